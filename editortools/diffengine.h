@@ -1,0 +1,97 @@
+// Line-by-line difference of two texts, the Hunt-McIlroy longest-common-
+// subsequence algorithm of the classic Unix diff. One engine serves one
+// comparison; the diff views and compare-with-disk read its hunks.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One difference. Line numbers count from 1; for an insert, first0 == last0 is
+// the left line after which the right lines go (0: before the first line), and
+// for a delete first1 == last1 is the right line after which the left lines stood.
+struct DiffHunk
+{
+    enum Kind { HunkInsert = 0, HunkDelete = 1, HunkChange = 2 };
+
+    int first0 = 0;
+    int last0 = 0;
+    int first1 = 0;
+    int last1 = 0;
+    int kind = HunkChange;
+
+    bool operator==(const DiffHunk &o) const
+    {
+        return first0 == o.first0 && last0 == o.last0 && first1 == o.first1 && last1 == o.last1
+            && kind == o.kind;
+    }
+};
+
+class DiffEngine
+{
+public:
+    enum WhitespaceMode : unsigned char {
+        WhitespaceExact = 0,
+        WhitespaceIgnoreAmount = 1,
+        WhitespaceIgnoreAll = 2,
+    };
+
+    DiffEngine();
+    ~DiffEngine();
+    DiffEngine(const DiffEngine &) = delete;
+    DiffEngine &operator=(const DiffEngine &) = delete;
+
+    // 'e' walks from the end (edit-script order); anything else is normal order.
+    void setOrder(char order) { m_order = order; }
+    void setWhitespaceMode(unsigned char mode) { m_whitespace = mode; }
+
+    QList<DiffHunk> diffLines(const QStringList &left, const QStringList &right);
+    // Every UTF-16 code unit is a line; hunk numbers are character positions from 1.
+    QList<DiffHunk> diffCharacters(const QString &left, const QString &right);
+
+    const QList<DiffHunk> &hunks() const { return m_hunks; }
+    int hunkCount() const { return int(m_hunks.size()); }
+
+    // The line hash under a whitespace mode, exposed for tests of collisions.
+    static int lineHash(const QString &line, unsigned char whitespaceMode);
+
+private:
+    struct DiffLine
+    {
+        int serial = 0;
+        int hash = 0;
+    };
+    struct DiffCandidate
+    {
+        int x = 0;
+        int y = 0;
+        int pred = 0;
+    };
+
+    void readLines(int side);
+    void stripCommonEnds();
+    static void sortLines(DiffLine *lines, int n);
+    void buildClasses();
+    int buildCandidates();
+    void buildMatches(int k);
+    void confirmMatches();
+    void emitHunks();
+    void addHunk(int a, int b, int c, int d);
+    bool linesEqual(const QString &a, const QString &b) const;
+
+    std::vector<DiffLine> m_lines[2];
+    char m_order = 0;
+    unsigned char m_whitespace = WhitespaceExact;
+    int m_len[2] = {0, 0};
+    int m_prefix = 0;
+    int m_suffix = 0;
+    int m_slen[2] = {0, 0};
+    std::vector<int> m_class;
+    std::vector<int> m_member;
+    std::vector<int> m_klist;
+    std::vector<DiffCandidate> m_candidates;
+    std::vector<int> m_match;
+    QStringList m_input[2];
+    QList<DiffHunk> m_hunks;
+};

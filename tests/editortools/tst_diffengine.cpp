@@ -1,0 +1,255 @@
+#include "editortools/diffengine.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+void PrintTo(const DiffHunk &h, std::ostream *os)
+{
+    *os << "{" << h.first0 << "," << h.last0 << "," << h.first1 << "," << h.last1 << ",kind "
+        << h.kind << "}";
+}
+
+namespace {
+
+QStringList lines(const char *text)
+{
+    const QString s = QString::fromUtf8(text);
+    return s.isEmpty() ? QStringList() : s.split(QLatin1Char(','));
+}
+
+// Applies hunks in normal order to the left text; the result must be the right text.
+QStringList applyHunks(const QStringList &left, const QStringList &right, const QList<DiffHunk> &hunks)
+{
+    QStringList out;
+    int next = 1; // next left line to copy
+    for (const DiffHunk &h : hunks) {
+        const int copyTo = h.kind == DiffHunk::HunkInsert ? h.last0 : h.first0 - 1;
+        for (; next <= copyTo; ++next)
+            out << left.at(next - 1);
+        if (h.kind != DiffHunk::HunkDelete) {
+            for (int j = h.first1; j <= h.last1; ++j)
+                out << right.at(j - 1);
+        }
+        if (h.kind != DiffHunk::HunkInsert)
+            next = h.last0 + 1;
+    }
+    for (; next <= left.size(); ++next)
+        out << left.at(next - 1);
+    return out;
+}
+
+int keptLines(int leftCount, const QList<DiffHunk> &hunks)
+{
+    int kept = leftCount;
+    for (const DiffHunk &h : hunks) {
+        if (h.kind != DiffHunk::HunkInsert)
+            kept -= h.last0 - h.first0 + 1;
+    }
+    return kept;
+}
+
+struct DiffCase
+{
+    const char *name;
+    const char *left;
+    const char *right;
+    QList<DiffHunk> expected;
+};
+
+class DiffLinesTable : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(DiffLinesTable, GivesExpectedHunks)
+{
+    const DiffCase &c = GetParam();
+    DiffEngine engine;
+    const QList<DiffHunk> hunks = engine.diffLines(lines(c.left), lines(c.right));
+    EXPECT_EQ(hunks, c.expected);
+    EXPECT_EQ(engine.hunkCount(), c.expected.size());
+    EXPECT_EQ(applyHunks(lines(c.left), lines(c.right), hunks), lines(c.right));
+}
+
+using H = DiffHunk;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiffLinesTable,
+    ::testing::Values(
+        DiffCase{"both_empty", "", "", {}},
+        DiffCase{"equal", "a,b,c", "a,b,c", {}},
+        DiffCase{"empty_left", "", "a,b,c", {{0, 0, 1, 3, H::HunkInsert}}},
+        DiffCase{"empty_right", "a,b,c", "", {{1, 3, 0, 0, H::HunkDelete}}},
+        DiffCase{"change_middle", "a,b,c", "a,x,c", {{2, 2, 2, 2, H::HunkChange}}},
+        DiffCase{"insert_middle", "a,c", "a,b,c", {{1, 1, 2, 2, H::HunkInsert}}},
+        DiffCase{"delete_middle", "a,b,c", "a,c", {{2, 2, 1, 1, H::HunkDelete}}},
+        DiffCase{"insert_top", "b,c", "a,b,c", {{0, 0, 1, 1, H::HunkInsert}}},
+        DiffCase{"delete_top", "a,b,c", "b,c", {{1, 1, 0, 0, H::HunkDelete}}},
+        DiffCase{"all_changed", "a,b", "x,y,z", {{1, 2, 1, 3, H::HunkChange}}},
+        DiffCase{"repeated_lines", "a,a,b,a,a", "a,b,a,b,a",
+                 {{2, 2, 1, 1, H::HunkDelete}, {4, 4, 4, 4, H::HunkInsert}}},
+        DiffCase{"two_hunks", "a,b,c,d,e", "a,x,c,e,f",
+                 {{2, 2, 2, 2, H::HunkChange}, {4, 4, 3, 3, H::HunkDelete},
+                  {5, 5, 5, 5, H::HunkInsert}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DiffEngine, CharacterModeTreatsEachCharacterAsALine)
+{
+    DiffEngine engine;
+    EXPECT_EQ(engine.diffCharacters(QStringLiteral("abc"), QStringLiteral("axc")),
+              (QList<DiffHunk>{{2, 2, 2, 2, DiffHunk::HunkChange}}));
+}
+
+TEST(DiffEngine, EditScriptOrderWalksFromTheEnd)
+{
+    DiffEngine engine;
+    engine.setOrder('e');
+    const QList<DiffHunk> hunks = engine.diffLines(lines("a,b,c,d,e"), lines("a,x,c,e,f"));
+    EXPECT_EQ(hunks, (QList<DiffHunk>{{5, 5, 5, 5, H::HunkInsert},
+                                      {4, 4, 3, 3, H::HunkDelete},
+                                      {2, 2, 2, 2, H::HunkChange}}));
+}
+
+// Finds two different short lines with the same hash, so that the engine matches
+// them by hash and must separate them again by comparing the texts.
+std::pair<QString, QString> hashCollision()
+{
+    QHash<int, QString> seen;
+    for (int a = 'a'; a <= 'z'; ++a)
+        for (int b = 'a'; b <= 'z'; ++b)
+            for (int c = 'a'; c <= 'z'; ++c) {
+                const QString s = QString(QChar(a)) + QChar(b) + QChar(c);
+                const int h = DiffEngine::lineHash(s, DiffEngine::WhitespaceExact);
+                auto it = seen.constFind(h);
+                if (it != seen.constEnd())
+                    return {*it, s};
+                seen.insert(h, s);
+            }
+    return {};
+}
+
+TEST(DiffEngine, HashCollisionsAreSeparatedByTheTexts)
+{
+    const auto [p, q] = hashCollision();
+    ASSERT_FALSE(p.isEmpty());
+    ASSERT_NE(p, q);
+    ASSERT_EQ(DiffEngine::lineHash(p, 0), DiffEngine::lineHash(q, 0));
+
+    DiffEngine middle;
+    EXPECT_EQ(middle.diffLines({"a", p, "c"}, {"a", q, "c"}),
+              (QList<DiffHunk>{{2, 2, 2, 2, H::HunkChange}}));
+    DiffEngine first;
+    EXPECT_EQ(first.diffLines({p, "b"}, {q, "b"}), (QList<DiffHunk>{{1, 1, 1, 1, H::HunkChange}}));
+    DiffEngine last;
+    EXPECT_EQ(last.diffLines({"a", p}, {"a", q}), (QList<DiffHunk>{{2, 2, 2, 2, H::HunkChange}}));
+}
+
+TEST(DiffEngine, WhitespaceModes)
+{
+    {
+        DiffEngine e;
+        e.setWhitespaceMode(DiffEngine::WhitespaceIgnoreAmount);
+        EXPECT_TRUE(e.diffLines({"x", "a  b"}, {"x", "a b"}).isEmpty());
+    }
+    {
+        // Leading white space counts for the hash, so the lines are not matched.
+        DiffEngine e;
+        e.setWhitespaceMode(DiffEngine::WhitespaceIgnoreAmount);
+        EXPECT_EQ(e.diffLines({"x", " a b"}, {"x", "a b"}).size(), 1);
+    }
+    {
+        DiffEngine e;
+        e.setWhitespaceMode(DiffEngine::WhitespaceIgnoreAmount);
+        EXPECT_TRUE(e.diffLines({"x", "a b "}, {"x", "a b"}).isEmpty());
+    }
+    {
+        DiffEngine e;
+        e.setWhitespaceMode(DiffEngine::WhitespaceIgnoreAll);
+        EXPECT_TRUE(e.diffLines({"x", "a   b"}, {"x", "a b"}).isEmpty());
+    }
+    {
+        DiffEngine e;
+        EXPECT_EQ(e.diffLines({"x", "a  b"}, {"x", "a b"}).size(), 1);
+    }
+}
+
+// The longest common subsequence that GNU diff (--minimal) finds for two texts.
+int gnuDiffKeptLines(const QStringList &left, const QStringList &right, QTemporaryDir &dir)
+{
+    const QString a = dir.filePath(QStringLiteral("a.txt")), b = dir.filePath(QStringLiteral("b.txt"));
+    for (const auto &[path, text] : {std::pair{a, left}, std::pair{b, right}}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return -1;
+        for (const QString &l : text)
+            f.write(l.toUtf8() + '\n');
+    }
+    QProcess diff;
+    diff.start(QStringLiteral("diff"), {QStringLiteral("--minimal"), a, b});
+    if (!diff.waitForFinished(30000))
+        return -1;
+    int removed = 0;
+    for (const QByteArray &l : diff.readAllStandardOutput().split('\n'))
+        removed += l.startsWith("< ");
+    return int(left.size()) - removed;
+}
+
+QStringList randomEdit(const QStringList &base, QRandomGenerator &rng, int edits,
+                       const QStringList &alphabet)
+{
+    QStringList out = base;
+    for (int e = 0; e < edits; ++e) {
+        const int at = out.isEmpty() ? 0 : int(rng.bounded(out.size() + 1));
+        switch (rng.bounded(3)) {
+        case 0:
+            out.insert(at, alphabet.at(rng.bounded(alphabet.size())));
+            break;
+        case 1:
+            if (at < out.size())
+                out.removeAt(at);
+            break;
+        default:
+            if (at < out.size())
+                out[at] = alphabet.at(rng.bounded(alphabet.size()));
+        }
+    }
+    return out;
+}
+
+TEST(DiffEngine, AgreesWithGnuDiffOnRandomTexts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QRandomGenerator rng(20261214);
+    const QStringList small = {"a", "b", "c", "{", "}", "", "x = 1;", "return;"};
+    for (int round = 0; round < 150; ++round) {
+        QStringList left;
+        const int n = int(rng.bounded(60));
+        for (int i = 0; i < n; ++i)
+            left << small.at(rng.bounded(small.size()));
+        const QStringList right = round % 3 == 0
+            ? randomEdit(QStringList(), rng, int(rng.bounded(60)), small)
+            : randomEdit(left, rng, int(rng.bounded(12)), small);
+        DiffEngine engine;
+        const QList<DiffHunk> hunks = engine.diffLines(left, right);
+        ASSERT_EQ(applyHunks(left, right, hunks), right) << "round " << round;
+        ASSERT_EQ(keptLines(int(left.size()), hunks), gnuDiffKeptLines(left, right, dir))
+            << "round " << round;
+    }
+}
+
+TEST(DiffEngine, AgreesWithGnuDiffOnEditedSourceFile)
+{
+    QFile source(QStringLiteral(ZORVAN_SOURCE_DIR "/editortools/diffengine.cpp"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QStringList original = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+    QTemporaryDir dir;
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 10; ++round) {
+        const QStringList edited = randomEdit(original, rng, 1 + int(rng.bounded(40)), original);
+        DiffEngine engine;
+        const QList<DiffHunk> hunks = engine.diffLines(original, edited);
+        ASSERT_EQ(applyHunks(original, edited, hunks), edited);
+        ASSERT_EQ(keptLines(int(original.size()), hunks), gnuDiffKeptLines(original, edited, dir));
+    }
+}
+
+} // namespace
