@@ -1,0 +1,416 @@
+#include "foundation/xml/settingsfile.h"
+
+#include "foundation/lockfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned LockTimeoutMs = 1000;
+
+QString lockPathOf(const QString &path) { return path + QLatin1String(".lck"); }
+
+// The lock file lives beside the settings file, so the folder has to exist
+// before a first write can even take the lock.
+bool lockForWriting(QTx::LockFile &lock, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return lock.tryLock(LockTimeoutMs);
+}
+QString newPathOf(const QString &path) { return path + QLatin1String(".new"); }
+QString backupPathOf(const QString &path) { return path + QLatin1String(".bak"); }
+
+// Characters that XML 1.0 cannot carry at all, not even as a reference. One
+// such character would make the whole file unreadable for every instance, so
+// the writer leaves them out.
+bool isXmlChar(char16_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+// Older files escaped the middle dot as "&middot;" and could hold "&nbsp;";
+// neither is an XML entity, so they are resolved before the XML reader sees
+// them. "&amp;middot;" is left alone: there the "&" belongs to "&amp;".
+QByteArray resolveLegacyEntities(QByteArray data)
+{
+    if (data.contains("&middot;"))
+        data.replace("&middot;", "\xC2\xB7");
+    if (data.contains("&nbsp;"))
+        data.replace("&nbsp;", " ");
+    return data;
+}
+
+bool readLocked(const QString &path, SettingsMap &map)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = resolveLegacyEntities(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return false;
+
+    SettingsMap fresh;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("setting"))
+            continue;
+        const QString name = xml.attributes().value(QLatin1String("name")).toString();
+        // Whitespace is kept as it stands, so a value of blanks reads back.
+        const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!name.isEmpty())
+            fresh.insert(name, SettingEntry { value, SettingEntry::Loaded });
+    }
+    if (xml.hasError())
+        return false;
+    map = std::move(fresh);
+    return true;
+}
+
+bool syncDirectoryOf(const QString &path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Keeps the current file as the backup: a hard link costs nothing and leaves
+// the settings file itself in place until the rename replaces it, so there is
+// never a moment without a settings file. A copy stands in where links are not
+// supported.
+void keepBackup(const QString &path)
+{
+    const QString backup = backupPathOf(path);
+    QFile::remove(backup);
+    if (!QFileInfo::exists(path))
+        return; // the first save: nothing to keep
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
+        return;
+    // A missing backup costs only the previous version, never the current
+    // settings, so a failed copy does not stop the save.
+    QFile::copy(path, backup);
+}
+
+bool writeLocked(const QString &path, const SettingsMap &map)
+{
+
+    QByteArray data;
+    data.reserve(64 * 1024);
+    data += "<!DOCTYPE Tamsolin_Settings_File>\n<settings>\n";
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it->state == SettingEntry::Removed)
+            continue;
+        data += "  <setting name=\"";
+        data += escapeXml(it.key()).toUtf8();
+        data += "\">";
+        data += escapeXml(it->value).toUtf8();
+        data += "</setting>\n";
+    }
+    data += "</settings>\n";
+
+    const QString newPath = newPathOf(path);
+    QFile file(newPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    bool ok = file.write(data) == data.size() && file.flush();
+    ok = ok && ::fsync(file.handle()) == 0;
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        QFile::remove(newPath);
+        return false;
+    }
+
+    keepBackup(path);
+    if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(newPath);
+        return false;
+    }
+    // The rename is done; a failed directory sync only weakens durability
+    // after a power cut, the file itself is complete.
+    syncDirectoryOf(path);
+    return true;
+}
+
+// Qt's own wildcard conversion keeps "*" from spanning "/", but the option
+// keys are "/"-separated and patterns such as "Environment/Window/*" are meant
+// to reach every level below.
+QRegularExpression wildcardPattern(const QString &pattern)
+{
+    QString rx;
+    rx.reserve(pattern.size() * 2);
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('*')) {
+            rx += QLatin1String(".*");
+        } else if (c == QLatin1Char('?')) {
+            rx += QLatin1Char('.');
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = pattern.indexOf(QLatin1Char(']'), i + 2);
+            if (close < 0) {
+                rx += QLatin1String("\\[");
+                continue;
+            }
+            QString set = pattern.mid(i + 1, close - i - 1);
+            rx += QLatin1Char('[');
+            if (set.startsWith(QLatin1Char('!')) || set.startsWith(QLatin1Char('^'))) {
+                rx += QLatin1Char('^');
+                set.remove(0, 1);
+            }
+            for (const QChar s : set) {
+                if (s == QLatin1Char('\\') || s == QLatin1Char('[') || s == QLatin1Char(']')
+                    || s == QLatin1Char('^'))
+                    rx += QLatin1Char('\\');
+                rx += s;
+            }
+            rx += QLatin1Char(']');
+            i = close;
+        } else {
+            rx += QRegularExpression::escape(QString(c));
+        }
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx));
+}
+
+// After a successful write the file holds exactly what the map says, so the
+// local marks have done their work. Keeping them would make a later merge push
+// these (by then stale) values over newer ones that another instance wrote.
+void markWritten(SettingsMap &map)
+{
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->state == SettingEntry::Removed) {
+            it = map.erase(it);
+        } else {
+            it->state = SettingEntry::Loaded;
+            ++it;
+        }
+    }
+}
+
+} // namespace
+
+QString escapeXml(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default:
+            if (isXmlChar(ch.unicode()))
+                out += ch;
+        }
+    }
+    return out;
+}
+
+QString unescapeXmlText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    out.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    out.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    out.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    out.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    out.replace(QLatin1String("&middot;"), QString(QChar(0x00B7)));
+    // Last, so that an escaped ampersand never forms a new reference.
+    out.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return out;
+}
+
+void mergeSettingChanges(SettingsMap &fresh, const SettingsMap &local)
+{
+    for (auto it = local.cbegin(); it != local.cend(); ++it) {
+        switch (it->state) {
+        case SettingEntry::Changed:
+            fresh.insert(it.key(), SettingEntry { it->value, SettingEntry::Loaded });
+            break;
+        case SettingEntry::Removed:
+            fresh.remove(it.key());
+            break;
+        default:
+            break; // the other instance's value wins
+        }
+    }
+}
+
+SettingsFile::SettingsFile(const QString &path) : m_path(path) { }
+
+SettingsFile::~SettingsFile() = default;
+
+SettingsFile::FileStamp SettingsFile::stampOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    return stamp;
+}
+
+QString SettingsFile::value(const QString &key, const QString &defaultValue) const
+{
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.cend() || it->state == SettingEntry::Removed)
+        return defaultValue;
+    return it->value;
+}
+
+bool SettingsFile::setValue(const QString &key, const QString &value)
+{
+    const auto it = m_entries.constFind(key);
+    if (it != m_entries.cend() && it->state != SettingEntry::Removed && it->value == value)
+        return true;
+    m_entries.insert(key, SettingEntry { value, SettingEntry::Changed });
+    m_dirty = true;
+    return true;
+}
+
+bool SettingsFile::remove(const QString &key)
+{
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return true;
+    it->state = SettingEntry::Removed;
+    m_dirty = true;
+    return true;
+}
+
+bool SettingsFile::removeMatching(const QString &pattern)
+{
+    const QRegularExpression rx = wildcardPattern(pattern);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (rx.match(it.key()).hasMatch())
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+    m_dirty = true;
+    return true;
+}
+
+void SettingsFile::resetToDefaults()
+{
+    m_entries.clear();
+    QTx::LockFile lock(lockPathOf(m_path));
+    // Resetting goes ahead even when another instance holds the lock for
+    // longer than a second: the user asked for it, and the worst outcome is
+    // that the other instance's next write brings its own settings back.
+    lock.tryLock(LockTimeoutMs);
+    const QString backup = backupPathOf(m_path);
+    QFile::remove(backup);
+    QFile::rename(m_path, backup);
+    if (QFileInfo::exists(m_path)) {
+        QFile::setPermissions(m_path, QFile::permissions(m_path) | QFileDevice::WriteOwner);
+        QFile::remove(m_path);
+    }
+    m_stamp = stampOf(m_path);
+    m_dirty = false;
+}
+
+bool SettingsFile::readFile(const QString &path, SettingsMap &map)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QTx::LockFile lock(lockPathOf(path));
+    if (!lock.tryLock(LockTimeoutMs))
+        return false;
+    return readLocked(path, map);
+}
+
+bool SettingsFile::writeFile(const QString &path, const SettingsMap &map)
+{
+    QTx::LockFile lock(lockPathOf(path));
+    if (!lockForWriting(lock, path))
+        return false;
+    return writeLocked(path, map);
+}
+
+bool SettingsFile::reload()
+{
+    if (!QFileInfo::exists(m_path))
+        return false;
+    QTx::LockFile lock(lockPathOf(m_path));
+    if (!lock.tryLock(LockTimeoutMs))
+        return false;
+    if (!readLocked(m_path, m_entries))
+        return false;
+    m_stamp = stampOf(m_path);
+    m_dirty = false;
+    return true;
+}
+
+bool SettingsFile::write()
+{
+    QTx::LockFile lock(lockPathOf(m_path));
+    if (!lockForWriting(lock, m_path))
+        return false;
+    if (!writeLocked(m_path, m_entries))
+        return false;
+    markWritten(m_entries);
+    m_stamp = stampOf(m_path);
+    m_dirty = false;
+    return true;
+}
+
+bool SettingsFile::save()
+{
+    // One lock across the check, the re-read, the merge and the write: with a
+    // lock per step another instance could write between our read and our
+    // write, and our write would silently undo its change.
+    QTx::LockFile lock(lockPathOf(m_path));
+    if (!lockForWriting(lock, m_path))
+        return false; // still dirty: the next save tries again
+
+    const FileStamp current = stampOf(m_path);
+    if (current.exists && current != m_stamp) {
+        SettingsMap fresh;
+        if (!readLocked(m_path, fresh)) {
+            // Writing our changes alone would drop everything the other
+            // instance wrote; keep them and try again at the next save.
+            return true;
+        }
+        if (m_dirty) {
+            mergeSettingChanges(fresh, m_entries);
+            // On failure the local states are kept, so the next save merges
+            // the same changes again.
+            if (!writeLocked(m_path, fresh))
+                return true;
+            m_entries = std::move(fresh);
+            m_stamp = stampOf(m_path);
+            m_dirty = false;
+        } else {
+            m_entries = std::move(fresh);
+            m_stamp = current;
+        }
+        return true;
+    }
+
+    if (m_dirty && writeLocked(m_path, m_entries)) {
+        markWritten(m_entries);
+        m_stamp = stampOf(m_path);
+        m_dirty = false;
+    }
+    return false;
+}

@@ -1,0 +1,75 @@
+// A set of string settings kept in memory and persisted in a small XML file
+// that several running instances share. Every entry remembers whether it was
+// read, changed or removed here, so that a save can merge this instance's
+// changes into what another instance wrote meanwhile instead of overwriting it.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <sys/types.h>
+
+struct SettingEntry
+{
+    enum State { Loaded = 0, Changed = 1, Removed = 2 };
+
+    QString value;
+    int state = Loaded;
+
+    bool operator==(const SettingEntry &other) const = default;
+};
+
+using SettingsMap = QMap<QString, SettingEntry>;
+
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString &path);
+    virtual ~SettingsFile();
+
+    QString path() const { return m_path; }
+    bool isDirty() const { return m_dirty; }
+    const SettingsMap &entries() const { return m_entries; }
+
+    QString value(const QString &key, const QString &defaultValue = QString()) const;
+    bool setValue(const QString &key, const QString &value);
+    bool remove(const QString &key);
+    // Erases (rather than marks) every key matching the wildcard pattern as a
+    // whole: "*", "?" and "[...]" sets, case-sensitive; "*" also spans "/".
+    bool removeMatching(const QString &pattern);
+    void resetToDefaults();
+
+    bool reload();
+    bool write();
+    // Returns true when another instance had changed the file since this
+    // store last read or wrote it (the file was then re-read and merged).
+    bool save();
+
+    static bool readFile(const QString &path, SettingsMap &map);
+    static bool writeFile(const QString &path, const SettingsMap &map);
+
+    // What identifies one version of the file on disk. Every write replaces
+    // the file by renaming a new one over it, so the inode changes even when
+    // two writes fall into the same tick of the file system's clock.
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 mtimeNs = 0;
+        ino_t inode = 0;
+        qint64 size = 0;
+        bool operator==(const FileStamp &other) const = default;
+    };
+    static FileStamp stampOf(const QString &path);
+
+private:
+    QString m_path;
+    SettingsMap m_entries;
+    FileStamp m_stamp;
+    bool m_dirty = false;
+};
+
+// Escapes the five XML specials (and a carriage return, which XML would
+// otherwise turn into a line feed); every other character is left as it is.
+QString escapeXml(const QString &text);
+QString unescapeXmlText(const QString &text);
+void mergeSettingChanges(SettingsMap &fresh, const SettingsMap &local);

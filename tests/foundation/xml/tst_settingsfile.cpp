@@ -1,0 +1,302 @@
+#include "foundation/xml/settingsfile.h"
+
+#include "foundation/lockfile.h"
+#include "../childrole.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+const QByteArray Header = "<!DOCTYPE Tamsolin_Settings_File>\n<settings>\n";
+const QByteArray Footer = "</settings>\n";
+
+// Child role: open the store, change one key and save, as another running
+// instance would.
+TEST(SettingsFileChild, ChangeKey)
+{
+    if (childrole::role() != QLatin1String("change-key"))
+        GTEST_SKIP() << "runs only as a child process";
+    SettingsFile store(childrole::argument(0));
+    ASSERT_TRUE(store.reload());
+    store.setValue(childrole::argument(1), childrole::argument(2));
+    store.save();
+    ASSERT_FALSE(store.isDirty());
+}
+
+void changeInOtherProcess(const QString &path, const QString &key, const QString &value)
+{
+    QProcess child;
+    childrole::start(child, QStringLiteral("SettingsFileChild.ChangeKey"),
+                     QStringLiteral("change-key"), { path, key, value });
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    const QByteArray out = child.readAllStandardOutput();
+    ASSERT_EQ(child.exitCode(), 0) << out.constData();
+    ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("settings/env.xml")); }
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, ExactFileForOneEscapedEntry)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("Environment/Win \"1\" & <2>"),
+                   QString::fromUtf8("a<b>&\"c\" 'd' \xC2\xB7 \xC3\xA9"));
+    ASSERT_TRUE(store.write());
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(readAll(path()),
+              Header
+                  + "  <setting name=\"Environment/Win &quot;1&quot; &amp; &lt;2&gt;\">"
+                    "a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; \xC2\xB7 \xC3\xA9</setting>\n"
+                  + Footer);
+    SettingsFile again(path());
+    ASSERT_TRUE(again.reload());
+    EXPECT_EQ(again.value(QStringLiteral("Environment/Win \"1\" & <2>")),
+              QString::fromUtf8("a<b>&\"c\" 'd' \xC2\xB7 \xC3\xA9"));
+}
+
+struct RoundTripCase
+{
+    const char *name;
+    QString value;
+};
+
+class SettingsRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SettingsRoundTrip, ValueReadsBackUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.xml"));
+    SettingsFile store(path);
+    store.setValue(QStringLiteral("k"), GetParam().value);
+    store.setValue(QStringLiteral("z"), QStringLiteral("after"));
+    ASSERT_TRUE(store.write());
+    SettingsFile reader(path);
+    ASSERT_TRUE(reader.reload());
+    EXPECT_EQ(reader.value(QStringLiteral("k"), QStringLiteral("<absent>")), GetParam().value);
+    EXPECT_EQ(reader.value(QStringLiteral("z")), QStringLiteral("after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsRoundTrip,
+    ::testing::Values(RoundTripCase { "literal_lt_reference", QStringLiteral("&lt;") },
+                      RoundTripCase { "blanks_only", QStringLiteral("   ") },
+                      RoundTripCase { "empty", QString() },
+                      RoundTripCase { "line_feeds", QStringLiteral("a\n\nb\n") },
+                      RoundTripCase { "carriage_return", QStringLiteral("x\r\ny\r") },
+                      RoundTripCase { "tab", QStringLiteral("\t") },
+                      RoundTripCase { "middle_dot", QString(QChar(0xB7)) },
+                      RoundTripCase { "non_ascii", QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80") },
+                      RoundTripCase { "markup", QStringLiteral("<a href=\"x\">'y'</a>") },
+                      RoundTripCase { "legacy_entity_text", QStringLiteral("&middot;&nbsp;") }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, LegacyEntitiesStillRead)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    writeAll(path(), Header + "  <setting name=\"a\">x&middot;y&nbsp;z</setting>\n"
+                              "  <setting name=\"b\">&amp;middot;</setting>\n"
+                              "  <setting name=\"\">dropped</setting>\n"
+                              "  <setting name=\"c\"/>\n"
+                              "  <setting name=\"a\">later</setting>\n"
+                     + Footer);
+    SettingsFile store(path());
+    ASSERT_TRUE(store.reload());
+    EXPECT_EQ(store.entries().size(), 3);
+    EXPECT_EQ(store.value(QStringLiteral("a")), QStringLiteral("later"));
+    EXPECT_EQ(store.value(QStringLiteral("b")), QStringLiteral("&middot;"));
+    EXPECT_EQ(store.value(QStringLiteral("c"), QStringLiteral("d")), QString());
+
+    writeAll(path(), Header + "  <setting name=\"a\">x&middot;y&nbsp;z</setting>\n" + Footer);
+    ASSERT_TRUE(store.reload());
+    EXPECT_EQ(store.value(QStringLiteral("a")), QString::fromUtf8("x\xC2\xB7y z"));
+}
+
+TEST_F(SettingsFileTest, SecondWriteKeepsBackupAndLeavesNoNewFile)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("a"), QStringLiteral("1"));
+    ASSERT_TRUE(store.write());
+    const QByteArray first = readAll(path());
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".bak")));
+
+    store.setValue(QStringLiteral("a"), QStringLiteral("2"));
+    ASSERT_TRUE(store.write());
+    EXPECT_EQ(readAll(path() + QStringLiteral(".bak")), first);
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".lck")));
+    EXPECT_TRUE(readAll(path()).contains("\">2</setting>"));
+}
+
+TEST_F(SettingsFileTest, SettingTheStoredValueLeavesTheStoreClean)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("a"), QStringLiteral("1"));
+    ASSERT_TRUE(store.write());
+    SettingsFile reader(path());
+    ASSERT_TRUE(reader.reload());
+    EXPECT_TRUE(reader.setValue(QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_FALSE(reader.isDirty());
+    reader.setValue(QStringLiteral("a"), QStringLiteral("2"));
+    EXPECT_TRUE(reader.isDirty());
+}
+
+TEST_F(SettingsFileTest, FailedWriteIsReportedAndStaysDirty)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("a"), QStringLiteral("1"));
+    ASSERT_TRUE(store.write());
+    const QByteArray before = readAll(path());
+
+    // The new file lands on a device that is always full: the data cannot be
+    // written, and the settings file must stay as it was.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path() + QStringLiteral(".new")));
+    store.setValue(QStringLiteral("a"), QStringLiteral("2"));
+    EXPECT_FALSE(store.write());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path() + QStringLiteral(".new")));
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(readAll(path()), before);
+
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(readAll(path()).contains("\">2</setting>"));
+}
+
+TEST_F(SettingsFileTest, FailedRenameIsReportedAndStaysDirty)
+{
+    // A folder where the file should be: the new file cannot replace it.
+    QDir().mkpath(path() + QStringLiteral("/occupied"));
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_FALSE(store.write());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
+}
+
+TEST_F(SettingsFileTest, OtherProcessChangeIsMergedWithOurs)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("A"), QStringLiteral("0"));
+    store.setValue(QStringLiteral("B"), QStringLiteral("0"));
+    store.setValue(QStringLiteral("C"), QStringLiteral("0"));
+    ASSERT_TRUE(store.write());
+
+    store.setValue(QStringLiteral("A"), QStringLiteral("mine"));
+    store.remove(QStringLiteral("C"));
+    changeInOtherProcess(path(), QStringLiteral("B"), QStringLiteral("theirs"));
+
+    EXPECT_TRUE(store.save());
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_EQ(store.value(QStringLiteral("B")), QStringLiteral("theirs"));
+    SettingsFile check(path());
+    ASSERT_TRUE(check.reload());
+    EXPECT_EQ(check.value(QStringLiteral("A")), QStringLiteral("mine"));
+    EXPECT_EQ(check.value(QStringLiteral("B")), QStringLiteral("theirs"));
+    EXPECT_EQ(check.value(QStringLiteral("C"), QStringLiteral("gone")), QStringLiteral("gone"));
+    EXPECT_EQ(check.entries().size(), 2);
+}
+
+TEST_F(SettingsFileTest, OtherProcessChangeWithoutOursReloadsAndWritesNothing)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("A"), QStringLiteral("0"));
+    ASSERT_TRUE(store.write());
+    changeInOtherProcess(path(), QStringLiteral("B"), QStringLiteral("theirs"));
+    const auto stamp = SettingsFile::stampOf(path());
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(store.value(QStringLiteral("B")), QStringLiteral("theirs"));
+    EXPECT_EQ(SettingsFile::stampOf(path()), stamp);
+    EXPECT_FALSE(store.save()); // now in step with the file
+}
+
+TEST_F(SettingsFileTest, UnreadableChangedFileIsNotOverwrittenByOurChangesAlone)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("A"), QStringLiteral("0"));
+    ASSERT_TRUE(store.write());
+    writeAll(path(), "<settings><setting name=\"B\">broken");
+    store.setValue(QStringLiteral("A"), QStringLiteral("1"));
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(readAll(path()), QByteArray("<settings><setting name=\"B\">broken"));
+    EXPECT_EQ(store.value(QStringLiteral("A")), QStringLiteral("1"));
+}
+
+TEST_F(SettingsFileTest, RemoveAndRemoveMatching)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("Environment/Win/Geometry"), QStringLiteral("1,2,3,4"));
+    store.setValue(QStringLiteral("Environment/Win/Splitters/a/b"), QStringLiteral("5"));
+    store.setValue(QStringLiteral("Environment/Other"), QStringLiteral("x"));
+    store.setValue(QStringLiteral("Keep"), QStringLiteral("k"));
+    ASSERT_TRUE(store.write());
+    store.remove(QStringLiteral("Keep"));
+    EXPECT_EQ(store.value(QStringLiteral("Keep"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_TRUE(store.isDirty());
+    store.removeMatching(QStringLiteral("Environment/Win/*"));
+    EXPECT_EQ(store.entries().size(), 2); // Other, and Keep as a removal marker
+    ASSERT_TRUE(store.write());
+    EXPECT_EQ(store.entries().size(), 1); // the marker has done its work
+    SettingsFile check(path());
+    ASSERT_TRUE(check.reload());
+    EXPECT_EQ(check.entries().keys(), QStringList { QStringLiteral("Environment/Other") });
+
+    SettingsFile store2(path());
+    store2.removeMatching(QStringLiteral("nothing"));
+    EXPECT_TRUE(store2.isDirty());
+    store2.setValue(QStringLiteral("x1"), QStringLiteral("1"));
+    store2.setValue(QStringLiteral("xa"), QStringLiteral("1"));
+    store2.removeMatching(QStringLiteral("x[0-9]"));
+    EXPECT_EQ(store2.value(QStringLiteral("x1"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(store2.value(QStringLiteral("xa")), QStringLiteral("1"));
+}
+
+TEST_F(SettingsFileTest, ResetToDefaultsKeepsTheFileAsBackup)
+{
+    SettingsFile store(path());
+    store.setValue(QStringLiteral("a"), QStringLiteral("1"));
+    ASSERT_TRUE(store.write());
+    const QByteArray content = readAll(path());
+    store.resetToDefaults();
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(store.entries().isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(readAll(path() + QStringLiteral(".bak")), content);
+    EXPECT_FALSE(store.reload());
+}
+
+TEST(SettingsFileHelpers, UnescapeOrderNeverFormsNewReferences)
+{
+    EXPECT_EQ(unescapeXmlText(QStringLiteral("&amp;lt;&lt;&nbsp;&middot;&apos;&quot;&gt;")),
+              QString::fromUtf8("&lt;< \xC2\xB7'\">"));
+    EXPECT_EQ(escapeXml(QStringLiteral("&<>\"'\r\x01")), QStringLiteral("&amp;&lt;&gt;&quot;&apos;&#13;"));
+}
