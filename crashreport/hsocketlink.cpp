@@ -1,0 +1,92 @@
+#include "crashreport/hsocketlink.h"
+
+#include "foundation/hexception.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+
+namespace {
+
+// Waits for one poll event on the socket. A negative second count waits
+// without limit. Signals do not shorten the wait.
+bool waitFor(int socket, short events, int seconds)
+{
+    if (socket < 0)
+        return false;
+    pollfd entry{socket, events, 0};
+    const int timeoutMs = seconds < 0 ? -1 : seconds * 1000;
+    int result;
+    do {
+        result = ::poll(&entry, 1, timeoutMs);
+    } while (result < 0 && errno == EINTR);
+    return result == 1 && (entry.revents & events);
+}
+
+} // namespace
+
+HSocketLink::HSocketLink() = default;
+
+HSocketLink::~HSocketLink() = default;
+
+int HSocketLink::read(void *buffer, int count)
+{
+    auto *position = static_cast<char *>(buffer);
+    int remaining = count;
+    while (remaining > 0) {
+        const ssize_t got = ::recv(m_socket, position, size_t(remaining), 0);
+        if (got == 0)
+            throw HException("HSocketLink read connection closed");
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            // A peer that closes with our data still unread in its buffer
+            // resets the connection instead of ending it: still a close.
+            if (errno == ECONNRESET)
+                throw HException("HSocketLink read connection closed");
+            // EAGAIN/EWOULDBLOCK is how Linux reports the receive time-out
+            // (SO_RCVTIMEO); going round again would wait forever on a
+            // silent server.
+            throw HException("HSocketLink read error");
+        }
+        position += got;
+        remaining -= int(got);
+    }
+    return count > 0 ? count : 0;
+}
+
+int HSocketLink::write(const void *data, int count)
+{
+    const auto *position = static_cast<const char *>(data);
+    int remaining = count;
+    while (remaining > 0) {
+        // MSG_NOSIGNAL: a peer that has gone away must give an error here,
+        // not a SIGPIPE that ends the whole reporter.
+        const ssize_t sent = ::send(m_socket, position, size_t(remaining), MSG_NOSIGNAL);
+        if (sent == 0)
+            throw HException("HSocketLink write connection closed");
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            // EPIPE: the peer has closed; ECONNRESET: it has closed with data unread.
+            if (errno == EPIPE || errno == ECONNRESET)
+                throw HException("HSocketLink write connection closed");
+            // EAGAIN/EWOULDBLOCK: the send time-out (SO_SNDTIMEO) ran out.
+            throw HException("HSocketLink write error");
+        }
+        position += sent;
+        remaining -= int(sent);
+    }
+    return count > 0 ? count : 0;
+}
+
+bool HSocketLink::waitReadable(int seconds)
+{
+    return waitFor(m_socket, POLLIN, seconds);
+}
+
+bool HSocketLink::waitWritable(int seconds)
+{
+    return waitFor(m_socket, POLLOUT, seconds);
+}

@@ -1,0 +1,125 @@
+#include "crashreport/mailclient.h"
+
+#include "crashreport/hclientsocketlink.h"
+#include "foundation/hexception.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int ReplyBufferSize = 4096;
+
+// Reads one reply and checks its code. Continuation lines ("250-...", as real
+// servers send in greetings and EHLO answers) are read up to the final line,
+// whose code is the one that counts; otherwise the continuation lines would be
+// taken as the replies to the commands that follow.
+void expectReply(HClientSocketLink &link, int expectedCode)
+{
+    char buffer[ReplyBufferSize];
+    QByteArray line;
+    do {
+        const int length = link.readLine(buffer, ReplyBufferSize);
+        line = QByteArray(buffer, length);
+    } while (line.size() >= 4 && line.at(3) == '-');
+
+    bool isNumber = false;
+    const int code = line.size() >= 3 ? line.left(3).toInt(&isNumber) : 0;
+    if (!isNumber || code != expectedCode)
+        throw HException("unexpected response: " + line.toStdString());
+}
+
+void command(HClientSocketLink &link, const QString &text, int expectedCode)
+{
+    link.writeLine(text);
+    expectReply(link, expectedCode);
+}
+
+// The body as lines of UTF-8 bytes, split at LF with a CR before the LF
+// belonging to the line end; lines that begin with "." get one more in front
+// so that only the final "." line ends the message.
+QList<QByteArray> bodyLines(const QString &body)
+{
+    QList<QByteArray> lines;
+    const QByteArray bytes = body.toUtf8();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool hasLineFeed = end >= 0;
+        if (!hasLineFeed)
+            end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start);
+        if (hasLineFeed && line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith('.'))
+            line.prepend('.');
+        lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+QByteArray rfc5322Date(const QDateTime &instant)
+{
+    static const char *const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime utc = instant.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000",
+                  days[date.dayOfWeek() - 1], date.day(), months[date.month() - 1], date.year(),
+                  time.hour(), time.minute(), time.second());
+    return QByteArray(text);
+}
+
+bool sendMail(const QString &host, const QString &greetingDomain, const QString &sender,
+              const QStringList &to, const QStringList &cc, const QStringList &bcc,
+              const QString &subject, const QString &body, int port, int timeoutSeconds,
+              const Clock &clock)
+{
+    HClientSocketLink link(port, host.toLatin1(), timeoutSeconds);
+    if (timeoutSeconds >= 0) {
+        link.setReceiveTimeout(timeoutSeconds);
+        link.setSendTimeout(timeoutSeconds);
+    }
+
+    expectReply(link, 220);
+    command(link, QStringLiteral("HELO ") + greetingDomain, 250);
+    command(link, QStringLiteral("MAIL FROM:<") + sender + QLatin1Char('>'), 250);
+    for (const QStringList *list : {&to, &cc, &bcc}) {
+        for (const QString &address : *list) {
+            if (!address.isEmpty())
+                command(link, QStringLiteral("RCPT TO:<") + address + QLatin1Char('>'), 250);
+        }
+    }
+    command(link, QStringLiteral("DATA"), 354);
+
+    link.writeLine(QStringLiteral("From: ") + sender);
+    link.writeLine(QStringLiteral("Subject: ") + subject);
+    link.writeLine(QByteArray("Date: ") + rfc5322Date(clock.currentDateTimeUtc()));
+    if (!to.isEmpty())
+        link.writeLine(QStringLiteral("To: ") + to.join(QStringLiteral(", ")));
+    if (!cc.isEmpty())
+        link.writeLine(QStringLiteral("Cc: ") + cc.join(QStringLiteral(", ")));
+    link.writeLine(QStringLiteral("User-Agent: Tamsolin Ravelbot"));
+    link.writeLine(QStringLiteral("Content-Type: text/plain; charset=utf-8"));
+    link.writeLine(QString());
+    for (const QByteArray &line : bodyLines(body))
+        link.writeLine(line);
+    link.writeLine(QStringLiteral("."));
+    expectReply(link, 250);
+
+    // The message is accepted; what follows cannot change that. QUIT lets the
+    // server end the session cleanly instead of seeing the connection drop.
+    try {
+        command(link, QStringLiteral("QUIT"), 221);
+    } catch (const HException &) {
+        // Deliberately ignored: a server that answers QUIT oddly, or not at
+        // all within the time-out, has still taken the message.
+    }
+    return true;
+}

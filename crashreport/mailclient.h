@@ -1,0 +1,22 @@
+// The crash reporter's minimal SMTP client: one plain-text message per
+// connection, no extensions, no authentication, no encryption.
+#pragma once
+
+#include "crashreport/clock.h"
+
+#include <QString>
+#include <QStringList>
+
+// Speaks the SMTP dialogue with host:port and returns true once the server has
+// accepted the message. Throws HException for every failure: the socket
+// link's texts, or "unexpected response: " and the server's reply line.
+// A time-out of -1 makes a single connection attempt and sets no socket
+// time-outs. Empty addresses are skipped; Bcc addresses appear in no header.
+bool sendMail(const QString &host, const QString &greetingDomain, const QString &sender,
+              const QStringList &to, const QStringList &cc, const QStringList &bcc,
+              const QString &subject, const QString &body, int port, int timeoutSeconds,
+              const Clock &clock = Clock::system());
+
+// "Tue, 05 Mar 2024 14:07:09 +0000": the instant in UTC in RFC 5322 form,
+// with English names whatever the locale.
+QByteArray rfc5322Date(const QDateTime &instant);

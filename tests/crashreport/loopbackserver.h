@@ -1,0 +1,58 @@
+// A listening socket on 127.0.0.1 that serves one connection from a thread,
+// for the socket and mail tests whose servers must misbehave on purpose
+// (wrong codes, silence, early close). Every wait is capped so a broken test
+// cannot hang the suite.
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class LoopbackServer
+{
+public:
+    using Session = std::function<void(LoopbackServer &server, int client)>;
+
+    explicit LoopbackServer(Session session);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer &) = delete;
+    LoopbackServer &operator=(const LoopbackServer &) = delete;
+
+    quint16 port() const { return m_port; }
+
+    // Waits for the session to end (it ends when the client closes) and
+    // returns every byte the client sent.
+    QByteArray finish();
+
+    // For sessions: send bytes; read one CRLF/LF line (recorded, line end
+    // included); empty when the client closed or nothing came for 10 s.
+    static void sendAll(int client, const QByteArray &bytes);
+    QByteArray readLine(int client);
+    // Reads and records until the client closes (or 10 s pass).
+    void drain(int client);
+
+    // A port on 127.0.0.1 where, a moment ago, nothing listened.
+    static quint16 closedPort();
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QByteArray m_received;
+};
+
+// Canned SMTP replies for the scripted server: each reply is the full text of
+// one reply (lines separated by "\r\n", no final line end).
+struct SmtpScript
+{
+    QByteArray greeting = "220 relay ready";
+    QByteArray heloReply = "250 hello";
+    QByteArray rcptReply = "250 OK";
+    bool silent = false;             // accept and never say anything
+    bool closeAfterGreeting = false; // greet, then close
+};
+
+LoopbackServer::Session scriptedSmtp(const SmtpScript &script);

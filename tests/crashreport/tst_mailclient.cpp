@@ -1,0 +1,192 @@
+#include "crashreport/mailclient.h"
+#include "foundation/hexception.h"
+
+#include "common/smtpserver.h"
+#include "fixedclock.h"
+#include "loopbackserver.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const FixedClock clock2024(march5th2024(), QTimeZone::utc());
+
+std::string sendError(quint16 port, const QStringList &to, int timeout = 5)
+{
+    try {
+        sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("morvec.example"),
+                 QStringLiteral("crashreport@morvec.example"), to, {}, {},
+                 QStringLiteral("Subject"), QStringLiteral("body\n"), port, timeout, clock2024);
+    } catch (const HException &e) {
+        return e.message();
+    }
+    return "sent";
+}
+
+} // namespace
+
+TEST(MailClient, DateIsRfc5322InUtcWithEnglishNames)
+{
+    EXPECT_EQ(rfc5322Date(march5th2024()), "Tue, 05 Mar 2024 14:07:09 +0000");
+    const QDateTime berlin(QDate(2024, 12, 29), QTime(0, 30, 0), QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(rfc5322Date(berlin), "Sat, 28 Dec 2024 23:30:00 +0000");
+}
+
+TEST(MailClient, ClientStreamIsByteExact)
+{
+    LoopbackServer server(scriptedSmtp({}));
+    EXPECT_TRUE(sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("morvec.example"),
+                         QStringLiteral("crashreport@morvec.example"),
+                         {QStringLiteral("reports@morvec.example")}, {}, {},
+                         QStringLiteral("Morvec Halvorin for ARM 8.02 Crash Report"),
+                         QStringLiteral("first\n.b\r\nlast"), server.port(), 5, clock2024));
+    EXPECT_EQ(server.finish(),
+              QByteArray("HELO morvec.example\r\n"
+                         "MAIL FROM:<crashreport@morvec.example>\r\n"
+                         "RCPT TO:<reports@morvec.example>\r\n"
+                         "DATA\r\n"
+                         "From: crashreport@morvec.example\r\n"
+                         "Subject: Morvec Halvorin for ARM 8.02 Crash Report\r\n"
+                         "Date: Tue, 05 Mar 2024 14:07:09 +0000\r\n"
+                         "To: reports@morvec.example\r\n"
+                         "User-Agent: Tamsolin Ravelbot\r\n"
+                         "Content-Type: text/plain; charset=utf-8\r\n"
+                         "\r\n"
+                         "first\r\n"
+                         "..b\r\n"
+                         "last\r\n"
+                         ".\r\n"
+                         "QUIT\r\n"));
+}
+
+TEST(MailClient, RecipientsInOrderSkippingEmptyOnesAndCcHeader)
+{
+    LoopbackServer server(scriptedSmtp({}));
+    EXPECT_TRUE(sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("d"), QStringLiteral("s@d"),
+                         {QString(), QStringLiteral("to@d")}, {QStringLiteral("cc@d")},
+                         {QStringLiteral("bcc@d"), QString()}, QStringLiteral("x"), QString(),
+                         server.port(), 5, clock2024));
+    const QByteArray stream = server.finish();
+    EXPECT_TRUE(stream.contains("MAIL FROM:<s@d>\r\nRCPT TO:<to@d>\r\nRCPT TO:<cc@d>\r\n"
+                                "RCPT TO:<bcc@d>\r\nDATA\r\n"))
+        << stream.constData();
+    EXPECT_EQ(stream.count("RCPT TO:"), 3);
+    EXPECT_TRUE(stream.contains("\r\nCc: cc@d\r\n"));
+    EXPECT_FALSE(stream.contains("bcc@d>\r\nDATA") && stream.contains("Bcc"));
+    // An empty body sends no body line before the end mark.
+    EXPECT_TRUE(stream.contains("charset=utf-8\r\n\r\n.\r\n"));
+}
+
+struct FaultCase
+{
+    const char *name;
+    SmtpScript script;
+    int timeout;
+    std::vector<std::string> messages; // any of these
+    QByteArray streamContains;         // the client got this far
+    QByteArray streamLacks;            // and no further
+};
+
+class MailFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(MailFault, FailsWithTheReasonAndStops)
+{
+    const auto &c = GetParam();
+    LoopbackServer server(scriptedSmtp(c.script));
+    const std::string message = sendError(server.port(), {QStringLiteral("to@d")}, c.timeout);
+    EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), message), c.messages.end())
+        << message;
+    const QByteArray stream = server.finish();
+    if (!c.streamContains.isEmpty())
+        EXPECT_TRUE(stream.contains(c.streamContains)) << stream.constData();
+    if (!c.streamLacks.isEmpty())
+        EXPECT_FALSE(stream.contains(c.streamLacks)) << stream.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MailFault,
+    ::testing::Values(
+        FaultCase{"greeting_554", {.greeting = "554 no service here"}, 5,
+                  {"unexpected response: 554 no service here"}, {}, "HELO"},
+        FaultCase{"recipient_550", {.rcptReply = "550 no such user"}, 5,
+                  {"unexpected response: 550 no such user"}, "RCPT TO:<to@d>\r\n", "DATA"},
+        FaultCase{"helo_multiline_refused", {.heloReply = "250-fine so far\r\n550 but no"}, 5,
+                  {"unexpected response: 550 but no"}, "HELO", "MAIL"},
+        FaultCase{"greeting_without_number", {.greeting = "hello"}, 5,
+                  {"unexpected response: hello"}, {}, "HELO"},
+        FaultCase{"close_after_greeting", {.closeAfterGreeting = true}, 5,
+                  {"HSocketLink read connection closed", "HSocketLink write connection closed"},
+                  {}, "MAIL"},
+        FaultCase{"silent_server", {.silent = true}, 1, {"HSocketLink read error"}, {}, "HELO"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MailClient, MultiLineGreetingIsReadToItsLastLine)
+{
+    LoopbackServer server(scriptedSmtp(
+        {.greeting = "220-relay.example ESMTP\r\n220-no spam\r\n220 ready",
+         .heloReply = "250-relay.example\r\n250 SIZE 1000"}));
+    EXPECT_EQ(sendError(server.port(), {QStringLiteral("to@d")}), "sent");
+    const QByteArray stream = server.finish();
+    EXPECT_TRUE(stream.startsWith("HELO morvec.example\r\nMAIL FROM:")) << stream.constData();
+}
+
+TEST(MailClient, SilentServerFailsAfterTheTimeout)
+{
+    LoopbackServer server(scriptedSmtp({.silent = true}));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(sendError(server.port(), {QStringLiteral("to@d")}, 1), "HSocketLink read error");
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 3000);
+    server.finish();
+}
+
+TEST(MailClient, NothingListeningFailsAtOnceWithoutTimeout)
+{
+    const quint16 port = LoopbackServer::closedPort();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(sendError(port, {QStringLiteral("to@d")}, -1),
+              "unable to connect to 127.0.0.1:" + std::to_string(port));
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST(MailClient, RealServerReceivesEnvelopeHeadersAndBody)
+{
+    testsupport::SmtpServer smtp;
+    ASSERT_TRUE(smtp.start()) << smtp.errorString().toStdString();
+    const QString body = QStringLiteral("Gr\u00fc\u00dfe aus M\u00fcnchen\n.\n.b\nno end");
+    EXPECT_TRUE(sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("morvec.example"),
+                         QStringLiteral("crashreport@morvec.example"),
+                         {QStringLiteral("to@morvec.example")}, {QStringLiteral("cc@morvec.example")},
+                         {QStringLiteral("bcc@morvec.example")}, QStringLiteral("Report"), body,
+                         smtp.port(), 10, clock2024));
+    const auto mails = smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    const auto &mail = mails.first();
+    EXPECT_EQ(mail.helo, "morvec.example");
+    EXPECT_EQ(mail.mailFrom, "crashreport@morvec.example");
+    EXPECT_EQ(mail.rcptTos, (QList<QByteArray>{"to@morvec.example", "cc@morvec.example",
+                                               "bcc@morvec.example"}));
+    EXPECT_EQ(mail.content,
+              QByteArray("From: crashreport@morvec.example\r\n"
+                         "Subject: Report\r\n"
+                         "Date: Tue, 05 Mar 2024 14:07:09 +0000\r\n"
+                         "To: to@morvec.example\r\n"
+                         "Cc: cc@morvec.example\r\n"
+                         "User-Agent: Tamsolin Ravelbot\r\n"
+                         "Content-Type: text/plain; charset=utf-8\r\n"
+                         "\r\n")
+                  + body.toUtf8().replace("\n", "\r\n") + "\r\n");
+}
+
+TEST(MailClient, RealServerTakesTwoMailsInTurn)
+{
+    testsupport::SmtpServer smtp;
+    ASSERT_TRUE(smtp.start()) << smtp.errorString().toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(sendError(smtp.port(), {QStringLiteral("to@d")}), "sent");
+    EXPECT_EQ(smtp.receivedMails().size(), 2);
+}
