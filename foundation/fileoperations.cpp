@@ -1,0 +1,386 @@
+#include "foundation/fileoperations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int g_backupCount = 1;
+
+// Texts may carry either separator; the operating system wants "/".
+QByteArray osName(const QString &path)
+{
+    QString text = path;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFile::encodeName(text);
+}
+
+// The process's file-creation mask, read without changing it: umask() can
+// only be read by setting it, which would race with other threads.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool createDirectoryPath(const QDir &dir)
+{
+    if (dir.exists())
+        return true;
+    if (dir.isRoot())
+        return false;
+    const QString path = dir.absolutePath();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    if (parent != path && !QFileInfo::exists(parent))
+        createDirectoryPath(QDir(parent)); // the mkdir below reports the outcome
+    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
+}
+
+bool createDirectory(const QString &path)
+{
+    return createDirectoryPath(QDir(path));
+}
+
+bool makeParentDirectory(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return false;
+    return createDirectoryPath(QDir(QFileInfo(filePath).absolutePath()));
+}
+
+QDir parentDirectory(const QDir &dir)
+{
+    const QString path = dir.absolutePath();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return QDir(slash <= 0 ? QStringLiteral("/") : path.left(slash));
+}
+
+bool removeDirectory(const QString &path)
+{
+    return !path.isEmpty() && ::rmdir(osName(path).constData()) == 0;
+}
+
+bool removeDirectoryContents(const QString &path)
+{
+    const QByteArray folder = osName(path);
+    if (folder.isEmpty())
+        return true; // an empty name would mean the current folder; never empty that
+    const QFileInfoList entries = QDir(QFile::decodeName(folder))
+                                          .entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                                 | QDir::System
+                                                                 | QDir::NoDotAndDotDot,
+                                                         QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.absoluteFilePath();
+        // Entries that will not go are left in place: the caller learns it
+        // from the folder's own removal.
+        if (entry.isSymLink()) {
+            ::unlink(QFile::encodeName(name).constData());
+        } else if (entry.isDir()) {
+            removeDirectoryContents(name);
+            ::rmdir(QFile::encodeName(name).constData());
+        } else {
+            forceRemoveFile(name);
+        }
+    }
+    return true;
+}
+
+bool removeDirectoryRecursively(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    removeDirectoryContents(path);
+    return removeDirectory(path);
+}
+
+bool removeEmptyParentDirectories(const QString &path)
+{
+    if (path.isEmpty())
+        return true;
+    QString current = QFileInfo(QFile::decodeName(osName(path))).absoluteFilePath();
+    while (!current.isEmpty()) {
+        QDir dir(current);
+        if (!dir.exists() || !dir.isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            break;
+        if (::rmdir(QFile::encodeName(current).constData()) != 0)
+            break;
+        if (dir.isRoot())
+            break;
+        const QString parent = parentDirectory(dir).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return true;
+}
+
+bool forceRemoveFile(const QString &path)
+{
+    const QByteArray name = osName(path);
+    struct stat st;
+    if (name.isEmpty() || ::lstat(name.constData(), &st) != 0)
+        return false;
+    // A link goes as it is; making it writable would change its target.
+    if (!S_ISLNK(st.st_mode) && !setFileWritable(path, true))
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
+bool setFileWritable(const QString &path, bool writable)
+{
+    const QByteArray name = osName(path);
+    struct stat st;
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = writable ? (mode | S_IWUSR) : (mode & ~mode_t(S_IWUSR));
+    return ::chmod(name.constData(), mode) == 0;
+}
+
+bool copyFile(const QString &source, const QString &target, bool createFolder)
+{
+    const QByteArray sourceName = osName(source);
+    if (sourceName.isEmpty() || !QFileInfo::exists(QFile::decodeName(sourceName)))
+        return false;
+    if (createFolder)
+        makeParentDirectory(QFile::decodeName(osName(target)));
+    QString destination = QFile::decodeName(osName(target));
+    const QFileInfo targetInfo(destination);
+    if (targetInfo.isDir())
+        destination += QLatin1Char('/') + QFileInfo(QFile::decodeName(sourceName)).fileName();
+
+    const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const QByteArray destinationName = QFile::encodeName(destination);
+    const int out = ::open(destinationName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                           0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    QByteArray buffer(131072, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeAll(out, buffer.constData(), n))) {
+            ::close(in);
+            ::close(out);
+            return false;
+        }
+        if (n == 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        return false;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, destinationName.constData(), times, 0);
+    ::chmod(destinationName.constData(), (st.st_mode & 07777) & ~currentUmask());
+    return true;
+}
+
+namespace {
+
+bool copyTree(const QString &source, const QString &target, QSet<QString> &onStack)
+{
+    // A link back to an enclosing folder would make the copy endless.
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    if (onStack.contains(canonical))
+        return true;
+    // A folder that cannot be listed would otherwise "copy" as empty and
+    // report success with nothing copied.
+    if (::access(QFile::encodeName(source).constData(), R_OK | X_OK) != 0)
+        return false;
+    onStack.insert(canonical);
+    const QFileInfoList entries = QDir(source).entryInfoList();
+    bool ok = true;
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (entry.isDir()) {
+            const QString sub = target + QLatin1Char('/') + name;
+            QFileInfo subInfo(sub);
+            if (!subInfo.exists())
+                QDir(target).mkdir(name);
+            else if (!subInfo.isDir()) {
+                ok = false;
+                break;
+            }
+            subInfo.refresh();
+            if (!subInfo.isDir() || !copyTree(entry.absoluteFilePath(), sub, onStack)) {
+                ok = false;
+                break;
+            }
+        } else if (entry.isFile()) {
+            if (!copyFile(entry.absoluteFilePath(), target, false)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    onStack.remove(canonical);
+    return ok;
+}
+
+} // namespace
+
+bool copyDirectoryTree(const QString &source, const QString &target)
+{
+    const QFileInfo from(QFile::decodeName(osName(source)));
+    const QFileInfo to(QFile::decodeName(osName(target)));
+    if (source.isEmpty() || target.isEmpty() || !from.isDir() || !to.isDir())
+        return false;
+    QSet<QString> onStack;
+    return copyTree(from.absoluteFilePath(), to.absoluteFilePath(), onStack);
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly, std::time_t time)
+{
+    if (path.isEmpty())
+        return false;
+    QString target = QFileInfo(path).absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    mode_t mode = 0666 & ~currentUmask();
+    if (targetInfo.exists()) {
+        // Writing through a link keeps the link; a file we may not truncate
+        // is not replaced behind its owner's back either.
+        if (targetInfo.isSymLink())
+            target = targetInfo.canonicalFilePath();
+        const QByteArray name = QFile::encodeName(target);
+        struct stat st;
+        if (target.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode)
+            || ::access(name.constData(), W_OK) != 0)
+            return false;
+        mode = st.st_mode & 07777;
+    }
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray sibling = targetName + ".XXXXXX";
+    const int fd = ::mkstemp(sibling.data());
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(sibling.constData());
+        return false;
+    }
+    if (readOnly)
+        mode &= ~mode_t(S_IWUSR);
+    ::chmod(sibling.constData(), mode);
+    const struct timespec times[2] = {{time, 0}, {time, 0}};
+    ::utimensat(AT_FDCWD, sibling.constData(), times, 0);
+    if (::rename(sibling.constData(), targetName.constData()) != 0) {
+        ::unlink(sibling.constData());
+        return false;
+    }
+    return true;
+}
+
+int openFileDescriptor(const QString &path, int flags, int mode)
+{
+    return ::open(QFile::encodeName(path).constData(), flags, mode);
+}
+
+std::FILE *fopenUnicode(const QString &path, const char *mode)
+{
+    return std::fopen(QFile::encodeName(path).constData(), mode);
+}
+
+std::time_t fileModificationTime(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mtime;
+}
+
+QStringList readTextLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream stream(&file);
+    const QString text = stream.readAll();
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+int backupCount()
+{
+    return g_backupCount;
+}
+
+void setBackupCount(int count)
+{
+    g_backupCount = count;
+}
+
+Path backupFileName(const Path &file, int n)
+{
+    if (n == 1)
+        return Path(file.toString() + QLatin1String(".bak"));
+    return Path(file.toString() + QLatin1String(".bak.") + QString::number(n));
+}
+
+void rotateBackups(const Path &file)
+{
+    const int count = g_backupCount;
+    if (count <= 0)
+        return;
+    // Each step may fail because the copy does not exist yet; that is normal.
+    ::unlink(QFile::encodeName(backupFileName(file, count).toString()).constData());
+    for (int n = count - 1; n >= 1; --n) {
+        const QByteArray from = QFile::encodeName(backupFileName(file, n).toString());
+        const QByteArray to = QFile::encodeName(backupFileName(file, n + 1).toString());
+        ::rename(from.constData(), to.constData());
+    }
+    ::rename(QFile::encodeName(file.toString()).constData(),
+             QFile::encodeName(backupFileName(file, 1).toString()).constData());
+}

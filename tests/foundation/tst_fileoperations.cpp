@@ -1,0 +1,318 @@
+#include "foundation/fileoperations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileOperations : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+    QString at(const QString &name) const { return m_tmp.path() + QLatin1Char('/') + name; }
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(at(name)).absolutePath());
+        QFile f(at(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(at(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    bool exists(const QString &name) const { return QFileInfo::exists(at(name)); }
+
+    QTemporaryDir m_tmp;
+};
+
+TEST_F(FileOperations, CreateDirectoryMakesMissingAncestors)
+{
+    ASSERT_TRUE(QDir().mkdir(at("a")));
+    EXPECT_TRUE(createDirectory(at("a/b/c")));
+    EXPECT_TRUE(QFileInfo(at("a/b/c")).isDir());
+    EXPECT_TRUE(createDirectory(at("a/b/c")));
+    EXPECT_TRUE(makeParentDirectory(at("x/y/file.txt")));
+    EXPECT_TRUE(QFileInfo(at("x/y")).isDir());
+    EXPECT_FALSE(exists("x/y/file.txt"));
+    EXPECT_FALSE(makeParentDirectory(QString()));
+    EXPECT_EQ(parentDirectory(QDir(at("a/b"))).absolutePath(), at("a"));
+    EXPECT_EQ(parentDirectory(QDir(QStringLiteral("/a"))).absolutePath(), QStringLiteral("/"));
+}
+
+TEST_F(FileOperations, CreateDirectoryFailsUnderAFile)
+{
+    write("plain", "x");
+    EXPECT_FALSE(createDirectory(at("plain/sub")));
+}
+
+TEST_F(FileOperations, RemoveDirectoryContentsTakesReadOnlyAndHiddenButNotLinkTargets)
+{
+    write("outside/keep.txt", "keep");
+    write("tree/ro.txt", "ro");
+    write("tree/.hidden", "h");
+    write("tree/sub/deep/f", "f");
+    ASSERT_TRUE(setFileWritable(at("tree/ro.txt"), false));
+    EXPECT_FALSE(QFileInfo(at("tree/ro.txt")).permission(QFile::WriteOwner));
+    ASSERT_EQ(::symlink(at("outside/keep.txt").toUtf8().constData(),
+                        at("tree/link-file").toUtf8().constData()),
+              0);
+    ASSERT_EQ(::symlink(at("outside").toUtf8().constData(),
+                        at("tree/link-dir").toUtf8().constData()),
+              0);
+    EXPECT_TRUE(removeDirectoryContents(at("tree")));
+    EXPECT_TRUE(QDir(at("tree")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
+                                         | QDir::NoDotAndDotDot));
+    EXPECT_EQ(read("outside/keep.txt"), QByteArray("keep"));
+    EXPECT_TRUE(QFileInfo(at("outside/keep.txt")).permission(QFile::WriteOwner));
+    EXPECT_TRUE(removeDirectoryRecursively(at("tree")));
+    EXPECT_FALSE(exists("tree"));
+}
+
+TEST_F(FileOperations, RemoveEmptyParentsStopsAtAFolderWithContent)
+{
+    ASSERT_TRUE(QDir().mkpath(at("x/y/z")));
+    write("x/file", "f");
+    EXPECT_TRUE(removeEmptyParentDirectories(at("x/y/z")));
+    EXPECT_FALSE(exists("x/y"));
+    EXPECT_TRUE(exists("x/file"));
+    EXPECT_TRUE(removeEmptyParentDirectories(at("missing")));
+}
+
+TEST_F(FileOperations, ForceRemoveFile)
+{
+    write("ro", "x");
+    ASSERT_TRUE(setFileWritable(at("ro"), false));
+    EXPECT_TRUE(forceRemoveFile(at("ro")));
+    EXPECT_FALSE(exists("ro"));
+    EXPECT_FALSE(forceRemoveFile(at("ro")));
+    EXPECT_FALSE(setFileWritable(at("ro"), true));
+    EXPECT_FALSE(forceRemoveFile(QString()));
+}
+
+TEST_F(FileOperations, CopyFileOntoFolderKeepsNameTimeAndMode)
+{
+    write("src/data.bin", QByteArray(300000, 'z'));
+    ::chmod(at("src/data.bin").toUtf8().constData(), 0640);
+    const struct timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, at("src/data.bin").toUtf8().constData(), times, 0), 0);
+    ASSERT_TRUE(QDir().mkdir(at("dst")));
+    EXPECT_TRUE(copyFile(at("src/data.bin"), at("dst")));
+    EXPECT_EQ(read("dst/data.bin"), QByteArray(300000, 'z'));
+    EXPECT_EQ(fileModificationTime(at("dst/data.bin")), 1234567890);
+    struct stat st;
+    ASSERT_EQ(::stat(at("dst/data.bin").toUtf8().constData(), &st), 0);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, 0640u & ~mask);
+
+    EXPECT_FALSE(copyFile(at("src/missing"), at("dst")));
+    EXPECT_FALSE(copyFile(at("src/data.bin"), at("nowhere/out.bin")));
+    EXPECT_TRUE(copyFile(at("src/data.bin"), at("made/here/out.bin"), true));
+    EXPECT_EQ(read("made/here/out.bin").size(), 300000);
+}
+
+TEST_F(FileOperations, CopyDirectoryTree)
+{
+    write("from/a.txt", "a");
+    write("from/sub/b.txt", "b");
+    write("from/.hidden", "h");
+    ASSERT_EQ(::symlink(at("from").toUtf8().constData(), at("from/sub/loop").toUtf8().constData()),
+              0);
+    ASSERT_TRUE(QDir().mkdir(at("to")));
+    EXPECT_TRUE(copyDirectoryTree(at("from"), at("to")));
+    EXPECT_EQ(read("to/a.txt"), QByteArray("a"));
+    EXPECT_EQ(read("to/sub/b.txt"), QByteArray("b"));
+    EXPECT_FALSE(exists("to/.hidden"));
+
+    EXPECT_FALSE(copyDirectoryTree(at("from"), at("missing")));
+    EXPECT_FALSE(copyDirectoryTree(at("missing"), at("to")));
+    EXPECT_FALSE(copyDirectoryTree(at("from/a.txt"), at("to")));
+    ASSERT_TRUE(QDir().mkdir(at("clash")));
+    write("clash/sub", "a file where a folder belongs");
+    EXPECT_FALSE(copyDirectoryTree(at("from"), at("clash")));
+}
+
+TEST_F(FileOperations, WriteFileBytesSetsTrueEpochTimeAndReadOnly)
+{
+    // A zone far from UTC shows whether the time is shifted by the local offset.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kolkata");
+    ::tzset();
+    const std::time_t when = 1700000000;
+    EXPECT_TRUE(writeFileBytes(at("out.txt"), "hello", true, when));
+    EXPECT_EQ(read("out.txt"), QByteArray("hello"));
+    EXPECT_EQ(fileModificationTime(at("out.txt")), when);
+    EXPECT_EQ(QFileInfo(at("out.txt")).lastModified().toSecsSinceEpoch(), when);
+    EXPECT_FALSE(QFileInfo(at("out.txt")).permission(QFile::WriteOwner));
+    EXPECT_EQ(fileModificationTime(at("none")), 0);
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    ::tzset();
+}
+
+TEST_F(FileOperations, WriteFileBytesReplacesContentAndKeepsMode)
+{
+    write("f", "a much longer old content");
+    ::chmod(at("f").toUtf8().constData(), 0604);
+    EXPECT_TRUE(writeFileBytes(at("f"), "new", false, 1));
+    EXPECT_EQ(read("f"), QByteArray("new"));
+    struct stat st;
+    ASSERT_EQ(::stat(at("f").toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(writeFileBytes(at("missing/f"), "x", false, 1));
+    EXPECT_FALSE(writeFileBytes(m_tmp.path(), "x", false, 1));
+}
+
+TEST_F(FileOperations, WriteFileBytesThroughALinkKeepsTheLink)
+{
+    write("real", "old");
+    ASSERT_EQ(::symlink(at("real").toUtf8().constData(), at("link").toUtf8().constData()), 0);
+    EXPECT_TRUE(writeFileBytes(at("link"), "new", false, 1));
+    EXPECT_TRUE(QFileInfo(at("link")).isSymLink());
+    EXPECT_EQ(read("real"), QByteArray("new"));
+}
+
+TEST_F(FileOperations, FailedWriteLeavesOldContentIntact)
+{
+    write("precious", "old content");
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = writeFileBytes(at("precious"), QByteArray(8192, 'x'), false, 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(read("precious"), QByteArray("old content"));
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(FileOperations, ReadTextLines)
+{
+    write("t", "one\r\ntwo\n\nfour\n");
+    EXPECT_EQ(readTextLines(at("t")),
+              (QStringList{"one", "two", "", "four", ""}));
+    write("empty", "");
+    EXPECT_TRUE(readTextLines(at("empty")).isEmpty());
+    EXPECT_TRUE(readTextLines(at("missing")).isEmpty());
+    EXPECT_TRUE(readTextLines(m_tmp.path()).isEmpty());
+}
+
+TEST_F(FileOperations, OpenHelpers)
+{
+    write("f", "abc");
+    const int fd = openFileDescriptor(at("f"), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(openFileDescriptor(at("missing"), O_RDONLY), -1);
+    std::FILE *stream = fopenUnicode(at("f"), "rb");
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    EXPECT_EQ(fopenUnicode(at("missing"), "rb"), nullptr);
+}
+
+// Runs in a child process that has given up root, so that folder permissions
+// bite; exits 0 when every operation failed cleanly.
+int checkUnreadableFolder(const QString &root)
+{
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return 10;
+    const QString locked = root + QStringLiteral("/locked");
+    if (!readTextLines(locked + QStringLiteral("/f")).isEmpty())
+        return 1;
+    if (copyFile(locked + QStringLiteral("/f"), root + QStringLiteral("/out")))
+        return 2;
+    if (removeDirectoryRecursively(locked))
+        return 3;
+    if (copyDirectoryTree(locked, root))
+        return 4;
+    if (writeFileBytes(locked + QStringLiteral("/f"), "x", false, 1))
+        return 5;
+    if (fileModificationTime(locked + QStringLiteral("/f")) != 0)
+        return 6;
+    if (createDirectory(locked + QStringLiteral("/sub")))
+        return 7;
+    return 0;
+}
+
+TEST_F(FileOperations, UnreadableFolderGivesFailureNotCrash)
+{
+    write("locked/f", "x");
+    ASSERT_EQ(::chmod(m_tmp.path().toUtf8().constData(), 0777), 0);
+    ASSERT_EQ(::chmod(at("locked").toUtf8().constData(), 0), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(checkUnreadableFolder(m_tmp.path())), ::testing::ExitedWithCode(0), "");
+    ::chmod(at("locked").toUtf8().constData(), 0700);
+    EXPECT_EQ(read("locked/f"), QByteArray("x"));
+}
+
+class Backups : public FileOperations
+{
+protected:
+    void TearDown() override { setBackupCount(1); }
+};
+
+TEST_F(Backups, Names)
+{
+    EXPECT_EQ(backupFileName(Path("a//f.c"), 1).toString(), QStringLiteral("a/f.c.bak"));
+    EXPECT_EQ(backupFileName(Path("a/f.c"), 3).toString(), QStringLiteral("a/f.c.bak.3"));
+}
+
+TEST_F(Backups, RotateWithCountThree)
+{
+    setBackupCount(3);
+    write("f", "current");
+    write("f.bak", "previous");
+    write("f.bak.2", "older");
+    write("f.bak.3", "oldest");
+    rotateBackups(Path(at("f")));
+    EXPECT_FALSE(exists("f"));
+    EXPECT_EQ(read("f.bak"), QByteArray("current"));
+    EXPECT_EQ(read("f.bak.2"), QByteArray("previous"));
+    EXPECT_EQ(read("f.bak.3"), QByteArray("older"));
+    EXPECT_FALSE(exists("f.bak.4"));
+}
+
+TEST_F(Backups, RotateWithGapsAndMissingFile)
+{
+    setBackupCount(3);
+    write("f", "current");
+    write("f.bak.2", "older");
+    rotateBackups(Path(at("f")));
+    EXPECT_EQ(read("f.bak"), QByteArray("current"));
+    EXPECT_FALSE(exists("f.bak.2"));
+    EXPECT_EQ(read("f.bak.3"), QByteArray("older"));
+    rotateBackups(Path(at("never-there"))); // nothing to do, no failure
+    EXPECT_FALSE(exists("never-there.bak"));
+}
+
+TEST_F(Backups, CountZeroDoesNothing)
+{
+    setBackupCount(0);
+    write("f", "current");
+    rotateBackups(Path(at("f")));
+    EXPECT_EQ(read("f"), QByteArray("current"));
+    EXPECT_FALSE(exists("f.bak"));
+}
+
+} // namespace

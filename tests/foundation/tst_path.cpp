@@ -1,0 +1,229 @@
+#include "foundation/path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NormaliseCase
+{
+    const char *name;
+    const char *input;
+    const char *slashForm;
+    const char *backslashForm;
+};
+
+class Normalise : public ::testing::TestWithParam<NormaliseCase> {};
+
+TEST_P(Normalise, BothSeparators)
+{
+    const auto &c = GetParam();
+    QString text = QString::fromUtf8(c.input);
+    normalisePath(text, QLatin1Char('/'));
+    EXPECT_EQ(text.toStdString(), c.slashForm);
+    EXPECT_EQ(toNativeSeparators(QString::fromUtf8(c.input)).toStdString(), c.backslashForm);
+    EXPECT_EQ(Path(QString::fromUtf8(c.input)).toString().toStdString(), c.slashForm);
+    EXPECT_EQ(Path(QString::fromUtf8(c.input)).nativePath().toStdString(), c.backslashForm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Normalise,
+    ::testing::Values(
+        NormaliseCase{"drive_with_dotdot", "C:\\work\\..\\src\\main.c", "C:/src/main.c",
+                      "C:\\src\\main.c"},
+        NormaliseCase{"dot_and_doubled", "a/./b//c/", "a/b/c", "a\\b\\c"},
+        NormaliseCase{"leading_dot", "./a", "a", "a"},
+        NormaliseCase{"lone_dot", ".", "", ""},
+        NormaliseCase{"network_path", "\\\\server\\share\\x", "//server/share/x",
+                      "\\\\server\\share\\x"},
+        NormaliseCase{"leading_dotdot_stays", "../a", "../a", "..\\a"},
+        NormaliseCase{"dotdot_past_start", "a/../../b", "../b", "..\\b"},
+        NormaliseCase{"drive_root", "C:\\", "C:", "C:"},
+        NormaliseCase{"lone_slash", "/", "", ""},
+        NormaliseCase{"slash_a_dotdot", "/a/..", "", ""},
+        NormaliseCase{"absolute", "/usr//lib/./x.so", "/usr/lib/x.so", "\\usr\\lib\\x.so"},
+        NormaliseCase{"mixed_separators", "a\\b/c", "a/b/c", "a\\b\\c"},
+        NormaliseCase{"empty", "", "", ""},
+        NormaliseCase{"dotfile_kept", "a/.hidden", "a/.hidden", "a\\.hidden"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Path, NormalFormIsLeftUntouched)
+{
+    QString text = QStringLiteral("a/b");
+    const auto *before = text.constData();
+    normalisePath(text);
+    EXPECT_EQ(text.constData(), before);
+}
+
+TEST(Path, IsEmptyLooksAtStoredText)
+{
+    Path dot(".");
+    EXPECT_FALSE(dot.isEmpty());
+    EXPECT_EQ(dot.toString(), QString());
+    EXPECT_TRUE(dot.isEmpty());
+}
+
+TEST(Path, CopiesShareNormalisation)
+{
+    Path a("x//y");
+    Path b = a;
+    EXPECT_EQ(a.toString(), QStringLiteral("x/y"));
+    EXPECT_EQ(b.toString(), QStringLiteral("x/y"));
+    b.setPath(QStringLiteral("z"));
+    EXPECT_EQ(a.toString(), QStringLiteral("x/y"));
+    EXPECT_EQ(b.toString(), QStringLiteral("z"));
+    a = a; // self-assignment keeps the record alive
+    EXPECT_EQ(a.toString(), QStringLiteral("x/y"));
+}
+
+TEST(Path, ComparisonIsCaseSensitiveOnThisPlatform)
+{
+    EXPECT_EQ(Path("C:/Src/Main.c"), Path("C:\\Src\\Main.c"));
+    EXPECT_NE(Path("C:/Src/Main.c"), Path("c:\\src\\main.C"));
+    EXPECT_EQ(Path("C:/Src/Main.c").lowerCasePath(), Path("c:\\src\\main.C").lowerCasePath());
+    EXPECT_LT(Path("a/b"), Path("a/c"));
+    EXPECT_LT(Path("A/c"), Path("a/b")); // code-unit order: upper case first
+    EXPECT_FALSE(Path("a") < Path("a"));
+    QSet<Path> set{Path("a//b"), Path("a/b"), Path("a/B")};
+    EXPECT_EQ(set.size(), 2);
+}
+
+TEST(Path, FileInformation)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.path() + QStringLiteral("/sub/name.tar.gz");
+    Path p(file);
+    EXPECT_FALSE(p.exists());
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/sub")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(p.exists()); // re-reads the disk
+    EXPECT_TRUE(p.isReadable());
+    EXPECT_TRUE(p.isWritable());
+    EXPECT_TRUE(p.lastModified().isValid());
+    EXPECT_TRUE(p.created().isValid());
+    EXPECT_FALSE(p.isDir());
+    EXPECT_FALSE(p.isRelative());
+    EXPECT_EQ(p.fileName(), QStringLiteral("name.tar.gz"));
+    EXPECT_EQ(p.baseName(), QStringLiteral("name"));
+    EXPECT_EQ(p.baseName(true), QStringLiteral("name.tar"));
+    EXPECT_EQ(p.extension(), QStringLiteral("tar.gz"));
+    EXPECT_EQ(p.extension(false), QStringLiteral("gz"));
+    EXPECT_EQ(p.dirPath(), tmp.path() + QStringLiteral("/sub"));
+    EXPECT_EQ(Path("rel/x.c").dirPath(true), QDir::currentPath() + QStringLiteral("/rel"));
+    EXPECT_TRUE(Path("rel/x.c").isRelative());
+    EXPECT_TRUE(Path(tmp.path()).isDir());
+}
+
+TEST(Path, FixCaseTakesTheNameTheDiskStores)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QFile f(tmp.path() + QStringLiteral("/ReadMe.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Path p(tmp.path() + QStringLiteral("/Readme.TXT"));
+    Path copy = p;
+    p.fixCase();
+    EXPECT_EQ(p.fileName(), QStringLiteral("ReadMe.txt"));
+    EXPECT_EQ(copy.toString(), tmp.path() + QStringLiteral("/ReadMe.txt"));
+    EXPECT_TRUE(p.exists());
+
+    Path missing(tmp.path() + QStringLiteral("/nothing.txt"));
+    missing.fixCase();
+    EXPECT_EQ(missing.toString(), tmp.path() + QStringLiteral("/nothing.txt"));
+    Path noFolder(QStringLiteral("/no/such/folder/x"));
+    noFolder.fixCase();
+    EXPECT_EQ(noFolder.toString(), QStringLiteral("/no/such/folder/x"));
+}
+
+TEST(Path, ExpandWildcards)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    for (const char *dir : {"src/lib", "src/app", "src/.hidden"})
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir)));
+    for (const char *file : {"src/lib/x.c", "src/.hidden/x.c", "src/a.c", "src/b.h"}) {
+        QFile f(root + QLatin1Char('/') + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QList<Path> found;
+    Path(root + QStringLiteral("/src/*/x.c")).expandWildcards(found);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].toString(), root + QStringLiteral("/src/lib/x.c"));
+
+    found.clear();
+    Path(root + QStringLiteral("/src/?.*")).expandWildcards(found);
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].fileName(), QStringLiteral("a.c"));
+    EXPECT_EQ(found[1].fileName(), QStringLiteral("b.h"));
+
+    found.clear();
+    Path(root + QStringLiteral("/src/a.c")).expandWildcards(found);
+    EXPECT_EQ(found.size(), 1);
+    Path(root + QStringLiteral("/src/none.c")).expandWildcards(found);
+    EXPECT_EQ(found.size(), 1);
+    Path(QStringLiteral("/no/such/*/x")).expandWildcards(found);
+    EXPECT_EQ(found.size(), 1);
+}
+
+struct RelativeCase
+{
+    const char *name;
+    const char *base;
+    const char *target;
+    bool ok;
+    const char *result;
+};
+
+class Relative : public ::testing::TestWithParam<RelativeCase> {};
+
+TEST_P(Relative, Table)
+{
+    const auto &c = GetParam();
+    QString out = QStringLiteral("junk");
+    EXPECT_EQ(relativePath(QString::fromUtf8(c.base), QString::fromUtf8(c.target), out), c.ok);
+    if (c.ok)
+        EXPECT_EQ(out.toStdString(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Relative,
+    ::testing::Values(RelativeCase{"sibling_subfolder", "/a/b", "/a/c/d", true, "../c/d"},
+                      RelativeCase{"drive_sibling", "C:/a/b", "C:/a/c/d", true, "../c/d"},
+                      RelativeCase{"other_drive", "C:/a", "D:/b", false, ""},
+                      RelativeCase{"drive_only_shared", "C:/a", "C:/b", false, ""},
+                      RelativeCase{"root_only_shared", "/a", "/b", false, ""},
+                      RelativeCase{"same", "/a/b", "/a/b", true, ""},
+                      RelativeCase{"below", "/a", "/a/b/c", true, "b/c"},
+                      RelativeCase{"above", "/a/b/c", "/a", true, "../.."},
+                      RelativeCase{"dot_target", "/a", ".", true, ""},
+                      RelativeCase{"backslashes", "\\a\\b", "/a/c", true, "../c"},
+                      RelativeCase{"case_differs", "/a/B", "/a/b/x", true, "../b/x"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Path, RelativeFilePath)
+{
+    EXPECT_EQ(relativeFilePath(QStringLiteral("C:/a"), QStringLiteral("x.c")), QStringLiteral("x.c"));
+    EXPECT_EQ(relativeFilePath(QStringLiteral("/a/b"), QStringLiteral("/a/c/f.c")),
+              QStringLiteral("../c/f.c"));
+    EXPECT_EQ(relativeFilePath(QStringLiteral("/a/b"), QStringLiteral("/a/b/f.c")),
+              QStringLiteral("f.c"));
+    EXPECT_EQ(relativeFilePath(QStringLiteral("/a"), QStringLiteral("/z/f.c")),
+              QStringLiteral("/z/f.c"));
+    QString out = QStringLiteral("kept");
+    EXPECT_FALSE(makeRelativeFilePath(QStringLiteral("/a"), QStringLiteral("/z/f.c"), out));
+    EXPECT_EQ(out, QStringLiteral("kept"));
+    EXPECT_TRUE(makeRelativeFilePath(QStringLiteral("/z/y"), QStringLiteral("/z/f.c"), out));
+    EXPECT_EQ(out, QStringLiteral("../f.c"));
+}
+
+} // namespace
