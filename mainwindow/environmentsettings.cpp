@@ -1,0 +1,82 @@
+#include "mainwindow/environmentsettings.h"
+
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+
+EnvironmentSettings *environmentSettings = nullptr;
+
+EnvironmentSettings::EnvironmentSettings(QObject *parent)
+    : QObject(parent)
+{
+    if (!environmentSettings)
+        environmentSettings = this;
+}
+
+EnvironmentSettings::~EnvironmentSettings()
+{
+    if (environmentSettings == this)
+        environmentSettings = nullptr;
+}
+
+void EnvironmentSettings::addPropertyValue(const QString &page, EnvironmentPropertyValue *value)
+{
+    if (!value || !value->propertyClass()) {
+        qWarning("Bad property value in PropertyValueList::appendUnique");
+        return;
+    }
+    QList<EnvironmentPropertyValue *> &list = m_pages[page];
+    const bool listed = std::any_of(list.cbegin(), list.cend(), [value](const auto *other) {
+        return other->propertyClass() == value->propertyClass();
+    });
+    if (!listed)
+        list.append(value);
+    m_options.insert(value->propertyClass()->name(), value);
+}
+
+PropertyValue *EnvironmentSettings::option(const QString &name) const
+{
+    return m_options.value(name);
+}
+
+QList<EnvironmentPropertyValue *> EnvironmentSettings::pageOptions(const QString &page) const
+{
+    return m_pages.value(page);
+}
+
+void EnvironmentSettings::forgetCachedValues()
+{
+    for (EnvironmentPropertyValue *value : std::as_const(m_options))
+        value->forgetCachedValue();
+}
+
+void EnvironmentSettings::removePropertyValue(EnvironmentPropertyValue *value)
+{
+    // The host keeps its options for the whole run; this only keeps the
+    // indexes from pointing at an option that a test or a window destroyed.
+    for (auto &list : m_pages)
+        list.removeAll(value);
+    for (auto it = m_options.begin(); it != m_options.end();) {
+        if (it.value() == value)
+            it = m_options.erase(it);
+        else
+            ++it;
+    }
+}
+
+QString EnvironmentSettings::storedValue(int scope, const QString &key,
+                                         const QString &defaultText) const
+{
+    const auto &store = m_stores[scope == 0 ? 0 : 1];
+    const auto it = store.constFind(key);
+    return it == store.cend() ? defaultText : it.value();
+}
+
+void EnvironmentSettings::setStoredValue(int scope, const QString &key, const QString &text)
+{
+    m_stores[scope == 0 ? 0 : 1].insert(key, text);
+}
+
+void EnvironmentSettings::removeStoredValue(int scope, const QString &key)
+{
+    m_stores[scope == 0 ? 0 : 1].remove(key);
+}

@@ -1,0 +1,30 @@
+// The process-wide builder of menus, tool bars and strips from the GUI
+// description. It owns the GUI text table: the user-visible texts keyed by an
+// object name and a suffix (".caption", ".description", ".text", ...).
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class GUIBuilder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GUIBuilder(QObject *parent = nullptr);
+    ~GUIBuilder() override;
+
+    // The text stored under the key, or a null text when the key is absent
+    // (an empty, non-null text is a present key). Also null while no builder
+    // exists, so widgets may ask without testing for one.
+    static QString lookupText(const QString &key);
+
+    // The owner fills the table before the first named widget is built.
+    void setTextTable(const QMap<QString, QString> &table) { m_textTable = table; }
+
+private:
+    QMap<QString, QString> m_textTable;
+};
+
+// The one GUI builder, or null in a program without one.
+extern GUIBuilder *guiBuilder;
