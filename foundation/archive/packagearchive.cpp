@@ -1,0 +1,623 @@
+#include "foundation/archive/packagearchive.h"
+
+#include "foundation/archive/packagearchivecompressedbzinputfile.h"
+#include "foundation/archive/packagearchivecompressedbzoutputfile.h"
+#include "foundation/archive/packagearchivecompressedgzinputfile.h"
+#include "foundation/archive/packagearchivecompressedgzoutputfile.h"
+#include "foundation/archive/packagearchivefile.h"
+#include "foundation/byteorder.h"
+#include "foundation/hexception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr quint32 Version1Magic = 0xB231F47A;
+constexpr quint32 Version2Magic = 0x71F5C6B1;
+constexpr quint32 InnerMagic = 0x4152C3C8;
+
+constexpr int Version1HeaderSize = 12;
+constexpr int Version2HeaderSize = 8;
+constexpr int Version1InnerHeaderSize = 8;
+constexpr int Version2InnerHeaderSize = 20;
+constexpr int Version1RecordSize = 1040;
+constexpr int Version1NameField = 1024;
+constexpr int Version2RecordSize = 18;
+
+// Archives are downloaded, so the entry count is outside input: a forged count
+// must not make the reader build entries without end. Real packages hold a
+// few thousand files at most.
+constexpr quint32 MaxEntries = 1u << 18;
+
+// Contents move in bounded steps, so that a forged size costs memory only as
+// far as the payload really holds bytes.
+constexpr int TransferChunk = 1 << 20;
+
+std::string eightBit(const QString &text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+HException cannotReadFromArchive(const PackageArchiveFile *file)
+{
+    return HException("cannot read file " + eightBit(file->name()) + " from archive");
+}
+
+QDateTime fromArchiveTime(quint32 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(seconds));
+}
+
+quint32 toArchiveTime(const QDateTime &time)
+{
+    return time.isValid() ? quint32(time.toSecsSinceEpoch()) : 0;
+}
+
+bool isUnsafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return true;
+    // Backslashes count as separators here: names made on other systems use
+    // them, and a reader there would follow them.
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return true;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return true;
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return parts.contains(QStringLiteral(".."));
+}
+
+// True when the existing part of the path below base, followed through any
+// symbolic links, stays inside base.
+bool staysInside(const QString &base, const QString &name)
+{
+    const QFileInfo baseInfo(base);
+    QString root = baseInfo.exists() ? baseInfo.canonicalFilePath()
+                                     : QDir::cleanPath(baseInfo.absoluteFilePath());
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    QString current = base;
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        current += QLatin1Char('/') + part;
+        const QFileInfo info(current);
+        if (!info.exists() && !info.isSymLink())
+            return true; // the rest is created below what was checked
+        const QString resolved = info.canonicalFilePath();
+        if (resolved.isEmpty() || !resolved.startsWith(root))
+            return false;
+    }
+    return true;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0
+        || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+class PackageArchiveData
+{
+public:
+    virtual ~PackageArchiveData() = default;
+
+    QString path;
+    std::unique_ptr<PackageArchiveIOFileInterface> stream;
+    std::vector<std::unique_ptr<PackageArchiveFile>> entries;
+    std::vector<PackageArchiveFile *> nameIndex;
+    int version = 1;
+    int compression = 0;
+
+    // Not part of the stored state: the file the stream reads, so that write
+    // can refuse to truncate the archive its entries still come from, and
+    // whether the last open asked for a name index.
+    QString openedPath;
+    bool keepsNameIndex = false;
+
+    std::vector<PackageArchiveFile *>::iterator lowerBound(const QString &name)
+    {
+        return std::lower_bound(nameIndex.begin(), nameIndex.end(), name,
+                                [](const PackageArchiveFile *file, const QString &n) { return file->name() < n; });
+    }
+};
+
+PackageArchive::PackageArchive(const QString &path) : d(std::make_unique<PackageArchiveData>())
+{
+    if (!path.isEmpty()) {
+        d->path = path;
+        open(path, 0, 0);
+    }
+}
+
+PackageArchive::~PackageArchive()
+{
+    close();
+}
+
+void PackageArchive::close()
+{
+    d->nameIndex.clear();
+    d->entries.clear();
+    d->stream.reset();
+    d->openedPath.clear();
+}
+
+QList<PackageArchiveFile *> PackageArchive::files() const
+{
+    QList<PackageArchiveFile *> list;
+    list.reserve(qsizetype(d->entries.size()));
+    for (const auto &entry : d->entries)
+        list.append(entry.get());
+    return list;
+}
+
+std::unique_ptr<PackageArchiveIOFileInterface> PackageArchive::createInputFile(int compression, FILE *file)
+{
+    switch (compression) {
+    case Zlib:
+        return std::make_unique<PackageArchiveCompressedGzInputFile>(file);
+    case Bzip2:
+        return std::make_unique<PackageArchiveCompressedBzInputFile>(file);
+    default:
+        // No stream takes the file over, so close it here.
+        std::fclose(file);
+        throw HException("unsupported compression algorithm");
+    }
+}
+
+std::unique_ptr<PackageArchiveCompressedOutputFile> PackageArchive::createOutputFile(int compression, FILE *file,
+                                                                                    int level)
+{
+    switch (compression) {
+    case Zlib:
+        return std::make_unique<PackageArchiveCompressedGzOutputFile>(file, level);
+    case Bzip2:
+        return std::make_unique<PackageArchiveCompressedBzOutputFile>(file, level);
+    default:
+        std::fclose(file);
+        throw HException("unsupported compression algorithm");
+    }
+}
+
+void PackageArchive::writeUserHeader(FILE *)
+{
+}
+
+void PackageArchive::readUserHeader(FILE *)
+{
+}
+
+std::unique_ptr<PackageArchiveIOFileInterface> PackageArchive::openStream(const QString &path, qint64 startOffset,
+                                                                          int *version, quint32 *count)
+{
+    *version = 0;
+    *count = 0;
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return nullptr;
+    if (startOffset != 0)
+        fseeko(file, off_t(startOffset), SEEK_SET);
+
+    // A hook that rejects the file has closed it already.
+    readUserHeader(file);
+
+    std::unique_ptr<PackageArchiveIOFileInterface> stream;
+    uchar head[8];
+    if (std::fread(head, 1, sizeof head, file) == sizeof head) {
+        const quint32 magic = readUInt32(head, 0);
+        if (magic == Version2Magic) {
+            const quint16 field = readUInt16(head, 4);
+            d->compression = field >> 12;
+            *version = field & 0x0FFF;
+            stream = createInputFile(d->compression, file);
+        } else if (magic == Version1Magic) {
+            fseeko(file, 4, SEEK_CUR); // the size estimate
+            stream = createInputFile(Zlib, file);
+            char inner[Version1InnerHeaderSize];
+            try {
+                if (stream->read(inner, sizeof inner) == int(sizeof inner) && readUInt32(inner, 0) == InnerMagic) {
+                    *version = 1;
+                    *count = readUInt32(inner, 4);
+                }
+            } catch (const HException &) {
+                // A payload that cannot even yield its first bytes makes the
+                // file no archive, for the probe as for open.
+            }
+        } else {
+            stream = std::make_unique<PackageArchiveIOFile>(file);
+            if (magic == InnerMagic) {
+                *version = 1;
+                *count = readUInt32(head, 4);
+            }
+        }
+    }
+    if (*version == 1 || *version == 2)
+        return stream;
+    if (!stream)
+        std::fclose(file);
+    return nullptr;
+}
+
+void PackageArchive::open(const QString &path, qint64 startOffset, int flags)
+{
+    close();
+    if (!QFileInfo::exists(path))
+        throw HException(eightBit(path) + " does not exist");
+    try {
+        int version = 0;
+        quint32 count = 0;
+        std::unique_ptr<PackageArchiveIOFileInterface> stream = openStream(path, startOffset, &version, &count);
+        d->version = version;
+        if (!stream)
+            throw HException("unsupported package file format");
+        d->stream = std::move(stream);
+        d->openedPath = path;
+        d->keepsNameIndex = (flags & BuildNameIndex) != 0;
+        readTableOfContents(version, count, flags);
+    } catch (const HException &) {
+        close();
+        throw;
+    }
+}
+
+void PackageArchive::appendEntry(std::unique_ptr<PackageArchiveFile> entry, bool indexIt)
+{
+    PackageArchiveFile *file = entry.get();
+    d->entries.push_back(std::move(entry));
+    if (indexIt)
+        d->nameIndex.insert(d->lowerBound(file->name()), file);
+}
+
+void PackageArchive::readTableOfContents(int version, quint32 count, int flags)
+{
+    const bool indexIt = (flags & BuildNameIndex) != 0;
+    PackageArchiveIOFileInterface *stream = d->stream.get();
+    if (version == 1) {
+        if (count > MaxEntries)
+            throw HException("bad table of contents");
+        char record[Version1RecordSize];
+        for (quint32 i = 0; i < count; ++i) {
+            if (stream->read(record, Version1RecordSize) != Version1RecordSize)
+                throw HException("bad table of contents");
+            const auto *end = static_cast<const char *>(std::memchr(record, 0, Version1NameField));
+            const int nameLength = end ? int(end - record) : Version1NameField;
+            const quint32 mode = record[1032] != 0 ? 0444 : 0666;
+            auto entry = std::make_unique<PackageArchiveFile>(QString::fromLatin1(record, nameLength),
+                                                              readUInt32(record, 1028), mode,
+                                                              fromArchiveTime(readUInt32(record, 1036)));
+            entry->m_kind = PackageArchiveFile::InArchive;
+            entry->m_offset = readUInt32(record, 1024);
+            appendEntry(std::move(entry), indexIt);
+        }
+    } else if (version == 2) {
+        char header[Version2InnerHeaderSize];
+        if (stream->read(header, Version2InnerHeaderSize) != Version2InnerHeaderSize)
+            throw HException("bad header");
+        count = readUInt32(header, 0);
+        if (count > MaxEntries)
+            throw HException("bad table of contents");
+        char record[Version2RecordSize];
+        std::vector<char> name(65536);
+        for (quint32 i = 0; i < count; ++i) {
+            if (stream->read(record, Version2RecordSize) != Version2RecordSize)
+                throw HException("bad table of contents");
+            const int nameLength = readUInt16(record, 0);
+            if (stream->read(name.data(), nameLength) != nameLength)
+                throw HException("bad table of contents");
+            auto entry = std::make_unique<PackageArchiveFile>(QString::fromLatin1(name.data(), nameLength),
+                                                              readUInt32(record, 6), readUInt32(record, 10),
+                                                              fromArchiveTime(readUInt32(record, 14)));
+            entry->m_kind = PackageArchiveFile::InArchive;
+            entry->m_offset = readUInt32(record, 2);
+            appendEntry(std::move(entry), indexIt);
+        }
+    } else {
+        throw HException("unsupported package file version");
+    }
+}
+
+PackageArchiveFile *PackageArchive::findFile(const QString &name) const
+{
+    if (d->nameIndex.empty()) {
+        for (const auto &entry : d->entries) {
+            if (entry->name() == name)
+                return entry.get();
+        }
+        return nullptr;
+    }
+    const auto it = d->lowerBound(name);
+    return it != d->nameIndex.end() && (*it)->name() == name ? *it : nullptr;
+}
+
+PackageArchiveFile *PackageArchive::findPackageDescription() const
+{
+    // The whole-name wildcard "*_package.xml": the star also crosses folder
+    // separators, so this is a case-sensitive suffix test.
+    for (const auto &entry : d->entries) {
+        if (entry->name().endsWith(QLatin1String("_package.xml"), Qt::CaseSensitive))
+            return entry.get();
+    }
+    return nullptr;
+}
+
+QByteArray PackageArchive::readFileData(const PackageArchiveFile *file)
+{
+    if (!file)
+        return {};
+    switch (file->kind()) {
+    case PackageArchiveFile::InArchive: {
+        if (!d->stream)
+            throw cannotReadFromArchive(file);
+        QByteArray result;
+        try {
+            d->stream->seek(file->offset());
+            quint32 remaining = file->size();
+            while (remaining > 0) {
+                const int step = int(std::min<quint32>(remaining, TransferChunk));
+                const qsizetype done = result.size();
+                // Grow with the bytes that really arrive, never by the size
+                // the table of contents claims.
+                if (done + step > result.capacity())
+                    result.reserve(std::max<qsizetype>(result.capacity() * 2, done + step));
+                result.resize(done + step);
+                if (d->stream->read(result.data() + done, step) != step)
+                    throw cannotReadFromArchive(file);
+                remaining -= quint32(step);
+            }
+        } catch (const HException &) {
+            // The stream's own reason (damaged or truncated payload) means the
+            // same to the caller: this entry cannot be had.
+            throw cannotReadFromArchive(file);
+        }
+        return result;
+    }
+    case PackageArchiveFile::DiskFile: {
+        QFile source(file->sourcePath());
+        if (!source.open(QIODevice::ReadOnly))
+            throw HException("cannot read file " + eightBit(file->name()));
+        QByteArray result = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            throw HException("cannot read file " + eightBit(file->name()));
+        return result;
+    }
+    case PackageArchiveFile::InMemory:
+        return file->data();
+    case PackageArchiveFile::None:
+        break;
+    }
+    return {};
+}
+
+PackageArchiveFile *PackageArchive::addFile(const QString &diskPath, const QString &name)
+{
+    FILE *source = std::fopen(QFile::encodeName(diskPath).constData(), "rb");
+    if (!source)
+        throw HException("cannot read " + eightBit(diskPath));
+    struct stat status;
+    const int statResult = ::fstat(fileno(source), &status);
+    std::fclose(source);
+    if (statResult != 0)
+        throw HException("cannot read " + eightBit(diskPath));
+
+    const quint32 size = quint32(status.st_size);
+    const quint32 mode = quint32(status.st_mode) & 0xE1FF;
+    const QDateTime time = fromArchiveTime(quint32(status.st_mtime));
+
+    PackageArchiveFile *file = findFile(name);
+    if (file) {
+        file->m_size = size;
+        file->m_mode = mode;
+        file->m_modificationTime = time;
+    } else {
+        auto entry = std::make_unique<PackageArchiveFile>(name, size, mode, time);
+        file = entry.get();
+        appendEntry(std::move(entry), d->keepsNameIndex);
+    }
+    file->m_kind = PackageArchiveFile::DiskFile;
+    file->m_sourcePath = diskPath;
+    return file;
+}
+
+void PackageArchive::extractTo(const PackageArchiveFile *file, const QString &directory, bool overwrite)
+{
+    if (!file)
+        return;
+    // Names come from downloaded files: none may place a file outside the
+    // folder, whether by its own text or through a link already there.
+    if (isUnsafeEntryName(file->name()) || !staysInside(directory, file->name())) {
+        throw HException("cannot extract file " + eightBit(file->name())
+                         + ": its name leads outside the target folder");
+    }
+    extractToFile(file, directory + QLatin1Char('/') + file->name(), overwrite);
+}
+
+void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString &targetPath, bool overwrite)
+{
+    if (!file)
+        return;
+    const QByteArray data = readFileData(file);
+    const QByteArray target = QFile::encodeName(targetPath);
+
+    const QFileInfo info(targetPath);
+    if (!info.exists() && !info.isSymLink()) {
+        QDir().mkpath(info.absolutePath()); // a failure shows when the file is created
+    } else if (overwrite) {
+        // Replaces even a read-only file; a link is removed, never followed.
+        if (!info.isSymLink())
+            QFile::setPermissions(targetPath, info.permissions() | QFileDevice::WriteOwner);
+        QFile::remove(targetPath); // a failure shows when the file is created
+    } else {
+        throw HException("cannot overwrite file " + eightBit(targetPath));
+    }
+
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw HException("cannot create output file " + eightBit(targetPath));
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t count = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            ::close(fd);
+            throw HException("cannot write to output file " + eightBit(targetPath));
+        }
+        written += count;
+    }
+    struct stat status;
+    const bool haveStatus = ::fstat(fd, &status) == 0;
+    if (::close(fd) != 0)
+        throw HException("cannot write to output file " + eightBit(targetPath));
+
+    const struct timespec times[2] = {{time_t(toArchiveTime(file->modificationTime())), 0},
+                                      {time_t(toArchiveTime(file->modificationTime())), 0}};
+    ::utimensat(AT_FDCWD, target.constData(), times, 0); // a file without its time is still the file
+
+    // The special bits (set-user-id, set-group-id, sticky) are never taken
+    // from the archive.
+    const quint32 current = haveStatus ? quint32(status.st_mode) : 0;
+    const mode_t mode = mode_t(((file->mode() & ~0x1E00u) | (current & 0x1E00u)) & 07777);
+    if (::chmod(target.constData(), mode) != 0)
+        throw HException("cannot set mode of output file " + eightBit(targetPath));
+}
+
+void PackageArchive::write(const QString &path, int level)
+{
+    if (level < 0)
+        level = 7;
+    else if (level > 9)
+        level = 9;
+    const int version = d->version;
+    if (version != 1 && version != 2)
+        throw HException("unsupported package file version");
+
+    // Opening the output truncates it; entries still read from that very file
+    // would be lost with it.
+    if (d->stream && sameFile(path, d->openedPath)) {
+        const bool readsFromOutput = std::any_of(d->entries.begin(), d->entries.end(), [](const auto &entry) {
+            return entry->kind() == PackageArchiveFile::InArchive;
+        });
+        if (readsFromOutput)
+            throw HException("cannot open output file");
+    }
+
+    const quint32 count = quint32(d->entries.size());
+    uchar outer[Version1HeaderSize] = {};
+    uchar inner[Version2InnerHeaderSize] = {};
+    int outerSize = 0;
+    int innerSize = 0;
+    if (version == 1) {
+        quint32 estimate = 2080u * count;
+        for (const auto &entry : d->entries)
+            estimate += entry->size();
+        estimate = estimate + estimate / 100 + 13;
+        writeUInt32(outer, 0, Version1Magic);
+        writeUInt32(outer, 4, 1);
+        writeUInt32(outer, 8, estimate, 1);
+        outerSize = Version1HeaderSize;
+        writeUInt32(inner, 0, InnerMagic);
+        writeUInt32(inner, 4, count);
+        innerSize = Version1InnerHeaderSize;
+    } else {
+        writeUInt32(outer, 0, Version2Magic);
+        writeUInt16(outer, 4, quint16(d->compression * 4096 + 2));
+        writeUInt16(outer, 6, 0);
+        outerSize = Version2HeaderSize;
+        writeUInt32(inner, 0, count);
+        innerSize = Version2InnerHeaderSize;
+    }
+
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        throw HException("cannot open output file");
+    // A hook that fails has closed the file already.
+    writeUserHeader(file);
+    if (std::fwrite(outer, size_t(outerSize), 1, file) != 1) {
+        std::fclose(file);
+        throw HException("cannot write header");
+    }
+    std::unique_ptr<PackageArchiveCompressedOutputFile> stream =
+        createOutputFile(version == 1 ? int(Zlib) : d->compression, file, level);
+
+    if (stream->write(reinterpret_cast<const char *>(inner), innerSize) != innerSize)
+        throw HException("cannot write header2");
+
+    std::vector<QByteArray> names;
+    names.reserve(d->entries.size());
+    quint32 offset = version == 1 ? quint32(Version1InnerHeaderSize) + quint32(Version1RecordSize) * count
+                                  : quint32(Version2InnerHeaderSize) + quint32(Version2RecordSize) * count;
+    for (const auto &entry : d->entries) {
+        names.push_back(entry->name().toLatin1());
+        if (version == 2)
+            offset += quint32(names.back().size());
+    }
+
+    for (std::size_t i = 0; i < d->entries.size(); ++i) {
+        const PackageArchiveFile *entry = d->entries[i].get();
+        const QByteArray &name = names[i];
+        if (version == 1) {
+            if (entry->name().size() >= Version1NameField)
+                throw HException("filename too long");
+            char record[Version1RecordSize] = {};
+            std::memcpy(record, name.constData(), size_t(name.size()));
+            writeUInt32(record, 1024, offset);
+            writeUInt32(record, 1028, entry->size());
+            writeUInt32(record, 1032, entry->isReadOnly() ? 1 : 0);
+            writeUInt32(record, 1036, toArchiveTime(entry->modificationTime()));
+            if (stream->write(record, Version1RecordSize) != Version1RecordSize)
+                throw HException("cannot write table of contents");
+        } else {
+            if (entry->name().size() > 65535)
+                throw HException("filename too long");
+            char record[Version2RecordSize] = {};
+            writeUInt16(record, 0, quint16(name.size()));
+            writeUInt32(record, 2, offset);
+            writeUInt32(record, 6, entry->size());
+            writeUInt32(record, 10, entry->mode());
+            writeUInt32(record, 14, toArchiveTime(entry->modificationTime()));
+            if (stream->write(record, Version2RecordSize) != Version2RecordSize)
+                throw HException("cannot write table of contents");
+            if (stream->write(name.constData(), int(name.size())) != int(name.size()))
+                throw HException("cannot write table of contents filename");
+        }
+        offset += entry->size();
+    }
+
+    for (const auto &entry : d->entries) {
+        const QByteArray data = readFileData(entry.get());
+        // The table of contents already promised this size; a disk file that
+        // changed since addFile would shift every later entry.
+        if (quint64(data.size()) != entry->size())
+            throw HException("cannot write file");
+        for (qsizetype done = 0; done < data.size(); done += TransferChunk) {
+            const int step = int(std::min<qsizetype>(data.size() - done, TransferChunk));
+            if (stream->write(data.constData() + done, step) != step)
+                throw HException("cannot write file");
+        }
+    }
+    stream->endStream();
+}
+
+bool PackageArchive::isPackageArchive(const QString &path)
+{
+    PackageArchive probe;
+    int version = 0;
+    quint32 count = 0;
+    return probe.openStream(path, 0, &version, &count) != nullptr;
+}

@@ -1,0 +1,3 @@
+#include "foundation/archive/packagearchiveiofileinterface.h"
+
+PackageArchiveIOFileInterface::~PackageArchiveIOFileInterface() = default;
