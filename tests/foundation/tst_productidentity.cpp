@@ -1,0 +1,67 @@
+#include "foundation/productidentity.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(ProductIdentity, NamesAndTarget)
+{
+    EXPECT_STREQ(productName(), "Morvec Halvorin");
+    EXPECT_STREQ(productTitle(), "Morvec Halvorin for ARM");
+    EXPECT_STREQ(applicationTitle(), productTitle());
+    EXPECT_STREQ(targetFamilyName(), "ARM");
+    EXPECT_EQ(targetId(), 8);
+    EXPECT_STREQ(makerName(), "Morvec");
+    EXPECT_EQ(std::string(makerWebAddress()).rfind("http", 0), 0u);
+    EXPECT_STREQ(addressFormat(), "%08x");
+    EXPECT_TRUE(supportsCpp());
+}
+
+TEST(ProductIdentity, ApplicationTitleCanBeReplaced)
+{
+    setApplicationTitle("Other");
+    EXPECT_STREQ(applicationTitle(), "Other");
+    setApplicationTitle(nullptr);
+    EXPECT_STREQ(applicationTitle(), productTitle());
+}
+
+TEST(ProductIdentity, VersionTexts)
+{
+    EXPECT_EQ(std::strlen(minorVersionText()), 2u);
+    const std::string expected = std::to_string(majorVersion()) + "." + minorVersionText();
+    EXPECT_EQ(versionText(), expected);
+    EXPECT_EQ(versionString(), expected);
+    EXPECT_EQ(fullVersionString(), expected);
+    EXPECT_EQ(versionString(), versionString()); // one static buffer
+    const std::string id = buildId();
+    ASSERT_EQ(id.size(), 10u);
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_GT(std::strlen(buildNumber()), 0u);
+    EXPECT_GT(std::strlen(llvmVersion()), 0u);
+    EXPECT_GT(std::strlen(gccToolchainVersion()), 0u);
+}
+
+TEST(ProductIdentity, LegalNoticeEndsWithNull)
+{
+    int lines = 0;
+    for (const char *const *line = legalNoticeLines(); *line; ++line)
+        ++lines;
+    EXPECT_GT(lines, 0);
+}
+
+TEST(ProductIdentity, VendorLogoIsA140By92Png)
+{
+    int size = 0;
+    const unsigned char *data = vendorLogoData(size);
+    ASSERT_NE(data, nullptr);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(data, size, "PNG"));
+    EXPECT_EQ(image.size(), QSize(140, 92));
+}
+
+} // namespace
