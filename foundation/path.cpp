@@ -333,10 +333,12 @@ void Path::expandWildcards(QList<Path> &paths) const
     expandFrom(toString(), 0, paths, &Path::fromNormalised);
 }
 
-void normalisePath(QString &text, QChar separator)
+namespace {
+
+// Walks the parts of a path text by the normalisation rules; `kept` receives
+// every part that stays (or null to only find out whether anything changes).
+bool walkParts(QStringView view, QChar separator, QList<QStringView> *kept)
 {
-    const QStringView view(text);
-    QList<QStringView> kept;
     int named = 0;
     bool changed = false;
     qsizetype begin = 0;
@@ -351,31 +353,45 @@ void normalisePath(QString &text, QChar separator)
             changed = true;
         if (part == u"..") {
             if (named > 0) {
-                kept.removeLast();
+                if (kept)
+                    kept->removeLast();
                 --named;
                 changed = true;
-            } else {
-                kept.append(part);
+            } else if (kept) {
+                kept->append(part);
             }
         } else if (part.isEmpty()) {
             // A leading separator, or the two of a network path, is kept as an
             // empty part; any other empty part is a doubled or trailing one.
-            if (hasClose && close <= 1)
-                kept.append(part);
-            else
+            if (hasClose && close <= 1) {
+                if (kept)
+                    kept->append(part);
+            } else {
                 changed = true;
+            }
         } else if (part == u".") {
             changed = true;
         } else {
-            kept.append(part);
+            if (kept)
+                kept->append(part);
             ++named;
         }
         if (!hasClose)
             break;
         begin = close + 1;
     }
-    if (!changed)
+    return changed;
+}
+
+} // namespace
+
+void normalisePath(QString &text, QChar separator)
+{
+    // Most texts are already normal; finding that out allocates nothing.
+    if (!walkParts(text, separator, nullptr))
         return;
+    QList<QStringView> kept;
+    walkParts(text, separator, &kept);
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < kept.size(); ++i) {
