@@ -6,6 +6,7 @@
 #include "foundation/archive/packagearchivecompressedgzoutputfile.h"
 #include "foundation/archive/packagearchivefile.h"
 #include "foundation/byteorder.h"
+#include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 
 #include <QDir>
@@ -68,14 +69,13 @@ bool isUnsafeEntryName(const QString &name)
 {
     if (name.isEmpty() || name.contains(QChar(0)))
         return true;
-    // Backslashes count as separators here: names made on other systems use
-    // them, and a reader there would follow them.
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+    if (name.startsWith(QLatin1Char('/')))
         return true;
+    // A drive prefix ("C:") names another root on the systems the archives
+    // also come from.
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
         return true;
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return parts.contains(QStringLiteral(".."));
+    return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
 // True when the existing part of the path below base, followed through any
@@ -208,7 +208,7 @@ std::unique_ptr<PackageArchiveIOFileInterface> PackageArchive::openStream(const 
 {
     *version = 0;
     *count = 0;
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE *file = fopenUnicode(path, "rb");
     if (!file)
         return nullptr;
     if (startOffset != 0)
@@ -406,7 +406,7 @@ QByteArray PackageArchive::readFileData(const PackageArchiveFile *file)
 
 PackageArchiveFile *PackageArchive::addFile(const QString &diskPath, const QString &name)
 {
-    FILE *source = std::fopen(QFile::encodeName(diskPath).constData(), "rb");
+    FILE *source = fopenUnicode(diskPath, "rb");
     if (!source)
         throw HException("cannot read " + eightBit(diskPath));
     struct stat status;
@@ -440,11 +440,15 @@ void PackageArchive::extractTo(const PackageArchiveFile *file, const QString &di
         return;
     // Names come from downloaded files: none may place a file outside the
     // folder, whether by its own text or through a link already there.
-    if (isUnsafeEntryName(file->name()) || !staysInside(directory, file->name())) {
+    // A backslash separates folders here as it does in the file operations,
+    // so that the name checked is the name the file lands under.
+    QString name = file->name();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (isUnsafeEntryName(name) || !staysInside(directory, name)) {
         throw HException("cannot extract file " + eightBit(file->name())
                          + ": its name leads outside the target folder");
     }
-    extractToFile(file, directory + QLatin1Char('/') + file->name(), overwrite);
+    extractToFile(file, directory + QLatin1Char('/') + name, overwrite);
 }
 
 void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString &targetPath, bool overwrite)
@@ -456,12 +460,9 @@ void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString
 
     const QFileInfo info(targetPath);
     if (!info.exists() && !info.isSymLink()) {
-        QDir().mkpath(info.absolutePath()); // a failure shows when the file is created
+        makeParentDirectory(targetPath); // a failure shows when the file is created
     } else if (overwrite) {
-        // Replaces even a read-only file; a link is removed, never followed.
-        if (!info.isSymLink())
-            QFile::setPermissions(targetPath, info.permissions() | QFileDevice::WriteOwner);
-        QFile::remove(targetPath); // a failure shows when the file is created
+        forceRemoveFile(targetPath); // likewise; a link is removed, never followed
     } else {
         throw HException("cannot overwrite file " + eightBit(targetPath));
     }
@@ -543,7 +544,7 @@ void PackageArchive::write(const QString &path, int level)
         innerSize = Version2InnerHeaderSize;
     }
 
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    FILE *file = fopenUnicode(path, "wb");
     if (!file)
         throw HException("cannot open output file");
     // A hook that fails has closed the file already.

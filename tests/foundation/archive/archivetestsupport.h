@@ -37,6 +37,23 @@ inline QByteArray zlibCompress(const QByteArray &data, int level)
     return out;
 }
 
+// A zlib stream that yields the prefix and then meets an invalid block type,
+// so that any decoder fails at a known place.
+inline QByteArray zlibBrokenAfter(const QByteArray &prefix)
+{
+    z_stream stream = {};
+    deflateInit(&stream, 6);
+    QByteArray out(qsizetype(compressBound(uLong(prefix.size())) + 64), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(prefix.constData()));
+    stream.avail_in = uInt(prefix.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out + QByteArray("\x07\x00\x00\x00", 4);
+}
+
 inline QByteArray zlibUncompress(const QByteArray &data)
 {
     z_stream stream = {};

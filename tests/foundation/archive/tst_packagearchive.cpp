@@ -180,3 +180,413 @@ TEST_F(ArchiveTest, HandBuiltVersion2Bzip2OpensExtractsAndWritesBack)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Malformed archives: each gets its exact message and leaves the archive closed.
+
+struct ErrorCase
+{
+    const char *name;
+    std::function<QByteArray()> bytes; // null: no file at all
+    std::string message;               // "%p" stands for the path
+};
+
+class OpenError : public ArchiveTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(OpenError, GivesItsMessageAndLeavesTheArchiveClosed)
+{
+    const ErrorCase &c = GetParam();
+    const QString file = path(QStringLiteral("bad.pkg"));
+    if (c.bytes)
+        ASSERT_TRUE(writeBytes(file, c.bytes()));
+    PackageArchive archive;
+    archive.addFile(makeFile(QStringLiteral("keep.txt"), "k"), QStringLiteral("added-before-open"));
+    std::string expected = c.message;
+    if (const auto at = expected.find("%p"); at != std::string::npos)
+        expected.replace(at, 2, file.toStdString());
+    EXPECT_EQ(errorOf([&] { archive.open(file, 0, 0); }), expected);
+    EXPECT_TRUE(archive.files().isEmpty());
+    EXPECT_EQ(archive.findFile(QStringLiteral("added-before-open")), nullptr);
+}
+
+const Entry sample{"a.txt", "alpha", 0x8000 | 0644, 1000};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenError,
+    ::testing::Values(
+        ErrorCase{"MissingFile", nullptr, "%p does not exist"},
+        ErrorCase{"EmptyFile", [] { return QByteArray(); }, "unsupported package file format"},
+        ErrorCase{"ShorterThanAHeader", [] { return QByteArray("\xB1\xC6\xF5", 3); },
+                  "unsupported package file format"},
+        ErrorCase{"NotAnArchive", [] { return QByteArray(200, 'z'); }, "unsupported package file format"},
+        ErrorCase{"UnsupportedCompression",
+                  [] { return version2Header(2) + zlibCompress(version2Payload({sample}), 6); },
+                  "unsupported compression algorithm"},
+        ErrorCase{"CompressionNibble15",
+                  [] { return version2Header(15) + zlibCompress(version2Payload({sample}), 6); },
+                  "unsupported compression algorithm"},
+        ErrorCase{"WrongVersionNibble",
+                  [] { return u32(0x71F5C6B1) + u16(3) + u16(0) + zlibCompress(version2Payload({sample}), 6); },
+                  "unsupported package file format"},
+        ErrorCase{"Version1WithoutInnerMagic",
+                  [] { return u32(0xB231F47A) + u32(1) + u32(0) + zlibCompress(u32(0x12345678) + u32(0), 6); },
+                  "unsupported package file format"},
+        ErrorCase{"Version1PayloadNotZlib",
+                  [] { return u32(0xB231F47A) + u32(1) + u32(0) + QByteArray(64, '\x55'); },
+                  "unsupported package file format"},
+        ErrorCase{"PlainFormCutInsideARecord",
+                  [] { return version1Payload({sample}).left(8 + 100); }, "bad table of contents"},
+        ErrorCase{"Version1ForgedCount",
+                  [] { return u32(0xB231F47A) + u32(1) + u32(0) + zlibCompress(u32(0x4152C3C8) + u32(0xFFFFFFFF), 6); },
+                  "bad table of contents"},
+        ErrorCase{"Version1StreamEndsInTheTable",
+                  [] {
+                      QByteArray payload = version1Payload({sample, sample});
+                      return u32(0xB231F47A) + u32(1) + u32(0) + zlibCompress(payload.left(8 + 1040 + 10), 6);
+                  },
+                  "bad table of contents"},
+        ErrorCase{"Version1FileCutInsideTheStream",
+                  [] {
+                      // Stored blocks decode byte for byte, so the cut falls
+                      // inside the table of contents.
+                      return version1Archive({sample, sample}, 0).left(12 + 7 + 500);
+                  },
+                  "error reading stream"},
+        ErrorCase{"Version1CorruptStream",
+                  [] {
+                      return u32(0xB231F47A) + u32(1) + u32(0)
+                             + zlibBrokenAfter(u32(0x4152C3C8) + u32(1) + QByteArray(20, 'n'));
+                  },
+                  "error reading from compressed stream"},
+        ErrorCase{"Version2ShortHeader",
+                  [] { return version2Header(0) + zlibCompress(u32(1) + QByteArray(6, '\0'), 6); }, "bad header"},
+        ErrorCase{"Version2ForgedCount",
+                  [] { return version2Header(1) + bzip2Compress(u32(0x7FFFFFFF) + QByteArray(16, '\0'), 9); },
+                  "bad table of contents"},
+        ErrorCase{"Version2NameCutShort",
+                  [] {
+                      const QByteArray payload = version2Payload({Entry{"a-long-name", "", 0644, 1}});
+                      return version2Header(0) + zlibCompress(payload.left(20 + 18 + 4), 6);
+                  },
+                  "bad table of contents"},
+        ErrorCase{"Version2Bzip2Damaged",
+                  [] { return version2Header(1) + QByteArray("BZh9", 4) + QByteArray(60, '\x21'); },
+                  "error reading from compressed stream"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveTest, PlainFormOpensWithFileOffsets)
+{
+    const QList<Entry> entries = {sample, Entry{"b/c.txt", "charlie", 0x8000 | 0444, 2000}};
+    ASSERT_TRUE(writeBytes(path("plain.pkg"), version1Payload(entries)));
+    EXPECT_TRUE(PackageArchive::isPackageArchive(path("plain.pkg")));
+    PackageArchive archive(path("plain.pkg"));
+    ASSERT_EQ(archive.files().size(), 2);
+    EXPECT_EQ(archive.readFileData(archive.findFile(QStringLiteral("b/c.txt"))), "charlie");
+    EXPECT_EQ(archive.readFileData(archive.findFile(QStringLiteral("a.txt"))), "alpha");
+    EXPECT_EQ(archive.files()[1]->mode(), 0444u);
+}
+
+// A size claimed by the table of contents that the payload does not hold gives
+// the entry's read error, without reserving the claimed size first.
+struct ForgedEntryCase
+{
+    const char *name;
+    std::function<QByteArray()> bytes;
+};
+
+class ForgedEntry : public ArchiveTest, public ::testing::WithParamInterface<ForgedEntryCase> {};
+
+TEST_P(ForgedEntry, CannotBeReadNorExtracted)
+{
+    ASSERT_TRUE(writeBytes(path("forged.pkg"), GetParam().bytes()));
+    PackageArchive archive(path("forged.pkg"));
+    const PackageArchiveFile *entry = archive.findFile(QStringLiteral("big"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(errorOf([&] { archive.readFileData(entry); }), "cannot read file big from archive");
+    EXPECT_EQ(errorOf([&] { archive.extractTo(entry, path("out"), false); }), "cannot read file big from archive");
+    EXPECT_FALSE(QFileInfo::exists(path("out/big")));
+    // The archive stays usable for the entries that are whole.
+    EXPECT_EQ(archive.readFileData(archive.findFile(QStringLiteral("ok"))), "fine");
+}
+
+QByteArray forgedPayload(int version, quint32 bigSize)
+{
+    const QList<Entry> entries = {Entry{"ok", "fine", 0644, 1}, Entry{"big", "tiny", 0644, 1}};
+    QByteArray payload = version == 1 ? version1Payload(entries) : version2Payload(entries);
+    const int sizeAt = version == 1 ? 8 + 1040 + 1028 : 20 + 18 + 2 + 6;
+    writeUInt32(payload.data(), sizeAt, bigSize);
+    return payload;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForgedEntry,
+    ::testing::Values(
+        ForgedEntryCase{"PlainForm", [] { return forgedPayload(1, 0xFFFFFFF0); }},
+        ForgedEntryCase{"Version1Zlib",
+                        [] { return u32(0xB231F47A) + u32(1) + u32(0) + zlibCompress(forgedPayload(1, 3000000000u), 6); }},
+        ForgedEntryCase{"Version2ZlibTrailingBytes",
+                        [] { return version2Header(0) + zlibCompress(forgedPayload(2, 0x7FFFFFFF), 6) + "trailer"; }},
+        ForgedEntryCase{"Version2Bzip2",
+                        [] { return version2Header(1) + bzip2Compress(forgedPayload(2, 2000000000u), 9); }},
+        ForgedEntryCase{"OffsetBeyondThePayload",
+                        [] {
+                            QByteArray payload = forgedPayload(2, 4);
+                            writeUInt32(payload.data(), 20 + 18 + 2 + 2, 0x40000000);
+                            return version2Header(0) + zlibCompress(payload, 6);
+                        }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Lookup
+
+TEST_F(ArchiveTest, FindFileIsExactAndCaseSensitive)
+{
+    const QList<Entry> entries = {Entry{"dir/File.txt", "1", 0644, 1}, Entry{"dup", "first", 0644, 1},
+                                  Entry{"dup", "second", 0644, 1}};
+    ASSERT_TRUE(writeBytes(path("find.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+
+    PackageArchive scanned(path("find.pkg"));
+    EXPECT_NE(scanned.findFile(QStringLiteral("dir/File.txt")), nullptr);
+    EXPECT_EQ(scanned.findFile(QStringLiteral("dir/file.txt")), nullptr);
+    EXPECT_EQ(scanned.findFile(QStringLiteral("File.txt")), nullptr);
+    EXPECT_EQ(scanned.findFile(QStringLiteral("dir/File.txt ")), nullptr);
+    // Without an index the first in archive order is found...
+    EXPECT_EQ(scanned.readFileData(scanned.findFile(QStringLiteral("dup"))), "first");
+
+    // ...with one the entry added last.
+    PackageArchive indexed;
+    indexed.open(path("find.pkg"), 0, PackageArchive::BuildNameIndex);
+    EXPECT_EQ(indexed.readFileData(indexed.findFile(QStringLiteral("dup"))), "second");
+    EXPECT_EQ(indexed.findFile(QStringLiteral("dir/file.txt")), nullptr);
+    EXPECT_EQ(indexed.findFile(QStringLiteral("zzz")), nullptr);
+    EXPECT_EQ(indexed.files().size(), 3); // archive order is kept
+    EXPECT_EQ(indexed.files()[0]->name(), QStringLiteral("dir/File.txt"));
+}
+
+struct DescriptionCase
+{
+    const char *name;
+    QList<QByteArray> names;
+    int found; // index into names, -1 for none
+};
+
+class PackageDescription : public ArchiveTest, public ::testing::WithParamInterface<DescriptionCase> {};
+
+TEST_P(PackageDescription, MatchesTheWholeNameCaseSensitively)
+{
+    const DescriptionCase &c = GetParam();
+    QList<Entry> entries;
+    for (const QByteArray &n : c.names)
+        entries.append(Entry{n, n, 0644, 1});
+    ASSERT_TRUE(writeBytes(path("d.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    PackageArchive archive(path("d.pkg"));
+    const PackageArchiveFile *found = archive.findPackageDescription();
+    if (c.found < 0)
+        EXPECT_EQ(found, nullptr);
+    else
+        EXPECT_EQ(found, archive.files().at(c.found));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PackageDescription,
+    ::testing::Values(DescriptionCase{"TopLevel", {"readme.txt", "Vendor_Board_package.xml"}, 1},
+                      DescriptionCase{"InsideASubfolder", {"a/b/x_package.xml"}, 0},
+                      DescriptionCase{"BareSuffix", {"_package.xml"}, 0},
+                      DescriptionCase{"FirstInArchiveOrder", {"z_package.xml", "a_package.xml"}, 0},
+                      DescriptionCase{"UpperCaseSuffix", {"x_PACKAGE.xml"}, -1},
+                      DescriptionCase{"UpperCaseExtension", {"x_package.XML"}, -1},
+                      DescriptionCase{"FurtherExtension", {"x_package.xml.bak"}, -1},
+                      DescriptionCase{"NoUnderscore", {"package.xml"}, -1},
+                      DescriptionCase{"Empty", {}, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Extraction
+
+struct EscapeCase
+{
+    const char *name;
+    QByteArray entryName;
+};
+
+class PathEscape : public ArchiveTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(PathEscape, IsRefusedAndWritesNothing)
+{
+    const QByteArray entryName = GetParam().entryName;
+    QDir().mkpath(path("jail/inner"));
+    // A link planted inside the target folder that leads out of it.
+    ASSERT_TRUE(QFile::link(m_dir.path(), path("jail/link")));
+    const QList<Entry> entries = {Entry{entryName, "payload", 0644, 1}};
+    ASSERT_TRUE(writeBytes(path("evil.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    PackageArchive archive(path("evil.pkg"));
+    ASSERT_EQ(archive.files().size(), 1);
+    for (bool overwrite : {false, true}) {
+        const std::string message = errorOf([&] { archive.extractTo(archive.files().first(), path("jail/inner"), overwrite); });
+        EXPECT_NE(message.find("leads outside the target folder"), std::string::npos) << message;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_TRUE(QDir(path("jail/inner")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PathEscape,
+                         ::testing::Values(EscapeCase{"ParentComponent", "../evil"},
+                                           EscapeCase{"ParentTwoLevelsDown", "a/../../evil"},
+                                           EscapeCase{"ParentAtTheEnd", "a/.."},
+                                           EscapeCase{"Absolute", "/tmp/evil"},
+                                           EscapeCase{"BackslashParent", "..\\evil"},
+                                           EscapeCase{"BackslashMixed", "a\\..\\../evil"},
+                                           EscapeCase{"BackslashRoot", "\\tmp\\evil"},
+                                           EscapeCase{"DrivePrefix", "C:/evil"},
+                                           EscapeCase{"DriveRelative", "c:evil"},
+                                           EscapeCase{"EmptyName", ""},
+                                           EscapeCase{"EmbeddedNul", QByteArray("ok\0/../../evil", 14)},
+                                           EscapeCase{"ThroughALinkUpwards", "../link/evil"},
+                                           EscapeCase{"ThroughAnOutsideLink", "../../jail/link/evil"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveTest, LinkInsideTheTargetLeadingOutIsNotFollowed)
+{
+    QDir().mkpath(path("target"));
+    QDir().mkpath(path("elsewhere"));
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("target/sub")));
+    ASSERT_TRUE(QFile::link(path("elsewhere/victim"), path("target/dangling")));
+    const QList<Entry> entries = {Entry{"sub/evil", "x", 0644, 1}, Entry{"dangling", "x", 0644, 1}};
+    ASSERT_TRUE(writeBytes(path("l.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    PackageArchive archive(path("l.pkg"));
+    for (const PackageArchiveFile *f : archive.files()) {
+        EXPECT_NE(errorOf([&] { archive.extractTo(f, path("target"), true); }).find("outside the target folder"),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(QDir(path("elsewhere")).isEmpty());
+}
+
+TEST_F(ArchiveTest, HarmlessDotsAndBackslashesAreExtractedInside)
+{
+    const QList<Entry> entries = {Entry{"a/./b..c", "1", 0644, 1}, Entry{"..hidden", "2", 0644, 1},
+                                  Entry{"win\\style.txt", "3", 0644, 1}, Entry{"lnk/inside", "4", 0644, 1}};
+    QDir().mkpath(path("out/real"));
+    ASSERT_TRUE(QFile::link(path("out/real"), path("out/lnk")));
+    ASSERT_TRUE(writeBytes(path("ok.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    PackageArchive archive(path("ok.pkg"));
+    for (const PackageArchiveFile *f : archive.files())
+        archive.extractTo(f, path("out"), false);
+    EXPECT_EQ(readBytes(path("out/a/b..c")), "1");
+    EXPECT_EQ(readBytes(path("out/..hidden")), "2");
+    EXPECT_EQ(readBytes(path("out/win/style.txt")), "3");
+    EXPECT_EQ(readBytes(path("out/real/inside")), "4");
+}
+
+TEST_F(ArchiveTest, ExtractOntoAnExistingFileNeedsTheOverwriteFlag)
+{
+    PackageArchive archive;
+    archive.addFile(makeFile(QStringLiteral("new.txt"), "new content", 0644, 1700000000), QStringLiteral("x/y/f.txt"));
+    archive.write(path("o.pkg"), 9);
+    archive.open(path("o.pkg"), 0, 0);
+    const PackageArchiveFile *entry = archive.findFile(QStringLiteral("x/y/f.txt"));
+    ASSERT_NE(entry, nullptr);
+
+    // Two missing folder levels are created.
+    archive.extractTo(entry, path("dest"), false);
+    const QString target = path("dest/x/y/f.txt");
+    EXPECT_EQ(readBytes(target), "new content");
+    EXPECT_EQ(fileMode(target) & 07777, 0666u); // version 1 keeps only the read-only flag
+
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ::chmod(QFile::encodeName(target).constData(), 0444);
+    EXPECT_EQ(errorOf([&] { archive.extractTo(entry, path("dest"), false); }),
+              "cannot overwrite file " + target.toStdString());
+    EXPECT_EQ(readBytes(target), "old");
+
+    archive.extractTo(entry, path("dest"), true);
+    EXPECT_EQ(readBytes(target), "new content");
+    EXPECT_EQ(QFileInfo(target).lastModified().toSecsSinceEpoch(), 1700000000);
+}
+
+TEST_F(ArchiveTest, ExtractDoesNotTakeSpecialBitsFromTheArchive)
+{
+    const QList<Entry> entries = {Entry{"suid", "x", 0x8000 | 06755, 1}};
+    ASSERT_TRUE(writeBytes(path("s.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    PackageArchive archive(path("s.pkg"));
+    archive.extractTo(archive.files().first(), path("out"), false);
+    EXPECT_EQ(fileMode(path("out/suid")) & 07777, 0755u);
+}
+
+// ---- Filling and writing
+
+TEST_F(ArchiveTest, AddFileOfAPresentNameKeepsItsPlace)
+{
+    PackageArchive archive;
+    archive.addFile(makeFile(QStringLiteral("1"), "one", 0644, 100), QStringLiteral("a"));
+    archive.addFile(makeFile(QStringLiteral("2"), "two!", 0644, 200), QStringLiteral("b"));
+    PackageArchiveFile *replaced = archive.addFile(makeFile(QStringLiteral("3"), "three", 0600, 300), QStringLiteral("a"));
+    ASSERT_EQ(archive.files().size(), 2);
+    EXPECT_EQ(archive.files().first(), replaced);
+    EXPECT_EQ(replaced->size(), 5u);
+    EXPECT_EQ(replaced->mode(), 0x8000u | 0600);
+    EXPECT_EQ(replaced->modificationTime().toSecsSinceEpoch(), 300);
+    EXPECT_EQ(replaced->sourcePath(), path("3"));
+    EXPECT_EQ(archive.readFileData(replaced), "three");
+    EXPECT_EQ(errorOf([&] { archive.addFile(path("missing"), QStringLiteral("m")); }),
+              "cannot read " + path("missing").toStdString());
+}
+
+TEST_F(ArchiveTest, Version1NameLengthLimit)
+{
+    const QString source = makeFile(QStringLiteral("f"), "x");
+    {
+        PackageArchive archive;
+        archive.addFile(source, QString(1023, QLatin1Char('n')));
+        archive.write(path("ok.pkg"), 1);
+        PackageArchive reread(path("ok.pkg"));
+        ASSERT_EQ(reread.files().size(), 1);
+        EXPECT_EQ(reread.files().first()->name(), QString(1023, QLatin1Char('n')));
+    }
+    PackageArchive archive;
+    archive.addFile(source, QString(1024, QLatin1Char('n')));
+    EXPECT_EQ(errorOf([&] { archive.write(path("long.pkg"), 1); }), "filename too long");
+    EXPECT_TRUE(QFileInfo::exists(path("long.pkg"))); // left partly written
+}
+
+TEST_F(ArchiveTest, WriteRefusesToTruncateTheArchiveItReadsFrom)
+{
+    PackageArchive archive;
+    archive.addFile(makeFile(QStringLiteral("f"), "data"), QStringLiteral("f"));
+    archive.write(path("self.pkg"), 9);
+    const QByteArray before = readBytes(path("self.pkg"));
+    archive.open(path("self.pkg"), 0, 0);
+    EXPECT_EQ(errorOf([&] { archive.write(path("self.pkg"), 9); }), "cannot open output file");
+    EXPECT_EQ(readBytes(path("self.pkg")), before);
+}
+
+TEST_F(ArchiveTest, WriteRefusesADiskFileThatChangedSize)
+{
+    PackageArchive archive;
+    const QString source = makeFile(QStringLiteral("grow"), "short");
+    archive.addFile(source, QStringLiteral("grow"));
+    ASSERT_TRUE(writeBytes(source, "much longer now"));
+    EXPECT_EQ(errorOf([&] { archive.write(path("g.pkg"), 9); }), "cannot write file");
+}
+
+TEST_F(ArchiveTest, Bzip2LevelZeroCannotStart)
+{
+    const QList<Entry> entries = {sample};
+    ASSERT_TRUE(writeBytes(path("bz.pkg"), version2Header(1) + bzip2Compress(version2Payload(entries), 9)));
+    PackageArchive archive(path("bz.pkg"));
+    EXPECT_EQ(errorOf([&] { archive.write(path("zero.pkg"), 0); }), "cannot initialise deflate");
+    archive.write(path("one.pkg"), 1);
+    PackageArchive reread(path("one.pkg"));
+    EXPECT_EQ(reread.readFileData(reread.findFile(QStringLiteral("a.txt"))), "alpha");
+}
+
+TEST_F(ArchiveTest, IsPackageArchiveProbesWithoutThrowingForNonArchives)
+{
+    ASSERT_TRUE(writeBytes(path("text"), "just some text, long enough"));
+    ASSERT_TRUE(writeBytes(path("v2z"), version2Header(0) + zlibCompress(version2Payload({sample}), 6)));
+    EXPECT_FALSE(PackageArchive::isPackageArchive(path("text")));
+    EXPECT_FALSE(PackageArchive::isPackageArchive(path("missing")));
+    EXPECT_TRUE(PackageArchive::isPackageArchive(path("v2z")));
+}
+
+} // namespace
