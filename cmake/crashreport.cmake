@@ -170,6 +170,9 @@ function(_zorvan_breakpad_settings target)
     target_include_directories(${target} PRIVATE "${_bp_config_dir}")
     target_include_directories(${target} PUBLIC "${_bp}" "${ZORVAN_BREAKPAD_DEPS_DIR}")
     target_compile_definitions(${target} PRIVATE HAVE_CONFIG_H)
+    # Breakpad's headers insist on the format macros when <inttypes.h> came
+    # first, as it does through the precompiled headers of its users.
+    target_compile_definitions(${target} PUBLIC __STDC_FORMAT_MACROS)
     target_compile_options(${target} PRIVATE -w -fexceptions)
     set_target_properties(${target} PROPERTIES
         CXX_STANDARD 17 CXX_EXTENSIONS ON POSITION_INDEPENDENT_CODE ON)
@@ -311,3 +314,14 @@ set_target_properties(breakpad_minidump_stackwalk PROPERTIES
     OUTPUT_NAME minidump_stackwalk RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/breakpad")
 
 unset(_bp)
+
+# The real minidumps of the shared test data (tests and benchmarks): beside
+# the checkout, or beside the folder that holds several worktrees of it.
+set(ZORVAN_MINIDUMP_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata/minidumps")
+foreach(_candidate IN ITEMS "${PROJECT_SOURCE_DIR}/../shared/testdata/minidumps"
+                            "${PROJECT_SOURCE_DIR}/../../shared/testdata/minidumps")
+    if(EXISTS "${_candidate}/minidump2.dmp")
+        get_filename_component(ZORVAN_MINIDUMP_TESTDATA_DIR "${_candidate}" ABSOLUTE)
+        break()
+    endif()
+endforeach()

@@ -1,0 +1,129 @@
+#include "crashreport/symbolarchivesymbolsupplier.h"
+
+#include "crashreport/symbolarchive.h"
+
+#include "google_breakpad/processor/code_module.h"
+#include "processor/logging.h"
+#include "processor/pathname_stripper.h"
+
+#include <cstring>
+
+using google_breakpad::CodeModule;
+using google_breakpad::PathnameStripper;
+using google_breakpad::SystemInfo;
+
+namespace {
+
+QString memberName(const std::string &path)
+{
+    const std::string name = (!path.empty() && path.front() == '/') ? path.substr(1) : path;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
+
+SymbolArchiveSymbolSupplier::SymbolArchiveSymbolSupplier(SymbolArchive *archive)
+    : m_archive(archive)
+{
+}
+
+SymbolArchiveSymbolSupplier::~SymbolArchiveSymbolSupplier() = default;
+
+std::string SymbolArchiveSymbolSupplier::symbolFilePath(const CodeModule *module)
+{
+    if (!module)
+        return {};
+    const std::string debugFile = PathnameStripper::File(module->debug_file());
+    if (debugFile.empty()) {
+        BPLOG(ERROR) << "Can't construct symbol file path without debug_file "
+                        "(code_file = "
+                     << PathnameStripper::File(module->code_file()) << ")";
+        return {};
+    }
+    const std::string identifier = module->debug_identifier();
+    if (identifier.empty()) {
+        BPLOG(ERROR) << "Can't construct symbol file path without debug_identifier "
+                        "(code_file = "
+                     << PathnameStripper::File(module->code_file())
+                     << ", debug_file = " << debugFile << ")";
+        return {};
+    }
+    static const std::string pdb = ".pdb";
+    std::string symbolName = debugFile;
+    if (symbolName.size() >= pdb.size()
+        && symbolName.compare(symbolName.size() - pdb.size(), pdb.size(), pdb) == 0)
+        symbolName.erase(symbolName.size() - pdb.size());
+    symbolName += ".sym";
+    return "/" + debugFile + "/" + identifier + "/" + symbolName;
+}
+
+bool SymbolArchiveSymbolSupplier::symbolFileExists(const std::string &path) const
+{
+    return m_archive && m_archive->findFile(memberName(path)) != nullptr;
+}
+
+void SymbolArchiveSymbolSupplier::readSymbolFile(const std::string &path, std::string &text) const
+{
+    if (!m_archive)
+        return;
+    const PackageArchiveFile *member = m_archive->findFile(memberName(path));
+    if (!member)
+        return;
+    const QByteArray data = m_archive->readFileData(member);
+    const qsizetype end = data.indexOf('\0');
+    text.assign(data.constData(), size_t(end < 0 ? data.size() : end));
+}
+
+google_breakpad::SymbolSupplier::SymbolResult
+SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module, const SystemInfo *,
+                                           std::string *symbolFile)
+{
+    symbolFile->clear();
+    const std::string path = symbolFilePath(module);
+    if (path.empty())
+        return NOT_FOUND;
+    if (!symbolFileExists(path)) {
+        BPLOG(INFO) << "No symbol file at " << path;
+        return NOT_FOUND;
+    }
+    *symbolFile = path;
+    return FOUND;
+}
+
+google_breakpad::SymbolSupplier::SymbolResult
+SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module, const SystemInfo *systemInfo,
+                                           std::string *symbolFile, std::string *symbolData)
+{
+    symbolData->clear();
+    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
+    if (result == FOUND)
+        readSymbolFile(*symbolFile, *symbolData);
+    return result;
+}
+
+google_breakpad::SymbolSupplier::SymbolResult
+SymbolArchiveSymbolSupplier::GetCStringSymbolData(const CodeModule *module,
+                                                  const SystemInfo *systemInfo,
+                                                  std::string *symbolFile, char **symbolData,
+                                                  size_t *symbolDataSize)
+{
+    std::string text;
+    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile, &text);
+    if (result != FOUND)
+        return result;
+    // The resolver parses a zero-terminated buffer and hands it back through
+    // FreeSymbolData; until then this supplier owns it.
+    auto buffer = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(buffer.get(), text.data(), text.size());
+    buffer[text.size()] = '\0';
+    *symbolData = buffer.get();
+    *symbolDataSize = text.size() + 1;
+    m_buffers[module->code_file()] = std::move(buffer);
+    return FOUND;
+}
+
+void SymbolArchiveSymbolSupplier::FreeSymbolData(const CodeModule *module)
+{
+    if (module)
+        m_buffers.erase(module->code_file());
+}

@@ -1,0 +1,56 @@
+// Breakpad's symbol supplier over the symbol archive: it serves the text
+// symbol files of the crashed program's modules out of the archive, under the
+// names that Breakpad's symbol-store layout gives them, instead of from a
+// folder tree.
+#pragma once
+
+#include "google_breakpad/processor/symbol_supplier.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class SymbolArchive;
+
+class SymbolArchiveSymbolSupplier : public google_breakpad::SymbolSupplier
+{
+public:
+    // The archive is not owned; it may be unopened (then nothing is found).
+    explicit SymbolArchiveSymbolSupplier(SymbolArchive *archive);
+    ~SymbolArchiveSymbolSupplier() override;
+
+    SymbolArchiveSymbolSupplier(const SymbolArchiveSymbolSupplier &) = delete;
+    SymbolArchiveSymbolSupplier &operator=(const SymbolArchiveSymbolSupplier &) = delete;
+
+    // The symbol-store path of a module under the empty root:
+    // "/" debug-file "/" identifier "/" name.sym, where a final ".pdb" (exact
+    // case) of the debug file gives way to ".sym" and any other name gets
+    // ".sym" appended. Empty (and an error line on std::cerr, as Breakpad
+    // writes it) when the module has no debug file or no identifier.
+    static std::string symbolFilePath(const google_breakpad::CodeModule *module);
+
+    // True when the archive holds the member that the path names (one
+    // leading "/" dropped).
+    bool symbolFileExists(const std::string &path) const;
+    // Sets text to the member's bytes up to the first zero byte; leaves it
+    // unchanged when there is no such member. Throws HException when the
+    // archive cannot read the member.
+    void readSymbolFile(const std::string &path, std::string &text) const;
+
+    SymbolResult GetSymbolFile(const google_breakpad::CodeModule *module,
+                               const google_breakpad::SystemInfo *systemInfo,
+                               std::string *symbolFile) override;
+    SymbolResult GetSymbolFile(const google_breakpad::CodeModule *module,
+                               const google_breakpad::SystemInfo *systemInfo,
+                               std::string *symbolFile, std::string *symbolData) override;
+    SymbolResult GetCStringSymbolData(const google_breakpad::CodeModule *module,
+                                      const google_breakpad::SystemInfo *systemInfo,
+                                      std::string *symbolFile, char **symbolData,
+                                      size_t *symbolDataSize) override;
+    void FreeSymbolData(const google_breakpad::CodeModule *module) override;
+
+private:
+    SymbolArchive *m_archive;
+    // Buffers handed to the resolver, by code file, until it gives them back.
+    std::map<std::string, std::unique_ptr<char[]>> m_buffers;
+};

@@ -1,0 +1,243 @@
+#include "crashreport/minidumpanalysis.h"
+#include "crashreport/symbolarchive.h"
+#include "foundation/hexception.h"
+#include "minidumptestdata.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char crashingFrame[] =
+    "Thread 0 (crashed)\n 0  test_app.exe!`anonymous namespace'::CrashFunction [test_app.cc : 58 + 0x3]\n";
+const char missingSymbolLine[] =
+    "No symbol file at /test_app.pdb/5A9832E5287241C1838ED98914E9B7FF1/test_app.sym";
+
+struct FdIdentity
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FdIdentity &other) const { return device == other.device && inode == other.inode; }
+};
+
+FdIdentity identity(int fd)
+{
+    struct stat info {};
+    fstat(fd, &info);
+    return {info.st_dev, info.st_ino};
+}
+
+class MinidumpAnalysisTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QFile::exists(minidumptest::minidump2Path())) << qPrintable(minidumptest::dataDir());
+    }
+    QString archivePath() const { return m_dir.filePath(QStringLiteral("symbols.sym")); }
+    void packSymbols() { minidumptest::packFolder(minidumptest::symbolsDir(), archivePath()); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MinidumpAnalysisTest, SymbolisesTheCrashingFrameFromTheArchive)
+{
+    packSymbols();
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    QString crashInfo = QStringLiteral("ID: minidump2\n\n");
+    QString log;
+    QString errors = QStringLiteral("earlier\n");
+    EXPECT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors));
+
+    EXPECT_TRUE(crashInfo.startsWith(QStringLiteral("ID: minidump2\n\nOperating system: Windows NT\n")))
+        << qPrintable(crashInfo);
+    EXPECT_TRUE(crashInfo.contains(QLatin1String(crashingFrame))) << qPrintable(crashInfo);
+    EXPECT_TRUE(crashInfo.contains(QStringLiteral("Loaded modules:\n0x00400000 - 0x0042cfff  test_app.exe")));
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("earlier\n")));
+    EXPECT_FALSE(log.contains(QLatin1String(missingSymbolLine)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Processed ")));
+}
+
+// Breakpad's own walker on the same dump and symbols prints the same report:
+// the analysis adds no text of its own and loses none.
+TEST_F(MinidumpAnalysisTest, CrashInfoEqualsBreakpadsOwnStackWalker)
+{
+    packSymbols();
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    ASSERT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors));
+
+    QProcess walker;
+    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK),
+                 {minidumptest::minidump2Path(), minidumptest::symbolsDir()});
+    ASSERT_TRUE(walker.waitForFinished(60000));
+    EXPECT_EQ(crashInfo, QString::fromLatin1(walker.readAllStandardOutput()));
+}
+
+TEST_F(MinidumpAnalysisTest, UnopenedArchiveLeavesFramesWithoutNamesAndLogsTheMissingFile)
+{
+    SymbolArchive unopened;
+    QString crashInfo;
+    QString log;
+    QString errors;
+    EXPECT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), unopened, crashInfo, log, errors));
+    EXPECT_TRUE(crashInfo.contains(QStringLiteral("Thread 0 (crashed)\n 0  test_app.exe + 0x")))
+        << qPrintable(crashInfo);
+    EXPECT_FALSE(crashInfo.contains(QStringLiteral("CrashFunction")));
+    EXPECT_TRUE(log.contains(QLatin1String(missingSymbolLine))) << qPrintable(log);
+}
+
+struct BadDumpCase
+{
+    const char *name;
+    qint64 keptBytes; // of minidump2.dmp; -1: no file at all
+};
+
+class MinidumpAnalysisBadDump : public MinidumpAnalysisTest, public ::testing::WithParamInterface<BadDumpCase>
+{
+};
+
+TEST_P(MinidumpAnalysisBadDump, GivesNoCrashInfoAndBreakpadsReasons)
+{
+    const QString dumpPath = m_dir.filePath(QStringLiteral("bad.dmp"));
+    if (GetParam().keptBytes >= 0) {
+        QFile source(minidumptest::minidump2Path());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile target(dumpPath);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(source.read(GetParam().keptBytes));
+    }
+    SymbolArchive unopened;
+    QString crashInfo = QStringLiteral("ID: bad\n\n");
+    QString log;
+    QString errors;
+    EXPECT_FALSE(runAnalysisCapturingOutput(dumpPath, unopened, crashInfo, log, errors));
+    EXPECT_EQ(crashInfo, QStringLiteral("ID: bad\n\n"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("ERROR: Minidump"))) << qPrintable(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MinidumpAnalysisBadDump,
+                         ::testing::Values(BadDumpCase{"Missing", -1}, BadDumpCase{"Empty", 0},
+                                           BadDumpCase{"HeaderOnly", 32}, BadDumpCase{"Truncated", 4000}),
+                         [](const ::testing::TestParamInfo<BadDumpCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(MinidumpAnalysisTest, StandardStreamsAreGivenBackAndNothingLeaksToThem)
+{
+    // Point descriptor 1 at a file of ours to see that nothing reaches it.
+    const QString outPath = m_dir.filePath(QStringLiteral("stdout.txt"));
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int outFd = ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(outFd, 0);
+    dup2(outFd, STDOUT_FILENO);
+    close(outFd);
+    const FdIdentity outIdentity = identity(STDOUT_FILENO);
+    const FdIdentity errIdentity = identity(STDERR_FILENO);
+    std::streambuf *const cout = std::cout.rdbuf();
+    std::streambuf *const clog = std::clog.rdbuf();
+    std::streambuf *const cerr = std::cerr.rdbuf();
+
+    SymbolArchive unopened;
+    QString crashInfo;
+    QString log;
+    QString errors;
+    const bool ok = runAnalysisCapturingOutput(minidumptest::minidump2Path(), unopened, crashInfo, log, errors);
+    const bool sameOut = identity(STDOUT_FILENO) == outIdentity;
+    const bool sameErr = identity(STDERR_FILENO) == errIdentity;
+    printf("after\n");
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(sameOut);
+    EXPECT_TRUE(sameErr);
+    EXPECT_EQ(std::cout.rdbuf(), cout);
+    EXPECT_EQ(std::clog.rdbuf(), clog);
+    EXPECT_EQ(std::cerr.rdbuf(), cerr);
+    QFile out(outPath);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("after\n"));
+    EXPECT_FALSE(crashInfo.isEmpty());
+}
+
+TEST_F(MinidumpAnalysisTest, EachAnalysisReportsOnlyItsOwnOutput)
+{
+    SymbolArchive unopened;
+    QString first;
+    QString second;
+    QString log;
+    QString errors;
+    runAnalysisCapturingOutput(minidumptest::minidump2Path(), unopened, first, log, errors);
+    runAnalysisCapturingOutput(minidumptest::minidump2Path(), unopened, second, log, errors);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.count(QStringLiteral("Thread 0 (crashed)")), 1);
+}
+
+// A member that cannot be read throws through Breakpad's stack walker; the
+// exception reaches the caller, every stream is given back and no text is
+// appended.
+TEST_F(MinidumpAnalysisTest, UnreadableMemberThrowsThroughBreakpadAndRestoresTheStreams)
+{
+    packSymbols();
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    ASSERT_TRUE(QFile::resize(archivePath(), QFile(archivePath()).size() / 2));
+
+    const FdIdentity outIdentity = identity(STDOUT_FILENO);
+    const FdIdentity errIdentity = identity(STDERR_FILENO);
+    std::streambuf *const cout = std::cout.rdbuf();
+    std::streambuf *const clog = std::clog.rdbuf();
+    std::streambuf *const cerr = std::cerr.rdbuf();
+    QString crashInfo = QStringLiteral("ID: minidump2\n\n");
+    QString log;
+    QString errors;
+    try {
+        runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors);
+        FAIL() << "no exception";
+    } catch (const HException &e) {
+        EXPECT_EQ(e.message(), "cannot read file " + minidumptest::testAppMember().toStdString() + " from archive");
+    }
+    EXPECT_TRUE(identity(STDOUT_FILENO) == outIdentity);
+    EXPECT_TRUE(identity(STDERR_FILENO) == errIdentity);
+    EXPECT_EQ(std::cout.rdbuf(), cout);
+    EXPECT_EQ(std::clog.rdbuf(), clog);
+    EXPECT_EQ(std::cerr.rdbuf(), cerr);
+    EXPECT_EQ(crashInfo, QStringLiteral("ID: minidump2\n\n"));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MinidumpAnalysisTest, LinuxDumpsAreProcessed)
+{
+    SymbolArchive unopened;
+    for (const char *name : {"linux_raise_sigabrt.dmp", "linux_null_read_av.dmp"}) {
+        QString crashInfo;
+        QString log;
+        QString errors;
+        EXPECT_TRUE(runAnalysisCapturingOutput(minidumptest::dataDir() + QLatin1Char('/') + QLatin1String(name),
+                                               unopened, crashInfo, log, errors))
+            << name;
+        EXPECT_TRUE(crashInfo.startsWith(QStringLiteral("Operating system: Linux"))) << qPrintable(crashInfo);
+        EXPECT_TRUE(crashInfo.contains(QStringLiteral("(crashed)"))) << name;
+    }
+}
+
+} // namespace

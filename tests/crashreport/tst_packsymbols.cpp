@@ -1,0 +1,118 @@
+#include "crashreport/symbolarchive.h"
+#include "foundation/archive/packagearchivefile.h"
+#include "minidumptestdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(ZORVAN_PACKSYMBOLS), arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(60000))
+        return run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = tool.readAllStandardOutput();
+    run.err = tool.readAllStandardError();
+    return run;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(PackSymbols, PacksTheSymbolStoreFolderUnderItsMemberNames)
+{
+    QTemporaryDir dir;
+    const QString archivePath = dir.filePath(QStringLiteral("symbols.sym"));
+    const ToolRun run = runTool({minidumptest::symbolsDir(), archivePath});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, minidumptest::testAppMember().toLatin1() + '\n');
+
+    SymbolArchive archive(archivePath);
+    EXPECT_TRUE(archive.buildDescription().startsWith("OS: Linux x64\nDate: "));
+    ASSERT_EQ(archive.files().size(), 1);
+    const PackageArchiveFile *member = archive.findFile(minidumptest::testAppMember());
+    ASSERT_NE(member, nullptr);
+    QFile original(minidumptest::symbolsDir() + QLatin1Char('/') + minidumptest::testAppMember());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archive.readFileData(member), original.readAll());
+}
+
+TEST(PackSymbols, SkipsFilesOutsideTheLayout)
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("store"));
+    writeFile(store + QStringLiteral("/b.so/01/b.so.sym"), "MODULE Linux x86_64 01 b.so\n");
+    writeFile(store + QStringLiteral("/a.pdb/02/a.sym"), "MODULE windows x86 02 a.pdb\n");
+    writeFile(store + QStringLiteral("/README"), "not a symbol file");
+    writeFile(store + QStringLiteral("/a.pdb/02/deeper/x.sym"), "too deep");
+    writeFile(store + QStringLiteral("/a.pdb/02/a.txt"), "wrong name");
+    const QString archivePath = dir.filePath(QStringLiteral("symbols.sym"));
+    const ToolRun run = runTool({store, archivePath});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, QByteArray("a.pdb/02/a.sym\nb.so/01/b.so.sym\n"));
+    EXPECT_EQ(run.err.count("skipping"), 3);
+
+    SymbolArchive archive(archivePath);
+    ASSERT_EQ(archive.files().size(), 2);
+    EXPECT_EQ(archive.files().at(0)->name(), QStringLiteral("a.pdb/02/a.sym"));
+    EXPECT_EQ(archive.files().at(1)->name(), QStringLiteral("b.so/01/b.so.sym"));
+}
+
+struct FailureCase
+{
+    const char *name;
+    int arguments; // how many of the two arguments are given
+    bool folderExists;
+    bool folderHasSymbols;
+    int exitCode;
+};
+
+class PackSymbolsFailure : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(PackSymbolsFailure, ExitsWithAnErrorAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("store"));
+    if (GetParam().folderExists)
+        QDir().mkpath(store);
+    if (GetParam().folderHasSymbols)
+        writeFile(store + QStringLiteral("/a.pdb/02/a.sym"), "MODULE windows x86 02 a.pdb\n");
+    const QString archivePath = GetParam().folderHasSymbols ? dir.filePath(QStringLiteral("missing/folder/out.sym"))
+                                                            : dir.filePath(QStringLiteral("out.sym"));
+    const QStringList all{store, archivePath};
+    const ToolRun run = runTool(all.mid(0, GetParam().arguments));
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err.constData();
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(archivePath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackSymbolsFailure,
+    ::testing::Values(FailureCase{"NoArguments", 0, true, true, 2}, FailureCase{"OneArgument", 1, true, true, 2},
+                      FailureCase{"NoFolder", 2, false, false, 1}, FailureCase{"EmptyFolder", 2, true, false, 1},
+                      FailureCase{"UnwritableArchive", 2, true, true, 1}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+} // namespace

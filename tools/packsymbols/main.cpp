@@ -1,0 +1,70 @@
+// packsymbols: packs a folder of Breakpad text symbol files, laid out as
+// Breakpad's symbol store (debug-file/identifier/name.sym), into the crash
+// reporter's symbol archive (bin/symbols.sym of an installation).
+//
+//   packsymbols <symbol folder> <archive file>
+//
+// A build tool: it is not installed with the IDE.
+#include "crashreport/symbolarchive.h"
+#include "foundation/hexception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    fprintf(stderr, "usage: packsymbols <symbol folder> <archive file>\n"
+                    "Packs every debug-file/identifier/name.sym under the folder into a symbol archive.\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return usage();
+    const QDir root(args.at(1));
+    if (!root.exists()) {
+        fprintf(stderr, "packsymbols: %s is no folder\n", qPrintable(args.at(1)));
+        return 1;
+    }
+
+    // Sorted, so that the same folder always gives the same archive.
+    QStringList members;
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = root.relativeFilePath(it.next());
+        if (name.count(QLatin1Char('/')) == 2 && name.endsWith(QLatin1String(".sym")))
+            members.append(name);
+        else
+            fprintf(stderr, "packsymbols: skipping %s (not debug-file/identifier/name.sym)\n", qPrintable(name));
+    }
+    std::sort(members.begin(), members.end());
+    if (members.isEmpty()) {
+        fprintf(stderr, "packsymbols: no symbol files under %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+
+    try {
+        SymbolArchive archive;
+        for (const QString &name : std::as_const(members))
+            archive.addFile(root.filePath(name), name);
+        archive.write(args.at(2), 9);
+    } catch (const HException &e) {
+        fprintf(stderr, "packsymbols: %s\n", e.message().c_str());
+        return 1;
+    }
+    for (const QString &name : std::as_const(members))
+        printf("%s\n", qPrintable(name));
+    return 0;
+}
