@@ -2,6 +2,9 @@
 
 #include "crashreport/hclientsocketlink.h"
 #include "foundation/hexception.h"
+#include "foundation/productidentity.h"
+
+#include "productconfig.h"
 
 #include <cstdio>
 #include <memory>
@@ -122,4 +125,29 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
         // all within the time-out, has still taken the message.
     }
     return true;
+}
+
+ReportRoute ReportRoute::standard()
+{
+    return ReportRoute{defaultReportMailHost(), 25};
+}
+
+QString defaultReportMailHost()
+{
+    return QStringLiteral(ZORVAN_REPORT_HOST);
+}
+
+bool mailCrashReport(const QString &reportText, int port, const QString &host, const Clock &clock)
+{
+    try {
+        const QString subject = QString(productTitle()) + QLatin1Char(' ') + QString(versionText())
+            + QStringLiteral(" Crash Report");
+        return sendMail(host, QStringLiteral(ZORVAN_REPORT_HELO_DOMAIN),
+                        QStringLiteral(ZORVAN_REPORT_SENDER),
+                        {QStringLiteral(ZORVAN_REPORT_RECIPIENT)}, {}, {}, subject, reportText,
+                        port, 10, clock);
+    } catch (...) {
+        // Every failure is the same answer here: the report did not go out.
+        return false;
+    }
 }

@@ -20,3 +20,21 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
 // "Tue, 05 Mar 2024 14:07:09 +0000": the instant in UTC in RFC 5322 form,
 // with English names whatever the locale.
 QByteArray rfc5322Date(const QDateTime &instant);
+
+// Where reports are mailed: the build's report host on port 25, unless a
+// caller (test mode, a test) names another.
+struct ReportRoute
+{
+    QString host;
+    int port = 25;
+
+    static ReportRoute standard();
+};
+
+// The build's default report mail host, shared by test mode and report mode.
+QString defaultReportMailHost();
+
+// Mails a crash report (or a test report) to the build's report recipient
+// with a ten-second time-out. Never throws: every failure is false.
+bool mailCrashReport(const QString &reportText, int port, const QString &host,
+                     const Clock &clock = Clock::system());

@@ -1,0 +1,45 @@
+#include "crashreport/commandline.h"
+
+#include "crashreport/mailclient.h"
+#include "crashreport/reporttext.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+int decimalPrefixValue(const char *text)
+{
+    if (!text)
+        return 0;
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
+}
+
+CommandLine CommandLine::parse(int argc, const char *const *argv)
+{
+    CommandLine line;
+    if (argc <= 1)
+        return line;
+    if (std::strcmp(argv[1], "--test") == 0) {
+        line.mode = Test;
+        line.port = argc >= 3 ? decimalPrefixValue(argv[2]) : 25;
+        line.host = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : defaultReportMailHost();
+        return line;
+    }
+    line.mode = Report;
+    line.dumpPath = QString::fromLocal8Bit(argv[1]);
+    return line;
+}
+
+bool runMailTest(int port, const QString &host)
+{
+    const QString text = crashReportHeader() + QStringLiteral("\nTesting port ")
+        + QString::number(port) + QStringLiteral(" - please ignore\n");
+    return mailCrashReport(text, port, host);
+}

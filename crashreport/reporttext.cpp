@@ -1,0 +1,165 @@
+#include "crashreport/reporttext.h"
+
+#include "crashreport/minidumpanalysis.h"
+#include "crashreport/symbolarchive.h"
+#include "foundation/directories.h"
+#include "foundation/fileoperations.h"
+#include "foundation/hexception.h"
+#include "foundation/productidentity.h"
+#include "foundation/systeminformation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <exception>
+
+namespace {
+
+// The platform the program was built for; the report tells builds apart by it.
+QString buildPlatformText()
+{
+#if defined(__x86_64__) || defined(_M_X64)
+    const char *architecture = "x64";
+#elif defined(__aarch64__)
+    const char *architecture = "arm64";
+#elif defined(__i386__)
+    const char *architecture = "x86";
+#elif defined(__arm__)
+    const char *architecture = "arm";
+#else
+    const char *architecture = "unknown";
+#endif
+    return QStringLiteral("Linux ") + QLatin1String(architecture);
+}
+
+QString timestampText(const QDateTime &dateTime)
+{
+    // The C locale keeps the digits plain whatever the user's locale is.
+    return QLocale::c().toString(dateTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+} // namespace
+
+QString installationAgeText(qint64 seconds)
+{
+    if (seconds < 120)
+        return QString::number(seconds) + QStringLiteral(" seconds");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 120)
+        return QString::number(minutes) + QStringLiteral(" minutes");
+    const qint64 hours = minutes / 60;
+    if (hours < 48)
+        return QString::number(hours) + QStringLiteral(" hours");
+    return QString::number(hours / 24) + QStringLiteral(" days");
+}
+
+QString crashReportHeader(const Clock &clock)
+{
+    // One instant for the time lines and the installation age alike.
+    const QDateTime nowUtc = clock.currentDateTimeUtc().toUTC();
+    const QDateTime nowLocal = nowUtc.toTimeZone(clock.localTimeZone());
+    const QString root = QString(installationDirectory());
+
+    QString header;
+    header += QStringLiteral("Product: ") + QString(productTitle()) + QLatin1Char('\n');
+    header += QStringLiteral("Version: ") + QString(versionText()) + QLatin1Char('\n');
+    header += QStringLiteral("Build: ") + QString(buildId()) + QLatin1Char('.')
+        + QString(buildNumber()) + QLatin1Char('\n');
+    header += QStringLiteral("Variant: ") + buildPlatformText() + QLatin1Char(' ')
+        + QString(targetFamilyName()) + QLatin1Char('\n');
+    header += QStringLiteral("Operating System: ") + windowsVersionName() + QLatin1Char(' ')
+        + processorArchitectureName() + QLatin1Char('\n');
+    header += QStringLiteral("Time: ") + timestampText(nowUtc) + QStringLiteral(" UTC\n");
+    header += QStringLiteral("Local Time: ") + timestampText(nowLocal) + QLatin1Char('\n');
+    // QLocale() is the system locale unless the program sets a default, which
+    // this one never does.
+    header += QStringLiteral("Locale: ") + QLocale().name() + QLatin1Char('\n');
+    header += QStringLiteral("Root Directory: ") + QDir::toNativeSeparators(root) + QLatin1Char('\n');
+    header += QStringLiteral("User Home Directory: ")
+        + QDir::toNativeSeparators(QString(userProfileDirectory())) + QLatin1Char('\n');
+    header += QStringLiteral("User Data Directory: ")
+        + QDir::toNativeSeparators(QString(localAppDataDirectory())) + QLatin1Char('\n');
+
+    // Only the marker's time says anything; its content is never read.
+    const QFileInfo marker(root + QStringLiteral("/bin/IConf.xml"));
+    if (marker.exists()) {
+        const QDateTime installed = marker.lastModified().toUTC();
+        header += QStringLiteral("Installation Time: ") + timestampText(installed)
+            + QStringLiteral(" UTC\n");
+        header += QStringLiteral("Time Since Installation: ")
+            + installationAgeText(installed.secsTo(nowUtc)) + QLatin1Char('\n');
+    }
+    return header;
+}
+
+QString reportSection(const QString &title, const QString &text)
+{
+    return QLatin1Char('\n') + title + QLatin1Char('\n') + QString(title.size(), QLatin1Char('-'))
+        + QLatin1Char('\n') + text;
+}
+
+bool isMinidumpFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(4) == "MDMP";
+}
+
+QString sendCrashReport(const QString &description, const QString &dumpPath,
+                        const ReportRoute &route, const Clock &clock)
+{
+    QString report = crashReportHeader(clock);
+    if (!description.isEmpty())
+        report += reportSection(QStringLiteral("Description"), description + QLatin1Char('\n'));
+
+    QString crashInfo;
+    QString errors;
+    QString log;
+    const bool dumpExisted = !dumpPath.isEmpty() && QFileInfo::exists(dumpPath);
+    if (dumpExisted) {
+        crashInfo += QStringLiteral("ID: ") + QFileInfo(dumpPath).baseName()
+            + QStringLiteral("\n\n");
+        try {
+            SymbolArchive archive;
+            const QString symbolPath =
+                QString(installationDirectory()) + QStringLiteral("/bin/symbols.sym");
+            if (QFileInfo::exists(symbolPath))
+                archive.open(symbolPath, 0, 0);
+            else
+                errors += symbolPath + QStringLiteral(" not found\n");
+            runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors);
+        } catch (const HException &e) {
+            errors += QStringLiteral("Report Generation Error: ") + e.text() + QLatin1Char('\n');
+        } catch (const std::exception &e) {
+            // A corrupt dump can make the analysis library throw its own
+            // exceptions; the report must still go out.
+            errors += QStringLiteral("Report Generation Error: ") + QString::fromLocal8Bit(e.what())
+                + QLatin1Char('\n');
+        }
+    } else {
+        errors += QStringLiteral("Dump file '") + dumpPath + QStringLiteral("' does not exist\n");
+    }
+
+    if (!crashInfo.isEmpty())
+        report += reportSection(QStringLiteral("Crash Info"), crashInfo);
+    if (!errors.isEmpty())
+        report += reportSection(QStringLiteral("Errors"), errors);
+    if (!log.isEmpty())
+        report += reportSection(QStringLiteral("Log"), log);
+
+    try {
+        // Only a minidump is ever deleted: the path comes from the command
+        // line, and any other file named there must survive a sent report.
+        if (mailCrashReport(report, route.port, route.host, clock) && dumpExisted
+            && isMinidumpFile(dumpPath)) {
+            // Deliberately unchecked: a dump that cannot be removed only stays behind.
+            forceRemoveFile(dumpPath);
+        }
+    } catch (const HException &) {
+        // Swallowed on purpose: the dialog closes whatever happened.
+    }
+    return report;
+}

@@ -1,0 +1,54 @@
+#include "crashreport/commandline.h"
+#include "crashreport/mailclient.h"
+
+#include <gtest/gtest.h>
+
+
+struct ParseCase
+{
+    const char *name;
+    std::vector<const char *> arguments; // after the program name
+    CommandLine::Mode mode;
+    int port;
+    const char *host; // null: the build's default host
+    const char *dumpPath;
+};
+
+class ParseCommandLine : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLine, ModeAndArguments)
+{
+    const auto &c = GetParam();
+    std::vector<const char *> argv{"crashreport"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line = CommandLine::parse(int(argv.size()), argv.data());
+    EXPECT_EQ(line.mode, c.mode);
+    if (c.mode == CommandLine::Test) {
+        EXPECT_EQ(line.port, c.port);
+        EXPECT_EQ(line.host, c.host ? QString::fromUtf8(c.host) : defaultReportMailHost());
+    }
+    if (c.mode == CommandLine::Report)
+        EXPECT_EQ(line.dumpPath, QString::fromUtf8(c.dumpPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseCommandLine,
+    ::testing::Values(
+        ParseCase{"no_argument", {}, CommandLine::Nothing, 0, nullptr, nullptr},
+        ParseCase{"test_alone", {"--test"}, CommandLine::Test, 25, nullptr, nullptr},
+        ParseCase{"test_port", {"--test", "2525"}, CommandLine::Test, 2525, nullptr, nullptr},
+        ParseCase{"test_port_host", {"--test", "26", "relay.test"}, CommandLine::Test, 26,
+                  "relay.test", nullptr},
+        ParseCase{"extra_arguments_ignored", {"--test", "26", "relay.test", "x"}, CommandLine::Test,
+                  26, "relay.test", nullptr},
+        ParseCase{"port_without_digits", {"--test", "smtp"}, CommandLine::Test, 0, nullptr, nullptr},
+        ParseCase{"port_leading_digits", {"--test", "25x"}, CommandLine::Test, 25, nullptr, nullptr},
+        ParseCase{"port_signed", {"--test", "-7"}, CommandLine::Test, -7, nullptr, nullptr},
+        ParseCase{"port_huge", {"--test", "99999999999"}, CommandLine::Test, 2147483647, nullptr,
+                  nullptr},
+        ParseCase{"capital_test_is_a_dump", {"--TEST"}, CommandLine::Report, 0, nullptr, "--TEST"},
+        ParseCase{"longer_test_is_a_dump", {"--tests"}, CommandLine::Report, 0, nullptr, "--tests"},
+        ParseCase{"dump_with_more", {"/tmp/a b.dmp", "--test"}, CommandLine::Report, 0, nullptr,
+                  "/tmp/a b.dmp"},
+        ParseCase{"empty_dump_path", {""}, CommandLine::Report, 0, nullptr, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
