@@ -2,14 +2,21 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 void TextLoadFile::open(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw HException("cannot open " + path);
-    m_file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    m_file.clear();
+    if (size > 0) {
+        m_file.resize(size_t(size));
+        in.read(m_file.data(), size);
+        m_file.resize(size_t(in.gcount()));
+    }
     m_position = 0;
     m_lineNumber = 0;
 }
@@ -21,7 +28,8 @@ bool TextLoadFile::nextLine(size_t bufferSize)
         ++m_lineNumber;
         return false;
     }
-    m_line.assign(bufferSize, '\0');
+    if (m_line.size() < bufferSize)
+        m_line.resize(bufferSize);
     size_t n = 0;
     while (n + 1 < bufferSize && m_position < m_file.size()) {
         const char c = m_file[m_position++];
@@ -29,6 +37,9 @@ bool TextLoadFile::nextLine(size_t bufferSize)
         if (c == '\n')
             break;
     }
+    // The parsers stop at the first character that is not a hex digit, so a
+    // terminating zero is all that keeps them inside the line.
+    m_line[n] = '\0';
     // A zero byte ends the line's text, as it would for a C string.
     m_lineLength = strnlen(m_line.data(), n);
     ++m_lineNumber;

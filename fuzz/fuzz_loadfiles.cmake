@@ -1,0 +1,10 @@
+set(FUZZ_SOURCES
+    foundation/hexception.cpp
+    binaryedit/loadfilesection.cpp
+    binaryedit/loadfileinterface.cpp
+    binaryedit/textloadfile.cpp
+    binaryedit/binaryloadfile.cpp
+    binaryedit/hexloadfile.cpp
+    binaryedit/intelhexloadfile.cpp
+    binaryedit/srecordloadfile.cpp
+    binaryedit/tihexloadfile.cpp)

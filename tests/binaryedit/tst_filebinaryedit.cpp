@@ -1,0 +1,181 @@
+#include "binaryedit/binaryeditaction.h"
+#include "binaryedit/filebinaryedit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QString makeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+TEST(FileBinaryEdit, MissingFileIsEmptyReadOnlyAndFixedSize)
+{
+    QTemporaryDir dir;
+    FileBinaryEdit edit(Path(dir.filePath("none.bin")));
+    EXPECT_EQ(edit.size(), 0u);
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_TRUE(edit.isFixedSize());
+
+    FileBinaryEdit unnamed;
+    EXPECT_FALSE(unnamed.isReadOnly());
+    EXPECT_FALSE(unnamed.isFixedSize());
+}
+
+TEST(FileBinaryEdit, FixedSizeAndReadOnlyRules)
+{
+    QTemporaryDir dir;
+    FileBinaryEdit edit(Path(makeFile(dir, "a.bin", "\x01\x02\x03\x04")));
+    ASSERT_FALSE(edit.isReadOnly());
+    ASSERT_EQ(edit.size(), 4u);
+
+    EXPECT_TRUE(edit.setFixedSize(true));
+    EXPECT_FALSE(edit.insertByte(0, 9));
+    EXPECT_FALSE(edit.resize(8));
+    EXPECT_TRUE(edit.removeByte(1)); // writes 0 in place
+    EXPECT_EQ(edit.data(), QByteArray("\x01\x00\x03\x04", 4));
+    EXPECT_TRUE(edit.overwriteByte(1, 7));
+
+    edit.setReadOnly(true);
+    EXPECT_FALSE(edit.overwriteByte(0, 5));
+    EXPECT_FALSE(edit.removeByte(0)); // read-only data are never changed
+    EXPECT_FALSE(edit.setFixedSize(false));
+    EXPECT_TRUE(edit.isFixedSize());
+    EXPECT_FALSE(edit.toggleReadOnly());
+    EXPECT_TRUE(edit.isFixedSize()); // clearing read-only keeps fixed-size
+    EXPECT_EQ(edit.data(), QByteArray("\x01\x07\x03\x04", 4));
+}
+
+TEST(FileBinaryEdit, InsertPastTheEndGrowsWithZeros)
+{
+    QTemporaryDir dir;
+    FileBinaryEdit edit(Path(makeFile(dir, "a.bin", "abcd")));
+    EXPECT_TRUE(edit.insertByte(10, 'z'));
+    EXPECT_EQ(edit.data(), QByteArray("abcd\0\0\0\0\0\0z", 11));
+    EXPECT_TRUE(edit.insertByte(1, 'X'));
+    EXPECT_EQ(edit.data().left(3), QByteArray("aXb"));
+    EXPECT_TRUE(edit.isModified());
+    EXPECT_EQ(edit.indexOf('z'), 11);
+    EXPECT_EQ(edit.indexOf('b', 3), -1);
+    uint8_t byte = 1;
+    bool valid = true;
+    edit.byteAt(100, byte, valid);
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(byte, 0);
+}
+
+TEST(FileBinaryEdit, SaveKeepsABackupAndClearsModified)
+{
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, "a.bin", "old!");
+    FileBinaryEdit edit{Path(path)};
+    edit.overwriteByte(0, 'n');
+    ASSERT_TRUE(edit.save());
+    EXPECT_FALSE(edit.isModified());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("nld!"));
+    QFile backup(path + ".bak");
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("old!"));
+}
+
+TEST(FileBinaryEdit, ShortWriteKeepsTheFileAndTheModifiedFlag)
+{
+    // A file-size limit makes the write come up short for real (EFBIG), as a
+    // full disk would.
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, "a.bin", "keep");
+    FileBinaryEdit edit{Path(path)};
+    edit.insertByte(4, 'X');
+    edit.insertByte(5, 'Y');
+
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 3;
+    auto *oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = edit.save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(edit.isModified());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep"));
+}
+
+TEST(FileBinaryEdit, SaveAsTakesTheNewPathOnlyAfterAFullWrite)
+{
+    QTemporaryDir dir;
+    FileBinaryEdit edit(Path(makeFile(dir, "a.bin", "data")));
+    edit.overwriteByte(0, 'D');
+    const Path target(dir.filePath("b.bin"));
+    ASSERT_TRUE(edit.saveAs(target));
+    EXPECT_EQ(edit.path(), target);
+    EXPECT_FALSE(edit.isModified());
+
+    // Writing into a folder that does not exist fails and changes nothing.
+    edit.overwriteByte(0, 'E');
+    const Path nowhere(dir.filePath("missing/c.bin"));
+    EXPECT_FALSE(edit.saveAs(nowhere));
+    EXPECT_EQ(edit.path(), target);
+    EXPECT_TRUE(edit.isModified());
+
+    FileBinaryEdit::setConfirmWrite([](const QString &) { return false; });
+    EXPECT_FALSE(edit.saveAs(Path(dir.filePath("d.bin"))));
+    FileBinaryEdit::setConfirmWrite({});
+    EXPECT_FALSE(QFile::exists(dir.filePath("d.bin")));
+}
+
+TEST(BinaryEditHistory, UndoRedoAndRecordingAfterUndo)
+{
+    QTemporaryDir dir;
+    FileBinaryEdit edit(Path(makeFile(dir, "a.bin", QByteArray(16, 'a'))));
+    BinaryEditHistory history;
+
+    edit.overwriteByte(2, 'b');
+    history.record(BinaryEditAction::Overwrite, 2, 'a', 'b');
+    edit.insertByte(0, 'i');
+    history.record(BinaryEditAction::Insert, 0, 0, 'i');
+    edit.removeByte(5);
+    history.record(BinaryEditAction::Delete, 5, 'a', 0);
+    edit.resize(17);
+    history.record(BinaryEditAction::Extend, 16, 16, 17);
+    const QByteArray edited = edit.data();
+
+    auto step = history.undo(edit); // extend
+    EXPECT_EQ(edit.size(), 16u);
+    EXPECT_EQ(step.caret, 15);
+    history.undo(edit);                          // delete
+    history.undo(edit);                          // insert
+    step = history.undo(edit);                   // overwrite
+    EXPECT_EQ(step.caret, 2);
+    EXPECT_EQ(edit.data(), QByteArray(16, 'a'));
+    EXPECT_FALSE(history.undo(edit).applied);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(history.redo(edit).applied);
+    EXPECT_EQ(edit.data(), edited);
+    EXPECT_FALSE(history.redo(edit).applied);
+
+    history.undo(edit);
+    history.undo(edit);
+    history.record(BinaryEditAction::Overwrite, 0, 'i', 'j');
+    EXPECT_EQ(history.actions().size(), 3);
+    EXPECT_FALSE(history.redo(edit).applied);
+}
+
+} // namespace
