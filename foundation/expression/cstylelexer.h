@@ -1,0 +1,12 @@
+// The lexer of the C-style expression language: its token table, and no
+// identifier expansion.
+#pragma once
+
+#include "foundation/expression/lexer.h"
+
+class CStyleLexer : public Lexer
+{
+public:
+    CStyleLexer();
+    QString expandIdentifier(const QString &name) override;
+};

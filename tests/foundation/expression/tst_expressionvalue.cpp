@@ -1,0 +1,295 @@
+#include "foundation/expression/expressionsymbol.h"
+#include "foundation/expression/expressionvalue.h"
+#include "foundation/parserexception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct TextCase
+{
+    const char *name;
+    ExpressionValue value;
+    int radix;
+    bool unsignedDecimal;
+    bool asCharacter;
+    const char *format;
+    const char *expected;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ValueText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ValueText, PrintsInRadix)
+{
+    const TextCase &c = GetParam();
+    EXPECT_EQ(c.value.toText(c.radix, c.unsignedDecimal, c.asCharacter, QString::fromLatin1(c.format)),
+              QString::fromLatin1(c.expected));
+}
+
+using V = ExpressionValue;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, ValueText,
+        ::testing::Values(
+                TextCase{"unsigned_byte_wrapped", V::fromUnsigned(256, 1), 16, false, false, "", "0x00"},
+                TextCase{"signed_short_unsigned_decimal", V::fromSigned(0xFFFF, 2), 10, true, false, "", "65535"},
+                TextCase{"signed_short_decimal", V::fromSigned(0xFFFF, 2), 10, false, false, "", "-1"},
+                TextCase{"bitfield_binary", V::fromSigned(5, 1, 3), 2, false, false, "", "0b101"},
+                TextCase{"bitfield_hex", V::fromUnsigned(0x1f, 4, 5), 16, false, false, "", "0x1f"},
+                TextCase{"double_hex_size8", V::fromDouble(1.5, 8), 16, false, false, "", "0x3ff8000000000000"},
+                TextCase{"double_hex_size4", V::fromDouble(1.5, 4), 16, false, false, "", "0x3fc00000"},
+                TextCase{"double_hex_size2", V::fromDouble(1.5, 2), 16, false, false, "", "0x3e00"},
+                TextCase{"double_decimal", V::fromDouble(1.5, 8), 10, false, false, "", "1.5"},
+                TextCase{"double_format", V::fromDouble(1.5, 8), 10, false, false, "%.2f", "1.50"},
+                TextCase{"double_format_with_text", V::fromDouble(2, 8), 10, false, false, "x=%5.1f%%", "x=  2.0%"},
+                TextCase{"double_format_string_refused", V::fromDouble(1.5, 8), 10, false, false, "%s", "1.5"},
+                TextCase{"double_format_two_conversions_refused", V::fromDouble(1.5, 8), 10, false, false, "%f %f", "1.5"},
+                TextCase{"double_format_star_refused", V::fromDouble(1.5, 8), 10, false, false, "%*f", "1.5"},
+                TextCase{"double_format_huge_width_refused", V::fromDouble(1.5, 8), 10, false, false, "%99999f", "1.5"},
+                TextCase{"nan", V::fromDouble(kNaN, 8), 10, false, false, "", "NaN"},
+                TextCase{"minus_infinity", V::fromDouble(-kInf, 8), 10, false, false, "", "-Inf"},
+                TextCase{"character_letter", V::fromSigned(65, 1), 10, false, true, "", "A"},
+                TextCase{"character_newline", V::fromSigned(10, 1), 10, false, true, "", "\\u000a"},
+                TextCase{"character_latin", V::fromUnsigned(0xE9, 2), 16, false, true, "", "\\u00e9"},
+                TextCase{"octal_short", V::fromUnsigned(0xFFFF, 2), 8, false, false, "", "0177777"},
+                TextCase{"octal_byte_padded", V::fromUnsigned(1, 1), 8, false, false, "", "0001"},
+                TextCase{"hex_int_negative", V::fromSigned(-1, 4), 16, false, false, "", "0xffffffff"},
+                TextCase{"hex_long_negative", V::fromSigned(-255, 8), 16, false, false, "", "0xffffffffffffff01"},
+                TextCase{"binary_byte", V::fromUnsigned(5, 1), 2, false, false, "", "0b00000101"},
+                TextCase{"unsigned_decimal_max", V::fromUnsigned(~quint64(0), 8), 10, false, false, "", "18446744073709551615"},
+                TextCase{"signed_decimal_min", V::fromSigned(std::numeric_limits<qint64>::min(), 8), 10, false, false, "", "-9223372036854775808"},
+                TextCase{"radix36", V::fromUnsigned(35, 8), 36, false, false, "", "z"},
+                TextCase{"radix_out_of_range_is_decimal", V::fromUnsigned(35, 8), 99, false, false, "", "35"},
+                TextCase{"boolean", V::fromBool(true), 16, false, true, "", "true"},
+                TextCase{"text", V::fromString(QStringLiteral("abc")), 16, false, false, "", "abc"},
+                TextCase{"none", V(), 16, false, false, "", ""}),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExpressionValue, DefaultIsNoneOfSizeTwo)
+{
+    const ExpressionValue v;
+    EXPECT_EQ(v.kind(), ExpressionValue::None);
+    EXPECT_EQ(v.size(), 2);
+    EXPECT_EQ(v.toSigned(), 0);
+    EXPECT_EQ(v.toUnsigned(), 0u);
+    EXPECT_EQ(v.toDouble(), 0.0);
+    EXPECT_TRUE(v.toText().isEmpty());
+}
+
+TEST(ExpressionValue, NarrowsBySizeAndBitWidth)
+{
+    EXPECT_EQ(ExpressionValue::fromUnsigned(256, 1).toUnsigned(), 0u);
+    EXPECT_EQ(ExpressionValue::fromSigned(0xFFFF, 2).toSigned(), -1);
+    EXPECT_EQ(ExpressionValue::fromSigned(5, 1, 3).toSigned(), -3);
+    EXPECT_EQ(ExpressionValue::fromSigned(3, 1, 3).toSigned(), 3);
+    EXPECT_EQ(ExpressionValue::fromUnsigned(0x80000000u, 4).toSigned(), -2147483648LL);
+    EXPECT_EQ(ExpressionValue::fromDouble(-2.9, 8).toSigned(), -2);
+    EXPECT_EQ(ExpressionValue::fromDouble(-0.0, 2).toUnsigned(), 0x8000u);
+    EXPECT_EQ(ExpressionValue::fromDouble(0.0, 2).toUnsigned(), 0u);
+    EXPECT_EQ(ExpressionValue::fromDouble(1.5, 3).toUnsigned(), 0u);
+}
+
+TEST(ExpressionValue, OutOfRangeFloatingSaturates)
+{
+    EXPECT_EQ(ExpressionValue::fromDouble(1e300, 8).toSigned(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ExpressionValue::fromDouble(-1e300, 8).toSigned(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(ExpressionValue::fromDouble(kNaN, 8).toSigned(), 0);
+    EXPECT_EQ(ExpressionValue::fromDouble(1e300, 4).toUnsigned(), 0x7f800000u);
+}
+
+struct FromTextCase
+{
+    const char *name;
+    ExpressionValue templateValue;
+    const char *text;
+    const char *expected; // toText in radix 10
+};
+
+void PrintTo(const FromTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ValueFromText : public ::testing::TestWithParam<FromTextCase> {};
+
+TEST_P(ValueFromText, ReadsTemplateKind)
+{
+    const FromTextCase &c = GetParam();
+    const ExpressionValue v = ExpressionValue::fromText(c.templateValue, QString::fromLatin1(c.text));
+    EXPECT_EQ(v.kind(), c.templateValue.kind());
+    EXPECT_EQ(v.size(), c.templateValue.size());
+    EXPECT_EQ(v.toText(), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, ValueFromText,
+        ::testing::Values(
+                FromTextCase{"boolean_true", V::fromBool(false), "true", "true"},
+                FromTextCase{"boolean_other", V::fromBool(true), "True", "false"},
+                FromTextCase{"signed_negative_hex", V::fromSigned(0, 8), "-0x10", "-16"},
+                FromTextCase{"unsigned_binary", V::fromUnsigned(0, 4), "0b101", "5"},
+                FromTextCase{"octal", V::fromSigned(0, 8), "017", "15"},
+                FromTextCase{"suffixes", V::fromSigned(0, 8), "0x1Fu", "31"},
+                FromTextCase{"spaces_and_plus", V::fromSigned(0, 8), "  +12UL", "12"},
+                FromTextCase{"floating", V::fromDouble(0, 8), " 2.25", "2.25"},
+                FromTextCase{"floating_prefix", V::fromDouble(0, 8), "-1.5e1xyz", "-15"},
+                FromTextCase{"text", V::fromString(QString()), "hello", "hello"}),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExpressionValue, ParseCInteger)
+{
+    EXPECT_EQ(parseCInteger("017"), 15u);
+    EXPECT_EQ(parseCInteger("0x1Fu"), 31u);
+    EXPECT_EQ(parseCInteger("12UL"), 12u);
+    EXPECT_EQ(parseCInteger("0"), 0u);
+    EXPECT_EQ(parseCInteger("-1"), ~quint64(0));
+    // wraps around instead of overflowing
+    EXPECT_EQ(parseCInteger("18446744073709551616"), 0u);
+    EXPECT_EQ(parseCInteger("12 34"), 12u);
+}
+
+TEST(ExpressionValue, FormatSignedAndUnsigned)
+{
+    EXPECT_EQ(formatSigned(-255, 16), QStringLiteral("-ff"));
+    EXPECT_EQ(formatSigned(std::numeric_limits<qint64>::min(), 2).size(), 65);
+    EXPECT_EQ(formatUnsigned(0, 2), QStringLiteral("0"));
+    EXPECT_EQ(formatUnsigned(35, 36), QStringLiteral("z"));
+}
+
+class CountingSymbol : public ExpressionSymbol
+{
+public:
+    QString text(int) const override { return QStringLiteral("sym"); }
+    ExpressionValue value() override
+    {
+        ++reads;
+        return ExpressionValue::fromSigned(40, 4);
+    }
+    void setFromText(const QString &text) override { stored = text; }
+    int reads = 0;
+    QString stored;
+};
+
+TEST(ExpressionValue, SymbolsResolveToTheirValue)
+{
+    CountingSymbol symbol;
+    const ExpressionValue v = ExpressionValue::fromSymbol(&symbol);
+    EXPECT_EQ(v.toText(), QStringLiteral("sym"));
+    const ExpressionValue copy = v;
+    EXPECT_EQ(copy.symbol(), &symbol);
+    const ExpressionValue sum = v + ExpressionValue::fromSigned(2, 8);
+    EXPECT_EQ(sum.kind(), ExpressionValue::Signed);
+    EXPECT_EQ(sum.toSigned(), 42);
+    EXPECT_EQ(sum.size(), 4);
+    EXPECT_EQ(symbol.reads, 1);
+
+    const ExpressionValue written = ExpressionValue::fromText(v, QStringLiteral("7"));
+    EXPECT_EQ(written.symbol(), &symbol);
+    EXPECT_EQ(symbol.stored, QStringLiteral("7"));
+}
+
+struct OperatorCase
+{
+    const char *name;
+    ExpressionValue result;
+    ExpressionValue::Kind kind;
+    const char *text;
+    int size;
+};
+
+void PrintTo(const OperatorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ValueOperator : public ::testing::TestWithParam<OperatorCase> {};
+
+TEST_P(ValueOperator, LeftOperandDecides)
+{
+    const OperatorCase &c = GetParam();
+    EXPECT_EQ(c.result.kind(), c.kind);
+    EXPECT_EQ(c.result.toText(), QString::fromLatin1(c.text));
+    EXPECT_EQ(c.result.size(), c.size);
+}
+
+const V kTrue = V::fromBool(true);
+const V kFalse = V::fromBool(false);
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, ValueOperator,
+        ::testing::Values(
+                OperatorCase{"bool_plus", kTrue + kFalse, V::Boolean, "true", 0},
+                OperatorCase{"bool_minus", kTrue - kTrue, V::Boolean, "false", 0},
+                OperatorCase{"bool_and_takes_first_byte", kTrue & V::fromSigned(256, 8), V::Boolean, "false", 0},
+                OperatorCase{"bool_xor", kTrue ^ kFalse, V::Boolean, "true", 0},
+                OperatorCase{"unsigned_wraps", V::fromUnsigned(0, 1) - V::fromSigned(1, 8), V::Unsigned, "255", 1},
+                OperatorCase{"signed_keeps_left_size", V::fromSigned(3, 2) * V::fromUnsigned(5, 8), V::Signed, "15", 2},
+                OperatorCase{"int_plus_double", V::fromSigned(1, 8) + V::fromDouble(2.5, 8), V::Floating, "3.5", 8},
+                OperatorCase{"double_plus_int", V::fromDouble(2.5, 8) + V::fromSigned(1, 8), V::Floating, "3.5", 8},
+                OperatorCase{"divide_by_half", V::fromSigned(7, 8) / V::fromDouble(0.5, 8), V::Floating, "14", 8},
+                OperatorCase{"min_divided_by_minus_one", V::fromSigned(std::numeric_limits<qint64>::min(), 8) / V::fromSigned(-1, 8), V::Signed, "-9223372036854775808", 8},
+                OperatorCase{"min_modulo_minus_one", V::fromSigned(std::numeric_limits<qint64>::min(), 8) % V::fromSigned(-1, 8), V::Signed, "0", 8},
+                OperatorCase{"signed_remainder_sign", V::fromSigned(-7, 8) % V::fromSigned(2, 8), V::Signed, "-1", 8},
+                OperatorCase{"unsigned_remainder", V::fromUnsigned(~quint64(0), 8) % V::fromSigned(10, 8), V::Unsigned, "5", 8},
+                OperatorCase{"signed_logical_and", V::fromSigned(2, 4) && V::fromSigned(3, 8), V::Signed, "1", 4},
+                OperatorCase{"unsigned_logical_or", V::fromUnsigned(0, 2) || V::fromSigned(0, 8), V::Unsigned, "0", 2},
+                OperatorCase{"int_less_than_double", V::fromSigned(1, 8) < V::fromDouble(1.5, 8), V::Boolean, "false", 0},
+                OperatorCase{"unsigned_compare", V::fromUnsigned(~quint64(0), 8) > V::fromSigned(1, 8), V::Boolean, "true", 0},
+                OperatorCase{"signed_compare", V::fromSigned(-1, 8) < V::fromSigned(1, 8), V::Boolean, "true", 0},
+                OperatorCase{"texts_equal", V::fromString(QStringLiteral("ab")) == V::fromString(QStringLiteral("ab")), V::Boolean, "true", 0},
+                OperatorCase{"text_ordering", V::fromString(QStringLiteral("abb")) < V::fromString(QStringLiteral("abc")), V::Boolean, "true", 0}),
+        [](const auto &info) { return std::string(info.param.name); });
+
+struct FailureCase
+{
+    const char *name;
+    std::function<ExpressionValue()> operation;
+    const char *message;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ValueFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ValueFailure, RaisesParserException)
+{
+    const FailureCase &c = GetParam();
+    try {
+        c.operation();
+        FAIL() << "no exception";
+    } catch (const ParserException &e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, ValueFailure,
+        ::testing::Values(
+                FailureCase{"divide_by_zero", [] { return V::fromSigned(7, 8) / V::fromSigned(0, 8); }, "divide by zero"},
+                FailureCase{"modulo_by_zero", [] { return V::fromSigned(7, 8) % V::fromSigned(0, 8); }, "divide by zero"},
+                FailureCase{"unsigned_modulo_by_zero", [] { return V::fromUnsigned(7, 8) % V::fromUnsigned(0, 8); }, "divide by zero"},
+                FailureCase{"bool_divide_by_zero_byte", [] { return kTrue / V::fromSigned(256, 8); }, "divide by zero"},
+                FailureCase{"double_divided_by_int_zero", [] { return V::fromDouble(7, 8) / V::fromSigned(0, 8); }, "divide by zero"},
+                FailureCase{"divide_by_text", [] { return V::fromSigned(7, 8) / V::fromString(QStringLiteral("x")); }, "unsupported binary numeric operation"},
+                FailureCase{"text_plus", [] { return V::fromString(QStringLiteral("x")) + V::fromSigned(1, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"double_modulo", [] { return V::fromDouble(7, 8) % V::fromSigned(2, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"double_and", [] { return V::fromDouble(7, 8) & V::fromSigned(2, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"none_or", [] { return V() || V::fromSigned(2, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"double_equal", [] { return V::fromDouble(1, 8) == V::fromDouble(1, 8); }, "unsupported comparison operation"},
+                FailureCase{"none_less", [] { return V() < V::fromDouble(1, 8); }, "unsupported comparison operation"}),
+        [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
