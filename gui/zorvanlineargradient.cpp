@@ -198,18 +198,22 @@ void ZorvanLinearGradient::paintRoundedRect(
     const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
+    // A fill without stops ("no colour") paints nothing; Qt would otherwise
+    // substitute a black-to-white gradient.
     const QBrush brush(
         makeGradient(m_stops, QPointF(x, y), vertical ? QPointF(x, y + h) : QPointF(x + w, y)));
     if (radius != 0) {
         QPainterPath path;
         path.addRoundedRect(rect, radius, radius, Qt::AbsoluteSize);
-        painter->fillPath(path, brush);
+        if (!m_stops.isEmpty())
+            painter->fillPath(path, brush);
         // Unequal borders cannot follow a rounded outline, so none is drawn.
         if (hasUniformBorder())
             painter->strokePath(
                 path, QPen(m_leftBorder, 0.25, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     } else {
-        painter->fillRect(rect, brush);
+        if (!m_stops.isEmpty())
+            painter->fillRect(rect, brush);
         auto edge = [painter](const QColor &color, QPointF from, QPointF to) {
             if (!color.isValid())
                 return;
@@ -258,7 +262,8 @@ QRect ZorvanLinearGradient::paintText(QPainter *painter, const QString &text, co
 
     QPainterPath path;
     path.addRoundedRect(badge, radius, radius, Qt::AbsoluteSize);
-    painter->fillPath(path, QBrush(makeGradient(m_stops, QPointF(x, y), QPointF(x, y + h))));
+    if (!m_stops.isEmpty())
+        painter->fillPath(path, QBrush(makeGradient(m_stops, QPointF(x, y), QPointF(x, y + h))));
     if (hasUniformBorder())
         painter->strokePath(
             path, QPen(m_leftBorder, 0.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));

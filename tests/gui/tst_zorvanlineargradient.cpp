@@ -182,6 +182,20 @@ TEST(ZorvanLinearGradient, SquareEdgesAreDrawnLeftBottomTopRight)
     EXPECT_EQ(image.pixelColor(7, 7), QColor(173, 0, 0));
 }
 
+TEST(ZorvanLinearGradient, NoStopsPaintsNoFill)
+{
+    for (int fill : { 0, 26, 0xF3F }) {
+        const ZorvanLinearGradient g(fill);
+        QImage image = blankImage(20, 20, Qt::transparent);
+        QPainter painter(&image);
+        g.paintRoundedRect(&painter, QRectF(0, 0, 20, 20), true, 0);
+        g.paintRoundedRect(&painter, QRectF(0, 0, 20, 20), true, 5);
+        g.paintText(&painter, QString(), QFont(), QRect(0, 0, 20, 20), 0, 1, 1, 3, -1, 10);
+        painter.end();
+        EXPECT_EQ(image, blankImage(20, 20, Qt::transparent)) << fill;
+    }
+}
+
 TEST(ZorvanLinearGradient, VerticalAndHorizontalRunTheStops)
 {
     ZorvanLinearGradient g;
