@@ -16,6 +16,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-webengine-dev qt6-webengine-dev-tools
     libqt6webchannel6-dev libqt6serialport6-dev qt6-5compat-dev libqt6opengl6-dev
     libgl-dev libxkbcommon-dev qt6-qpa-plugins
+    # icon theme the built-in pictures are drawn from at build time
+    breeze-icon-theme
     # libraries
     zlib1g-dev libbz2-dev libhunspell-dev hunspell-en-us
     # tests and benchmarks

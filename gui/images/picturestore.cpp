@@ -1,0 +1,64 @@
+#include "gui/images/picturestore.h"
+
+#include "gui/images/imagecatalogue.h"
+#include "gui/images/svgiconengine.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+bool darkBackground = false;
+
+namespace {
+
+// The slot is set before decoding, and a stream that fails to decode leaves a
+// null pixmap there for good: a broken picture is not retried on every call.
+// The objects are process-wide and deliberately never freed.
+const QPixmap *decodeInto(const QPixmap *&slot, PngStream png)
+{
+    auto *pixmap = new QPixmap;
+    slot = pixmap;
+    pixmap->loadFromData(png.data, uint(png.length), "PNG", Qt::AutoColor);
+    return slot;
+}
+
+} // namespace
+
+namespace PictureStore {
+
+const QPixmap *plainPixmap(const QPixmap *&slot, PngStream png)
+{
+    return slot ? slot : decodeInto(slot, png);
+}
+
+const QPixmap *variantPixmap(const QPixmap *&slot, PngStream normal, PngStream pale)
+{
+    return slot ? slot : decodeInto(slot, darkBackground ? pale : normal);
+}
+
+const QIcon *threeSizeIcon(ThreeSizeSlots &store, const PngSet &normal, const PngSet *pale)
+{
+    const bool usePale = darkBackground && pale;
+    const PngSet &set = usePale ? *pale : normal;
+    auto &pixmaps = store.pixmaps[usePale ? 1 : 0];
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (!pixmaps[i])
+            decodeInto(pixmaps[i], set[i]);
+    }
+    if (store.icon)
+        return store.icon;
+    auto *icon = new QIcon;
+    store.icon = icon;
+    // Smallest first; the sets are stored 32, 22, 16.
+    for (std::size_t i = set.size(); i-- > 0;)
+        icon->addPixmap(*pixmaps[i], QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+const QIcon *svgIconOf(const QIcon *&slot, const char *text)
+{
+    if (!slot)
+        slot = new QIcon(svgIcon(text, false));
+    return slot;
+}
+
+} // namespace PictureStore
