@@ -252,7 +252,7 @@ void mergeSettingChanges(SettingsMap &fresh, const SettingsMap &local)
     }
 }
 
-SettingsFile::SettingsFile(const QString &path) : m_path(path) { }
+SettingsFile::SettingsFile(const Path &path) : m_path(path.toString()) { }
 
 SettingsFile::~SettingsFile() = default;
 

@@ -4,6 +4,8 @@
 // changes into what another instance wrote meanwhile instead of overwriting it.
 #pragma once
 
+#include "foundation/path.h"
+
 #include <QMap>
 #include <QString>
 
@@ -24,10 +26,10 @@ using SettingsMap = QMap<QString, SettingEntry>;
 class SettingsFile
 {
 public:
-    explicit SettingsFile(const QString &path);
+    explicit SettingsFile(const Path &path);
     virtual ~SettingsFile();
 
-    QString path() const { return m_path; }
+    Path path() const { return Path(m_path); }
     bool isDirty() const { return m_dirty; }
     const SettingsMap &entries() const { return m_entries; }
 
