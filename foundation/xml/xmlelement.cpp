@@ -8,6 +8,8 @@ void XMLElement::setAttribute(const QByteArray &name, const QByteArray &value)
             return;
         }
     }
+    if (m_attributes.isEmpty())
+        m_attributes.reserve(4); // most elements have a few: one allocation, not three
     m_attributes.append(XMLAttribute { name, value });
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -221,6 +223,25 @@ private:
         return Failed;
     }
 
+    // Tag names, attribute names, short values and short text runs repeat
+    // throughout a file; sharing one implicitly shared copy of each saves
+    // most of the allocations of a large read. The table is capped so that a
+    // forged file of unique names costs no more than a plain read.
+    QByteArray intern(const char *bytes, qsizetype count)
+    {
+        if (count > 32)
+            return QByteArray(bytes, count);
+        const std::string_view key(bytes, size_t(count));
+        const auto it = m_interned.find(key);
+        if (it != m_interned.end())
+            return it->second;
+        QByteArray copy(bytes, count);
+        if (m_interned.size() < 4096)
+            m_interned.emplace(std::string_view(copy.constData(), size_t(count)), copy);
+        return copy;
+    }
+
+    std::unordered_map<std::string_view, QByteArray> m_interned;
     XMLDocument &m_doc;
     const char *m_p;
     int m_line = 0;
@@ -401,7 +422,7 @@ Scanner::Outcome Scanner::startTag(int line)
     const qsizetype n = scanName(&name);
     if (int(m_open.size()) >= XMLReader::MaxDepth)
         return fail(3, "elements nested too deeply");
-    std::unique_ptr<XMLElement> element(m_doc.createElement(QByteArray(name, n)));
+    std::unique_ptr<XMLElement> element(m_doc.createElement(intern(name, n)));
     element->line = line;
     XMLElement *e = element.get();
     m_open.push_back(Open { std::move(element), nullptr });
@@ -447,11 +468,11 @@ Scanner::Outcome Scanner::startTag(int line)
                     decoded += *s;
             }
         } else {
-            decoded = QByteArray(value, close - value);
+            decoded = intern(value, close - value);
         }
         if (++count > XMLReader::MaxAttributes)
             return fail(4, "too many attributes");
-        e->setAttribute(QByteArray(attr, attrLen), decoded);
+        e->setAttribute(intern(attr, attrLen), decoded);
         advanceTo(close);
         if (*m_p)
             step();
@@ -495,7 +516,10 @@ bool Scanner::run()
         const char *lt = std::strchr(start, '<');
         const char *stop = lt ? lt : start + std::strlen(start);
         if (stop != start && m_doc.keepText() && !m_open.empty()) {
-            auto node = std::make_unique<XMLData>(decodeXmlEntities(start, stop));
+            const bool plain = !std::memchr(start, '&', size_t(stop - start))
+                && !std::memchr(start, '\r', size_t(stop - start));
+            auto node = std::make_unique<XMLData>(plain ? intern(start, stop - start)
+                                                        : decodeXmlEntities(start, stop));
             node->line = textLine;
             appendOwned(std::move(node));
         }
