@@ -59,7 +59,9 @@ void BM_OwnReader(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_OwnReader)->Unit(benchmark::kMillisecond);
+// Several seconds each: the first read in a process pays for faulting in the
+// memory of the tree, which says more about the machine than the reader.
+BENCHMARK(BM_OwnReader)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_QXmlStreamReader(benchmark::State &state)
 {
@@ -87,7 +89,7 @@ void BM_QXmlStreamReader(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_QXmlStreamReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QXmlStreamReader)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_OwnWriter(benchmark::State &state)
 {
@@ -103,7 +105,7 @@ void BM_OwnWriter(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
-BENCHMARK(BM_OwnWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnWriter)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void writeWithQt(QXmlStreamWriter &w, const XMLNode *node)
 {
@@ -151,7 +153,7 @@ void BM_QXmlStreamWriter(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
-BENCHMARK(BM_QXmlStreamWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QXmlStreamWriter)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Reading a 1 MB settings file and saving one changed value, as the
 // environment does when one option changes.
