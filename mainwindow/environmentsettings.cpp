@@ -1,5 +1,7 @@
 #include "mainwindow/environmentsettings.h"
 
+#include "foundation/xml/settingsfile.h"
+
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
 
@@ -63,20 +65,37 @@ void EnvironmentSettings::removePropertyValue(EnvironmentPropertyValue *value)
     }
 }
 
+void EnvironmentSettings::setStores(SettingsFile *first, SettingsFile *second)
+{
+    m_stores = { first, second };
+    forgetCachedValues();
+}
+
 QString EnvironmentSettings::storedValue(int scope, const QString &key,
                                          const QString &defaultText) const
 {
-    const auto &store = m_stores[scope == 0 ? 0 : 1];
+    const int index = scope == 0 ? 0 : 1;
+    if (m_stores[index])
+        return m_stores[index]->value(key, defaultText);
+    const auto &store = m_memoryStores[index];
     const auto it = store.constFind(key);
     return it == store.cend() ? defaultText : it.value();
 }
 
 void EnvironmentSettings::setStoredValue(int scope, const QString &key, const QString &text)
 {
-    m_stores[scope == 0 ? 0 : 1].insert(key, text);
+    const int index = scope == 0 ? 0 : 1;
+    if (m_stores[index])
+        m_stores[index]->setValue(key, text);
+    else
+        m_memoryStores[index].insert(key, text);
 }
 
 void EnvironmentSettings::removeStoredValue(int scope, const QString &key)
 {
-    m_stores[scope == 0 ? 0 : 1].remove(key);
+    const int index = scope == 0 ? 0 : 1;
+    if (m_stores[index])
+        m_stores[index]->remove(key);
+    else
+        m_memoryStores[index].remove(key);
 }

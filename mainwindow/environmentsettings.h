@@ -13,6 +13,7 @@
 
 class EnvironmentPropertyValue;
 class PropertyValue;
+class SettingsFile;
 
 class EnvironmentSettings : public QObject
 {
@@ -27,6 +28,10 @@ public:
     PropertyValue *option(const QString &name) const;
     QList<EnvironmentPropertyValue *> pageOptions(const QString &page) const;
 
+    // The host's two settings stores (scope 0 and scope 1), not owned. A
+    // scope without a store keeps its values in memory for the process.
+    void setStores(SettingsFile *first, SettingsFile *second);
+
     // Makes every registered option read its store again.
     void forgetCachedValues();
 
@@ -38,14 +43,13 @@ private:
 
     void removePropertyValue(EnvironmentPropertyValue *value);
 
-    // The two settings stores, reached only through these three calls so that
-    // the settings-file store can take their place without touching the
-    // options. Until then the values live in memory for the process.
+    // The options reach the stores only through these three calls.
     QString storedValue(int scope, const QString &key, const QString &defaultText) const;
     void setStoredValue(int scope, const QString &key, const QString &text);
     void removeStoredValue(int scope, const QString &key);
 
-    std::array<QMap<QString, QString>, 2> m_stores;
+    std::array<SettingsFile *, 2> m_stores {};
+    std::array<QMap<QString, QString>, 2> m_memoryStores;
     QMap<QString, QList<EnvironmentPropertyValue *>> m_pages;
     QMap<QString, EnvironmentPropertyValue *> m_options;
 };

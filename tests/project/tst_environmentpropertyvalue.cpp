@@ -2,7 +2,10 @@
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
 
+#include "foundation/xml/settingsfile.h"
+
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,4 +171,23 @@ TEST(EnvironmentPropertyValueWithoutSettings, KeepsItsTextInItself)
     EXPECT_EQ(value.toString(), "d");
     value.setValue(QStringLiteral("e"));
     EXPECT_EQ(value.toString(), "e");
+}
+
+TEST_F(EnvironmentPropertyValueTest, StoresGoToTheSettingsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("environment.xml");
+    {
+        SettingsFile store(path);
+        settings.setStores(nullptr, &store);
+        std::unique_ptr<PropertyClass> cls(internalClass("Environment/Kept/Geometry"));
+        EnvironmentPropertyValue value(cls.get(), 1);
+        value.setValue(QRect(1, 2, 3, 4));
+        store.save();
+        settings.setStores(nullptr, nullptr);
+    }
+    SettingsFile reread(path);
+    reread.reload();
+    EXPECT_EQ(reread.value("Environment/Kept/Geometry"), "1,2,3,4");
 }
