@@ -1,0 +1,58 @@
+// Every question, warning and error put to the user: a modal dialog with a
+// header whose colour and shield icon follow a level, a heading, a message
+// (rich text with links), up to three coded buttons and optionally a
+// "&Show this dialog next time" check box bound to an option, so that a
+// question the user chose not to see again is answered at once.
+#pragma once
+
+#include "gui/zorvandialog.h"
+
+class MessageBoxAnswerProvider;
+class PropertyValue;
+class QBoxLayout;
+class QCheckBox;
+class ZorvanLabel;
+
+class ZorvanMessageBox : public ZorvanDialog
+{
+    Q_OBJECT
+public:
+    enum Level { Information = 1, Warning = 2, Error = 3, Question = 4, Success = 5 };
+
+    // Shows the box and returns the code of the button that answered it, or
+    // 0 when it was dismissed without one. The message is rich text: texts
+    // from outside (file names, user input) must be inserted HTML-escaped
+    // (QString::toHtmlEscaped); line feeds are kept as line breaks. The
+    // caption and the heading are plain text.
+    static int popup(int level, QWidget *parent, const QString &caption, const QString &heading,
+                     const QString &message, int codeWord1, int codeWord2 = 0,
+                     int codeWord3 = 0, PropertyValue *showAgainOption = nullptr);
+
+    // Not owned; null (the default) lets a person answer.
+    static void setAnswerProvider(MessageBoxAnswerProvider *provider);
+    static MessageBoxAnswerProvider *answerProvider();
+
+    void setLevel(int level);
+    ZorvanLabel *messageLabel() const { return m_messageLabel; }
+    QCheckBox *showAgainCheckBox() const { return m_showAgainCheckBox; }
+
+public slots:
+    void buttonClicked() override;
+    void linkActivated(const QString &link);
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    explicit ZorvanMessageBox(QWidget *parent);
+    void init(int codeWord1, int codeWord2, int codeWord3, PropertyValue *showAgainOption,
+              int answerWhenFalseCode);
+
+    ZorvanLabel *m_messageLabel = nullptr;
+    QBoxLayout *m_contentLayout = nullptr;
+    QCheckBox *m_showAgainCheckBox = nullptr;
+    PropertyValue *m_showAgainOption = nullptr;
+    int m_answerWhenFalseCode = 0;
+};

@@ -1,0 +1,23 @@
+#include "gui/zorvanwidgetstack.h"
+
+ZorvanWidgetStack::ZorvanWidgetStack(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ZorvanWidgetStack::raiseWidget(QWidget *widget)
+{
+    if (widget && widget->parentWidget() != this)
+        return;
+    if (widget == m_visible)
+        return;
+    if (m_visible && m_visible->parentWidget() == this)
+        m_visible->hide();
+    m_visible = widget;
+    if (!widget)
+        return;
+    emit aboutToShow(widget);
+    widget->show();
+    widget->raise();
+    widget->resize(size());
+}
