@@ -1,0 +1,61 @@
+// The crashreport program: started by the IDE with the path of the minidump it
+// wrote, it shows the crash-report dialog; started by hand as
+// "crashreport --test [port] [host]" it mails a test report and prints OK or
+// FAILED. The exit code is 0 in every case.
+#include "crashreport/commandline.h"
+#include "crashreport/crashreporter.h"
+#include "foundation/directories.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A GUI application object aborts the process when no display can be
+// reached; say why instead. An explicitly chosen platform (offscreen, say)
+// is trusted.
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const CommandLine line = CommandLine::parse(argc, argv);
+    switch (line.mode) {
+    case CommandLine::Nothing:
+        return 0;
+
+    case CommandLine::Test: {
+        // Test mode needs no window, so it runs on machines without a display.
+        QCoreApplication app(argc, argv);
+        setInstallationDirectories(executablePath(), 1);
+        const bool ok = runMailTest(line.port, line.host);
+        std::fputs(ok ? "OK\n" : "FAILED\n", stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    case CommandLine::Report: {
+        if (!displayAvailable()) {
+            std::fputs("crashreport: no display to show the crash report on "
+                       "(DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set)\n",
+                       stderr);
+            return 0;
+        }
+        QApplication app(argc, argv);
+        setInstallationDirectories(executablePath(), 1);
+        auto reporter = std::make_unique<CrashReporter>(line.dumpPath);
+        reporter->exec(); // the result is not looked at: every choice ends the program
+        return 0;
+    }
+    }
+    return 0;
+}
