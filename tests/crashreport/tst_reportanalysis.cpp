@@ -1,15 +1,19 @@
 // The report road end to end on real minidumps: the analysis of the dump
 // against the installation's symbol archive as it reaches the report's Crash
 // Info, Errors and Log sections, mailed to a real SMTP server (aiosmtpd).
+#include "crashreport/crashreporter.h"
 #include "crashreport/reporttext.h"
 #include "crashreport/symbolarchive.h"
 
 #include "common/smtpserver.h"
 #include "installationfixture.h"
+#include "loopbackserver.h"
 #include "minidumptestdata.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -180,5 +184,65 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveHeaderCase{"ShortDescription", [](const QByteArray &) { return symbolHeader(1, 100) + "OS: "; },
                           "cannot read build version string"}),
     [](const ::testing::TestParamInfo<ArchiveHeaderCase> &info) { return std::string(info.param.name); });
+
+QPushButton *sendButton(QWidget *dialog)
+{
+    for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
+        if (candidate->text() == QLatin1String("&Send Error Report"))
+            return candidate;
+    }
+    return nullptr;
+}
+
+// The whole road as a user takes it: the dialog offscreen, a description,
+// a click; the mail reaches the server with every section and the read-only
+// dump is gone.
+TEST_F(ReportAnalysis, DialogSendsTheWholeReportAndRemovesTheReadOnlyDump)
+{
+    installSymbolArchive();
+    const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
+    ASSERT_TRUE(QFile::setPermissions(dump, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(route());
+    reporter.show();
+    auto *description = reporter.findChild<QPlainTextEdit *>();
+    ASSERT_NE(description, nullptr);
+    description->setPlainText(QStringLiteral("Started a build, then it crashed."));
+    QPushButton *send = sendButton(&reporter);
+    ASSERT_NE(send, nullptr);
+    send->click();
+
+    const QString body = receivedBody();
+    EXPECT_TRUE(body.contains(QStringLiteral("\nProduct: "))) << qPrintable(body);
+    EXPECT_TRUE(body.contains(QStringLiteral("\nDescription\n-----------\nStarted a build, then it crashed.\n")));
+    EXPECT_TRUE(body.contains(QStringLiteral("\nCrash Info\n----------\nID: minidump2\n\nOperating system: ")));
+    EXPECT_TRUE(body.contains(QLatin1String(crashingFrame)));
+    // The archive holds test_app's symbols only: kernel32's are missing.
+    EXPECT_TRUE(body.contains(QStringLiteral("\nLog\n---\n")));
+    EXPECT_TRUE(body.contains(QStringLiteral("No symbol file at /kernel32.pdb/")));
+    EXPECT_FALSE(QFileInfo::exists(dump));
+    EXPECT_EQ(reporter.result(), 0);
+}
+
+// A mail that does not go out leaves the dump where it is. The server here
+// refuses at once (a 554 greeting); nothing listening at all would fail the
+// same way, only after the mail road's ten-second connection limit.
+TEST_F(ReportAnalysis, DialogWhoseMailDoesNotGoOutKeepsTheDump)
+{
+    installSymbolArchive();
+    const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
+    SmtpScript refusing;
+    refusing.greeting = "554 no service here";
+    LoopbackServer server(scriptedSmtp(refusing));
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), server.port()});
+    reporter.show();
+    QPushButton *send = sendButton(&reporter);
+    ASSERT_NE(send, nullptr);
+    send->click();
+    EXPECT_TRUE(QFileInfo::exists(dump));
+    EXPECT_EQ(reporter.result(), 0);
+}
+
 
 } // namespace
