@@ -86,7 +86,7 @@ void clearRootUserDirectoryCache()
 
 QString temporaryDirectory()
 {
-    for (const char *name : {"TMP", "TEMP", "TMPDIR"}) {
+    for (const char *name : { "TMP", "TEMP", "TMPDIR" }) {
         const QString value = environmentValue(QString::fromLatin1(name));
         if (!value.isEmpty())
             return value;

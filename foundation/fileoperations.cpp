@@ -103,11 +103,10 @@ bool removeDirectoryContents(const QString &path)
     const QByteArray folder = osName(path);
     if (folder.isEmpty())
         return true; // an empty name would mean the current folder; never empty that
-    const QFileInfoList entries = QDir(QFile::decodeName(folder))
-                                          .entryInfoList(QDir::AllEntries | QDir::Hidden
-                                                                 | QDir::System
-                                                                 | QDir::NoDotAndDotDot,
-                                                         QDir::Unsorted);
+    const QFileInfoList entries
+        = QDir(QFile::decodeName(folder))
+              .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.absoluteFilePath();
         // Entries that will not go are left in place: the caller learns it
@@ -197,8 +196,8 @@ bool copyFile(const QString &source, const QString &target, bool createFolder)
         return false;
     }
     const QByteArray destinationName = QFile::encodeName(destination);
-    const int out = ::open(destinationName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           0600);
+    const int out
+        = ::open(destinationName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
         ::close(in);
         return false;
@@ -219,7 +218,7 @@ bool copyFile(const QString &source, const QString &target, bool createFolder)
     ::close(in);
     if (::close(out) != 0)
         return false;
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    const struct timespec times[2] = { st.st_atim, st.st_mtim };
     ::utimensat(AT_FDCWD, destinationName.constData(), times, 0);
     ::chmod(destinationName.constData(), (st.st_mode & 07777) & ~currentUmask());
     return true;
@@ -313,7 +312,7 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly,
     if (readOnly)
         mode &= ~mode_t(S_IWUSR);
     ::chmod(sibling.constData(), mode);
-    const struct timespec times[2] = {{time, 0}, {time, 0}};
+    const struct timespec times[2] = { { time, 0 }, { time, 0 } };
     ::utimensat(AT_FDCWD, sibling.constData(), times, 0);
     if (::rename(sibling.constData(), targetName.constData()) != 0) {
         ::unlink(sibling.constData());
@@ -382,5 +381,5 @@ void rotateBackups(const Path &file)
         ::rename(from.constData(), to.constData());
     }
     ::rename(QFile::encodeName(file.toString()).constData(),
-             QFile::encodeName(backupFileName(file, 1).toString()).constData());
+        QFile::encodeName(backupFileName(file, 1).toString()).constData());
 }

@@ -34,19 +34,24 @@ public:
     }
 };
 
-Path::Path() : d(new PathData) {}
+Path::Path()
+    : d(new PathData)
+{ }
 
-Path::Path(const QString &text) : d(new PathData)
+Path::Path(const QString &text)
+    : d(new PathData)
 {
     d->text = text;
 }
 
-Path::Path(const char *text) : d(new PathData)
+Path::Path(const char *text)
+    : d(new PathData)
 {
     d->text = QString::fromLatin1(text);
 }
 
-Path::Path(const Path &other) : d(other.d)
+Path::Path(const Path &other)
+    : d(other.d)
 {
     ++d->ref;
 }
@@ -266,8 +271,8 @@ void Path::fixCase()
     if (info.exists()) {
         found = name;
     } else {
-        const QStringList entries = QDir(folder).entryList(
-            QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList entries
+            = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &entry : entries) {
             if (entry.compare(name, Qt::CaseInsensitive) == 0) {
                 found = entry;
@@ -277,8 +282,8 @@ void Path::fixCase()
     }
     if (found.isEmpty())
         return;
-    d->text = folder.endsWith(QLatin1Char('/')) ? folder + found
-                                                 : folder + QLatin1Char('/') + found;
+    d->text
+        = folder.endsWith(QLatin1Char('/')) ? folder + found : folder + QLatin1Char('/') + found;
     // The case-folded key is unchanged by a case correction, so it stays.
     d->normalised = false;
     d->nativeValid = false;
@@ -292,13 +297,13 @@ bool hasWildcard(QStringView part)
     return part.contains(QLatin1Char('*')) || part.contains(QLatin1Char('?'));
 }
 
-void expandFrom(const QString &text, qsizetype start, QList<Path> &paths,
-                Path (*make)(const QString &))
+void expandFrom(
+    const QString &text, qsizetype start, QList<Path> &paths, Path (*make)(const QString &))
 {
     for (;;) {
         const qsizetype end = text.indexOf(QLatin1Char('/'), start);
-        const QStringView part = end < 0 ? QStringView(text).mid(start)
-                                         : QStringView(text).mid(start, end - start);
+        const QStringView part
+            = end < 0 ? QStringView(text).mid(start) : QStringView(text).mid(start, end - start);
         if (!hasWildcard(part)) {
             if (end >= 0) {
                 start = end + 1;
@@ -315,7 +320,7 @@ void expandFrom(const QString &text, qsizetype start, QList<Path> &paths,
         if (last)
             filters |= QDir::Files;
         const QStringList entries
-                = folder.entryList(QStringList{part.toString()}, filters, QDir::Unsorted);
+            = folder.entryList(QStringList { part.toString() }, filters, QDir::Unsorted);
         for (const QString &entry : entries) {
             if (last)
                 paths.append(make(prefix + entry));
@@ -345,7 +350,7 @@ bool walkParts(QStringView view, QChar separator, QList<QStringView> *kept)
     for (;;) {
         qsizetype close = begin;
         while (close < view.size() && view[close] != QLatin1Char('/')
-               && view[close] != QLatin1Char('\\'))
+            && view[close] != QLatin1Char('\\'))
             ++close;
         const bool hasClose = close < view.size();
         const QStringView part = view.mid(begin, close - begin);
@@ -416,7 +421,7 @@ namespace {
 bool startsWithDrive(const QString &text)
 {
     return text.size() >= 2 && text[1] == QLatin1Char(':') && text[0].isLetter()
-            && (text.size() == 2 || text[2] == QLatin1Char('/'));
+        && (text.size() == 2 || text[2] == QLatin1Char('/'));
 }
 
 QStringList absoluteParts(const QString &path)
@@ -460,8 +465,8 @@ bool relativeFile(const QString &baseFolder, const QString &file, QString &resul
     QString text = file;
     normalisePath(text, QLatin1Char('/'));
     const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".")
-                                     : (slash == 0 ? QStringLiteral("/") : text.left(slash));
+    const QString folder
+        = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : text.left(slash));
     const QString name = text.mid(slash + 1);
     QString relative;
     if (!relativePath(baseFolder, folder, relative))

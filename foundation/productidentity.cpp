@@ -79,7 +79,7 @@ const char *versionString()
     static char buffer[1024] = {};
     if (buffer[0] == '\0')
         std::snprintf(buffer, sizeof buffer, "%s%s", ZORVAN_TEXT(ZORVAN_MAJOR_VERSION) ".",
-                      ZORVAN_MINOR_TEXT);
+            ZORVAN_MINOR_TEXT);
     return buffer;
 }
 

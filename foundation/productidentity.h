@@ -3,22 +3,22 @@
 // About dialog, dialog captions and the preprocessor's variables read them.
 #pragma once
 
-const char *productName();      // "Morvec Halvorin"
-const char *productTitle();     // "Morvec Halvorin for ARM"
+const char *productName(); // "Morvec Halvorin"
+const char *productTitle(); // "Morvec Halvorin for ARM"
 const char *applicationTitle(); // the product title unless the host replaced it
 void setApplicationTitle(const char *title);
 const char *targetFamilyName(); // "ARM"
-int targetId();                 // 8
-const char *makerName();        // "Morvec", also the user data folder's name
+int targetId(); // 8
+const char *makerName(); // "Morvec", also the user data folder's name
 const char *makerWebAddress();
 int majorVersion();
 const char *minorVersionText(); // two decimal digits
-const char *versionText();      // major "." minor text
-const char *versionString();    // the same, built once into a static buffer
+const char *versionText(); // major "." minor text
+const char *versionString(); // the same, built once into a static buffer
 const char *fullVersionString();
-const char *buildId();          // yyyymmdd and a two-digit serial
+const char *buildId(); // yyyymmdd and a two-digit serial
 const char *buildNumber();
-const char *addressFormat();    // "%08x"
+const char *addressFormat(); // "%08x"
 // The About dialog's legal notice lines, ended by a null entry.
 const char *const *legalNoticeLines();
 const char *llvmVersion();

@@ -78,8 +78,8 @@ QString volumeLabel(const QString &path, int &kind)
         kind = 0;
         return {};
     }
-    kind = driveKindForFileSystem(QString::fromLatin1(storage.fileSystemType()),
-                                  QString::fromLocal8Bit(storage.device()));
+    kind = driveKindForFileSystem(
+        QString::fromLatin1(storage.fileSystemType()), QString::fromLocal8Bit(storage.device()));
     return storage.name();
 }
 
@@ -94,8 +94,8 @@ bool openUrl(const QString &text)
 QUrl mailToUrl(const QString &address, const QString &subject, const QString &body)
 {
     const QString text = QLatin1String("mailto:") + address + QLatin1String("?subject=")
-            + QString::fromLatin1(QUrl::toPercentEncoding(subject))
-            + QLatin1String("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(body));
+        + QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QLatin1String("&body=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(body));
     return QUrl(text);
 }
 

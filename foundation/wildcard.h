@@ -8,8 +8,8 @@
 // An anchored expression for the pattern: "*" matches any run of characters,
 // "/" included; "?" matches one character; "[...]" is a character class
 // ("[!...]" negated); every other character stands for itself.
-QRegularExpression wildcardRegularExpression(const QString &pattern,
-                                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
+QRegularExpression wildcardRegularExpression(
+    const QString &pattern, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Whether the whole text matches the pattern.
-bool wildcardMatch(const QString &pattern, const QString &text,
-                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
+bool wildcardMatch(
+    const QString &pattern, const QString &text, Qt::CaseSensitivity cs = Qt::CaseSensitive);

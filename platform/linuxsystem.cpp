@@ -78,8 +78,8 @@ QString machineName()
 int driveKindForFileSystem(const QString &fileSystemType, const QString &device)
 {
     const QString type = fileSystemType.toLower();
-    static const QStringList remote{"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
-                                    "9p", "afs", "ceph", "glusterfs"};
+    static const QStringList remote { "nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
+        "9p", "afs", "ceph", "glusterfs" };
     if (remote.contains(type))
         return 3;
     if (type == QLatin1String("iso9660") || type == QLatin1String("udf"))

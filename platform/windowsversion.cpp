@@ -47,9 +47,9 @@ QString windowsVersionName(const WindowsVersionInfo &v)
             break;
         case 10:
             if (v.minor == 0) {
-                QString name = !workstation   ? QStringLiteral("Windows Server 2016")
-                        : v.build < 21996     ? QStringLiteral("Windows 10")
-                                              : QStringLiteral("Windows 11");
+                QString name = !workstation ? QStringLiteral("Windows Server 2016")
+                    : v.build < 21996       ? QStringLiteral("Windows 10")
+                                            : QStringLiteral("Windows 11");
                 if (!v.releaseId.isEmpty())
                     name += QLatin1Char(' ') + v.releaseId;
                 return name;

@@ -19,9 +19,9 @@ class EnvironmentGuard
 public:
     void set(const char *name, std::optional<QByteArray> value)
     {
-        m_saved.append({name, qEnvironmentVariableIsSet(name)
-                                      ? std::optional<QByteArray>(qgetenv(name))
-                                      : std::nullopt});
+        m_saved.append({ name,
+            qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                            : std::nullopt });
         if (value)
             qputenv(name, *value);
         else
@@ -48,7 +48,9 @@ struct TempCase
     const char *expected;
 };
 
-class TemporaryDirectory : public ::testing::TestWithParam<TempCase> {};
+class TemporaryDirectory : public ::testing::TestWithParam<TempCase>
+{
+};
 
 TEST_P(TemporaryDirectory, FirstNonEmptyVariable)
 {
@@ -60,14 +62,13 @@ TEST_P(TemporaryDirectory, FirstNonEmptyVariable)
     EXPECT_EQ(temporaryDirectory().toStdString(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TemporaryDirectory,
-    ::testing::Values(TempCase{"tmp_wins", "/a", "/b", "/c", "/a"},
-                      TempCase{"temp_next", std::nullopt, "/b", "/c", "/b"},
-                      TempCase{"empty_temp_skipped", std::nullopt, "", "/c", "/c"},
-                      TempCase{"all_empty", "", "", "", "/tmp"},
-                      TempCase{"none_set", std::nullopt, std::nullopt, std::nullopt, "/tmp"},
-                      TempCase{"kept_as_found", "/x//y/", std::nullopt, std::nullopt, "/x//y/"}),
+INSTANTIATE_TEST_SUITE_P(Table, TemporaryDirectory,
+    ::testing::Values(TempCase { "tmp_wins", "/a", "/b", "/c", "/a" },
+        TempCase { "temp_next", std::nullopt, "/b", "/c", "/b" },
+        TempCase { "empty_temp_skipped", std::nullopt, "", "/c", "/c" },
+        TempCase { "all_empty", "", "", "", "/tmp" },
+        TempCase { "none_set", std::nullopt, std::nullopt, std::nullopt, "/tmp" },
+        TempCase { "kept_as_found", "/x//y/", std::nullopt, std::nullopt, "/x//y/" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RootUserCase
@@ -94,19 +95,18 @@ TEST_P(RootUserDirectory, LookupOrder)
     const auto &c = GetParam();
     EnvironmentGuard env;
     env.set("TAMSOLIN_ROOT_USER_DIR", c.variable);
-    InstallationConfig::instance().setValue(QStringLiteral("root-user-dir"),
-                                            QString::fromUtf8(c.setting));
+    InstallationConfig::instance().setValue(
+        QStringLiteral("root-user-dir"), QString::fromUtf8(c.setting));
     QString expected = QString::fromUtf8(c.expected);
     expected.replace(QStringLiteral("<appdata>"), localAppDataDirectory());
     EXPECT_EQ(rootUserDirectory(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RootUserDirectory,
-    ::testing::Values(RootUserCase{"setting_wins", "D:\\data", "/env", "D:\\data"},
-                      RootUserCase{"variable", "", "/env/root", "/env/root"},
-                      RootUserCase{"empty_variable", "", "", ""},
-                      RootUserCase{"application_data", "", std::nullopt, "<appdata>/Morvec"}),
+INSTANTIATE_TEST_SUITE_P(Table, RootUserDirectory,
+    ::testing::Values(RootUserCase { "setting_wins", "D:\\data", "/env", "D:\\data" },
+        RootUserCase { "variable", "", "/env/root", "/env/root" },
+        RootUserCase { "empty_variable", "", "", "" },
+        RootUserCase { "application_data", "", std::nullopt, "<appdata>/Morvec" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RootUserDirectoryCache, EmptyAnswerIsAskedAgainAndAnswerIsKept)
@@ -167,14 +167,14 @@ TEST(TemporaryFiles, UniqueNameIsCreatedExclusively)
 TEST(ShellFolders, FollowStandardLocations)
 {
     EXPECT_EQ(userProfileDirectory(), QDir::homePath());
-    EXPECT_EQ(desktopDirectory(),
-              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    EXPECT_EQ(documentsDirectory(),
-              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(
+        desktopDirectory(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    EXPECT_EQ(
+        documentsDirectory(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_EQ(localAppDataDirectory(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     EXPECT_EQ(localAppDataSubdirectory(QStringLiteral("x")),
-              localAppDataDirectory() + QStringLiteral("/x"));
+        localAppDataDirectory() + QStringLiteral("/x"));
     EXPECT_FALSE(userProfileDirectory().contains(QLatin1Char('\\')));
 }
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,14 +68,14 @@ TEST_F(FileOperations, RemoveDirectoryContentsTakesReadOnlyAndHiddenButNotLinkTa
     ASSERT_TRUE(setFileWritable(at("tree/ro.txt"), false));
     EXPECT_FALSE(QFileInfo(at("tree/ro.txt")).permission(QFile::WriteOwner));
     ASSERT_EQ(::symlink(at("outside/keep.txt").toUtf8().constData(),
-                        at("tree/link-file").toUtf8().constData()),
-              0);
-    ASSERT_EQ(::symlink(at("outside").toUtf8().constData(),
-                        at("tree/link-dir").toUtf8().constData()),
-              0);
+                  at("tree/link-file").toUtf8().constData()),
+        0);
+    ASSERT_EQ(
+        ::symlink(at("outside").toUtf8().constData(), at("tree/link-dir").toUtf8().constData()), 0);
     EXPECT_TRUE(removeDirectoryContents(at("tree")));
-    EXPECT_TRUE(QDir(at("tree")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
-                                         | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(
+        QDir(at("tree"))
+            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_EQ(read("outside/keep.txt"), QByteArray("keep"));
     EXPECT_TRUE(QFileInfo(at("outside/keep.txt")).permission(QFile::WriteOwner));
     EXPECT_TRUE(removeDirectoryRecursively(at("tree")));
@@ -107,7 +107,7 @@ TEST_F(FileOperations, CopyFileOntoFolderKeepsNameTimeAndMode)
 {
     write("src/data.bin", QByteArray(300000, 'z'));
     ::chmod(at("src/data.bin").toUtf8().constData(), 0640);
-    const struct timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
+    const struct timespec times[2] = { { 1000000000, 0 }, { 1234567890, 0 } };
     ASSERT_EQ(::utimensat(AT_FDCWD, at("src/data.bin").toUtf8().constData(), times, 0), 0);
     ASSERT_TRUE(QDir().mkdir(at("dst")));
     EXPECT_TRUE(copyFile(at("src/data.bin"), at("dst")));
@@ -130,8 +130,8 @@ TEST_F(FileOperations, CopyDirectoryTree)
     write("from/a.txt", "a");
     write("from/sub/b.txt", "b");
     write("from/.hidden", "h");
-    ASSERT_EQ(::symlink(at("from").toUtf8().constData(), at("from/sub/loop").toUtf8().constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink(at("from").toUtf8().constData(), at("from/sub/loop").toUtf8().constData()), 0);
     ASSERT_TRUE(QDir().mkdir(at("to")));
     EXPECT_TRUE(copyDirectoryTree(at("from"), at("to")));
     EXPECT_EQ(read("to/a.txt"), QByteArray("a"));
@@ -210,8 +210,7 @@ TEST_F(FileOperations, FailedWriteLeavesOldContentIntact)
 TEST_F(FileOperations, ReadTextLines)
 {
     write("t", "one\r\ntwo\n\nfour\n");
-    EXPECT_EQ(readTextLines(at("t")),
-              (QStringList{"one", "two", "", "four", ""}));
+    EXPECT_EQ(readTextLines(at("t")), (QStringList { "one", "two", "", "four", "" }));
     write("empty", "");
     EXPECT_TRUE(readTextLines(at("empty")).isEmpty());
     EXPECT_TRUE(readTextLines(at("missing")).isEmpty());

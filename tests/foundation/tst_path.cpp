@@ -17,7 +17,9 @@ struct NormaliseCase
     const char *backslashForm;
 };
 
-class Normalise : public ::testing::TestWithParam<NormaliseCase> {};
+class Normalise : public ::testing::TestWithParam<NormaliseCase>
+{
+};
 
 TEST_P(Normalise, BothSeparators)
 {
@@ -30,25 +32,22 @@ TEST_P(Normalise, BothSeparators)
     EXPECT_EQ(Path(QString::fromUtf8(c.input)).nativePath().toStdString(), c.backslashForm);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Normalise,
-    ::testing::Values(
-        NormaliseCase{"drive_with_dotdot", "C:\\work\\..\\src\\main.c", "C:/src/main.c",
-                      "C:\\src\\main.c"},
-        NormaliseCase{"dot_and_doubled", "a/./b//c/", "a/b/c", "a\\b\\c"},
-        NormaliseCase{"leading_dot", "./a", "a", "a"},
-        NormaliseCase{"lone_dot", ".", "", ""},
-        NormaliseCase{"network_path", "\\\\server\\share\\x", "//server/share/x",
-                      "\\\\server\\share\\x"},
-        NormaliseCase{"leading_dotdot_stays", "../a", "../a", "..\\a"},
-        NormaliseCase{"dotdot_past_start", "a/../../b", "../b", "..\\b"},
-        NormaliseCase{"drive_root", "C:\\", "C:", "C:"},
-        NormaliseCase{"lone_slash", "/", "", ""},
-        NormaliseCase{"slash_a_dotdot", "/a/..", "", ""},
-        NormaliseCase{"absolute", "/usr//lib/./x.so", "/usr/lib/x.so", "\\usr\\lib\\x.so"},
-        NormaliseCase{"mixed_separators", "a\\b/c", "a/b/c", "a\\b\\c"},
-        NormaliseCase{"empty", "", "", ""},
-        NormaliseCase{"dotfile_kept", "a/.hidden", "a/.hidden", "a\\.hidden"}),
+INSTANTIATE_TEST_SUITE_P(Table, Normalise,
+    ::testing::Values(NormaliseCase { "drive_with_dotdot", "C:\\work\\..\\src\\main.c",
+                          "C:/src/main.c", "C:\\src\\main.c" },
+        NormaliseCase { "dot_and_doubled", "a/./b//c/", "a/b/c", "a\\b\\c" },
+        NormaliseCase { "leading_dot", "./a", "a", "a" }, NormaliseCase { "lone_dot", ".", "", "" },
+        NormaliseCase {
+            "network_path", "\\\\server\\share\\x", "//server/share/x", "\\\\server\\share\\x" },
+        NormaliseCase { "leading_dotdot_stays", "../a", "../a", "..\\a" },
+        NormaliseCase { "dotdot_past_start", "a/../../b", "../b", "..\\b" },
+        NormaliseCase { "drive_root", "C:\\", "C:", "C:" },
+        NormaliseCase { "lone_slash", "/", "", "" },
+        NormaliseCase { "slash_a_dotdot", "/a/..", "", "" },
+        NormaliseCase { "absolute", "/usr//lib/./x.so", "/usr/lib/x.so", "\\usr\\lib\\x.so" },
+        NormaliseCase { "mixed_separators", "a\\b/c", "a/b/c", "a\\b\\c" },
+        NormaliseCase { "empty", "", "", "" },
+        NormaliseCase { "dotfile_kept", "a/.hidden", "a/.hidden", "a\\.hidden" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Path, NormalFormIsLeftUntouched)
@@ -88,7 +87,7 @@ TEST(Path, ComparisonIsCaseSensitiveOnThisPlatform)
     EXPECT_LT(Path("a/b"), Path("a/c"));
     EXPECT_LT(Path("A/c"), Path("a/b")); // code-unit order: upper case first
     EXPECT_FALSE(Path("a") < Path("a"));
-    QSet<Path> set{Path("a//b"), Path("a/b"), Path("a/B")};
+    QSet<Path> set { Path("a//b"), Path("a/b"), Path("a/B") };
     EXPECT_EQ(set.size(), 2);
 }
 
@@ -148,9 +147,9 @@ TEST(Path, ExpandWildcards)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString root = tmp.path();
-    for (const char *dir : {"src/lib", "src/app", "src/.hidden"})
+    for (const char *dir : { "src/lib", "src/app", "src/.hidden" })
         ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir)));
-    for (const char *file : {"src/lib/x.c", "src/.hidden/x.c", "src/a.c", "src/b.h"}) {
+    for (const char *file : { "src/lib/x.c", "src/.hidden/x.c", "src/a.c", "src/b.h" }) {
         QFile f(root + QLatin1Char('/') + QLatin1String(file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -184,7 +183,9 @@ struct RelativeCase
     const char *result;
 };
 
-class Relative : public ::testing::TestWithParam<RelativeCase> {};
+class Relative : public ::testing::TestWithParam<RelativeCase>
+{
+};
 
 TEST_P(Relative, Table)
 {
@@ -195,30 +196,30 @@ TEST_P(Relative, Table)
         EXPECT_EQ(out.toStdString(), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Relative,
-    ::testing::Values(RelativeCase{"sibling_subfolder", "/a/b", "/a/c/d", true, "../c/d"},
-                      RelativeCase{"drive_sibling", "C:/a/b", "C:/a/c/d", true, "../c/d"},
-                      RelativeCase{"other_drive", "C:/a", "D:/b", false, ""},
-                      RelativeCase{"drive_only_shared", "C:/a", "C:/b", false, ""},
-                      RelativeCase{"root_only_shared", "/a", "/b", false, ""},
-                      RelativeCase{"same", "/a/b", "/a/b", true, ""},
-                      RelativeCase{"below", "/a", "/a/b/c", true, "b/c"},
-                      RelativeCase{"above", "/a/b/c", "/a", true, "../.."},
-                      RelativeCase{"dot_target", "/a", ".", true, ""},
-                      RelativeCase{"backslashes", "\\a\\b", "/a/c", true, "../c"},
-                      RelativeCase{"case_differs", "/a/B", "/a/b/x", true, "../b/x"}),
+INSTANTIATE_TEST_SUITE_P(Table, Relative,
+    ::testing::Values(RelativeCase { "sibling_subfolder", "/a/b", "/a/c/d", true, "../c/d" },
+        RelativeCase { "drive_sibling", "C:/a/b", "C:/a/c/d", true, "../c/d" },
+        RelativeCase { "other_drive", "C:/a", "D:/b", false, "" },
+        RelativeCase { "drive_only_shared", "C:/a", "C:/b", false, "" },
+        RelativeCase { "root_only_shared", "/a", "/b", false, "" },
+        RelativeCase { "same", "/a/b", "/a/b", true, "" },
+        RelativeCase { "below", "/a", "/a/b/c", true, "b/c" },
+        RelativeCase { "above", "/a/b/c", "/a", true, "../.." },
+        RelativeCase { "dot_target", "/a", ".", true, "" },
+        RelativeCase { "backslashes", "\\a\\b", "/a/c", true, "../c" },
+        RelativeCase { "case_differs", "/a/B", "/a/b/x", true, "../b/x" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Path, RelativeFilePath)
 {
-    EXPECT_EQ(relativeFilePath(QStringLiteral("C:/a"), QStringLiteral("x.c")), QStringLiteral("x.c"));
+    EXPECT_EQ(
+        relativeFilePath(QStringLiteral("C:/a"), QStringLiteral("x.c")), QStringLiteral("x.c"));
     EXPECT_EQ(relativeFilePath(QStringLiteral("/a/b"), QStringLiteral("/a/c/f.c")),
-              QStringLiteral("../c/f.c"));
+        QStringLiteral("../c/f.c"));
     EXPECT_EQ(relativeFilePath(QStringLiteral("/a/b"), QStringLiteral("/a/b/f.c")),
-              QStringLiteral("f.c"));
-    EXPECT_EQ(relativeFilePath(QStringLiteral("/a"), QStringLiteral("/z/f.c")),
-              QStringLiteral("/z/f.c"));
+        QStringLiteral("f.c"));
+    EXPECT_EQ(
+        relativeFilePath(QStringLiteral("/a"), QStringLiteral("/z/f.c")), QStringLiteral("/z/f.c"));
     QString out = QStringLiteral("kept");
     EXPECT_FALSE(makeRelativeFilePath(QStringLiteral("/a"), QStringLiteral("/z/f.c"), out));
     EXPECT_EQ(out, QStringLiteral("kept"));

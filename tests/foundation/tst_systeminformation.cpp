@@ -36,18 +36,18 @@ TEST(SystemInformation, EnvironmentValue)
 {
     qunsetenv("ZORVAN_TEST_MISSING");
     EXPECT_EQ(environmentValue(QStringLiteral("ZORVAN_TEST_MISSING"), QStringLiteral("dflt")),
-              QStringLiteral("dflt"));
+        QStringLiteral("dflt"));
     qputenv("ZORVAN_TEST_EMPTY", "");
-    EXPECT_EQ(environmentValue(QStringLiteral("ZORVAN_TEST_EMPTY"), QStringLiteral("dflt")),
-              QString());
+    EXPECT_EQ(
+        environmentValue(QStringLiteral("ZORVAN_TEST_EMPTY"), QStringLiteral("dflt")), QString());
     qputenv("ZORVAN_TEST_SET", "w\xc3\xa4rt");
     EXPECT_EQ(environmentValue(QStringLiteral("ZORVAN_TEST_SET")), QStringLiteral(u"w\u00e4rt"));
 }
 
 TEST(SystemInformation, AdapterAddressFilter)
 {
-    const unsigned char local[6] = {0x02, 0x42, 0xac, 0x11, 0x00, 0x02};
-    const unsigned char universal[6] = {0x00, 0x1b, 0x21, 0x3a, 0x4b, 0x5c};
+    const unsigned char local[6] = { 0x02, 0x42, 0xac, 0x11, 0x00, 0x02 };
+    const unsigned char universal[6] = { 0x00, 0x1b, 0x21, 0x3a, 0x4b, 0x5c };
     EXPECT_FALSE(acceptsAdapterAddress(local, true));
     EXPECT_TRUE(acceptsAdapterAddress(local, false));
     EXPECT_TRUE(acceptsAdapterAddress(universal, true));

@@ -1,5 +1,5 @@
-#include "platform/linuxsystem.h"
 #include "common/testsupport.h"
+#include "platform/linuxsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -11,42 +11,39 @@ struct ArchitectureCase
     const char *expected;
 };
 
-class Architecture : public ::testing::TestWithParam<ArchitectureCase> {};
+class Architecture : public ::testing::TestWithParam<ArchitectureCase>
+{
+};
 
 TEST_P(Architecture, MapsUnameWords)
 {
     EXPECT_EQ(architectureName(QString::fromLatin1(GetParam().machine)).toStdString(),
-              GetParam().expected);
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Architecture,
-                         ::testing::Values(ArchitectureCase{"x86_64", "x64"},
-                                           ArchitectureCase{"aarch64", "arm64"},
-                                           ArchitectureCase{"i386", "x86"},
-                                           ArchitectureCase{"i686", "x86"},
-                                           ArchitectureCase{"armv7l", "arm"},
-                                           ArchitectureCase{"arm", "arm"},
-                                           ArchitectureCase{"riscv64", "unknown"},
-                                           ArchitectureCase{"i786", "unknown"},
-                                           ArchitectureCase{"", "unknown"}),
-                         [](const auto &info) {
-                             const std::string m = info.param.machine;
-                             return m.empty() ? std::string("empty") : m;
-                         });
+    ::testing::Values(ArchitectureCase { "x86_64", "x64" }, ArchitectureCase { "aarch64", "arm64" },
+        ArchitectureCase { "i386", "x86" }, ArchitectureCase { "i686", "x86" },
+        ArchitectureCase { "armv7l", "arm" }, ArchitectureCase { "arm", "arm" },
+        ArchitectureCase { "riscv64", "unknown" }, ArchitectureCase { "i786", "unknown" },
+        ArchitectureCase { "", "unknown" }),
+    [](const auto &info) {
+        const std::string m = info.param.machine;
+        return m.empty() ? std::string("empty") : m;
+    });
 
 QString fixture(const char *name)
 {
-    return testsupport::sourceDir() + QStringLiteral("/tests/platform/data/")
-            + QLatin1String(name);
+    return testsupport::sourceDir() + QStringLiteral("/tests/platform/data/") + QLatin1String(name);
 }
 
 TEST(OsRelease, PrettyName)
 {
     EXPECT_EQ(osReleasePrettyName(fixture("os-release-quoted")),
-              QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+        QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
     EXPECT_EQ(osReleasePrettyName(fixture("os-release-plain")), QStringLiteral("Plain Linux"));
     EXPECT_EQ(osReleasePrettyName(fixture("os-release-single")),
-              QStringLiteral("Single \"quoted\" name"));
+        QStringLiteral("Single \"quoted\" name"));
     EXPECT_EQ(osReleasePrettyName(fixture("os-release-without-pretty")), QStringLiteral("Linux"));
     EXPECT_EQ(osReleasePrettyName(fixture("missing")), QStringLiteral("Unknown"));
     EXPECT_FALSE(operatingSystemName().isEmpty());
