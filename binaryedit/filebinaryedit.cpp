@@ -1,5 +1,6 @@
 #include "binaryedit/filebinaryedit.h"
 
+#include "foundation/debugprint.h"
 #include "foundation/fileoperations.h"
 
 #include <QFile>
@@ -122,8 +123,11 @@ bool FileBinaryEdit::writeTo(const Path &path)
     const bool exists = ::stat(target.constData(), &st) == 0;
     QByteArray sibling = target + ".XXXXXX";
     const int fd = ::mkstemp(sibling.data());
-    if (fd < 0)
+    if (fd < 0) {
+        if (DebugPrint::enabled(DebugPrint::Errors))
+            debugPrintf("error", 1, "Can't open %s for writing", target.constData());
         return false;
+    }
     const char *p = m_data.constData();
     qsizetype left = m_data.size();
     bool ok = true;
