@@ -1,5 +1,7 @@
 #include "foundation/expression/expressionparser.h"
 
+#include <optional>
+
 #include "foundation/expression/basetype.h"
 #include "foundation/expression/expression.h"
 #include "foundation/expression/lexer.h"
@@ -69,48 +71,41 @@ ExpressionValue ExpressionParser::parseAndEvaluate(const QString &text, int *con
     return tree->evaluate();
 }
 
-quint64 ExpressionParser::evaluateIntegerExpression(ExpressionParser &parser, const QString &text,
-                                                    bool *ok)
+// The value of a text that must come out as a number; nothing when it is
+// not one or does not parse (the entry points report that through ok).
+static std::optional<ExpressionValue> numericValue(ExpressionParser &parser, const QString &text)
 {
-    if (ok)
-        *ok = false;
     try {
-        const ExpressionValue value = parser.parseAndEvaluate(text);
+        ExpressionValue value = parser.parseAndEvaluate(text);
         switch (value.kind()) {
         case ExpressionValue::Signed:
         case ExpressionValue::Unsigned:
         case ExpressionValue::Floating:
-            if (ok)
-                *ok = true;
-            return value.toUnsigned();
+            return value;
         default:
-            return 0;
+            return std::nullopt;
         }
     } catch (const ParserException &) {
-        return 0; // reported to the caller through ok
+        return std::nullopt;
     }
+}
+
+quint64 ExpressionParser::evaluateIntegerExpression(ExpressionParser &parser, const QString &text,
+                                                    bool *ok)
+{
+    const std::optional<ExpressionValue> value = numericValue(parser, text);
+    if (ok)
+        *ok = value.has_value();
+    return value ? value->toUnsigned() : 0;
 }
 
 qint64 ExpressionParser::evaluateSignedExpression(ExpressionParser &parser, const QString &text,
                                                   bool *ok)
 {
+    const std::optional<ExpressionValue> value = numericValue(parser, text);
     if (ok)
-        *ok = false;
-    try {
-        const ExpressionValue value = parser.parseAndEvaluate(text);
-        switch (value.kind()) {
-        case ExpressionValue::Signed:
-        case ExpressionValue::Unsigned:
-        case ExpressionValue::Floating:
-            if (ok)
-                *ok = true;
-            return value.toSigned();
-        default:
-            return 0;
-        }
-    } catch (const ParserException &) {
-        return 0; // reported to the caller through ok
-    }
+        *ok = value.has_value();
+    return value ? value->toSigned() : 0;
 }
 
 bool ExpressionParser::evaluateBooleanExpression(ExpressionParser &parser, const QString &text,
