@@ -2,6 +2,7 @@
 
 #include "foundation/debugprint.h"
 #include "foundation/fileoperations.h"
+#include "foundation/zorvancheckedfile.h"
 
 #include <QFile>
 
@@ -166,7 +167,11 @@ bool FileBinaryEdit::save()
 
 bool FileBinaryEdit::saveAs(const Path &path)
 {
-    if (confirmWriteHook() && !confirmWriteHook()(path.filePath()))
+    const QString target = path.filePath();
+    const bool confirmed = confirmWriteHook()
+        ? confirmWriteHook()(target)
+        : ZorvanCheckedFile::confirmWrite(target, QIODevice::WriteOnly, true);
+    if (!confirmed)
         return false;
     if (!writeTo(path))
         return false;

@@ -35,7 +35,8 @@ public:
     const QByteArray &data() const { return m_data; }
 
     // Asked before saving under a new name whether to go on (replacing an
-    // existing file, creating a missing folder); answers true when unset.
+    // existing file, creating a missing folder); when unset, the checked
+    // file's questions (ZorvanCheckedFile::confirmWrite) are put to the user.
     using ConfirmWrite = std::function<bool(const QString &path)>;
     static void setConfirmWrite(ConfirmWrite confirm);
 

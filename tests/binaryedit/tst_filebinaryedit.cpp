@@ -1,8 +1,12 @@
 #include "binaryedit/binaryeditaction.h"
 #include "binaryedit/filebinaryedit.h"
+#include "gui/messageboxanswerprovider.h"
+#include "gui/zorvanmessagebox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -127,10 +131,24 @@ TEST(FileBinaryEdit, SaveAsTakesTheNewPathOnlyAfterAFullWrite)
     EXPECT_EQ(edit.path(), target);
     EXPECT_FALSE(edit.isModified());
 
-    // Writing into a folder that does not exist fails and changes nothing.
+    // Writing into a folder that does not exist, when the user declines to
+    // create it, fails and changes nothing.
+    struct DeclineFolder : MessageBoxAnswerProvider
+    {
+        DeclineFolder() { ZorvanMessageBox::setAnswerProvider(this); }
+        ~DeclineFolder() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+        void answer(ZorvanMessageBox *box) override
+        {
+            ++shown;
+            box->button(1)->click(); // "&No"
+        }
+        int shown = 0;
+    } decline;
     edit.overwriteByte(0, 'E');
     const Path nowhere(dir.filePath("missing/c.bin"));
     EXPECT_FALSE(edit.saveAs(nowhere));
+    EXPECT_EQ(decline.shown, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
     EXPECT_EQ(edit.path(), target);
     EXPECT_TRUE(edit.isModified());
 

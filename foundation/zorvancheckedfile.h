@@ -1,0 +1,29 @@
+// A file that asks the user before it replaces an existing file or creates a
+// missing folder for a new one, so that no save silently overwrites.
+#pragma once
+
+#include <QFile>
+
+class ZorvanCheckedFile : public QFile
+{
+    Q_OBJECT
+public:
+    using QFile::QFile;
+    using QFile::open;
+
+    // The Boolean environment option that lets the user stop being asked
+    // before a file is replaced. The host registers it; without it (or with
+    // useShowAgainOption false) the question is always put.
+    static constexpr const char *ShowAgainOptionName = "Environment/Confirm Replacing Files";
+
+    // Whether the file may be opened in that mode: for writing, the user
+    // agrees to replace an existing file and to create a missing folder
+    // (which is then created); for reading, always. Never throws.
+    static bool confirmWrite(const QString &fileName, OpenMode mode, bool useShowAgainOption);
+
+    // confirmWrite on the file's name, then QFile::open.
+    bool open(OpenMode mode, bool useShowAgainOption);
+    // The same without the show-again option, so generic code that opens a
+    // checked file is checked too.
+    bool open(OpenMode mode) override;
+};
