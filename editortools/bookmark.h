@@ -1,0 +1,151 @@
+// A place worth going back to: a file position, a web page or a news item.
+// Bookmarks, history, links, feeds, find results and build messages all hold
+// their entries as these values; the serial number is a record's identity,
+// kept by copies, so two values with the same serial are the same place.
+#pragma once
+
+#include "foundation/path.h"
+
+#include <QDateTime>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+class Bookmark
+{
+public:
+    enum Severity { NoSeverity = 0, FindResult = 1, Note = 2, Warning = 3, Error = 4, Fatal = 5 };
+
+    // Each of these takes a new serial number. An empty title becomes the
+    // location's file name (the text after its last separator).
+    Bookmark();
+    explicit Bookmark(const QString &location, int line = -1, int column = -1,
+                      const QString &title = QString(), int severity = NoSeverity,
+                      int secondExtra = 0, const QString &project = QString(),
+                      int firstExtra = 0);
+    // A literal is a location text.
+    explicit Bookmark(const char *location, int line = -1, int column = -1)
+        : Bookmark(QString::fromUtf8(location), line, column)
+    {
+    }
+    explicit Bookmark(const Path &file, int line = -1, int column = -1,
+                      const QString &title = QString(), int severity = NoSeverity,
+                      int secondExtra = 0, const QString &project = QString(),
+                      int firstExtra = 0);
+    // Copies keep every field, the serial number and the icon cache included.
+    Bookmark(const Bookmark &) = default;
+    Bookmark &operator=(const Bookmark &) = default;
+    ~Bookmark() = default;
+
+    int serialNumber() const { return m_serialNumber; }
+
+    QString location() const { return m_location; }
+    void setLocation(const QString &location) { m_location = location; }
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    int line() const { return m_line; }
+    void setLine(int line) { m_line = line; }
+    int column() const { return m_column; }
+    void setColumn(int column) { m_column = column; }
+    int hits() const { return m_hits; }
+    void setHits(int hits) { m_hits = hits; }
+    int rating() const { return m_rating; }
+    void setRating(int rating) { m_rating = rating; }
+    bool isPinned() const { return m_pinned; }
+    void setPinned(bool pinned) { m_pinned = pinned; }
+    int severity() const { return m_severity; }
+    void setSeverity(int severity) { m_severity = severity; }
+    QString category() const { return m_category; }
+    void setCategory(const QString &category) { m_category = category; }
+    QString project() const { return m_project; }
+    void setProject(const QString &project) { m_project = project; }
+    QDateTime published() const { return m_published; }
+    void setPublished(const QDateTime &when) { m_published = when; }
+    QDateTime lastVisited() const { return m_lastVisited; }
+    void setLastVisited(const QDateTime &when) { m_lastVisited = when; }
+    QDateTime lastClosed() const { return m_lastClosed; }
+    void setLastClosed(const QDateTime &when) { m_lastClosed = when; }
+    QStringList tags() const { return m_tags; }
+    void setTags(const QStringList &tags) { m_tags = tags; }
+    QUuid identifier() const { return m_identifier; }
+    void setIdentifier(const QUuid &identifier) { m_identifier = identifier; }
+    // The site name the views compute from the location once.
+    bool isSiteCached() const { return m_siteCached; }
+    QString site() const { return m_site; }
+    void setSite(const QString &site)
+    {
+        m_site = site;
+        m_siteCached = true;
+    }
+
+    // Carried for the views that fill them; this record only copies them.
+    int firstExtra() const { return m_firstExtra; }
+    void setFirstExtra(int value) { m_firstExtra = value; }
+    int secondExtra() const { return m_secondExtra; }
+    void setSecondExtra(int value) { m_secondExtra = value; }
+    QString thirdText() const { return m_thirdText; }
+    void setThirdText(const QString &text) { m_thirdText = text; }
+    QString fourthText() const { return m_fourthText; }
+    void setFourthText(const QString &text) { m_fourthText = text; }
+    QString fifthText() const { return m_fifthText; }
+    void setFifthText(const QString &text) { m_fifthText = text; }
+    bool firstFlag() const { return m_firstFlag; }
+    void setFirstFlag(bool flag) { m_firstFlag = flag; }
+    bool secondFlag() const { return m_secondFlag; }
+    void setSecondFlag(bool flag) { m_secondFlag = flag; }
+    QDateTime fourthDateTime() const { return m_fourthDateTime; }
+    void setFourthDateTime(const QDateTime &when) { m_fourthDateTime = when; }
+    QDateTime fifthDateTime() const { return m_fifthDateTime; }
+    void setFifthDateTime(const QDateTime &when) { m_fifthDateTime = when; }
+
+    // The record's picture at that size: chosen by icon(), remembered with
+    // the size, and handed out as a copy (null when there is none).
+    QPixmap pixmap(int size);
+    const QPixmap *cachedIcon() const { return m_icon; }
+    int cachedIconSize() const { return m_iconSize; }
+
+    // Chooses a shared picture of the image catalogue for a record from its
+    // title and location; never owned by the caller, may be null.
+    static const QPixmap *icon(const Bookmark &record, int size);
+
+private:
+    void initialise(const QString &location, int line, int column, const QString &title,
+                    int severity, int secondExtra, const QString &project, int firstExtra);
+
+    QString m_location;
+    QString m_title;
+    int m_line = -1;
+    int m_column = -1;
+    int m_hits = 0;
+    int m_rating = 0;
+    int m_serialNumber;
+    int m_firstExtra = 0;
+    bool m_pinned = false;
+    int m_severity = NoSeverity;
+    QString m_category;
+    QString m_project;
+    QString m_thirdText;
+    QString m_fourthText;
+    QDateTime m_published;
+    QDateTime m_lastVisited;
+    QDateTime m_lastClosed;
+    QDateTime m_fourthDateTime;
+    QStringList m_tags;
+    QString m_fifthText;
+    bool m_firstFlag = false;
+    QUuid m_identifier;
+    bool m_secondFlag = false;
+    QDateTime m_fifthDateTime;
+    bool m_siteCached = false;
+    QString m_site;
+    int m_secondExtra = 0;
+    const QPixmap *m_icon = nullptr;
+    int m_iconSize = 0;
+};
+
+// Whether a sort key orders records descending when sorting by up to three
+// keys: for the text-like keys (title, location and file name, category,
+// site, project, channel, fifth text, line, pinned, identifier, serial
+// number, file type) the ascending comparison's result is negated.
+bool sortKeyDescending(int sortKey, bool ascendingResult);

@@ -1,0 +1,128 @@
+#include "editortools/bookmark.h"
+
+#include "gui/images/imagecatalogue.h"
+
+#include <gtest/gtest.h>
+
+TEST(Bookmark, RecordsMadeOneAfterTheOtherGetConsecutiveSerialNumbers)
+{
+    const Bookmark first;
+    const Bookmark second(QStringLiteral("/src/a.c"), 3);
+    const Bookmark third(Path("/src/b.c"));
+    EXPECT_EQ(second.serialNumber(), first.serialNumber() + 1);
+    EXPECT_EQ(third.serialNumber(), second.serialNumber() + 1);
+
+    // Copies and assignments are the same place.
+    const Bookmark copy(second);
+    EXPECT_EQ(copy.serialNumber(), second.serialNumber());
+    Bookmark assigned;
+    const int ownSerial = assigned.serialNumber();
+    EXPECT_EQ(ownSerial, third.serialNumber() + 1);
+    assigned = first;
+    EXPECT_EQ(assigned.serialNumber(), first.serialNumber());
+    EXPECT_EQ(Bookmark().serialNumber(), ownSerial + 1);
+}
+
+TEST(Bookmark, DefaultRecord)
+{
+    const Bookmark record;
+    EXPECT_EQ(record.line(), -1);
+    EXPECT_EQ(record.column(), -1);
+    EXPECT_EQ(record.severity(), 0);
+    EXPECT_EQ(record.hits(), 0);
+    EXPECT_EQ(record.rating(), 0);
+    EXPECT_FALSE(record.isPinned());
+    EXPECT_TRUE(record.location().isEmpty());
+    EXPECT_TRUE(record.identifier().isNull());
+    EXPECT_FALSE(record.published().isValid());
+    EXPECT_EQ(record.cachedIcon(), nullptr);
+    EXPECT_EQ(record.cachedIconSize(), 0);
+}
+
+struct TitleCase
+{
+    const char *name;
+    QString location;
+    QString title;
+    QString expected;
+};
+
+class BookmarkTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(BookmarkTitle, EmptyTitleBecomesTheFileName)
+{
+    const Bookmark record(GetParam().location, 12, 4, GetParam().title, Bookmark::Warning, 7,
+                          "proj", 9);
+    EXPECT_EQ(record.title(), GetParam().expected);
+    EXPECT_EQ(record.location(), GetParam().location);
+    EXPECT_EQ(record.line(), 12);
+    EXPECT_EQ(record.column(), 4);
+    EXPECT_EQ(record.severity(), Bookmark::Warning);
+    EXPECT_EQ(record.secondExtra(), 7);
+    EXPECT_EQ(record.project(), "proj");
+    EXPECT_EQ(record.firstExtra(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BookmarkTitle,
+    ::testing::Values(TitleCase{"drive_path", "C:/src/main.c", "", "main.c"},
+                      TitleCase{"backslashes", "C:\\src\\util.h", "", "util.h"},
+                      TitleCase{"linux_path", "/home/u/x.cpp", "", "x.cpp"},
+                      TitleCase{"bare_name", "README", "", "README"},
+                      TitleCase{"given_title", "/home/u/x.cpp", "Entry", "Entry"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Bookmark, FromAPathTakesItsNormalForm)
+{
+    const Bookmark record(Path("/src//lib/./a.c"));
+    EXPECT_EQ(record.location(), Path("/src//lib/./a.c").toString());
+    EXPECT_EQ(record.title(), "a.c");
+}
+
+TEST(Bookmark, PixmapRemembersTheChosenIconAndSize)
+{
+    Bookmark feed(QStringLiteral("https://example.org/news.rss"));
+    const QPixmap picture = feed.pixmap(16);
+    EXPECT_EQ(feed.cachedIcon(), feedPixmap());
+    EXPECT_EQ(feed.cachedIconSize(), 16);
+    EXPECT_EQ(picture.cacheKey(), feedPixmap()->cacheKey());
+    // A copy carries the cache along.
+    const Bookmark copy(feed);
+    EXPECT_EQ(copy.cachedIcon(), feedPixmap());
+
+    Bookmark pinned(QStringLiteral("something"));
+    pinned.setPinned(true);
+    pinned.pixmap(32);
+    EXPECT_EQ(pinned.cachedIcon(), pinnedPixmap());
+    Bookmark unpinned(QStringLiteral("something"));
+    unpinned.pixmap(32);
+    EXPECT_EQ(unpinned.cachedIcon(), unpinnedPixmap());
+    Bookmark source(QStringLiteral("/src/main.c"));
+    source.pixmap(16);
+    EXPECT_EQ(source.cachedIcon(), cFilePixmap());
+}
+
+struct SortKeyCase
+{
+    const char *name;
+    int key;
+    bool ascending;
+    bool expected;
+};
+
+class SortKeyDescending : public ::testing::TestWithParam<SortKeyCase> {};
+
+TEST_P(SortKeyDescending, NegatesOnlyTheTextLikeKeys)
+{
+    EXPECT_EQ(sortKeyDescending(GetParam().key, GetParam().ascending), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SortKeyDescending,
+    ::testing::Values(SortKeyCase{"pinned_negated", 20, true, false},
+                      SortKeyCase{"date_kept", 7, true, true},
+                      SortKeyCase{"title_negated", 1, false, true},
+                      SortKeyCase{"file_type_negated", 25, true, false},
+                      SortKeyCase{"hits_kept", 2, false, false},
+                      SortKeyCase{"unknown_kept", 99, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
