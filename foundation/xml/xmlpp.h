@@ -1,0 +1,84 @@
+// The XML preprocessor: directives written as elements in solution, template,
+// property-group and package files (conditionals, switches, includes,
+// definitions, loops and named fragments) are evaluated and replaced by their
+// result, once after reading and before the caller interprets the tree. One
+// walk works on the program's own tree, its twin on Qt's DOM for the package
+// files; the DOM object also carries the predefined variables of the IDE.
+#pragma once
+
+#include "foundation/xml/macroexpander.h"
+
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QDomElement;
+class QDomNode;
+class XMLDocument;
+class XMLElement;
+class XMLNode;
+class XMLPP2;
+
+class XmlPP
+{
+public:
+    // Limits on what a file can make the preprocessor do. Directives come
+    // from project, template and package files, so none of them may make it
+    // run for ever, recurse without end or exhaust memory.
+    static constexpr int MaxNesting = 512; // levels of elements processed
+    static constexpr int MaxIncludeDepth = 16; // files including files
+    static constexpr int MaxIncludes = 1024; // include directives per run
+    static constexpr qint64 MaxIncludeSize = 64 * 1024 * 1024; // bytes per file
+    static constexpr quint32 MaxForIterations = 10000; // per "for"
+    static constexpr int MaxCombinations = 10000; // per "foreach"
+    static constexpr qint64 MaxCopiedElements = 250000; // per run, all copies
+
+    // An empty DOM document and a copy of the predefined variables.
+    XmlPP();
+    virtual ~XmlPP();
+
+    // Processes the node and its following siblings of the program's own
+    // tree in place; path is the file they came from. Problems go to the
+    // document's warning; nothing throws.
+    static void processConditionals(
+        XMLPP2 &document, XMLNode *first, const QString &path, MacroMap macros, bool expand);
+
+    // The DOM twin. The whole walk shares the one map, so a definition made
+    // anywhere is seen by every node visited after it. Problems go to the
+    // debug print.
+    static void processConditionals(
+        QDomNode node, const QString &path, MacroMap &macros, bool expand);
+
+    // Reads the file into the DOM document and preprocesses it with the
+    // object's macros, merged with the macro list when one is given. False
+    // when the file does not open (outputs untouched) or does not parse.
+    bool load(const QString &path, const QString &macroList, bool expand,
+        QString *errorMessage = nullptr, int *errorLine = nullptr, int *errorColumn = nullptr);
+
+    QDomDocument document;
+    MacroMap macros;
+};
+
+// The IDE that is running, as the package files see it; made on first use.
+const MacroMap &predefinedVariables();
+
+// Reads and preprocesses a package file. Output kind 1 sets the macro
+// "output" to "print", kind 2 to "html". Throws HException when the file does
+// not open or does not parse.
+QDomDocument loadPreprocessedDomDocument(const QString &path, int outputKind);
+
+// Attribute values holding a macro reference, expanded with this map alone.
+void expandAttributeMacros(XMLElement *element, const MacroMap &macros);
+// A copy of the element and its element children with every attribute value
+// expanded with the map; text, comments and CDATA are not copied.
+XMLElement *cloneWithMacros(
+    XMLDocument &document, const XMLElement *element, const MacroMap &macros);
+// A copy of a node of any kind with its whole subtree, appended to the parent
+// when one is given.
+XMLNode *copyTree(XMLDocument &document, const XMLNode *node, XMLNode *parent);
+// Every combination of one value per list, the first list varying slowest.
+// At most limit combinations are made (negative: no limit).
+QList<QStringList> combineValueLists(const QList<QStringList> &lists, qsizetype limit = -1);
+// Every attribute value of the element expanded with this map alone.
+void expandDomAttributeMacros(QDomElement &element, const MacroMap &macros);

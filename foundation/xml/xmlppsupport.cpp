@@ -1,0 +1,53 @@
+#include "foundation/xml/xmlppsupport.h"
+
+#include "foundation/xml/xmlpp.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString expandWithMap(const QString &text, const MacroMap &macros)
+{
+    QString expanded = MacroExpander::instance()->expand(text, macros, false, false);
+    if (expanded.isNull())
+        return QString(QLatin1String(""));
+    return expanded;
+}
+
+QString hexText(quint32 value)
+{
+    return QLatin1String("0x") + QString::number(value, 16).toUpper();
+}
+
+QString alphaText(quint32 value)
+{
+    const char32_t code = char32_t(65u + value);
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return QString(QLatin1String(""));
+    return QString::fromUcs4(&code, 1);
+}
+
+QString resolveIncludePath(const QString &name, const QString &currentPath)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(path).isRelative())
+        path = QFileInfo(currentPath).path() + QLatin1Char('/') + path;
+    return path;
+}
+
+bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error)
+{
+    // Only regular files: a device or a pipe named in a file would never end.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *error = "couldn't read " + QFile::encodeName(path);
+        return false;
+    }
+    if (file.size() > XmlPP::MaxIncludeSize) {
+        *error = "file larger than " + QByteArray::number(XmlPP::MaxIncludeSize)
+            + " bytes: " + QFile::encodeName(path);
+        return false;
+    }
+    *bytes = file.read(XmlPP::MaxIncludeSize);
+    return true;
+}

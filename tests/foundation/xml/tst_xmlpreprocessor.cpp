@@ -1,0 +1,400 @@
+#include "foundation/xml/xmldata.h"
+#include "foundation/xml/xmlpp.h"
+#include "foundation/xml/xmlpp2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The project model's documents decide what a warning does; the tests keep them.
+class RecordingDocument : public XMLPP2
+{
+public:
+    using XMLPP2::XMLPP2;
+    void warning(const QString &text) override { warnings.append(text); }
+    QStringList warnings;
+};
+
+// A compact picture of a tree: elements with attributes, and text.
+QByteArray describe(const XMLNode *node)
+{
+    if (!node)
+        return "(none)";
+    QByteArray out;
+    switch (node->type()) {
+    case XMLNode::Element: {
+        const auto *e = static_cast<const XMLElement *>(node);
+        out += "<" + e->tagName();
+        for (const XMLAttribute &a : e->attributes())
+            out += " " + a.name + "=" + (a.value.isNull() ? QByteArray("(null)") : a.value);
+        out += ">";
+        for (const XMLNode *c = node->firstChild(); c; c = c->nextSibling())
+            out += describe(c);
+        out += "</>";
+        break;
+    }
+    default:
+        out += "T[" + static_cast<const XMLTextNode *>(node)->text() + "]";
+        break;
+    }
+    return out;
+}
+
+MacroMap map(std::initializer_list<std::pair<const char *, const char *>> entries)
+{
+    MacroMap m;
+    for (const auto &e : entries)
+        m.insert(QString::fromUtf8(e.first), QString::fromUtf8(e.second));
+    return m;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct Outcome
+{
+    QByteArray tree;
+    QStringList warnings;
+};
+
+Outcome preprocess(const QByteArray &input, const MacroMap &macros, bool expand,
+    const QString &path = QStringLiteral("/nonexistent/main.xml"))
+{
+    RecordingDocument document;
+    EXPECT_TRUE(document.parse(input)) << input.constData();
+    XmlPP::processConditionals(document, document.root(), path, macros, expand);
+    return { describe(document.root()), document.warnings };
+}
+
+// ---- the directives, one small document each ----
+
+struct DirectiveCase
+{
+    const char *name;
+    QByteArray input;
+    MacroMap macros;
+    bool expand;
+    QByteArray expected;
+    QString warning; // a part of the one warning expected; empty: none
+};
+
+class Directive : public ::testing::TestWithParam<DirectiveCase>
+{
+};
+
+TEST_P(Directive, RewritesTheTree)
+{
+    const DirectiveCase &c = GetParam();
+    const Outcome outcome = preprocess(c.input, c.macros, c.expand);
+    EXPECT_EQ(outcome.tree, c.expected);
+    if (c.warning.isEmpty()) {
+        EXPECT_TRUE(outcome.warnings.isEmpty()) << outcome.warnings.join('\n').toStdString();
+    } else {
+        ASSERT_EQ(outcome.warnings.size(), 1) << outcome.warnings.join('\n').toStdString();
+        EXPECT_TRUE(outcome.warnings.first().contains(c.warning))
+            << outcome.warnings.first().toStdString();
+    }
+}
+
+const DirectiveCase directiveCases[] = {
+    { "ForGivesIndexAlphaHexAndAp",
+        R"x(<r><for index="i" start="0" end="3" incr="1"><e n="$(i)" a="$(i_alpha)" h="$(i_hex)" p="$(i_ap)"/></for></r>)x",
+        {}, false, "<r><e n=0 a=A h=0x0 p=0></><e n=1 a=B h=0x1 p=1></><e n=2 a=C h=0x2 p=2></></>",
+        {} },
+    { "ForWithAddAndMul",
+        R"x(<r><for index="k" start="10" end="0xC" incr="1" add="16" mul="2"><e v="$(k_ap)" h="$(k_ap_hex)" x="$(k_hex)"/></for></r>)x",
+        {}, false, "<r><e v=36 h=0x24 x=0xA></><e v=38 h=0x26 x=0xB></></>", {} },
+    { "ForWithSubAndStep",
+        R"x(<r><for index="i" start="0" end="5" incr="2" sub="1"><e v="$(i_ap)"/></for></r>)x", {},
+        false, "<r><e v=4294967295></><e v=1></><e v=3></></>", {} },
+    { "ForCopiesLeadingElementsAndNestsWithOuterLoops",
+        R"x(<r><for index="a" start="0" end="2" incr="1"><for index="b" start="0" end="2" incr="1"><e v="$(a)$(b)"/></for></for></r>)x",
+        {}, false, "<r><e v=00></><e v=01></><e v=10></><e v=11></></>", {} },
+    { "ForLeavesUnknownMacrosForTheLevelsExpansion",
+        R"x(<r><define name="m" value="7"/><for index="i" start="0" end="1" incr="1"><e v="$(i)-$(m)"/></for></r>)x",
+        {}, true, "<r><e v=0-7></></>", {} },
+    { "ForStopsWhenTheIndexWouldWrap",
+        R"x(<r><for index="i" start="0xFFFFFFFE" end="0xFFFFFFFF" incr="2"><e v="$(i_hex)"/></for></r>)x",
+        {}, false, "<r><e v=0xFFFFFFFE></></>", {} },
+    { "ForWithStepZeroIsDropped",
+        R"x(<r><for index="i" start="0" end="3" incr="0"><e/></for><after/></r>)x", {}, false,
+        "<r><after></></>", "incr 0 never ends" },
+    { "ForWithoutIncrGivesTheUsage", R"x(<r><for index="i" start="0" end="3"><e/></for></r>)x", {},
+        false, "<r></>",
+        R"x(XmlPP::processConditionals(): <for index="i" start="0" end="32" incr="1">)x" },
+    { "ForWithoutChildrenGivesTheUsage", R"x(<r><for index="i" start="0" end="3" incr="1"/></r>)x",
+        {}, false, "<r></>", "<for index=" },
+    { "DefineWithHexExpression",
+        R"x(<r><define name="x" hex_expression="0x10 * 16 + 255"/><e v="$(x)"/></r>)x", {}, true,
+        "<r><e v=0x1FF></></>", {} },
+    { "DefineWithExpressionIsUnsigned32Bit",
+        R"x(<r><define name="x" expression="-1"/><define name="y" expression="$(x) + 1"/><e v="$(x)" w="$(y)"/></r>)x",
+        {}, true, "<r><e v=4294967295 w=0></></>", {} },
+    { "DefineWithBadExpressionLeavesTheMap",
+        R"x(<r><define name="x" value="1"/><define name="x" expression="nosuchname"/><e v="$(x)"/></r>)x",
+        {}, true, "<r><e v=1></></>", {} },
+    { "DefineWithoutName", R"x(<r><define value="1"/></r>)x", {}, false, "<r></>",
+        "XmlPP::processConditionals(): missing name in <define>" },
+    { "DefineWithoutValue", R"x(<r><define name="a"/></r>)x", {}, false, "<r></>",
+        "XmlPP::processConditionals(): missing value or expression in <define>" },
+    { "DefineExpandMacrosYesSwitchesExpansionOn",
+        R"x(<r><e v="$(a)"/><define name="b" value="2" expand_macros="Yes"/><e v="$(a)$(b)"/></r>)x",
+        map({ { "a", "1" } }), false, "<r><e v=$(a)></><e v=12></></>", {} },
+    { "DefineExpandMacrosOtherValueSwitchesItOff",
+        R"x(<r><define name="b" value="2" expand_macros="yes"/><e v="$(a)"/></r>)x",
+        map({ { "a", "1" } }), true, "<r><e v=$(a)></></>", {} },
+    { "DefineInsideIfIsNotSeenAfterIt",
+        R"x(<r><if a="1"><define name="y" value="2"/><in v="$(y)"/></if><out v="$(y)"/></r>)x",
+        map({ { "a", "1" } }), true, "<r><in v=2></><out v=$(y)></></>", {} },
+    { "IfExTrue",
+        R"x(<r><define name="n" value="5"/><ifex expression="$(n) > 3"><yes/></ifex></r>)x", {},
+        false, "<r><yes></></>", {} },
+    { "IfExFalse",
+        R"x(<r><define name="n" value="5"/><ifex expression="$(n) == 4"><yes/></ifex><after/></r>)x",
+        {}, false, "<r><after></></>", {} },
+    { "IfExWithANumberIsFalse", R"x(<r><ifex expression="1"><yes/></ifex></r>)x", {}, false,
+        "<r></>", {} },
+    { "IfExWithoutExpressionIsKept", R"x(<r><ifex><yes/></ifex></r>)x", {}, false,
+        "<r><ifex><yes></></></>", {} },
+    { "IfSplicesItsChildren", R"x(<r><if os="lin,win"><a/><b/></if><c/></r>)x",
+        map({ { "os", "win" } }), false, "<r><a></><b></><c></></>", {} },
+    { "IfNotDrops", R"x(<r><ifnot os="lin,win"><a/></ifnot><c/></r>)x", map({ { "os", "win" } }),
+        false, "<r><c></></>", {} },
+    { "IfWithTwoAttributesIsKept", R"x(<r><if a="1" b="2"><if a="1"><x/></if></if></r>)x",
+        map({ { "a", "1" } }), false, "<r><if a=1 b=2><x></></></>",
+        "XmlPP::processConditionals(): one condition required for <if[not]>" },
+    { "IfWithAnEmptyValueNeverMatchesAnEmptyItem", R"x(<r><if x=",,"><a/></if></r>)x",
+        map({ { "x", "" } }), false, "<r></>", {} },
+    { "IfDefIsTrueForAnEmptyValue",
+        R"x(<r><ifdef name="x"><a/></ifdef><ifndef name="x"><b/></ifndef></r>)x",
+        map({ { "x", "" } }), false, "<r><a></></>", {} },
+    { "SwitchTakesTheFirstMatchingCase",
+        R"x(<r><switch name="v"><default><d/></default><case value="a,b"><ab/></case><case value="b"><b/></case></switch></r>)x",
+        map({ { "v", "b" } }), false, "<r><ab></></>", {} },
+    { "SwitchFallsBackToTheLastDefault",
+        R"x(<r><switch name="v"><default><d1/></default><case value="a"><a/></case><default><d2/></default></switch></r>)x",
+        map({ { "v", "z" } }), false, "<r><d2></></>", {} },
+    { "SwitchWithoutMatchIsDropped",
+        R"x(<r><switch name="v"><case value="a"><a/></case></switch><after/></r>)x", {}, false,
+        "<r><after></></>", {} },
+    { "ForEachCombinesFirstSlowest",
+        R"x(<r><foreach a="1,2" b="x,y"><e v="$(a)$(b)"/></foreach></r>)x", {}, false,
+        "<r><e v=1x></><e v=1y></><e v=2x></><e v=2y></></>", {} },
+    { "ForEachSplitByAndExclusions",
+        R"x(<r><foreach split_by="|" exclude_entries="b" exclude_wildcard="z" v="a|b|c|xzx"><e v="$(v)"/></foreach></r>)x",
+        {}, false, "<r><e v=a></><e v=c></></>", {} },
+    { "ForEachExcludingAnUnknownEntryWarns",
+        R"x(<r><foreach exclude_entries="q" v="a"><e v="$(v)"/></foreach></r>)x", {}, false,
+        "<r><e v=a></></>",
+        "XmlPP::processConditionals(): exclude_entries cannot find entry named q" },
+    { "ForEachExpandsValuesAfterExpandMacros",
+        R"x(<r><foreach expand_macros="" v="$(list)"><e v="$(v)"/></foreach></r>)x",
+        map({ { "list", "p,q" } }), false, "<r><e v=p></><e v=q></></>", {} },
+    { "ForEachWithoutVariablesMakesOneCopy", R"x(<r><foreach><e/></foreach></r>)x", {}, false,
+        "<r><e></></>", {} },
+    { "ForEachWithAnEmptyListMakesNone", R"x(<r><foreach v=","><e/></foreach></r>)x", {}, false,
+        "<r></>", {} },
+    { "XmlPutPlacesAFragmentWithOtherMacros",
+        R"x(<r><xmldef name="f"><e v="$(m)"/></xmldef><xmlput name="f" expand_macros="" macros="m=1"/><xmlput name="f" expand_macros="" macros="m=2"/></r>)x",
+        {}, false, "<r><e v=1></><e v=2></></>", {} },
+    { "XmlPutOfAnUnknownFragmentIsKept", R"x(<r><xmlput name="nope"/></r>)x", {}, false,
+        "<r><xmlput name=nope></></>",
+        "XmlPP::processConditionals(): xmlput cannot fine xmldef named nope" },
+    { "XmlPutInsideItselfStops",
+        R"x(<r><xmldef name="f"><a/><xmlput name="f"/></xmldef><xmlput name="f"/></r>)x", {}, false,
+        "<r><a></><xmlput name=f></></>", "inside itself" },
+    { "DirectiveAtTheRootIsKept", R"x(<if a="1"><x/></if>)x", map({ { "a", "1" } }), false,
+        "<if a=1><x></></>", "at the root" },
+    { "IncludeWithoutFilename", R"x(<r><include><x/></include></r>)x", {}, false,
+        "<r><include><x></></></>", "XmlPP::processConditionals(): missing filename in <include>" },
+};
+
+INSTANTIATE_TEST_SUITE_P(XmlPP, Directive, ::testing::ValuesIn(directiveCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(XmlPP, ForCapsTheNumberOfIterations)
+{
+    const Outcome outcome = preprocess(
+        R"x(<r><for index="i" start="0" end="0xFFFFFFFF" incr="1"><e/></for></r>)x", {}, false);
+    EXPECT_EQ(outcome.tree.count("<e>"), qsizetype(XmlPP::MaxForIterations));
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_EQ(outcome.warnings.first(),
+        QStringLiteral("XmlPP::processConditionals(): <for> stopped after 10000 iterations"));
+}
+
+TEST(XmlPP, NestedLoopsStopAtTheCopyBudget)
+{
+    // Four nested loops of 100 would make 10^8 elements.
+    const Outcome outcome = preprocess(
+        R"x(<r><for index="a" start="0" end="100" incr="1"><for index="b" start="0" end="100" incr="1">)x"
+        R"x(<for index="c" start="0" end="100" incr="1"><for index="d" start="0" end="100" incr="1"><e/>)x"
+        R"x(</for></for></for></for></r>)x",
+        {}, false);
+    EXPECT_LE(outcome.tree.count("<e>"), qsizetype(XmlPP::MaxCopiedElements));
+    ASSERT_FALSE(outcome.warnings.isEmpty());
+    EXPECT_TRUE(outcome.warnings.first().contains("elements copied"))
+        << outcome.warnings.first().toStdString();
+}
+
+TEST(XmlPP, CombineValueLists)
+{
+    EXPECT_EQ(combineValueLists({}), QList<QStringList>({ QStringList() }));
+    EXPECT_EQ(combineValueLists({ { "a" }, {} }), QList<QStringList>());
+    EXPECT_EQ(combineValueLists({ { "1", "2" }, { "x", "y" } }),
+        QList<QStringList>({ { "1", "x" }, { "1", "y" }, { "2", "x" }, { "2", "y" } }));
+    EXPECT_EQ(combineValueLists({ { "1", "2" }, { "x", "y" } }, 3).size(), 3);
+}
+
+TEST(XmlPP, CopyTreeKeepsEveryKindOfNodeAndCloneWithMacrosOnlyElements)
+{
+    RecordingDocument document(true);
+    ASSERT_TRUE(document.parse("<r a=\"$(m)\">t<!--c--><![CDATA[d]]><s b=\"$(m)\"/></r>"));
+    std::unique_ptr<XMLNode> copy(copyTree(document, document.root(), nullptr));
+    EXPECT_EQ(describe(copy.get()), describe(document.root()));
+    std::unique_ptr<XMLElement> clone(
+        cloneWithMacros(document, document.root(), map({ { "m", "1" } })));
+    EXPECT_EQ(describe(clone.get()), "<r a=1><s b=1></></>");
+}
+
+// ---- includes, with real files ----
+
+class XmlPPInclude : public ::testing::Test
+{
+protected:
+    QString at(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    Outcome run(const QString &mainName, const QByteArray &mainText, const MacroMap &macros = {},
+        bool expand = false)
+    {
+        writeFile(at(mainName), mainText);
+        RecordingDocument document;
+        EXPECT_TRUE(document.load(at(mainName)));
+        XmlPP::processConditionals(document, document.root(), at(mainName), macros, expand);
+        return { describe(document.root()), document.warnings };
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(XmlPPInclude, EnvelopeContributesItsChildren)
+{
+    writeFile(at("env.xml"), "<envelope><a/><if x=\"1\"><b/></if></envelope>");
+    const Outcome outcome
+        = run("main.xml", "<r><include filename=\"env.xml\"/><c/></r>", map({ { "x", "1" } }));
+    EXPECT_EQ(outcome.tree, "<r><a></><b></><c></></>");
+    EXPECT_TRUE(outcome.warnings.isEmpty());
+}
+
+TEST_F(XmlPPInclude, OtherRootStaysUnlessNoRoot)
+{
+    writeFile(at("pkg.xml"), "<pkg k=\"1\"><a/></pkg>");
+    EXPECT_EQ(
+        run("main.xml", "<r><include filename=\"pkg.xml\"/></r>").tree, "<r><pkg k=1><a></></></>");
+    EXPECT_EQ(run("main.xml", "<r><include filename=\"pkg.xml\" no_root=\"\"/></r>").tree,
+        "<r><a></></>");
+}
+
+TEST_F(XmlPPInclude, MacrosAndInheritedAttributes)
+{
+    writeFile(at("sub/inc.xml"),
+        "<part n=\"$(v)\"><e v=\"$(v)\"/><include filename=\"leaf.xml\"/></part>");
+    writeFile(at("sub/leaf.xml"), "<leaf/>");
+    const Outcome outcome = run("main.xml",
+        "<r><include filename=\"sub\\inc.xml\" expand_macros=\"\" macros=\"v=7\" keep=\"k\" "
+        "inherit_attributes=\"keep;absent\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><part n=7 keep=k absent=(null)><e v=7></><leaf></></></>");
+    EXPECT_TRUE(outcome.warnings.isEmpty()) << outcome.warnings.join('\n').toStdString();
+}
+
+TEST_F(XmlPPInclude, IncludedRootReplacesAnIncludeAtTheRoot)
+{
+    writeFile(at("real.xml"), "<real><if x=\"2\"><a/></if></real>");
+    const Outcome outcome
+        = run("main.xml", "<include filename=\"real.xml\"/>", map({ { "x", "2" } }));
+    EXPECT_EQ(outcome.tree, "<real><a></></>");
+}
+
+TEST_F(XmlPPInclude, MissingFileKeepsTheIncludeAndWarns)
+{
+    const Outcome outcome
+        = run("main.xml", "<r><include filename=\"missing.xml\"><c/></include></r>");
+    EXPECT_EQ(outcome.tree, "<r><include filename=missing.xml><c></></></>");
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_EQ(outcome.warnings.first(),
+        QStringLiteral("XmlPP::processConditionals(): error \"couldn't read %1\" in include "
+                       "file %1 line:0")
+            .arg(at("missing.xml")));
+    EXPECT_EQ(
+        run("main.xml", "<r><include filename=\"missing.xml\" no_root=\"\"><c/></include></r>")
+            .tree,
+        "<r><c></></>");
+}
+
+TEST_F(XmlPPInclude, EmptyAndMalformedFilesWarn)
+{
+    writeFile(at("empty.xml"), "");
+    Outcome outcome = run("main.xml", "<r><include filename=\"empty.xml\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><include filename=empty.xml></></>");
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_EQ(outcome.warnings.first(),
+        QStringLiteral("XmlPP::processConditionals(): error: include file '%1' is empty")
+            .arg(at("empty.xml")));
+
+    writeFile(at("bad.xml"), "<a><b></c></a>");
+    outcome = run("main.xml", "<r><include filename=\"bad.xml\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><include filename=bad.xml></></>");
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_TRUE(outcome.warnings.first().startsWith("XmlPP::processConditionals(): error"))
+        << outcome.warnings.first().toStdString();
+}
+
+TEST_F(XmlPPInclude, FileIncludingItselfStops)
+{
+    const Outcome outcome = run("self.xml", "<r><x/><include filename=\"self.xml\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><x></><include filename=self.xml></></>");
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_TRUE(outcome.warnings.first().contains("include cycle"));
+}
+
+TEST_F(XmlPPInclude, CycleThroughTwoFilesStops)
+{
+    writeFile(at("b.xml"), "<b><include filename=\"a.xml\"/></b>");
+    const Outcome outcome = run("a.xml", "<a><include filename=\"b.xml\"/></a>");
+    EXPECT_EQ(outcome.tree, "<a><b><include filename=a.xml></></></>");
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_TRUE(outcome.warnings.first().contains("include cycle"));
+}
+
+TEST_F(XmlPPInclude, DeepChainStopsAtTheDepthLimit)
+{
+    for (int i = 1; i < 40; ++i)
+        writeFile(at(QStringLiteral("f%1.xml").arg(i)),
+            QStringLiteral("<envelope><n%1/><include filename=\"f%2.xml\"/></envelope>")
+                .arg(i)
+                .arg(i + 1)
+                .toUtf8());
+    const Outcome outcome = run("f0.xml", "<r><include filename=\"f1.xml\"/></r>");
+    EXPECT_EQ(outcome.tree.count("<n"), XmlPP::MaxIncludeDepth);
+    ASSERT_EQ(outcome.warnings.size(), 1);
+    EXPECT_TRUE(outcome.warnings.first().contains("nested deeper"))
+        << outcome.warnings.first().toStdString();
+}
+
+TEST_F(XmlPPInclude, DefinitionsAreSharedWithIncludedFiles)
+{
+    writeFile(at("defs.xml"), "<envelope><xmldef name=\"f\"><e v=\"$(m)\"/></xmldef></envelope>");
+    const Outcome outcome = run("main.xml",
+        "<r><include filename=\"defs.xml\"/><xmlput name=\"f\" "
+        "expand_macros=\"\" macros=\"m=3\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><e v=3></></>");
+}
+
+} // namespace
