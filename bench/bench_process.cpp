@@ -40,7 +40,8 @@ static void BM_LineSplitting(benchmark::State &state, const char *lineEnd)
     for (auto _ : state) {
         CountingProcess process;
         for (qsizetype at = 0; at < log.size(); at += 65536)
-            process.deliver(true, log.constData() + at, std::min<qsizetype>(65536, log.size() - at));
+            process.deliver(
+                true, log.constData() + at, std::min<qsizetype>(65536, log.size() - at));
         process.flushPendingLines();
         benchmark::DoNotOptimize(process.lines);
     }

@@ -39,24 +39,26 @@ const QPixmap *fileTypePixmap(const QString &location)
 
 } // namespace
 
-Bookmark::Bookmark() : m_serialNumber(takeSerialNumber()) { }
+Bookmark::Bookmark()
+    : m_serialNumber(takeSerialNumber())
+{ }
 
 Bookmark::Bookmark(const QString &location, int line, int column, const QString &title,
-                   int severity, int secondExtra, const QString &project, int firstExtra)
+    int severity, int secondExtra, const QString &project, int firstExtra)
     : m_serialNumber(takeSerialNumber())
 {
     initialise(location, line, column, title, severity, secondExtra, project, firstExtra);
 }
 
 Bookmark::Bookmark(const Path &file, int line, int column, const QString &title, int severity,
-                   int secondExtra, const QString &project, int firstExtra)
+    int secondExtra, const QString &project, int firstExtra)
     : m_serialNumber(takeSerialNumber())
 {
     initialise(file.toString(), line, column, title, severity, secondExtra, project, firstExtra);
 }
 
 void Bookmark::initialise(const QString &location, int line, int column, const QString &title,
-                          int severity, int secondExtra, const QString &project, int firstExtra)
+    int severity, int secondExtra, const QString &project, int firstExtra)
 {
     m_location = location;
     m_line = line;

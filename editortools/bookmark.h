@@ -21,18 +21,15 @@ public:
     // location's file name (the text after its last separator).
     Bookmark();
     explicit Bookmark(const QString &location, int line = -1, int column = -1,
-                      const QString &title = QString(), int severity = NoSeverity,
-                      int secondExtra = 0, const QString &project = QString(),
-                      int firstExtra = 0);
+        const QString &title = QString(), int severity = NoSeverity, int secondExtra = 0,
+        const QString &project = QString(), int firstExtra = 0);
     // A literal is a location text.
     explicit Bookmark(const char *location, int line = -1, int column = -1)
         : Bookmark(QString::fromUtf8(location), line, column)
-    {
-    }
+    { }
     explicit Bookmark(const Path &file, int line = -1, int column = -1,
-                      const QString &title = QString(), int severity = NoSeverity,
-                      int secondExtra = 0, const QString &project = QString(),
-                      int firstExtra = 0);
+        const QString &title = QString(), int severity = NoSeverity, int secondExtra = 0,
+        const QString &project = QString(), int firstExtra = 0);
     // Copies keep every field, the serial number and the icon cache included.
     Bookmark(const Bookmark &) = default;
     Bookmark &operator=(const Bookmark &) = default;
@@ -111,7 +108,7 @@ public:
 
 private:
     void initialise(const QString &location, int line, int column, const QString &title,
-                    int severity, int secondExtra, const QString &project, int firstExtra);
+        int severity, int secondExtra, const QString &project, int firstExtra);
 
     QString m_location;
     QString m_title;

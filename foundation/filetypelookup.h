@@ -14,8 +14,7 @@ QString fileTypeDocumentType(const QString &path);
 
 // The table's entry for the file; null when neither key has one. The table is
 // only read: unknown extensions are not entered.
-template<typename T>
-T *findFileType(const QMap<QString, T *> &types, const QString &path)
+template <typename T> T *findFileType(const QMap<QString, T *> &types, const QString &path)
 {
     const QString documentType = fileTypeDocumentType(path);
     if (!documentType.isEmpty())

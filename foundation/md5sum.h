@@ -9,7 +9,9 @@ class MD5Sum
 {
 public:
     MD5Sum(const void *bytes, qsizetype length);
-    explicit MD5Sum(const QByteArray &bytes) : MD5Sum(bytes.constData(), bytes.size()) { }
+    explicit MD5Sum(const QByteArray &bytes)
+        : MD5Sum(bytes.constData(), bytes.size())
+    { }
     virtual ~MD5Sum();
 
     // 32 lower-case hexadecimal digits, the digest bytes in RFC 1321 order.

@@ -126,9 +126,8 @@ bool Process::openRedirections(QList<QByteArray> &arguments, const QByteArray &w
         const QByteArray &name = arguments.at(i + 1);
         // The name is only ever a path: relative names are taken in the
         // working folder, where the child runs.
-        const QByteArray path = name.startsWith('/') || workingFolder.isEmpty()
-            ? name
-            : workingFolder + '/' + name;
+        const QByteArray path
+            = name.startsWith('/') || workingFolder.isEmpty() ? name : workingFolder + '/' + name;
         auto openFile = [&](bool append) {
             const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
             int fd;
@@ -137,7 +136,7 @@ bool Process::openRedirections(QList<QByteArray> &arguments, const QByteArray &w
             while (fd < 0 && errno == EINTR);
             if (fd < 0 && DebugPrint::enabled(DebugPrint::Warnings))
                 debugPrintf("Warning", 1, "Process: cannot open '%s' for output: %s",
-                            path.constData(), std::strerror(errno));
+                    path.constData(), std::strerror(errno));
             return fd;
         };
 
@@ -145,8 +144,7 @@ bool Process::openRedirections(QList<QByteArray> &arguments, const QByteArray &w
             m_redirections[0] = openFile(op.endsWith(">>"));
         } else if (m_redirections[1] < 0 && (op == "2>" || op == "2>>")) {
             m_redirections[1] = openFile(op == "2>>");
-        } else if (m_redirections[0] < 0 && m_redirections[1] < 0
-                   && (op == "&>" || op == "&>>")) {
+        } else if (m_redirections[0] < 0 && m_redirections[1] < 0 && (op == "&>" || op == "&>>")) {
             m_redirections[0] = m_redirections[1] = openFile(op == "&>>");
         }
     }
@@ -155,7 +153,7 @@ bool Process::openRedirections(QList<QByteArray> &arguments, const QByteArray &w
 }
 
 int Process::run(QList<QByteArray> arguments, bool wait, const QByteArray &workingFolder,
-                 bool captureStandardOutput, bool captureStandardError)
+    bool captureStandardOutput, bool captureStandardError)
 {
     // One object runs one child at a time.
     if (m_child)
@@ -236,8 +234,8 @@ int Process::run(QList<QByteArray> arguments, bool wait, const QByteArray &worki
     closeRedirections();
     if (error != 0) {
         if (DebugPrint::enabled(DebugPrint::Errors))
-            debugPrintf("Error", 1, "Process: cannot start '%s': %s", argv[0],
-                        std::strerror(error));
+            debugPrintf(
+                "Error", 1, "Process: cannot start '%s': %s", argv[0], std::strerror(error));
         closeAll();
         return -1;
     }
@@ -431,8 +429,7 @@ void Process::flushPendingLines()
     }
 }
 
-QByteArray Process::commandLine(const QList<QByteArray> &arguments,
-                                const QByteArray &workingFolder)
+QByteArray Process::commandLine(const QList<QByteArray> &arguments, const QByteArray &workingFolder)
 {
     QByteArray text;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

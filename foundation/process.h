@@ -35,7 +35,7 @@ public:
     // without waiting, and -1 when the list is empty, a pipe cannot be made
     // or the program cannot be started.
     int run(QList<QByteArray> arguments, bool wait, const QByteArray &workingFolder = {},
-            bool captureStandardOutput = true, bool captureStandardError = true);
+        bool captureStandardOutput = true, bool captureStandardError = true);
 
     // The child left running by run() without waiting: its process id (0
     // when none) and the read ends of its pipes (-1 when not captured). The
@@ -56,8 +56,8 @@ public:
     // escaped by a backslash; a first argument beginning with ".." is shown
     // below the working folder, where the child resolves it. For display and
     // logs only; the child gets the argument vector.
-    static QByteArray commandLine(const QList<QByteArray> &arguments,
-                                  const QByteArray &workingFolder = {});
+    static QByteArray commandLine(
+        const QList<QByteArray> &arguments, const QByteArray &workingFolder = {});
 
     // Hands raw output bytes of one stream to the line splitter, as run()
     // does with what the pipes deliver. Public so that derived runners which

@@ -9,7 +9,9 @@
 class PunctuationProvider
 {
 public:
-    explicit PunctuationProvider(bool typographic = true) : m_typographic(typographic) { }
+    explicit PunctuationProvider(bool typographic = true)
+        : m_typographic(typographic)
+    { }
     virtual ~PunctuationProvider() = default;
 
     virtual QString openingSingleQuote() const;

@@ -4,7 +4,7 @@
 #include <QTextCodec>
 
 int QTxProcess::execute(const QStringList &arguments, bool wait, const QString &workingFolder,
-                        QStringList *outputLines, QStringList *errorLines, QTextCodec *codec)
+    QStringList *outputLines, QStringList *errorLines, QTextCodec *codec)
 {
     QList<QByteArray> encoded;
     encoded.reserve(arguments.size());
@@ -13,7 +13,8 @@ int QTxProcess::execute(const QStringList &arguments, bool wait, const QString &
     m_outputLines = outputLines;
     m_errorLines = errorLines;
     m_codec = codec;
-    const QByteArray folder = workingFolder.isEmpty() ? QByteArray() : QFile::encodeName(workingFolder);
+    const QByteArray folder
+        = workingFolder.isEmpty() ? QByteArray() : QFile::encodeName(workingFolder);
     return run(encoded, wait, folder, wait, wait);
 }
 

@@ -15,8 +15,8 @@ public:
     // decoded with the codec, or as the machine's 8-bit text when none.
     // The result is Process::run's.
     int execute(const QStringList &arguments, bool wait, const QString &workingFolder = {},
-                QStringList *outputLines = nullptr, QStringList *errorLines = nullptr,
-                QTextCodec *codec = nullptr);
+        QStringList *outputLines = nullptr, QStringList *errorLines = nullptr,
+        QTextCodec *codec = nullptr);
 
 protected:
     void line(bool standardOutput, const char *text) override;

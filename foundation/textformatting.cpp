@@ -68,7 +68,7 @@ QString formatKiloSize(quint32 bytes, int units, const QString &unitText, bool s
 }
 
 QString formatByteCount(quint64 bytes, int units, const QString &unitText, bool spaced,
-                        bool smallCountsAsBytes, bool byteWords)
+    bool smallCountsAsBytes, bool byteWords)
 {
     const UnitScale &scale = unitScale(units);
     if (bytes < scale.kiloDivisor && smallCountsAsBytes) {
@@ -108,7 +108,7 @@ QString formatDateTime(const QDateTime &dateTime)
     const QDate date = dateTime.date();
     const QTime time = dateTime.time();
     return QString::asprintf("%02d/%02d/%02d %02d:%02d", date.day(), date.month(), date.year(),
-                             time.hour(), time.minute());
+        time.hour(), time.minute());
 }
 
 QString relativeDateGroup(const QDate &date, int *sortKey)

@@ -25,7 +25,7 @@ QString formatKiloSize(quint32 bytes, int units, const QString &unitText, bool s
 // counts below the kilo divisor optionally as plain bytes ("1 byte",
 // "%1 bytes" with byte words, else the bare number).
 QString formatByteCount(quint64 bytes, int units, const QString &unitText, bool spaced,
-                        bool smallCountsAsBytes, bool byteWords);
+    bool smallCountsAsBytes, bool byteWords);
 // Mega units with one decimal (none when it is 0), below one mega unit the
 // byte count with the unit text "B".
 QString formatMegaSize(quint64 bytes, int units, bool smallCountsAsBytes);

@@ -17,8 +17,8 @@ QWidget *questionParent()
 
 } // namespace
 
-bool ZorvanCheckedFile::confirmWrite(const QString &fileName, OpenMode mode,
-                                     bool useShowAgainOption)
+bool ZorvanCheckedFile::confirmWrite(
+    const QString &fileName, OpenMode mode, bool useShowAgainOption)
 {
     if (!(mode & (WriteOnly | Append)))
         return true;
@@ -29,9 +29,8 @@ bool ZorvanCheckedFile::confirmWrite(const QString &fileName, OpenMode mode,
         PropertyValue *showAgain = useShowAgainOption && environmentSettings
             ? environmentSettings->option(QString::fromLatin1(ShowAgainOptionName))
             : nullptr;
-        const int answer = ZorvanMessageBox::popup(
-            ZorvanMessageBox::Warning, questionParent(), QStringLiteral("Warning"),
-            QStringLiteral("File '%1' exists").arg(name),
+        const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, questionParent(),
+            QStringLiteral("Warning"), QStringLiteral("File '%1' exists").arg(name),
             QStringLiteral("The file '") + name.toHtmlEscaped()
                 + QStringLiteral("' already exists.\n\nDo you want to replace it?"),
             0x1003, 0x304, 0, showAgain);
@@ -44,9 +43,8 @@ bool ZorvanCheckedFile::confirmWrite(const QString &fileName, OpenMode mode,
         : lastSeparator == 0                 ? QStringLiteral("/")
                                              : fileName.left(lastSeparator);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        const int answer = ZorvanMessageBox::popup(
-            ZorvanMessageBox::Warning, questionParent(), QStringLiteral("Warning"),
-            QStringLiteral("Directory does not exist"),
+        const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, questionParent(),
+            QStringLiteral("Warning"), QStringLiteral("Directory does not exist"),
             QStringLiteral("The directory '") + folder.toHtmlEscaped()
                 + QStringLiteral("' does not exist.\n\nDo you want to create it?"),
             0x103, 0x204);
@@ -54,11 +52,10 @@ bool ZorvanCheckedFile::confirmWrite(const QString &fileName, OpenMode mode,
             return false;
         if (!createDirectoryPath(QDir(folder))) {
             ZorvanMessageBox::popup(ZorvanMessageBox::Error, questionParent(),
-                                    QStringLiteral("Error"),
-                                    QStringLiteral("Can't create directory"),
-                                    QStringLiteral("Cannot create directory '")
-                                        + folder.toHtmlEscaped() + QStringLiteral("'."),
-                                    0x101);
+                QStringLiteral("Error"), QStringLiteral("Can't create directory"),
+                QStringLiteral("Cannot create directory '") + folder.toHtmlEscaped()
+                    + QStringLiteral("'."),
+                0x101);
             return false;
         }
     }

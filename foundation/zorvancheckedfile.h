@@ -8,8 +8,8 @@ class ZorvanCheckedFile : public QFile
 {
     Q_OBJECT
 public:
-    using QFile::QFile;
     using QFile::open;
+    using QFile::QFile;
 
     // The Boolean environment option that lets the user stop being asked
     // before a file is replaced. The host registers it; without it (or with
