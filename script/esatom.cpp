@@ -1,0 +1,116 @@
+#include "script/esatom.h"
+
+#include "script/esexception.h"
+
+#include <QHash>
+#include <deque>
+#include <vector>
+
+ESAtom *atomLength = nullptr;
+ESAtom *atomPrototype = nullptr;
+ESAtom *atomNull = nullptr;
+ESAtom *atomTrue = nullptr;
+ESAtom *atomFalse = nullptr;
+ESAtom *atomEval = nullptr;
+ESAtom *atomArguments = nullptr;
+ESAtom *atomCallee = nullptr;
+ESAtom *atomConstructor = nullptr;
+ESAtom *atomIndex = nullptr;
+
+namespace {
+
+// Atoms live for the whole process: the table is made on first use and never
+// destroyed, so contexts deleted during static destruction still find it.
+struct AtomTable
+{
+    // A hash rather than an ordered map: only lookups by text are ever made.
+    QHash<QString, ESAtom *> byText;
+    std::vector<ESAtom *> byIndex;
+    std::deque<ESAtom> storage; // stable addresses
+    ESAtom *elementNames[elementNameCacheSize];
+
+    AtomTable()
+    {
+        byText.reserve(4096);
+        byIndex.reserve(4096);
+        for (int i = 0; i < elementNameCacheSize; ++i)
+            elementNames[i] = add(QString::number(i));
+    }
+
+    ESAtom *add(const QString &text)
+    {
+        if (byIndex.size() >= size_t(maximumAtomCount))
+            throw ESFatalError("too many names");
+        storage.push_back(ESAtom{int(byIndex.size()), text});
+        ESAtom *atom = &storage.back();
+        byIndex.push_back(atom);
+        byText.insert(text, atom);
+        return atom;
+    }
+};
+
+AtomTable &table()
+{
+    static AtomTable *instance = [] {
+        auto *t = new AtomTable; // intentionally never freed, see above
+        return t;
+    }();
+    return *instance;
+}
+
+// Builds the table (and so the element-name cache) at load time, before any
+// context exists, as the indexes 0 to 1023 of the element names rely on.
+[[maybe_unused]] const bool tableReady = [] {
+    table();
+    internWellKnownNames();
+    return true;
+}();
+
+} // namespace
+
+ESAtom *internName(const QString &text)
+{
+    AtomTable &t = table();
+    const auto it = t.byText.constFind(text);
+    if (it != t.byText.constEnd())
+        return it.value();
+    return t.add(text);
+}
+
+ESAtom *internName(QLatin1StringView text)
+{
+    return internName(QString(text));
+}
+
+ESAtom *atomAt(int index)
+{
+    return table().byIndex[size_t(index)];
+}
+
+int atomCount()
+{
+    return int(table().byIndex.size());
+}
+
+ESAtom *elementName(quint32 index)
+{
+    if (index < quint32(elementNameCacheSize))
+        return table().elementNames[index];
+    return internName(QString::number(index));
+}
+
+void internWellKnownNames()
+{
+    if (atomIndex)
+        return;
+    atomLength = internName(QStringLiteral("length"));
+    atomPrototype = internName(QStringLiteral("prototype"));
+    atomNull = internName(QStringLiteral("null"));
+    atomTrue = internName(QStringLiteral("true"));
+    atomFalse = internName(QStringLiteral("false"));
+    atomEval = internName(QStringLiteral("eval"));
+    atomArguments = internName(QStringLiteral("arguments"));
+    atomCallee = internName(QStringLiteral("callee"));
+    atomConstructor = internName(QStringLiteral("constructor"));
+    atomIndex = internName(QStringLiteral("index"));
+}

@@ -1,0 +1,287 @@
+// One independent script world: the global object and standard classes, the
+// prototypes, the object pool, the value stack and the registers of the
+// bytecode machine, the scope chain, and the text being run. Hosts derive
+// from it to decide in poll() whether a running script goes on.
+#pragma once
+
+#include "script/esatom.h"
+#include "script/esexception.h"
+#include "script/esobject.h"
+#include "script/esvalue.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+struct ESCode;
+class ESCompiler;
+
+// Frees a code unit; defined with the code unit.
+struct ESCodeDeleter
+{
+    void operator()(ESCode *code) const;
+};
+using ESCodePointer = std::unique_ptr<ESCode, ESCodeDeleter>;
+
+// The standard native kinds, in the order initializeContext installs them.
+enum class ESNativeKind {
+    Object,
+    Boolean,
+    Array,
+    Global,
+    Error,
+    RangeError,
+    ReferenceError,
+    SyntaxError,
+    TypeError,
+    EvalError,
+    Number,
+    Math,
+    String,
+    Function,
+    Date,
+};
+
+class ESContext
+{
+public:
+    static constexpr int defaultStackSize = 1048576;
+
+    ESContext();
+    virtual ~ESContext();
+    // Asked after every instruction; false stops the running script.
+    virtual bool poll();
+
+    ESContext(const ESContext &) = delete;
+    ESContext &operator=(const ESContext &) = delete;
+
+    // --- Evaluation and calls ---------------------------------------------
+    ESCompletion evaluate(const QString &fileName, const QString &sourceText);
+    // Runs a code unit on the registers (the virtual machine); the result is
+    // left in the accumulator.
+    void execute(ESCode *code);
+    // Calls with the top argumentCount stack entries as arguments; the result
+    // is left in the accumulator and the arguments are removed.
+    void callFunction(ESObject *function, ESObject *thisObject, int argumentCount);
+    // For native code: saves the accumulator, pushes the arguments, calls,
+    // stores the result and restores the accumulator.
+    void callFunction(ESObject *function, ESObject *thisObject, int argumentCount,
+                      const ESValue *arguments, ESValue *result);
+    ESObject *construct(ESObject *function, int argumentCount, const ESValue *arguments);
+    [[noreturn]] void raiseError(ESObject *errorConstructor, const QString &message);
+    // raiseError with the constructor of that error kind (Error, TypeError, ...).
+    [[noreturn]] void raiseError(ESNativeKind errorKind, const QString &message);
+    // Returns the scope object that holds the name (the global object when
+    // none does) and stores the value.
+    ESObject *lookupVariable(ESAtom *name, ESValue *value);
+    void assignVariable(ESAtom *name, const ESValue &value);
+    // Pushes a scope cell for the object on the scope chain, and removes the first.
+    void pushScope(ESObject *scopeObject);
+    void popScope();
+
+    // --- Conversions --------------------------------------------------------
+    bool toBoolean(const ESValue &value);
+    void toNumber(ESValue *value);
+    double toNumber(const ESValue &value);
+    double toInteger(const ESValue &value);
+    qint32 toInt32(const ESValue &value);
+    quint32 toUint32(const ESValue &value);
+    quint16 toUint16(const ESValue &value);
+    QString toString(const ESValue &value, int radix = 10);
+    void toPrimitive(ESValue *value, ESValueType hint);
+    ESValue defaultValue(ESObject *object, ESValueType hint);
+    void toObject(ESValue *value);
+    ESObject *toObject(const ESValue &value);
+    void wrapPrimitive(ESValue *value);
+    ESValue unwrapPrimitive(const ESValue &value);
+    bool strictEquals(const ESValue &a, const ESValue &b);
+    // Reads an Array of integers; null (and count 0) for an empty array.
+    std::unique_ptr<qint32[]> toIntArray(const ESValue &value, int *count);
+    ESAtom *toPropertyName(const ESValue &value);
+
+    static bool isObject(const ESValue &value) { return value.isObject(); }
+    static bool isString(const ESValue &value) { return value.isString(); }
+    static bool isUndefined(const ESValue &value) { return value.isUndefined(); }
+    bool isArray(const ESValue &value) const;
+    bool isBoolean(const ESValue &value) const;
+    bool isNumber(const ESValue &value) const;
+    bool isStringObject(const ESValue &value) const;
+    bool isDate(const ESValue &value) const;
+    // The value is an object whose prototype chain (not the object itself)
+    // contains the given object.
+    bool hasPrototype(ESObject *object, const ESValue &value) const;
+    static ESValue booleanValue(bool flag) { return ESValue::fromBoolean(flag); }
+    static ESValue argumentAt(int count, const ESValue *arguments, int i)
+    {
+        return i < count ? arguments[i] : ESValue();
+    }
+    // A tag-4 value whose text the context keeps until it is deleted.
+    ESValue newString(const QString &text);
+
+    // --- Objects ------------------------------------------------------------
+    ESObject *allocateObject();
+    ESObject *newObject(ESObject *prototype, ESClass *cls);
+    // A function record owned by the context; it takes the code unit too.
+    ESFunction *newFunction(int parameterCount, int localCount, ESCode *code, ESObject *scope);
+    ESValue getProperty(ESObject *object, ESAtom *name)
+    {
+        ESValue result;
+        object->cls->getProperty(&result, this, object, name);
+        return result;
+    }
+    void putProperty(ESObject *object, ESAtom *name, const ESValue &value)
+    {
+        object->cls->putProperty(this, object, name, value);
+    }
+    bool hasOwnProperty(ESObject *object, ESAtom *name) const;
+    bool hasProperty(ESObject *object, ESAtom *name) const;
+    bool isEnumerable(ESObject *object, ESAtom *name) const;
+    bool deleteProperty(ESObject *object, ESAtom *name);
+    bool deleteProperty(ESObject *object, quint32 index);
+    ESObject *constructObject(int argumentCount, const ESValue *arguments);
+    ESObject *newArray(int count, const ESValue *values);
+    ESObject *defineBuiltinMethod(ESObject *target, const ESBuiltinMethod &method,
+                                  ESObject *functionPrototype, ESClass *cls);
+    ESObject *defineBuiltinConstructor(const ESBuiltinMethod &method, ESObject *prototype,
+                                       ESClass *cls);
+
+    // --- Code table (with the code unit) -------------------------------------
+    int addCode(ESCode *code);
+    ESCode *cloneCode(const ESCode *code);
+
+    // --- Value stack ----------------------------------------------------------
+    // Every push is checked: a full stack raises ESFatalError
+    // "virtual machine stack too small".
+    void push(const ESValue &value)
+    {
+        if (Q_UNLIKELY(m_stackTop >= m_stackSize))
+            stackTooSmall();
+        m_stack[m_stackTop++] = value;
+    }
+    ESValue pop() { return m_stack[--m_stackTop]; }
+    // Checks that count more entries fit.
+    void reserveStack(int count)
+    {
+        if (Q_UNLIKELY(count > m_stackSize - m_stackTop))
+            stackTooSmall();
+    }
+    [[noreturn]] void stackTooSmall() const;
+    ESValue *stack() const { return m_stack.get(); }
+    int stackSize() const { return m_stackSize; }
+    int stackTop() const { return m_stackTop; }
+    void setStackTop(int top) { m_stackTop = top; }
+
+    // --- Registers and standard objects ----------------------------------------
+    ESValue &accumulator() { return m_accumulator; }
+    ESValue &scratch() { return m_scratch; }
+    ESObject *scopeChain() const { return m_scopeChain; }
+    void setScopeChain(ESObject *cell) { m_scopeChain = cell; }
+    ESObject *thisObject() const { return m_this; }
+    void setThisObject(ESObject *object) { m_this = object; }
+    ESValue *argumentBase() const { return m_argumentBase; }
+    int argumentCount() const { return m_argumentCount; }
+    int currentLine() const { return m_currentLine; }
+    void setCurrentLine(int line) { m_currentLine = line; }
+    const QString &sourceText() const { return m_sourceText; }
+    const QString &fileName() const { return m_fileName; }
+
+    ESObject *objectPrototype() const { return m_objectPrototype; }
+    ESObject *functionPrototype() const { return m_functionPrototype; }
+    ESObject *stringPrototype() const { return m_stringPrototype; }
+    ESObject *numberPrototype() const { return m_numberPrototype; }
+    ESObject *booleanPrototype() const { return m_booleanPrototype; }
+    ESObject *arrayPrototype() const { return m_arrayPrototype; }
+    ESObject *datePrototype() const { return m_datePrototype; }
+    ESObject *globalObject() const { return m_globalObject; }
+
+    ESClass *globalClass() const { return m_globalClass.get(); }
+    ESClass *arrayClass() const { return m_arrayClass.get(); }
+    ESClass *functionClass() const { return m_functionClass.get(); }
+    ESClass *errorClass() const { return m_errorClass.get(); }
+    ESClass *evalErrorClass() const { return m_evalErrorClass.get(); }
+    ESClass *numberClass() const { return m_numberClass.get(); }
+    ESClass *stringClass() const { return m_stringClass.get(); }
+    ESClass *booleanClass() const { return m_booleanClass.get(); }
+    ESClass *referenceErrorClass() const { return m_referenceErrorClass.get(); }
+    ESClass *rangeErrorClass() const { return m_rangeErrorClass.get(); }
+    ESClass *syntaxErrorClass() const { return m_syntaxErrorClass.get(); }
+    ESClass *typeErrorClass() const { return m_typeErrorClass.get(); }
+    ESClass *dateClass() const { return m_dateClass.get(); }
+    ESClass *objectClass() const { return m_objectClass.get(); }
+    ESClass *mathClass() const { return m_mathClass.get(); }
+    ESClass *activationClass() const { return m_activationClass.get(); }
+    ESClass *nativeClass(ESNativeKind kind) const;
+
+    // --- Natives' side of set-up (defined with the native classes) --------------
+    // A new instance of the kind's class.
+    static std::unique_ptr<ESClass> createNativeClass(ESNativeKind kind);
+    // Installs the kind's constructor, prototype methods or global functions.
+    void installNative(ESNativeKind kind);
+    // The constructor and prototype object kept by an error kind's class.
+    ESObject *errorConstructor(ESNativeKind errorKind) const;
+    ESObject *errorPrototype(ESNativeKind errorKind) const;
+
+private:
+    friend ESContext *initializeContext(ESContext *context);
+    friend class ESCompiler;
+
+    void callScriptFunction(ESObject *function, ESObject *thisObject, int argumentCount);
+    void enterCall();
+    void leaveCall() { --m_callDepth; }
+    friend struct ESCallDepthGuard;
+
+    ESValue m_accumulator;
+    ESValue m_scratch;
+    std::unique_ptr<ESValue[]> m_stack;
+    int m_stackSize = 0;
+    int m_stackTop = 0;
+    ESObject *m_scopeChain = nullptr;
+    ESObject *m_objectPrototype = nullptr;
+    ESObject *m_functionPrototype = nullptr;
+    ESObject *m_stringPrototype = nullptr;
+    ESObject *m_numberPrototype = nullptr;
+    ESObject *m_booleanPrototype = nullptr;
+    ESObject *m_arrayPrototype = nullptr;
+    ESObject *m_datePrototype = nullptr;
+    ESObject *m_globalObject = nullptr;
+    ESObject *m_this = nullptr;
+    ESValue *m_argumentBase = nullptr;
+    int m_argumentCount = 0;
+    std::unique_ptr<ESClass> m_globalClass;
+    std::unique_ptr<ESClass> m_arrayClass;
+    std::unique_ptr<ESClass> m_functionClass;
+    std::unique_ptr<ESClass> m_errorClass;
+    std::unique_ptr<ESClass> m_evalErrorClass;
+    std::unique_ptr<ESClass> m_numberClass;
+    std::unique_ptr<ESClass> m_stringClass;
+    std::unique_ptr<ESClass> m_booleanClass;
+    std::unique_ptr<ESClass> m_referenceErrorClass;
+    std::unique_ptr<ESClass> m_rangeErrorClass;
+    std::unique_ptr<ESClass> m_syntaxErrorClass;
+    std::unique_ptr<ESClass> m_typeErrorClass;
+    std::unique_ptr<ESClass> m_dateClass;
+    std::unique_ptr<ESClass> m_objectClass;
+    std::unique_ptr<ESClass> m_mathClass;
+    std::unique_ptr<ESClass> m_activationClass;
+    ESObject *m_allObjects = nullptr;
+    ESObject *m_freeObjects = nullptr;
+    int m_currentLine = 0;
+    QString m_sourceText;
+    QString m_fileName;
+    std::vector<ESCodePointer> m_codeTable;
+
+    // Storage behind the lists above: object records in blocks of 64, function
+    // records and tag-4 texts, all freed with the context.
+    std::vector<std::unique_ptr<ESObject[]>> m_objectBlocks;
+    std::deque<ESFunction> m_functions;
+    std::deque<QString> m_strings;
+    // Guards the native stack against unbounded script recursion, which the
+    // value stack alone would not stop in time.
+    const char *m_nativeStackBase = nullptr;
+    int m_callDepth = 0;
+};
+
+// Completes a context (or a new plain one when given null) and returns it.
+ESContext *initializeContext(ESContext *context);

@@ -1,0 +1,140 @@
+// Script objects: the object record with its linear property table, the
+// function record, the per-kind class that implements property access and
+// native functions, and the descriptor of a native function. Objects come
+// from the context's pool and live until the context is deleted.
+#pragma once
+
+#include "script/esvalue.h"
+
+#include <QtGlobal>
+#include <vector>
+
+class ESClass;
+struct ESCode;
+class ESContext;
+
+struct PropertyEntry
+{
+    enum Flag : quint32 {
+        ReadOnly = 1,
+        DontEnum = 2,
+        DontDelete = 4,
+        // Marks the variable templates of parameters in code units.
+        Parameter = 8,
+    };
+
+    ESAtom *name = nullptr; // null in an entry emptied by deletion
+    quint32 flags = 0;
+    ESValue value;
+};
+
+// The call and construct record of a function object. A builtin has no code
+// and no scope. The record owns its code unit; both are freed with the context.
+struct ESFunction
+{
+    int parameterCount = 0;
+    int localCount = 0;
+    ESCode *code = nullptr;
+    ESObject *scope = nullptr; // the scope chain captured when the function was made
+};
+
+struct ESObject
+{
+    ESObject *prototype = nullptr; // in scope-chain cells: the next cell
+    ESValue value; // internal value (wrapped primitive, time value, display name, scope object)
+    ESFunction *call = nullptr; // present exactly when the object is callable
+    ESFunction *construct = nullptr; // present when new may be used; usually == call
+    ESClass *cls = nullptr;
+    std::vector<PropertyEntry> properties; // own properties in insertion order
+    int builtinId = -1;
+    ESObject *nextFree = nullptr;
+    ESObject *nextAllocated = nullptr;
+
+    // The own entry of that name, or null. Linear, by identity.
+    PropertyEntry *findOwnProperty(const ESAtom *name)
+    {
+        for (PropertyEntry &entry : properties) {
+            if (entry.name == name)
+                return &entry;
+        }
+        return nullptr;
+    }
+    // Index of the own entry of that name, or -1.
+    int propertyIndex(const ESAtom *name) const
+    {
+        const int n = int(properties.size());
+        for (int i = 0; i < n; ++i) {
+            if (properties[size_t(i)].name == name)
+                return i;
+        }
+        return -1;
+    }
+    // Appends an entry without looking for an existing one; the table grows
+    // by 50 entries at a time.
+    PropertyEntry &appendProperty(ESAtom *name, quint32 flags, const ESValue &value)
+    {
+        if (properties.size() == properties.capacity())
+            properties.reserve(properties.size() + 50);
+        properties.push_back(PropertyEntry{name, flags, value});
+        return properties.back();
+    }
+    // Restores the state of a fresh record from the pool.
+    void reset();
+};
+
+// Behaviour shared by all objects of one kind. Virtual operations in slot
+// order; callers always go through the object's own class.
+class ESClass
+{
+public:
+    explicit ESClass(const char *name) : m_name(name) {}
+    virtual ~ESClass();
+
+    // Searches the object and its prototype chain (the prototypes' tables are
+    // read directly); undefined when absent.
+    virtual void getProperty(ESValue *result, ESContext *context, ESObject *object, ESAtom *name);
+    // Stores into the object's own table: a ReadOnly entry keeps its value,
+    // a missing one is appended with flags 0.
+    virtual void putProperty(ESContext *context, ESObject *object, ESAtom *name,
+                             const ESValue &value);
+    // The base class deletes nothing and answers false.
+    virtual bool deleteProperty(ESContext *context, ESObject *object, ESAtom *name);
+    // Runs the builtin numbered function->builtinId; the result goes into
+    // arguments[0] (argumentCount is at least the builtin's parameter count).
+    virtual void callBuiltin(ESContext *context, ESObject *function, ESObject *thisObject,
+                             int argumentCount, ESValue *arguments);
+    // Runs the builtin constructor; null when it makes no object.
+    virtual ESObject *constructBuiltin(ESContext *context, ESObject *function,
+                                       int argumentCount, const ESValue *arguments);
+    // Stores a plain object on the global object under the class name.
+    virtual ESObject *installClass(ESContext *context);
+
+    const char *name() const { return m_name; }
+
+private:
+    const char *m_name;
+};
+
+// Activation objects: the parameters and locals of functions whose variables
+// are reached by name. Base behaviour only.
+class ESActivation : public ESClass
+{
+public:
+    ESActivation() : ESClass("activation") {}
+    ~ESActivation() override;
+};
+
+// The descriptor of a native function or constructor.
+struct ESBuiltinMethod
+{
+    ESAtom *name = nullptr;
+    ESAtom *displayName = nullptr;
+    int argumentCount = 0;
+    int builtinId = 0;
+    int constructorFlag = 0; // 1 for constructors; informational
+    const char *help = nullptr;
+};
+
+ESBuiltinMethod *makeBuiltinMethod(ESBuiltinMethod *method, const char *name,
+                                   const char *displayName, int argumentCount,
+                                   int constructorFlag, int builtinId, const char *help = nullptr);
