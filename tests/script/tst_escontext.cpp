@@ -1,0 +1,172 @@
+// The script context: value stack, calls through the C++ interface, the
+// scope chain, script errors and the set-up of a fresh context.
+#include "script/escontext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ESContextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_context.reset(initializeContext(nullptr)); }
+    ESContext &c() { return *m_context; }
+    static ESAtom *name(const char *text) { return internName(QString::fromLatin1(text)); }
+    ESObject *plainObject() { return c().newObject(c().objectPrototype(), c().objectClass()); }
+
+    std::unique_ptr<ESContext> m_context;
+};
+
+TEST_F(ESContextTest, FreshContext)
+{
+    EXPECT_EQ(c().stackSize(), 1048576);
+    EXPECT_EQ(c().stackTop(), 0);
+    EXPECT_EQ(c().scopeChain(), nullptr);
+    EXPECT_EQ(c().thisObject(), c().globalObject());
+    EXPECT_EQ(c().globalObject()->prototype, c().objectPrototype());
+    EXPECT_EQ(c().objectPrototype()->prototype, nullptr);
+    EXPECT_EQ(c().functionPrototype()->prototype, c().objectPrototype());
+    EXPECT_EQ(c().datePrototype()->cls, c().dateClass());
+    EXPECT_STREQ(c().activationClass()->name(), "activation");
+    EXPECT_STREQ(c().globalClass()->name(), "global");
+    EXPECT_NE(c().functionPrototype()->call, nullptr);
+    EXPECT_EQ(c().toString(c().functionPrototype()->value), QStringLiteral("Function.prototype"));
+    EXPECT_EQ(c().nativeClass(ESNativeKind::Array), c().arrayClass());
+}
+
+TEST_F(ESContextTest, PushBeyondTheStackIsAFatalError)
+{
+    for (int i = 0; i < c().stackSize(); ++i)
+        c().push(ESValue::fromNumber(i));
+    try {
+        c().push(ESValue());
+        FAIL() << "no error";
+    } catch (const ESFatalError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("virtual machine stack too small"));
+    }
+    EXPECT_EQ(c().stackTop(), c().stackSize());
+    EXPECT_EQ(c().pop().number, double(c().stackSize() - 1));
+    EXPECT_THROW(c().reserveStack(2), ESFatalError);
+}
+
+TEST_F(ESContextTest, CallingFunctionPrototypeRunsNothing)
+{
+    ESValue result = ESValue::fromNumber(1);
+    c().callFunction(c().functionPrototype(), c().globalObject(), 0, nullptr, &result);
+    EXPECT_TRUE(result.isUndefined());
+    EXPECT_EQ(c().stackTop(), 0);
+}
+
+TEST_F(ESContextTest, CallingANonFunctionIsAScriptError)
+{
+    EXPECT_THROW(c().callFunction(plainObject(), c().globalObject(), 0), ESException);
+}
+
+// Builtin 1 calls itself again for ever; builtin 2 makes no object.
+class RecursiveClass : public ESClass
+{
+public:
+    RecursiveClass() : ESClass("Recursive") {}
+    void callBuiltin(ESContext *context, ESObject *function, ESObject *thisObject, int,
+                     ESValue *arguments) override
+    {
+        ++depth;
+        ESValue result;
+        context->callFunction(function, thisObject, 1, arguments, &result);
+        arguments[0] = result;
+    }
+    int depth = 0;
+};
+
+TEST_F(ESContextTest, UnboundedRecursionIsAFatalError)
+{
+    RecursiveClass cls;
+    ESBuiltinMethod method;
+    makeBuiltinMethod(&method, "again", "again", 1, 0, 1);
+    ESObject *f = c().defineBuiltinMethod(c().globalObject(), method, c().functionPrototype(), &cls);
+    try {
+        c().callFunction(f, c().globalObject(), 0);
+        FAIL() << "no error";
+    } catch (const ESFatalError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("virtual machine stack too small"));
+    }
+    EXPECT_GT(cls.depth, 1000);
+}
+
+TEST_F(ESContextTest, ConstructWithoutResultRaisesAnError)
+{
+    ESClass cls("Empty");
+    ESBuiltinMethod method;
+    makeBuiltinMethod(&method, "Empty", "Empty", 0, 1, 0);
+    ESObject *k = c().defineBuiltinConstructor(method, plainObject(), &cls);
+    try {
+        c().construct(k, 0, nullptr);
+        FAIL() << "no error";
+    } catch (const ESException &e) {
+        // Without the error natives the message itself travels.
+        EXPECT_EQ(c().toString(e.value()), QStringLiteral("Empty failed to generate an object"));
+    }
+}
+
+TEST_F(ESContextTest, VariablesOutsideEveryScopeAreGlobal)
+{
+    ESValue value = ESValue::fromNumber(1);
+    EXPECT_EQ(c().lookupVariable(name("undeclared"), &value), c().globalObject());
+    EXPECT_TRUE(value.isUndefined());
+
+    c().assignVariable(name("created"), ESValue::fromNumber(4));
+    EXPECT_EQ(c().getProperty(c().globalObject(), name("created")).number, 4.0);
+}
+
+TEST_F(ESContextTest, ScopeChainFindsTheInnermostHolder)
+{
+    ESObject *outer = plainObject();
+    ESObject *innerProto = plainObject();
+    ESObject *inner = c().newObject(innerProto, c().objectClass());
+    c().putProperty(outer, name("x"), ESValue::fromNumber(1));
+    c().putProperty(outer, name("y"), ESValue::fromNumber(2));
+    c().putProperty(innerProto, name("x"), ESValue::fromNumber(3));
+    c().pushScope(outer);
+    c().pushScope(inner);
+
+    ESValue value;
+    EXPECT_EQ(c().lookupVariable(name("x"), &value), inner);
+    EXPECT_EQ(value.number, 3.0);
+    EXPECT_EQ(c().lookupVariable(name("y"), &value), outer);
+    EXPECT_EQ(value.number, 2.0);
+
+    // The store goes to the scope object whose chain holds the name.
+    c().assignVariable(name("x"), ESValue::fromNumber(9));
+    EXPECT_TRUE(c().hasOwnProperty(inner, name("x")));
+    EXPECT_EQ(c().getProperty(innerProto, name("x")).number, 3.0);
+    c().assignVariable(name("y"), ESValue::fromNumber(8));
+    EXPECT_EQ(c().getProperty(outer, name("y")).number, 8.0);
+
+    c().popScope();
+    c().popScope();
+    EXPECT_EQ(c().scopeChain(), nullptr);
+}
+
+TEST_F(ESContextTest, DefaultValueWithoutMethodsIsATypeError)
+{
+    ESObject *bare = c().newObject(nullptr, c().objectClass());
+    EXPECT_THROW(c().toNumber(ESValue::fromObject(bare)), ESException);
+}
+
+TEST_F(ESContextTest, HostSubclassPolls)
+{
+    class CountingContext : public ESContext
+    {
+    public:
+        bool poll() override { return ++polls < 3; }
+        int polls = 0;
+    };
+    std::unique_ptr<ESContext> host(initializeContext(new CountingContext));
+    EXPECT_TRUE(host->poll());
+    EXPECT_TRUE(host->poll());
+    EXPECT_FALSE(host->poll());
+}
+
+} // namespace
