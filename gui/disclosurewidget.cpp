@@ -1,5 +1,6 @@
 #include "gui/disclosurewidget.h"
 
+#include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3accel.h"
 #include "gui/titlelabel.h"
 #include "project/propertyvalue.h"
@@ -46,21 +47,17 @@ void DisclosureWidget::init(double titleScale)
         layout->addWidget(m_titleLabel, 100);
     }
 
-    // The pictures come from the image catalogue; until it offers the
-    // collapse and expand pictures the button shows the style's arrows.
-    m_revealedIcon = style()->standardIcon(QStyle::SP_ArrowUp);
-    m_concealedIcon = style()->standardIcon(QStyle::SP_ArrowDown);
-    const QIcon &current = m_concealed ? m_concealedIcon : m_revealedIcon;
-    m_toggleButton->setIcon(current);
-    const QList<QSize> sizes = current.availableSizes();
-    if (!sizes.isEmpty())
-        m_toggleButton->setIconSize(sizes.first());
+    m_revealedIcon = QIcon(*collapsePixmap());
+    m_concealedIcon = QIcon(*expandPixmap());
+    const QPixmap &current = m_concealed ? *expandPixmap() : *collapsePixmap();
+    m_toggleButton->setIcon(m_concealed ? m_concealedIcon : m_revealedIcon);
+    m_toggleButton->setIconSize(current.deviceIndependentSize().toSize());
     m_toggleButton->setVisible(isUnderMouse());
 
     connect(m_toggleButton, &QToolButton::clicked, this, &DisclosureWidget::toggle);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
-    const int collapseHeight = m_revealedIcon.availableSizes().value(0).height();
+    const int collapseHeight = collapsePixmap()->height();
     setMinimumHeight(std::max(m_titleLabel->height(), collapseHeight <= 22 ? 22 : collapseHeight));
 
     m_toggleButton->setVisible(isUnderMouse());

@@ -1,5 +1,6 @@
 #include "gui/menutitle.h"
 
+#include "gui/qt3/q3popupmenu.h"
 #include "gui/zorvanlineargradient.h"
 
 #include <QPainter>
@@ -71,13 +72,13 @@ MenuTitleAction::MenuTitleAction(const QString &text, QWidget *parent)
 
 void addMenuTitle(QWidget *menu, const QString &title)
 {
-    // Tested by class name so that any menu of the Qt 3 family qualifies.
-    if (title.isEmpty() || !menu || !menu->inherits("Q3PopupMenu"))
+    auto *popupMenu = qobject_cast<Q3PopupMenu *>(menu);
+    if (title.isEmpty() || !popupMenu)
         return;
     auto *titleWidget = new MenuTitle(title, menu);
     QPalette pal = titleWidget->palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     titleWidget->setPalette(pal);
     titleWidget->setAutoFillBackground(true);
-    menu->addAction(new QTx::SingleWidgetAction(titleWidget, menu));
+    popupMenu->addAction(new QTx::SingleWidgetAction(titleWidget, popupMenu));
 }

@@ -1,5 +1,6 @@
 #include "gui/zorvanmessagebox.h"
 
+#include "gui/images/imagecatalogue.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
@@ -129,28 +130,33 @@ void ZorvanMessageBox::init(int codeWord1, int codeWord2, int codeWord3,
 void ZorvanMessageBox::setLevel(int level)
 {
     ZorvanLinearGradient gradient;
-    QPixmap icon;
-    // The shield pictures come from the image catalogue once it is built;
-    // until then the header shows the colour alone.
+    const QPixmap *icon = nullptr;
     switch (level) {
     case Information:
-    case Question:
         gradient = ZorvanLinearGradient(46);
+        icon = informationShieldPixmap();
         break;
     case Warning:
         gradient = ZorvanLinearGradient(47);
+        icon = warningShieldPixmap();
         break;
     case Error:
         gradient = ZorvanLinearGradient(48);
+        icon = errorShieldPixmap();
+        break;
+    case Question:
+        gradient = ZorvanLinearGradient(46);
+        icon = questionShieldPixmap();
         break;
     case Success:
         gradient = ZorvanLinearGradient(42);
+        icon = successShieldPixmap();
         break;
     default:
         break;
     }
     headerLabel()->setGradient(gradient);
-    headerLabel()->setTitlePixmap(icon);
+    headerLabel()->setTitlePixmap(icon ? *icon : QPixmap());
 }
 
 void ZorvanMessageBox::buttonClicked()

@@ -1,5 +1,6 @@
 #include "mainwindow/environmentsettings.h"
 
+#include "foundation/debugprint.h"
 #include "foundation/xml/settingsfile.h"
 
 #include "project/environmentpropertyvalue.h"
@@ -23,7 +24,9 @@ EnvironmentSettings::~EnvironmentSettings()
 void EnvironmentSettings::addPropertyValue(const QString &page, EnvironmentPropertyValue *value)
 {
     if (!value || !value->propertyClass()) {
-        qWarning("Bad property value in PropertyValueList::appendUnique");
+        // A caller's mistake, not the user's: told on the diagnostic channel.
+        if (DebugPrint::enabled(DebugPrint::Errors))
+            debugPrintf("error", 0x1, "Bad property value in PropertyValueList::appendUnique");
         return;
     }
     QList<EnvironmentPropertyValue *> &list = m_pages[page];

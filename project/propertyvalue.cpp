@@ -1,9 +1,9 @@
 #include "project/propertyvalue.h"
 
+#include "foundation/debugprint.h"
 #include "project/propertyclass.h"
 
 #include <QStringList>
-#include <QtDebug>
 
 namespace {
 
@@ -11,7 +11,8 @@ namespace {
 // that stores an index its class cannot hold, never at the user's input.
 void warn(const char *text)
 {
-    qWarning("%s", text);
+    if (DebugPrint::enabled(DebugPrint::Warnings))
+        debugPrintf("warning", 0x1, "%s", text);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/titlelabel.h"
 #include "gui/widgetstrip.h"
 #include "mainwindow/environmentsettings.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(DisclosureWidget, MnemonicOfTheTitleToggles)
@@ -43,6 +45,23 @@ TEST(DisclosureWidget, MnemonicOfTheTitleToggles)
     EXPECT_TRUE(disclosure->isConcealed());
     QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
     EXPECT_FALSE(disclosure->isConcealed());
+}
+
+TEST(DisclosureWidget, ButtonShowsTheCataloguePictureOfTheNextStep)
+{
+    const auto sameImage = [](const QIcon &icon, const QPixmap *picture) {
+        return icon.pixmap(picture->deviceIndependentSize().toSize()).toImage()
+                == picture->toImage();
+    };
+    DisclosureWidget disclosure("Details", nullptr);
+    QToolButton *button = disclosure.toggleButton();
+    EXPECT_EQ(button->iconSize(), expandPixmap()->size());
+    EXPECT_TRUE(sameImage(button->icon(), expandPixmap()));
+    disclosure.toggle();
+    EXPECT_TRUE(sameImage(button->icon(), collapsePixmap()));
+    disclosure.toggle();
+    EXPECT_TRUE(sameImage(button->icon(), expandPixmap()));
+    EXPECT_GE(disclosure.minimumHeight(), 22);
 }
 
 TEST(DisclosureWidget, PressAnywhereOnTheLineToggles)

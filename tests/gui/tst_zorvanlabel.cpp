@@ -1,5 +1,6 @@
 #include "gui/menutitle.h"
 #include "gui/messageboxtitlelabel.h"
+#include "gui/qt3/q3popupmenu.h"
 #include "gui/texticonlabel.h"
 #include "gui/titlelabel.h"
 #include "gui/zorvanframe.h"
@@ -98,13 +99,30 @@ TEST(TextIconLabel, IgnoresIndexesPastTheLast)
 
 TEST(MenuTitle, AddMenuTitleNeedsAPopupMenuAndATitle)
 {
+    // A plain menu, even one named like the Qt 3 class, is not a popup menu.
     QMenu menu;
+    menu.setObjectName("Q3PopupMenu");
     addMenuTitle(&menu, "Title");
-    addMenuTitle(&menu, "");
+    addMenuTitle(nullptr, "Title");
     EXPECT_TRUE(menu.actions().isEmpty());
-    MenuTitleAction action("Section", &menu);
-    EXPECT_TRUE(action.isSeparator());
-    EXPECT_EQ(qobject_cast<QLabel *>(action.defaultWidget())->text(), "Section");
+
+    Q3PopupMenu popup;
+    addMenuTitle(&popup, "");
+    EXPECT_EQ(popup.count(), 0);
+    addMenuTitle(&popup, "Title");
+    ASSERT_EQ(popup.count(), 1);
+    auto *action = qobject_cast<QTx::SingleWidgetAction *>(popup.actions().at(0));
+    ASSERT_NE(action, nullptr);
+    auto *title = qobject_cast<QLabel *>(action->defaultWidget());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Title");
+    EXPECT_EQ(title->palette().color(QPalette::Window), title->palette().color(QPalette::Base));
+    // The title row is an item of the menu like any other.
+    EXPECT_LT(popup.idAt(0), -1);
+
+    MenuTitleAction sectionAction("Section", &menu);
+    EXPECT_TRUE(sectionAction.isSeparator());
+    EXPECT_EQ(qobject_cast<QLabel *>(sectionAction.defaultWidget())->text(), "Section");
 }
 
 TEST(ZorvanFrame, SizeGripStaysInTheCorner)

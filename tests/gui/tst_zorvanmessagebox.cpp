@@ -1,3 +1,4 @@
+#include "gui/images/imagecatalogue.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvancheckmessagebox.h"
@@ -184,6 +185,52 @@ TEST(ZorvanMessageBox, EmptyHeadingHidesTheLabelButKeepsTheLevel)
     });
     EXPECT_EQ(ZorvanMessageBox::popup(ZorvanMessageBox::Warning, nullptr, "", "", "text", 1), 1);
 }
+
+namespace {
+
+struct LevelCase
+{
+    const char *name;
+    int level;
+    int preset;
+    const QPixmap *(*shield)();
+};
+
+class MessageBoxLevels : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+} // namespace
+
+TEST_P(MessageBoxLevels, HeaderTakesTheColourAndShieldOfTheLevel)
+{
+    const LevelCase &row = GetParam();
+    ScriptedAnswer check([&row](ZorvanMessageBox *b) {
+        MessageBoxTitleLabel *label = b->headerLabel();
+        EXPECT_EQ(label->gradient().m_kind & 0xFF, row.preset);
+        if (row.shield) {
+            const QPixmap *shield = row.shield();
+            EXPECT_EQ(label->titlePixmap().cacheKey(), shield->cacheKey());
+            EXPECT_EQ(label->indent(), shield->width() + 20);
+        } else {
+            EXPECT_TRUE(label->titlePixmap().isNull());
+            EXPECT_EQ(label->indent(), 20);
+        }
+        b->button(0)->click();
+    });
+    EXPECT_EQ(ZorvanMessageBox::popup(row.level, nullptr, "", "Heading", "text", 1), 1);
+    EXPECT_EQ(check.shown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageBoxLevels,
+    ::testing::Values(LevelCase{"information", 1, 46, informationShieldPixmap},
+                      LevelCase{"warning", 2, 47, warningShieldPixmap},
+                      LevelCase{"error", 3, 48, errorShieldPixmap},
+                      LevelCase{"question", 4, 46, questionShieldPixmap},
+                      LevelCase{"success", 5, 42, successShieldPixmap},
+                      LevelCase{"unknown_level", 9, 0, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ZorvanMessageBox, OutsideTextsNeverRenderAsMarkup)
 {

@@ -2,7 +2,10 @@
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
 
+#include "foundation/debugprint.h"
 #include "foundation/xml/settingsfile.h"
+
+#include <QFile>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -191,3 +194,91 @@ TEST_F(EnvironmentPropertyValueTest, StoresGoToTheSettingsFile)
     reread.reload();
     EXPECT_EQ(reread.value("Environment/Kept/Geometry"), "1,2,3,4");
 }
+
+namespace {
+
+// Points the debug print at a file of its own with the given flag word, and
+// puts everything back afterwards.
+class DebugPrintCapture
+{
+public:
+    explicit DebugPrintCapture(quint32 flags)
+        : m_path(m_dir.filePath(QStringLiteral("debug.log")))
+        , m_oldFlags(DebugPrint::flags())
+    {
+        DebugPrint::resetDestination();
+        DebugPrint::setLogName(QFile::encodeName(m_path));
+        DebugPrint::setFlags(flags);
+    }
+    ~DebugPrintCapture()
+    {
+        DebugPrint::resetDestination();
+        DebugPrint::setLogName(QByteArray());
+        DebugPrint::setFlags(m_oldFlags);
+    }
+    QByteArray output() const
+    {
+        DebugPrint::resetDestination(); // flushes and closes the file
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    quint32 m_oldFlags;
+};
+
+struct DiagnosticCase
+{
+    const char *name;
+    quint32 flags;
+    int misuse; // 0 enumeration index outside, 1 index on a text, 2 null option
+    const char *expected;
+};
+
+class Diagnostics : public ::testing::TestWithParam<DiagnosticCase>
+{
+protected:
+    EnvironmentSettings settings;
+};
+
+} // namespace
+
+TEST_P(Diagnostics, MisusesAreToldThroughTheDebugPrintWhenTheirCategoryIsOn)
+{
+    const DiagnosticCase &row = GetParam();
+    DebugPrintCapture capture(row.flags);
+    std::unique_ptr<PropertyClass> boolean(internalClass("Environment/Ask", PropertyClass::Boolean, "Yes"));
+    std::unique_ptr<PropertyClass> text(internalClass("Environment/Name"));
+    EnvironmentPropertyValue option(boolean.get(), 1);
+    EnvironmentPropertyValue name(text.get(), 1);
+    switch (row.misuse) {
+    case 0:
+        option.setValue(5);
+        break;
+    case 1:
+        name.setValue(1);
+        break;
+    default:
+        settings.addPropertyValue(QStringLiteral("Text Editor"), nullptr);
+        break;
+    }
+    EXPECT_EQ(capture.output(), QByteArray(row.expected));
+    EXPECT_TRUE(settings.pageOptions(QStringLiteral("Text Editor")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Diagnostics,
+    ::testing::Values(
+        DiagnosticCase{"enumeration_outside_warned", DebugPrint::Warnings, 0,
+                       "warning: PropertyValue::setValue(int): Setting an enumeration to a value "
+                       "which isn't in its enumerates\n"},
+        DiagnosticCase{"enumeration_outside_quiet", DebugPrint::Errors, 0, ""},
+        DiagnosticCase{"non_boolean_warned", DebugPrint::Warnings, 1,
+                       "warning: PropertyValue::setValue(int): Setting a non-Boolean property\n"},
+        DiagnosticCase{"non_boolean_quiet", 0, 1, ""},
+        DiagnosticCase{"null_option_error", DebugPrint::Errors, 2,
+                       "error: Bad property value in PropertyValueList::appendUnique\n"},
+        DiagnosticCase{"null_option_quiet", DebugPrint::Warnings, 2, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
