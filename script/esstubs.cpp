@@ -1,9 +1,6 @@
 // Temporary definitions of functions whose owners have not landed them yet.
 #include "script/escontext.h"
 
-// owner: js-back (escode.cpp)
-void ESCodeDeleter::operator()(ESCode *) const {}
-
 // owner: js-back (esmachine.cpp)
 void ESContext::execute(ESCode *)
 {
