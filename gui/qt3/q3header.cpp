@@ -1,0 +1,78 @@
+#include "gui/qt3/q3header.h"
+
+#include <QEvent>
+#include <QStandardItemModel>
+
+Q3Header::Q3Header(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+    , m_labels(new QStandardItemModel(0, 0, this))
+{
+    setModel(m_labels);
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setStretchLastSection(false);
+    setMinimumSectionSize(0);
+    connect(this, &QHeaderView::sectionResized, this, &Q3Header::sizeChange);
+}
+
+Q3Header::~Q3Header() = default;
+
+int Q3Header::addLabel(const QString &text, int size)
+{
+    const int section = m_labels->columnCount();
+    m_labels->insertColumn(section);
+    m_labels->setHeaderData(section, Qt::Horizontal, text);
+    if (size >= 0)
+        resizeSection(section, size);
+    return section;
+}
+
+void Q3Header::removeLabel(int section)
+{
+    if (section >= 0 && section < m_labels->columnCount())
+        m_labels->removeColumn(section);
+}
+
+void Q3Header::setLabel(int section, const QString &text, int size)
+{
+    if (section < 0 || section >= m_labels->columnCount())
+        return;
+    m_labels->setHeaderData(section, Qt::Horizontal, text);
+    if (size >= 0)
+        resizeSection(section, size);
+}
+
+QString Q3Header::label(int section) const
+{
+    return m_labels->headerData(section, Qt::Horizontal).toString();
+}
+
+void Q3Header::setResizeEnabled(bool enable, int section)
+{
+    const QHeaderView::ResizeMode mode = enable ? QHeaderView::Interactive : QHeaderView::Fixed;
+    if (section < 0)
+        setSectionResizeMode(mode);
+    else if (section < count())
+        setSectionResizeMode(section, mode);
+}
+
+void Q3Header::adjustHeaderSize()
+{
+    emit geometryNeedsUpdate();
+}
+
+bool Q3Header::event(QEvent *event)
+{
+    const bool result = QHeaderView::event(event);
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Resize:
+        emit geometryNeedsUpdate();
+        break;
+    default:
+        break;
+    }
+    return result;
+}

@@ -1,0 +1,483 @@
+// The list view layer: cells painted at the header's sections with per-item
+// heights, hover signals under synthetic mouse moves, sorting through
+// compare, the header's resize signal, contents coordinates, rename, the
+// item iterator and the row index under inserts, removals and folding.
+#include "gui/qt3/q3header.h"
+#include "gui/qt3/q3listview.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct PaintCall
+{
+    const Q3ListViewItem *item;
+    int column;
+    QPoint origin; // painter origin in viewport coordinates
+    int width;
+    int height;
+};
+
+// An item with a fixed height of its own that fills each cell with a colour
+// per column and records where it was asked to paint.
+class RecordingItem : public Q3ListViewItem
+{
+public:
+    RecordingItem(Q3ListView *view, Q3ListViewItem *after, const QString &text, int ownHeight,
+        std::vector<PaintCall> *calls)
+        : Q3ListViewItem(view, after, text, text + "-1", text + "-2")
+        , m_ownHeight(ownHeight)
+        , m_calls(calls)
+    { }
+    RecordingItem(Q3ListViewItem *parent, Q3ListViewItem *after, const QString &text, int ownHeight,
+        std::vector<PaintCall> *calls)
+        : Q3ListViewItem(parent, after, text)
+        , m_ownHeight(ownHeight)
+        , m_calls(calls)
+    { }
+
+    static QColor cellColor(int column)
+    {
+        static const QColor colors[] = { QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200) };
+        return colors[column % 3];
+    }
+
+    void setup() override { setHeight(m_ownHeight); }
+    void paintCell(QPainter *painter, const QPalette &, int column, int width, int) override
+    {
+        if (m_calls) {
+            const QPoint origin = painter->transform().map(QPoint(0, 0));
+            m_calls->push_back({ this, column, origin, width, height() });
+        }
+        painter->fillRect(0, 0, width, height(), cellColor(column));
+    }
+
+private:
+    int m_ownHeight;
+    std::vector<PaintCall> *m_calls;
+};
+
+// Orders by the number in column 0.
+class NumberItem : public Q3ListViewItem
+{
+public:
+    NumberItem(Q3ListView *view, int number)
+        : Q3ListViewItem(view, QString::number(number))
+    { }
+    int compare(Q3ListViewItem *other, int column, bool) const override
+    {
+        const int a = text(column).toInt();
+        const int b = other->text(column).toInt();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+};
+
+// Records what the contents-coordinate handlers are given.
+class ContentsView : public Q3ListView
+{
+public:
+    using Q3ListView::Q3ListView;
+    QPoint lastPress;
+    int presses = 0;
+
+protected:
+    void contentsMousePressEvent(QMouseEvent *event) override
+    {
+        lastPress = event->position().toPoint();
+        ++presses;
+        Q3ListView::contentsMousePressEvent(event);
+    }
+};
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos,
+    Qt::MouseButton button = Qt::NoButton, Qt::KeyboardModifiers modifiers = {})
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+        ? Qt::MouseButtons()
+        : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)),
+        QPointF(widget->mapToGlobal(pos)), button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+QStringList topLevelTexts(Q3ListView &view)
+{
+    QStringList texts;
+    for (Q3ListViewItem *item = view.firstChild(); item; item = item->nextSibling())
+        texts << item->text(0);
+    return texts;
+}
+
+class Q3ListViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.addColumn("Name", 100);
+        view.addColumn("Value", 80);
+        view.addColumn("Type", 60);
+        view.setSorting(-1);
+        view.resize(300, 200);
+    }
+
+    Q3ListView view;
+    std::vector<PaintCall> calls;
+};
+
+} // namespace
+
+TEST_F(Q3ListViewTest, ItemsPaintTheirCellsAtTheSectionsWithTheirOwnHeights)
+{
+    Q3ListViewItem *last = nullptr;
+    const int heights[] = { 18, 30, 24 };
+    for (int i = 0; i < 3; ++i)
+        last = new RecordingItem(&view, last, QString("row%1").arg(i), heights[i], &calls);
+    view.header()->resizeSection(1, 90);
+    view.show();
+    const QImage image = view.viewport()->grab().toImage();
+
+    ASSERT_EQ(calls.size(), 9u);
+    int y = 0;
+    int call = 0;
+    for (Q3ListViewItem *item = view.firstChild(); item; item = item->nextSibling()) {
+        EXPECT_EQ(view.itemPos(item), y);
+        for (int column = 0; column < 3; ++column, ++call) {
+            const PaintCall &c = calls[call];
+            EXPECT_EQ(c.item, item);
+            EXPECT_EQ(c.column, column);
+            EXPECT_EQ(c.origin, QPoint(view.header()->sectionPos(column), y));
+            EXPECT_EQ(c.width, view.header()->sectionSize(column));
+            EXPECT_EQ(c.height, item->height());
+            // The cell's colour fills it, from its first to its last pixel.
+            const QPoint inside(c.origin.x() + c.width / 2, y + item->height() - 1);
+            EXPECT_EQ(image.pixelColor(inside), RecordingItem::cellColor(column));
+        }
+        y += item->height();
+    }
+    EXPECT_EQ(view.contentsHeight(), 18 + 30 + 24);
+    EXPECT_EQ(view.header()->sectionPos(2), 190);
+}
+
+TEST_F(Q3ListViewTest, PaintingCostsOnlyTheVisibleRows)
+{
+    Q3ListViewItem *last = nullptr;
+    for (int i = 0; i < 20000; ++i)
+        last = new RecordingItem(&view, last, QString::number(i), 20, &calls);
+    view.show();
+    view.viewport()->grab();
+    const int visibleRows = view.visibleHeight() / 20 + 1;
+    EXPECT_LE(int(calls.size()), 3 * (visibleRows + 1));
+    EXPECT_GE(int(calls.size()), 3 * (visibleRows - 1));
+
+    calls.clear();
+    view.setContentsPos(0, 15000 * 20 + 5);
+    view.viewport()->grab();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().item->text(0), "15000");
+    EXPECT_EQ(calls.front().origin.y(), -5);
+    EXPECT_LE(int(calls.size()), 3 * (visibleRows + 1));
+}
+
+TEST_F(Q3ListViewTest, RowsFollowInsertsRemovalsAndFolding)
+{
+    auto *a = new RecordingItem(&view, nullptr, "a", 10, nullptr);
+    auto *b = new RecordingItem(&view, a, "b", 20, nullptr);
+    auto *c = new RecordingItem(&view, b, "c", 30, nullptr);
+    auto *b1 = new RecordingItem(b, nullptr, "b1", 5, nullptr);
+    new RecordingItem(b, b1, "b2", 7, nullptr);
+    EXPECT_EQ(view.itemPos(c), 30);
+    EXPECT_EQ(view.visibleRowCount(), 3);
+
+    QSignalSpy expanded(&view, &Q3ListView::expanded);
+    view.setOpen(b, true);
+    EXPECT_EQ(expanded.count(), 1);
+    EXPECT_EQ(view.visibleRowCount(), 5);
+    EXPECT_EQ(view.itemPos(b1), 30);
+    EXPECT_EQ(view.itemPos(c), 42);
+    EXPECT_EQ(b1->itemBelow()->text(0), "b2");
+    EXPECT_EQ(c->itemAbove()->text(0), "b2");
+
+    delete b1;
+    EXPECT_EQ(b->childCount(), 1);
+    EXPECT_EQ(view.itemPos(c), 37);
+
+    auto *a1 = new RecordingItem(a, nullptr, "a1", 100, nullptr);
+    EXPECT_EQ(view.itemPos(c), 37); // under a closed item
+    a->setOpen(true);
+    EXPECT_EQ(view.itemPos(a1), 10);
+    EXPECT_EQ(view.itemPos(c), 137);
+
+    delete b; // with its remaining child
+    EXPECT_EQ(view.itemPos(c), 110);
+    EXPECT_EQ(view.childCount(), 2);
+    c->setVisible(false);
+    EXPECT_EQ(view.visibleRowCount(), 2);
+    EXPECT_EQ(view.lastItem(), a1);
+    EXPECT_EQ(view.lastTopLevelItem(), c);
+}
+
+TEST_F(Q3ListViewTest, ItemAfterPlacesANewItemAndWithoutOneItGoesFirst)
+{
+    auto *b = new Q3ListViewItem(&view, "b");
+    new Q3ListViewItem(&view, "a");
+    new Q3ListViewItem(&view, b, "c");
+    EXPECT_EQ(topLevelTexts(view), QStringList({ "a", "b", "c" }));
+}
+
+TEST_F(Q3ListViewTest, HoverSignalsFollowSyntheticMouseMoves)
+{
+    Q3ListViewItem *last = nullptr;
+    for (int i = 0; i < 3; ++i)
+        last = new RecordingItem(&view, last, QString::number(i), 20, nullptr);
+    view.show();
+    QSignalSpy onItem(&view, &Q3ListView::onItem);
+    QSignalSpy onViewport(&view, &Q3ListView::onViewport);
+    QWidget *viewport = view.viewport();
+
+    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 5));
+    ASSERT_EQ(onItem.count(), 1);
+    EXPECT_EQ(onItem.at(0).at(0).value<Q3ListViewItem *>()->text(0), "0");
+    sendMouse(viewport, QEvent::MouseMove, QPoint(50, 12)); // same item: no signal
+    EXPECT_EQ(onItem.count(), 1);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 45));
+    ASSERT_EQ(onItem.count(), 2);
+    EXPECT_EQ(onItem.at(1).at(0).value<Q3ListViewItem *>()->text(0), "2");
+    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 150)); // below the last row
+    EXPECT_EQ(onViewport.count(), 1);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 160));
+    EXPECT_EQ(onViewport.count(), 1);
+    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 25));
+    EXPECT_EQ(onItem.count(), 3);
+}
+
+TEST_F(Q3ListViewTest, MouseHandlersSeeContentsCoordinates)
+{
+    ContentsView contents;
+    contents.addColumn("Name", 100);
+    contents.setSorting(-1);
+    contents.resize(200, 120);
+    Q3ListViewItem *last = nullptr;
+    for (int i = 0; i < 100; ++i)
+        last = new RecordingItem(&contents, last, QString::number(i), 20, nullptr);
+    contents.show();
+    contents.setContentsPos(0, 400);
+    ASSERT_EQ(contents.contentsY(), 400);
+    QSignalSpy pressed(&contents, qOverload<Q3ListViewItem *>(&Q3ListView::pressed));
+    sendMouse(contents.viewport(), QEvent::MouseButtonPress, QPoint(30, 7), Qt::LeftButton);
+    EXPECT_EQ(contents.presses, 1);
+    EXPECT_EQ(contents.lastPress, QPoint(30, 407));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).value<Q3ListViewItem *>()->text(0), "20");
+    EXPECT_EQ(contents.currentItem()->text(0), "20");
+    EXPECT_EQ(contents.contentsToViewport(QPoint(30, 407)), QPoint(30, 7));
+}
+
+TEST_F(Q3ListViewTest, SortingAsksCompareAndHappensWhenTheRowsAreNeeded)
+{
+    for (int n : { 10, 9, 100, 2, 33 })
+        new NumberItem(&view, n);
+    view.setSorting(0, true);
+    EXPECT_EQ(topLevelTexts(view), QStringList({ "2", "9", "10", "33", "100" }));
+    view.setSorting(0, false);
+    EXPECT_EQ(topLevelTexts(view), QStringList({ "100", "33", "10", "9", "2" }));
+    new NumberItem(&view, 50);
+    EXPECT_EQ(topLevelTexts(view), QStringList({ "100", "50", "33", "10", "9", "2" }));
+    // Turning sorting off keeps the present order for new and old items.
+    view.setSorting(-1);
+    new NumberItem(&view, 1);
+    EXPECT_EQ(topLevelTexts(view).first(), "1");
+    EXPECT_EQ(view.firstChild()->nextSibling()->text(0), "100");
+}
+
+TEST_F(Q3ListViewTest, HeaderClickSortsAndTogglesTheDirection)
+{
+    for (const char *t : { "b", "c", "a" })
+        new Q3ListViewItem(&view, t);
+    view.setSorting(0, true);
+    view.show();
+    emit view.header()->sectionClicked(0);
+    EXPECT_FALSE(view.sortAscending());
+    EXPECT_EQ(topLevelTexts(view), QStringList({ "c", "b", "a" }));
+}
+
+TEST_F(Q3ListViewTest, ExplicitChildSortWhileTheViewDoesNotSort)
+{
+    auto *parent = new Q3ListViewItem(&view, "p");
+    Q3ListViewItem *last = nullptr;
+    for (const char *t : { "y", "x", "z" })
+        last = new Q3ListViewItem(parent, last, t);
+    parent->sortChildItems(0, true);
+    QStringList texts;
+    for (Q3ListViewItem *c = parent->firstChild(); c; c = c->nextSibling())
+        texts << c->text(0);
+    EXPECT_EQ(texts, QStringList({ "x", "y", "z" }));
+}
+
+TEST_F(Q3ListViewTest, HeaderReportsResizedSectionsWithOldAndNewSize)
+{
+    view.show();
+    QSignalSpy sizeChange(view.header(), &Q3Header::sizeChange);
+    view.setColumnWidth(1, 130);
+    ASSERT_EQ(sizeChange.count(), 1);
+    EXPECT_EQ(sizeChange.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(sizeChange.at(0).at(1).toInt(), 80);
+    EXPECT_EQ(sizeChange.at(0).at(2).toInt(), 130);
+    EXPECT_EQ(view.columnWidth(1), 130);
+    EXPECT_EQ(view.contentsWidth(), 100 + 130 + 60);
+}
+
+TEST_F(Q3ListViewTest, MaximumColumnsWidenToTheirWidestItem)
+{
+    const int column = view.addColumn("X");
+    EXPECT_EQ(view.columnWidthMode(column), Q3ListView::Maximum);
+    auto *item = new Q3ListViewItem(&view, "a");
+    item->setText(column, QString(80, QLatin1Char('W')));
+    view.show();
+    view.viewport()->grab();
+    EXPECT_GE(view.columnWidth(column),
+        view.fontMetrics().horizontalAdvance(QString(80, QLatin1Char('W'))));
+}
+
+TEST_F(Q3ListViewTest, IteratorWalksDepthFirstThroughClosedItems)
+{
+    auto *a = new Q3ListViewItem(&view, "a");
+    auto *b = new Q3ListViewItem(&view, a, "b");
+    auto *a1 = new Q3ListViewItem(a, "a1");
+    new Q3ListViewItem(a1, "a1x");
+    new Q3ListViewItem(a, a1, "a2");
+    new Q3ListViewItem(b, "b1");
+    QStringList order;
+    for (Q3ListViewItemIterator it(&view); *it; ++it)
+        order << (*it)->text(0);
+    EXPECT_EQ(order, QStringList({ "a", "a1", "a1x", "a2", "b", "b1" }));
+    view.setSelected(b, true);
+    Q3ListViewItemIterator selected(&view, Q3ListViewItemIterator::Selected);
+    EXPECT_EQ(selected.current(), b);
+    ++selected;
+    EXPECT_EQ(selected.current(), nullptr);
+}
+
+TEST_F(Q3ListViewTest, SelectionModes)
+{
+    Q3ListViewItem *last = nullptr;
+    std::vector<Q3ListViewItem *> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(last = new RecordingItem(&view, last, QString::number(i), 20, nullptr));
+    view.show();
+    QWidget *viewport = view.viewport();
+
+    // Single: one item at a time.
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 45), Qt::LeftButton);
+    EXPECT_EQ(view.selectedItem(), items[2]);
+    EXPECT_FALSE(items[0]->isSelected());
+
+    // Extended: shift extends from the anchor.
+    view.setSelectionMode(Q3ListView::Extended);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 25), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 65), Qt::LeftButton, Qt::ShiftModifier);
+    int selected = 0;
+    for (Q3ListViewItemIterator it(&view, Q3ListViewItemIterator::Selected); *it; ++it)
+        ++selected;
+    EXPECT_EQ(selected, 3);
+    EXPECT_TRUE(items[1]->isSelected() && items[3]->isSelected());
+
+    // Multi: a press toggles.
+    view.setSelectionMode(Q3ListView::Multi);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 85), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 85), Qt::LeftButton);
+    EXPECT_TRUE(items[0]->isSelected());
+    EXPECT_FALSE(items[4]->isSelected());
+
+    // Unselectable items stay unselected.
+    items[3]->setSelectable(false);
+    view.setSelected(items[3], true);
+    EXPECT_FALSE(items[3]->isSelected());
+}
+
+TEST_F(Q3ListViewTest, DoubleClickOpensAndReportsTheItem)
+{
+    auto *parent = new Q3ListViewItem(&view, "parent");
+    new Q3ListViewItem(parent, "child");
+    view.show();
+    QSignalSpy doubleClicked(&view, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked));
+    sendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(30, 5), Qt::LeftButton);
+    EXPECT_TRUE(parent->isOpen());
+    EXPECT_EQ(doubleClicked.count(), 1);
+    EXPECT_EQ(view.visibleRowCount(), 2);
+}
+
+TEST_F(Q3ListViewTest, RenameInPlaceAcceptsWithReturnAndRejectsWithEscape)
+{
+    auto *item = new Q3ListViewItem(&view, "old", "value");
+    item->setRenameEnabled(1, true);
+    view.show();
+    QSignalSpy renamed(
+        &view, qOverload<Q3ListViewItem *, int, const QString &>(&Q3ListView::itemRenamed));
+    item->startRename(1);
+    auto *box = view.viewport()->findChild<QLineEdit *>("qt_renamebox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "value");
+    EXPECT_EQ(box->geometry().left(), view.header()->sectionPos(1));
+    box->setText("new");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(item->text(1), "new");
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(2).toString(), "new");
+    EXPECT_FALSE(view.isRenaming());
+
+    item->startRename(1);
+    box = view.viewport()->findChild<QLineEdit *>("qt_renamebox");
+    ASSERT_NE(box, nullptr);
+    box->setText("dropped");
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(item->text(1), "new");
+    EXPECT_EQ(renamed.count(), 1);
+
+    item->startRename(0); // not enabled for column 0
+    EXPECT_FALSE(view.isRenaming());
+}
+
+TEST_F(Q3ListViewTest, DeletingTheCurrentItemForgetsIt)
+{
+    auto *parent = new Q3ListViewItem(&view, "parent");
+    auto *child = new Q3ListViewItem(parent, "child");
+    view.setCurrentItem(child);
+    view.setSelected(child, true);
+    delete parent;
+    EXPECT_EQ(view.currentItem(), nullptr);
+    EXPECT_EQ(view.selectedItem(), nullptr);
+    EXPECT_EQ(view.childCount(), 0);
+    view.clear();
+    EXPECT_EQ(view.visibleRowCount(), 0);
+}
+
+TEST_F(Q3ListViewTest, KeyboardMovesTheCurrentItemAndOpensBranches)
+{
+    auto *a = new Q3ListViewItem(&view, "a");
+    auto *b = new Q3ListViewItem(&view, a, "b");
+    auto *b1 = new Q3ListViewItem(b, "b1");
+    view.show();
+    view.setCurrentItem(a);
+    QSignalSpy returnPressed(&view, &Q3ListView::returnPressed);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentItem(), b);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_TRUE(b->isOpen());
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.currentItem(), b1);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(view.currentItem(), b);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(returnPressed.count(), 1);
+}
