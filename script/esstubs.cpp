@@ -1,16 +1,45 @@
 // Temporary definitions of functions whose owners have not landed them yet.
+#include "script/escode.h"
 #include "script/escontext.h"
 
-// owner: js-back (esmachine.cpp)
-void ESContext::execute(ESCode *)
+// owner: js-core (the call of a script function, as the Part describes it)
+void ESContext::callScriptFunction(ESObject *function, ESObject *thisObject, int n)
 {
-    throw ESFatalError("virtual machine not available");
-}
-
-// owner: js-core (waits for the code unit record)
-void ESContext::callScriptFunction(ESObject *, ESObject *, int)
-{
-    throw ESFatalError("virtual machine not available");
+    ESFunction *record = function->call;
+    ESCode *code = record->code;
+    ESValue *savedBase = m_argumentBase;
+    const int savedCount = m_argumentCount;
+    ESObject *savedThis = m_this;
+    ESObject *savedScope = m_scopeChain;
+    m_argumentBase = m_stack.get() + m_stackTop - n;
+    m_argumentCount = n;
+    m_scopeChain = record->scope;
+    int locals = code->localCount;
+    if (code->needsActivation) {
+        ESObject *activation = newObject(nullptr, m_activationClass.get());
+        const int p = code->parameterCount;
+        for (int i = 0; i < p; ++i)
+            activation->properties.push_back(code->variables[i]);
+        for (int i = p; i < n; ++i)
+            activation->properties.push_back(PropertyEntry{nullptr, PropertyEntry::DontEnum, ESValue()});
+        for (int i = 0; i < locals; ++i)
+            activation->properties.push_back(code->variables[p + i]);
+        for (int i = 0; i < n; ++i)
+            activation->properties[i].value = m_argumentBase[i];
+        pushScope(activation);
+        locals = 0;
+    } else {
+        reserveStack(locals);
+        for (int i = 0; i < locals; ++i)
+            m_stack[m_stackTop++] = ESValue();
+    }
+    m_this = thisObject;
+    execute(code);
+    m_scopeChain = savedScope;
+    m_this = savedThis;
+    m_argumentBase = savedBase;
+    m_argumentCount = savedCount;
+    m_stackTop -= locals + n + 1;
 }
 
 // owner: js-core (waits for ESCompiler::compile)
