@@ -1,5 +1,6 @@
 // Temporary definitions of functions whose owners have not landed them yet.
 #include "script/escode.h"
+#include "script/escompiler.h"
 #include "script/escontext.h"
 
 // owner: js-core (the call of a script function, as the Part describes it)
@@ -42,12 +43,36 @@ void ESContext::callScriptFunction(ESObject *function, ESObject *thisObject, int
     m_stackTop -= locals + n + 1;
 }
 
-// owner: js-core (waits for ESCompiler::compile)
+// owner: js-core (evaluation as the Part describes it)
 ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceText)
 {
     m_fileName = fileName;
     m_sourceText = sourceText;
-    throw ESFatalError("compiler not available");
+    const int top = m_stackTop;
+    ESObject *scope = m_scopeChain;
+    ESObject *thisObject = m_this;
+    ESValue *base = m_argumentBase;
+    const int count = m_argumentCount;
+    try {
+        ESCompiler compiler(this);
+        compiler.setSource(sourceText);
+        std::unique_ptr<ESCode> code(compiler.compile());
+        execute(code.get());
+        ESCompletion completion;
+        completion.value = m_accumulator;
+        m_accumulator = pop();
+        return completion;
+    } catch (const ESException &exception) {
+        m_stackTop = top;
+        m_scopeChain = scope;
+        m_this = thisObject;
+        m_argumentBase = base;
+        m_argumentCount = count;
+        ESCompletion completion;
+        completion.type = ESCompletion::Throw;
+        completion.value = exception.value();
+        return completion;
+    }
 }
 
 // owner: js-natives

@@ -1,0 +1,98 @@
+// esrun: evaluates script files with the interpreter, with a print function
+// that writes its arguments to standard output. The differential corpus and
+// the script benchmark run scripts through it.
+//
+//   esrun [-l] file.js...     -l prints the bytecode listing of every unit
+#include "script/esatom.h"
+#include "script/escode.h"
+#include "script/escontext.h"
+#include "script/esexception.h"
+#include "script/esobject.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class PrintClass : public ESClass
+{
+public:
+    PrintClass() : ESClass("print") {}
+
+    void callBuiltin(ESContext *context, ESObject *, ESObject *, int argumentCount, ESValue *arguments) override
+    {
+        QStringList parts;
+        for (int i = 0; i < argumentCount; ++i)
+            parts << context->toString(arguments[i]);
+        const QByteArray line = (parts.join(QLatin1Char(' ')) + QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        arguments[0] = ESValue();
+    }
+};
+
+QString describe(ESContext *context, const ESValue &value)
+{
+    if (value.isObject()) {
+        const ESValue message = context->getProperty(value.object, internName(QStringLiteral("message")));
+        if (!message.isUndefined()) {
+            QString text = context->toString(message);
+            const ESValue line = context->getProperty(value.object, internName(QStringLiteral("lineNumber")));
+            if (line.isNumber())
+                text += QStringLiteral(" (line %1)").arg(context->toString(line));
+            return text;
+        }
+    }
+    return QStringLiteral("Uncaught exception: ") + context->toString(value);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList files = application.arguments().mid(1);
+    if (!files.isEmpty() && files.first() == QLatin1String("-l")) {
+        scriptDebugOptions |= ScriptDebugListing;
+        files.removeFirst();
+    }
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "usage: esrun [-l] file.js...\n");
+        return 2;
+    }
+    PrintClass printClass;
+    int status = 0;
+    {
+        std::unique_ptr<ESContext> context(initializeContext(nullptr));
+        ESBuiltinMethod method;
+        makeBuiltinMethod(&method, "print", "print", 1, 0, 0);
+        context->defineBuiltinMethod(context->globalObject(), method, context->functionPrototype(), &printClass);
+        for (const QString &fileName : files) {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "esrun: cannot read %s\n", qPrintable(fileName));
+                return 2;
+            }
+            const QString text = QString::fromUtf8(file.readAll());
+            try {
+                const ESCompletion completion = context->evaluate(fileName, text);
+                if (completion.type == ESCompletion::Throw) {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "%s\n", qPrintable(describe(context.get(), completion.value)));
+                    status = 1;
+                    break;
+                }
+            } catch (const ESFatalError &error) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "esrun: fatal: %s\n", error.message().c_str());
+                status = 3;
+                break;
+            }
+        }
+        std::fflush(stdout);
+    }
+    return status;
+}
