@@ -1158,6 +1158,9 @@ ESCode *ESCompiler::compileFunction(const QString &parameters, const QString &bo
             break;
         if (token != ',')
             syntaxError(QStringLiteral("expected %1 found %2").arg(tokenName(','), tokenName(token)));
+        // A comma needs a name after it: read it as the loop's next token.
+        if (peekToken() == End)
+            syntaxError(QStringLiteral("expected %1 found %2").arg(tokenName(Identifier), tokenName(End)));
     }
 
     setSource(body);

@@ -218,3 +218,25 @@ TEST(CodeGenerator, CompileFunctionRejectsBadParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CodeGenerator, CompileFunctionNeedsANameAfterAComma)
+{
+    MachineTestHost host;
+    ESCompiler compiler(host.context());
+    EXPECT_THROW(compiler.compileFunction(QStringLiteral("a,"), QString()), ESException);
+}
+
+TEST(CodeGenerator, CompileFunctionWithoutParametersInsideWith)
+{
+    MachineTestHost host;
+    host.evaluate(QStringLiteral("var o = {x: 7}; var f; with (o) { f = 1; }"));
+    ESObject *function = functionFromTexts(host.context(), QString(), QStringLiteral("return 6 * 7;"));
+    ESValue result;
+    host.context()->callFunction(function, host.context()->globalObject(), 0, nullptr, &result);
+    ASSERT_TRUE(result.isNumber());
+    EXPECT_EQ(result.number, 42.0);
+}
+
+} // namespace
