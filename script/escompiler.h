@@ -87,6 +87,63 @@ public:
     // hidden loop variables.
     static ESAtom *freshHiddenName();
 
+    // --- Code generator (escodegen.cpp) ---
+    // Compiles the text given to setSource; the caller owns the top-level unit.
+    ESCode *compile();
+    // A function body for the Function constructor; the caller owns the unit.
+    ESCode *compileFunction(const QString &parameters, const QString &body);
+    void genStatement(ESNode *node, bool wantValue);
+    void genExpression(ESNode *node, bool wantValue);
+    enum NameClass { GlobalSlot = 0, ParameterSlot = 1, LocalSlot = 2, Dynamic = 3 };
+    struct ResolvedName
+    {
+        int nameClass;
+        int index; // the slot; unused for Dynamic
+    };
+    ResolvedName resolveName(ESAtom *name);
+    void patch(int listHead, int target);
+    void emitJump(int opcode, int *listHead);
+    void resetPatchLists(ESNode *node);
+
+private:
+    class LineScope;
+    void emitByte(int byte);
+    void emitOperand(int value, const char *what);
+    void emitOp(int opcode);
+    void emitOp(int opcode, int operand, const char *what);
+    void emitOp(int opcode, int operand, int count, const char *what);
+    void emitAtom(int opcode, ESAtom *atom);
+    void emitJumpTo(int opcode, int target);
+    int declareGenerated(ESAtom *name, int flags);
+    int accessOpcode(const ResolvedName &resolved, int access) const;
+    void emitVariable(ESAtom *name, int access);
+    static bool hasSideEffects(const ESNode *node);
+    [[noreturn]] void notLhs();
+    int argumentList(ESNode *arguments);
+    void genCall(ESNode *node);
+    void genAssignment(ESNode *node, bool wantValue);
+    void genIncrement(ESNode *node, bool wantValue);
+    void genNumber(double value);
+    void emitWithExits(ESNode *target);
+    ESNode *findLabelTarget(ESAtom *label);
+    void genBreak(ESNode *node);
+    void genContinue(ESNode *node);
+    void genForIn(ESNode *node);
+    void genSwitch(ESNode *node);
+    void listCode(const ESCode *code);
+    void genFunctionBody(ESNode *function, ESNode *body, bool forceSecondPass);
+    void genPendingFunctions();
+
+    ESNode *m_genFunction = nullptr;
+    ESCode *m_genCode = nullptr;
+    int m_pass = 1;
+    int m_genWithDepth = 0;
+    int m_genLine = 0;
+    int m_endLine = 0;
+    std::vector<ESNode *> m_statementStack;
+
+public:
+
     // Deepest nesting of statements and expressions the parser accepts; the
     // tree below any node is no higher than MaxTreeHeight.
     static constexpr int MaxNesting = 200;
