@@ -74,27 +74,3 @@ ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceT
         return completion;
     }
 }
-
-// owner: js-natives
-std::unique_ptr<ESClass> ESContext::createNativeClass(ESNativeKind kind)
-{
-    static const char *const names[] = {"Object", "Boolean", "Array",  "global", "Error",
-                                        "Error",  "Error",   "Error",  "Error",  "Error",
-                                        "Number", "Math",    "String", "Function", "Date"};
-    return std::make_unique<ESClass>(names[int(kind)]);
-}
-
-// owner: js-natives
-void ESContext::installNative(ESNativeKind) {}
-
-// owner: js-natives
-ESObject *ESContext::errorConstructor(ESNativeKind) const
-{
-    return nullptr;
-}
-
-// owner: js-natives
-ESObject *ESContext::errorPrototype(ESNativeKind) const
-{
-    return nullptr;
-}

@@ -105,8 +105,10 @@ TEST_F(ESContextTest, ConstructWithoutResultRaisesAnError)
         c().construct(k, 0, nullptr);
         FAIL() << "no error";
     } catch (const ESException &e) {
-        // Without the error natives the message itself travels.
-        EXPECT_EQ(c().toString(e.value()), QStringLiteral("Empty failed to generate an object"));
+        // An Error whose message names the constructor.
+        ASSERT_TRUE(e.value().isObject());
+        EXPECT_EQ(c().toString(c().getProperty(e.value().object, internName(QStringLiteral("message")))),
+                  QStringLiteral("Empty failed to generate an object"));
     }
 }
 

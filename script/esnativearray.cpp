@@ -1,0 +1,528 @@
+#include "script/esnativearray.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum ArrayBuiltin {
+    ArrayConstructor = 0,
+    ToString = 2,
+    ToLocaleString = 3,
+    Concat = 4,
+    Join = 5,
+    Pop = 6,
+    Push = 7,
+    Reverse = 8,
+    Shift = 9,
+    Slice = 10,
+    Sort = 11,
+};
+
+// Marks an array's own "length" entry when no own element at or above the
+// length exists, so appending needs no search of the table. Deleting and
+// re-creating "length" can leave elements above it; then the mark is not set.
+constexpr quint32 ElementsBelowLength = 0x100;
+
+// Methods that visit every index from 0 to the length refuse lengths above
+// this: elements are properties in a linear table, so a sparse array of
+// billions of indexes would keep the script busy for hours.
+constexpr double maximumWalkedLength = 16777216.0;
+// Texts built by toString and join stop growing here.
+constexpr qsizetype maximumTextLength = qsizetype(1) << 26;
+
+// The atom of an index that may lie beyond the 32-bit range (push onto a
+// plain object with a huge "length").
+ESAtom *indexAtom(double index)
+{
+    if (index >= 0 && index <= 4294967295.0)
+        return elementName(quint32(index));
+    return internName(QString::number(index, 'f', 0));
+}
+
+// The own entry of element i: arrays built in order keep element i behind
+// "length" at table position i + 1, and push/pop work at the end of the table.
+PropertyEntry *findElement(ESObject *object, double index, ESAtom *name)
+{
+    std::vector<PropertyEntry> &table = object->properties;
+    if (table.empty())
+        return nullptr;
+    if (index + 1 < double(table.size()) && table[size_t(index) + 1].name == name)
+        return &table[size_t(index) + 1];
+    if (table.back().name == name)
+        return &table.back();
+    return object->findOwnProperty(name);
+}
+
+// Appends an element entry. The table grows by at least 50 entries as every
+// table does, but by doubling once it is large, so that n pushes copy O(n)
+// entries rather than O(n^2 / 50).
+void appendElement(ESObject *object, ESAtom *name, const ESValue &value)
+{
+    std::vector<PropertyEntry> &table = object->properties;
+    if (table.size() == table.capacity())
+        table.reserve(std::max(table.size() + 50, table.size() * 2));
+    table.push_back(PropertyEntry{name, 0, value});
+}
+
+double lengthOf(ESContext *cx, ESObject *object)
+{
+    return double(cx->toUint32(cx->getProperty(object, atomLength)));
+}
+
+ESValue getElement(ESContext *cx, ESObject *object, double index)
+{
+    return cx->getProperty(object, indexAtom(index));
+}
+
+void putElement(ESContext *cx, ESObject *object, double index, const ESValue &value)
+{
+    cx->putProperty(object, indexAtom(index), value);
+}
+
+// Empties the entry as ESContext::deleteProperty does. Emptied entries at the
+// end of an array's table are dropped: nothing refers to an array's entries
+// by position, and a stack of pushes and pops then keeps a short table.
+bool deleteEntry(ESObject *object, PropertyEntry *entry, bool trim)
+{
+    if (entry->flags & PropertyEntry::DontDelete)
+        return false;
+    *entry = PropertyEntry();
+    if (trim) {
+        while (!object->properties.empty() && !object->properties.back().name)
+            object->properties.pop_back();
+    }
+    return true;
+}
+
+void deleteElement(ESContext *cx, ESObject *object, double index, bool isArray)
+{
+    ESAtom *name = indexAtom(index);
+    if (!isArray) {
+        cx->deleteProperty(object, name);
+        return;
+    }
+    if (PropertyEntry *entry = findElement(object, index, name))
+        deleteEntry(object, entry, true);
+}
+
+// Sets "length" after pop or shift removed the last element. An array's
+// length entry is written directly: the element it would delete is gone
+// already, and looking for it again would search the whole table.
+void setLengthAfterRemoval(ESContext *cx, ESObject *object, double length, bool isArray)
+{
+    PropertyEntry *entry = isArray ? object->findOwnProperty(atomLength) : nullptr;
+    if (entry && entry->value.isNumber()) {
+        if (!(entry->flags & PropertyEntry::ReadOnly))
+            entry->value = ESValue::fromNumber(length);
+        return;
+    }
+    cx->putProperty(object, atomLength, ESValue::fromNumber(length));
+}
+
+bool hasElement(ESContext *cx, ESObject *object, double index, ESAtom *name)
+{
+    return findElement(object, index, name) || cx->hasProperty(object, name);
+}
+
+void checkWalkedLength(ESContext *cx, double length)
+{
+    if (length > maximumWalkedLength)
+        cx->raiseError(ESNativeKind::RangeError, QStringLiteral("array too long for this method"));
+}
+
+void appendText(ESContext *cx, QString &text, const QString &part)
+{
+    if (text.size() + part.size() > maximumTextLength)
+        cx->raiseError(ESNativeKind::RangeError, QStringLiteral("text too long"));
+    text += part;
+}
+
+// The shell sort's comparison; null comparator compares texts by code units.
+double compareValues(ESContext *cx, ESObject *array, ESObject *comparator, const ESValue &a,
+                     const ESValue &b)
+{
+    if (comparator) {
+        const ESValue arguments[2] = {a, b};
+        ESValue result;
+        cx->callFunction(comparator, array, 2, arguments, &result);
+        const double order = cx->toNumber(result);
+        return std::isnan(order) ? 1.0 : order;
+    }
+    const int order = QString::compare(cx->toString(a), cx->toString(b), Qt::CaseSensitive);
+    return order < 0 ? -1.0 : (order > 0 ? 1.0 : 0.0);
+}
+
+void sortArray(ESContext *cx, ESObject *array, ESObject *comparator)
+{
+    const double length = lengthOf(cx, array);
+    checkWalkedLength(cx, length);
+    const qint64 n = qint64(length);
+    const bool isArray = cx->isArray(ESValue::fromObject(array));
+    for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+        for (qint64 i = n - gap - 1; i >= 0; --i) {
+            const ESValue t = getElement(cx, array, double(i));
+            qint64 hole = i;
+            bool moved = false;
+            while (hole + gap < n) {
+                const ESValue v = getElement(cx, array, double(hole + gap));
+                if (t.isUndefined()) {
+                    if (v.isUndefined())
+                        break;
+                } else {
+                    if (v.isUndefined())
+                        break;
+                    if (compareValues(cx, array, comparator, t, v) <= 0)
+                        break;
+                }
+                if (v.isUndefined())
+                    deleteElement(cx, array, double(hole), isArray);
+                else
+                    putElement(cx, array, double(hole), v);
+                moved = true;
+                hole += gap;
+            }
+            if (moved) {
+                if (t.isUndefined())
+                    deleteElement(cx, array, double(hole), isArray);
+                else
+                    putElement(cx, array, double(hole), t);
+            }
+        }
+    }
+}
+
+} // namespace
+
+ESNativeArray::ESNativeArray() : ESClass("Array") {}
+
+ESNativeArray::~ESNativeArray() = default;
+
+qint64 ESNativeArray::indexOfName(const ESAtom *name)
+{
+    if (!name)
+        return -1;
+    if (name->index < elementNameCacheSize)
+        return name->index;
+    const QString &text = name->text;
+    const qsizetype size = text.size();
+    if (size == 0 || size > 10 || (size > 1 && text.at(0) == u'0'))
+        return -1;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value <= 2147483646 ? value : -1;
+}
+
+void ESNativeArray::install(ESContext *cx)
+{
+    ESObject *prototype = cx->arrayPrototype();
+    if (PropertyEntry *length = prototype->findOwnProperty(atomLength)) {
+        length->value = ESValue::fromNumber(0);
+        length->flags = PropertyEntry::DontEnum | PropertyEntry::DontDelete;
+    } else {
+        prototype->appendProperty(atomLength, PropertyEntry::DontEnum | PropertyEntry::DontDelete,
+                                  ESValue::fromNumber(0));
+    }
+    ESBuiltinMethod method;
+    cx->defineBuiltinConstructor(
+        *makeBuiltinMethod(&method, "Array", "Array", 0, 1, ArrayConstructor), prototype, this);
+    static const struct
+    {
+        const char *name;
+        const char *displayName;
+        int argumentCount;
+        int id;
+    } methods[] = {
+        {"toString", "Array.prototype.toString", 0, ToString},
+        {"toLocaleString", "Array.prototype.toLocaleString", 0, ToLocaleString},
+        {"concat", "Array.prototype.concat", 0, Concat},
+        {"join", "Array.prototype.join", 1, Join},
+        {"pop", "Array.prototype.pop", 0, Pop},
+        {"push", "Array.prototype.push", 0, Push},
+        {"reverse", "Array.prototype.reverse", 0, Reverse},
+        {"shift", "Array.prototype.shift", 0, Shift},
+        {"slice", "Array.prototype.slice", 2, Slice},
+        {"sort", "Array.prototype.sort", 1, Sort},
+    };
+    for (const auto &m : methods) {
+        makeBuiltinMethod(&method, m.name, m.displayName, m.argumentCount, 0, m.id);
+        cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
+    }
+}
+
+void ESNativeArray::getProperty(ESValue *result, ESContext *cx, ESObject *object, ESAtom *name)
+{
+    const qint64 index = indexOfName(name);
+    if (index >= 0) {
+        if (PropertyEntry *entry = findElement(object, double(index), name)) {
+            *result = entry->value;
+            return;
+        }
+    }
+    ESClass::getProperty(result, cx, object, name);
+}
+
+void ESNativeArray::putProperty(ESContext *cx, ESObject *object, ESAtom *name,
+                                const ESValue &value)
+{
+    // The class's builtin functions share it; their "length" is a plain property.
+    if (object->call) {
+        ESClass::putProperty(cx, object, name, value);
+        return;
+    }
+    PropertyEntry *lengthEntry = object->findOwnProperty(atomLength);
+    if (name == atomLength) {
+        const double oldLength = lengthOf(cx, object);
+        const bool created = !lengthEntry;
+        ESClass::putProperty(cx, object, name, value);
+        const double newLength = double(cx->toUint32(value));
+        if (newLength < oldLength) {
+            // Elements from the new length up to the old one go. A short cut
+            // deletes by name; a long one walks the table once instead of
+            // looking up every index of the range.
+            if (oldLength - newLength <= 16) {
+                for (double i = newLength; i < oldLength; ++i)
+                    deleteElement(cx, object, i, true);
+            } else {
+                for (PropertyEntry &entry : object->properties) {
+                    const qint64 index = indexOfName(entry.name);
+                    if (index >= 0 && double(index) >= newLength && double(index) < oldLength
+                        && !(entry.flags & PropertyEntry::DontDelete))
+                        entry = PropertyEntry();
+                }
+                while (!object->properties.empty() && !object->properties.back().name)
+                    object->properties.pop_back();
+            }
+        }
+        lengthEntry = object->findOwnProperty(atomLength);
+        if (!lengthEntry)
+            return;
+        if (!(lengthEntry->flags & PropertyEntry::ReadOnly))
+            lengthEntry->value = ESValue::fromNumber(newLength);
+        if (created) {
+            bool elementsAbove = false;
+            for (const PropertyEntry &entry : object->properties) {
+                const qint64 index = indexOfName(entry.name);
+                if (index >= 0 && double(index) >= newLength)
+                    elementsAbove = true;
+            }
+            if (!elementsAbove)
+                lengthEntry->flags |= ElementsBelowLength;
+        }
+        return;
+    }
+
+    const qint64 index = indexOfName(name);
+    if (index < 0) {
+        ESClass::putProperty(cx, object, name, value);
+        return;
+    }
+    const double currentLength = lengthEntry && lengthEntry->value.isNumber()
+        ? double(cx->toUint32(lengthEntry->value))
+        : lengthOf(cx, object);
+    if (double(index) >= currentLength && lengthEntry
+        && (lengthEntry->flags & ElementsBelowLength) && lengthEntry->value.isNumber()) {
+        // No own element at or above the length: append without searching.
+        appendElement(object, name, value);
+        lengthEntry = object->findOwnProperty(atomLength);
+        if (!(lengthEntry->flags & PropertyEntry::ReadOnly))
+            lengthEntry->value = ESValue::fromNumber(double(index) + 1);
+        return;
+    }
+    if (PropertyEntry *entry = findElement(object, double(index), name)) {
+        if (!(entry->flags & PropertyEntry::ReadOnly))
+            entry->value = value;
+    } else {
+        appendElement(object, name, value);
+    }
+    if (double(index) >= currentLength)
+        putProperty(cx, object, atomLength, ESValue::fromNumber(double(index) + 1));
+}
+
+void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thisObject,
+                                int argc, ESValue *argv)
+{
+    const int id = function->builtinId;
+    if (id == ArrayConstructor) {
+        if (argc == 1 && argv[0].isNumber()) {
+            const double requested = argv[0].number;
+            if (double(cx->toUint32(argv[0])) != requested)
+                cx->raiseError(ESNativeKind::RangeError,
+                               QStringLiteral("bad length in array constructor"));
+            ESObject *array = cx->newArray(0, nullptr);
+            cx->putProperty(array, atomLength, ESValue::fromNumber(requested));
+            argv[0] = ESValue::fromObject(array);
+        } else {
+            argv[0] = ESValue::fromObject(cx->newArray(argc, argv));
+        }
+        return;
+    }
+    if (id < ToString || id > Sort)
+        cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin call"));
+    if (!thisObject)
+        thisObject = cx->globalObject();
+    const ESValue thisValue = ESValue::fromObject(thisObject);
+    const bool isArray = cx->isArray(thisValue);
+    const ESValue a0 = ESContext::argumentAt(argc, argv, 0);
+    const ESValue a1 = ESContext::argumentAt(argc, argv, 1);
+
+    switch (id) {
+    case ToString:
+    case ToLocaleString: {
+        if (!isArray)
+            cx->raiseError(ESNativeKind::TypeError,
+                           QStringLiteral("Array.prototype.toString requires an array"));
+        const double length = lengthOf(cx, thisObject);
+        checkWalkedLength(cx, length);
+        QString text;
+        for (double i = 0; i < length; ++i) {
+            if (i > 0)
+                appendText(cx, text, QStringLiteral(","));
+            const ESValue element = getElement(cx, thisObject, i);
+            if (!element.isNull())
+                appendText(cx, text, cx->toString(element));
+        }
+        argv[0] = ESValue::fromAtom(internName(text));
+        return;
+    }
+    case Concat: {
+        ESObject *result = cx->newArray(0, nullptr);
+        double next = 0;
+        for (int item = -1; item < argc; ++item) {
+            const ESValue value = item < 0 ? thisValue : argv[item];
+            if (cx->isArray(value)) {
+                const double length = lengthOf(cx, value.object);
+                checkWalkedLength(cx, length);
+                for (double i = 0; i < length; ++i) {
+                    const ESValue element = getElement(cx, value.object, i);
+                    if (!element.isUndefined())
+                        putElement(cx, result, next++, element);
+                }
+            } else {
+                putElement(cx, result, next++, value);
+            }
+        }
+        argv[0] = ESValue::fromObject(result);
+        return;
+    }
+    case Join: {
+        const double length = lengthOf(cx, thisObject);
+        if (length == 0) {
+            argv[0] = ESValue::fromAtom(internName(QString()));
+            return;
+        }
+        checkWalkedLength(cx, length);
+        const QString separator = a0.isUndefined() ? QStringLiteral(",") : cx->toString(a0);
+        QString text;
+        for (double i = 0; i < length; ++i) {
+            const ESValue element = getElement(cx, thisObject, i);
+            if (element.isUndefined() || element.isNull())
+                continue;
+            if (i > 0)
+                appendText(cx, text, separator);
+            appendText(cx, text, cx->toString(element));
+        }
+        argv[0] = ESValue::fromAtom(internName(text));
+        return;
+    }
+    case Pop: {
+        const double length = lengthOf(cx, thisObject);
+        if (length == 0) {
+            cx->putProperty(thisObject, atomLength, ESValue::fromNumber(0));
+            argv[0] = ESValue();
+            return;
+        }
+        const ESValue element = getElement(cx, thisObject, length - 1);
+        deleteElement(cx, thisObject, length - 1, isArray);
+        setLengthAfterRemoval(cx, thisObject, length - 1, isArray);
+        argv[0] = element;
+        return;
+    }
+    case Push: {
+        const double length = lengthOf(cx, thisObject);
+        for (int i = 0; i < argc; ++i)
+            putElement(cx, thisObject, length + i, argv[i]);
+        argv[0] = ESValue::fromNumber(length + argc);
+        return;
+    }
+    case Reverse: {
+        const double length = lengthOf(cx, thisObject);
+        checkWalkedLength(cx, length);
+        const qint64 n = qint64(length);
+        for (qint64 i = 0; i < n / 2; ++i) {
+            const ESValue a = getElement(cx, thisObject, double(i));
+            const ESValue b = getElement(cx, thisObject, double(n - 1 - i));
+            if (b.isUndefined())
+                deleteElement(cx, thisObject, double(i), isArray);
+            else
+                putElement(cx, thisObject, double(i), b);
+            if (a.isUndefined())
+                deleteElement(cx, thisObject, double(n - 1 - i), isArray);
+            else
+                putElement(cx, thisObject, double(n - 1 - i), a);
+        }
+        argv[0] = thisValue;
+        return;
+    }
+    case Shift: {
+        const double length = lengthOf(cx, thisObject);
+        if (length == 0) {
+            cx->putProperty(thisObject, atomLength, ESValue::fromNumber(0));
+            argv[0] = ESValue();
+            return;
+        }
+        checkWalkedLength(cx, length);
+        const ESValue first = getElement(cx, thisObject, 0);
+        for (double i = 1; i < length; ++i)
+            putElement(cx, thisObject, i - 1, getElement(cx, thisObject, i));
+        deleteElement(cx, thisObject, length - 1, isArray);
+        setLengthAfterRemoval(cx, thisObject, length - 1, isArray);
+        argv[0] = first;
+        return;
+    }
+    case Slice: {
+        const double length = lengthOf(cx, thisObject);
+        double start = cx->toInt32(a0);
+        double end = a1.isUndefined() ? length : double(cx->toInt32(a1));
+        start = start < 0 ? qMax(0.0, length + start) : qMin(start, length);
+        end = end < 0 ? qMax(0.0, length + end) : qMin(end, length);
+        if (end > start)
+            checkWalkedLength(cx, end - start);
+        ESObject *result = cx->newArray(0, nullptr);
+        for (double i = start; i < end; ++i) {
+            ESAtom *name = indexAtom(i);
+            if (hasElement(cx, thisObject, i, name))
+                putElement(cx, result, i - start, cx->getProperty(thisObject, name));
+        }
+        argv[0] = ESValue::fromObject(result);
+        return;
+    }
+    case Sort: {
+        ESObject *comparator = nullptr;
+        if (!a0.isUndefined()) {
+            if (!a0.isObject() || !a0.object->call)
+                cx->raiseError(ESNativeKind::Error,
+                               QStringLiteral("Array.prototype.sort argument is not a function"));
+            comparator = a0.object;
+        }
+        sortArray(cx, thisObject, comparator);
+        argv[0] = thisValue;
+        return;
+    }
+    }
+}
+
+ESObject *ESNativeArray::constructBuiltin(ESContext *cx, ESObject *function, int argc,
+                                          const ESValue *argv)
+{
+    if (function->builtinId != ArrayConstructor)
+        cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin construct"));
+    ESValue result;
+    cx->callFunction(function, nullptr, argc, argv, &result);
+    cx->wrapPrimitive(&result);
+    return result.isObject() ? result.object : nullptr;
+}

@@ -1,0 +1,292 @@
+#include "script/esnativestring.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+enum StringBuiltin {
+    StringConstructor = 0,
+    FromCharCode,
+    ToString,
+    ValueOf,
+    CharAt,
+    CharCodeAt,
+    Concat,
+    IndexOf,
+    LastIndexOf,
+    LocaleCompare,
+    Match,
+    Replace,
+    Search,
+    Slice,
+    Split,
+    Substring,
+    ToLowerCase,
+    ToLocaleLowerCase,
+    ToUpperCase,
+    ToLocaleUpperCase,
+    Trim,
+};
+
+// A position argument made an int for slice and substring: the infinities
+// give the ends of the int range, other values are truncated.
+int toIntPosition(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    return int(value);
+}
+
+// A position from ToInteger clamped to what QString::indexOf can take.
+qsizetype clampPosition(double value, qsizetype length)
+{
+    if (value <= 0)
+        return 0;
+    if (value >= double(length))
+        return length;
+    return qsizetype(value);
+}
+
+// Texts that natives build stop growing here (128 MB of UTF-16), so that a
+// replace or concat of huge texts ends in a RangeError, not an allocation failure.
+constexpr qsizetype maximumTextLength = qsizetype(1) << 26;
+
+void checkTextLength(ESContext *cx, double length)
+{
+    if (length > double(maximumTextLength))
+        cx->raiseError(ESNativeKind::RangeError, QStringLiteral("text too long"));
+}
+
+ESValue atomOf(const QString &text)
+{
+    return ESValue::fromAtom(internName(text));
+}
+
+} // namespace
+
+ESNativeString::ESNativeString() : ESClass("String") {}
+
+ESNativeString::~ESNativeString() = default;
+
+void ESNativeString::install(ESContext *cx)
+{
+    ESObject *prototype = cx->stringPrototype();
+    prototype->value = ESValue::fromAtom(internName(QString()));
+    ESBuiltinMethod method;
+    ESObject *constructor = cx->defineBuiltinConstructor(
+        *makeBuiltinMethod(&method, "String", "String", 1, 1, StringConstructor), prototype, this);
+    makeBuiltinMethod(&method, "fromCharCode", "String.fromCharCode", 0, 0, FromCharCode);
+    cx->defineBuiltinMethod(constructor, method, cx->functionPrototype(), this);
+
+    static const struct
+    {
+        const char *name;
+        const char *displayName;
+        int argumentCount;
+        int id;
+    } methods[] = {
+        {"toString", "String.prototype.toString", 0, ToString},
+        {"valueOf", "String.prototype.valueOf", 0, ValueOf},
+        {"charAt", "String.prototype.charAt", 1, CharAt},
+        {"charCodeAt", "String.prototype.charCodeAt", 1, CharCodeAt},
+        {"concat", "String.prototype.concat", 0, Concat},
+        {"indexOf", "String.prototype.indexOf", 2, IndexOf},
+        {"lastIndexOf", "String.prototype.lastIndexOf", 2, LastIndexOf},
+        {"localeCompare", "String.prototype.localeCompare", 1, LocaleCompare},
+        {"match", "String.prototype.match", 1, Match},
+        {"replace", "String.prototype.replace", 2, Replace},
+        {"search", "String.prototype.search", 1, Search},
+        {"slice", "String.prototype.slice", 2, Slice},
+        {"split", "String.prototype.split", 2, Split},
+        {"substring", "String.prototype.substring", 2, Substring},
+        {"toLowerCase", "String.prototype.toLowerCase", 0, ToLowerCase},
+        {"toLocaleLowerCase", "String.prototype.toLocaleLowerCase", 0, ToLocaleLowerCase},
+        {"toUpperCase", "String.prototype.toUpperCase", 0, ToUpperCase},
+        {"toLocaleUpperCase", "String.prototype.toLocaleUpperCase", 0, ToLocaleUpperCase},
+        {"trim", "String.prototype.trim", 0, Trim},
+    };
+    for (const auto &m : methods) {
+        makeBuiltinMethod(&method, m.name, m.displayName, m.argumentCount, 0, m.id);
+        cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
+    }
+}
+
+void ESNativeString::getProperty(ESValue *result, ESContext *cx, ESObject *object, ESAtom *name)
+{
+    // The class's builtin functions share it; only wrappers answer from their text.
+    if (name == atomLength && !object->call && object->value.isString()) {
+        *result = ESValue::fromNumber(double(object->value.text().size()));
+        return;
+    }
+    ESClass::getProperty(result, cx, object, name);
+}
+
+void ESNativeString::putProperty(ESContext *cx, ESObject *object, ESAtom *name,
+                                 const ESValue &value)
+{
+    if (name == atomLength && !object->call)
+        return;
+    ESClass::putProperty(cx, object, name, value);
+}
+
+void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *thisObject,
+                                 int argc, ESValue *argv)
+{
+    const int id = function->builtinId;
+    switch (id) {
+    case StringConstructor:
+        argv[0] = atomOf(cx->toString(ESContext::argumentAt(argc, argv, 0)));
+        return;
+    case FromCharCode: {
+        QString text;
+        text.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            text += QChar(cx->toUint16(argv[i]));
+        argv[0] = atomOf(text);
+        return;
+    }
+    case ToString:
+    case ValueOf:
+        if (!thisObject || !cx->isStringObject(ESValue::fromObject(thisObject)))
+            cx->raiseError(ESNativeKind::TypeError,
+                           id == ToString
+                               ? QStringLiteral("String.prototype.toString called on non-String object")
+                               : QStringLiteral("String.prototype.valueOf called on non-String object"));
+        argv[0] = thisObject->value;
+        return;
+    default:
+        break;
+    }
+    if (id < CharAt || id > Trim)
+        cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin call"));
+
+    // The text of this. A String wrapper's text is read directly: converting
+    // the wrapper would look up and call toString for every charAt.
+    QString converted;
+    const QString *textOfThis = nullptr;
+    if (thisObject && thisObject->cls == this && thisObject->value.isString()) {
+        textOfThis = &thisObject->value.text();
+    } else {
+        converted = thisObject ? cx->toString(ESValue::fromObject(thisObject))
+                               : cx->toString(ESValue::fromObject(cx->globalObject()));
+        textOfThis = &converted;
+    }
+    const QString &s = *textOfThis;
+    const qsizetype length = s.size();
+    const ESValue a0 = ESContext::argumentAt(argc, argv, 0);
+    const ESValue a1 = ESContext::argumentAt(argc, argv, 1);
+
+    switch (id) {
+    case CharAt: {
+        const double p = cx->toInteger(a0);
+        argv[0] = p < 0 || p >= double(length) ? atomOf(QString())
+                                                : atomOf(QString(s.at(qsizetype(p))));
+        return;
+    }
+    case CharCodeAt: {
+        const double p = cx->toInteger(a0);
+        argv[0] = ESValue::fromNumber(p < 0 || p >= double(length)
+                                          ? notANumber
+                                          : double(s.at(qsizetype(p)).unicode()));
+        return;
+    }
+    case Concat: {
+        QString result = s;
+        for (int i = 0; i < argc; ++i) {
+            const QString part = cx->toString(argv[i]);
+            checkTextLength(cx, double(result.size()) + double(part.size()));
+            result += part;
+        }
+        argv[0] = atomOf(result);
+        return;
+    }
+    case IndexOf: {
+        const QString t = cx->toString(a0);
+        const double p = a1.isUndefined() ? 0.0 : cx->toInteger(a1);
+        const qsizetype from = clampPosition(p, length);
+        argv[0] = ESValue::fromNumber(double(s.indexOf(t, from, Qt::CaseSensitive)));
+        return;
+    }
+    case LastIndexOf: {
+        const QString t = cx->toString(a0);
+        const double p = a1.isUndefined() ? 2147483647.0 : cx->toInteger(a1);
+        const qsizetype from = clampPosition(p, length);
+        argv[0] = ESValue::fromNumber(double(s.lastIndexOf(t, from, Qt::CaseSensitive)));
+        return;
+    }
+    case LocaleCompare:
+        argv[0] = ESValue::fromNumber(QString::localeAwareCompare(s, cx->toString(a0)));
+        return;
+    case Match:
+        argv[0] = ESValue();
+        return;
+    case Replace: {
+        const QString before = cx->toString(a0);
+        const QString after = cx->toString(a1);
+        const double count = before.isEmpty() ? double(length) + 1
+                                              : double(s.count(before, Qt::CaseSensitive));
+        checkTextLength(cx, double(length) + count * (double(after.size()) - double(before.size())));
+        QString result = s;
+        result.replace(before, after, Qt::CaseSensitive);
+        argv[0] = atomOf(result);
+        return;
+    }
+    case Search:
+        argv[0] = ESValue::fromNumber(double(s.indexOf(cx->toString(a0), 0, Qt::CaseSensitive)));
+        return;
+    case Slice: {
+        const int n = int(qMin<qsizetype>(length, INT_MAX));
+        int from = toIntPosition(cx->toNumber(a0));
+        int to = a1.isUndefined() ? n : toIntPosition(cx->toNumber(a1));
+        from = from < 0 ? qMax(0, n + qMax(from, -n)) : qMin(from, n);
+        to = to < 0 ? qMax(0, n + qMax(to, -n)) : qMin(to, n);
+        argv[0] = atomOf(to > from ? s.mid(from, to - from) : QString());
+        return;
+    }
+    case Split: {
+        const QString separator = cx->toString(a0);
+        const QStringList pieces = s.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+        ESObject *array = cx->newObject(cx->arrayPrototype(), cx->arrayClass());
+        cx->putProperty(array, atomLength, ESValue::fromNumber(0));
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            cx->putProperty(array, elementName(quint32(i)), atomOf(pieces.at(i)));
+        argv[0] = ESValue::fromObject(array);
+        return;
+    }
+    case Substring: {
+        const int n = int(qMin<qsizetype>(length, INT_MAX));
+        int from = qBound(0, toIntPosition(cx->toNumber(a0)), n);
+        int to = a1.isUndefined() ? n : qBound(0, toIntPosition(cx->toNumber(a1)), n);
+        if (from > to)
+            std::swap(from, to);
+        argv[0] = atomOf(s.mid(from, to - from));
+        return;
+    }
+    case ToLowerCase:
+    case ToLocaleLowerCase:
+        argv[0] = atomOf(s.toLower());
+        return;
+    case ToUpperCase:
+    case ToLocaleUpperCase:
+        argv[0] = atomOf(s.toUpper());
+        return;
+    case Trim:
+        argv[0] = atomOf(s.simplified());
+        return;
+    }
+}
+
+ESObject *ESNativeString::constructBuiltin(ESContext *cx, ESObject *function, int argc,
+                                           const ESValue *argv)
+{
+    if (function->builtinId != StringConstructor)
+        cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin construct"));
+    ESValue value = atomOf(cx->toString(ESContext::argumentAt(argc, argv, 0)));
+    cx->wrapPrimitive(&value);
+    return value.object;
+}
