@@ -723,6 +723,10 @@ ESObject *ESContext::defineBuiltinMethod(ESObject *target, const ESBuiltinMethod
     function->builtinId = method.builtinId;
     cls->putProperty(this, function, atomLength, ESValue::fromNumber(method.argumentCount));
     putProperty(target, method.name, ESValue::fromObject(function));
+    // Built-in methods are not enumerable: for-in over an array or a plain
+    // object must list the script's own names, not every prototype method.
+    if (PropertyEntry *entry = target->findOwnProperty(method.name))
+        entry->flags |= PropertyEntry::DontEnum;
     if (method.help) {
         static ESAtom *const help = internName(QStringLiteral("help"));
         putProperty(function, help, ESValue::fromAtom(internName(QString::fromUtf8(method.help))));
@@ -737,6 +741,8 @@ ESObject *ESContext::defineBuiltinConstructor(const ESBuiltinMethod &method, ESO
     function->construct = function->call;
     putProperty(function, atomPrototype, ESValue::fromObject(prototype));
     putProperty(prototype, atomConstructor, ESValue::fromObject(function));
+    if (PropertyEntry *entry = prototype->findOwnProperty(atomConstructor))
+        entry->flags |= PropertyEntry::DontEnum;
     return function;
 }
 

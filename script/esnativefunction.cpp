@@ -1,5 +1,7 @@
 #include "script/esnativefunction.h"
 
+#include "script/escode.h"
+#include "script/escompiler.h"
 
 namespace {
 
@@ -25,10 +27,28 @@ ESObject *functionFromTexts(ESContext *cx, int argc, const ESValue *argv)
         body = cx->toString(argv[argc - 1]);
     }
 
-    // Compiling function texts arrives with the code generator.
-    Q_UNUSED(parameters);
-    Q_UNUSED(body);
-    throw ESFatalError("compiler not available");
+    // The compiler and its tree go when it does; the code unit is the
+    // function record's, freed with the context, not an entry of the code table.
+    ESCode *code = nullptr;
+    {
+        ESCompiler compiler(cx);
+        code = compiler.compileFunction(parameters, body);
+    }
+
+    ESObject *function = cx->newObject(cx->functionPrototype(), cx->functionClass());
+    function->call = cx->newFunction(code->parameterCount, code->localCount, code,
+                                     cx->scopeChain());
+    function->construct = function->call;
+    function->value = ESValue::fromAtom(internName(QLatin1StringView("anonymous")));
+    function->appendProperty(atomLength,
+                             PropertyEntry::ReadOnly | PropertyEntry::DontEnum
+                                 | PropertyEntry::DontDelete,
+                             ESValue::fromNumber(code->parameterCount));
+    ESObject *prototype = cx->constructObject(0, nullptr);
+    function->appendProperty(atomPrototype, PropertyEntry::DontEnum, ESValue::fromObject(prototype));
+    prototype->appendProperty(atomConstructor, PropertyEntry::DontEnum,
+                              ESValue::fromObject(function));
+    return function;
 }
 
 } // namespace

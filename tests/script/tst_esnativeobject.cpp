@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"badParameters", "Function('a,', '')",
                    "SyntaxError: expected an identifier found end of input"},
         ScriptCase{"joinedParameters", "Function('a,b', 'c', 'return a+b+c')(1, 2, 3)", "6"},
-        ScriptCase{"capturesWith", "o = {x: 7}; with (o) { f = Function('return x'); } f()",
-                   "7"},
+        // A body built from text names globals, as in ECMAScript, even inside with.
+        ScriptCase{"bodyNamesGlobals",
+                   "x = 1; o = {x: 7}; with (o) { f = Function('return x'); } f()", "1"},
         ScriptCase{"prototypeConstructor", "f = Function(''); f.prototype.constructor == f",
                    "true"}),
     scriptCaseName);
