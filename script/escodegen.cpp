@@ -357,6 +357,18 @@ static int binaryOpcode(int kind)
     case UShr:
     case UShrAssign:
         return OpUShr;
+    case '<':
+        return OpLt;
+    case LessEqual:
+        return OpLe;
+    case Equal:
+        return OpEq;
+    case NotEqual:
+        return OpNe;
+    case StrictEqual:
+        return OpIdentity;
+    case StrictNotEqual:
+        return OpNIdentity;
     default:
         return -1;
     }
@@ -593,20 +605,17 @@ void ESCompiler::genExpression(ESNode *node, bool wantValue)
     case Shl:
     case Shr:
     case UShr:
+    case '<':
+    case LessEqual:
+    case Equal:
+    case NotEqual:
+    case StrictEqual:
+    case StrictNotEqual:
         genExpression(node->first, true);
         genExpression(node->second, true);
         emitOp(binaryOpcode(node->kind));
         break;
-    case '<':
-        genExpression(node->first, true);
-        genExpression(node->second, true);
-        emitOp(OpLt);
-        break;
-    case LessEqual:
-        genExpression(node->first, true);
-        genExpression(node->second, true);
-        emitOp(OpLe);
-        break;
+    // a > b is b < a, with the operands evaluated in the other order.
     case '>':
         genExpression(node->second, true);
         genExpression(node->first, true);
@@ -616,26 +625,6 @@ void ESCompiler::genExpression(ESNode *node, bool wantValue)
         genExpression(node->second, true);
         genExpression(node->first, true);
         emitOp(OpLe);
-        break;
-    case Equal:
-        genExpression(node->first, true);
-        genExpression(node->second, true);
-        emitOp(OpEq);
-        break;
-    case NotEqual:
-        genExpression(node->first, true);
-        genExpression(node->second, true);
-        emitOp(OpNe);
-        break;
-    case StrictEqual:
-        genExpression(node->first, true);
-        genExpression(node->second, true);
-        emitOp(OpIdentity);
-        break;
-    case StrictNotEqual:
-        genExpression(node->first, true);
-        genExpression(node->second, true);
-        emitOp(OpNIdentity);
         break;
     case '!':
         genExpression(node->first, true);
