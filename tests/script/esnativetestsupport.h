@@ -171,12 +171,6 @@ public:
     }
 
     // Whether this build runs scripts yet (the compiler and the machine).
-    static bool scriptsRun()
-    {
-        NativeContext probe;
-        return probe.script(u"1+2"_qs) == u"3"_qs;
-    }
-
 private:
     std::unique_ptr<ESContext> m_cx;
 };
@@ -212,6 +206,15 @@ inline void PrintTo(const ScriptCase &c, std::ostream *os)
 inline void PrintTo(const CallCase &c, std::ostream *os)
 {
     *os << c.name;
+}
+
+// Calls the row's builtin in a fresh context and checks the description of the result.
+inline void expectCall(const CallCase &row)
+{
+    NativeContext c;
+    EXPECT_EQ(c.run(QString::fromUtf8(row.function), QString::fromUtf8(row.thisLiteral),
+                    row.arguments),
+              QString::fromUtf8(row.expected));
 }
 
 inline std::string callCaseName(const testing::TestParamInfo<CallCase> &info)

@@ -151,8 +151,6 @@ class DateScripts : public testing::TestWithParam<ScriptCase>
 
 TEST_P(DateScripts, PrintsResult)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     NativeContext c;
     EXPECT_EQ(c.script(QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().expected));
 }

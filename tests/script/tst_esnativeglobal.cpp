@@ -18,11 +18,7 @@ class GlobalCalls : public testing::TestWithParam<CallCase>
 
 TEST_P(GlobalCalls, GivesResult)
 {
-    NativeContext c;
-    const CallCase &row = GetParam();
-    EXPECT_EQ(c.run(QString::fromUtf8(row.function), QString::fromUtf8(row.thisLiteral),
-                    row.arguments),
-              QString::fromUtf8(row.expected));
+    expectCall(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,8 +160,6 @@ class GlobalScripts : public testing::TestWithParam<ScriptCase>
 
 TEST_P(GlobalScripts, PrintsResult)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     NativeContext c;
     EXPECT_EQ(c.script(QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().expected));
 }
@@ -191,8 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GlobalScriptsFiles, LoadRunsFilesFromTheLoadPathsAndRethrows)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto write = [&](const char *name, const char *text) {
@@ -224,8 +216,6 @@ TEST(GlobalScriptsFiles, LoadRunsFilesFromTheLoadPathsAndRethrows)
 
 TEST(GlobalScriptsFiles, ErrorsOfScriptsCarryFileAndLine)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     NativeContext c;
     const ESCompletion completion = c.cx()->evaluate(u"probe.js"_qs, u"x = 1;\nnull.y;\n"_qs);
     ASSERT_EQ(completion.type, ESCompletion::Throw);

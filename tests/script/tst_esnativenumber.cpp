@@ -13,11 +13,7 @@ class NumberCalls : public testing::TestWithParam<CallCase>
 
 TEST_P(NumberCalls, GivesResult)
 {
-    NativeContext c;
-    const CallCase &row = GetParam();
-    EXPECT_EQ(c.run(QString::fromUtf8(row.function), QString::fromUtf8(row.thisLiteral),
-                    row.arguments),
-              QString::fromUtf8(row.expected));
+    expectCall(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,8 +135,6 @@ class NumberScripts : public testing::TestWithParam<ScriptCase>
 
 TEST_P(NumberScripts, PrintsResult)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     NativeContext c;
     EXPECT_EQ(c.script(QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().expected));
 }

@@ -11,11 +11,7 @@ class ObjectCalls : public testing::TestWithParam<CallCase>
 
 TEST_P(ObjectCalls, GivesResult)
 {
-    NativeContext c;
-    const CallCase &row = GetParam();
-    EXPECT_EQ(c.run(QString::fromUtf8(row.function), QString::fromUtf8(row.thisLiteral),
-                    row.arguments),
-              QString::fromUtf8(row.expected));
+    expectCall(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,8 +78,6 @@ class ObjectScripts : public testing::TestWithParam<ScriptCase>
 
 TEST_P(ObjectScripts, PrintsResult)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     NativeContext c;
     EXPECT_EQ(c.script(QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().expected));
 }

@@ -11,11 +11,7 @@ class StringCalls : public testing::TestWithParam<CallCase>
 
 TEST_P(StringCalls, GivesResult)
 {
-    NativeContext c;
-    const CallCase &row = GetParam();
-    EXPECT_EQ(c.run(QString::fromUtf8(row.function), QString::fromUtf8(row.thisLiteral),
-                    row.arguments),
-              QString::fromUtf8(row.expected));
+    expectCall(GetParam());
 }
 
 
@@ -106,8 +102,6 @@ class StringScripts : public testing::TestWithParam<ScriptCase>
 
 TEST_P(StringScripts, PrintsResult)
 {
-    if (!NativeContext::scriptsRun())
-        GTEST_SKIP() << "scripts do not run in this build yet";
     NativeContext c;
     EXPECT_EQ(c.script(QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().expected));
 }
