@@ -1,5 +1,7 @@
 #include "foundation/expression/expressionparser.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "foundation/expression/basetype.h"
@@ -609,22 +611,24 @@ std::unique_ptr<BaseType> ExpressionParser::parseType()
     bool isUnsigned = false;
     bool longSeen = false;
     std::unique_ptr<BaseType> type;
+    // Words that name a complete type on their own ("long" and "unsigned"
+    // only modify what follows).
+    static const struct {
+        QLatin1StringView word;
+        SimpleType::Kind kind;
+    } simpleTypes[] = {
+        {QLatin1StringView("double"), SimpleType::Double},
+        {QLatin1StringView("float"), SimpleType::Float},
+        {QLatin1StringView("int"), SimpleType::Int},
+        {QLatin1StringView("short"), SimpleType::Short},
+        {QLatin1StringView("char"), SimpleType::Char},
+    };
     for (;;) {
         const QString word = lexer.currentText();
-        if (word == QLatin1String("double")) {
-            type = std::make_unique<SimpleType>(SimpleType::Double, isUnsigned);
-            lexer.next();
-        } else if (word == QLatin1String("float")) {
-            type = std::make_unique<SimpleType>(SimpleType::Float, isUnsigned);
-            lexer.next();
-        } else if (word == QLatin1String("int")) {
-            type = std::make_unique<SimpleType>(SimpleType::Int, isUnsigned);
-            lexer.next();
-        } else if (word == QLatin1String("short")) {
-            type = std::make_unique<SimpleType>(SimpleType::Short, isUnsigned);
-            lexer.next();
-        } else if (word == QLatin1String("char")) {
-            type = std::make_unique<SimpleType>(SimpleType::Char, isUnsigned);
+        const auto simple = std::find_if(std::begin(simpleTypes), std::end(simpleTypes),
+                                         [&word](const auto &entry) { return word == entry.word; });
+        if (simple != std::end(simpleTypes)) {
+            type = std::make_unique<SimpleType>(simple->kind, isUnsigned);
             lexer.next();
         } else if (word == QLatin1String("long")) {
             if (longSeen) {
