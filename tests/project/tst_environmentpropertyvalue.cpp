@@ -2,6 +2,7 @@
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
 
+#include "common/debugprintcapture.h"
 #include "foundation/debugprint.h"
 #include "foundation/xml/settingsfile.h"
 
@@ -196,38 +197,6 @@ TEST_F(EnvironmentPropertyValueTest, StoresGoToTheSettingsFile)
 }
 
 namespace {
-
-// Points the debug print at a file of its own with the given flag word, and
-// puts everything back afterwards.
-class DebugPrintCapture
-{
-public:
-    explicit DebugPrintCapture(quint32 flags)
-        : m_path(m_dir.filePath(QStringLiteral("debug.log")))
-        , m_oldFlags(DebugPrint::flags())
-    {
-        DebugPrint::resetDestination();
-        DebugPrint::setLogName(QFile::encodeName(m_path));
-        DebugPrint::setFlags(flags);
-    }
-    ~DebugPrintCapture()
-    {
-        DebugPrint::resetDestination();
-        DebugPrint::setLogName(QByteArray());
-        DebugPrint::setFlags(m_oldFlags);
-    }
-    QByteArray output() const
-    {
-        DebugPrint::resetDestination(); // flushes and closes the file
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    quint32 m_oldFlags;
-};
 
 struct DiagnosticCase
 {

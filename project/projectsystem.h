@@ -1,0 +1,237 @@
+// The owner of the loaded solution tree, the registry of property classes,
+// the built-in property roles and macro names, and the queries, configuration
+// operations, inheriting property lookup and macros over the tree. The host
+// derives from it to create its role classes and macro names and to supply
+// the operations that only it can answer.
+#pragma once
+
+#include "foundation/path.h"
+#include "foundation/xml/macroexpander.h"
+#include "project/projectelement.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PropertyClass;
+
+class ProjectSystem : public QObject
+{
+    Q_OBJECT
+public:
+    // The property classes the tree code itself reads; the host creates them
+    // under names of its own and enters them with setRoleClass.
+    enum PropertyRole {
+        ProjectDirectoryRole,
+        ProjectTypeRole,
+        ProjectDependenciesRole,
+        PackageDependenciesRole,
+        BuildInParallelRole,
+        ExcludeFromBuildRole,
+        BrowseExclusionRole,
+        ConfigurationSelectionRole,
+        BuildConfigurationsRole,
+        EnvironmentRole,
+        SolutionDirectoryRole,
+        TextEncodingRole,
+        FolderFilterRole,
+        DynamicFolderPathRole,
+        DynamicFolderFilterRole,
+        DynamicFolderRecurseRole,
+        DynamicFolderExcludeRole,
+        PropertyGroupsFileRole,
+        PreBuildCommandRole,
+        PreBuildWorkingDirectoryRole,
+        PreBuildConditionRole,
+        PostBuildCommandRole,
+        PostBuildWorkingDirectoryRole,
+        PostBuildConditionRole,
+        // Read by the element macros: the user's "name=value" list, two
+        // directories, a file and one further value.
+        MacrosRole,
+        FirstDirectoryRole,
+        FileRole,
+        SecondDirectoryRole,
+        ExtraMacroRole,
+        PropertyRoleCount
+    };
+
+    // The names under which the element macros are entered; a role without
+    // a name is left out of the map.
+    enum MacroRole {
+        ElementNameMacro,
+        ParentFolderNameMacro,
+        FolderPathMacro,
+        ProjectDirectoryMacro,
+        ProjectNameMacro,
+        SolutionDirectoryMacro,
+        SolutionBaseNameMacro,
+        SolutionFileNameMacro,
+        SolutionPathMacro,
+        SolutionExtensionMacro,
+        FileDirectoryMacro,
+        FileBaseNameMacro,
+        FileNameMacro,
+        FileExtensionMacro,
+        FilePathMacro,
+        ExpandedFileNameMacro,
+        ExpandedFileDirectoryMacro,
+        ConfigurationMacro,
+        FirstComputedMacro,
+        SecondComputedMacro,
+        ThirdComputedMacro,
+        PackageFileKindMacro,
+        FirstDirectoryMacro,
+        FileMacro,
+        SecondDirectoryMacro,
+        RelativeFileMacro,
+        ExtraMacro,
+        MacroRoleCount
+    };
+
+    // Flag bits of the configuration-name lists.
+    enum ConfigurationNameFlag {
+        WithCommon = 1,
+        WithHidden = 2,
+        WithSelected = 4,
+    };
+
+    // Fills the group macros of the element's property-group file, if one of
+    // that name is known.
+    using GroupMacroHook = std::function<void(const QString &groupFileName, ProjectElement *element,
+                                              const QString &configuration, MacroMap &macros)>;
+
+    explicit ProjectSystem(QObject *parent = nullptr);
+    ~ProjectSystem() override;
+
+    // The loaded root solution, or null.
+    ProjectElement *solution() const { return m_root.get(); }
+    bool hasSolution() const { return m_root != nullptr; }
+    // Takes the tree; the former one is deleted.
+    void setSolution(std::unique_ptr<ProjectElement> root);
+    std::unique_ptr<ProjectElement> takeSolution();
+    // The folder of the loaded solution file; empty when none is loaded.
+    QString solutionDirectory();
+
+    // Property classes by name. Registered classes are not owned; added ones
+    // are owned and live as long as the project system.
+    void registerPropertyClass(PropertyClass *propertyClass);
+    void unregisterPropertyClass(const PropertyClass *propertyClass);
+    PropertyClass *addPropertyClass(std::unique_ptr<PropertyClass> propertyClass);
+    PropertyClass *findPropertyClass(const QString &name) const;
+
+    PropertyClass *roleClass(PropertyRole role) const { return m_roleClasses[role]; }
+    void setRoleClass(PropertyRole role, PropertyClass *propertyClass);
+    QString macroName(MacroRole role) const { return m_macroNames[role]; }
+    void setMacroName(MacroRole role, const QString &name) { m_macroNames[role] = name; }
+    void setGroupMacroHook(GroupMacroHook hook) { m_groupMacroHook = std::move(hook); }
+
+    // Host operations; the defaults answer as a host without them would.
+    // The text that a configuration's selection property must equal for the
+    // configuration to be offered in this solution.
+    virtual QString selectionText(const ProjectElement *solution) const;
+    // One of the three host-computed macro values (0, 1 or 2).
+    virtual QString computedMacroValue(int which, ProjectElement *element,
+                                       const QString &configuration) const;
+    // Lets the host add its own macros for the element and configuration.
+    virtual void addHostMacros(MacroMap &macros, ProjectElement *element,
+                               const QString &configuration) const;
+
+    // Queries over the tree; every one accepts a null element.
+    static bool isFile(const ProjectElement *element);
+    static QString elementName(const ProjectElement *element);
+    static ProjectElement *findElement(ProjectElement *element, const QString &name);
+    static ProjectElement *findElementForFile(ProjectElement *element,
+                                              const QString &configuration, const Path &file);
+    // Compares the expanded file name ignoring letter case.
+    static ProjectElement *findFileByName(ProjectElement *element, const QString &configuration,
+                                          const QString &fileName);
+    static bool containsFile(ProjectElement *element, const QString &configuration,
+                             const Path &path);
+    static ProjectElement *findFileChild(ProjectElement *element, const QString &fileName);
+    static ProjectElement *findChild(ProjectElement *element, const QString &name);
+    static ProjectElement *configurationElement(ProjectElement *element,
+                                                const QString &configuration);
+    // Through the solutions' project maps, from the nearest solution up.
+    static ProjectElement *findProject(ProjectElement *element, const QString &projectName);
+    static Path elementPath(ProjectElement *element, const QString &configuration);
+    static QString elementDirPath(ProjectElement *element, const QString &configuration,
+                                  bool absolute);
+    static QString elementBaseName(ProjectElement *element, const QString &configuration,
+                                   bool complete);
+    static QString expandedFileName(ProjectElement *element, const QString &configuration);
+    // The base directory, resolved in "Common".
+    static QString elementDirectory(ProjectElement *element);
+
+    // Configurations.
+    QStringList configurationNames(ProjectElement *element, int flags) const;
+    void collectConfigurationNames(ProjectElement *solution, QStringList &names, int flags) const;
+    static ProjectElement *createConfiguration(ProjectElement *element, const QString &name);
+    static bool isConfiguration(ProjectElement *element, const QString &name);
+    QStringList configurationsToBuild(ProjectElement *element, const QString &configuration) const;
+
+    // Name maps, rebuilt after every load and structural change.
+    void mapProjects();
+    void mapSubtree(ProjectElement *parent);
+    static int countProjects(ProjectElement *element);
+    static int countFiles(ProjectElement *element);
+    const QMap<QString, ProjectElement *> &solutionMap() const { return m_solutionMap; }
+    const QStringList &projectNames() const { return m_projectNames; }
+    const QStringList &solutionNames() const { return m_solutionNames; }
+
+    // The value that applies to the element in the configuration: its own
+    // configuration, the ones it inherits, "Common", then the same upwards;
+    // accumulating lists gather every value, most general first.
+    QString propertyValue(ProjectElement *element, const PropertyClass *propertyClass,
+                          const QString &configuration, PropertyTrace *trace = nullptr) const;
+    QString expandedPropertyValue(ProjectElement *element, const PropertyClass *propertyClass,
+                                  const QString &configuration) const;
+    QStringList propertyValueList(const QString &prefix, ProjectElement *element,
+                                  const PropertyClass *propertyClass, const QString &configuration,
+                                  bool expandMacros, bool escaped) const;
+    QStringList expandListMacros(ProjectElement *element, const QStringList &list,
+                                 const QString &configuration) const;
+
+    MacroMap buildMacros(ProjectElement *element, const QString &configuration) const;
+    QString replaceMacros(ProjectElement *element, const QString &text,
+                          const QString &configuration) const;
+
+signals:
+    void solutionLoaded();
+    void fileSaved(const Path &path);
+    void configurationsChanged(ProjectElement *element);
+    void projectChanged(ProjectElement *element);
+    void propertyChanged(ProjectElement *element, const QString &configuration,
+                         const PropertyClass *propertyClass);
+
+private:
+    QString roleValue(ProjectElement *element, PropertyRole role,
+                      const QString &configuration) const;
+    void setMacro(MacroMap &macros, MacroRole role, const QString &value) const;
+
+    std::unique_ptr<ProjectElement> m_root;
+    QHash<QString, PropertyClass *> m_classes;
+    std::vector<std::unique_ptr<PropertyClass>> m_ownedClasses;
+    std::array<PropertyClass *, PropertyRoleCount> m_roleClasses {};
+    std::array<QString, MacroRoleCount> m_macroNames;
+    GroupMacroHook m_groupMacroHook;
+    QMap<QString, ProjectElement *> m_solutionMap;
+    QStringList m_projectNames;
+    QStringList m_solutionNames;
+};
+
+// The value stored in exactly that configuration child of exactly that
+// element: null when the child or the value is missing.
+QString configurationPropertyValue(const ProjectElement *element,
+                                   const PropertyClass *propertyClass,
+                                   const QString &configuration);
+
+// The process-wide project system, or null when there is none.
+extern ProjectSystem *projectSystem;

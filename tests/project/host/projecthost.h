@@ -1,0 +1,49 @@
+// A project system as a host program would set it up, for tests and
+// benchmarks: the role classes and macro names under names of its own, the
+// host operations answering from settable fields, and small helpers that
+// build solution trees in code.
+#pragma once
+
+#include "project/projectsystem.h"
+#include "project/propertyclass.h"
+
+#include <QMap>
+#include <QString>
+
+class ProjectHost : public ProjectSystem
+{
+    Q_OBJECT
+public:
+    explicit ProjectHost(QObject *parent = nullptr);
+    ~ProjectHost() override;
+
+    QString selectionText(const ProjectElement *solution) const override;
+    QString computedMacroValue(int which, ProjectElement *element,
+                               const QString &configuration) const override;
+    void addHostMacros(MacroMap &macros, ProjectElement *element,
+                       const QString &configuration) const override;
+
+    // What the host operations answer.
+    QString selection;
+    QString computedValues[3];
+    MacroMap hostMacros;
+
+    // A root solution as the reader leaves it: resolved to its file (which
+    // need not exist). An empty file name gives a solution with no file.
+    ProjectElement *newSolution(const QString &fileName, const QString &name = QString());
+    // An imported solution below parent, resolved to its own file.
+    static ProjectElement *addSolution(ProjectElement *parent, const QString &fileName,
+                                       const QString &name);
+    static ProjectElement *addProject(ProjectElement *parent, const QString &name);
+    static ProjectElement *addFolder(ProjectElement *parent, const QString &name);
+    static ProjectElement *addFile(ProjectElement *parent, const QString &fileName);
+    // A declared configuration of a solution, optionally inheriting others.
+    static ProjectElement *addConfiguration(ProjectElement *solution, const QString &name,
+                                            const QString &inherits = QString(),
+                                            bool hidden = false);
+    // Stores a value in the element's configuration child (made when missing).
+    static void setValue(ProjectElement *element, const QString &configuration,
+                         const PropertyClass *propertyClass, const QString &value);
+    // A class of the given type made in code and owned by the project system.
+    PropertyClass *newClass(const QString &name, int type, const QString &defaultValue = QString());
+};
