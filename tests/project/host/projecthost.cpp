@@ -91,6 +91,7 @@ QString ProjectHost::computedMacroValue(int which, ProjectElement *, const QStri
 
 void ProjectHost::addHostMacros(MacroMap &macros, ProjectElement *, const QString &) const
 {
+    ++macroMapsBuilt;
     for (auto it = hostMacros.cbegin(); it != hostMacros.cend(); ++it)
         macros.insert(it.key(), it.value());
 }

@@ -27,6 +27,8 @@ public:
     QString selection;
     QString computedValues[3];
     MacroMap hostMacros;
+    // How often a macro map was built (the host hook runs once per map).
+    mutable int macroMapsBuilt = 0;
 
     // A root solution as the reader leaves it: resolved to its file (which
     // need not exist). An empty file name gives a solution with no file.
