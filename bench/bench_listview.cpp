@@ -1,6 +1,7 @@
 // The list view with long lists: appending N items and painting one screen
 // (linear in N, not quadratic), paging through 100,000 rows (each page costs
 // what one screen costs), and the first paint of a sorted list.
+#include "gui/lists/listviewtextexporter.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
 
@@ -149,6 +150,31 @@ void BM_AppendWhilePainting(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AppendWhilePainting)->Unit(benchmark::kMillisecond);
+
+// Exporting rows of four columns as text, a tenth of them nested one level:
+// the cost per row stays flat from 2,000 to 200,000 rows.
+void BM_ExportAsText(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    auto view = makeView(false);
+    view->addColumn("Size", 60);
+    Q3ListViewItem *last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("variable%1").arg(i);
+        const QString value = QStringLiteral("0x%1").arg(i, 8, 16, QChar(u'0'));
+        if (i % 10 == 9 && last)
+            new ZorvanListViewItem(last, nullptr, name, value, QStringLiteral("int"),
+                                   QStringLiteral("4"));
+        else
+            last = new ZorvanListViewItem(view.get(), last, name, value, QStringLiteral("int"),
+                                          QStringLiteral("4"));
+    }
+    ListViewTextExporter exporter(view.get());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exporter.lines());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ExportAsText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@ class QBoxLayout;
 
 class WidgetStrip : public ZorvanFrame
 {
+    Q_OBJECT
 public:
     explicit WidgetStrip(QWidget *parent = nullptr, const char *name = nullptr,
                          Qt::WindowFlags flags = {});

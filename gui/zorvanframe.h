@@ -8,6 +8,7 @@ class QSizeGrip;
 
 class ZorvanFrame : public Q3Frame
 {
+    Q_OBJECT
 public:
     explicit ZorvanFrame(QWidget *parent = nullptr, const char *name = nullptr,
                          Qt::WindowFlags flags = {});

@@ -18,6 +18,14 @@ ZorvanWindow::~ZorvanWindow()
         mainWindow = nullptr;
 }
 
+void ZorvanWindow::setUsesBigPixmaps(bool big)
+{
+    if (big == m_usesBigPixmaps)
+        return;
+    m_usesBigPixmaps = big;
+    emit pixmapSizeChanged(big);
+}
+
 void ZorvanWindow::externalBrowserShowURL(const QString &link)
 {
     if (link.isEmpty())

@@ -1,6 +1,15 @@
 // Renders the dialogs offscreen into build/artifacts so that their look can
 // be checked by eye.
+#include "gui/linkbutton.h"
+#include "gui/lists/listboxtitle.h"
+#include "gui/lists/qmylistbox.h"
+#include "gui/lists/zorvanlistbox.h"
+#include "gui/menutitle.h"
 #include "gui/messageboxanswerprovider.h"
+#include "gui/qundowidget.h"
+#include "gui/zorvanpopupmenu.h"
+#include "gui/zorvantoolbutton.h"
+#include "mainwindow/actionlists.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanmessagebox.h"
@@ -15,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,4 +102,71 @@ TEST(Screenshots, ErrorMessageBox)
     ZorvanMessageBox::popup(ZorvanMessageBox::Error, nullptr, "Error", "Can't create directory",
                             "Cannot create directory '/opt/readonly/out'.", 0x101);
     EXPECT_TRUE(grab.saved);
+}
+
+TEST(Screenshots, ToolButtonsLinksUndoListListBoxAndMenu)
+{
+    ZorvanDialog panel;
+    auto *layout = new QVBoxLayout(panel.mainFrame());
+    auto *buttons = new QHBoxLayout;
+    auto *normal = new ZorvanToolButton(panel.mainFrame(), "normal", 1, 2);
+    normal->setFills(1, 2, "Build");
+    auto *checked = new ZorvanToolButton(panel.mainFrame(), "checked", 1, 2);
+    checked->setFills(1, 2, "Debug");
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    buttons->addWidget(normal);
+    buttons->addWidget(checked);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    QPixmap marker(16, 16);
+    marker.fill(Qt::darkGreen);
+    auto *link = new LinkButton(panel.mainFrame(), "Getting started with the first project",
+                                Bookmark("/opt/zorvan/doc/start.html"));
+    link->setTrailingPixmap(marker);
+    link->setMaximumWidth(220);
+    layout->addWidget(link);
+    auto *undo = new QUndoWidget(panel.mainFrame(), "Undo");
+    for (const char *step : { "Typing", "Delete line", "Paste", "Indent" })
+        undo->list()->insertItem(QString::fromLatin1(step));
+    undo->list()->setSelected(0, true);
+    undo->list()->setSelected(1, true);
+    undo->setStepCount(2);
+    layout->addWidget(undo);
+    auto *box = new ZorvanListBox(panel.mainFrame());
+    auto *title = new ListBoxTitle(box, "Recent files");
+    box->insertItem("main.c");
+    box->insertItem("startup.s");
+    box->setFixedHeight(90);
+    layout->addWidget(box);
+    panel.resize(320, 420);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    const QImage image = panel.grab().toImage();
+    EXPECT_TRUE(image.save(artifactPath("toolbuttons-links-undo-listbox.png")));
+    const auto at = [&](QWidget *w, QPoint p) {
+        return image.pixelColor(w->mapTo(&panel, p));
+    };
+    // The checked button is painted with the other fill.
+    EXPECT_NE(at(normal, QPoint(normal->width() / 2, 3)), at(checked, QPoint(checked->width() / 2, 3)));
+    // The link's trailing picture is drawn inside the narrowed button.
+    EXPECT_EQ(at(link, link->trailingPixmapRect().center()), QColor(Qt::darkGreen));
+    // The title row stands on its band, the entries on the base colour.
+    QWidget *viewport = box->viewport();
+    EXPECT_NE(at(viewport, QPoint(3, title->height(box) / 2)), box->palette().color(QPalette::Base));
+
+    ZorvanPopupMenu menu;
+    addMenuTitle(&menu, "Build");
+    QAction *build = menu.addAction("&Build Project");
+    ActionLists::setBadged(build, "&Build Project", "F7");
+    menu.addAction("&Clean");
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ZorvanPopupMenu::showBadges(true);
+    const QImage menuImage = menu.grab().toImage();
+    EXPECT_TRUE(menuImage.save(artifactPath("popupmenu-badges.png")));
+    EXPECT_EQ(build->text(), QString("&Build Project") + QChar(0x21E5) + "F7");
+    menu.hide();
+    EXPECT_EQ(build->text(), "&Build Project");
 }
