@@ -1,0 +1,143 @@
+#include "editor/codeeditaction.h"
+
+#include "editor/codeeditcore.h"
+
+#include <atomic>
+
+CodeEditAction::~CodeEditAction() = default;
+
+void CodeEditAction::undo(CodeEditCore &) { }
+
+void CodeEditAction::redo(CodeEditCore &) { }
+
+QString CodeEditAction::shown(const QString &text)
+{
+    return text.size() <= 10 ? text : text.left(10) + QStringLiteral("...");
+}
+
+CodeEditInsertAction::CodeEditInsertAction(const QString &text, CodeEditBufferPosition start,
+                                           CodeEditBufferPosition end)
+    : text(text), start(start), end(end)
+{
+}
+
+void CodeEditInsertAction::undo(CodeEditCore &editor)
+{
+    editor.deleteText(start, end, false);
+    editor.setCaret(start);
+}
+
+void CodeEditInsertAction::redo(CodeEditCore &editor)
+{
+    editor.insertText(start, text, false);
+    editor.setCaret(end);
+}
+
+QString CodeEditInsertAction::description() const
+{
+    return QStringLiteral("Insert \"%1\"").arg(shown(text));
+}
+
+CodeEditDeleteAction::CodeEditDeleteAction(const QString &text, CodeEditBufferPosition start,
+                                           CodeEditBufferPosition end)
+    : text(text), start(start), end(end)
+{
+}
+
+void CodeEditDeleteAction::undo(CodeEditCore &editor)
+{
+    editor.insertText(start, text, false);
+    editor.setCaret(end);
+}
+
+void CodeEditDeleteAction::redo(CodeEditCore &editor)
+{
+    editor.deleteText(start, end, false);
+    editor.setCaret(start);
+}
+
+QString CodeEditDeleteAction::description() const
+{
+    return QStringLiteral("Delete \"%1\"").arg(shown(text));
+}
+
+CodeEditReplaceAction::CodeEditReplaceAction(const QString &oldText, const QString &newText,
+                                             CodeEditBufferPosition position)
+    : oldText(oldText), newText(newText), position(position)
+{
+}
+
+void CodeEditReplaceAction::undo(CodeEditCore &editor)
+{
+    editor.replaceText(position, newText, oldText, false);
+    editor.setCaret(position);
+}
+
+void CodeEditReplaceAction::redo(CodeEditCore &editor)
+{
+    // The caret ends after the new text, on a later line when it has several.
+    editor.replaceText(position, oldText, newText, false);
+}
+
+QString CodeEditReplaceAction::description() const
+{
+    return QStringLiteral("Replace \"%1\"").arg(shown(oldText));
+}
+
+CodeEditCaretRestorePointAction::CodeEditCaretRestorePointAction(CodeEditBufferPosition position)
+    : position(position)
+{
+}
+
+void CodeEditCaretRestorePointAction::undo(CodeEditCore &editor)
+{
+    editor.setCaret(position);
+}
+
+QString CodeEditCaretRestorePointAction::description() const
+{
+    return QStringLiteral("Caret positioned at %1, %2").arg(position.column).arg(position.line);
+}
+
+CodeEditSelectionRestorePointAction::CodeEditSelectionRestorePointAction(
+    CodeEditBufferPosition anchorStart, CodeEditBufferPosition anchorEnd, int selectionMode)
+    : anchorStart(anchorStart), anchorEnd(anchorEnd), selectionMode(selectionMode)
+{
+}
+
+void CodeEditSelectionRestorePointAction::undo(CodeEditCore &editor)
+{
+    editor.setAnchors(anchorStart, anchorEnd);
+    editor.setSelectionMode(selectionMode);
+}
+
+QString CodeEditSelectionRestorePointAction::description() const
+{
+    return QStringLiteral("Text Selected");
+}
+
+namespace {
+std::atomic<std::uint64_t> nextSerial {1};
+}
+
+CodeEditTransaction::CodeEditTransaction(int kind, CodeEditBufferPosition caretBefore)
+    : kind(kind), caretBefore(caretBefore), serial(nextSerial++)
+{
+}
+
+QString CodeEditTransaction::description() const
+{
+    return description(kind);
+}
+
+QString CodeEditTransaction::description(int kind)
+{
+    static const char *const texts[] = {
+        "Macro", "Cut", "Paste", "Delete", "Move", "Copy", "Indent", "Outdent",
+        "Typing", "Typing", "Make Uppercase", "Make Lowercase", "Switch Case", "Comment",
+        "Uncomment", "Sort Ascending", "Sort Descending", "Transpose Lines",
+        "Transpose Words", "Template Expansion", "Tabify", "Untabify", "Align", "Macro",
+    };
+    constexpr int count = int(sizeof texts / sizeof texts[0]);
+    return QString::fromLatin1(kind >= 0 && kind < count ? texts[kind] : "Macro");
+}

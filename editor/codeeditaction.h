@@ -1,0 +1,110 @@
+// The undo model of the code editor: each recorded change is an action that
+// can be replayed backwards and forwards through the edit primitives; the
+// actions of one command form a transaction, one step of undo.
+#pragma once
+
+#include "editor/codeeditbufferposition.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CodeEditCore;
+
+class CodeEditAction
+{
+public:
+    virtual ~CodeEditAction();
+    virtual void undo(CodeEditCore &editor);
+    virtual void redo(CodeEditCore &editor);
+    virtual QString description() const = 0;
+
+protected:
+    // The text as descriptions show it: ten characters at most, then "...".
+    static QString shown(const QString &text);
+};
+
+class CodeEditInsertAction : public CodeEditAction
+{
+public:
+    CodeEditInsertAction(const QString &text, CodeEditBufferPosition start,
+                         CodeEditBufferPosition end);
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    QString text;
+    CodeEditBufferPosition start;
+    CodeEditBufferPosition end;
+};
+
+class CodeEditDeleteAction : public CodeEditAction
+{
+public:
+    CodeEditDeleteAction(const QString &text, CodeEditBufferPosition start,
+                         CodeEditBufferPosition end);
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    QString text;
+    CodeEditBufferPosition start;
+    CodeEditBufferPosition end;
+};
+
+class CodeEditReplaceAction : public CodeEditAction
+{
+public:
+    CodeEditReplaceAction(const QString &oldText, const QString &newText,
+                          CodeEditBufferPosition position);
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    QString oldText;
+    QString newText;
+    CodeEditBufferPosition position;
+};
+
+class CodeEditCaretRestorePointAction : public CodeEditAction
+{
+public:
+    explicit CodeEditCaretRestorePointAction(CodeEditBufferPosition position);
+    void undo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    CodeEditBufferPosition position;
+};
+
+class CodeEditSelectionRestorePointAction : public CodeEditAction
+{
+public:
+    CodeEditSelectionRestorePointAction(CodeEditBufferPosition anchorStart,
+                                        CodeEditBufferPosition anchorEnd, int selectionMode);
+    void undo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    CodeEditBufferPosition anchorStart;
+    CodeEditBufferPosition anchorEnd;
+    int selectionMode = 0;
+};
+
+class CodeEditTransaction
+{
+public:
+    explicit CodeEditTransaction(int kind, CodeEditBufferPosition caretBefore);
+
+    // What the main window's undo and redo lists show for the kind.
+    QString description() const;
+    static QString description(int kind);
+
+    std::vector<std::unique_ptr<CodeEditAction>> actions;
+    int kind = 0;
+    CodeEditBufferPosition caretBefore;
+    CodeEditBufferPosition caretAfter;
+    // Never reused within the process, so a remembered saved state cannot
+    // match a later transaction that happens to reuse a freed address.
+    const std::uint64_t serial;
+};

@@ -1,0 +1,866 @@
+#include "editor/codeeditcore.h"
+
+#include "editor/codemodel.h"
+#include "editor/keyboardmacro.h"
+
+#include <QScopedValueRollback>
+#include <QStringList>
+
+namespace {
+
+struct SharedEditorState
+{
+    bool overwrite = false;
+    int typingUndoGrouping = 1;
+    bool marginsEnabled = false;
+    int topMargin = 0;
+    int bottomMargin = 0;
+    int leftMargin = 0;
+    int rightMargin = 0;
+};
+
+SharedEditorState &shared()
+{
+    static SharedEditorState state;
+    return state;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Keyboard macro codes of the commands here.
+constexpr int undoCode = 41;
+constexpr int redoCode = 42;
+constexpr int undoAllCode = 43;
+constexpr int redoAllCode = 44;
+constexpr int overwriteToggleCode = 108;
+constexpr int typeInsertCode = 132;
+constexpr int typeOverwriteCode = 133;
+
+constexpr int skippedRangesRefreshMs = 1000;
+
+} // namespace
+
+// Opens a transaction bracket and closes it on every way out of the scope,
+// exceptions included: a bracket left open would block every later close.
+class CodeEditCore::Bracket
+{
+public:
+    Bracket(CodeEditCore &core, int openFlags, int kind, int closeFlags)
+        : m_core(core), m_closeFlags(closeFlags)
+    {
+        m_core.beginTransaction(openFlags, kind);
+    }
+    ~Bracket() { m_core.endTransaction(m_closeFlags); }
+    Bracket(const Bracket &) = delete;
+    Bracket &operator=(const Bracket &) = delete;
+
+private:
+    CodeEditCore &m_core;
+    int m_closeFlags;
+};
+
+CodeEditCore::CodeEditCore(QObject *parent) : QObject(parent)
+{
+    m_skippedRangesTimer.setSingleShot(true);
+    m_skippedRangesTimer.setInterval(skippedRangesRefreshMs);
+    connect(&m_skippedRangesTimer, &QTimer::timeout, this,
+            [this] { skippedRangesRefreshTimeout(); });
+}
+
+CodeEditCore::~CodeEditCore()
+{
+    if (CodeModel::skippedRangesRequester == this) {
+        if (codeModel)
+            codeModel->cancelSkippedRanges();
+        CodeModel::skippedRangesRequester = nullptr;
+    }
+}
+
+void CodeEditCore::setViewport(CodeEditViewport *viewport)
+{
+    m_viewport = viewport ? viewport : &m_plainViewport;
+}
+
+bool CodeEditCore::overwrite() { return shared().overwrite; }
+int CodeEditCore::typingUndoGrouping() { return shared().typingUndoGrouping; }
+void CodeEditCore::setTypingUndoGrouping(int mode) { shared().typingUndoGrouping = mode; }
+void CodeEditCore::setMarginsEnabled(bool on) { shared().marginsEnabled = on; }
+void CodeEditCore::setTopMargin(int lines) { shared().topMargin = lines; }
+void CodeEditCore::setBottomMargin(int lines) { shared().bottomMargin = lines; }
+void CodeEditCore::setLeftMargin(int columns) { shared().leftMargin = columns; }
+void CodeEditCore::setRightMargin(int columns) { shared().rightMargin = columns; }
+
+// ---------------------------------------------------------------------------
+// Caret, selection and columns
+
+void CodeEditCore::setCaret(CodeEditBufferPosition position, bool unclamped)
+{
+    if (position.line < 0)
+        position = characterPosition({0, position.column});
+    position.column = std::max(position.column, 0);
+    m_rememberedColumn = position.column;
+    if (!m_options.caretBeyondLineEnd && !unclamped) {
+        const int last = std::max(m_buffer.lineCount() - 1, 0);
+        if (position.line > last) {
+            position = characterPosition({last, position.column});
+            m_rememberedColumn = position.column;
+        }
+        if (m_selectionMode != BlockSelection)
+            position.column = std::min(position.column, int(m_buffer.lineText(position.line).size()));
+    }
+    if (position == m_caret)
+        return;
+    const int oldLine = m_caret.line;
+    m_caret = position;
+    m_viewport->repaintLines(std::min(oldLine, position.line), std::max(oldLine, position.line));
+}
+
+void CodeEditCore::setAnchors(CodeEditBufferPosition start, CodeEditBufferPosition end)
+{
+    m_anchorStart = start;
+    m_anchorEnd = end;
+    refreshAnchorDisplay();
+}
+
+void CodeEditCore::refreshAnchorDisplay()
+{
+    m_anchorStartDisplay = displayPosition(m_anchorStart);
+    m_anchorEndDisplay = displayPosition(m_anchorEnd);
+}
+
+void CodeEditCore::setSelectionMode(int mode)
+{
+    m_selectionMode = mode;
+    if (mode == BlockSelection)
+        refreshAnchorDisplay();
+}
+
+bool CodeEditCore::selecting() const
+{
+    if (!m_anchorStart.isValid() || !m_anchorEnd.isValid())
+        return false;
+    return m_selectionMode == StreamSelection
+        || m_anchorStartDisplay.column != m_anchorEndDisplay.column;
+}
+
+bool CodeEditCore::multiLineBlockSelection() const
+{
+    if (!m_anchorStart.isValid() || !m_anchorEnd.isValid() || m_selectionMode != BlockSelection)
+        return false;
+    return std::abs(m_anchorEnd.line - m_anchorStart.line) + 1 > 1;
+}
+
+void CodeEditCore::deselect()
+{
+    if (!m_anchorStart.isValid() || !m_anchorEnd.isValid())
+        return;
+    // A zero-width column block survives, so that column typing can go on.
+    if (m_selectionMode == BlockSelection
+        && m_anchorStartDisplay.column == m_anchorEndDisplay.column)
+        return;
+    m_anchorStart = m_anchorEnd = CodeEditBufferPosition::none();
+    m_anchorStartDisplay = m_anchorEndDisplay = CodeEditBufferPosition::none();
+    m_selectionMode = StreamSelection;
+    if (m_depth > 0)
+        m_transactionFlags |= RepaintAll;
+    else
+        m_viewport->repaintAll();
+}
+
+void CodeEditCore::dropColumnBlock()
+{
+    if (!multiLineBlockSelection())
+        return;
+    m_anchorStart = m_anchorEnd = CodeEditBufferPosition::none();
+    m_anchorStartDisplay = m_anchorEndDisplay = CodeEditBufferPosition::none();
+    m_selectionMode = StreamSelection;
+    m_transactionFlags |= RepaintAll;
+}
+
+void CodeEditCore::deleteSelection()
+{
+    if (!checkEditable())
+        return;
+    Bracket bracket(*this, 0, 3, 0);
+    if (!selecting())
+        return;
+    if (m_selectionMode == BlockSelection) {
+        const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
+        const int bottom = std::max(m_anchorStart.line, m_anchorEnd.line);
+        const int left = std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column);
+        deleteBlock({m_anchorStartDisplay, m_anchorEndDisplay});
+        m_anchorStart = characterPosition({top, left});
+        m_anchorEnd = characterPosition({bottom, left});
+        refreshAnchorDisplay();
+        setCaret(characterPosition({m_caret.line, left}));
+        emit selectionChanged();
+        return;
+    }
+    const CodeEditBufferPosition first = std::min(m_anchorStart, m_anchorEnd);
+    const CodeEditBufferPosition last = std::max(m_anchorStart, m_anchorEnd);
+    deleteText(first, last);
+    setCaret(first);
+    deselect();
+}
+
+CodeEditBufferPosition CodeEditCore::displayPosition(CodeEditBufferPosition position) const
+{
+    if (position.column < 0)
+        return CodeEditBufferPosition::none();
+    const QString text = m_buffer.lineText(position.line);
+    int display = 0;
+    for (int i = 0; i < position.column; ++i) {
+        if (i < text.size() && text.at(i) == QLatin1Char('\t'))
+            display = (display / m_tabSize + 1) * m_tabSize;
+        else
+            ++display;
+    }
+    return {position.line, display};
+}
+
+CodeEditBufferPosition CodeEditCore::characterPosition(CodeEditBufferPosition position) const
+{
+    const QString text = m_buffer.lineText(position.line);
+    if (!text.contains(QLatin1Char('\t')))
+        return position;
+    int display = 0;
+    int i = 0;
+    for (; i < text.size() && display < position.column; ++i) {
+        if (text.at(i) == QLatin1Char('\t'))
+            display = (display / m_tabSize + 1) * m_tabSize;
+        else
+            ++display;
+    }
+    if (display < position.column)
+        i += position.column - display;
+    return {position.line, i};
+}
+
+int CodeEditCore::indentWidth(int line) const
+{
+    if (line < 0)
+        return 0;
+    int width = 0;
+    for (const QChar c : m_buffer.lineText(line)) {
+        if (c == QLatin1Char(' '))
+            ++width;
+        else if (c == QLatin1Char('\t'))
+            width = (width / m_tabSize + 1) * m_tabSize;
+        else
+            break;
+    }
+    return width;
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+int CodeEditCore::beginTransaction(int flags, int kind)
+{
+    if (m_depth++ > 0)
+        return m_depth;
+    m_current = std::make_unique<CodeEditTransaction>(kind, m_caret);
+    const int fromTop = m_caret.line - m_viewport->topLine();
+    m_caretNearTop = fromTop <= shared().topMargin;
+    m_caretNearBottom = fromTop >= m_viewport->visibleLines() - shared().bottomMargin;
+    m_transactionFlags = flags;
+    if (flags & Deselect)
+        deselect();
+    if (flags & DropColumnBlock)
+        dropColumnBlock();
+    if ((flags & SelectionFollowsCaret) && !selecting() && !multiLineBlockSelection()) {
+        m_anchorStart = m_caret;
+        m_anchorStartDisplay = displayPosition(m_caret);
+    }
+    m_caretAtOpen = m_caret;
+    m_longestAtOpen = m_buffer.longestLineLength();
+    return m_depth;
+}
+
+void CodeEditCore::keepCaretInView()
+{
+    CodeEditViewport &view = *m_viewport;
+    const SharedEditorState &s = shared();
+    // Horizontally, in display columns (the widget measures them in pixels).
+    const int x = displayPosition(m_caret).column - view.leftColumn();
+    const int width = view.visibleColumns();
+    if (x < 0) {
+        view.setLeftColumn(std::max(x + view.leftColumn() - s.leftMargin, 0));
+        m_transactionFlags |= TextChanged | RepaintAll;
+    } else if (width > 0 && width < x + 1) {
+        view.setLeftColumn(x - width + s.rightMargin + view.leftColumn());
+        m_transactionFlags |= TextChanged | RepaintAll;
+    }
+    const int visible = view.visibleLines();
+    if (!s.marginsEnabled || visible <= 12 || m_caretNearTop || m_caretNearBottom)
+        return;
+    const int fromTop = m_caret.line - view.topLine();
+    if (fromTop <= s.topMargin) {
+        view.setTopLine(std::max(m_caret.line - s.topMargin - 1, 0));
+        m_transactionFlags |= TextChanged | RepaintAll;
+    } else if (fromTop >= visible - s.bottomMargin) {
+        const int top = m_caret.line - visible + s.bottomMargin + 1;
+        view.setTopLine(std::clamp(top, 0, std::max(m_buffer.lineCount() - 1, 0)));
+        m_transactionFlags |= TextChanged | RepaintAll;
+    }
+}
+
+void CodeEditCore::endTransaction(int flags)
+{
+    if (m_depth <= 0)
+        return; // an unpaired close; nothing is open to close
+    m_transactionFlags |= flags;
+    if (--m_depth == 0) {
+        if (!(m_transactionFlags & KeepScroll))
+            keepCaretInView();
+        if (m_transactionFlags & (RepaintAll | SelectionFollowsCaret | Deselect | DropColumnBlock)) {
+            m_viewport->repaintAll();
+        } else if (m_caret != m_caretAtOpen) {
+            m_viewport->restartCaretBlink();
+            m_viewport->repaintLines(std::min(m_caretAtOpen.line, m_caret.line),
+                                     std::max(m_caretAtOpen.line, m_caret.line));
+        }
+        std::unique_ptr<CodeEditTransaction> done = std::move(m_current);
+        if (!done->actions.empty()) {
+            done->caretAfter = m_caret;
+            m_redo.clear();
+            m_undo.push_back(std::move(done));
+        }
+        if (flags & DropColumnBlock)
+            dropColumnBlock();
+        const int longest = m_buffer.longestLineLength();
+        if (longest != m_longestAtOpen)
+            emit numberOfColumnsChanged(longest, longest - m_longestAtOpen);
+    }
+    if (flags & SelectionFollowsCaret) {
+        m_anchorEnd = m_caret;
+        if (m_selectionMode == BlockSelection)
+            refreshAnchorDisplay();
+        emit selectionChanged();
+    }
+    if (flags & Deselect)
+        deselect();
+    if (m_depth == 0 && !(m_transactionFlags & NoFinished))
+        emit finished();
+}
+
+void CodeEditCore::record(std::unique_ptr<CodeEditAction> action)
+{
+    if (m_current && !m_replaying)
+        m_current->actions.push_back(std::move(action));
+}
+
+void CodeEditCore::addCaretRestorePoint()
+{
+    record(std::make_unique<CodeEditCaretRestorePointAction>(m_caret));
+}
+
+void CodeEditCore::addSelectionRestorePoint()
+{
+    record(std::make_unique<CodeEditSelectionRestorePointAction>(m_anchorStart, m_anchorEnd,
+                                                                 m_selectionMode));
+}
+
+const CodeEditTransaction *CodeEditCore::undoTransaction(int i) const
+{
+    return i >= 0 && i < undoCount() ? m_undo[m_undo.size() - 1 - i].get() : nullptr;
+}
+
+const CodeEditTransaction *CodeEditCore::redoTransaction(int i) const
+{
+    return i >= 0 && i < redoCount() ? m_redo[m_redo.size() - 1 - i].get() : nullptr;
+}
+
+bool CodeEditCore::isModified() const
+{
+    const std::uint64_t top = m_undo.empty() ? 0 : m_undo.back()->serial;
+    return m_forcedModified || top != m_savedTop;
+}
+
+void CodeEditCore::resetModified()
+{
+    m_savedTop = m_undo.empty() ? 0 : m_undo.back()->serial;
+    m_forcedModified = false;
+}
+
+void CodeEditCore::setModified()
+{
+    if (m_forcedModified)
+        return;
+    m_forcedModified = true;
+    emit finished();
+}
+
+bool CodeEditCore::undoStep()
+{
+    if (!checkEditable() || m_undo.empty())
+        return false;
+    Bracket bracket(*this, Deselect | DropColumnBlock, KindMacro, CloseCompletion | RepaintAll);
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    const CodeEditTransaction &t = *m_redo.back();
+    const QScopedValueRollback<bool> replaying(m_replaying, true);
+    for (auto it = t.actions.rbegin(); it != t.actions.rend(); ++it)
+        (*it)->undo(*this);
+    return true;
+}
+
+bool CodeEditCore::redoStep()
+{
+    if (!checkEditable() || m_redo.empty())
+        return false;
+    Bracket bracket(*this, 0, KindMacro,
+                    CloseCompletion | DropColumnBlock | Deselect | RepaintAll);
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    const CodeEditTransaction &t = *m_undo.back();
+    const QScopedValueRollback<bool> replaying(m_replaying, true);
+    for (const auto &action : t.actions)
+        action->redo(*this);
+    return true;
+}
+
+void CodeEditCore::undo()
+{
+    recordKeyboardMacroStep(undoCode);
+    undoStep();
+}
+
+void CodeEditCore::redo()
+{
+    recordKeyboardMacroStep(redoCode);
+    redoStep();
+}
+
+void CodeEditCore::undoAll()
+{
+    // The single steps are not recorded again: replaying the one code
+    // already undoes everything.
+    recordKeyboardMacroStep(undoAllCode);
+    if (!checkEditable())
+        return;
+    int count = 0;
+    {
+        Bracket bracket(*this, 0, KindMacro, 0);
+        while (undoStep())
+            ++count;
+    }
+    if (m_depth == 0)
+        emit message(QStringLiteral("Undone %1 actions").arg(count));
+}
+
+void CodeEditCore::redoAll()
+{
+    recordKeyboardMacroStep(redoAllCode);
+    if (!checkEditable())
+        return;
+    int count = 0;
+    {
+        Bracket bracket(*this, 0, KindMacro, 0);
+        while (redoStep())
+            ++count;
+    }
+    if (m_depth == 0)
+        emit message(QStringLiteral("Redone %1 actions").arg(count));
+}
+
+// ---------------------------------------------------------------------------
+// Edit primitives
+
+bool CodeEditCore::checkEditable()
+{
+    switch (m_readOnlyMode) {
+    case Editable:
+        return true;
+    case ReadOnlyFile:
+        emit readOnlyFileEdit();
+        return m_options.editReadOnlyFiles || m_readOnlyMode == Editable;
+    default:
+        return false;
+    }
+}
+
+void CodeEditCore::textChanged()
+{
+    if (CodeModel::skippedRangesRequester) {
+        if (codeModel)
+            codeModel->cancelSkippedRanges();
+        CodeModel::skippedRangesRequester = nullptr;
+    }
+    m_skippedRangesTimer.start();
+}
+
+CodeEditBufferPosition CodeEditCore::endOfText(CodeEditBufferPosition position,
+                                               const QString &text)
+{
+    const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'));
+    if (lastBreak < 0)
+        return {position.line, position.column + int(text.size())};
+    return {position.line + int(text.count(QLatin1Char('\n'))), int(text.size() - lastBreak - 1)};
+}
+
+void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &text, bool rec)
+{
+    if (!position.isValid() || !checkEditable())
+        return;
+    const int before = m_buffer.lineCount();
+    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    if (m_useTabs) {
+        const CodeEditBufferPosition display = displayPosition(position);
+        padToPosition(position);
+        position = characterPosition(display);
+    } else {
+        padToPosition(position);
+    }
+    const CodeEditBufferPosition end = m_buffer.insertText(position, text);
+    textChanged();
+    if (m_buffer.lineCount() > before)
+        emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
+    setCaret(end);
+    if (rec)
+        record(std::make_unique<CodeEditInsertAction>(text, position, end));
+}
+
+void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPosition end, bool rec)
+{
+    if (!start.isValid() || !end.isValid() || end < start || !checkEditable())
+        return;
+    const int before = m_buffer.lineCount();
+    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    padToPosition(start);
+    if (rec && start != end)
+        record(std::make_unique<CodeEditDeleteAction>(m_buffer.text(start, end), start, end));
+    m_buffer.deleteText(start, end);
+    textChanged();
+    if (m_buffer.lineCount() < before)
+        emit numberOfLinesChanged(start.line + 2, m_buffer.lineCount() - before);
+}
+
+void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &oldText,
+                               const QString &newText, bool rec)
+{
+    if (!position.isValid() || !checkEditable())
+        return;
+    const int before = m_buffer.lineCount();
+    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    padToPosition(position);
+    // The replaced span ends where the old text ends, on a later line when it
+    // holds line breaks.
+    m_buffer.deleteText(position, endOfText(position, oldText));
+    const CodeEditBufferPosition end = m_buffer.insertText(position, newText);
+    textChanged();
+    if (m_buffer.lineCount() != before)
+        emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
+    setCaret(end);
+    if (rec)
+        record(std::make_unique<CodeEditReplaceAction>(oldText, newText, position));
+}
+
+void CodeEditCore::insertAtCaret(const QString &text)
+{
+    if (!checkEditable())
+        return;
+    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    if (multiLineBlockSelection()) {
+        const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
+        const int left = std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column);
+        const int lines = std::abs(m_anchorEnd.line - m_anchorStart.line) + 1;
+        insertBlock({top, left}, lines, text, false, true);
+    } else {
+        insertText(m_caret, text, true);
+    }
+}
+
+void CodeEditCore::overtype(const QString &text)
+{
+    if (!checkEditable())
+        return;
+    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    if (multiLineBlockSelection()) {
+        const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
+        const int left = std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column);
+        const int lines = std::abs(m_anchorEnd.line - m_anchorStart.line) + 1;
+        overtypeBlock({top, left}, lines, text, true);
+    } else {
+        const QString old =
+            m_buffer.text(m_caret, {m_caret.line, m_caret.column + int(text.size())});
+        replaceText(m_caret, old, text, true);
+    }
+}
+
+void CodeEditCore::insertBlock(CodeEditBufferPosition position, int lineCount,
+                               const QString &text, bool splitLines, bool rec)
+{
+    writeBlock(position, lineCount, text, splitLines, rec, false);
+}
+
+void CodeEditCore::overtypeBlock(CodeEditBufferPosition position, int lineCount,
+                                 const QString &text, bool rec)
+{
+    writeBlock(position, lineCount, text, true, rec, true);
+}
+
+// Leaves a column block over lineCount lines (step apart) at the caret's
+// display column, anchored at the end where the caret is.
+void CodeEditCore::selectColumnBlock(CodeEditBufferPosition oldCaret, int firstLine,
+                                     int lineCount, int step)
+{
+    const int here = m_caret.line;
+    const int column = displayPosition(m_caret).column;
+    const int span = (lineCount - 1) * step;
+    const int other = oldCaret.line == firstLine ? here + span : here - span;
+    m_anchorStart = characterPosition({other, column});
+    m_anchorEnd = m_caret;
+    if (m_selectionMode == BlockSelection)
+        refreshAnchorDisplay();
+    emit selectionChanged();
+}
+
+void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
+                              const QString &text, bool splitLines, bool rec, bool overwriting)
+{
+    if (!position.isValid() || !checkEditable())
+        return;
+    const int before = m_buffer.lineCount();
+    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    const QStringList pieces = text.split(QLatin1Char('\n'));
+    int width = 0;
+    if (splitLines && pieces.size() >= 2) {
+        for (const QString &piece : pieces)
+            width = std::max(width, int(piece.size()));
+    }
+    if (lineCount < 0)
+        lineCount = int(pieces.size());
+    const CodeEditBufferPosition oldCaret = m_caret;
+    const int oldCaretDisplay = displayPosition(oldCaret).column;
+    const int step = width == 0 ? int(pieces.size()) : 1;
+    CodeEditBufferPosition newCaret = oldCaret;
+
+    for (int i = 0; i < lineCount; ++i) {
+        const QString &piece = width == 0 ? text : (i < pieces.size() ? pieces.at(i) : QString());
+        if (piece.isEmpty())
+            continue;
+        const CodeEditBufferPosition display(position.line + i * step, position.column);
+        CodeEditBufferPosition p = characterPosition(display);
+        if (padToPosition(p))
+            p = characterPosition(display);
+        CodeEditBufferPosition end;
+        if (overwriting) {
+            // The span the piece covers on this line, shorter at its end.
+            const QString old = m_buffer.text(p, {p.line, p.column + int(piece.size())});
+            m_buffer.deleteText(p, {p.line, p.column + int(old.size())});
+            end = m_buffer.insertText(p, piece);
+            if (rec)
+                record(std::make_unique<CodeEditReplaceAction>(old, piece, p));
+        } else {
+            end = m_buffer.insertText(p, piece);
+            if (rec)
+                record(std::make_unique<CodeEditInsertAction>(piece, p, end));
+        }
+        if (width == 0 && (oldCaret.line != position.line || i == 0))
+            newCaret = end;
+    }
+    if (width > 0) {
+        const CodeEditBufferPosition under = characterPosition({oldCaret.line, oldCaretDisplay});
+        newCaret = {oldCaret.line, under.column + width};
+    }
+    textChanged();
+    setCaret(newCaret);
+    if (lineCount > 1)
+        selectColumnBlock(oldCaret, position.line, lineCount, step);
+    if (m_buffer.lineCount() > before)
+        emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
+}
+
+void CodeEditCore::deleteBlock(CodeEditSelection rectangle, bool rec)
+{
+    if (!rectangle.start.isValid() || !rectangle.end.isValid() || !checkEditable())
+        return;
+    const int before = m_buffer.lineCount();
+    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    const int top = std::min(rectangle.start.line, rectangle.end.line);
+    const int bottom = std::min(std::max(rectangle.start.line, rectangle.end.line),
+                                m_buffer.lineCount() - 1);
+    const int left = std::min(rectangle.start.column, rectangle.end.column);
+    const int right = std::max(rectangle.start.column, rectangle.end.column);
+    // From the bottom up, so that the lines above keep their positions.
+    for (int line = bottom; line >= top; --line) {
+        const CodeEditBufferPosition start = characterPosition({line, left});
+        const CodeEditBufferPosition end = characterPosition({line, right});
+        const QString text = m_buffer.text(start, end);
+        if (text.isEmpty())
+            continue;
+        if (rec)
+            record(std::make_unique<CodeEditDeleteAction>(text, start, end));
+        m_buffer.deleteText(start, end);
+    }
+    textChanged();
+    if (m_buffer.lineCount() < before)
+        emit numberOfLinesChanged(top + 2, m_buffer.lineCount() - before);
+}
+
+void CodeEditCore::deleteBlockColumns(CodeEditBufferPosition topLeft, int lineCount, int count,
+                                      bool rec)
+{
+    if (!topLeft.isValid() || count <= 0 || !checkEditable())
+        return;
+    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    const CodeEditBufferPosition oldCaret = m_caret;
+    CodeEditBufferPosition newCaret = oldCaret;
+    for (int i = 0; i < lineCount && topLeft.line + i < m_buffer.lineCount(); ++i) {
+        const CodeEditBufferPosition end = characterPosition({topLeft.line + i, topLeft.column});
+        const CodeEditBufferPosition start(end.line, std::max(end.column - count, 0));
+        const QString text = m_buffer.text(start, end);
+        if (!text.isEmpty()) {
+            if (rec)
+                record(std::make_unique<CodeEditDeleteAction>(text, start, end));
+            m_buffer.deleteText(start, end);
+        }
+        if (oldCaret.line != topLeft.line || i == 0)
+            newCaret = start;
+    }
+    textChanged();
+    setCaret(newCaret);
+    selectColumnBlock(oldCaret, topLeft.line, lineCount, 1);
+}
+
+QString CodeEditCore::makeWhitespace(bool useTabs, int tabSize, int width, int startColumn)
+{
+    if (width <= 0)
+        return QString();
+    if (!useTabs)
+        return QString(width, QLatin1Char(' '));
+    tabSize = std::max(tabSize, 1);
+    QString out;
+    const int toStop = tabSize - startColumn % tabSize;
+    if (width >= toStop) {
+        out += QLatin1Char('\t');
+        width -= toStop;
+    }
+    out += QString(width / tabSize, QLatin1Char('\t'));
+    out += QString(width % tabSize, QLatin1Char(' '));
+    return out;
+}
+
+void CodeEditCore::insertWhitespace(bool useTabs, CodeEditBufferPosition position, int width,
+                                    bool rec)
+{
+    if (width <= 0 || !position.isValid())
+        return;
+    const QString text = m_buffer.lineText(position.line);
+    int from = std::min(position.column, int(text.size()));
+    if (from == position.column) {
+        while (from > 0 && isBlank(text.at(from - 1)))
+            --from;
+    }
+    if (from < position.column && from < text.size()) {
+        // Rebuild the run that ends here and the new width as one run.
+        const CodeEditBufferPosition runStart(position.line, from);
+        const int low = displayPosition(runStart).column;
+        const int high = displayPosition(position).column;
+        deleteText(runStart, position, rec);
+        insertText(runStart, makeWhitespace(useTabs, m_tabSize, width + high - low, low), rec);
+    } else {
+        insertText(position,
+                   makeWhitespace(useTabs, m_tabSize, width, displayPosition(position).column),
+                   rec);
+    }
+}
+
+void CodeEditCore::padLine(CodeEditBufferPosition position)
+{
+    const int length = int(m_buffer.lineText(position.line).size());
+    if (length < position.column)
+        insertWhitespace(m_useTabs, {position.line, length}, position.column - length, true);
+}
+
+bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
+{
+    if (!position.isValid() || !checkEditable())
+        return false;
+    Bracket bracket(*this, 0, KindMacro, 0);
+    const int count = m_buffer.lineCount();
+    const int missing = count == 0 ? position.line : position.line - (count - 1);
+    if (missing > 0) {
+        const CodeEditBufferPosition at = count == 0
+            ? CodeEditBufferPosition(0, 0)
+            : CodeEditBufferPosition(count - 1, int(m_buffer.lineText(count - 1).size()));
+        const QString breaks(missing, QLatin1Char('\n'));
+        const CodeEditBufferPosition end = m_buffer.insertText(at, breaks);
+        record(std::make_unique<CodeEditInsertAction>(breaks, at, end));
+        m_transactionFlags |= TextChanged | RepaintAll;
+        textChanged();
+        emit numberOfLinesChanged(at.line + 1, m_buffer.lineCount() - count);
+    }
+    const int length = int(m_buffer.lineText(position.line).size());
+    if (position.column > length) {
+        insertWhitespace(m_useTabs, {position.line, length}, position.column - length, true);
+        return m_useTabs;
+    }
+    return false;
+}
+
+void CodeEditCore::setOverwrite(bool on)
+{
+    if (shared().overwrite == on)
+        return;
+    shared().overwrite = on;
+    m_viewport->restartCaretBlink();
+    emit finished();
+}
+
+void CodeEditCore::overwriteToggle()
+{
+    recordKeyboardMacroStep(overwriteToggleCode);
+    setOverwrite(!shared().overwrite);
+}
+
+// ---------------------------------------------------------------------------
+// Typing
+
+bool CodeEditCore::mayMergeTyping(const QString &text) const
+{
+    const int mode = shared().typingUndoGrouping;
+    if (mode == 0 || (mode == 1 && text == QLatin1String(" ")))
+        return false;
+    if (selecting() || !m_redo.empty() || m_undo.empty())
+        return false;
+    const CodeEditTransaction &top = *m_undo.back();
+    return top.kind == KindTyping && top.caretAfter == m_caret && top.serial != m_savedTop;
+}
+
+void CodeEditCore::mergeTyping()
+{
+    if (m_undo.size() < 2 || m_undo.back()->kind != KindTyping)
+        return;
+    std::unique_ptr<CodeEditTransaction> latest = std::move(m_undo.back());
+    m_undo.pop_back();
+    CodeEditTransaction &below = *m_undo.back();
+    for (auto &action : latest->actions)
+        below.actions.push_back(std::move(action));
+    below.caretAfter = latest->caretAfter;
+}
+
+void CodeEditCore::typeText(const QString &text)
+{
+    if (text.isEmpty() || !checkEditable())
+        return;
+    const bool merge = mayMergeTyping(text);
+    const int undoDepth = undoCount();
+    {
+        Bracket bracket(*this, 0, KindTyping, 0);
+        if (selecting())
+            deleteSelection();
+        if (overwrite())
+            overtype(text);
+        else
+            insertAtCaret(text);
+        recordKeyboardMacroStep(overwrite() ? typeOverwriteCode : typeInsertCode, text);
+    }
+    // Only a step this call put on the stack may join the one below it.
+    if (merge && undoCount() == undoDepth + 1)
+        mergeTyping();
+}

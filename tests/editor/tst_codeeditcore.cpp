@@ -1,0 +1,583 @@
+#include "editor/codeeditcore.h"
+#include "editor/keyboardmacro.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Pos = CodeEditBufferPosition;
+
+QStringList textsOf(const CodeEditCore &core)
+{
+    QStringList texts;
+    for (int i = 0; i < core.buffer().lineCount(); ++i)
+        texts << core.buffer().lineText(i);
+    return texts;
+}
+
+void fill(CodeEditCore &core, const QStringList &lines)
+{
+    core.buffer().clear();
+    for (const QString &l : lines)
+        core.buffer().append(l);
+}
+
+void typeEach(CodeEditCore &core, const QString &text)
+{
+    for (const QChar c : text)
+        core.typeText(QString(c));
+}
+
+class CoreTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CodeEditCore::setTypingUndoGrouping(1);
+        core.setOverwrite(false);
+        keyboardMacroState = KeyboardMacroIdle;
+        keyboardMacroSteps.clear();
+    }
+    CodeEditCore core;
+};
+
+struct PadCase
+{
+    const char *name;
+    bool useTabs;
+    QString line;
+    int column;
+    QString after;
+};
+
+class CorePadding : public ::testing::TestWithParam<PadCase>
+{
+};
+
+TEST_P(CorePadding, InsertBeyondTheLinePadsAndOneUndoTakesBoth)
+{
+    const PadCase &c = GetParam();
+    CodeEditCore core;
+    core.setTabSize(4);
+    core.setUseTabs(c.useTabs);
+    fill(core, {c.line});
+    core.insertText({0, c.column}, QStringLiteral("X"));
+    EXPECT_EQ(core.buffer().lineText(0), c.after);
+    EXPECT_EQ(core.undoCount(), 1);
+    EXPECT_EQ(core.undoTransaction(0)->actions.size(), 2u);
+    core.undo();
+    EXPECT_EQ(core.buffer().lineText(0), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorePadding,
+    ::testing::Values(PadCase {"spaces", false, "abcd", 10, "abcd      X"},
+                      PadCase {"tabsThenSpace", true, "ab", 9, "ab\t\t X"},
+                      PadCase {"oneTabToTheStop", true, "ab", 4, "ab\tX"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, PaddingCreatesMissingLines)
+{
+    fill(core, {"a"});
+    core.insertText({3, 2}, QStringLiteral("x"));
+    EXPECT_EQ(textsOf(core), QStringList({"a", "", "", "  x"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"a"}));
+    core.redo();
+    EXPECT_EQ(textsOf(core), QStringList({"a", "", "", "  x"}));
+}
+
+TEST_F(CoreTest, InsertIntoAnEmptyBufferMakesOneLine)
+{
+    core.insertText({0, 0}, QStringLiteral("abc"));
+    EXPECT_EQ(textsOf(core), QStringList({"abc"}));
+    EXPECT_EQ(core.caret(), Pos(0, 3));
+}
+
+struct PositionCase
+{
+    const char *name;
+    QString line;
+    Pos from;
+    Pos toDisplay;
+    Pos backToCharacter;
+};
+
+class CorePositions : public ::testing::TestWithParam<PositionCase>
+{
+};
+
+TEST_P(CorePositions, CharacterAndDisplayColumns)
+{
+    const PositionCase &c = GetParam();
+    CodeEditCore core;
+    core.setTabSize(4);
+    fill(core, {c.line});
+    EXPECT_EQ(core.displayPosition(c.from), c.toDisplay);
+    EXPECT_EQ(core.characterPosition(c.toDisplay), c.backToCharacter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorePositions,
+    ::testing::Values(PositionCase {"afterTab", "\tab", {0, 1}, {0, 4}, {0, 1}},
+                      PositionCase {"insideTabSpan", "\tab", {0, 0}, {0, 0}, {0, 0}},
+                      PositionCase {"pastTheEnd", "\tab", {0, 5}, {0, 8}, {0, 5}},
+                      PositionCase {"noTabs", "abc", {0, 2}, {0, 2}, {0, 2}},
+                      PositionCase {"negativeColumn", "abc", {0, -1}, {-1, -1}, {-1, -1}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, DisplayColumnInsideATabMapsToTheCharacterAfterIt)
+{
+    core.setTabSize(4);
+    fill(core, {"\tab", "  \tx"});
+    EXPECT_EQ(core.characterPosition({0, 2}), Pos(0, 1));
+    EXPECT_EQ(core.indentWidth(1), 4);
+    EXPECT_EQ(core.indentWidth(-1), 0);
+}
+
+TEST_F(CoreTest, LineCountSignalsCarryTheFirstLineAndTheChange)
+{
+    fill(core, {"l0", "l1", "l2", "l3", "l4", "l5", "l6"});
+    QSignalSpy spy(&core, &CodeEditCore::numberOfLinesChanged);
+    core.insertText({5, 1}, QStringLiteral("\n\n"));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0), QVariantList({6, 2}));
+    core.deleteText({1, 1}, {4, 1});
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(spy.at(1), QVariantList({3, -3}));
+}
+
+TEST_F(CoreTest, ReplacingAMultiLineSpanTakesItsEndFromTheText)
+{
+    fill(core, {"abcd", "efgh", "ijkl"});
+    core.replaceText({0, 1}, QStringLiteral("bcd\nef"), QStringLiteral("XY"));
+    EXPECT_EQ(textsOf(core), QStringList({"aXYgh", "ijkl"}));
+    EXPECT_EQ(core.caret(), Pos(0, 3));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"abcd", "efgh", "ijkl"}));
+    core.redo();
+    EXPECT_EQ(textsOf(core), QStringList({"aXYgh", "ijkl"}));
+    core.replaceText({0, 1}, QStringLiteral("XY"), QStringLiteral("1\n2"));
+    EXPECT_EQ(textsOf(core), QStringList({"a1", "2gh", "ijkl"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"aXYgh", "ijkl"}));
+}
+
+TEST_F(CoreTest, OneLineReplaceAndOvertype)
+{
+    fill(core, {"abcdef"});
+    core.replaceText({0, 1}, QStringLiteral("bc"), QStringLiteral("XYZ"));
+    EXPECT_EQ(textsOf(core), QStringList({"aXYZdef"}));
+    core.setCaret({0, 6});
+    core.overtype(QStringLiteral("123"));
+    EXPECT_EQ(textsOf(core), QStringList({"aXYZde123"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"aXYZdef"}));
+}
+
+struct BadRangeCase
+{
+    const char *name;
+    Pos start;
+    Pos end;
+};
+
+class CoreBadRange : public ::testing::TestWithParam<BadRangeCase>
+{
+};
+
+TEST_P(CoreBadRange, ChangesNothingAndRecordsNothing)
+{
+    CodeEditCore core;
+    fill(core, {"abcd", "efgh"});
+    core.deleteText(GetParam().start, GetParam().end);
+    if (!GetParam().start.isValid()) {
+        core.insertText(GetParam().start, QStringLiteral("x"));
+        core.replaceText(GetParam().start, QStringLiteral("ab"), QStringLiteral("z"));
+        core.insertBlock(GetParam().start, 2, QStringLiteral("y"), false);
+    }
+    EXPECT_EQ(textsOf(core), QStringList({"abcd", "efgh"}));
+    EXPECT_EQ(core.undoCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoreBadRange,
+                         ::testing::Values(BadRangeCase {"reversed", {1, 2}, {0, 1}},
+                                           BadRangeCase {"negativeLine", {-1, 0}, {1, 0}},
+                                           BadRangeCase {"negativeColumn", {0, -3}, {1, 0}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, ReversedDeleteRecordsNoStep)
+{
+    fill(core, {"abcd", "efgh"});
+    core.deleteText({1, 2}, {0, 1});
+    EXPECT_EQ(core.undoCount(), 0);
+}
+
+struct GroupingCase
+{
+    const char *name;
+    int mode;
+    int steps;
+    QString afterOneUndo;
+};
+
+class CoreTyping : public ::testing::TestWithParam<GroupingCase>
+{
+protected:
+    void TearDown() override { CodeEditCore::setTypingUndoGrouping(1); }
+};
+
+TEST_P(CoreTyping, GroupsTypedCharactersIntoUndoSteps)
+{
+    const GroupingCase &c = GetParam();
+    CodeEditCore::setTypingUndoGrouping(c.mode);
+    CodeEditCore core;
+    typeEach(core, QStringLiteral("ab cd"));
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("ab cd"));
+    EXPECT_EQ(core.undoCount(), c.steps);
+    EXPECT_EQ(core.undoTransaction(0)->description(), QStringLiteral("Typing"));
+    core.undo();
+    EXPECT_EQ(core.buffer().lineText(0), c.afterOneUndo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CoreTyping,
+                         ::testing::Values(GroupingCase {"spaceStartsAStep", 1, 2, "ab"},
+                                           GroupingCase {"allTypingMerges", 2, 1, ""},
+                                           GroupingCase {"everyCharacter", 0, 5, "ab c"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, TypingAfterASaveStartsAStepAndModifies)
+{
+    CodeEditCore::setTypingUndoGrouping(2);
+    typeEach(core, QStringLiteral("ab"));
+    core.resetModified();
+    EXPECT_FALSE(core.isModified());
+    typeEach(core, QStringLiteral("cd"));
+    EXPECT_TRUE(core.isModified());
+    EXPECT_EQ(core.undoCount(), 2);
+    core.undo();
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("ab"));
+    EXPECT_FALSE(core.isModified());
+}
+
+TEST_F(CoreTest, TypingAfterMovingTheCaretStartsAStep)
+{
+    CodeEditCore::setTypingUndoGrouping(2);
+    typeEach(core, QStringLiteral("abc"));
+    core.setCaret({0, 1});
+    typeEach(core, QStringLiteral("x"));
+    EXPECT_EQ(core.undoCount(), 2);
+}
+
+TEST_F(CoreTest, TypingAfterAnUndoNeverJoins)
+{
+    CodeEditCore::setTypingUndoGrouping(2);
+    typeEach(core, QStringLiteral("ab"));
+    core.insertText(core.caret(), QStringLiteral("!"));
+    core.undo();
+    typeEach(core, QStringLiteral("c"));
+    EXPECT_EQ(core.undoCount(), 2);
+    EXPECT_FALSE(core.canRedo());
+}
+
+TEST_F(CoreTest, TypingReplacesTheSelection)
+{
+    fill(core, {"hello world"});
+    core.setAnchors({0, 0}, {0, 5});
+    core.setCaret({0, 5});
+    core.typeText(QStringLiteral("J"));
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("J world"));
+    EXPECT_FALSE(core.selecting());
+    core.undo();
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("hello world"));
+}
+
+TEST_F(CoreTest, UndoAllReportsTheCountAndReachesTheSavedState)
+{
+    fill(core, {"x"});
+    core.resetModified();
+    for (int i = 0; i < 3; ++i)
+        core.insertText({0, 0}, QString::number(i));
+    EXPECT_TRUE(core.isModified());
+    QSignalSpy spy(&core, &CodeEditCore::message);
+    core.undoAll();
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Undone 3 actions"));
+    EXPECT_FALSE(core.isModified());
+    EXPECT_EQ(core.redoCount(), 3);
+    core.redoAll();
+    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("Redone 3 actions"));
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("210x"));
+}
+
+TEST_F(CoreTest, ANewEditEmptiesTheRedoStack)
+{
+    core.insertText({0, 0}, QStringLiteral("a"));
+    core.undo();
+    EXPECT_TRUE(core.canRedo());
+    core.insertText({0, 0}, QStringLiteral("b"));
+    EXPECT_FALSE(core.canRedo());
+}
+
+TEST_F(CoreTest, SavedStateStaysModifiedOnceItsStepIsGone)
+{
+    core.insertText({0, 0}, QStringLiteral("a"));
+    core.undo();
+    core.resetModified(); // saved with "a" undone: the redo step holds it
+    core.redo();
+    EXPECT_TRUE(core.isModified());
+    core.undo();
+    EXPECT_FALSE(core.isModified());
+    core.insertText({0, 0}, QStringLiteral("b"));
+    core.undo();
+    EXPECT_FALSE(core.isModified());
+}
+
+TEST_F(CoreTest, ForcedModifiedStaysUntilReset)
+{
+    QSignalSpy finished(&core, &CodeEditCore::finished);
+    core.setModified();
+    core.setModified();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_TRUE(core.isModified());
+    core.resetModified();
+    EXPECT_FALSE(core.isModified());
+}
+
+TEST_F(CoreTest, DescriptionsShowTenCharactersThenDots)
+{
+    core.insertText({0, 0}, QStringLiteral("abcdefghijkl"));
+    const CodeEditTransaction *t = core.undoTransaction(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->actions.front()->description(), QStringLiteral("Insert \"abcdefghij...\""));
+    core.deleteText({0, 0}, {0, 3});
+    EXPECT_EQ(core.undoTransaction(0)->actions.front()->description(),
+              QStringLiteral("Delete \"abc\""));
+    EXPECT_EQ(CodeEditTransaction::description(17), QStringLiteral("Transpose Lines"));
+    EXPECT_EQ(CodeEditTransaction::description(99), QStringLiteral("Macro"));
+    CodeEditCaretRestorePointAction caret({4, 7});
+    EXPECT_EQ(caret.description(), QStringLiteral("Caret positioned at 7, 4"));
+}
+
+TEST_F(CoreTest, NestedBracketsMakeOneStepAndACaretMoveMakesNone)
+{
+    fill(core, {"abc"});
+    core.beginTransaction(0, 23);
+    core.insertText({0, 0}, QStringLiteral("1"));
+    core.insertText({0, 0}, QStringLiteral("2"));
+    core.endTransaction();
+    EXPECT_EQ(core.undoCount(), 1);
+    EXPECT_EQ(core.undoTransaction(0)->kind, 23);
+    core.beginTransaction();
+    core.setCaret({0, 2});
+    core.endTransaction();
+    EXPECT_EQ(core.undoCount(), 1);
+}
+
+TEST_F(CoreTest, RestorePointsPutCaretAndSelectionBack)
+{
+    fill(core, {"abc", "def"});
+    core.setCaret({1, 2});
+    core.setAnchors({0, 1}, {1, 2});
+    core.beginTransaction(0, 4);
+    core.addCaretRestorePoint();
+    core.addSelectionRestorePoint();
+    core.insertText({0, 0}, QStringLiteral("x"));
+    core.setAnchors(Pos::none(), Pos::none());
+    core.endTransaction();
+    core.undo();
+    EXPECT_EQ(core.caret(), Pos(1, 2));
+    EXPECT_EQ(core.anchorStart(), Pos(0, 1));
+    EXPECT_EQ(core.anchorEnd(), Pos(1, 2));
+}
+
+struct ReadOnlyCase
+{
+    const char *name;
+    int mode;
+    bool editReadOnlyFiles;
+    bool receiverUnlocks;
+    bool changes;
+    int signalCount;
+};
+
+class CoreReadOnly : public ::testing::TestWithParam<ReadOnlyCase>
+{
+};
+
+TEST_P(CoreReadOnly, PrimitivesAskBeforeChanging)
+{
+    const ReadOnlyCase &c = GetParam();
+    CodeEditCore core;
+    fill(core, {"abc"});
+    core.setReadOnlyMode(c.mode);
+    core.setOptions({c.editReadOnlyFiles, false});
+    QSignalSpy spy(&core, &CodeEditCore::readOnlyFileEdit);
+    if (c.receiverUnlocks) {
+        QObject::connect(&core, &CodeEditCore::readOnlyFileEdit, &core,
+                         [&core] { core.setReadOnlyMode(CodeEditCore::Editable); });
+    }
+    core.insertText({0, 0}, QStringLiteral("x"));
+    EXPECT_EQ(core.buffer().lineText(0) != QStringLiteral("abc"), c.changes);
+    EXPECT_EQ(core.undoCount(), c.changes ? 1 : 0);
+    EXPECT_EQ(spy.size(), c.signalCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CoreReadOnly,
+    ::testing::Values(ReadOnlyCase {"editable", 0, false, false, true, 0},
+                      ReadOnlyCase {"lockedSilently", 2, true, false, false, 0},
+                      ReadOnlyCase {"readOnlyFileRefused", 1, false, false, false, 1},
+                      ReadOnlyCase {"readOnlyFileAllowed", 1, true, false, true, 2},
+                      ReadOnlyCase {"receiverMakesItWritable", 1, false, true, true, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, BracketsCloseWhenAReceiverThrows)
+{
+    fill(core, {"abc"});
+    QObject::connect(&core, &CodeEditCore::numberOfLinesChanged, &core,
+                     [](int, int) { throw std::runtime_error("receiver failed"); });
+    EXPECT_THROW(core.insertText({0, 1}, QStringLiteral("\n")), std::runtime_error);
+    EXPECT_EQ(core.transactionDepth(), 0);
+    EXPECT_EQ(core.buffer().lineCount(), 2);
+}
+
+TEST_F(CoreTest, TypingIntoAZeroWidthColumnBlockWritesEveryLine)
+{
+    fill(core, {"abc", "def", "ghi"});
+    core.setSelectionMode(CodeEditCore::BlockSelection);
+    core.setAnchors({0, 1}, {2, 1});
+    core.setCaret({2, 1});
+    core.typeText(QStringLiteral("x"));
+    EXPECT_EQ(textsOf(core), QStringList({"axbc", "dxef", "gxhi"}));
+    EXPECT_EQ(core.caret(), Pos(2, 2));
+    EXPECT_EQ(core.anchorStart(), Pos(0, 2));
+    EXPECT_EQ(core.anchorEnd(), Pos(2, 2));
+    EXPECT_TRUE(core.multiLineBlockSelection());
+    EXPECT_FALSE(core.selecting());
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"abc", "def", "ghi"}));
+}
+
+TEST_F(CoreTest, PastingARectangleLeavesItSelected)
+{
+    fill(core, {"abc", "def"});
+    core.setSelectionMode(CodeEditCore::BlockSelection);
+    core.setCaret({0, 1});
+    core.insertBlock({0, 1}, -1, QStringLiteral("12\n3"), true);
+    EXPECT_EQ(textsOf(core), QStringList({"a12bc", "d3ef"}));
+    EXPECT_EQ(core.caret(), Pos(0, 3));
+    EXPECT_EQ(core.anchorStart(), Pos(1, 3));
+    core.deleteBlock({{0, 1}, {1, 3}});
+    EXPECT_EQ(textsOf(core), QStringList({"abc", "df"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"a12bc", "d3ef"}));
+}
+
+TEST_F(CoreTest, DeleteBlockColumnsRemovesBeforeTheColumn)
+{
+    fill(core, {"abcd", "efgh", "ijkl"});
+    core.setSelectionMode(CodeEditCore::BlockSelection);
+    core.setCaret({0, 3});
+    core.deleteBlockColumns({0, 3}, 3, 2);
+    EXPECT_EQ(textsOf(core), QStringList({"ad", "eh", "il"}));
+    EXPECT_EQ(core.caret(), Pos(0, 1));
+    EXPECT_EQ(core.anchorStart(), Pos(2, 1));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"abcd", "efgh", "ijkl"}));
+}
+
+struct WhitespaceCase
+{
+    const char *name;
+    bool useTabs;
+    int width;
+    int start;
+    QString text;
+};
+
+class CoreWhitespace : public ::testing::TestWithParam<WhitespaceCase>
+{
+};
+
+TEST_P(CoreWhitespace, MakesTheWidthFromTheStartColumn)
+{
+    const WhitespaceCase &c = GetParam();
+    EXPECT_EQ(CodeEditCore::makeWhitespace(c.useTabs, 4, c.width, c.start), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoreWhitespace,
+                         ::testing::Values(WhitespaceCase {"spaces", false, 5, 3, "     "},
+                                           WhitespaceCase {"tabsFrom2", true, 7, 2, "\t\t "},
+                                           WhitespaceCase {"shortOfAStop", true, 1, 2, " "},
+                                           WhitespaceCase {"exactStop", true, 2, 2, "\t"},
+                                           WhitespaceCase {"none", true, 0, 0, ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, InsertWhitespaceRebuildsTheRunBeforeIt)
+{
+    core.setTabSize(4);
+    fill(core, {"a  "});
+    core.insertWhitespace(true, {0, 3}, 3);
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("a\t  "));
+    EXPECT_EQ(core.displayPosition({0, 4}).column, 6);
+}
+
+TEST_F(CoreTest, OverwriteIsSharedByEveryEditor)
+{
+    CodeEditCore other;
+    QSignalSpy spy(&core, &CodeEditCore::finished);
+    core.overwriteToggle();
+    EXPECT_TRUE(CodeEditCore::overwrite());
+    EXPECT_EQ(spy.size(), 1);
+    other.overwriteToggle();
+    EXPECT_FALSE(CodeEditCore::overwrite());
+}
+
+TEST_F(CoreTest, TypingInOverwriteModeWritesOverAndAppendsAtTheEnd)
+{
+    fill(core, {"abc"});
+    core.setOverwrite(true);
+    core.setCaret({0, 1});
+    typeEach(core, QStringLiteral("XYZ"));
+    EXPECT_EQ(core.buffer().lineText(0), QStringLiteral("aXYZ"));
+}
+
+TEST_F(CoreTest, KeyboardMacroRecordsTypingAndUndo)
+{
+    keyboardMacroState = KeyboardMacroRecording;
+    core.typeText(QStringLiteral("a"));
+    core.undo();
+    keyboardMacroState = KeyboardMacroPaused;
+    core.typeText(QStringLiteral("b"));
+    ASSERT_EQ(keyboardMacroSteps.size(), 2);
+    EXPECT_EQ(keyboardMacroSteps.at(0).code, 132);
+    EXPECT_EQ(keyboardMacroSteps.at(0).text, QStringLiteral("a"));
+    EXPECT_EQ(keyboardMacroSteps.at(1).code, 41);
+}
+
+TEST_F(CoreTest, LongestLineChangeIsSignalledWhenTheBracketCloses)
+{
+    fill(core, {"ab"});
+    QSignalSpy spy(&core, &CodeEditCore::numberOfColumnsChanged);
+    core.beginTransaction();
+    core.insertText({0, 2}, QStringLiteral("cd"));
+    core.insertText({0, 4}, QStringLiteral("e"));
+    core.endTransaction();
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0), QVariantList({5, 3}));
+}
+
+TEST_F(CoreTest, ClosingKeepsTheCaretInTheVisibleColumns)
+{
+    CodeEditPlainViewport view;
+    view.setVisible(20, 10);
+    core.setViewport(&view);
+    core.insertText({0, 0}, QString(30, QLatin1Char('x')));
+    EXPECT_GT(view.leftColumn(), 0);
+    EXPECT_LE(core.caret().column - view.leftColumn(), 10);
+    core.setViewport(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "editor/codeeditcore.h"
+#include "editor/sourcereader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList readAll(SourceReader &reader)
+{
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines << line;
+    return lines;
+}
+
+const CodeEditCore *openEditor = nullptr;
+Path openPath;
+
+const CodeEditCore *lookUp(const Path &path)
+{
+    return path == openPath ? openEditor : nullptr;
+}
+
+TEST(SourceReader, ReadsAFileFromDiskWithTheDefaultTabSize)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("a.c"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int a;\r\nint b;\n\nend");
+    file.close();
+    SourceReader reader {Path(name)};
+    EXPECT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.tabSize(), 8);
+    EXPECT_EQ(readAll(reader), QStringList({"int a;", "int b;", "", "end"}));
+    EXPECT_EQ(reader.linesRead(), 4);
+}
+
+TEST(SourceReader, MissingFileReadsNothing)
+{
+    QTemporaryDir dir;
+    SourceReader reader {Path(dir.filePath(QStringLiteral("none.c")))};
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_TRUE(readAll(reader).isEmpty());
+}
+
+TEST(SourceReader, PrefersTheBufferOfAnOpenEditor)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("b.c"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("on disk\n");
+    file.close();
+    CodeEditCore editor;
+    editor.setTabSize(3);
+    editor.insertText({0, 0}, QStringLiteral("unsaved\nlines"));
+    openEditor = &editor;
+    openPath = Path(name);
+    SourceReader::setOpenEditorLookup(&lookUp);
+    SourceReader reader {Path(name)};
+    SourceReader::setOpenEditorLookup(nullptr);
+    EXPECT_EQ(reader.tabSize(), 3);
+    EXPECT_EQ(readAll(reader), QStringList({"unsaved", "lines"}));
+}
+
+} // namespace
