@@ -32,14 +32,34 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
         line.host = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : defaultReportMailHost();
         return line;
     }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        line.mode = Usage;
+        return line;
+    }
+    if (std::strncmp(argv[1], "--", 2) == 0) {
+        line.mode = UnknownOption;
+        line.option = QString::fromLocal8Bit(argv[1]);
+        return line;
+    }
     line.mode = Report;
     line.dumpPath = QString::fromLocal8Bit(argv[1]);
     return line;
 }
 
-bool runMailTest(int port, const QString &host)
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: crashreport DUMP\n"
+        "       crashreport --test [PORT [HOST]]\n"
+        "\n"
+        "With the path of a minidump, shows the crash-report dialog for it.\n"
+        "With --test, mails a test report to PORT (25) of HOST (the report mail host)\n"
+        "and prints OK or FAILED.\n");
+}
+
+bool runMailTest(int port, const QString &host, QString *failure)
 {
     const QString text = crashReportHeader() + QStringLiteral("\nTesting port ")
         + QString::number(port) + QStringLiteral(" - please ignore\n");
-    return mailCrashReport(text, port, host);
+    return mailCrashReport(text, port, host, Clock::system(), failure);
 }

@@ -8,10 +8,25 @@
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanlineargradient.h"
 
+#include "gui/zorvanmessagebox.h"
+
 #include <QBoxLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QThread>
+
+// What the worker hands back to the window.
+struct CrashReporter::Sending
+{
+    std::unique_ptr<QThread> worker;
+    bool dumpExisted = false;
+    bool mailed = false;
+    QString failure;
+};
 
 CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
     : ZorvanDialog(parent, nullptr, false)
@@ -41,22 +56,61 @@ CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
 
     m_description = new QPlainTextEdit(mainFrame());
     m_description->setFixedHeight(100);
+    // Tab leads on to the buttons as in every other field of a dialog;
+    // Ctrl+Tab still writes a tab (see eventFilter).
+    m_description->setTabChangesFocus(true);
+    m_description->installEventFilter(this);
     layout->addWidget(m_description, 0);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     layout->addLayout(buttons);
+    // Told only while the report is on its way; it takes the room the spacer
+    // would have, so the buttons keep their place.
+    m_status = new QLabel(mainFrame());
+    m_status->hide();
+    buttons->addWidget(m_status);
     buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
-    auto *send = new QPushButton(QStringLiteral("&Send Error Report"), mainFrame());
-    auto *dontSend = new QPushButton(QStringLiteral("&Don't Send"), mainFrame());
-    buttons->addWidget(send);
-    buttons->addWidget(dontSend);
+    m_send = new QPushButton(QStringLiteral("&Send Error Report"), mainFrame());
+    m_dontSend = new QPushButton(QStringLiteral("&Don't Send"), mainFrame());
+    // The dialog has no default button: Return in the description is a new
+    // line, and no button is drawn as the one Return would press.
+    m_send->setAutoDefault(false);
+    m_dontSend->setAutoDefault(false);
+    buttons->addWidget(m_send);
+    buttons->addWidget(m_dontSend);
 
-    connect(send, &QPushButton::clicked, this, &CrashReporter::sendReportClicked);
-    connect(dontSend, &QPushButton::clicked, this, &CrashReporter::closeClicked);
+    connect(m_send, &QPushButton::clicked, this, &CrashReporter::sendReportClicked);
+    connect(m_dontSend, &QPushButton::clicked, this, &CrashReporter::closeClicked);
 }
 
-CrashReporter::~CrashReporter() = default;
+CrashReporter::~CrashReporter()
+{
+    // Only reached with a worker still running when the program ends in the
+    // middle of a send; the mail's own time limits bound this wait.
+    if (m_sendingState && m_sendingState->worker)
+        m_sendingState->worker->wait();
+}
+
+bool CrashReporter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_description && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            if (!m_description->isReadOnly())
+                m_description->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    return ZorvanDialog::eventFilter(watched, event);
+}
+
+void CrashReporter::reject()
+{
+    if (m_sending)
+        return;
+    ZorvanDialog::reject();
+}
 
 void CrashReporter::restartClicked()
 {
@@ -70,6 +124,55 @@ void CrashReporter::closeClicked()
 
 void CrashReporter::sendReportClicked()
 {
-    sendCrashReport(m_description->toPlainText(), m_dumpPath, m_route, *m_clock);
+    if (m_sending)
+        return;
+    m_sending = true;
+    m_send->setEnabled(false);
+    m_dontSend->setEnabled(false);
+    m_description->setReadOnly(true);
+    m_status->setText(QStringLiteral("Sending the error report..."));
+    m_status->show();
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+
+    // The worker reads nothing of the window: it gets copies of what it needs.
+    m_sendingState = std::make_unique<Sending>();
+    Sending *state = m_sendingState.get();
+    const QString description = m_description->toPlainText();
+    const QString dumpPath = m_dumpPath;
+    const ReportRoute route = m_route;
+    const Clock *clock = m_clock;
+    state->worker.reset(QThread::create([state, description, dumpPath, route, clock] {
+        const CrashReport report = assembleCrashReport(description, dumpPath, *clock);
+        state->dumpExisted = report.dumpExisted;
+        state->mailed = mailCrashReportAndDisposeDump(report, route, *clock, &state->failure);
+    }));
+    // Queued to this window's thread: the outcome is read after the worker
+    // has finished writing it.
+    connect(state->worker.get(), &QThread::finished, this, &CrashReporter::sendingFinished,
+            Qt::QueuedConnection);
+    state->worker->start();
+}
+
+void CrashReporter::sendingFinished()
+{
+    m_sendingState->worker->wait();
+    QGuiApplication::restoreOverrideCursor();
+    m_status->hide();
+    const Sending &state = *m_sendingState;
+    if (!state.mailed) {
+        // The user must not believe the report went out; and where the dump
+        // is kept lets them send it some other way.
+        QString message = QStringLiteral("The error report could not be sent:\n")
+            + state.failure.toHtmlEscaped();
+        if (state.dumpExisted) {
+            message += QStringLiteral("\n\nThe crash dump is kept at\n")
+                + m_dumpPath.toHtmlEscaped();
+        }
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QStringLiteral("Crash Reporter"),
+                                QStringLiteral("Report Not Sent"), message,
+                                ZorvanDialog::Ok | ZorvanDialog::DefaultButton
+                                    | ZorvanDialog::EscapeButton);
+    }
+    m_sending = false;
     done(0);
 }

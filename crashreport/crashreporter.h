@@ -1,6 +1,8 @@
 // The crash reporter's one window: it apologises for the crash, takes the
 // user's account of what led to it, and either sends the report (then closes)
-// or closes at once, leaving the dump where it is.
+// or closes at once, leaving the dump where it is. The report is made and
+// mailed on a worker thread, so the window stays alive and says that it is
+// sending; a report that did not go out is told before the window closes.
 #pragma once
 
 #include "crashreport/clock.h"
@@ -9,7 +11,12 @@
 
 #include <QString>
 
+#include <memory>
+
+class QLabel;
 class QPlainTextEdit;
+class QPushButton;
+class QThread;
 
 class CrashReporter : public ZorvanDialog
 {
@@ -20,6 +27,8 @@ public:
     ~CrashReporter() override;
 
     QString dumpPath() const { return m_dumpPath; }
+    // From the click on "&Send Error Report" until the outcome is known.
+    bool isSending() const { return m_sending; }
 
     // Seams for tests: where the report is mailed and which clock stamps it.
     void setReportRoute(const ReportRoute &route) { m_route = route; }
@@ -29,10 +38,24 @@ public slots:
     void restartClicked();
     void closeClicked();
     void sendReportClicked();
+    // While the report is on its way the window cannot be closed: the
+    // outcome must still be told, and the worker must not outlive the program.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Sending;
+    void sendingFinished();
+
     const QString m_dumpPath;
     QPlainTextEdit *m_description = nullptr;
+    QPushButton *m_send = nullptr;
+    QPushButton *m_dontSend = nullptr;
+    QLabel *m_status = nullptr;
     ReportRoute m_route = ReportRoute::standard();
     const Clock *m_clock = &Clock::system();
+    bool m_sending = false;
+    std::unique_ptr<Sending> m_sendingState;
 };

@@ -28,6 +28,26 @@ bool waitFor(int socket, short events, int seconds)
 
 HSocketLink::HSocketLink() = default;
 
+void HSocketLink::awaitWithinDeadline(short events, const char *passedMessage) const
+{
+    if (m_deadline.isForever())
+        return;
+    pollfd entry{m_socket, events, 0};
+    for (;;) {
+        const qint64 left = m_deadline.remainingTime();
+        if (left <= 0)
+            throw HException(passedMessage);
+        // Woken at the latest when the deadline passes; then the loop throws.
+        const int result = ::poll(&entry, 1, int(qMin<qint64>(left, 60 * 60 * 1000)));
+        if (result < 0 && errno == EINTR)
+            continue;
+        // Ready, or an error on the socket: either way the call that follows
+        // tells what it is.
+        if (result != 0)
+            return;
+    }
+}
+
 HSocketLink::~HSocketLink() = default;
 
 int HSocketLink::read(void *buffer, int count)
@@ -35,6 +55,7 @@ int HSocketLink::read(void *buffer, int count)
     auto *position = static_cast<char *>(buffer);
     int remaining = count;
     while (remaining > 0) {
+        awaitWithinDeadline(POLLIN, "HSocketLink read time limit passed");
         const ssize_t got = ::recv(m_socket, position, size_t(remaining), 0);
         if (got == 0)
             throw HException("HSocketLink read connection closed");
@@ -61,6 +82,7 @@ int HSocketLink::write(const void *data, int count)
     const auto *position = static_cast<const char *>(data);
     int remaining = count;
     while (remaining > 0) {
+        awaitWithinDeadline(POLLOUT, "HSocketLink write time limit passed");
         // MSG_NOSIGNAL: a peer that has gone away must give an error here,
         // not a SIGPIPE that ends the whole reporter.
         const ssize_t sent = ::send(m_socket, position, size_t(remaining), MSG_NOSIGNAL);

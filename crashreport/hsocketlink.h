@@ -5,6 +5,8 @@
 
 #include "crashreport/hdatalink.h"
 
+#include <QDeadlineTimer>
+
 class HSocketLink : public HDataLink
 {
 public:
@@ -19,7 +21,21 @@ public:
 
     int socketHandle() const { return m_socket; }
 
+    // One limit for everything still to be read and written, on top of the
+    // socket's time-out per wait: a peer that trickles a byte now and then
+    // never trips the per-wait time-out, but does trip this. Once it has
+    // passed, reads and writes throw "HSocketLink read time limit passed"
+    // ("... write ..."). Forever (the default) sets no limit.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    QDeadlineTimer deadline() const { return m_deadline; }
+
 protected:
     static constexpr int InvalidSocket = -1;
     int m_socket = InvalidSocket;
+
+private:
+    // Waits within the deadline for the socket to be ready for events, or throws.
+    void awaitWithinDeadline(short events, const char *passedMessage) const;
+
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };

@@ -82,13 +82,14 @@ QByteArray rfc5322Date(const QDateTime &instant)
 bool sendMail(const QString &host, const QString &greetingDomain, const QString &sender,
               const QStringList &to, const QStringList &cc, const QStringList &bcc,
               const QString &subject, const QString &body, int port, int timeoutSeconds,
-              const Clock &clock)
+              const Clock &clock, QDeadlineTimer deadline)
 {
     HClientSocketLink link(port, host.toLatin1(), timeoutSeconds);
     if (timeoutSeconds >= 0) {
         link.setReceiveTimeout(timeoutSeconds);
         link.setSendTimeout(timeoutSeconds);
     }
+    link.setDeadline(deadline);
 
     expectReply(link, 220);
     command(link, QStringLiteral("HELO ") + greetingDomain, 250);
@@ -101,19 +102,27 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
     }
     command(link, QStringLiteral("DATA"), 354);
 
-    link.writeLine(QStringLiteral("From: ") + sender);
-    link.writeLine(QStringLiteral("Subject: ") + subject);
-    link.writeLine(QByteArray("Date: ") + rfc5322Date(clock.currentDateTimeUtc()));
+    // The message goes out in one send: line by line, each small segment
+    // would wait for the server's delayed acknowledgement of the one before.
+    QByteArray message;
+    const auto addLine = [&message](const QByteArray &line) {
+        message += line;
+        message += "\r\n";
+    };
+    addLine((QStringLiteral("From: ") + sender).toLatin1());
+    addLine((QStringLiteral("Subject: ") + subject).toLatin1());
+    addLine(QByteArray("Date: ") + rfc5322Date(clock.currentDateTimeUtc()));
     if (!to.isEmpty())
-        link.writeLine(QStringLiteral("To: ") + to.join(QStringLiteral(", ")));
+        addLine((QStringLiteral("To: ") + to.join(QStringLiteral(", "))).toLatin1());
     if (!cc.isEmpty())
-        link.writeLine(QStringLiteral("Cc: ") + cc.join(QStringLiteral(", ")));
-    link.writeLine(QStringLiteral("User-Agent: Tamsolin Ravelbot"));
-    link.writeLine(QStringLiteral("Content-Type: text/plain; charset=utf-8"));
-    link.writeLine(QString());
+        addLine((QStringLiteral("Cc: ") + cc.join(QStringLiteral(", "))).toLatin1());
+    addLine("User-Agent: Tamsolin Ravelbot");
+    addLine("Content-Type: text/plain; charset=utf-8");
+    addLine(QByteArray());
     for (const QByteArray &line : bodyLines(body))
-        link.writeLine(line);
-    link.writeLine(QStringLiteral("."));
+        addLine(line);
+    addLine(".");
+    link.write(message.constData(), int(message.size()));
     expectReply(link, 250);
 
     // The message is accepted; what follows cannot change that. QUIT lets the
@@ -137,17 +146,30 @@ QString defaultReportMailHost()
     return QStringLiteral(ZORVAN_REPORT_HOST);
 }
 
-bool mailCrashReport(const QString &reportText, int port, const QString &host, const Clock &clock)
+bool mailCrashReport(const QString &reportText, int port, const QString &host, const Clock &clock,
+                     QString *failure)
 {
+    // Started before the connection: the limit is on the whole exchange.
+    const QDeadlineTimer deadline{std::chrono::seconds(ReportMailDeadlineSeconds)};
     try {
         const QString subject = QString(productTitle()) + QLatin1Char(' ') + QString(versionText())
             + QStringLiteral(" Crash Report");
         return sendMail(host, QStringLiteral(ZORVAN_REPORT_HELO_DOMAIN),
                         QStringLiteral(ZORVAN_REPORT_SENDER),
                         {QStringLiteral(ZORVAN_REPORT_RECIPIENT)}, {}, {}, subject, reportText,
-                        port, 10, clock);
+                        port, 10, clock, deadline);
+    } catch (const HException &e) {
+        if (failure)
+            *failure = e.text();
+        return false;
+    } catch (const std::exception &e) {
+        if (failure)
+            *failure = QString::fromLocal8Bit(e.what());
+        return false;
     } catch (...) {
         // Every failure is the same answer here: the report did not go out.
+        if (failure)
+            *failure = QStringLiteral("unknown failure");
         return false;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "crashreport/clock.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +12,14 @@
 // accepted the message. Throws HException for every failure: the socket
 // link's texts, or "unexpected response: " and the server's reply line.
 // A time-out of -1 makes a single connection attempt and sets no socket
-// time-outs. Empty addresses are skipped; Bcc addresses appear in no header.
+// time-outs. The deadline bounds the whole exchange after the connection
+// (the time-out bounds each wait only). Empty addresses are skipped; Bcc
+// addresses appear in no header.
 bool sendMail(const QString &host, const QString &greetingDomain, const QString &sender,
               const QStringList &to, const QStringList &cc, const QStringList &bcc,
               const QString &subject, const QString &body, int port, int timeoutSeconds,
-              const Clock &clock = Clock::system());
+              const Clock &clock = Clock::system(),
+              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // "Tue, 05 Mar 2024 14:07:09 +0000": the instant in UTC in RFC 5322 form,
 // with English names whatever the locale.
@@ -34,7 +38,12 @@ struct ReportRoute
 // The build's default report mail host, shared by test mode and report mode.
 QString defaultReportMailHost();
 
+// The limit on one whole mail exchange of a report, connection included.
+constexpr int ReportMailDeadlineSeconds = 60;
+
 // Mails a crash report (or a test report) to the build's report recipient
-// with a ten-second time-out. Never throws: every failure is false.
+// with a ten-second time-out per wait and ReportMailDeadlineSeconds for the
+// whole exchange. Never throws: every failure is false, and failure (when
+// given) receives its reason.
 bool mailCrashReport(const QString &reportText, int port, const QString &host,
-                     const Clock &clock = Clock::system());
+                     const Clock &clock = Clock::system(), QString *failure = nullptr);

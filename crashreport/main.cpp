@@ -1,7 +1,8 @@
 // The crashreport program: started by the IDE with the path of the minidump it
 // wrote, it shows the crash-report dialog; started by hand as
 // "crashreport --test [port] [host]" it mails a test report and prints OK or
-// FAILED. The exit code is 0 in every case.
+// FAILED (and the reason of a failure on the error stream). The exit code is
+// 0 in every case.
 #include "crashreport/commandline.h"
 #include "crashreport/crashreporter.h"
 #include "foundation/directories.h"
@@ -33,13 +34,27 @@ int main(int argc, char **argv)
     case CommandLine::Nothing:
         return 0;
 
+    case CommandLine::Usage:
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+
+    case CommandLine::UnknownOption:
+        std::fprintf(stderr, "crashreport: unknown option %s\n%s", line.option.toLocal8Bit().constData(),
+                     usageText().toLocal8Bit().constData());
+        return 0;
+
     case CommandLine::Test: {
         // Test mode needs no window, so it runs on machines without a display.
         QCoreApplication app(argc, argv);
         setInstallationDirectories(executablePath(), 1);
-        const bool ok = runMailTest(line.port, line.host);
+        QString failure;
+        const bool ok = runMailTest(line.port, line.host, &failure);
         std::fputs(ok ? "OK\n" : "FAILED\n", stdout);
         std::fflush(stdout);
+        // The reason goes to the error stream, so that standard output stays
+        // exactly one word for scripts.
+        if (!ok)
+            std::fprintf(stderr, "crashreport: %s\n", failure.toLocal8Bit().constData());
         return 0;
     }
 

@@ -9,6 +9,8 @@
 #include "google_breakpad/processor/process_state.h"
 #include "processor/stackwalk_common.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -147,18 +149,19 @@ private:
     std::streambuf *m_saved;
 };
 
-// 8-bit text, one character per byte, up to the first zero byte.
-QString eightBitText(const std::string &bytes)
+// Breakpad prints module names and paths as the dump and the file system
+// hold them, in UTF-8; the text ends at the first zero byte.
+QString capturedText(const std::string &bytes)
 {
     const size_t end = bytes.find('\0');
     const size_t length = end == std::string::npos ? bytes.size() : end;
-    return QString::fromLatin1(bytes.data(), qsizetype(length));
+    return QString::fromUtf8(bytes.data(), qsizetype(length));
 }
 
 } // namespace
 
 bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive, QString &crashInfo,
-                                QString &log, QString &errors)
+                                QString &log, QString &errors, AnalysisOutcome *outcome)
 {
     std::ostringstream &out = initCoutCaptureStream();
     std::ostringstream &logStream = initClogCaptureStream();
@@ -172,7 +175,7 @@ bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive,
     std::cout.flush();
     std::cerr.flush();
     std::clog.flush();
-    bool result = false;
+    AnalysisOutcome result;
     {
         // Members are given back in reverse order, the descriptors last.
         DescriptorCapture stdoutCapture(STDOUT_FILENO, stdout);
@@ -189,29 +192,35 @@ bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive,
         out << stdoutCapture.finish();
         err << stderrCapture.finish();
     }
-    crashInfo += eightBitText(out.str());
-    log += eightBitText(logStream.str());
-    errors += eightBitText(err.str());
-    return result;
+    crashInfo += capturedText(out.str());
+    log += capturedText(logStream.str());
+    errors += capturedText(err.str());
+    const bool processed = result.processed;
+    if (outcome)
+        *outcome = std::move(result);
+    return processed;
 }
 
-bool analyseMinidump(const QString &dumpPath, SymbolArchive &archive)
+AnalysisOutcome analyseMinidump(const QString &dumpPath, SymbolArchive &archive)
 {
-    // Everything is owned here, so that an exception from the symbol
-    // supplier (an archive member that cannot be read) that passes through
+    AnalysisOutcome outcome;
+    // Everything is owned here, so that an exception that passes through
     // Breakpad's frames leaves nothing behind.
     auto supplier = std::make_unique<SymbolArchiveSymbolSupplier>(&archive);
     auto resolver = std::make_unique<google_breakpad::BasicSourceLineResolver>();
     auto processor = std::make_unique<google_breakpad::MinidumpProcessor>(supplier.get(), resolver.get(),
                                                                           false);
-    const QByteArray path = dumpPath.toLocal8Bit();
+    const QByteArray path = QFile::encodeName(dumpPath);
     auto dump = std::make_unique<google_breakpad::Minidump>(std::string(path.constData(), size_t(path.size())));
-    if (!dump->Read())
-        return false;
+    const bool read = dump->Read();
     google_breakpad::ProcessState state;
-    if (processor->Process(dump.get(), &state) != google_breakpad::PROCESS_OK)
-        return false;
-    google_breakpad::PrintProcessState(state, false, false, resolver.get());
-    fflush(stdout);
-    return true;
+    if (read && processor->Process(dump.get(), &state) == google_breakpad::PROCESS_OK) {
+        google_breakpad::PrintProcessState(state, false, false, resolver.get());
+        fflush(stdout);
+        outcome.processed = true;
+        outcome.threadCount = int(state.threads()->size());
+    }
+    for (const std::string &error : supplier->readErrors())
+        outcome.symbolErrors.append(QString::fromUtf8(error.data(), qsizetype(error.size())));
+    return outcome;
 }

@@ -108,36 +108,64 @@ bool isMinidumpFile(const QString &path)
     return file.read(4) == "MDMP";
 }
 
-QString sendCrashReport(const QString &description, const QString &dumpPath,
-                        const ReportRoute &route, const Clock &clock)
+bool CrashReport::dumpDisposable() const
 {
-    QString report = crashReportHeader(clock);
+    return dumpExisted && hasStack && isMinidumpFile(dumpPath);
+}
+
+CrashReport assembleCrashReport(const QString &description, const QString &dumpPath,
+                                const Clock &clock)
+{
+    CrashReport result;
+    result.dumpPath = dumpPath;
+    QString &report = result.text;
+    report = crashReportHeader(clock);
     if (!description.isEmpty())
         report += reportSection(QStringLiteral("Description"), description + QLatin1Char('\n'));
 
     QString crashInfo;
     QString errors;
     QString log;
-    const bool dumpExisted = !dumpPath.isEmpty() && QFileInfo::exists(dumpPath);
-    if (dumpExisted) {
+    result.dumpExisted = !dumpPath.isEmpty() && QFileInfo::exists(dumpPath);
+    if (result.dumpExisted) {
         crashInfo += QStringLiteral("ID: ") + QFileInfo(dumpPath).baseName()
             + QStringLiteral("\n\n");
-        try {
-            SymbolArchive archive;
-            const QString symbolPath =
-                QString(installationDirectory()) + QStringLiteral("/bin/symbols.sym");
-            if (QFileInfo::exists(symbolPath))
+        const auto generationError = [&errors](const QString &text) {
+            errors += QStringLiteral("Report Generation Error: ") + text + QLatin1Char('\n');
+        };
+        // An archive that cannot be opened is left closed: the analysis then
+        // finds no symbol file, as with no archive at all, and still gives
+        // the stack.
+        SymbolArchive archive;
+        const QString symbolPath =
+            QString(installationDirectory()) + QStringLiteral("/bin/symbols.sym");
+        if (QFileInfo::exists(symbolPath)) {
+            try {
                 archive.open(symbolPath, 0, 0);
-            else
-                errors += symbolPath + QStringLiteral(" not found\n");
-            runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors);
+            } catch (const HException &e) {
+                generationError(e.text());
+            }
+        } else {
+            errors += symbolPath + QStringLiteral(" not found\n");
+        }
+        QString libraryErrors;
+        try {
+            AnalysisOutcome outcome;
+            runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, libraryErrors, &outcome);
+            for (const QString &error : std::as_const(outcome.symbolErrors))
+                generationError(error);
+            result.hasStack = outcome.hasStack();
         } catch (const HException &e) {
-            errors += QStringLiteral("Report Generation Error: ") + e.text() + QLatin1Char('\n');
+            generationError(e.text());
         } catch (const std::exception &e) {
             // A corrupt dump can make the analysis library throw its own
             // exceptions; the report must still go out.
-            errors += QStringLiteral("Report Generation Error: ") + QString::fromLocal8Bit(e.what())
-                + QLatin1Char('\n');
+            generationError(QString::fromLocal8Bit(e.what()));
+        }
+        errors += libraryErrors;
+        if (!result.hasStack) {
+            errors += QStringLiteral("Dump file '") + dumpPath
+                + QStringLiteral("' is kept: its analysis gave no stack\n");
         }
     } else {
         errors += QStringLiteral("Dump file '") + dumpPath + QStringLiteral("' does not exist\n");
@@ -149,17 +177,25 @@ QString sendCrashReport(const QString &description, const QString &dumpPath,
         report += reportSection(QStringLiteral("Errors"), errors);
     if (!log.isEmpty())
         report += reportSection(QStringLiteral("Log"), log);
+    return result;
+}
 
-    try {
-        // Only a minidump is ever deleted: the path comes from the command
-        // line, and any other file named there must survive a sent report.
-        if (mailCrashReport(report, route.port, route.host, clock) && dumpExisted
-            && isMinidumpFile(dumpPath)) {
-            // Deliberately unchecked: a dump that cannot be removed only stays behind.
-            forceRemoveFile(dumpPath);
-        }
-    } catch (const HException &) {
-        // Swallowed on purpose: the dialog closes whatever happened.
+bool mailCrashReportAndDisposeDump(const CrashReport &report, const ReportRoute &route,
+                                   const Clock &clock, QString *failure)
+{
+    if (!mailCrashReport(report.text, route.port, route.host, clock, failure))
+        return false;
+    if (report.dumpDisposable()) {
+        // Deliberately unchecked: a dump that cannot be removed only stays behind.
+        forceRemoveFile(report.dumpPath);
     }
-    return report;
+    return true;
+}
+
+QString sendCrashReport(const QString &description, const QString &dumpPath,
+                        const ReportRoute &route, const Clock &clock)
+{
+    const CrashReport report = assembleCrashReport(description, dumpPath, clock);
+    mailCrashReportAndDisposeDump(report, route, clock);
+    return report.text;
 }

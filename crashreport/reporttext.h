@@ -22,10 +22,35 @@ QString reportSection(const QString &title, const QString &text);
 // Whether the file begins with the minidump signature "MDMP".
 bool isMinidumpFile(const QString &path);
 
-// The report road: assembles the report for the description and the dump
-// (with the dump's analysis against the installation's symbol archive),
-// mails it along the route and, when it went out, deletes the dump. Returns
-// the report text.
+// A report assembled and ready to mail, with what the road needs to know
+// afterwards about the dump it was made from.
+struct CrashReport
+{
+    QString text;
+    QString dumpPath;
+    bool dumpExisted = false;
+    // The analysis printed a stack; without one the dump is the only evidence.
+    bool hasStack = false;
+
+    // The dump may go once the report is mailed: it existed, is a minidump
+    // (any other file named on the command line must survive) and the report
+    // holds its stack.
+    bool dumpDisposable() const;
+};
+
+// The first half of the report road: the header, the description and the
+// dump's analysis against the installation's symbol archive. A symbol
+// archive that cannot be opened or read costs the symbols, never the stack.
+CrashReport assembleCrashReport(const QString &description, const QString &dumpPath,
+                                const Clock &clock = Clock::system());
+
+// The second half: mails the report along the route and, when it went out
+// and the dump is disposable, deletes the dump. Returns whether the mail went
+// out; failure, when given, receives the reason it did not.
+bool mailCrashReportAndDisposeDump(const CrashReport &report, const ReportRoute &route,
+                                   const Clock &clock = Clock::system(), QString *failure = nullptr);
+
+// The whole report road, both halves. Returns the report text.
 QString sendCrashReport(const QString &description, const QString &dumpPath,
                         const ReportRoute &route = ReportRoute::standard(),
                         const Clock &clock = Clock::system());

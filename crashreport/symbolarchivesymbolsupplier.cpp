@@ -1,12 +1,12 @@
 #include "crashreport/symbolarchivesymbolsupplier.h"
 
 #include "crashreport/symbolarchive.h"
+#include "foundation/hexception.h"
 
 #include "google_breakpad/processor/code_module.h"
 #include "processor/logging.h"
 #include "processor/pathname_stripper.h"
 
-#include <cstring>
 
 using google_breakpad::CodeModule;
 using google_breakpad::PathnameStripper;
@@ -90,15 +90,39 @@ SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module, const Syste
     return FOUND;
 }
 
+bool SymbolArchiveSymbolSupplier::memberData(const std::string &path, QByteArray &data)
+{
+    const PackageArchiveFile *member = m_archive ? m_archive->findFile(memberName(path)) : nullptr;
+    if (!member)
+        return false;
+    try {
+        data = m_archive->readFileData(member);
+        return true;
+    } catch (const HException &e) {
+        // Not passed on: an exception through Breakpad's frames would end the
+        // whole analysis, and the report would lose every stack for want of
+        // one module's names.
+        m_readErrors.push_back(e.message());
+        return false;
+    }
+}
+
 google_breakpad::SymbolSupplier::SymbolResult
 SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module, const SystemInfo *systemInfo,
                                            std::string *symbolFile, std::string *symbolData)
 {
     symbolData->clear();
     const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
-    if (result == FOUND)
-        readSymbolFile(*symbolFile, *symbolData);
-    return result;
+    if (result != FOUND)
+        return result;
+    QByteArray data;
+    if (!memberData(*symbolFile, data)) {
+        symbolFile->clear();
+        return NOT_FOUND;
+    }
+    const qsizetype end = data.indexOf('\0');
+    symbolData->assign(data.constData(), size_t(end < 0 ? data.size() : end));
+    return FOUND;
 }
 
 google_breakpad::SymbolSupplier::SymbolResult
@@ -107,21 +131,25 @@ SymbolArchiveSymbolSupplier::GetCStringSymbolData(const CodeModule *module,
                                                   std::string *symbolFile, char **symbolData,
                                                   size_t *symbolDataSize)
 {
-    std::string text;
-    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile, &text);
+    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
     if (result != FOUND)
         return result;
-    // The resolver parses a zero-terminated buffer and hands it back through
-    // FreeSymbolData; until then this supplier owns it.
-    auto buffer = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(buffer.get(), text.data(), text.size());
-    buffer[text.size()] = '\0';
-    *symbolData = buffer.get();
-    *symbolDataSize = text.size() + 1;
-    m_buffers[module->code_file()] = std::move(buffer);
+    QByteArray data;
+    if (!memberData(*symbolFile, data)) {
+        symbolFile->clear();
+        return NOT_FOUND;
+    }
+    // The resolver parses a zero-terminated buffer in place and hands it back
+    // through FreeSymbolData. A byte array always ends in a zero byte past its
+    // size, so the text up to its first zero byte is handed over as it is.
+    const qsizetype end = data.indexOf('\0');
+    const qsizetype length = end < 0 ? data.size() : end;
+    char *buffer = data.data(); // detaches nothing: this array is the only owner
+    *symbolData = buffer;
+    *symbolDataSize = size_t(length) + 1;
+    m_buffers[module->code_file()] = std::move(data);
     return FOUND;
 }
-
 void SymbolArchiveSymbolSupplier::FreeSymbolData(const CodeModule *module)
 {
     if (module)

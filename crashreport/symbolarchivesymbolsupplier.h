@@ -6,9 +6,11 @@
 
 #include "google_breakpad/processor/symbol_supplier.h"
 
+#include <QByteArray>
+
 #include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 class SymbolArchive;
 
@@ -37,6 +39,9 @@ public:
     // archive cannot read the member.
     void readSymbolFile(const std::string &path, std::string &text) const;
 
+    // A member that the archive holds but cannot give (a damaged or
+    // truncated payload) is recorded in readErrors() and answered as
+    // missing, so that the analysis goes on without its symbols.
     SymbolResult GetSymbolFile(const google_breakpad::CodeModule *module,
                                const google_breakpad::SystemInfo *systemInfo,
                                std::string *symbolFile) override;
@@ -49,8 +54,17 @@ public:
                                       size_t *symbolDataSize) override;
     void FreeSymbolData(const google_breakpad::CodeModule *module) override;
 
+    // The archive's reasons for the members it could not give, in the order met.
+    const std::vector<std::string> &readErrors() const { return m_readErrors; }
+
 private:
+    // Sets data to the member's bytes; false (and a recorded reason) when the
+    // archive cannot give them, false alone when there is no such member.
+    bool memberData(const std::string &path, QByteArray &data);
+
     SymbolArchive *m_archive;
-    // Buffers handed to the resolver, by code file, until it gives them back.
-    std::map<std::string, std::unique_ptr<char[]>> m_buffers;
+    // Buffers handed to the resolver, by code file, until it gives them back:
+    // the inflated member itself, so each member is inflated once and never copied.
+    std::map<std::string, QByteArray> m_buffers;
+    std::vector<std::string> m_readErrors;
 };

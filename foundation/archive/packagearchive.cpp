@@ -365,10 +365,11 @@ QByteArray PackageArchive::readFileData(const PackageArchiveFile *file)
         if (!d->stream)
             throw cannotReadFromArchive(file);
         QByteArray result;
+        bool whole = true;
         try {
             d->stream->seek(file->offset());
             quint32 remaining = file->size();
-            while (remaining > 0) {
+            while (remaining > 0 && whole) {
                 const int step = int(std::min<quint32>(remaining, TransferChunk));
                 const qsizetype done = result.size();
                 // Grow with the bytes that really arrive, never by the size
@@ -376,15 +377,17 @@ QByteArray PackageArchive::readFileData(const PackageArchiveFile *file)
                 if (done + step > result.capacity())
                     result.reserve(std::max<qsizetype>(result.capacity() * 2, done + step));
                 result.resize(done + step);
-                if (d->stream->read(result.data() + done, step) != step)
-                    throw cannotReadFromArchive(file);
+                whole = d->stream->read(result.data() + done, step) == step;
                 remaining -= quint32(step);
             }
-        } catch (const HException &) {
-            // The stream's own reason (damaged or truncated payload) means the
-            // same to the caller: this entry cannot be had.
-            throw cannotReadFromArchive(file);
+        } catch (const HException &e) {
+            // The stream's own reason says which: a truncated payload ("error
+            // reading stream") or a damaged one ("error reading from
+            // compressed stream").
+            throw HException(cannotReadFromArchive(file).message() + ": " + e.message());
         }
+        if (!whole)
+            throw cannotReadFromArchive(file);
         return result;
     }
     case PackageArchiveFile::DiskFile: {

@@ -114,7 +114,7 @@ bool writeLocked(const QString &path, const SettingsMap &map)
         if (it->state == SettingEntry::Removed)
             continue;
         data += "  <setting name=\"";
-        data += escapeXml(it.key()).toUtf8();
+        data += escapeXmlAttribute(it.key()).toUtf8();
         data += "\">";
         data += escapeXml(it->value).toUtf8();
         data += "</setting>\n";
@@ -219,6 +219,16 @@ QString escapeXml(const QString &text)
                 out += ch;
         }
     }
+    return out;
+}
+
+QString escapeXmlAttribute(const QString &text)
+{
+    QString out = escapeXml(text);
+    // A reader turns a raw tab or line feed in an attribute into a blank;
+    // only a character reference brings it back.
+    out.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+    out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
     return out;
 }
 

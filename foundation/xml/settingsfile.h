@@ -73,5 +73,7 @@ private:
 // Escapes the five XML specials (and a carriage return, which XML would
 // otherwise turn into a line feed); every other character is left as it is.
 QString escapeXml(const QString &text);
+// escapeXml for an attribute value: tabs and line feeds as character references too.
+QString escapeXmlAttribute(const QString &text);
 QString unescapeXmlText(const QString &text);
 void mergeSettingChanges(SettingsMap &fresh, const SettingsMap &local);

@@ -420,6 +420,11 @@ Scanner::Outcome Scanner::startTag(int line)
 {
     const char *name;
     const qsizetype n = scanName(&name);
+    // An element without a name ("<>", "< x>") could be read but never
+    // written back as text that reads again: a file read and saved would be
+    // lost to the next read.
+    if (n == 0)
+        return fail(1, "bad tagName");
     if (int(m_open.size()) >= XMLReader::MaxDepth)
         return fail(3, "elements nested too deeply");
     std::unique_ptr<XMLElement> element(m_doc.createElement(intern(name, n)));

@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr int CapMs = 10000;
@@ -123,6 +126,16 @@ LoopbackServer::Session scriptedSmtp(const SmtpScript &script)
     return [script](LoopbackServer &server, int client) {
         if (script.silent) {
             server.drain(client);
+            return;
+        }
+        if (script.trickleMs > 0) {
+            const int rounds = 150000 / script.trickleMs;
+            for (int i = 0; i < rounds; ++i) {
+                // A client that has gone makes the send fail (at the latest the second after).
+                if (::send(client, i == 0 ? "220 " : "x", i == 0 ? 4 : 1, MSG_NOSIGNAL) <= 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(script.trickleMs));
+            }
             return;
         }
         auto reply = [client](const QByteArray &text) {

@@ -53,6 +53,9 @@ struct SmtpScript
     QByteArray rcptReply = "250 OK";
     bool silent = false;             // accept and never say anything
     bool closeAfterGreeting = false; // greet, then close
+    // Send "220 " and then one more byte of the greeting every trickleMs,
+    // never ending the line, until the client closes (at most 150 s).
+    int trickleMs = 0;
 };
 
 LoopbackServer::Session scriptedSmtp(const SmtpScript &script);

@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,19 @@ QPushButton *button(QWidget *dialog, const QString &text)
             return candidate;
     }
     return nullptr;
+}
+
+// Clicks "&Send Error Report" and runs the event loop until the dialog has
+// ended (the report is made and mailed on a worker thread).
+void sendAndWait(CrashReporter &reporter)
+{
+    QEventLoop loop;
+    QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
+    // A guard only: the mail road's own limits end every send long before.
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    button(&reporter, QStringLiteral("&Send Error Report"))->click();
+    if (reporter.isSending())
+        loop.exec();
 }
 
 } // namespace
@@ -112,10 +128,12 @@ TEST_F(CrashReporterDialog, WindowCloseClosesWithoutMailing)
     EXPECT_TRUE(QFileInfo::exists(dump));
 }
 
-TEST_F(CrashReporterDialog, SendMailsTheDescriptionAndDeletesTheDump)
+// The file only looks like a minidump: its analysis gives no stack, so it is
+// the only evidence and stays (a real dump is removed: see the analysis tests).
+TEST_F(CrashReporterDialog, SendMailsTheDescriptionAndKeepsADumpWithoutStack)
 {
     reporter->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("Opened a project."));
-    button(reporter.get(), QStringLiteral("&Send Error Report"))->click();
+    sendAndWait(*reporter);
     EXPECT_FALSE(reporter->isVisible());
     EXPECT_EQ(reporter->result(), 0);
     const auto mails = smtp.receivedMails();
@@ -123,7 +141,33 @@ TEST_F(CrashReporterDialog, SendMailsTheDescriptionAndDeletesTheDump)
     EXPECT_TRUE(mails.first().content.contains(
         "\r\n\r\nDescription\r\n-----------\r\nOpened a project.\r\n\r\nCrash Info\r\n----------\r\nID: crash\r\n"))
         << mails.first().content.constData();
-    EXPECT_FALSE(QFileInfo::exists(dump));
+    EXPECT_TRUE(mails.first().content.contains("Dump file '" + dump.toUtf8() + "' is kept: its analysis gave no stack\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(dump));
+}
+
+TEST_F(CrashReporterDialog, NoButtonIsDrawnAsTheDefault)
+{
+    for (QPushButton *candidate : reporter->findChildren<QPushButton *>()) {
+        EXPECT_FALSE(candidate->isDefault()) << qPrintable(candidate->text());
+        EXPECT_FALSE(candidate->autoDefault()) << qPrintable(candidate->text());
+    }
+}
+
+// Tab leaves the description for the buttons; Ctrl+Tab writes a tab.
+TEST_F(CrashReporterDialog, TabMovesOnAndControlTabWritesATab)
+{
+    reporter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reporter.get()));
+    auto *description = reporter->findChild<QPlainTextEdit *>();
+    description->setFocus();
+    ASSERT_TRUE(description->hasFocus());
+    QTest::keyClick(description, Qt::Key_A);
+    QTest::keyClick(description, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(description, Qt::Key_B);
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("a\tb"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("a\tb"));
+    EXPECT_EQ(QApplication::focusWidget(), button(reporter.get(), QStringLiteral("&Send Error Report")));
 }
 
 TEST_F(CrashReporterDialog, RestartEndsWithResultOne)

@@ -2,6 +2,7 @@
 #include "common/testsupport.h"
 #include "loopbackserver.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -15,14 +16,15 @@ struct ProgramRun
     QByteArray err;
 };
 
-ProgramRun runCrashReport(const QStringList &arguments, const QProcessEnvironment &environment =
-                                                    QProcessEnvironment::systemEnvironment())
+ProgramRun runCrashReport(const QStringList &arguments,
+                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                          int limitMs = 60000)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(testsupport::binaryDir() + QStringLiteral("/bin/crashreport"), arguments);
     ProgramRun run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(limitMs)) {
         process.kill();
         process.waitForFinished();
         return run;
@@ -71,7 +73,7 @@ TEST(CrashReportProgram, TestModeMailsTheHeaderAndTestLine)
     EXPECT_EQ(mails.first().rcptTos.size(), 1);
 }
 
-TEST(CrashReportProgram, TestModeReportsARefusedMail)
+TEST(CrashReportProgram, TestModeReportsARefusedMailAndWhy)
 {
     LoopbackServer refusing(scriptedSmtp({.greeting = "554 go away"}));
     const ProgramRun run = runCrashReport(
@@ -79,7 +81,56 @@ TEST(CrashReportProgram, TestModeReportsARefusedMail)
     refusing.finish();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "FAILED\n");
+    EXPECT_EQ(run.err, "crashreport: unexpected response: 554 go away\n");
 }
+
+// One byte every few seconds never trips the ten-second wait for a reply;
+// the whole exchange's minute does (the slowest test here, by design).
+TEST(CrashReportProgram, TestModeAgainstATricklingServerFailsAtTheDeadline)
+{
+    LoopbackServer trickling(scriptedSmtp({.trickleMs = 3000}));
+    QElapsedTimer timer;
+    timer.start();
+    const ProgramRun run = runCrashReport(
+        {QStringLiteral("--test"), QString::number(trickling.port()), QStringLiteral("127.0.0.1")},
+        withoutDisplay(), 90000);
+    const qint64 elapsed = timer.elapsed();
+    trickling.finish();
+    EXPECT_EQ(run.out, "FAILED\n");
+    EXPECT_EQ(run.err, "crashreport: HSocketLink read time limit passed\n");
+    EXPECT_LT(elapsed, 70000); // the minute, the start-up and a last byte's wait
+}
+
+struct UsageCase
+{
+    const char *name;
+    const char *argument;
+    bool onStandardOutput; // asked for; else refused on the error stream
+};
+
+class CrashReportProgramUsage : public ::testing::TestWithParam<UsageCase> {};
+
+// Never the dialog: an option it does not know is no dump path.
+TEST_P(CrashReportProgramUsage, PrintsTheUsageWithoutADisplay)
+{
+    const ProgramRun run = runCrashReport({QString::fromLatin1(GetParam().argument)}, withoutDisplay());
+    EXPECT_EQ(run.exitCode, 0);
+    const QByteArray &usage = GetParam().onStandardOutput ? run.out : run.err;
+    EXPECT_TRUE(usage.contains("Usage: crashreport DUMP\n")) << usage.constData();
+    EXPECT_FALSE(run.err.contains("no display"));
+    if (GetParam().onStandardOutput) {
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+    } else {
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith("crashreport: unknown option " + QByteArray(GetParam().argument) + "\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CrashReportProgramUsage,
+                         ::testing::Values(UsageCase{"help", "--help", true}, UsageCase{"h", "-h", true},
+                                           UsageCase{"capital_test", "--TEST", false},
+                                           UsageCase{"unknown", "--verbose", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Port 0 is never listening: the connection attempts run to their ten-second
 // limit before "FAILED" (the slowest test here, by design of the time limit).
@@ -91,9 +142,9 @@ TEST(CrashReportProgram, TestModeWithAPortWithoutDigitsFails)
     EXPECT_EQ(run.out, "FAILED\n");
 }
 
-TEST(CrashReportProgram, CapitalTestIsReportModeWhichNeedsADisplay)
+TEST(CrashReportProgram, ReportModeNeedsADisplay)
 {
-    const ProgramRun run = runCrashReport({QStringLiteral("--TEST")}, withoutDisplay());
+    const ProgramRun run = runCrashReport({QStringLiteral("-TEST.dmp")}, withoutDisplay());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains("no display")) << run.err.constData();

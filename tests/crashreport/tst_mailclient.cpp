@@ -190,3 +190,34 @@ TEST(MailClient, RealServerTakesTwoMailsInTurn)
         EXPECT_EQ(sendError(smtp.port(), {QStringLiteral("to@d")}), "sent");
     EXPECT_EQ(smtp.receivedMails().size(), 2);
 }
+
+// A server that sends a byte now and then never trips the time-out of one
+// wait; the deadline on the whole exchange ends it.
+TEST(MailClient, TricklingServerFailsAtTheDeadline)
+{
+    LoopbackServer server(scriptedSmtp({.trickleMs = 300}));
+    QElapsedTimer timer;
+    timer.start();
+    std::string message = "sent";
+    try {
+        sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("d"), QStringLiteral("s@d"),
+                 {QStringLiteral("to@d")}, {}, {}, QStringLiteral("x"), QStringLiteral("body\n"),
+                 server.port(), 5, clock2024, QDeadlineTimer(2000));
+    } catch (const HException &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, "HSocketLink read time limit passed");
+    EXPECT_GE(timer.elapsed(), 1900);
+    EXPECT_LT(timer.elapsed(), 4000);
+    server.finish();
+}
+
+TEST(MailClient, CrashReportMailTellsWhyItFailed)
+{
+    LoopbackServer server(scriptedSmtp({.greeting = "554 no service here"}));
+    QString failure;
+    EXPECT_FALSE(mailCrashReport(QStringLiteral("report\n"), server.port(), QStringLiteral("127.0.0.1"),
+                                 clock2024, &failure));
+    EXPECT_EQ(failure, QStringLiteral("unexpected response: 554 no service here"));
+    server.finish();
+}

@@ -3,6 +3,7 @@
 #include "foundation/hexception.h"
 #include "minidumptestdata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -191,10 +192,10 @@ TEST_F(MinidumpAnalysisTest, EachAnalysisReportsOnlyItsOwnOutput)
     EXPECT_EQ(first.count(QStringLiteral("Thread 0 (crashed)")), 1);
 }
 
-// A member that cannot be read throws through Breakpad's stack walker; the
-// exception reaches the caller, every stream is given back and no text is
-// appended.
-TEST_F(MinidumpAnalysisTest, UnreadableMemberThrowsThroughBreakpadAndRestoresTheStreams)
+// A member that the archive cannot give costs that module's names only: the
+// analysis goes on as without its symbol file, says why in the outcome, and
+// every stream is given back.
+TEST_F(MinidumpAnalysisTest, UnreadableMemberIsReportedAndTheAnalysisGoesOn)
 {
     packSymbols();
     SymbolArchive archive;
@@ -206,23 +207,67 @@ TEST_F(MinidumpAnalysisTest, UnreadableMemberThrowsThroughBreakpadAndRestoresThe
     std::streambuf *const cout = std::cout.rdbuf();
     std::streambuf *const clog = std::clog.rdbuf();
     std::streambuf *const cerr = std::cerr.rdbuf();
-    QString crashInfo = QStringLiteral("ID: minidump2\n\n");
+    QString crashInfo;
     QString log;
     QString errors;
-    try {
-        runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors);
-        FAIL() << "no exception";
-    } catch (const HException &e) {
-        EXPECT_EQ(e.message(), "cannot read file " + minidumptest::testAppMember().toStdString() + " from archive");
-    }
+    AnalysisOutcome outcome;
+    EXPECT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors,
+                                           &outcome));
     EXPECT_TRUE(identity(STDOUT_FILENO) == outIdentity);
     EXPECT_TRUE(identity(STDERR_FILENO) == errIdentity);
     EXPECT_EQ(std::cout.rdbuf(), cout);
     EXPECT_EQ(std::clog.rdbuf(), clog);
     EXPECT_EQ(std::cerr.rdbuf(), cerr);
-    EXPECT_EQ(crashInfo, QStringLiteral("ID: minidump2\n\n"));
-    EXPECT_TRUE(log.isEmpty());
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(outcome.hasStack());
+    ASSERT_EQ(outcome.symbolErrors.size(), 1);
+    EXPECT_EQ(outcome.symbolErrors.first(), QStringLiteral("cannot read file ") + minidumptest::testAppMember()
+                                                + QStringLiteral(" from archive: error reading stream"));
+    const QTemporaryDir empty;
+    QProcess walker;
+    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {minidumptest::minidump2Path(), empty.path()});
+    ASSERT_TRUE(walker.waitForFinished(60000));
+    EXPECT_EQ(crashInfo.toUtf8(), walker.readAllStandardOutput());
+}
+
+// Breakpad prints names as UTF-8: a module whose name is not ASCII, in a
+// folder whose name is not either, reaches the Crash Info as Breakpad's own
+// walker prints it, byte for byte, and the Log names the folder right.
+TEST_F(MinidumpAnalysisTest, NonAsciiNamesReachTheReportAsBreakpadPrintsThem)
+{
+    QFile source(minidumptest::minidump2Path());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // Module names are UTF-16 in a minidump: "test_app.exe" becomes
+    // "t\u00e9st_app.exe", of the same length.
+    const QString plain = QStringLiteral("test_app.exe");
+    const QString accented = QStringLiteral("t\u00e9st_app.exe");
+    const QByteArray plainUtf16(reinterpret_cast<const char *>(plain.utf16()), plain.size() * 2);
+    const QByteArray accentedUtf16(reinterpret_cast<const char *>(accented.utf16()), accented.size() * 2);
+    ASSERT_TRUE(bytes.contains(plainUtf16));
+    bytes.replace(plainUtf16, accentedUtf16);
+    const QString folder = m_dir.filePath(QStringLiteral("Gr\u00f6\u00dfe"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString dumpPath = folder + QStringLiteral("/edited.dmp");
+    {
+        QFile dump(dumpPath);
+        ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+        dump.write(bytes);
+    }
+    packSymbols();
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    ASSERT_TRUE(runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors));
+
+    QProcess walker;
+    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {dumpPath, minidumptest::symbolsDir()});
+    ASSERT_TRUE(walker.waitForFinished(60000));
+    const QByteArray expected = walker.readAllStandardOutput();
+    EXPECT_TRUE(expected.contains("t\xc3\xa9st_app.exe!`anonymous namespace'::CrashFunction"));
+    EXPECT_EQ(crashInfo.toUtf8(), expected);
+    EXPECT_TRUE(log.contains(folder)) << qPrintable(log);
 }
 
 TEST_F(MinidumpAnalysisTest, LinuxDumpsAreProcessed)

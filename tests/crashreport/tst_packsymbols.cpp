@@ -18,9 +18,10 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QStringList &arguments)
+ToolRun runTool(const QStringList &arguments, const QString &workingDirectory = QString())
 {
     QProcess tool;
+    tool.setWorkingDirectory(workingDirectory);
     tool.start(QStringLiteral(ZORVAN_PACKSYMBOLS), arguments);
     ToolRun run;
     if (!tool.waitForFinished(60000))
@@ -55,6 +56,26 @@ TEST(PackSymbols, PacksTheSymbolStoreFolderUnderItsMemberNames)
     QFile original(minidumptest::symbolsDir() + QLatin1Char('/') + minidumptest::testAppMember());
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(archive.readFileData(member), original.readAll());
+}
+
+// Folder and archive named relative to the working directory, as a user
+// types them: the same members as with absolute paths.
+TEST(PackSymbols, RelativeFolderPacksLikeAnAbsoluteOne)
+{
+    QTemporaryDir dir;
+    const QString member = minidumptest::testAppMember();
+    QFile original(minidumptest::symbolsDir() + QLatin1Char('/') + member);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray text = original.readAll();
+    writeFile(dir.filePath(QStringLiteral("symstore/") + member), text);
+    const ToolRun run = runTool({QStringLiteral("symstore"), QStringLiteral("out.sym")}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, member.toLatin1() + '\n');
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+    SymbolArchive archive(dir.filePath(QStringLiteral("out.sym")));
+    const PackageArchiveFile *packed = archive.findFile(member);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(archive.readFileData(packed), text);
 }
 
 TEST(PackSymbols, SkipsFilesOutsideTheLayout)

@@ -4,6 +4,10 @@
 #include "crashreport/crashreporter.h"
 #include "crashreport/reporttext.h"
 #include "crashreport/symbolarchive.h"
+#include "gui/messageboxanswerprovider.h"
+#include "gui/messageboxtitlelabel.h"
+#include "gui/zorvanlabel.h"
+#include "gui/zorvanmessagebox.h"
 
 #include "common/smtpserver.h"
 #include "installationfixture.h"
@@ -12,10 +16,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +58,17 @@ QString section(const QString &report, const QString &title)
             end = at;
     }
     return report.mid(from, end - from);
+}
+
+// What Breakpad's own walker prints for the dump with the symbols of the
+// folder (an empty folder: no symbols at all).
+QByteArray stackwalkOutput(const QString &dumpPath, const QString &symbolsFolder)
+{
+    QProcess walker;
+    walker.setStandardErrorFile(QProcess::nullDevice());
+    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {dumpPath, symbolsFolder});
+    walker.waitForFinished(60000);
+    return walker.readAllStandardOutput();
 }
 
 class ReportAnalysis : public ::testing::Test
@@ -116,17 +143,103 @@ TEST_F(ReportAnalysis, WithoutTheArchiveFramesLackNamesAndTheMissingFilesAreList
     EXPECT_TRUE(section(report, QStringLiteral("Log")).contains(QLatin1String(missingSymbolFile)));
 }
 
-TEST_F(ReportAnalysis, TruncatedDumpGivesOnlyTheIdLineAndBreakpadsReasons)
+enum class ArchiveState { Whole, BadMagic, Truncated, BadMember };
+
+#define TEST_APP_MEMBER "test_app.pdb/5A9832E5287241C1838ED98914E9B7FF1/test_app.sym"
+
+struct DamagedInputCase
 {
+    const char *name;
+    qint64 dumpBytes;      // of minidump2.dmp kept; -1: all
+    int damagedDumpByte;   // offset of a byte turned over; -1: none
+    ArchiveState archive;
+    const char *errorText; // a line that Errors holds
+    bool stack;            // Crash Info holds the stack (unsymbolised for a damaged archive)
+};
+
+class ReportAnalysisDamagedInput : public ReportAnalysis,
+                                   public ::testing::WithParamInterface<DamagedInputCase>
+{
+};
+
+// Whatever is damaged, the report still goes out; the dump goes with it only
+// when the report holds its stack, else it is kept and Errors says so.
+TEST_P(ReportAnalysisDamagedInput, ErrorsStackAndWhetherTheDumpRemains)
+{
+    const DamagedInputCase &c = GetParam();
     installSymbolArchive();
-    const QString dump = copyDump(QStringLiteral("cut.dmp"), 2000);
+    QFile archiveFile(symbolArchivePath());
+    ASSERT_TRUE(archiveFile.open(QIODevice::ReadOnly));
+    QByteArray archiveBytes = archiveFile.readAll();
+    archiveFile.close();
+    switch (c.archive) {
+    case ArchiveState::Whole:
+        break;
+    case ArchiveState::BadMagic:
+        archiveBytes[0] = 'X';
+        break;
+    case ArchiveState::Truncated:
+        archiveBytes.truncate(archiveBytes.size() * 3 / 4);
+        break;
+    case ArchiveState::BadMember: {
+        // A byte early in the compressed container, past its table of
+        // contents: the member's text then refers back before its start,
+        // which inflating refuses. (Later damage mostly inflates to garbage
+        // that only the final checksum would catch.)
+        const qsizetype streamStart = SymbolArchive::headerSize + qsizetype(quint8(archiveBytes[5]))
+            + (qsizetype(quint8(archiveBytes[6])) << 8);
+        archiveBytes[streamStart + 600] = char(archiveBytes[streamStart + 600] ^ 0xFF);
+        break;
+    }
+    }
+    InstallationFixture::writeFile(symbolArchivePath(), archiveBytes);
+
+    QString dump = copyDump(QStringLiteral("damaged.dmp"), c.dumpBytes);
+    if (c.damagedDumpByte >= 0) {
+        QFile file(dump);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes[c.damagedDumpByte] = char(bytes[c.damagedDumpByte] ^ 0xFF);
+        file.seek(0);
+        file.write(bytes);
+    }
+    const QByteArray unsymbolised = c.stack && c.archive != ArchiveState::Whole
+        ? stackwalkOutput(dump, QTemporaryDir().path())
+        : QByteArray();
     const QString report = sendCrashReport(QString(), dump, route());
 
-    EXPECT_EQ(section(report, QStringLiteral("Crash Info")), QStringLiteral("ID: cut\n\n")) << qPrintable(report);
+    const QString crashInfo = section(report, QStringLiteral("Crash Info"));
     const QString errors = section(report, QStringLiteral("Errors"));
-    EXPECT_TRUE(errors.contains(QStringLiteral(": ERROR: Minidump"))) << qPrintable(errors);
-    EXPECT_FALSE(errors.contains(QStringLiteral("Report Generation Error")));
+    EXPECT_TRUE(errors.contains(QLatin1String(c.errorText))) << qPrintable(errors);
+    EXPECT_EQ(crashInfo.contains(QStringLiteral("Thread 0 (crashed)\n")), c.stack) << qPrintable(crashInfo);
+    if (!unsymbolised.isEmpty())
+        EXPECT_EQ(crashInfo.toUtf8(), "ID: damaged\n\n" + unsymbolised);
+    if (!c.stack)
+        EXPECT_EQ(crashInfo, QStringLiteral("ID: damaged\n\n"));
+    const QString kept = QStringLiteral("Dump file '") + dump + QStringLiteral("' is kept: its analysis gave no stack\n");
+    EXPECT_EQ(errors.endsWith(kept), !c.stack) << qPrintable(errors);
+    EXPECT_EQ(m_smtp.receivedMails().size(), 1);
+    EXPECT_EQ(QFileInfo::exists(dump), !c.stack);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportAnalysisDamagedInput,
+    ::testing::Values(
+        DamagedInputCase{"TruncatedDump", 4096, -1, ArchiveState::Whole, "has no thread list", false},
+        DamagedInputCase{"DumpCutInItsHeader", 2000, -1, ArchiveState::Whole, ": ERROR: Minidump", false},
+        DamagedInputCase{"DumpVersionDamaged", -1, 4, ArchiveState::Whole, "Minidump version mismatch", false},
+        DamagedInputCase{"GoodDumpWithoutDamage", -1, -1, ArchiveState::Whole, "", true},
+        DamagedInputCase{"ArchiveOfBadMagic", -1, -1, ArchiveState::BadMagic,
+                         "Report Generation Error: not a symbol file\n", true},
+        DamagedInputCase{"TruncatedArchive", -1, -1, ArchiveState::Truncated,
+                         "Report Generation Error: cannot read file " TEST_APP_MEMBER
+                         " from archive: error reading stream\n",
+                         true},
+        DamagedInputCase{"ArchiveWithABadMember", -1, -1, ArchiveState::BadMember,
+                         "Report Generation Error: cannot read file " TEST_APP_MEMBER
+                         " from archive: error reading from compressed stream\n",
+                         true}),
+    [](const ::testing::TestParamInfo<DamagedInputCase> &info) { return std::string(info.param.name); });
 
 struct ArchiveHeaderCase
 {
@@ -139,8 +252,9 @@ class ReportAnalysisArchiveHeader : public ReportAnalysis, public ::testing::Wit
 {
 };
 
-// An archive whose own header is wrong stops the analysis before it starts:
-// one "Report Generation Error: " line, and the report still goes out.
+// An archive whose own header is wrong costs the symbols, not the stack: one
+// "Report Generation Error: " line, the unsymbolised stack that Breakpad
+// prints without symbols, the report mailed and the dump removed.
 TEST_P(ReportAnalysisArchiveHeader, GivesOneReportGenerationErrorLine)
 {
     const QString plainPath = m_installation.filePath(QStringLiteral("plain.pak"));
@@ -154,9 +268,10 @@ TEST_P(ReportAnalysisArchiveHeader, GivesOneReportGenerationErrorLine)
     ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
     InstallationFixture::writeFile(symbolArchivePath(), GetParam().bytes(plainFile.readAll()));
     const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
+    const QByteArray unsymbolised = stackwalkOutput(dump, QTemporaryDir().path());
     const QString report = sendCrashReport(QString(), dump, route());
 
-    EXPECT_EQ(section(report, QStringLiteral("Crash Info")), QStringLiteral("ID: minidump2\n\n"));
+    EXPECT_EQ(section(report, QStringLiteral("Crash Info")).toUtf8(), "ID: minidump2\n\n" + unsymbolised);
     EXPECT_EQ(section(report, QStringLiteral("Errors")),
               QStringLiteral("Report Generation Error: ") + QLatin1String(GetParam().message) + QLatin1Char('\n'));
     EXPECT_EQ(m_smtp.receivedMails().size(), 1);
@@ -185,13 +300,54 @@ INSTANTIATE_TEST_SUITE_P(
                           "cannot read build version string"}),
     [](const ::testing::TestParamInfo<ArchiveHeaderCase> &info) { return std::string(info.param.name); });
 
-QPushButton *sendButton(QWidget *dialog)
+QPushButton *buttonOf(QWidget *dialog, const char *text)
 {
     for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
-        if (candidate->text() == QLatin1String("&Send Error Report"))
+        if (candidate->text() == QLatin1String(text))
             return candidate;
     }
     return nullptr;
+}
+
+QPushButton *sendButton(QWidget *dialog)
+{
+    return buttonOf(dialog, "&Send Error Report");
+}
+
+// Answers the failure message as a user would, keeping what it said.
+class FailureAnswer : public MessageBoxAnswerProvider
+{
+public:
+    FailureAnswer() { ZorvanMessageBox::setAnswerProvider(this); }
+    ~FailureAnswer() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+    void answer(ZorvanMessageBox *box) override
+    {
+        heading = box->headerLabel()->text();
+        message = box->messageLabel()->text();
+        ++count;
+        box->button(0)->click();
+    }
+    QString heading;
+    QString message;
+    int count = 0;
+};
+
+// Clicks "&Send Error Report" and runs the event loop until the dialog has
+// ended; during the send, probe runs every 100 ms.
+void sendAndWait(CrashReporter &reporter, const std::function<void()> &probe = {})
+{
+    QEventLoop loop;
+    QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
+    // A guard only: the mail road's own limits end every send long before.
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QTimer probing;
+    if (probe) {
+        QObject::connect(&probing, &QTimer::timeout, &reporter, probe);
+        probing.start(100);
+    }
+    sendButton(&reporter)->click();
+    if (reporter.isSending())
+        loop.exec();
 }
 
 // The whole road as a user takes it: the dialog offscreen, a description,
@@ -208,9 +364,8 @@ TEST_F(ReportAnalysis, DialogSendsTheWholeReportAndRemovesTheReadOnlyDump)
     auto *description = reporter.findChild<QPlainTextEdit *>();
     ASSERT_NE(description, nullptr);
     description->setPlainText(QStringLiteral("Started a build, then it crashed."));
-    QPushButton *send = sendButton(&reporter);
-    ASSERT_NE(send, nullptr);
-    send->click();
+    ASSERT_NE(sendButton(&reporter), nullptr);
+    sendAndWait(reporter);
 
     const QString body = receivedBody();
     EXPECT_TRUE(body.contains(QStringLiteral("\nProduct: "))) << qPrintable(body);
@@ -224,10 +379,9 @@ TEST_F(ReportAnalysis, DialogSendsTheWholeReportAndRemovesTheReadOnlyDump)
     EXPECT_EQ(reporter.result(), 0);
 }
 
-// A mail that does not go out leaves the dump where it is. The server here
-// refuses at once (a 554 greeting); nothing listening at all would fail the
-// same way, only after the mail road's ten-second connection limit.
-TEST_F(ReportAnalysis, DialogWhoseMailDoesNotGoOutKeepsTheDump)
+// A mail that does not go out leaves the dump where it is, and the user is
+// told so. The server here refuses at once (a 554 greeting).
+TEST_F(ReportAnalysis, DialogWhoseMailDoesNotGoOutKeepsTheDumpAndSaysSo)
 {
     installSymbolArchive();
     const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
@@ -237,12 +391,65 @@ TEST_F(ReportAnalysis, DialogWhoseMailDoesNotGoOutKeepsTheDump)
     CrashReporter reporter(dump);
     reporter.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), server.port()});
     reporter.show();
-    QPushButton *send = sendButton(&reporter);
-    ASSERT_NE(send, nullptr);
-    send->click();
+    FailureAnswer answer;
+    sendAndWait(reporter);
     EXPECT_TRUE(QFileInfo::exists(dump));
     EXPECT_EQ(reporter.result(), 0);
+    EXPECT_FALSE(reporter.isVisible());
+    EXPECT_EQ(answer.count, 1);
+    EXPECT_TRUE(answer.message.contains(QStringLiteral("unexpected response: 554 no service here")))
+        << qPrintable(answer.message);
+    EXPECT_TRUE(answer.message.contains(dump)) << qPrintable(answer.message);
 }
 
+// A server that accepts and then says nothing: the window goes on taking
+// events, shows that it is sending with its buttons off, cannot be closed
+// meanwhile, and ends with the failure message once the wait for the
+// greeting runs out.
+TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
+{
+    const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
+    SmtpScript silent;
+    silent.silent = true;
+    LoopbackServer server(scriptedSmtp(silent));
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), server.port()});
+    reporter.show();
+    FailureAnswer answer;
+    QPushButton *send = sendButton(&reporter);
+    QPushButton *dontSend = buttonOf(&reporter, "&Don't Send");
+    int probes = 0;
+    bool buttonsOff = true;
+    bool toldSending = true;
+    bool stayedOpen = true;
+    sendAndWait(reporter, [&] {
+        // Not while the failure message is up: the send is over then.
+        if (!reporter.isSending() || QApplication::activeModalWidget())
+            return;
+        ++probes;
+        buttonsOff = buttonsOff && !send->isEnabled() && !dontSend->isEnabled();
+        bool told = false;
+        for (QLabel *label : reporter.findChildren<QLabel *>())
+            told = told || (label->isVisible() && label->text().startsWith(QStringLiteral("Sending")));
+        toldSending = toldSending && told;
+        toldSending = toldSending && QGuiApplication::overrideCursor()
+            && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        QTest::keyClick(&reporter, Qt::Key_Escape);
+        stayedOpen = stayedOpen && reporter.isVisible();
+    });
+    server.finish();
+    // The wait for the greeting lasts ten seconds: the probe ran many times.
+    EXPECT_GT(probes, 10);
+    EXPECT_TRUE(buttonsOff);
+    EXPECT_TRUE(toldSending);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(answer.count, 1);
+    // The server gives up after ten seconds too: a closed link or the wait's end.
+    EXPECT_TRUE(answer.message.contains(QStringLiteral("HSocketLink read "))) << qPrintable(answer.message);
+    EXPECT_TRUE(answer.message.contains(dump));
+    EXPECT_FALSE(reporter.isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(dump));
+}
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/smtpserver.h"
 #include "fixedclock.h"
 #include "installationfixture.h"
+#include "minidumptestdata.h"
 #include "loopbackserver.h"
 
 #include <QFileInfo>
@@ -199,7 +200,7 @@ TEST_F(ReportRoad, NothingIsDeletedWhenTheMailFails)
 TEST_F(ReportRoad, SentMinidumpIsDeletedEvenWhenReadOnly)
 {
     const QString dump = installation.filePath(QStringLiteral("0a1b2c3d.x.dmp"));
-    InstallationFixture::writeFile(dump, "MDMP not really a dump");
+    ASSERT_TRUE(QFile::copy(minidumptest::minidump2Path(), dump));
     QFile::setPermissions(dump, QFileDevice::ReadOwner);
     const QString report = sendCrashReport(QString(), dump, route(), berlinClock);
     EXPECT_FALSE(QFileInfo::exists(dump));
@@ -231,5 +232,10 @@ TEST_F(ReportRoad, ForeignSymbolArchiveIsAReportGenerationError)
         << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("\nErrors\n------\nReport Generation Error: not a symbol file\n")))
         << report.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dump)); // mailed, and a minidump by its signature
+    // Mailed, and a minidump by its signature, but its analysis gave no
+    // stack: the dump is the only evidence and stays.
+    EXPECT_TRUE(QFileInfo::exists(dump));
+    EXPECT_TRUE(report.contains(QStringLiteral("Dump file '") + dump
+                                + QStringLiteral("' is kept: its analysis gave no stack\n")))
+        << report.toStdString();
 }

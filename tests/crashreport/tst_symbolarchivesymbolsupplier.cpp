@@ -170,7 +170,9 @@ TEST_F(SymbolArchiveSymbolSupplierTest, UnopenedArchiveFindsNothing)
     EXPECT_NE(log.text().find("No symbol file at /app.pdb/0123ABCD1/app.sym"), std::string::npos);
 }
 
-TEST_F(SymbolArchiveSymbolSupplierTest, UnreadableMemberThrows)
+// An unreadable member: reading it throws with the stream's reason, and the
+// supplier answers Breakpad that it is missing and keeps the reason.
+TEST_F(SymbolArchiveSymbolSupplierTest, UnreadableMemberIsMissingWithItsReason)
 {
     // An incompressible member, then the archive cut short after it was
     // opened: the table of contents is in memory, the member's bytes are gone.
@@ -191,15 +193,25 @@ TEST_F(SymbolArchiveSymbolSupplierTest, UnreadableMemberThrows)
     archive.open(bigPath, 0, 0);
     ASSERT_TRUE(QFile::resize(bigPath, QFile(bigPath).size() / 2));
     SymbolArchiveSymbolSupplier supplier(&archive);
+    const std::string reason = "cannot read file big.pdb/1/big.sym from archive: error reading stream";
+    std::string text;
+    try {
+        supplier.readSymbolFile("/big.pdb/1/big.sym", text);
+        FAIL() << "no exception";
+    } catch (const HException &e) {
+        EXPECT_EQ(e.message(), reason);
+    }
+
     const BasicCodeModule m = module("big.pdb", "1");
     std::string file;
     std::string data;
-    try {
-        supplier.GetSymbolFile(&m, nullptr, &file, &data);
-        FAIL() << "no exception";
-    } catch (const HException &e) {
-        EXPECT_EQ(e.message(), "cannot read file big.pdb/1/big.sym from archive");
-    }
+    EXPECT_EQ(supplier.GetSymbolFile(&m, nullptr, &file, &data), SymbolSupplier::NOT_FOUND);
+    char *buffer = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(supplier.GetCStringSymbolData(&m, nullptr, &file, &buffer, &size), SymbolSupplier::NOT_FOUND);
+    EXPECT_EQ(file, "");
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(supplier.readErrors(), (std::vector<std::string>{reason, reason}));
 }
 
 } // namespace

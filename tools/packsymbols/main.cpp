@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,7 +34,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 3)
         return usage();
-    const QDir root(args.at(1));
+    // Absolute, so that member names come out relative to it also when the
+    // folder was given relative to the working directory.
+    const QDir root(QFileInfo(args.at(1)).absoluteFilePath());
     if (!root.exists()) {
         fprintf(stderr, "packsymbols: %s is no folder\n", qPrintable(args.at(1)));
         return 1;

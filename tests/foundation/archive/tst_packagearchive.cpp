@@ -275,6 +275,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "error reading from compressed stream"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A member whose payload cannot be inflated: its read error carries the
+// stream's own reason, so that the caller can tell a cut file from a damaged one.
+struct DamagedMemberCase
+{
+    const char *name;
+    std::function<QByteArray()> bytes;
+    const char *message;
+};
+
+class DamagedMember : public ArchiveTest, public ::testing::WithParamInterface<DamagedMemberCase> {};
+
+TEST_P(DamagedMember, ReadErrorSaysWhichStreamFault)
+{
+    ASSERT_TRUE(writeBytes(path("damaged.pkg"), GetParam().bytes()));
+    PackageArchive archive(path("damaged.pkg"));
+    const PackageArchiveFile *entry = archive.findFile(QStringLiteral("m.txt"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(errorOf([&] { archive.readFileData(entry); }), GetParam().message);
+}
+
+const Entry member{"m.txt", QByteArray(4000, 'm'), 0644, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedMember,
+    ::testing::Values(
+        // Stored blocks: the cut falls inside the member's bytes.
+        DamagedMemberCase{"TruncatedPayload", [] { return version1Archive({member}, 0).left(12 + 7 + 8 + 1040 + 1000); },
+                          "cannot read file m.txt from archive: error reading stream"},
+        DamagedMemberCase{"CorruptPayload",
+                          [] {
+                              return u32(0xB231F47A) + u32(1) + u32(0)
+                                  + zlibBrokenAfter(version1Payload({member}).left(8 + 1040 + 10));
+                          },
+                          "cannot read file m.txt from archive: error reading from compressed stream"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ArchiveTest, PlainFormOpensWithFileOffsets)
 {
     const QList<Entry> entries = {sample, Entry{"b/c.txt", "charlie", 0x8000 | 0444, 2000}};
@@ -303,8 +339,12 @@ TEST_P(ForgedEntry, CannotBeReadNorExtracted)
     PackageArchive archive(path("forged.pkg"));
     const PackageArchiveFile *entry = archive.findFile(QStringLiteral("big"));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(errorOf([&] { archive.readFileData(entry); }), "cannot read file big from archive");
-    EXPECT_EQ(errorOf([&] { archive.extractTo(entry, path("out"), false); }), "cannot read file big from archive");
+    // The entry's read error, followed by the stream's own reason where the
+    // stream gave one (a bzip2 payload that ends early, say).
+    const std::string readError = errorOf([&] { archive.readFileData(entry); });
+    const std::string extractError = errorOf([&] { archive.extractTo(entry, path("out"), false); });
+    EXPECT_EQ(readError.rfind("cannot read file big from archive", 0), 0u) << readError;
+    EXPECT_EQ(extractError, readError);
     EXPECT_FALSE(QFileInfo::exists(path("out/big")));
     // The archive stays usable for the entries that are whole.
     EXPECT_EQ(archive.readFileData(archive.findFile(QStringLiteral("ok"))), "fine");

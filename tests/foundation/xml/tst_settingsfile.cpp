@@ -88,17 +88,22 @@ struct RoundTripCase
 
 class SettingsRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(SettingsRoundTrip, ValueReadsBackUnchanged)
+// The text reads back unchanged both as a value and inside a key (which is
+// written in an attribute).
+TEST_P(SettingsRoundTrip, ValueAndKeyReadBackUnchanged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("s.xml"));
     SettingsFile store(path);
+    const QString key = QStringLiteral("k/") + GetParam().value;
     store.setValue(QStringLiteral("k"), GetParam().value);
+    store.setValue(key, QStringLiteral("keyed"));
     store.setValue(QStringLiteral("z"), QStringLiteral("after"));
     ASSERT_TRUE(store.write());
     SettingsFile reader(path);
     ASSERT_TRUE(reader.reload());
     EXPECT_EQ(reader.value(QStringLiteral("k"), QStringLiteral("<absent>")), GetParam().value);
+    EXPECT_EQ(reader.value(key, QStringLiteral("<absent>")), QStringLiteral("keyed"));
     EXPECT_EQ(reader.value(QStringLiteral("z")), QStringLiteral("after"));
 }
 
@@ -110,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase { "line_feeds", QStringLiteral("a\n\nb\n") },
                       RoundTripCase { "carriage_return", QStringLiteral("x\r\ny\r") },
                       RoundTripCase { "tab", QStringLiteral("\t") },
+                      RoundTripCase { "tab_and_line_feed_inside", QStringLiteral("a\tb\nc") },
                       RoundTripCase { "middle_dot", QString(QChar(0xB7)) },
                       RoundTripCase { "non_ascii", QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80") },
                       RoundTripCase { "markup", QStringLiteral("<a href=\"x\">'y'</a>") },
@@ -299,4 +305,6 @@ TEST(SettingsFileHelpers, UnescapeOrderNeverFormsNewReferences)
     EXPECT_EQ(unescapeXmlText(QStringLiteral("&amp;lt;&lt;&nbsp;&middot;&apos;&quot;&gt;")),
               QString::fromUtf8("&lt;< \xC2\xB7'\">"));
     EXPECT_EQ(escapeXml(QStringLiteral("&<>\"'\r\x01")), QStringLiteral("&amp;&lt;&gt;&quot;&apos;&#13;"));
+    EXPECT_EQ(escapeXml(QStringLiteral("\t\n")), QStringLiteral("\t\n"));
+    EXPECT_EQ(escapeXmlAttribute(QStringLiteral("a\tb\nc\r&")), QStringLiteral("a&#9;b&#10;c&#13;&amp;"));
 }
