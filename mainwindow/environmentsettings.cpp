@@ -102,3 +102,44 @@ void EnvironmentSettings::removeStoredValue(int scope, const QString &key)
     else
         m_memoryStores[index].remove(key);
 }
+
+PropertyValue *environmentOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
+{
+    return environmentSettings ? environmentSettings->*member : nullptr;
+}
+
+int optionNumber(const PropertyValue *option, int defaultValue)
+{
+    if (!option)
+        return defaultValue;
+    QString text = option->value();
+    if (text.isEmpty() && option->propertyClass())
+        text = option->propertyClass()->defaultValue();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok)
+        return number;
+    if (option->propertyClass()) {
+        const int index = int(option->propertyClass()->enumerates().indexOf(text));
+        if (index >= 0)
+            return index;
+    }
+    if (text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return 0;
+    return defaultValue;
+}
+
+bool optionFlag(const PropertyValue *option, bool defaultValue)
+{
+    return optionNumber(option, defaultValue ? 1 : 0) != 0;
+}
+
+void setOptionText(PropertyValue *option, const QString &text)
+{
+    if (option)
+        option->setValue(text);
+}

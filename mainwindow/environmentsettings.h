@@ -35,6 +35,14 @@ public:
     // Makes every registered option read its store again.
     void forgetCachedValues();
 
+    // Options named by role, set by the host; a null one reads as its
+    // default and ignores writes.
+    EnvironmentPropertyValue *outputView = nullptr;
+    EnvironmentPropertyValue *locateInListOrder = nullptr;
+    EnvironmentPropertyValue *showBuildProgressBars = nullptr;
+    EnvironmentPropertyValue *showBuildStatistics = nullptr;
+    EnvironmentPropertyValue *sizeUnits = nullptr;
+
 signals:
     void settingChanged(const QString &key);
 
@@ -56,3 +64,13 @@ private:
 
 // The one environment settings object, or null in a program without one.
 extern EnvironmentSettings *environmentSettings;
+
+// The option member of the one settings object, null without one.
+PropertyValue *environmentOption(EnvironmentPropertyValue *EnvironmentSettings::*member);
+// An option's value as a number: a decimal text, else the index of its
+// choice, else "Yes"/"No" as 1/0; a null option or an unreadable text
+// reads as the default.
+int optionNumber(const PropertyValue *option, int defaultValue);
+bool optionFlag(const PropertyValue *option, bool defaultValue);
+// Writes the text unless the option is null.
+void setOptionText(PropertyValue *option, const QString &text);

@@ -1,6 +1,9 @@
 #include "mainwindow/zorvanwindow.h"
 
+#include "project/outputwindow.h"
+
 #include <QDesktopServices>
+#include <QStatusBar>
 #include <QUrl>
 
 ZorvanWindow *mainWindow = nullptr;
@@ -31,4 +34,42 @@ void ZorvanWindow::externalBrowserShowURL(const QString &link)
     if (link.isEmpty())
         return;
     QDesktopServices::openUrl(QUrl::fromUserInput(link));
+}
+
+void ZorvanWindow::locateBookmark(const Bookmark &)
+{
+    // Nothing to show it in without the host's editors.
+}
+
+void ZorvanWindow::showMessage(const QString &text)
+{
+    statusBar()->showMessage(text);
+}
+
+void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAction *> &actions)
+{
+    if (!page)
+        return;
+    if (m_outputWindow)
+        m_outputWindow->addView(name, page, actions);
+    // Pages are any log widgets that offer these signals and slots, so they
+    // are reached by name; a page without one simply gets no connection.
+    const auto wire = [](QObject *sender, const char *signal, QObject *receiver,
+                          const char *slot) {
+        const QMetaObject *from = sender->metaObject();
+        const QMetaObject *to = receiver->metaObject();
+        if (from->indexOfSignal(QMetaObject::normalizedSignature(signal + 1)) >= 0
+            && (to->indexOfSlot(QMetaObject::normalizedSignature(slot + 1)) >= 0
+                || to->indexOfSignal(QMetaObject::normalizedSignature(slot + 1)) >= 0))
+            QObject::connect(sender, signal, receiver, slot);
+    };
+    wire(page, SIGNAL(locateBookmark(Bookmark)), this, SLOT(locateBookmark(Bookmark)));
+    wire(page, SIGNAL(message(QString)), this, SLOT(showMessage(QString)));
+    // The status bar's own message slot stands in for the level-specific
+    // ones until the IDE's status bar exists.
+    wire(page, SIGNAL(error(QString)), statusBar(), SLOT(showMessage(QString)));
+    wire(page, SIGNAL(warning(QString)), statusBar(), SLOT(showMessage(QString)));
+    wire(page, SIGNAL(note(QString)), statusBar(), SLOT(showMessage(QString)));
+    wire(this, SIGNAL(fileLinesChanged(Path, int, int)), page,
+        SLOT(fileLinesChanged(Path, int, int)));
 }

@@ -1,0 +1,869 @@
+#include "project/buildlog.h"
+
+#include "foundation/linetracker.h"
+#include "foundation/textformatting.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/popupmenuchooser.h"
+#include "gui/qt3/q3header.h"
+#include "gui/qt3/q3popupmenu.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
+#include "project/diagnosticparser.h"
+#include "project/outputlog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScrollBar>
+
+#include <algorithm>
+
+BuildLog *mainBuildLog = nullptr;
+BuildLog *currentBuildLog = nullptr;
+
+namespace {
+
+const BuildLogClock *s_clock = nullptr;
+PopupMenuChooser *s_menuChooser = nullptr;
+
+const QString resultCategory = QStringLiteral("Build Results");
+
+enum MenuEntry { LocateEntry = 1, CopyLineEntry, CopyAllEntry, ClearEntry };
+
+const QPixmap *levelPixmap(int level, bool fixedFont)
+{
+    switch (level) {
+    case Bookmark::NoSeverity:
+        return fixedFont ? textLinesPixmap() : greenSquarePixmap();
+    case Bookmark::Note:
+        return messagePixmap();
+    case Bookmark::Warning:
+        return warningPixmap();
+    case Bookmark::Error:
+    case Bookmark::Fatal:
+        return errorPixmap();
+    default:
+        return nullptr;
+    }
+}
+
+// "1.2s" up to ten seconds, "42s" up to a minute, "1:15s" beyond.
+QString durationText(qint64 ms)
+{
+    if (ms <= 9999)
+        return formatThousands(ms / 1000) + QLatin1Char('.') + formatThousands((ms % 1000) / 100)
+            + QLatin1Char('s');
+    if (ms < 60000)
+        return formatThousands(ms / 1000) + QLatin1Char('s');
+    return QString::asprintf("%lld:%02llds", ms / 60000, (ms / 1000) % 60);
+}
+
+} // namespace
+
+BuildLog::BuildLog(QWidget *parent, const char *name)
+    : QStackedWidget(parent)
+{
+    if (name)
+        setObjectName(QString::fromUtf8(name));
+    m_lineTracker = new FileLineTracker(false, this);
+    m_lineTracker->setObjectName(QStringLiteral("output-log-file-line-tracker"));
+    m_listView = new BuildLogListView(this, this, "build-log-list-view");
+    m_listView->addColumn(QStringLiteral("Message"));
+    m_listView->addColumn(QStringLiteral("Status"), 180);
+    m_listView->setColumnWidthMode(1, Q3ListView::Manual);
+    m_listView->setSorting(-1);
+    m_listView->setRootIsDecorated(false);
+    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setHScrollBarMode(Qt::ScrollBarAlwaysOff);
+    m_listView->header()->hide();
+    m_outputLog = new OutputLog(this, "output-log");
+    addWidget(m_listView);
+    addWidget(m_outputLog);
+    setCurrentWidget(m_listView);
+
+    connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
+        &BuildLog::taskDoubleClicked);
+    connect(m_listView, &Q3ListView::returnPressed, this, &BuildLog::taskDoubleClicked);
+    connect(m_listView, &Q3ListView::contextMenuRequested, this,
+        &BuildLog::taskContextMenuRequested);
+    connect(m_listView, &Q3ListView::mouseButtonPressed, this, &BuildLog::taskMouseButtonPressed);
+}
+
+BuildLog::~BuildLog()
+{
+    if (mainBuildLog == this)
+        mainBuildLog = nullptr;
+    if (currentBuildLog == this)
+        currentBuildLog = nullptr;
+}
+
+QDateTime BuildLog::now()
+{
+    return s_clock ? s_clock->now() : QDateTime::currentDateTime();
+}
+
+void BuildLog::setClock(const BuildLogClock *clock)
+{
+    s_clock = clock;
+}
+
+void BuildLog::setMenuChooser(PopupMenuChooser *chooser)
+{
+    s_menuChooser = chooser;
+}
+
+bool BuildLog::isMainBuildLog() const
+{
+    return this == mainBuildLog;
+}
+
+// ---- placing and filling items ----
+
+BuildLogItem *BuildLog::placeItem(BuildLogItem *parent, bool followSelection)
+{
+    if (parent)
+        return new BuildLogItem(parent, parent->lastChild());
+    Q3ListViewItem *lastTop = m_listView->lastTopLevelItem();
+    bool follow = false;
+    if (followSelection) {
+        // The selection follows the end of the log unless the user picked an
+        // earlier row.
+        Q3ListViewItem *selected = m_listView->selectedItem();
+        Q3ListViewItem *lastShown = lastTop;
+        while (lastShown && lastShown->isOpen() && lastShown->lastChild())
+            lastShown = lastShown->lastChild();
+        follow = !selected || selected == lastShown;
+    }
+    auto *item = new BuildLogItem(m_listView, lastTop);
+    if (follow)
+        m_listView->setSelected(item, true);
+    return item;
+}
+
+void BuildLog::applyScrollRule(BuildLogItem *item)
+{
+    if (item->parent())
+        return;
+    const QScrollBar *bar = m_listView->verticalScrollBar();
+    if (!bar->isVisible() || bar->value() == bar->maximum())
+        m_listView->ensureItemVisible(item);
+}
+
+void BuildLog::setItemText(BuildLogItem *item, const QString &text)
+{
+    item->m_text = text;
+    refreshIcon(item);
+    item->widthChanged(0);
+    if (item->wordWrap())
+        item->invalidateHeight();
+}
+
+void BuildLog::refreshIcon(BuildLogItem *item)
+{
+    if (item->childCount() == 0 && item->m_pixmap.isNull()) {
+        if (item->m_fatalCount || item->m_errorCount)
+            item->Q3ListViewItem::setPixmap(0, *errorPixmap());
+        else if (item->m_warningCount)
+            item->Q3ListViewItem::setPixmap(0, *warningPixmap());
+        else if (item->m_findCount)
+            item->Q3ListViewItem::setPixmap(0, QPixmap());
+        else if (item->m_noteCount)
+            item->Q3ListViewItem::setPixmap(0, *messagePixmap());
+    }
+    if (item->text(0) != item->m_text)
+        item->setText(0, item->m_text);
+}
+
+void BuildLog::applyItemFlags(BuildLogItem *item, quint32 flags)
+{
+    item->m_flags = flags;
+    item->setBold(flags & BuildLogItem::Bold);
+    item->setUnderline(flags & BuildLogItem::Underline);
+    item->setFixedFont(flags & BuildLogItem::FixedFont);
+    const bool wrap = flags & BuildLogItem::WordWrap;
+    if (wrap != item->wordWrap()) {
+        item->setWordWrap(wrap);
+        item->widthChanged(0);
+    }
+    if (flags & BuildLogItem::Opened)
+        item->setOpen(true);
+    if (flags & BuildLogItem::Timed)
+        item->m_startTime = now();
+}
+
+void BuildLog::applyFillFlags(BuildLogItem *item)
+{
+    if (item->m_flags & BuildLogItem::GreenFill)
+        setGradient(item, ZorvanLinearGradient(35));
+    else if (item->m_flags & BuildLogItem::SecondFill)
+        setGradient(item, ZorvanLinearGradient(37));
+}
+
+void BuildLog::completeItem(BuildLogItem *item)
+{
+    if (item->m_completed)
+        return;
+    item->m_completed = true;
+    updateGroupStatistics(item);
+    item->m_statusText = QStringLiteral("Completed");
+    item->repaint();
+}
+
+void BuildLog::countUpwards(BuildLogItem *from, int level)
+{
+    for (Q3ListViewItem *p = from; p; p = p->parent()) {
+        auto *item = dynamic_cast<BuildLogItem *>(p);
+        if (!item)
+            continue;
+        // A group's location takes the level of the last message counted in it.
+        if (level > 0)
+            item->m_bookmark.setSeverity(level);
+        item->countLevel(level);
+        refreshIcon(item);
+    }
+}
+
+void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, LineTracker *tracker)
+{
+    const int index = int(m_messages.size());
+    m_messages.push_back(Message { bookmark, item, tracker });
+    const int level = bookmark.severity();
+    if (level >= 0 && level < int(m_levelIndexes.size()) && !bookmark.title().isEmpty())
+        m_levelIndexes[size_t(level)].push_back(index);
+}
+
+LineTracker *BuildLog::trackResult(const Bookmark &result)
+{
+    if (result.location().isEmpty() || result.line() <= 0)
+        return nullptr;
+    const Path file(result.location());
+    m_lineTracker->track(file, result.line());
+    return m_lineTracker->tracker(file);
+}
+
+// ---- groups ----
+
+BuildLogItem *BuildLog::beginGroup(const QString &text, int flags, int builderIndex)
+{
+    addPlainOutput(builderIndex, text);
+    BuildLogItem *item = newGroupItem();
+    m_currentGroup = item;
+    setItemText(item, text);
+    applyItemFlags(item, quint32(flags));
+    item->Q3ListViewItem::setPixmap(0, *greenSquarePixmap());
+    applyFillFlags(item);
+    applyScrollRule(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::beginGroup(const QString &text, int flags)
+{
+    return beginGroup(text, flags, -1);
+}
+
+BuildLogItem *BuildLog::beginGroup(
+    BuildLogItem *parent, const QString &text, int flags, int builderIndex)
+{
+    addPlainOutput(builderIndex, text);
+    BuildLogItem *item = placeItem(parent, true);
+    setItemText(item, text);
+    applyItemFlags(item, quint32(flags));
+    item->Q3ListViewItem::setPixmap(0, *greenSquarePixmap());
+    applyScrollRule(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::beginGroup(BuildLogItem *parent, const QString &text, int flags)
+{
+    return beginGroup(parent, text, flags, -1);
+}
+
+void BuildLog::endGroup(const QString &status, const QString &badge)
+{
+    BuildLogItem *group = m_currentGroup;
+    if (!group)
+        return;
+    endGroup(group, status, badge);
+    m_currentGroup = dynamic_cast<BuildLogItem *>(group->parent());
+}
+
+void BuildLog::endGroup(const QString &status)
+{
+    endGroup(status, QString());
+}
+
+void BuildLog::endGroup()
+{
+    endGroup(QString(), QString());
+}
+
+void BuildLog::endGroup(BuildLogItem *group, const Bookmark &location)
+{
+    if (!group)
+        return;
+    endGroup(group, QString(), QString());
+    if (group->childCount() == 0)
+        group->m_bookmark = location;
+}
+
+void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QString &badge)
+{
+    if (!group)
+        return;
+    completeItem(group);
+    if (!status.isEmpty()) {
+        group->m_statusText = status;
+        m_outputLog->append(status + QLatin1Char('\n'));
+    }
+    if (!badge.isNull())
+        group->m_badgeText = QString(badge).replace(
+            QLatin1String("%1"), QString::number(group->childCount()));
+    if (group->parent() && group->m_pixmap.isNull()) {
+        const QPixmap *icon = group->m_fatalCount || group->m_errorCount ? errorPixmap()
+            : group->m_warningCount                                      ? warningPixmap()
+            : group->m_noteCount                                         ? messagePixmap()
+                                                                         : greenSquarePixmap();
+        group->Q3ListViewItem::setPixmap(0, *icon);
+    }
+    group->repaint();
+}
+
+void BuildLog::endGroup(BuildLogItem *group, const QString &status)
+{
+    endGroup(group, status, QString());
+}
+
+void BuildLog::endGroup(BuildLogItem *group)
+{
+    endGroup(group, QString(), QString());
+}
+
+// ---- messages ----
+
+BuildLogItem *BuildLog::addError(const QString &text, int flags)
+{
+    return addError(m_currentGroup, text, flags);
+}
+
+BuildLogItem *BuildLog::addError(const QString &text)
+{
+    return addError(m_currentGroup, text, 0);
+}
+
+BuildLogItem *BuildLog::addError(BuildLogItem *parent, const QString &text, int flags)
+{
+    BuildLogItem *item = addMessage(0, parent, text, flags | Bookmark::Error);
+    completeItem(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::addWarning(const QString &text, int flags)
+{
+    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags | Bookmark::Warning);
+    completeItem(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::addWarning(const QString &text)
+{
+    return addWarning(text, 0);
+}
+
+BuildLogItem *BuildLog::addNote(const QString &text, int flags)
+{
+    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags | Bookmark::Note);
+    completeItem(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::addNote(const QString &text)
+{
+    return addNote(text, 0);
+}
+
+BuildLogItem *BuildLog::addSuccess(const QString &text, int flags)
+{
+    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags);
+    completeItem(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::addSuccess(const QString &text)
+{
+    return addSuccess(text, 0);
+}
+
+BuildLogItem *BuildLog::addSuccess(
+    const QString &text, int flags, const QDateTime &start, int steps)
+{
+    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags);
+    item->m_startTime = start;
+    item->m_total = steps;
+    item->m_done = steps;
+    completeItem(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::addMessage(const QString &text, int flags)
+{
+    return addMessage(0, m_currentGroup, text, flags);
+}
+
+BuildLogItem *BuildLog::addMessage(const QString &text)
+{
+    return addMessage(0, m_currentGroup, text, 0);
+}
+
+BuildLogItem *BuildLog::addMessage(
+    int builderIndex, BuildLogItem *parent, const QString &text, int flags)
+{
+    // The scheduler's heartbeat: it only moves the busy animations on.
+    if (text == QLatin1String("Idle")) {
+        idleTick(parent);
+        return parent;
+    }
+    addPlainOutput(builderIndex, text);
+    BuildLogItem *item = placeItem(parent, true);
+    setItemText(item, text);
+    applyItemFlags(item, quint32(flags));
+    const int level = flags & BuildLogItem::LevelMask;
+    if (const QPixmap *icon = levelPixmap(level, flags & BuildLogItem::FixedFont))
+        item->Q3ListViewItem::setPixmap(0, *icon);
+    else if (level == Bookmark::FindResult)
+        item->Q3ListViewItem::setPixmap(0, *blankPixmap());
+    if (!(flags & BuildLogItem::NotCounted))
+        countUpwards(parent, level);
+    if (flags & BuildLogItem::CompletedAtOnce)
+        completeItem(item);
+    applyFillFlags(item);
+
+    Bookmark record;
+    record.setTitle(text);
+    record.setCategory(resultCategory);
+    record.setPublished(now());
+    record.setSeverity(level);
+    item->m_bookmark = record;
+    appendMessage(record, item);
+    applyScrollRule(item);
+    return item;
+}
+
+BuildLogItem *BuildLog::processOutput(const QString &line, bool fromStandardError)
+{
+    return processOutput(0, m_parser, m_currentGroup, line, fromStandardError);
+}
+
+BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser,
+    BuildLogItem *parent, const QString &line, bool fromStandardError)
+{
+    addPlainOutput(builderIndex, line);
+    if (!parser || parser->swallow(line))
+        return nullptr;
+    Bookmark result;
+    if (!parser->parse(line, result, fromStandardError))
+        return nullptr;
+    return addProcessedOutput(builderIndex, parent, result);
+}
+
+BuildLogItem *BuildLog::addProcessedOutput(
+    int builderIndex, BuildLogItem *parent, const Bookmark &result)
+{
+    BuildLogItem *item = placeItem(parent, false);
+    const QString title = result.title();
+    if (parent && title.startsWith(QLatin1String("Info:"))
+        && parent->m_text.startsWith(QLatin1String("Linking"))) {
+        for (Q3ListViewItem *p = parent->parent(); p; p = p->parent())
+            if (dynamic_cast<BuildLogItem *>(p))
+                p->setOpen(true);
+    }
+    item->setWordWrap(true);
+    setItemText(item, title);
+
+    Bookmark located = result;
+    located.setCategory(resultCategory);
+    located.setPublished(now());
+    item->m_bookmark = located;
+    countUpwards(item, located.severity());
+    if (located.severity() > 0)
+        appendMessage(located, item, trackResult(located));
+    return item;
+}
+
+void BuildLog::addPlainOutput(int builderIndex, const QString &text)
+{
+    if (builderIndex < 1)
+        m_outputLog->append(text + QLatin1Char('\n'));
+    else
+        m_outputLog->append(
+            QString::number(builderIndex) + QLatin1String("> ") + text + QLatin1Char('\n'));
+}
+
+BuildLogItem *BuildLog::addResult(const Bookmark &result, int flags)
+{
+    return addResult(m_currentGroup, result, flags, -1, 0);
+}
+
+BuildLogItem *BuildLog::addResult(const Bookmark &result, int flags, int start, int length)
+{
+    return addResult(m_currentGroup, result, flags, start, length);
+}
+
+BuildLogItem *BuildLog::addResult(
+    BuildLogItem *group, const Bookmark &result, int flags, int start, int length)
+{
+    BuildLogItem *item = placeItem(group, true);
+    item->m_bookmark = result;
+    QString text = result.title();
+    if (flags & BuildLogItem::PlainRow) {
+        const QString prefix = Path(result.location()).toString() + QLatin1Char('(')
+            + QString::number(result.line()) + QLatin1String("):");
+        text.prepend(prefix);
+        if (start >= 0)
+            start += int(prefix.size());
+    }
+    setItemText(item, text);
+    applyItemFlags(item, quint32(flags));
+    if (item->m_highlightStart != start || item->m_highlightLength != length) {
+        item->m_highlightStart = start;
+        item->m_highlightLength = length;
+        item->m_highlightColor = QColor(0, 102, 204);
+        item->repaint();
+    }
+    applyScrollRule(item);
+    LineTracker *tracker = trackResult(result);
+    countUpwards(item, result.severity());
+    appendMessage(result, item, tracker);
+    return item;
+}
+
+// ---- item state ----
+
+void BuildLog::terminated(BuildLogItem *item)
+{
+    if (!item || item->m_completed)
+        return;
+    item->m_flags |= BuildLogItem::Terminated;
+    item->m_completed = true;
+    updateGroupStatistics(item);
+    item->m_statusText = QStringLiteral("Terminated");
+    item->repaint();
+}
+
+void BuildLog::setGradient(BuildLogItem *item, const ZorvanLinearGradient &gradient)
+{
+    if (!item)
+        return;
+    item->m_gradient = std::make_unique<ZorvanLinearGradient>(gradient);
+    item->repaint();
+}
+
+void BuildLog::setPixmap(BuildLogItem *item, const QPixmap &pixmap)
+{
+    if (!item)
+        return;
+    item->m_pixmap = pixmap;
+    if (!pixmap.isNull())
+        item->Q3ListViewItem::setPixmap(0, pixmap);
+}
+
+void BuildLog::idleTick(BuildLogItem *item)
+{
+    for (Q3ListViewItem *p = item; p; p = p->parent()) {
+        auto *logItem = dynamic_cast<BuildLogItem *>(p);
+        if (logItem && logItem->updateAnimation())
+            logItem->repaint();
+    }
+}
+
+void BuildLog::updateGroupStatistics(BuildLogItem *item)
+{
+    if (!item || !item->isTimed())
+        return;
+    qint64 elapsed = item->m_startTime.msecsTo(now());
+    if (elapsed <= 0)
+        elapsed = 1;
+    qint64 shown = elapsed;
+    if (!item->m_completed)
+        shown = qint64(double(elapsed) / (item->m_done + 1) * (item->m_total - item->m_done));
+    item->m_timeText = durationText(std::max<qint64>(shown, 0));
+    if (item->m_completed && item->m_total > 1) {
+        const auto rate = qint64(float(item->m_total) * 1000.0f / float(elapsed) + 0.5f);
+        const quint32 flags = item->m_flags;
+        if (flags & BuildLogItem::UnitFiles)
+            item->m_detailText = QStringLiteral("%1 files/s").arg(rate);
+        else if (flags & BuildLogItem::UnitTargets)
+            item->m_detailText = QStringLiteral("%1 targets/s").arg(rate);
+        else if (flags & BuildLogItem::UnitProjects)
+            item->m_detailText = QStringLiteral("%1 projects/s").arg(rate);
+        else if (flags & BuildLogItem::UnitFolders)
+            item->m_detailText = QStringLiteral("%1 folders/s").arg(rate);
+        else if (flags & BuildLogItem::UnitBytes)
+            item->m_detailText = QStringLiteral("%1/s").arg(formatByteCount(quint64(rate),
+                optionNumber(environmentOption(&EnvironmentSettings::sizeUnits), 0),
+                QStringLiteral("B"), true, true, true));
+        else
+            item->m_detailText.clear();
+    }
+    item->repaint();
+}
+
+void BuildLog::clear()
+{
+    m_lineTracker->clear();
+    m_currentGroup = nullptr;
+    m_listView->clear();
+    m_outputLog->clear();
+    m_messages = std::vector<Message>();
+    for (auto &indexes : m_levelIndexes)
+        indexes = std::vector<int>();
+    m_editorMarkPosition = 0;
+    m_currentMessage = -1;
+}
+
+void BuildLog::fileLinesChanged(const Path &file, int line, int delta)
+{
+    m_lineTracker->changed(file, line, delta);
+}
+
+bool BuildLog::marginTip(const Path &file, int line, QString &tip) const
+{
+    tip.clear();
+    for (const Message &message : m_messages) {
+        const Bookmark &b = message.bookmark;
+        if (b.location().isEmpty() || Path(b.location()) != file)
+            continue;
+        const int current = b.line() < 0 ? b.line() : m_lineTracker->trackedLine(file, b.line());
+        if (current != line)
+            continue;
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += b.title();
+    }
+    return !tip.isEmpty();
+}
+
+// ---- locating ----
+
+Bookmark BuildLog::trackedCopy(const Bookmark &bookmark, const LineTracker *tracker) const
+{
+    Bookmark copy = bookmark;
+    int current = -1;
+    if (bookmark.line() > 0) {
+        if (!tracker)
+            tracker = m_lineTracker->tracker(Path(bookmark.location()));
+        if (tracker)
+            current = tracker->trackedLine(bookmark.line());
+    }
+    if (current > 0) {
+        copy.setLine(current);
+    } else {
+        copy.setLine(0);
+        copy.setColumn(-1);
+    }
+    return copy;
+}
+
+void BuildLog::locateMessage(int index)
+{
+    m_currentMessage = index;
+    if (index < 0 || index >= int(m_messages.size()))
+        return;
+    const Message &message = m_messages[size_t(index)];
+    const Bookmark copy = trackedCopy(message.bookmark, message.tracker);
+    if (message.item) {
+        m_listView->setSelected(message.item, true);
+        m_listView->ensureItemVisible(message.item);
+    }
+    emit locateBookmark(copy);
+}
+
+int BuildLog::findNext(int level, int from) const
+{
+    for (int n = std::min(level, 5); n >= 0; --n) {
+        const std::vector<int> &indexes = m_levelIndexes[size_t(n)];
+        const auto it = n == level ? std::lower_bound(indexes.begin(), indexes.end(), from)
+                                   : indexes.begin();
+        if (it != indexes.end())
+            return *it;
+    }
+    return -1;
+}
+
+int BuildLog::findPrevious(int level, int from) const
+{
+    for (int n = std::min(level, 5); n >= 0; --n) {
+        const std::vector<int> &indexes = m_levelIndexes[size_t(n)];
+        auto it = n == level ? std::upper_bound(indexes.begin(), indexes.end(), from)
+                             : indexes.end();
+        if (it != indexes.begin())
+            return *(--it);
+    }
+    return -1;
+}
+
+void BuildLog::locateFound(int index, bool forward)
+{
+    if (index >= 0) {
+        locateMessage(index);
+        return;
+    }
+    m_currentMessage = -1;
+    if (isMainBuildLog())
+        emit note(forward ? QStringLiteral("No more errors") : QStringLiteral("No previous errors"));
+    else
+        emit note(forward ? QStringLiteral("No more tags") : QStringLiteral("No previous tags"));
+    m_listView->clearSelection();
+}
+
+void BuildLog::locateNext()
+{
+    const int count = int(m_messages.size());
+    if (count == 0) {
+        locateFound(m_currentMessage, true);
+        return;
+    }
+    const int candidate = m_currentMessage + 1;
+    const bool plainOrder
+        = optionNumber(environmentOption(&EnvironmentSettings::locateInListOrder), 0) != 0;
+    int index = -1;
+    if (plainOrder) {
+        index = candidate >= count ? -1 : candidate;
+    } else {
+        const int level = m_currentMessage >= 0 && m_currentMessage < count
+            ? std::clamp(m_messages[size_t(m_currentMessage)].bookmark.severity(), 0, 5)
+            : 5;
+        index = findNext(level, candidate);
+    }
+    locateFound(index, true);
+}
+
+void BuildLog::locatePrevious()
+{
+    const int count = int(m_messages.size());
+    // Previous to the selected row's message, or to the end of the list.
+    const auto *selected = dynamic_cast<const BuildLogItem *>(m_listView->selectedItem());
+    const int start = selected ? std::min(selected->rtti(), count) : count;
+    const bool plainOrder
+        = optionNumber(environmentOption(&EnvironmentSettings::locateInListOrder), 0) != 0;
+    int index = -1;
+    if (plainOrder) {
+        index = start - 1;
+    } else {
+        const int level = m_currentMessage >= 0 && m_currentMessage < count
+            ? std::clamp(m_messages[size_t(m_currentMessage)].bookmark.severity(), 0, 5)
+            : 5;
+        index = findPrevious(level, start - 1);
+    }
+    locateFound(index, false);
+}
+
+void BuildLog::locateItem(Q3ListViewItem *listItem)
+{
+    auto *item = dynamic_cast<BuildLogItem *>(listItem);
+    if (!item || item->m_bookmark.location().isEmpty())
+        return;
+    const int index = item->m_messageIndex;
+    const LineTracker *tracker = nullptr;
+    if (index >= 0 && index < int(m_messages.size()) && m_messages[size_t(index)].item == item) {
+        m_currentMessage = index;
+        tracker = m_messages[size_t(index)].tracker;
+    }
+    emit locateBookmark(trackedCopy(item->m_bookmark, tracker));
+}
+
+// ---- clipboard, views and mouse ----
+
+void BuildLog::copy()
+{
+    if (Q3ListViewItem *item = m_listView->selectedItem())
+        QGuiApplication::clipboard()->setText(item->text(0));
+}
+
+void BuildLog::copyAll()
+{
+    QStringList lines;
+    for (Q3ListViewItemIterator it(m_listView); *it; ++it)
+        lines.append(QString((*it)->depth() * 2, QLatin1Char(' ')) + (*it)->text(0));
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void BuildLog::showView(int view)
+{
+    m_view = view;
+    setCurrentWidget(view == 1 ? static_cast<QWidget *>(m_outputLog) : m_listView);
+}
+
+void BuildLog::scrollToTop()
+{
+    if (Q3ListViewItem *first = m_listView->firstChild()) {
+        m_listView->setSelected(first, true);
+        m_listView->ensureItemVisible(first);
+    }
+    m_outputLog->moveCursor(QTextCursor::Start);
+    m_outputLog->horizontalScrollBar()->setValue(0);
+}
+
+void BuildLog::resizeEvent(QResizeEvent *event)
+{
+    QStackedWidget::resizeEvent(event);
+    if (Q3ListViewItem *current = m_listView->currentItem())
+        m_listView->ensureItemVisible(current);
+}
+
+void BuildLog::taskDoubleClicked(Q3ListViewItem *item)
+{
+    locateItem(item);
+}
+
+void BuildLog::taskContextMenuRequested(Q3ListViewItem *item, const QPoint &position, int)
+{
+    Q3PopupMenu menu(this);
+    if (item)
+        menu.insertItem(*copyIcon(), QStringLiteral("&Copy Line"), CopyLineEntry);
+    menu.insertItem(QStringLiteral("Copy &All"), CopyAllEntry);
+    menu.insertItem(QStringLiteral("Clea&r"), ClearEntry);
+    auto *logItem = dynamic_cast<BuildLogItem *>(item);
+    if (logItem && !logItem->m_bookmark.location().isEmpty()) {
+        const Bookmark &b = logItem->m_bookmark;
+        QString text = QStringLiteral("&Locate \"") + Path(b.location()).fileName()
+            + QLatin1Char('"');
+        if (b.line() >= 1)
+            text += QStringLiteral(", line ") + QString::number(b.line());
+        menu.insertSeparator();
+        menu.insertItem(text, LocateEntry);
+    }
+    const int chosen = s_menuChooser ? s_menuChooser->choose(&menu, position)
+                                     : menu.exec(position);
+    switch (chosen) {
+    case CopyLineEntry:
+        copy();
+        break;
+    case CopyAllEntry:
+        copyAll();
+        break;
+    case ClearEntry:
+        clear();
+        break;
+    case LocateEntry:
+        locateItem(item);
+        break;
+    default:
+        break;
+    }
+}
+
+void BuildLog::taskMouseButtonPressed(
+    int button, Q3ListViewItem *item, const QPoint &position, int column)
+{
+    if (button != Qt::LeftButton || column != 0 || !item)
+        return;
+    // The card's disclosure sign lies in its first 30 pixels.
+    if (mapFromGlobal(position).x() < 30 && !item->parent() && item->childCount() > 0)
+        item->setOpen(!item->isOpen());
+}
+
+BuildLogItem *BuildLog::newGroupItem()
+{
+    return placeItem(m_currentGroup, true);
+}

@@ -1,0 +1,185 @@
+// The record of a build, a solution load, a search or a script run: a tree
+// of result items beside a plain text transcript of the same run. Every
+// message also becomes a result record in an ordered list that the locate
+// commands walk and that editors quote; located lines follow later edits of
+// their files through a line tracker.
+#pragma once
+
+#include "editortools/bookmark.h"
+#include "foundation/path.h"
+#include "gui/zorvanlineargradient.h"
+
+#include <QDateTime>
+#include <QPixmap>
+#include <QPoint>
+#include <QStackedWidget>
+
+#include <array>
+#include <vector>
+
+class BuildLogItem;
+class BuildLogListView;
+class DiagnosticParser;
+class FileLineTracker;
+class LineTracker;
+class OutputLog;
+class PopupMenuChooser;
+class Q3ListViewItem;
+
+// The seam for "now": item start times, elapsed times and the busy
+// animation read the time through it, so tests can fix it.
+class BuildLogClock
+{
+public:
+    virtual ~BuildLogClock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class BuildLog : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    // One result record: the location and the item that shows it.
+    struct Message
+    {
+        Bookmark bookmark;
+        BuildLogItem *item = nullptr;
+        // The tracker of the message's file, kept so that locating does not
+        // look the file up again; null when its line is not tracked.
+        LineTracker *tracker = nullptr;
+    };
+
+    explicit BuildLog(QWidget *parent = nullptr, const char *name = nullptr);
+    ~BuildLog() override;
+
+    // The host's parser, never owned; null records no parsed results.
+    void setDiagnosticParser(DiagnosticParser *parser) { m_parser = parser; }
+    DiagnosticParser *diagnosticParser() const { return m_parser; }
+    void setAfterBuild(bool afterBuild) { m_afterBuild = afterBuild; }
+    bool afterBuild() const { return m_afterBuild; }
+    void scrollToTop();
+    BuildLogItem *newGroupItem();
+    // Makes a group the one new output goes under (null: the top level).
+    void setGroupItem(BuildLogItem *group) { m_currentGroup = group; }
+    void locateMessage(int index);
+    void locateItem(Q3ListViewItem *item);
+    // Closes a group's statistics: elapsed or remaining time and throughput.
+    void updateGroupStatistics(BuildLogItem *item);
+    void applyItemFlags(BuildLogItem *item, quint32 flags);
+    void refreshIcon(BuildLogItem *item);
+    // Repaints the item and its ancestors whose busy frame moved on.
+    void idleTick(BuildLogItem *item);
+    // The titles of every result recorded for that file and line, one a
+    // line; false when there is none.
+    bool marginTip(const Path &file, int line, QString &tip) const;
+
+    BuildLogListView *listView() const { return m_listView; }
+    OutputLog *outputLog() const { return m_outputLog; }
+    FileLineTracker *lineTracker() const { return m_lineTracker; }
+    const std::vector<Message> &messages() const { return m_messages; }
+    int messageCount() const { return int(m_messages.size()); }
+    int currentMessage() const { return m_currentMessage; }
+    int editorMarkPosition() const { return m_editorMarkPosition; }
+    void setEditorMarkPosition(int position) { m_editorMarkPosition = position; }
+    int view() const { return m_view; }
+    // Whether this is the process-wide main build log.
+    bool isMainBuildLog() const;
+
+    static QDateTime now();
+    // Null restores the system clock; the clock is not owned.
+    static void setClock(const BuildLogClock *clock);
+    // Null runs context menus modally again; the chooser is not owned.
+    static void setMenuChooser(PopupMenuChooser *chooser);
+
+signals:
+    void locateBookmark(const Bookmark &bookmark);
+    void message(const QString &text);
+    void error(const QString &text);
+    void warning(const QString &text);
+    void note(const QString &text);
+
+public slots:
+    BuildLogItem *beginGroup(const QString &text, int flags, int builderIndex);
+    BuildLogItem *beginGroup(const QString &text, int flags);
+    BuildLogItem *beginGroup(BuildLogItem *parent, const QString &text, int flags, int builderIndex);
+    BuildLogItem *beginGroup(BuildLogItem *parent, const QString &text, int flags);
+    void endGroup(const QString &status, const QString &badge);
+    void endGroup(const QString &status);
+    void endGroup();
+    void endGroup(BuildLogItem *group, const Bookmark &location);
+    void endGroup(BuildLogItem *group, const QString &status, const QString &badge);
+    void endGroup(BuildLogItem *group, const QString &status);
+    void endGroup(BuildLogItem *group);
+    BuildLogItem *addError(const QString &text, int flags);
+    BuildLogItem *addError(const QString &text);
+    BuildLogItem *addError(BuildLogItem *parent, const QString &text, int flags);
+    BuildLogItem *addWarning(const QString &text, int flags);
+    BuildLogItem *addWarning(const QString &text);
+    BuildLogItem *addNote(const QString &text, int flags);
+    BuildLogItem *addNote(const QString &text);
+    BuildLogItem *addSuccess(const QString &text, int flags);
+    BuildLogItem *addSuccess(const QString &text);
+    BuildLogItem *addSuccess(const QString &text, int flags, const QDateTime &start, int steps);
+    BuildLogItem *addMessage(const QString &text, int flags);
+    BuildLogItem *addMessage(const QString &text);
+    BuildLogItem *addMessage(int builderIndex, BuildLogItem *parent, const QString &text, int flags);
+    BuildLogItem *groupItem() const { return m_currentGroup; }
+    BuildLogItem *processOutput(const QString &line, bool fromStandardError);
+    BuildLogItem *processOutput(int builderIndex, DiagnosticParser *parser, BuildLogItem *parent,
+        const QString &line, bool fromStandardError);
+    BuildLogItem *addProcessedOutput(int builderIndex, BuildLogItem *parent, const Bookmark &result);
+    void addPlainOutput(int builderIndex, const QString &text);
+    BuildLogItem *addResult(const Bookmark &result, int flags);
+    BuildLogItem *addResult(const Bookmark &result, int flags, int start, int length);
+    BuildLogItem *addResult(
+        BuildLogItem *group, const Bookmark &result, int flags, int start, int length);
+    void terminated(BuildLogItem *item);
+    void setGradient(BuildLogItem *item, const ZorvanLinearGradient &gradient);
+    virtual void clear();
+    void setPixmap(BuildLogItem *item, const QPixmap &pixmap);
+    void fileLinesChanged(const Path &file, int line, int delta);
+    void locateNext();
+    void locatePrevious();
+    void copy();
+    void copyAll();
+    void showView(int view);
+    void taskDoubleClicked(Q3ListViewItem *item);
+    void taskContextMenuRequested(Q3ListViewItem *item, const QPoint &position, int column);
+    void taskMouseButtonPressed(int button, Q3ListViewItem *item, const QPoint &position, int column);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    BuildLogItem *placeItem(BuildLogItem *parent, bool followSelection);
+    void applyScrollRule(BuildLogItem *item);
+    void setItemText(BuildLogItem *item, const QString &text);
+    void completeItem(BuildLogItem *item);
+    void countUpwards(BuildLogItem *from, int level);
+    void appendMessage(const Bookmark &bookmark, BuildLogItem *item, LineTracker *tracker = nullptr);
+    LineTracker *trackResult(const Bookmark &result);
+    int findNext(int level, int from) const;
+    int findPrevious(int level, int from) const;
+    void locateFound(int index, bool forward);
+    Bookmark trackedCopy(const Bookmark &bookmark, const LineTracker *tracker) const;
+    void applyFillFlags(BuildLogItem *item);
+
+    DiagnosticParser *m_parser = nullptr;
+    int m_editorMarkPosition = 0;
+    int m_currentMessage = -1;
+    BuildLogItem *m_currentGroup = nullptr;
+    FileLineTracker *m_lineTracker = nullptr;
+    std::vector<Message> m_messages;
+    // Per level, the indexes of the messages with a text, ascending, so that
+    // locating by level is a binary search rather than a scan.
+    std::array<std::vector<int>, 6> m_levelIndexes;
+    BuildLogListView *m_listView = nullptr;
+    OutputLog *m_outputLog = nullptr;
+    bool m_afterBuild = false;
+    int m_view = 0;
+};
+
+// The main window's build log, or null in a program without one.
+extern BuildLog *mainBuildLog;
+// The log build messages go to now (the main one unless a tool redirects).
+extern BuildLog *currentBuildLog;

@@ -1,0 +1,370 @@
+#include "project/buildlogitem.h"
+
+#include "foundation/textformatting.h"
+#include "gui/images/imagecatalogue.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/buildlog.h"
+#include "project/buildloglistview.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const QChar middleDot(0x00B7);
+
+QString unitCountText(quint32 flags, qint64 count)
+{
+    if (flags & BuildLogItem::UnitBytes) {
+        const int units = optionNumber(environmentOption(&EnvironmentSettings::sizeUnits), 0);
+        return formatByteCount(quint64(std::max<qint64>(count, 0)), units, QStringLiteral("B"),
+            true, true, true);
+    }
+    return QString::number(count);
+}
+
+} // namespace
+
+BuildLogItem::BuildLogItem(BuildLogListView *view, Q3ListViewItem *after)
+    : ZorvanListViewItem(view, after)
+{
+    initialise(view);
+}
+
+BuildLogItem::BuildLogItem(BuildLogItem *parent, Q3ListViewItem *after)
+    : ZorvanListViewItem(parent, after)
+{
+    initialise(dynamic_cast<BuildLogListView *>(parent->listView()));
+}
+
+BuildLogItem::~BuildLogItem() = default;
+
+void BuildLogItem::initialise(BuildLogListView *view)
+{
+    const BuildLog *log = view ? view->buildLog() : nullptr;
+    m_messageIndex = log ? log->messageCount() : 0;
+    setPixmap(0, *blankPixmap());
+}
+
+BuildLog *BuildLogItem::buildLog() const
+{
+    const auto *view = dynamic_cast<const BuildLogListView *>(listView());
+    return view ? view->buildLog() : nullptr;
+}
+
+void BuildLogItem::countLevel(int level)
+{
+    switch (level) {
+    case Bookmark::FindResult:
+        ++m_findCount;
+        break;
+    case Bookmark::Note:
+        ++m_noteCount;
+        break;
+    case Bookmark::Warning:
+        ++m_warningCount;
+        break;
+    case Bookmark::Fatal:
+        ++m_fatalCount;
+        ++m_errorCount;
+        break;
+    case Bookmark::Error:
+        ++m_errorCount;
+        break;
+    default:
+        break;
+    }
+}
+
+bool BuildLogItem::isCard() const
+{
+    return !parent() && !(m_flags & PlainRow);
+}
+
+void BuildLogItem::setupHeight()
+{
+    if (isCard() && listView()) {
+        setHeight(2 * listView()->fontMetrics().height() + 8);
+        return;
+    }
+    ZorvanListViewItem::setupHeight();
+}
+
+int BuildLogItem::width(const QFontMetrics &metrics, const Q3ListView *view, int column) const
+{
+    if (column == 0 && (parent() || (m_flags & PlainRow)) && zorvanListView()) {
+        const QFontMetrics cell(
+            zorvanListView()->cellFont(0, isBold(), isUnderline(), isFixedFont()));
+        return cell.horizontalAdvance(text(0)) + 10;
+    }
+    return ZorvanListViewItem::width(metrics, view, column);
+}
+
+QString BuildLogItem::badgeText(int column, int index) const
+{
+    if (column != 0)
+        return QString();
+    if (index == 0 && !m_badgeText.isEmpty())
+        return m_badgeText;
+    if (childCount() == 0)
+        return QString();
+    switch (index) {
+    case 0:
+        if (m_errorCount == 1)
+            return QStringLiteral("1 Error");
+        return m_errorCount ? QStringLiteral("%1 Errors").arg(m_errorCount) : QString();
+    case 1:
+        if (m_warningCount == 1)
+            return QStringLiteral("1 Warning");
+        return m_warningCount ? QStringLiteral("%1 Warnings").arg(m_warningCount) : QString();
+    case 2:
+        if (m_noteCount == 1)
+            return QStringLiteral("1 Note");
+        return m_noteCount ? QStringLiteral("%1 Notes").arg(m_noteCount) : QString();
+    default:
+        return QString();
+    }
+}
+
+bool BuildLogItem::updateAnimation()
+{
+    if (!isRunning())
+        return false;
+    const qint64 phase = ((m_startTime.msecsTo(BuildLog::now()) % 4000) + 4000) % 4000;
+    const QPixmap *frame = phase < 1000 ? busyFrame1Pixmap()
+        : phase < 2000                  ? busyFrame2Pixmap()
+        : phase < 3000                  ? busyFrame3Pixmap()
+                                        : busyFrame4Pixmap();
+    if (frame == m_animationFrame)
+        return false;
+    m_animationFrame = frame;
+    return true;
+}
+
+QString BuildLogItem::statusLine() const
+{
+    if (!m_statusText.isEmpty())
+        return m_statusText;
+    if (childCount() > 0) {
+        const auto *last = dynamic_cast<const BuildLogItem *>(lastChild());
+        return last ? last->m_text : lastChild()->text(0);
+    }
+    if (isTimed() && m_total == 0 && m_done == 0)
+        return QStringLiteral("Pending");
+    if (!m_completed)
+        return QStringLiteral("Working");
+    return QString();
+}
+
+QString BuildLogItem::countsLine() const
+{
+    if (!isTimed() || m_total <= 1)
+        return QString();
+    QString line;
+    if (m_completed) {
+        if (m_flags & UnitFiles)
+            line = QStringLiteral("%1 files").arg(m_total);
+        else if (m_flags & UnitTargets)
+            line = QStringLiteral("%1 targets").arg(m_total);
+        else if (m_flags & UnitProjects)
+            line = QStringLiteral("%1 projects").arg(m_total);
+        else if (m_flags & UnitFolders)
+            line = QStringLiteral("%1 folders").arg(m_total);
+        else if (m_flags & UnitBytes)
+            line = unitCountText(m_flags, m_total);
+        else
+            line = QStringLiteral("%1 steps").arg(formatThousands(m_total));
+        line += QStringLiteral(" in ");
+    } else {
+        line = QStringLiteral("%1 of %2")
+                   .arg(unitCountText(m_flags, m_done), unitCountText(m_flags, m_total));
+        line += QStringLiteral(", ETA ");
+    }
+    return line + m_timeText;
+}
+
+QString BuildLogItem::resultBadgeText(ZorvanLinearGradient::Fill *fill) const
+{
+    ZorvanLinearGradient::Fill chosen = 0x0F1C;
+    QString text;
+    if (!m_completed || (m_flags & NoResultBadge)
+        || (m_timeText.isEmpty() && !m_errorCount && !m_warningCount && !m_findCount)) {
+        chosen = 0;
+    } else if (m_errorCount) {
+        text = QString::number(m_errorCount);
+        chosen = 0x0F10;
+    } else if (m_warningCount) {
+        text = QString::number(m_warningCount);
+        chosen = 0x0F04;
+    } else if (m_findCount) {
+        text = QString::number(m_findCount);
+        chosen = 0x0F18;
+    } else if (m_flags & Terminated) {
+        text = QString(3, middleDot);
+    } else {
+        text = QStringLiteral("OK");
+        if (m_flags & GreenFill)
+            chosen = 0x0F2A;
+    }
+    if (fill)
+        *fill = chosen;
+    return text;
+}
+
+QString BuildLogItem::runningBadgeText(ZorvanLinearGradient::Fill *fill) const
+{
+    QString text;
+    ZorvanLinearGradient::Fill chosen = 0;
+    if (!m_completed) {
+        if (m_errorCount) {
+            text = QString::number(m_errorCount);
+            chosen = 0x0F10;
+        } else if (m_warningCount) {
+            text = QString::number(m_warningCount);
+            chosen = 0x0F04;
+        }
+    }
+    if (fill)
+        *fill = chosen;
+    return text;
+}
+
+const QPixmap *BuildLogItem::cardIcon() const
+{
+    if (m_flags & Terminated)
+        return taskFailedPixmap();
+    if (isRunning() && m_animationFrame)
+        return m_animationFrame;
+    if (isRunning())
+        return busyFrame1Pixmap();
+    if (m_statusText.isEmpty() && !itemBelow())
+        return busyFrame1Pixmap();
+    if (m_errorCount || int(m_flags & LevelMask) >= Bookmark::Error)
+        return taskFailedPixmap();
+    return taskDonePixmap();
+}
+
+QFont BuildLogItem::smallFont(const QFont &font) const
+{
+    QFont small = font;
+    const int size = font.pointSize() > 0 ? font.pointSize() * 4 / 5 : 8;
+    small.setPointSize(std::max(size, 8));
+    return small;
+}
+
+void BuildLogItem::paintCell(
+    QPainter *painter, const QPalette &palette, int column, int width, int alignment)
+{
+    if (!isCard()) {
+        ZorvanListViewItem::paintCell(painter, palette, column, width, alignment);
+        return;
+    }
+    paintCard(painter, palette, column, width);
+}
+
+void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int column, int width)
+{
+    const int h = height();
+    painter->fillRect(0, 0, width, h, palette.base());
+    if (m_gradient)
+        m_gradient->paintRoundedRect(painter, QRectF(0, 0, width, h), true, 0);
+    const QColor textColour = m_gradient && m_gradient->m_textColor.isValid()
+        ? m_gradient->m_textColor
+        : palette.color(QPalette::Text);
+    const QColor quietColour = m_gradient ? textColour : palette.color(QPalette::Shadow);
+    const QFont baseFont = painter->font();
+    const QFont small = smallFont(baseFont);
+    const QFontMetrics smallMetrics(small);
+
+    if (column == 1) {
+        int base = h / 2;
+        if (m_total > 1 && !m_completed
+            && optionFlag(environmentOption(&EnvironmentSettings::showBuildProgressBars), true)) {
+            const int top = (h - smallMetrics.height() - 18) / 2;
+            const int left = (width - 160) / 2;
+            painter->setPen(QColor(164, 191, 229));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(left, top, 159, 13);
+            const int finished
+                = m_done >= m_total ? 158 : int(158LL * std::max(m_done, 0) / m_total);
+            if (finished > 0)
+                ZorvanLinearGradient(58).paintRoundedRect(
+                    painter, QRectF(left + 1, top + 1, finished, 12), true, 1);
+            if (finished < 158)
+                ZorvanLinearGradient(59).paintRoundedRect(
+                    painter, QRectF(left + 1 + finished, top + 1, 158 - finished, 12), true, 1);
+            base = h - 4;
+        }
+        const int sh = smallMetrics.height();
+        painter->setFont(small);
+        if (optionFlag(environmentOption(&EnvironmentSettings::showBuildStatistics), true)) {
+            const QString counts = countsLine();
+            if (!counts.isEmpty()) {
+                painter->setPen(textColour);
+                painter->drawText(QRect(10, base - sh - 1, width - 10, sh), Qt::AlignLeft
+                        | Qt::AlignVCenter | Qt::TextSingleLine, counts);
+                if (m_completed && !m_detailText.isEmpty()) {
+                    painter->setPen(quietColour);
+                    painter->drawText(QRect(10, base + 1, width - 10, sh),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_detailText);
+                }
+            }
+        }
+        const QRect badgeArea(0, 0, width - 11, h);
+        ZorvanLinearGradient::Fill fill = 0;
+        QString badge = runningBadgeText(&fill);
+        if (!badge.isEmpty())
+            ZorvanLinearGradient(fill).paintText(painter, badge, small, badgeArea,
+                Qt::AlignRight | Qt::AlignBottom, 3, 2, 4, -1.0, 30);
+        badge = resultBadgeText(&fill);
+        if (!badge.isEmpty())
+            ZorvanLinearGradient(fill).paintText(painter, badge, small, badgeArea,
+                Qt::AlignRight | Qt::AlignVCenter, 3, 6, 7, -1.0, 30);
+        painter->setFont(baseFont);
+    } else if (column == 0) {
+        if (isRunning())
+            updateAnimation();
+        const QPixmap *icon = cardIcon();
+        const int iconWidth = icon ? icon->width() : 16;
+        if (icon)
+            painter->drawPixmap(7, 4, *icon);
+        const int textLeft = 7 + iconWidth + 13;
+        painter->setPen(textColour);
+        painter->setFont(baseFont);
+        painter->drawText(QRect(textLeft, 0, width - textLeft, h / 2),
+            Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, m_text);
+        QFont statusFont = small;
+        statusFont.setBold(false);
+        const QString status = statusLine();
+        painter->setFont(statusFont);
+        painter->setPen(quietColour);
+        painter->drawText(QRect(textLeft, h / 2, width - textLeft, h / 2),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, status);
+        if (m_completed) {
+            QString tag;
+            for (int index = 0; index < 3 && tag.isEmpty(); ++index)
+                tag = badgeText(0, index);
+            if (!tag.isEmpty() && listView()) {
+                QFont tagFont = listView()->font();
+                tagFont.setPointSizeF(tagFont.pointSizeF() * 0.9);
+                const int tagLeft
+                    = 29 + iconWidth + QFontMetrics(statusFont).horizontalAdvance(status);
+                selectionGradient(listView()->hasFocus(), isSelected(), isViewCurrent())
+                    .paintText(painter, tag, tagFont,
+                        QRect(tagLeft, h / 2, std::max(width - tagLeft, 0), h / 2),
+                        Qt::AlignLeft | Qt::AlignVCenter, 5, 0, 7, -1.0, 0);
+            }
+        }
+        painter->setFont(baseFont);
+        if (childCount() > 0) {
+            const QPixmap *branch = isOpen() ? expandedBranchPixmap() : collapsedBranchPixmap();
+            painter->drawPixmap(20, h - 16, *branch);
+        }
+    }
+    if (itemAbove()) {
+        painter->setPen(darkBackground ? palette.color(QPalette::Mid) : QColor(224, 224, 224));
+        painter->drawLine(0, 0, width - 1, 0);
+    }
+}

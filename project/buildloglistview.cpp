@@ -1,0 +1,59 @@
+#include "project/buildloglistview.h"
+
+#include "project/buildlogitem.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+BuildLogListView::BuildLogListView(BuildLog *log, QWidget *parent, const char *name)
+    : ZorvanListView(parent, name)
+    , m_log(log)
+{
+}
+
+BuildLogListView::~BuildLogListView() = default;
+
+QMimeData *BuildLogListView::dragObject() const
+{
+    const auto *item = dynamic_cast<const BuildLogItem *>(selectedItem());
+    if (!item)
+        return nullptr;
+    const Bookmark location = item->bookmark();
+    if (location.severity() <= 0 || location.location().isEmpty())
+        return nullptr;
+    // A URI list until the location drag type of the bookmark windows exists:
+    // editors and file managers already accept it.
+    auto *data = new QMimeData;
+    QUrl url = QUrl::fromLocalFile(location.location());
+    if (location.line() > 0)
+        url.setFragment(QStringLiteral("line=%1").arg(location.line()));
+    data->setUrls({ url });
+    data->setText(location.location());
+    return data;
+}
+
+void BuildLogListView::contentsMousePressEvent(QMouseEvent *event)
+{
+    m_dragArmed = event->button() == Qt::LeftButton;
+    m_pressPosition = event->position().toPoint();
+    ZorvanListView::contentsMousePressEvent(event);
+}
+
+void BuildLogListView::contentsMouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragArmed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPosition).manhattanLength()
+            >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
+        if (QMimeData *data = dragObject()) {
+            auto *drag = new QDrag(this);
+            drag->setMimeData(data);
+            drag->exec(Qt::CopyAction);
+            return;
+        }
+    }
+    ZorvanListView::contentsMouseMoveEvent(event);
+}

@@ -1,0 +1,61 @@
+// The tool window of named output pages, one shown at a time: the build log
+// and other logs and result lists. A page selector switches pages, a view
+// selector switches a build-log page between its results and its transcript,
+// and each page may register actions offered while it is shown.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+class OutputWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The view selector's entries; "Output" stands for the transcript.
+    enum View { ResultsView = 0, TranscriptView = 1 };
+
+    explicit OutputWindow(QWidget *parent = nullptr, const char *name = nullptr);
+    ~OutputWindow() override;
+
+    // Registers a page under its name; "&" marks are dropped from the shown
+    // entry and from the key of its actions.
+    void addView(const QString &name, QWidget *page, const QList<QAction *> &actions = {});
+    void showViewByName(const QString &name);
+    void showOutputText();
+
+    QWidget *page(const QString &name) const { return m_pagesByName.value(name); }
+    QWidget *currentPage() const;
+    QString currentPageName() const;
+    int currentView() const { return m_currentView; }
+    QMenu *pageActionsMenu() const { return m_pageActionsMenu; }
+    QToolButton *pageActionsControl() const { return m_pageActionsControl; }
+    QComboBox *pageSelector() const { return m_pageSelector; }
+    QComboBox *viewSelector() const { return m_viewSelector; }
+
+public slots:
+    void raiseWidget(int index);
+    void showView(int view);
+    void clearAll();
+
+private:
+    void applyView();
+    void refillPageActions();
+    void storeView();
+
+    QStackedWidget *m_pages;
+    QComboBox *m_pageSelector;
+    QMap<QString, QWidget *> m_pagesByName;
+    QMap<QString, QList<QAction *>> m_actionsByName;
+    QMenu *m_pageActionsMenu;
+    QToolButton *m_pageActionsControl;
+    QComboBox *m_viewSelector;
+    int m_currentView = ResultsView;
+};

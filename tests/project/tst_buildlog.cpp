@@ -1,0 +1,474 @@
+#include "buildlogtestsupport.h"
+#include "host/gccdiagnosticparser.h"
+
+#include "foundation/linetracker.h"
+#include "foundation/xml/settingsfile.h"
+#include "gui/images/imagecatalogue.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/outputlog.h"
+#include "project/propertyclass.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class BuildLogTest : public ::testing::Test
+{
+protected:
+    ManualClock clock;
+    BuildLog log { nullptr, "build-log" };
+};
+
+// A build log that is the process-wide main one for the test's duration.
+class MainBuildLogTest : public BuildLogTest
+{
+protected:
+    MainBuildLogTest() { mainBuildLog = &log; }
+    ~MainBuildLogTest() override { mainBuildLog = nullptr; }
+};
+
+Bookmark located(const QString &file, int line, int level, const QString &title)
+{
+    Bookmark b(file, line, 1, title, level);
+    b.setTitle(title); // an empty title stays empty
+    return b;
+}
+
+// Environment options kept in a real settings file, as the host keeps them.
+class OptionStore
+{
+public:
+    explicit OptionStore(const char *name, EnvironmentPropertyValue *EnvironmentSettings::*member)
+        : m_store(Path(m_dir.filePath("settings.xml")))
+        , m_class(QString::fromUtf8(name), "(Internal)", "(Internal)", "(Internal)", "(Internal)",
+              "0", PropertyClass::Integer)
+        , m_value(&m_class, 1)
+        , m_member(member)
+    {
+        m_settings.setStores(&m_store, &m_store);
+        m_settings.*member = &m_value;
+    }
+    ~OptionStore() { m_settings.*m_member = nullptr; }
+    EnvironmentPropertyValue &value() { return m_value; }
+    SettingsFile &store() { return m_store; }
+
+private:
+    QTemporaryDir m_dir;
+    EnvironmentSettings m_settings;
+    SettingsFile m_store;
+    PropertyClass m_class;
+    EnvironmentPropertyValue m_value;
+    EnvironmentPropertyValue *EnvironmentSettings::*m_member;
+};
+
+} // namespace
+
+// ---- counts, badges and records ----
+
+TEST_F(BuildLogTest, ErrorTwoLevelsDeepCountsAtBothAncestors)
+{
+    BuildLogItem *top = log.beginGroup("Building solution", 0);
+    BuildLogItem *inner = log.beginGroup("Compiling main.c", 0);
+    log.addError("undeclared identifier");
+    log.addMessage("a fatal one", Bookmark::Fatal);
+    EXPECT_EQ(inner->errorCount(), 2);
+    EXPECT_EQ(top->errorCount(), 2);
+    EXPECT_EQ(inner->fatalCount(), 1);
+    EXPECT_EQ(top->fatalCount(), 1);
+    EXPECT_EQ(top->badgeText(0, 0), "2 Errors");
+
+    // A message that is not passed up leaves the badges alone.
+    log.addMessage("quiet warning", Bookmark::Warning | BuildLogItem::NotCounted);
+    EXPECT_EQ(inner->warningCount(), 0);
+    EXPECT_EQ(top->warningCount(), 0);
+    EXPECT_TRUE(top->badgeText(0, 1).isEmpty());
+    log.addWarning("loud warning");
+    EXPECT_EQ(top->badgeText(0, 1), "1 Warning");
+}
+
+TEST_F(BuildLogTest, BadgeTextCountsTheGroupsChildren)
+{
+    log.beginGroup("Loading", 0);
+    log.addMessage("a.c");
+    log.addMessage("b.c");
+    log.addMessage("c.c");
+    BuildLogItem *group = log.groupItem();
+    log.endGroup(QString(), "%1 files");
+    EXPECT_EQ(group->badge(), "3 files");
+    EXPECT_EQ(group->badgeText(0, 0), "3 files");
+    EXPECT_EQ(group->statusText(), "Completed");
+    EXPECT_EQ(log.groupItem(), nullptr);
+    // With no current group, closing does nothing.
+    log.endGroup("ignored", "x");
+    EXPECT_EQ(log.groupItem(), nullptr);
+}
+
+TEST_F(BuildLogTest, IdleOnlyAnimatesRunningAncestors)
+{
+    BuildLogItem *group = log.beginGroup("Building", BuildLogItem::Timed);
+    BuildLogItem *inner = log.beginGroup("Compiling", BuildLogItem::Timed);
+    const int items = log.listView()->childCount();
+    clock.advance(1500);
+    EXPECT_EQ(log.addMessage("Idle"), inner);
+    EXPECT_EQ(log.listView()->childCount(), items);
+    EXPECT_EQ(inner->childCount(), 0);
+    EXPECT_EQ(log.messageCount(), 0);
+    EXPECT_EQ(group->animationFrame(), busyFrame2Pixmap());
+    EXPECT_EQ(inner->animationFrame(), busyFrame2Pixmap());
+    EXPECT_FALSE(log.outputLog()->text().contains("Idle"));
+    // Without a parent there is nothing to animate.
+    EXPECT_EQ(log.addMessage(0, nullptr, "Idle", 0), nullptr);
+}
+
+TEST_F(BuildLogTest, WhichAddsEnterTheResultList)
+{
+    BuildLogItem *plain = log.addMessage("plain text", 0);
+    ASSERT_EQ(log.messageCount(), 1);
+    EXPECT_EQ(log.messages()[0].item, plain);
+    EXPECT_EQ(log.messages()[0].bookmark.category(), "Build Results");
+    EXPECT_EQ(log.messages()[0].bookmark.severity(), 0);
+
+    BuildLogItem *shown = log.addProcessedOutput(0, nullptr, located("/w/a.c", 3, 0, "context"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(log.messageCount(), 1);
+    log.addProcessedOutput(0, nullptr, located("/w/a.c", 4, Bookmark::Warning, "unused"));
+    EXPECT_EQ(log.messageCount(), 2);
+    EXPECT_EQ(log.messages()[1].bookmark.category(), "Build Results");
+}
+
+TEST_F(BuildLogTest, CompilerOutputOfABrokenFile)
+{
+    const QString gcc = QStandardPaths::findExecutable("gcc");
+    if (gcc.isEmpty())
+        GTEST_SKIP() << "gcc is not installed";
+    QTemporaryDir dir;
+    const QString source = dir.filePath("broken.c");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int main(void)\n{\n    return missing + 1;\n}\nint f(void) { int x; }\n");
+    }
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment([] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C");
+        return env;
+    }());
+    process.start(gcc, { "-c", "-Wall", "-fno-diagnostics-color", "broken.c", "-o", "/dev/null" });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QStringList lines
+        = QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    log.beginGroup("Compiling broken.c", 0);
+    int swallowed = 0;
+    for (const QString &line : lines) {
+        if (parser.swallow(line))
+            ++swallowed;
+        log.processOutput(line, true);
+    }
+    log.endGroup();
+    EXPECT_GE(swallowed, 1);
+    // Every line reaches the transcript; swallowed ones give no item.
+    for (const QString &line : lines)
+        EXPECT_TRUE(log.outputLog()->text().contains(line)) << line.toStdString();
+    ASSERT_GE(log.messageCount(), 1);
+    const Bookmark &first = log.messages()[0].bookmark;
+    EXPECT_EQ(first.location(), "broken.c");
+    EXPECT_EQ(first.line(), 3);
+    EXPECT_EQ(first.severity(), Bookmark::Error);
+    for (const BuildLog::Message &m : log.messages())
+        EXPECT_FALSE(m.item->text(0).contains(": In function"));
+    auto *group = dynamic_cast<BuildLogItem *>(log.listView()->firstChild());
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->errorCount(), 1);
+    EXPECT_GE(group->warningCount(), 1);
+}
+
+TEST_F(BuildLogTest, SwallowedLineReachesTheTranscriptOnly)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    EXPECT_EQ(log.processOutput("main.c: In function 'main':", true), nullptr);
+    EXPECT_EQ(log.listView()->childCount(), 0);
+    EXPECT_EQ(log.messageCount(), 0);
+    EXPECT_EQ(log.outputLog()->text(), "main.c: In function 'main':");
+    EXPECT_NE(log.processOutput("main.c:12:3: error: oops", true), nullptr);
+    EXPECT_EQ(log.messageCount(), 1);
+    // Builder slots above 0 prefix their transcript lines.
+    log.addPlainOutput(3, "linking");
+    EXPECT_TRUE(log.outputLog()->text().endsWith("\n3> linking"));
+}
+
+// ---- locating ----
+
+TEST_F(MainBuildLogTest, ByLevelVisitsTheWorstFirstAndSkipsEmptyTexts)
+{
+    log.addResult(located("/w/a.c", 1, Bookmark::Error, "e1"), 0);
+    log.addResult(located("/w/a.c", 2, Bookmark::Fatal, "f1"), 0);
+    log.addResult(located("/w/a.c", 3, Bookmark::Warning, "w1"), 0);
+    log.addResult(located("/w/a.c", 4, Bookmark::Fatal, ""), 0);
+    log.addResult(located("/w/a.c", 5, Bookmark::Fatal, "f2"), 0);
+    log.addResult(located("/w/a.c", 6, Bookmark::Error, "e2"), 0);
+
+    QSignalSpy locations(&log, &BuildLog::locateBookmark);
+    QSignalSpy notes(&log, &BuildLog::note);
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        log.locateNext();
+        if (log.currentMessage() >= 0)
+            order << log.messages()[size_t(log.currentMessage())].bookmark.title();
+    }
+    EXPECT_EQ(order, QStringList({ "f1", "f2", "e1", "e2", "w1" }));
+    ASSERT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.at(0).at(0).toString(), "No more errors");
+    EXPECT_EQ(log.currentMessage(), -1);
+    EXPECT_EQ(locations.count(), 5);
+}
+
+TEST_F(MainBuildLogTest, PlainOrderPastTheLastSaysNoMoreErrors)
+{
+    OptionStore option("Environment/Build/LocateInListOrder",
+        &EnvironmentSettings::locateInListOrder);
+    option.value().setValue(QStringLiteral("1"));
+    log.addResult(located("/w/a.c", 1, Bookmark::Warning, "w"), 0);
+    log.addResult(located("/w/a.c", 2, Bookmark::Error, "e"), 0);
+    QSignalSpy notes(&log, &BuildLog::note);
+    log.locateNext();
+    EXPECT_EQ(log.currentMessage(), 0);
+    log.locateNext();
+    EXPECT_EQ(log.currentMessage(), 1);
+    log.locateNext();
+    EXPECT_EQ(log.currentMessage(), -1);
+    ASSERT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.at(0).at(0).toString(), "No more errors");
+    EXPECT_EQ(log.listView()->selectedItem(), nullptr);
+    // The next call starts again with the first message.
+    log.locateNext();
+    EXPECT_EQ(log.currentMessage(), 0);
+    log.locatePrevious();
+    EXPECT_EQ(notes.last().at(0).toString(), "No previous errors");
+}
+
+TEST_F(BuildLogTest, OtherLogsRunOutOfTags)
+{
+    QSignalSpy notes(&log, &BuildLog::note);
+    log.locateNext();
+    ASSERT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.at(0).at(0).toString(), "No more tags");
+}
+
+TEST_F(BuildLogTest, LocatedLineFollowsInsertedLines)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    log.processOutput("/w/main.c:12:5: error: expected ';'", true);
+    log.fileLinesChanged(Path("/w/main.c"), 4, 3);
+    QSignalSpy locations(&log, &BuildLog::locateBookmark);
+    log.locateNext();
+    ASSERT_EQ(locations.count(), 1);
+    const auto where = locations.at(0).at(0).value<Bookmark>();
+    EXPECT_EQ(where.location(), "/w/main.c");
+    EXPECT_EQ(where.line(), 15);
+    QString tip;
+    EXPECT_TRUE(log.marginTip(Path("/w/main.c"), 15, tip));
+    EXPECT_EQ(tip, "expected ';'");
+    EXPECT_FALSE(log.marginTip(Path("/w/main.c"), 12, tip));
+
+    // A deleted line is located without a line.
+    log.fileLinesChanged(Path("/w/main.c"), 14, -3);
+    log.locateItem(log.messages()[0].item);
+    ASSERT_EQ(locations.count(), 2);
+    EXPECT_EQ(locations.at(1).at(0).value<Bookmark>().line(), 0);
+    EXPECT_EQ(locations.at(1).at(0).value<Bookmark>().column(), -1);
+}
+
+TEST_F(BuildLogTest, ContextMenuOffersToLocateTheMessage)
+{
+    log.addResult(located("/w/src/main.c", 12, Bookmark::Error, "oops"), 0);
+    log.addResult(located("/w/src/util.c", -1, Bookmark::Warning, "whole file"), 0);
+    RecordingChooser chooser(1);
+    QSignalSpy locations(&log, &BuildLog::locateBookmark);
+    log.taskContextMenuRequested(log.messages()[0].item, QPoint(10, 10), 0);
+    ASSERT_FALSE(chooser.entries.isEmpty());
+    EXPECT_EQ(chooser.entries.first().second, "&Copy Line");
+    EXPECT_EQ(chooser.entries.last(), qMakePair(1, QString("&Locate \"main.c\", line 12")));
+    ASSERT_EQ(locations.count(), 1);
+    EXPECT_EQ(locations.at(0).at(0).value<Bookmark>().line(), 12);
+
+    log.taskContextMenuRequested(log.messages()[1].item, QPoint(10, 10), 0);
+    EXPECT_EQ(chooser.entries.last().second, "&Locate \"util.c\"");
+
+    // Without an item there is no copy-line entry; "Clea&r" clears.
+    chooser.answer = chooser.entries.at(1).first + 1;
+    log.taskContextMenuRequested(nullptr, QPoint(10, 10), 0);
+    EXPECT_EQ(chooser.entries.first().second, "Copy &All");
+    EXPECT_EQ(chooser.entries.at(1).second, "Clea&r");
+    EXPECT_EQ(log.messageCount(), 0);
+    EXPECT_EQ(log.currentMessage(), -1);
+}
+
+// ---- clipboard and drag ----
+
+TEST_F(BuildLogTest, CopyAllIndentsByDepth)
+{
+    log.beginGroup("top", 0);
+    log.beginGroup("middle", 0);
+    log.addMessage("bottom");
+    log.endGroup();
+    log.endGroup();
+    log.copyAll();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "top\n  middle\n    bottom");
+    log.clear();
+    log.copyAll();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+}
+
+TEST_F(BuildLogTest, OnlyLocatedResultsStartADrag)
+{
+    BuildLogItem *plainGroup = log.beginGroup("plain", 0);
+    log.addMessage("just text");
+    log.endGroup();
+    log.listView()->setSelected(plainGroup, true);
+    EXPECT_EQ(log.listView()->dragObject(), nullptr);
+
+    BuildLogItem *warning
+        = log.addResult(located("/w/a.c", 7, Bookmark::Warning, "unused variable"), 0);
+    log.listView()->setSelected(warning, true);
+    std::unique_ptr<QMimeData> data(log.listView()->dragObject());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls().first().toLocalFile(), "/w/a.c");
+
+    log.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "unused variable");
+}
+
+// ---- cards ----
+
+struct DurationCase
+{
+    const char *name;
+    qint64 ms;
+    const char *text;
+};
+
+class CardDurations : public ::testing::TestWithParam<DurationCase>
+{
+};
+
+TEST_P(CardDurations, CompletedGroupShowsItsElapsedTime)
+{
+    ManualClock clock;
+    BuildLog log;
+    BuildLogItem *group = log.beginGroup("Building", BuildLogItem::Timed | BuildLogItem::UnitFiles);
+    group->setTotal(3);
+    group->setDone(3);
+    clock.advance(GetParam().ms);
+    log.endGroup();
+    EXPECT_EQ(group->timeText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, CardDurations,
+    ::testing::Values(DurationCase { "Tenths", 3456, "3.4s" },
+        DurationCase { "UnderOneSecond", 250, "0.2s" },
+        DurationCase { "WholeSeconds", 42000, "42s" },
+        DurationCase { "Minutes", 75000, "1:15s" },
+        DurationCase { "Hour", 3723000, "62:03s" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BuildLogTest, CompletedCardShowsCountsAndRate)
+{
+    BuildLogItem *group = log.beginGroup("Building", BuildLogItem::Timed | BuildLogItem::UnitFiles);
+    group->setTotal(3);
+    group->setDone(3);
+    clock.advance(3456);
+    log.endGroup();
+    EXPECT_EQ(group->countsLine(), "3 files in 3.4s");
+    EXPECT_EQ(group->detailText(), "1 files/s");
+    EXPECT_EQ(group->resultBadgeText(), "OK");
+    EXPECT_EQ(group->cardIcon(), taskDonePixmap());
+
+    // Without units and a single step there is no counts line.
+    BuildLogItem *single = log.beginGroup("One", BuildLogItem::Timed);
+    single->setTotal(1);
+    log.endGroup();
+    EXPECT_TRUE(single->countsLine().isEmpty());
+}
+
+TEST_F(BuildLogTest, RunningCardEstimatesTheRemainingTime)
+{
+    BuildLogItem *group = log.beginGroup("Loading", BuildLogItem::Timed);
+    EXPECT_EQ(group->statusLine(), "Pending");
+    group->setTotal(10);
+    group->setDone(0);
+    clock.advance(2000);
+    log.updateGroupStatistics(group);
+    EXPECT_EQ(group->timeText(), "20s");
+    EXPECT_EQ(group->countsLine(), "0 of 10, ETA 20s");
+    EXPECT_EQ(group->statusLine(), "Working");
+}
+
+TEST_F(BuildLogTest, TerminatedOnlyEndsARunningGroup)
+{
+    BuildLogItem *running = log.beginGroup("Building", BuildLogItem::Timed);
+    log.endGroup();
+    BuildLogItem *again = log.beginGroup("Rebuilding", BuildLogItem::Timed);
+    log.terminated(again);
+    EXPECT_TRUE(again->isCompleted());
+    EXPECT_EQ(again->statusText(), "Terminated");
+    EXPECT_EQ(again->statusLine(), "Terminated");
+    EXPECT_EQ(again->resultBadgeText(), QString(3, QChar(0x00B7)));
+    EXPECT_EQ(again->cardIcon(), taskFailedPixmap());
+
+    const QString before = running->statusText();
+    log.terminated(running);
+    EXPECT_EQ(running->statusText(), before);
+    EXPECT_FALSE(running->flags() & BuildLogItem::Terminated);
+}
+
+TEST_F(BuildLogTest, PlainMessagesAreNeverCards)
+{
+    BuildLogItem *group = log.beginGroup("group", 0);
+    BuildLogItem *child = log.addMessage("child", BuildLogItem::Timed);
+    log.endGroup();
+    BuildLogItem *flat = log.addMessage("flat", BuildLogItem::PlainRow);
+    EXPECT_TRUE(group->isCard());
+    EXPECT_FALSE(child->isCard());
+    EXPECT_FALSE(flat->isCard());
+    const int fontHeight = log.listView()->fontMetrics().height();
+    group->setup();
+    EXPECT_EQ(group->height(), 2 * fontHeight + 8);
+}
+
+TEST_F(BuildLogTest, SuccessLineCarriesItsStartAndSteps)
+{
+    const QDateTime start = clock.now();
+    clock.advance(4000);
+    BuildLogItem *item = log.addSuccess(
+        "Ready", BuildLogItem::Timed | BuildLogItem::UnitProjects | BuildLogItem::GreenFill, start, 8);
+    EXPECT_TRUE(item->isCompleted());
+    EXPECT_EQ(item->total(), 8);
+    EXPECT_EQ(item->timeText(), "4.0s");
+    EXPECT_EQ(item->detailText(), "2 projects/s");
+    ZorvanLinearGradient::Fill fill = 0;
+    EXPECT_EQ(item->resultBadgeText(&fill), "OK");
+    EXPECT_EQ(fill, 0x0F2A);
+    ASSERT_NE(item->gradient(), nullptr);
+}

@@ -1,0 +1,115 @@
+#include "foundation/xml/settingsfile.h"
+#include "mainwindow/environmentsettings.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/buildlog.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/outputlog.h"
+#include "project/outputwindow.h"
+#include "project/propertyclass.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+TEST(OutputWindow, PagesAreFoundByNameWithOrWithoutMarks)
+{
+    OutputWindow window;
+    auto *log = new BuildLog(&window, "build-log");
+    auto *transcript = new QLabel("text", &window);
+    QAction clear("Clear", &window);
+    window.addView("&Build Log", log);
+    window.addView("&Transcript", transcript, { &clear });
+    EXPECT_EQ(window.pageSelector()->itemText(0), "Build Log");
+    EXPECT_EQ(window.pageSelector()->itemText(1), "Transcript");
+    EXPECT_EQ(window.page("&Transcript"), transcript);
+
+    window.showViewByName("&Transcript");
+    EXPECT_EQ(window.currentPage(), transcript);
+    EXPECT_EQ(window.currentPageName(), "Transcript");
+    EXPECT_TRUE(window.pageActionsControl()->isEnabled());
+    ASSERT_EQ(window.pageActionsMenu()->actions().size(), 1);
+    EXPECT_EQ(window.pageActionsMenu()->actions().first(), &clear);
+
+    // A page without actions empties the menu and disables its control.
+    window.raiseWidget(0);
+    EXPECT_EQ(window.currentPage(), log);
+    EXPECT_TRUE(window.pageActionsMenu()->actions().isEmpty());
+    EXPECT_FALSE(window.pageActionsControl()->isEnabled());
+}
+
+TEST(OutputWindow, ViewChoiceReachesTheNextBuildLogAndIsStored)
+{
+    QTemporaryDir dir;
+    EnvironmentSettings settings;
+    SettingsFile store(Path(dir.filePath("settings.xml")));
+    settings.setStores(&store, &store);
+    PropertyClass viewClass("Environment/Output/View", "(Internal)", "(Internal)", "(Internal)",
+        "(Internal)", "Results", PropertyClass::Text);
+    EnvironmentPropertyValue view(&viewClass, 1);
+    settings.outputView = &view;
+
+    OutputWindow window;
+    auto *text = new QLabel("plain", &window);
+    auto *log = new BuildLog(&window, "build-log");
+    window.addView("Plain", text);
+    window.addView("Build", log);
+    window.showView(OutputWindow::TranscriptView);
+    EXPECT_EQ(view.value(), "Output");
+    EXPECT_EQ(log->view(), 0);
+    window.raiseWidget(1);
+    EXPECT_EQ(log->view(), 1);
+    EXPECT_EQ(log->currentWidget(), log->outputLog());
+
+    window.showView(OutputWindow::ResultsView);
+    EXPECT_EQ(view.value(), "Results");
+    window.showOutputText();
+    EXPECT_EQ(log->currentWidget(), log->outputLog());
+    EXPECT_EQ(view.value(), "Output");
+    settings.outputView = nullptr;
+}
+
+TEST(OutputWindow, ClearAllOnlyClearsBuildLogs)
+{
+    OutputWindow window;
+    auto *log = new BuildLog(&window, "build-log");
+    auto *text = new OutputLog(&window);
+    text->append("keep me\n");
+    window.addView("Text", text);
+    window.addView("Build", log);
+    log->addMessage("gone");
+    window.clearAll();
+    EXPECT_EQ(text->text(), "keep me");
+    EXPECT_EQ(log->messageCount(), 1);
+    window.raiseWidget(1);
+    window.clearAll();
+    EXPECT_EQ(log->messageCount(), 0);
+}
+
+TEST(OutputWindow, AttachedLogTalksToTheMainWindow)
+{
+    ZorvanWindow main;
+    OutputWindow window;
+    main.setOutputWindow(&window);
+    main.attachLog(nullptr, "Nothing");
+    EXPECT_EQ(window.pageSelector()->count(), 0);
+
+    auto *log = new BuildLog(&window, "build-log");
+    main.attachLog(log, "&Build");
+    EXPECT_EQ(window.pageSelector()->itemText(0), "Build");
+    log->addResult(Bookmark(QStringLiteral("/w/a.c"), 5, 1, "e", Bookmark::Error), 0);
+    emit main.fileLinesChanged(Path("/w/a.c"), 1, 2);
+    QSignalSpy located(log, &BuildLog::locateBookmark);
+    log->locateNext();
+    ASSERT_EQ(located.count(), 1);
+    EXPECT_EQ(located.at(0).at(0).value<Bookmark>().line(), 7);
+    emit log->message("built");
+    EXPECT_EQ(main.statusBar()->currentMessage(), "built");
+    emit log->error("failed");
+    EXPECT_EQ(main.statusBar()->currentMessage(), "failed");
+}
