@@ -65,7 +65,7 @@ void addOne(BuildLog &log, int i)
     if (i % 2000 == 0) {
         while (log.groupItem())
             log.endGroup();
-        log.beginGroup(QStringLiteral("Building project %1").arg(i / 2000), 0x24000);
+        log.beginGroup(QStringLiteral("Building project %1").arg(i / 2000), 0x224000);
     }
     if (i % 20 == 0) {
         if (log.groupItem() && log.groupItem()->parent())
@@ -101,6 +101,7 @@ void BM_ProcessOutput(benchmark::State &state)
         log->setDiagnosticParser(&parser);
         state.ResumeTiming();
         fill(*log, count);
+        log->outputLog()->flush();
         state.PauseTiming();
         log.reset();
         state.ResumeTiming();
@@ -110,7 +111,8 @@ void BM_ProcessOutput(benchmark::State &state)
 }
 BENCHMARK(BM_ProcessOutput)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-// The last 10,000 inserts against the first 10,000 of one 200,000-message log.
+// The last 10,000 inserts against the first 10,000 of one 200,000-message log
+// (the transcript's lines wait for the event loop, which does not run here).
 void BM_FirstAndLastInserts(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -146,6 +148,7 @@ void BM_TranscriptOnly(benchmark::State &state)
         OutputLog transcript;
         for (int i = 0; i < count; ++i)
             transcript.append(compilerLine(i) + QLatin1Char('\n'));
+        transcript.flush();
     }
     state.counters["per_line"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -199,6 +202,28 @@ BENCHMARK(BM_LocateNext)
     ->Args({ 10000, 1 })
     ->Args({ 50000, 1 })
     ->Args({ 200000, 1 });
+
+// The same walk kept within the last 1,000 messages: what a lookup costs once
+// the cache misses of a walk over the whole log are taken out.
+void BM_LocateNextWithinWindow(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    EnvironmentSettings settings;
+    PropertyClass orderClass("Environment/Build/LocateInListOrder", "(Internal)", "(Internal)",
+        "(Internal)", "(Internal)", "0", PropertyClass::Integer);
+    EnvironmentPropertyValue order(&orderClass, 1);
+    order.setValue(QStringLiteral("1"));
+    settings.locateInListOrder = &order;
+    BuildLog &log = filledLog(count).log;
+    const int windowStart = log.messageCount() - 1000;
+    for (auto _ : state) {
+        if (log.currentMessage() < windowStart || log.currentMessage() >= log.messageCount() - 1)
+            log.locateMessage(windowStart);
+        log.locateNext();
+    }
+    settings.locateInListOrder = nullptr;
+}
+BENCHMARK(BM_LocateNextWithinWindow)->Arg(10000)->Arg(50000)->Arg(200000);
 
 void BM_PaintOneScreen(benchmark::State &state)
 {

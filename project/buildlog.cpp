@@ -613,7 +613,7 @@ void BuildLog::clear()
     m_lineTracker->clear();
     m_currentGroup = nullptr;
     m_listView->clear();
-    m_outputLog->clear();
+    m_outputLog->clearLog();
     m_messages = std::vector<Message>();
     for (auto &indexes : m_levelIndexes)
         indexes = std::vector<int>();
@@ -800,6 +800,7 @@ void BuildLog::scrollToTop()
         m_listView->setSelected(first, true);
         m_listView->ensureItemVisible(first);
     }
+    m_outputLog->flush();
     m_outputLog->moveCursor(QTextCursor::Start);
     m_outputLog->horizontalScrollBar()->setValue(0);
 }

@@ -1,10 +1,13 @@
 // The text page of a build log: the transcript of every output line. Until
 // the shared text log widget exists it stands on a plain-text editor in
-// read-only mode.
+// read-only mode. Lines are collected and reach the document in one insert
+// when the event loop next runs (or when the text is read or shown), so a
+// long build does not lay out its transcript one line at a time.
 #pragma once
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QStringList>
 
 class OutputLog : public QPlainTextEdit
 {
@@ -14,8 +17,11 @@ public:
     ~OutputLog() override;
 
     // The transcript as lines joined by line feeds.
-    QString text() const { return toPlainText(); }
-    int lineCount() const { return m_lines; }
+    QString text();
+    // Moves the collected lines into the document now.
+    void flush();
+    // Empties the transcript, collected lines included.
+    void clearLog();
 
 public slots:
     // The colour does not change the output.
@@ -23,6 +29,10 @@ public slots:
     // Appends the text as lines; a final line feed ends the last line.
     void append(const QString &text);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    int m_lines = 0;
+    QStringList m_pending;
+    bool m_flushQueued = false;
 };

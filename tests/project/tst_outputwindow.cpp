@@ -8,6 +8,7 @@
 #include "project/propertyclass.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -89,6 +90,19 @@ TEST(OutputWindow, ClearAllOnlyClearsBuildLogs)
     window.raiseWidget(1);
     window.clearAll();
     EXPECT_EQ(log->messageCount(), 0);
+}
+
+TEST(OutputLog, LinesReachTheDocumentWhenTheEventLoopRuns)
+{
+    OutputLog log;
+    log.append("first\n");
+    log.append("second\nthird", QColor(Qt::red));
+    EXPECT_TRUE(log.toPlainText().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.toPlainText(), "first\nsecond\nthird");
+    log.append("fourth\n");
+    log.clearLog();
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST(OutputWindow, AttachedLogTalksToTheMainWindow)
