@@ -24,6 +24,6 @@ add_custom_command(
     DEPENDS zorvan_imagegen ${_catalogue_table} ${_catalogue_svg_files}
     COMMENT "Drawing the image catalogue"
     VERBATIM)
-target_sources(zorvan PRIVATE ${_catalogue_out})
+target_sources(${ZORVAN_TARGET} PRIVATE ${_catalogue_out})
 # The generated file is large and plain data; the precompiled header buys nothing there.
 set_source_files_properties(${_catalogue_out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

@@ -3,6 +3,23 @@
 #pragma once
 
 #include <QFile>
+#include <QString>
+
+// Who puts the checked file's questions to the user. The GUI level installs
+// the one that shows message boxes; a program without it has nobody to ask,
+// and its writes go ahead as a command-line tool's would.
+class CheckedFileQuestions
+{
+public:
+    virtual ~CheckedFileQuestions() = default;
+    // "File '<name>' exists": true to replace it. useShowAgainOption lets the
+    // user's standing answer stand in for the question.
+    virtual bool replaceExistingFile(const QString &name, bool useShowAgainOption) = 0;
+    // "Directory does not exist": true to create it.
+    virtual bool createMissingFolder(const QString &folder) = 0;
+    // "Can't create directory".
+    virtual void folderNotCreated(const QString &folder) = 0;
+};
 
 class ZorvanCheckedFile : public QFile
 {
@@ -20,6 +37,10 @@ public:
     // agrees to replace an existing file and to create a missing folder
     // (which is then created); for reading, always. Never throws.
     static bool confirmWrite(const QString &fileName, OpenMode mode, bool useShowAgainOption);
+
+    // The questions' asker, not owned; null puts none.
+    static void setQuestions(CheckedFileQuestions *questions);
+    static CheckedFileQuestions *questions();
 
     // confirmWrite on the file's name, then QFile::open.
     bool open(OpenMode mode, bool useShowAgainOption);

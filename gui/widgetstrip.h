@@ -5,6 +5,7 @@
 #include "gui/zorvanframe.h"
 
 #include <QWidget>
+#include <QStyleOption>
 
 class QBoxLayout;
 

@@ -18,6 +18,8 @@ packages=(
     libgl-dev libxkbcommon-dev qt6-qpa-plugins
     # icon theme the built-in pictures are drawn from at build time
     breeze-icon-theme
+    # what the tests pin: a fixed-width font family, the time-zone data
+    fonts-dejavu-core tzdata
     # libraries
     zlib1g-dev libbz2-dev libhunspell-dev hunspell-en-us
     # tests and benchmarks

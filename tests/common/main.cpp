@@ -3,10 +3,22 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ctest runs each suite in shards through GTEST_TOTAL_SHARDS and
+    // GTEST_SHARD_INDEX. A run that names its tests (a child process a test
+    // starts on itself, or a run by hand) runs all it names, so it drops the
+    // shard it inherited.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_filter", 14) == 0) {
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
+        }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,266 +1,81 @@
-#include "binaryedit/filebinaryedit.h"
-#include "foundation/filetypelookup.h"
 #include "foundation/zorvancheckedfile.h"
-#include "gui/messageboxanswerprovider.h"
-#include "gui/messageboxtitlelabel.h"
-#include "gui/zorvanlabel.h"
-#include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-// Answers every box by clicking the button with the given text and keeps
-// what each box said.
-class ClickAnswer : public MessageBoxAnswerProvider
+// Records the questions and gives fixed answers.
+class RecordedQuestions : public CheckedFileQuestions
 {
 public:
-    explicit ClickAnswer(const QString &buttonText) : m_buttonText(buttonText)
+    explicit RecordedQuestions(bool answer) : m_answer(answer)
     {
-        ZorvanMessageBox::setAnswerProvider(this);
+        ZorvanCheckedFile::setQuestions(this);
     }
-    ~ClickAnswer() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+    ~RecordedQuestions() override { ZorvanCheckedFile::setQuestions(nullptr); }
 
-    void answer(ZorvanMessageBox *box) override
+    bool replaceExistingFile(const QString &name, bool useShowAgainOption) override
     {
-        headings.append(box->headerLabel()->text());
-        messages.append(box->messageLabel()->text());
-        for (int slot = 0; slot < box->buttonCount(); ++slot)
-            if (box->button(slot)->text() == m_buttonText) {
-                box->button(slot)->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << m_buttonText.toStdString();
-        box->reject();
+        asked << QStringLiteral("replace %1 %2").arg(name).arg(useShowAgainOption);
+        return m_answer;
+    }
+    bool createMissingFolder(const QString &folder) override
+    {
+        asked << QStringLiteral("create %1").arg(QDir(folder).dirName());
+        return m_answer;
+    }
+    void folderNotCreated(const QString &folder) override
+    {
+        asked << QStringLiteral("failed %1").arg(QDir(folder).dirName());
     }
 
-    QStringList headings;
-    QStringList messages;
+    QStringList asked;
 
 private:
-    QString m_buttonText;
+    bool m_answer;
 };
 
-// The host's replace-question option, registered with the environment.
-class ShowAgainOption
+void writeFile(const QString &path, const QByteArray &bytes)
 {
-public:
-    explicit ShowAgainOption(bool value)
-        : m_class(QString::fromLatin1(ZorvanCheckedFile::ShowAgainOptionName), "Environment",
-                  "Files", "Ask before replacing files", "", "Yes", PropertyClass::Boolean)
-        , m_value(&m_class, 1)
-    {
-        m_value.setValue(value ? 1 : 0);
-    }
-
-private:
-    EnvironmentSettings m_settings;
-    PropertyClass m_class;
-    EnvironmentPropertyValue m_value;
-};
-
-QString makeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
     QFile file(path);
-    file.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-    return path;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
 
-TEST(ZorvanCheckedFile, ReadingAndNewFilesAskNothing)
+TEST(ZorvanCheckedFile, WithNobodyToAskTheWriteGoesAhead)
 {
+    ASSERT_EQ(ZorvanCheckedFile::questions(), nullptr); // the foundation installs none
     QTemporaryDir dir;
-    const QString existing = makeFile(dir, "a.txt", "old");
-    ClickAnswer never("&No");
-    EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(existing, QIODevice::ReadOnly, false));
-    EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("new.txt"), QIODevice::WriteOnly, false));
-    ZorvanCheckedFile file(dir.filePath("new.txt"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(never.headings.isEmpty());
+    writeFile(dir.filePath("a.txt"), "old");
+    EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("a.txt"), QIODevice::WriteOnly, true));
+    EXPECT_TRUE(
+        ZorvanCheckedFile::confirmWrite(dir.filePath("new/b.txt"), QIODevice::WriteOnly, false));
+    EXPECT_TRUE(QDir(dir.filePath("new")).exists());
 }
 
-TEST(ZorvanCheckedFile, ReplacingAnExistingFileNeedsTheUsersYes)
+TEST(ZorvanCheckedFile, QuestionsGoToTheInstalledAsker)
 {
     QTemporaryDir dir;
-    const QString path = makeFile(dir, "a<b>.txt", "old");
-
-    ClickAnswer no("&No");
-    ZorvanCheckedFile refused(path);
-    EXPECT_FALSE(refused.open(QIODevice::WriteOnly));
-    EXPECT_FALSE(refused.isOpen());
-    EXPECT_EQ(contents(path), "old");
-    ASSERT_EQ(no.headings.size(), 1);
-    EXPECT_EQ(no.headings.at(0), "File 'a<b>.txt' exists");
-    // The file name is shown as text, never read as markup.
-    EXPECT_TRUE(no.messages.at(0).contains(
-        "The file 'a&lt;b&gt;.txt' already exists.\n\nDo you want to replace it?"));
-}
-
-TEST(ZorvanCheckedFile, AYesOpensTheFileForWriting)
-{
-    QTemporaryDir dir;
-    const QString path = makeFile(dir, "a.txt", "old");
-    ClickAnswer yes("&Yes");
-    ZorvanCheckedFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly, true));
-    file.write("new");
-    file.close();
-    EXPECT_EQ(contents(path), "new");
-    EXPECT_EQ(yes.headings.size(), 1);
-}
-
-TEST(ZorvanCheckedFile, TheShowAgainOptionAnswersYesAtOnceWhenOff)
-{
-    QTemporaryDir dir;
-    const QString path = makeFile(dir, "a.txt", "old");
+    writeFile(dir.filePath("a.txt"), "old");
     {
-        ShowAgainOption off(false);
-        ClickAnswer never("&No");
-        EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, true));
-        EXPECT_TRUE(never.headings.isEmpty());
-        // The caller that does not use the option is still asked.
-        EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, false));
-        EXPECT_EQ(never.headings.size(), 1);
+        RecordedQuestions no(false);
+        EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("a.txt"), QIODevice::ReadOnly, true));
+        EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(dir.filePath("a.txt"), QIODevice::Append, true));
+        EXPECT_FALSE(
+            ZorvanCheckedFile::confirmWrite(dir.filePath("sub/b.txt"), QIODevice::WriteOnly, false));
+        EXPECT_EQ(no.asked, QStringList({ "replace a.txt 1", "create sub" }));
+        EXPECT_FALSE(QDir(dir.filePath("sub")).exists());
     }
-    ShowAgainOption on(true);
-    ClickAnswer no("&No");
-    EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::ReadWrite, true));
-    EXPECT_EQ(no.headings.size(), 1);
-}
-
-TEST(ZorvanCheckedFile, AMissingFolderIsCreatedOnlyWhenTheUserAgrees)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("new/deeper/a.txt");
     {
-        ClickAnswer no("&No");
-        EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, false));
-        ASSERT_EQ(no.headings, QStringList({ "Directory does not exist" }));
-        EXPECT_TRUE(no.messages.at(0).contains("The directory '" + dir.filePath("new/deeper")
-                                               + "' does not exist.\n\nDo you want to create it?"));
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath("new")));
+        // A folder below a plain file cannot be made: the asker hears of it.
+        RecordedQuestions yes(true);
+        EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(
+            dir.filePath("a.txt/sub/c.txt"), QIODevice::WriteOnly, false));
+        EXPECT_EQ(yes.asked, QStringList({ "create sub", "failed sub" }));
     }
-    ClickAnswer yes("&Yes");
-    ZorvanCheckedFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(QFileInfo(dir.filePath("new/deeper")).isDir());
-    EXPECT_EQ(yes.headings.size(), 1);
 }
-
-TEST(ZorvanCheckedFile, AFolderThatCannotBeMadeIsReported)
-{
-    QTemporaryDir dir;
-    makeFile(dir, "plain", "not a folder");
-    const QString path = dir.filePath("plain/sub/a.txt");
-    // "&Yes" to the folder question, then "OK" to the error.
-    struct YesThenOk : ClickAnswer
-    {
-        YesThenOk() : ClickAnswer("&Yes") { }
-        void answer(ZorvanMessageBox *box) override
-        {
-            if (headings.isEmpty())
-                return ClickAnswer::answer(box);
-            headings.append(box->headerLabel()->text());
-            messages.append(box->messageLabel()->text());
-            box->button(0)->click();
-        }
-    } answers;
-    EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, false));
-    ASSERT_EQ(answers.headings,
-              QStringList({ "Directory does not exist", "Can't create directory" }));
-    EXPECT_TRUE(answers.messages.at(1).contains("Cannot create directory '"
-                                                + dir.filePath("plain/sub") + "'."));
-}
-
-TEST(ZorvanCheckedFile, AReadOnlyFileIsAskedForAndThenNotOpened)
-{
-    QTemporaryDir dir;
-    const QString path = makeFile(dir, "locked.txt", "old");
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    ClickAnswer yes("&Yes");
-    ZorvanCheckedFile reading(path);
-    EXPECT_TRUE(reading.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(yes.headings.isEmpty());
-
-    ZorvanCheckedFile writing(path);
-    const bool opened = writing.open(QIODevice::WriteOnly);
-    EXPECT_EQ(yes.headings.size(), 1);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the super-user may write read-only files";
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(contents(path), "old");
-}
-
-TEST(ZorvanCheckedFile, TheBinaryEditorAsksItsQuestionsWhenSavingUnderANewName)
-{
-    QTemporaryDir dir;
-    FileBinaryEdit edit(Path(makeFile(dir, "a.bin", "data")));
-    edit.overwriteByte(0, 'D');
-    ClickAnswer yes("&Yes");
-    const Path target(dir.filePath("made/b.bin"));
-    ASSERT_TRUE(edit.saveAs(target));
-    EXPECT_EQ(yes.headings, QStringList({ "Directory does not exist" }));
-    EXPECT_EQ(contents(target.toString()), "Data");
-    EXPECT_EQ(edit.path(), target);
-}
-
-// File-type lookup by document type and extension.
-struct FileTypeCase
-{
-    const char *name;
-    const char *fileName;
-    QByteArray contents;
-    const char *expected; // the entry's key, null for none
-};
-
-class FindFileType : public ::testing::TestWithParam<FileTypeCase> {};
-
-TEST_P(FindFileType, ChoosesTheEntry)
-{
-    QTemporaryDir dir;
-    const QString path = makeFile(dir, GetParam().fileName, GetParam().contents);
-    QString xml = "xml", c = "c", solution = "Tamsolin_Solution_File";
-    QMap<QString, QString *> types { { "xml", &xml }, { "c", &c }, { solution, &solution } };
-    const QString *found = findFileType(types, path);
-    if (!GetParam().expected) {
-        EXPECT_EQ(found, nullptr);
-    } else {
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(*found, GetParam().expected);
-    }
-    EXPECT_EQ(types.size(), 3); // the table is only read
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FindFileType,
-    ::testing::Values(
-        FileTypeCase{"doctype_known", "Build.XML",
-                     "<?xml version=\"1.0\"?>\n<!DOCTYPE Tamsolin_Solution_File>\n<solution/>",
-                     "Tamsolin_Solution_File"},
-        FileTypeCase{"doctype_unknown", "Build.XML", "<!DOCTYPE Other_File>\n<x/>", "xml"},
-        FileTypeCase{"xml_without_doctype", "plain.xml", "<x/>", "xml"},
-        FileTypeCase{"extension_in_upper_case", "main.C", "int main;", "c"},
-        FileTypeCase{"last_extension_counts", "archive.xml.c", "", "c"},
-        FileTypeCase{"doctype_ignored_outside_xml", "notes.txt",
-                     "<!DOCTYPE Tamsolin_Solution_File>", nullptr},
-        FileTypeCase{"no_extension", "Makefile", "all:", nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });

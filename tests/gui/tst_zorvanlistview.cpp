@@ -406,8 +406,12 @@ TEST_F(ZorvanListViewTest, CellFontFollowsTheFlags)
     const QFont boldFirst = view.cellFont(0, true, true, false);
     EXPECT_EQ(boldFirst.weight(), QFont::Bold);
     EXPECT_TRUE(boldFirst.underline());
-    const QFont fixed = view.cellFont(2, false, false, true);
-    EXPECT_TRUE(QFontInfo(fixed).fixedPitch());
+    // Fixed width as the user sees it: every letter takes the same room.
+    const QFontMetricsF fixed(view.cellFont(2, false, false, true));
+    for (const char letter : { 'W', 'm', '.', '1', ' ' })
+        EXPECT_DOUBLE_EQ(fixed.horizontalAdvance(QLatin1Char(letter)),
+                         fixed.horizontalAdvance(QLatin1Char('i')))
+            << letter;
 }
 
 TEST_F(ZorvanListViewTest, TextHighlightAndBadges)

@@ -102,9 +102,12 @@ public:
     const QPixmap *cachedIcon() const { return m_icon; }
     int cachedIconSize() const { return m_iconSize; }
 
-    // Chooses a shared picture of the image catalogue for a record from its
-    // title and location; never owned by the caller, may be null.
+    // Chooses a shared picture for a record from its title and location;
+    // never owned by the caller, may be null. The pictures belong to the GUI
+    // level, which installs the chooser; without one there is no picture.
     static const QPixmap *icon(const Bookmark &record, int size);
+    using IconChooser = const QPixmap *(*)(const Bookmark &record, int size);
+    static void setIconChooser(IconChooser chooser);
 
 private:
     void initialise(const QString &location, int line, int column, const QString &title,

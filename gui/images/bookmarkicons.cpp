@@ -1,16 +1,12 @@
-#include "editortools/bookmark.h"
-
+// The pictures of location records (bookmarks, history, links, build
+// messages): the foundation's records know nothing of pictures, so the GUI
+// level installs this chooser when its library is loaded.
+#include "foundation/bookmark.h"
 #include "gui/images/imagecatalogue.h"
 
+#include <QPixmap>
+
 namespace {
-
-// One counter for the process, GUI thread only.
-int nextSerialNumber = 1;
-
-int takeSerialNumber()
-{
-    return nextSerialNumber++;
-}
 
 const QPixmap *fileTypePixmap(const QString &location)
 {
@@ -37,52 +33,7 @@ const QPixmap *fileTypePixmap(const QString &location)
     return nullptr;
 }
 
-} // namespace
-
-Bookmark::Bookmark()
-    : m_serialNumber(takeSerialNumber())
-{ }
-
-Bookmark::Bookmark(const QString &location, int line, int column, const QString &title,
-    int severity, int secondExtra, const QString &project, int firstExtra)
-    : m_serialNumber(takeSerialNumber())
-{
-    initialise(location, line, column, title, severity, secondExtra, project, firstExtra);
-}
-
-Bookmark::Bookmark(const Path &file, int line, int column, const QString &title, int severity,
-    int secondExtra, const QString &project, int firstExtra)
-    : m_serialNumber(takeSerialNumber())
-{
-    initialise(file.toString(), line, column, title, severity, secondExtra, project, firstExtra);
-}
-
-void Bookmark::initialise(const QString &location, int line, int column, const QString &title,
-    int severity, int secondExtra, const QString &project, int firstExtra)
-{
-    m_location = location;
-    m_line = line;
-    m_column = column;
-    m_title = title;
-    if (m_title.isEmpty()) {
-        const qsizetype separator
-            = std::max(location.lastIndexOf(u'/'), location.lastIndexOf(u'\\'));
-        m_title = location.mid(separator + 1);
-    }
-    m_severity = severity;
-    m_secondExtra = secondExtra;
-    m_project = project;
-    m_firstExtra = firstExtra;
-}
-
-QPixmap Bookmark::pixmap(int size)
-{
-    m_icon = icon(*this, size);
-    m_iconSize = size;
-    return m_icon ? *m_icon : QPixmap();
-}
-
-const QPixmap *Bookmark::icon(const Bookmark &record, int size)
+const QPixmap *chooseBookmarkIcon(const Bookmark &record, int size)
 {
     Q_UNUSED(size); // the catalogue's pictures come in one size
     const QString title = record.title().toLower();
@@ -105,24 +56,7 @@ const QPixmap *Bookmark::icon(const Bookmark &record, int size)
     return record.isPinned() ? pinnedPixmap() : unpinnedPixmap();
 }
 
-bool sortKeyDescending(int sortKey, bool ascendingResult)
-{
-    switch (sortKey) {
-    case 1:
-    case 4:
-    case 5:
-    case 9:
-    case 11:
-    case 15:
-    case 16:
-    case 17:
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 25:
-        return !ascendingResult;
-    default:
-        return ascendingResult;
-    }
-}
+// Installed once, when the GUI level's library is loaded.
+const bool installed = (Bookmark::setIconChooser(chooseBookmarkIcon), true);
+
+} // namespace

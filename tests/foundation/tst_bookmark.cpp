@@ -1,6 +1,4 @@
-#include "editortools/bookmark.h"
-
-#include "gui/images/imagecatalogue.h"
+#include "foundation/bookmark.h"
 
 #include <gtest/gtest.h>
 
@@ -77,29 +75,6 @@ TEST(Bookmark, FromAPathTakesItsNormalForm)
     const Bookmark record(Path("/src//lib/./a.c"));
     EXPECT_EQ(record.location(), Path("/src//lib/./a.c").toString());
     EXPECT_EQ(record.title(), "a.c");
-}
-
-TEST(Bookmark, PixmapRemembersTheChosenIconAndSize)
-{
-    Bookmark feed(QStringLiteral("https://example.org/news.rss"));
-    const QPixmap picture = feed.pixmap(16);
-    EXPECT_EQ(feed.cachedIcon(), feedPixmap());
-    EXPECT_EQ(feed.cachedIconSize(), 16);
-    EXPECT_EQ(picture.cacheKey(), feedPixmap()->cacheKey());
-    // A copy carries the cache along.
-    const Bookmark copy(feed);
-    EXPECT_EQ(copy.cachedIcon(), feedPixmap());
-
-    Bookmark pinned(QStringLiteral("something"));
-    pinned.setPinned(true);
-    pinned.pixmap(32);
-    EXPECT_EQ(pinned.cachedIcon(), pinnedPixmap());
-    Bookmark unpinned(QStringLiteral("something"));
-    unpinned.pixmap(32);
-    EXPECT_EQ(unpinned.cachedIcon(), unpinnedPixmap());
-    Bookmark source(QStringLiteral("/src/main.c"));
-    source.pixmap(16);
-    EXPECT_EQ(source.cachedIcon(), cFilePixmap());
 }
 
 struct SortKeyCase

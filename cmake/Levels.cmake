@@ -1,0 +1,67 @@
+# The library is one shared library per dependency level. A level links only
+# the levels below it, and every shared library is linked with
+# --no-undefined, so code that reaches up a level fails to link.
+#
+#   zorvan_add_level(<name> FOLDERS <dir>... [USES <level>...] [QT <module>...]
+#                    [LIBRARIES <target>...] [PCH <header>])
+#
+# makes the target zorvan_<name> from every source under the folders and
+# records, for each folder, which target it belongs to in ZORVAN_LEVEL_OF_<dir>
+# (the tests and the subsystems' cmake/<dir>.cmake read it).
+
+set(ZORVAN_LEVELS "" CACHE INTERNAL "")
+
+function(zorvan_add_level name)
+    cmake_parse_arguments(L "" "PCH" "FOLDERS;USES;QT;LIBRARIES" ${ARGN})
+    set(target zorvan_${name})
+    set(sources)
+    foreach(dir IN LISTS L_FOLDERS)
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
+            file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+                ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h
+                ${PROJECT_SOURCE_DIR}/${dir}/*.qrc)
+            list(APPEND sources ${_src})
+        endif()
+        set(ZORVAN_LEVEL_OF_${dir} ${target} CACHE INTERNAL "")
+    endforeach()
+    # A level whose folders are still empty is a library all the same, so
+    # that the levels above can name it.
+    set(_placeholder ${PROJECT_BINARY_DIR}/generated/level_${name}.cpp)
+    if(NOT EXISTS ${_placeholder})
+        file(WRITE ${_placeholder} "// The ${name} level of the library.\n")
+    endif()
+    add_library(${target} SHARED ${sources} ${_placeholder})
+    # A header added by a later checkout must make moc run again; the Ninja
+    # generator's own dependency file only knows the headers it saw last time.
+    set_property(TARGET ${target} PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+    target_include_directories(${target} PUBLIC
+        ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    set(qt)
+    foreach(m IN LISTS L_QT)
+        list(APPEND qt Qt6::${m})
+    endforeach()
+    set(uses)
+    foreach(u IN LISTS L_USES)
+        list(APPEND uses zorvan_${u})
+    endforeach()
+    target_link_libraries(${target} PUBLIC ${uses} ${qt} ${L_LIBRARIES})
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(NOT ZORVAN_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+    if(L_PCH)
+        target_precompile_headers(${target} PRIVATE ${L_PCH})
+    endif()
+    set(ZORVAN_LEVELS ${ZORVAN_LEVELS} ${target} CACHE INTERNAL "")
+    set(ZORVAN_LEVEL_FOLDERS_${target} ${L_FOLDERS} CACHE INTERNAL "")
+endfunction()
+
+# The target a folder's code belongs to (zorvan_<level>), or an error.
+function(zorvan_level_of dir out)
+    if(NOT DEFINED ZORVAN_LEVEL_OF_${dir})
+        message(FATAL_ERROR "The folder ${dir} belongs to no level of the library")
+    endif()
+    set(${out} ${ZORVAN_LEVEL_OF_${dir}} PARENT_SCOPE)
+endfunction()
