@@ -3,7 +3,7 @@
 // can be dragged away as the location they stand for.
 #pragma once
 
-#include "editortools/bookmark.h"
+#include "foundation/bookmark.h"
 
 #include <QPixmap>
 #include <QPoint>

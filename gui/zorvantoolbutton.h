@@ -3,12 +3,11 @@
 // held, and, inside a widget strip, the main window's picture size.
 #pragma once
 
+#include "gui/qt3/q3popupmenu.h"
 #include "gui/zorvanlineargradient.h"
 
 #include <QPointer>
 #include <QToolButton>
-
-class Q3PopupMenu;
 
 class ZorvanToolButton : public QToolButton
 {
