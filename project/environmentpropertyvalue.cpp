@@ -3,6 +3,9 @@
 #include "mainwindow/environmentsettings.h"
 #include "project/propertyclass.h"
 
+#include <QAction>
+#include <QActionGroup>
+
 EnvironmentPropertyValue::EnvironmentPropertyValue(PropertyClass *propertyClass, int scope)
     : PropertyValue(propertyClass)
     , m_scope(scope == 0 ? 0 : 1)
@@ -18,6 +21,11 @@ EnvironmentPropertyValue::~EnvironmentPropertyValue()
 {
     if (environmentSettings)
         environmentSettings->removePropertyValue(this);
+}
+
+PropertyValue *EnvironmentPropertyValue::clone() const
+{
+    return const_cast<EnvironmentPropertyValue *>(this);
 }
 
 QString EnvironmentPropertyValue::value() const
@@ -41,6 +49,13 @@ void EnvironmentPropertyValue::setValue(const QString &text)
     if (text == value())
         return;
     m_cachedText = text;
+    if (QActionGroup *group = existingAction()) {
+        const QList<QAction *> choices = group->actions();
+        const auto it = std::find_if(choices.cbegin(), choices.cend(),
+                                     [&](const QAction *a) { return a->text() == text; });
+        if (it != choices.cend())
+            (*it)->setChecked(true);
+    }
 
     const PropertyClass *cls = propertyClass();
     if (!cls)

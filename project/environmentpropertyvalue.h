@@ -17,6 +17,8 @@ public:
     ~EnvironmentPropertyValue() override;
 
     using PropertyValue::setValue;
+    // There is one object per option, so a copy is the option itself.
+    PropertyValue *clone() const override;
     void setValue(const QString &text) override;
     QString value() const override;
 

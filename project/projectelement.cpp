@@ -290,6 +290,18 @@ bool ProjectElement::equalsFileName(const Path &path, const QString &configurati
     return resolvedPath == path;
 }
 
+void ProjectElement::appendPropertyValue(const QString &configuration,
+                                         const PropertyClass *propertyClass, const QString &text)
+{
+    if (!propertyClass || !projectSystem)
+        return;
+    QString current;
+    configurationValue(configuration, propertyClass->name(), current);
+    projectSystem->setPropertyValue(this, propertyClass, configuration,
+                                    current.isEmpty() ? text
+                                                      : current + QLatin1Char(';') + text);
+}
+
 QStringList ProjectElement::inheritedConfigurations(const QString &configuration) const
 {
     return inheritedConfigurationMap.value(configuration);

@@ -13,8 +13,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 class ProjectElement;
+class PropertyClass;
 class ZorvanListViewItem;
 
 // The configuration whose settings apply to every configuration.
@@ -82,6 +84,11 @@ public:
     QString getCommonPath();
     bool equalsFileName(const Path &path, const QString &configuration);
 
+    // Appends an entry to a ';'-joined list in one configuration, through
+    // the project system's logged write.
+    void appendPropertyValue(const QString &configuration, const PropertyClass *propertyClass,
+                             const QString &text);
+
     // Solutions only: the configurations that one inherits from.
     QStringList inheritedConfigurations(const QString &configuration) const;
     // Solutions only: rebuilds the inheritance map from the configurations'
@@ -112,3 +119,30 @@ private:
     void resolveFileLike(const QString &configuration);
     void resolveProject();
 };
+
+// Depth-first in tree order (the element, then each child subtree): the
+// first element for which visit answers true, or null. Kept on an explicit
+// stack, so that a deeply nested tree read from a file cannot exhaust the
+// call stack.
+template <typename Visit>
+ProjectElement *findInSubtree(ProjectElement *start, Visit visit)
+{
+    if (!start)
+        return nullptr;
+    QVarLengthArray<ProjectElement *, 64> pending;
+    QVarLengthArray<ProjectElement *, 16> children;
+    pending.append(start);
+    while (!pending.isEmpty()) {
+        ProjectElement *element = pending.last();
+        pending.removeLast();
+        if (visit(element))
+            return element;
+        children.clear();
+        for (ProjectElement *child = element->firstChildElement(); child;
+             child = child->nextSiblingElement())
+            children.append(child);
+        for (qsizetype i = children.size(); i-- > 0;)
+            pending.append(children[i]);
+    }
+    return nullptr;
+}

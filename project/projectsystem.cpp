@@ -6,35 +6,11 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 ProjectSystem *projectSystem = nullptr;
 
 namespace {
-
-// Depth-first in tree order (the element, then each child subtree), kept on
-// an explicit stack so that a deeply nested tree read from a file cannot
-// exhaust the call stack.
-template <typename Visit>
-ProjectElement *findDepthFirst(ProjectElement *start, Visit visit)
-{
-    if (!start)
-        return nullptr;
-    QVarLengthArray<ProjectElement *, 64> pending;
-    QVarLengthArray<ProjectElement *, 16> children;
-    pending.append(start);
-    while (!pending.isEmpty()) {
-        ProjectElement *element = pending.last();
-        pending.removeLast();
-        if (visit(element))
-            return element;
-        children.clear();
-        for (ProjectElement *child = element->firstChildElement(); child;
-             child = child->nextSiblingElement())
-            children.append(child);
-        for (qsizetype i = children.size(); i-- > 0;)
-            pending.append(children[i]);
-    }
-    return nullptr;
-}
 
 ProjectElement *nearestSolutionAbove(ProjectElement *element)
 {
@@ -145,13 +121,13 @@ QString ProjectSystem::elementName(const ProjectElement *element)
 
 ProjectElement *ProjectSystem::findElement(ProjectElement *element, const QString &name)
 {
-    return findDepthFirst(element, [&](ProjectElement *e) { return e->name() == name; });
+    return findInSubtree(element, [&](ProjectElement *e) { return e->name() == name; });
 }
 
 ProjectElement *ProjectSystem::findElementForFile(ProjectElement *element,
                                                   const QString &configuration, const Path &file)
 {
-    return findDepthFirst(element,
+    return findInSubtree(element,
                           [&](ProjectElement *e) { return e->equalsFileName(file, configuration); });
 }
 
@@ -160,7 +136,7 @@ ProjectElement *ProjectSystem::findFileByName(ProjectElement *element,
                                               const QString &fileName)
 {
     const QString wanted = fileName.toUpper();
-    return findDepthFirst(element, [&](ProjectElement *e) {
+    return findInSubtree(element, [&](ProjectElement *e) {
         if (e->kind != ProjectElement::File)
             return false;
         e->resolvePath(configuration);
@@ -173,7 +149,7 @@ bool ProjectSystem::containsFile(ProjectElement *element, const QString &configu
 {
     if (!element)
         return false;
-    return findDepthFirst(element, [&](ProjectElement *e) {
+    return findInSubtree(element, [&](ProjectElement *e) {
         if (e == element || e->kind != ProjectElement::File)
             return false;
         e->resolvePath(configuration);
@@ -383,8 +359,8 @@ void ProjectSystem::mapSubtree(ProjectElement *parent)
 {
     if (!parent)
         return;
-    // Tree order below parent, without recursion (see findDepthFirst).
-    findDepthFirst(parent, [&](ProjectElement *element) {
+    // Tree order below parent, without recursion.
+    findInSubtree(parent, [&](ProjectElement *element) {
         if (element == parent)
             return false;
         if (element->kind == ProjectElement::Project) {
@@ -414,7 +390,7 @@ int ProjectSystem::countProjects(ProjectElement *element)
 {
     int count = 0;
     for (ProjectElement *sibling = element; sibling; sibling = sibling->nextSiblingElement()) {
-        findDepthFirst(sibling, [&](ProjectElement *e) {
+        findInSubtree(sibling, [&](ProjectElement *e) {
             if (e->kind == ProjectElement::Project)
                 ++count;
             return false;

@@ -9,6 +9,7 @@
 #include "foundation/xml/macroexpander.h"
 #include "project/projectelement.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -21,6 +22,18 @@
 #include <vector>
 
 class PropertyClass;
+
+// One logged property write or removal, enough to take it back.
+struct PropertyChange
+{
+    ProjectElement *element = nullptr;
+    const PropertyClass *propertyClass = nullptr;
+    QString configuration;
+    QDateTime time;
+    QString oldValue; // null when the configuration held no value
+    bool elementWasModified = false;
+    bool configurationWasModified = false;
+};
 
 class ProjectSystem : public QObject
 {
@@ -203,6 +216,49 @@ public:
     QString replaceMacros(ProjectElement *element, const QString &text,
                           const QString &configuration) const;
 
+    // Element state.
+    static bool isModifiable(const ProjectElement *element);
+    static bool isHidden(const ProjectElement *element);
+    // Imported solutions below count only with includeImports.
+    static bool isModified(const ProjectElement *element, bool includeImports);
+    static void clearModified(ProjectElement *element, bool includeImports);
+    static bool hasConfigurationSettings(const ProjectElement *element);
+    bool isDynamicFolder(const ProjectElement *element) const;
+    bool dynamicFolderSettings(const ProjectElement *folder, QString &path, QString &filter,
+                               bool &recurse, QString &exclude) const;
+    QString fileEncoding(ProjectElement *element) const;
+    // A deep copy with no parent and nothing resolved; modified when it has
+    // children.
+    static std::unique_ptr<ProjectElement> cloneElement(const ProjectElement *element);
+    ProjectElement *findOrCreateFolder(ProjectElement *parent, const QString &name,
+                                       const QString &filter);
+
+    // Editing. The logged writes keep the change log (newest first) and
+    // announce every change with propertyChanged.
+    void setConfigurationProperty(ProjectElement *element, const QString &propertyName,
+                                  const QString &configuration, const QString &value);
+    void setPropertyValue(ProjectElement *element, const PropertyClass *propertyClass,
+                          const QString &configuration, const QString &value);
+    void removeProperty(ProjectElement *element, const QString &propertyName,
+                        const QString &configuration);
+    void removePropertyValue(ProjectElement *element, const PropertyClass *propertyClass,
+                             const QString &configuration);
+    // Takes back every logged change made at or after the time, newest first.
+    void revertPropertyChangesSince(const QDateTime &time);
+    const QList<PropertyChange> &changeLog() const { return m_changeLog; }
+    void clearChangeLog();
+    bool renameConfiguration(ProjectElement *element, const QString &oldName,
+                             const QString &newName);
+    void removeConfiguration(ProjectElement *element, const QString &name);
+    // Unlinks without deleting; the child keeps no link into the tree.
+    static void detachElement(ProjectElement *parent, ProjectElement *child);
+    void removeItem(ProjectElement *element, bool deleteElement);
+    // The folder's present content becomes permanent.
+    void freezeDynamicFolder(ProjectElement *folder, bool recursive);
+    // Makes the paths of the element's project stale and emits projectChanged
+    // for every folder below it and then for the project.
+    void markProjectChanged(ProjectElement *element);
+
 signals:
     void solutionLoaded();
     void fileSaved(const Path &path);
@@ -225,6 +281,13 @@ private:
     QMap<QString, ProjectElement *> m_solutionMap;
     QStringList m_projectNames;
     QStringList m_solutionNames;
+    QList<PropertyChange> m_changeLog;
+    // The configuration child's flag before the last property write.
+    bool m_lastConfigurationWasModified = false;
+
+    // Drops the records of elements that are about to be deleted.
+    void forgetChangesOf(const ProjectElement *subtree);
+    bool removeConfigurationChildIfBare(ProjectElement *element, ProjectElement *child);
 };
 
 // The value stored in exactly that configuration child of exactly that

@@ -1,9 +1,12 @@
 #include "project/propertyvalue.h"
 
 #include "foundation/debugprint.h"
+#include "foundation/xml/macroexpander.h"
+#include "project/environmentaction.h"
 #include "project/propertyclass.h"
 
-#include <QStringList>
+#include <QActionGroup>
+#include <QCoreApplication>
 
 namespace {
 
@@ -15,14 +18,21 @@ void warn(const char *text)
         debugPrintf("warning", 0x1, "%s", text);
 }
 
+constexpr int HistoryLength = 10;
+
 } // namespace
 
 PropertyValue::PropertyValue(PropertyClass *propertyClass)
-    : m_propertyClass(propertyClass)
+    : m_readOnly(propertyClass && propertyClass->readOnly())
+    , m_propertyClass(propertyClass)
 {
 }
 
-PropertyValue::~PropertyValue() = default;
+PropertyValue::~PropertyValue()
+{
+    // The group's actions point back at this value, so they go with it.
+    delete m_action.data();
+}
 
 QString PropertyValue::description() const
 {
@@ -34,9 +44,64 @@ void PropertyValue::setToDefault()
     setValue(m_propertyClass ? m_propertyClass->defaultValue() : QString());
 }
 
+QActionGroup *PropertyValue::action()
+{
+    if (m_action)
+        return m_action;
+    const int type = m_propertyClass ? m_propertyClass->type() : -1;
+    if (type != PropertyClass::Boolean && type != PropertyClass::Enumeration)
+        return nullptr;
+    m_action = new QActionGroup(QCoreApplication::instance());
+    m_action->setExclusive(true);
+    const QString current = value();
+    for (const QString &choice : m_propertyClass->enumerates())
+        new EnvironmentAction(this, choice, current == choice, m_action);
+    return m_action;
+}
+
+void PropertyValue::addToHistory(const QString &text, bool force)
+{
+    if (text.isEmpty() && !force)
+        return;
+    QStringList history = toStringList(false);
+    history.removeOne(text);
+    history.prepend(text);
+    while (history.size() > HistoryLength)
+        history.removeLast();
+    setValue(joinEscapedList(history));
+}
+
 QString PropertyValue::toString() const
 {
     return value();
+}
+
+bool PropertyValue::toBool() const
+{
+    QString text = value();
+    if (text.isEmpty() && m_propertyClass)
+        text = m_propertyClass->defaultValue();
+    if (m_propertyClass) {
+        const qsizetype index = m_propertyClass->enumerates().indexOf(text);
+        if (index == 0 || index == 1)
+            return index == 1;
+    }
+    const QString lower = text.toLower();
+    return lower == QLatin1String("true") || lower == QLatin1String("yes")
+            || lower == QLatin1String("1");
+}
+
+int PropertyValue::toInt() const
+{
+    QString text = value();
+    if (text.isEmpty() && m_propertyClass)
+        text = m_propertyClass->defaultValue();
+    const int type = m_propertyClass ? m_propertyClass->type() : -1;
+    if (type == PropertyClass::Boolean || type == PropertyClass::Enumeration)
+        return int(std::max<qsizetype>(m_propertyClass->enumerates().indexOf(text), 0));
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok, 0);
+    return ok ? number : 0;
 }
 
 QRect PropertyValue::toRect() const
@@ -57,6 +122,70 @@ QRect PropertyValue::toRect() const
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
+QFont PropertyValue::toFont(const QFont &fallback) const
+{
+    QString text = value();
+    if (text.isEmpty() && m_propertyClass)
+        text = m_propertyClass->defaultValue();
+    if (text.isEmpty())
+        return fallback;
+    QFont font;
+    font.fromString(text);
+    return font;
+}
+
+QStringList PropertyValue::toStringList(bool keepEmpty) const
+{
+    QString text = value();
+    if (text.isEmpty() && m_propertyClass)
+        text = m_propertyClass->defaultValue();
+    return splitEscapedList(text, keepEmpty);
+}
+
+void PropertyValue::setValue(int number)
+{
+    const int type = m_propertyClass ? m_propertyClass->type() : -1;
+    switch (type) {
+    case PropertyClass::Boolean:
+    case PropertyClass::Enumeration: {
+        const QStringList choices = m_propertyClass->enumerates();
+        if (number >= 0 && number < choices.size()) {
+            setValue(choices.at(number));
+            return;
+        }
+        setValue(QString());
+        if (DebugPrint::enabled(DebugPrint::Warnings)) {
+            warn("PropertyValue::setValue(int): Setting an enumeration to a value which isn't in "
+                 "its enumerates");
+            debugPrintf("warning", 0x1, "%s",
+                        QStringLiteral("--- setting %1 to %2")
+                                .arg(m_propertyClass->name())
+                                .arg(number)
+                                .toLocal8Bit()
+                                .constData());
+        }
+        return;
+    }
+    case PropertyClass::HexInteger:
+        setValue(formatHexValue(number, m_propertyClass->maximum()));
+        return;
+    case PropertyClass::Integer:
+    case PropertyClass::BoundedInteger:
+        setValue(QString::number(number));
+        return;
+    default:
+        warn("PropertyValue::setValue(int): Setting a non-integer property");
+        return;
+    }
+}
+
+void PropertyValue::setValue(bool on)
+{
+    if (!m_propertyClass || m_propertyClass->type() != PropertyClass::Boolean)
+        warn("PropertyValue::setValue(int): Setting a non-Boolean property");
+    setValue(on ? 1 : 0);
+}
+
 void PropertyValue::setValue(const QRect &rect)
 {
     setValue(QStringLiteral("%1,%2,%3,%4")
@@ -66,33 +195,29 @@ void PropertyValue::setValue(const QRect &rect)
                      .arg(rect.height()));
 }
 
-bool PropertyValue::toBool() const
+void PropertyValue::setValue(const QStringList &items)
 {
-    QString text = value();
-    if (text.isEmpty() && m_propertyClass)
-        text = m_propertyClass->defaultValue();
-    if (m_propertyClass) {
-        const QStringList choices = m_propertyClass->enumerates();
-        if (choices.size() == 2 && text == choices.at(1))
-            return true;
-    }
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-            || text == QLatin1String("1");
+    setValue(joinEscapedList(items));
 }
 
-void PropertyValue::setValue(int index)
+QString formatHexValue(int value, int maximum)
 {
-    const int type = m_propertyClass ? m_propertyClass->type() : -1;
-    if (type != PropertyClass::Boolean && type != PropertyClass::Enumeration) {
-        warn("PropertyValue::setValue(int): Setting a non-Boolean property");
-        return;
-    }
-    const QStringList choices = m_propertyClass->enumerates();
-    if (index < 0 || index >= choices.size()) {
-        warn("PropertyValue::setValue(int): Setting an enumeration to a value which isn't in its "
-             "enumerates");
-        return;
-    }
-    setValue(choices.at(index));
+    const quint32 limit = quint32(maximum);
+    int digits = 8;
+    if (limit <= 0xF)
+        digits = 1;
+    else if (limit < 0x100)
+        digits = 2;
+    else if (limit <= 0xFFF)
+        digits = 3;
+    else if (limit <= 0xFFFF)
+        digits = 4;
+    else if (limit <= 0xFFFFF)
+        digits = 5;
+    else if (limit <= 0xFFFFFF)
+        digits = 6;
+    else if (limit < 0x10000000)
+        digits = 7;
+    return QStringLiteral("0x")
+            + QStringLiteral("%1").arg(quint32(value), digits, 16, QLatin1Char('0'));
 }

@@ -142,13 +142,13 @@ TEST_F(EnvironmentPropertyValueTest, SetIntStoresTheChoiceAndRejectsTheRest)
     option.setValue(1);
     EXPECT_EQ(option.toString(), "Yes");
     EXPECT_TRUE(option.toBool());
-    option.setValue(2); // outside the choices: warned about and ignored
-    EXPECT_EQ(option.toString(), "Yes");
+    option.setValue(2); // outside the choices: warned about, stores a null text
+    EXPECT_TRUE(option.toString().isNull());
 
     std::unique_ptr<PropertyClass> text(internalClass("Environment/Name"));
     EnvironmentPropertyValue name(text.get(), 1);
     name.setValue(QStringLiteral("abc"));
-    name.setValue(1); // not a Boolean: warned about and ignored
+    name.setValue(1); // not a number class: warned about and ignored
     EXPECT_EQ(name.toString(), "abc");
 }
 
@@ -202,7 +202,7 @@ struct DiagnosticCase
 {
     const char *name;
     quint32 flags;
-    int misuse; // 0 enumeration index outside, 1 index on a text, 2 null option
+    int misuse; // 0 enumeration index outside, 1 index on a text, 2 null option, 3 bool on a text
     const char *expected;
 };
 
@@ -229,6 +229,9 @@ TEST_P(Diagnostics, MisusesAreToldThroughTheDebugPrintWhenTheirCategoryIsOn)
     case 1:
         name.setValue(1);
         break;
+    case 3:
+        name.setValue(true);
+        break;
     default:
         settings.addPropertyValue(QStringLiteral("Text Editor"), nullptr);
         break;
@@ -242,11 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DiagnosticCase{"enumeration_outside_warned", DebugPrint::Warnings, 0,
                        "warning: PropertyValue::setValue(int): Setting an enumeration to a value "
-                       "which isn't in its enumerates\n"},
+                       "which isn't in its enumerates\nwarning: --- setting Environment/Ask to 5\n"},
         DiagnosticCase{"enumeration_outside_quiet", DebugPrint::Errors, 0, ""},
-        DiagnosticCase{"non_boolean_warned", DebugPrint::Warnings, 1,
-                       "warning: PropertyValue::setValue(int): Setting a non-Boolean property\n"},
-        DiagnosticCase{"non_boolean_quiet", 0, 1, ""},
+        DiagnosticCase{"non_integer_warned", DebugPrint::Warnings, 1,
+                       "warning: PropertyValue::setValue(int): Setting a non-integer property\n"},
+        DiagnosticCase{"non_integer_quiet", 0, 1, ""},
+        DiagnosticCase{"non_boolean_warned", DebugPrint::Warnings, 3,
+                       "warning: PropertyValue::setValue(int): Setting a non-Boolean property\n"
+                       "warning: PropertyValue::setValue(int): Setting a non-integer property\n"},
         DiagnosticCase{"null_option_error", DebugPrint::Errors, 2,
                        "error: Bad property value in PropertyValueList::appendUnique\n"},
         DiagnosticCase{"null_option_quiet", DebugPrint::Warnings, 2, ""}),
