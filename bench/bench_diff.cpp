@@ -1,19 +1,33 @@
-// The diff engine next to GNU diff on the same texts, in the same run.
-// GNU diff's figure includes starting the process (about a millisecond).
+// The diff engine next to GNU diff on the same texts, interleaved: each round
+// runs the engine once and GNU diff once on every case, and each side's
+// minimum and median over the rounds are printed with the ratio. The engine
+// is timed on its lists in this process (CPU time); GNU diff as a child
+// process reading the same texts from files (its CPU time from getrusage,
+// output to /dev/null), so no process-launching library is in its figure.
+// GNU diff's start-up alone is shown on two one-line files.
+//
+// The repeated-line case (half the lines blank or a lone brace, 5% changed)
+// runs at three sizes; the kept-line counts of both tools are printed as well.
+//
+//   bench_diff [rounds]
 #include "editortools/diffengine.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
 
 namespace {
-
-struct Pair
-{
-    QStringList left, right;
-};
 
 QString randomLine(QRandomGenerator &rng)
 {
@@ -21,44 +35,48 @@ QString randomLine(QRandomGenerator &rng)
         .arg(rng.bounded(1000000)).arg(rng.bounded(1000)).arg(rng.bounded(1000));
 }
 
-Pair changedFile(int lines, double changedShare, bool halfTrivial)
+struct Case
+{
+    QString name;
+    QStringList left, right;
+    bool characters = false; // the engine compares one line character by character
+};
+
+Case changedFile(int lines, double changedShare, bool halfTrivial)
 {
     QRandomGenerator rng(42);
     static const QStringList trivial = {QString(), QStringLiteral("{"), QStringLiteral("}")};
-    Pair p;
+    Case c;
+    c.name = QStringLiteral("%1k lines, %2%3% changed")
+                 .arg(lines / 1000)
+                 .arg(halfTrivial ? QStringLiteral("half blank or braces, ") : QString())
+                 .arg(changedShare * 100);
     for (int i = 0; i < lines; ++i)
-        p.left << (halfTrivial && i % 2 ? trivial.at(rng.bounded(3)) : randomLine(rng));
-    p.right = p.left;
+        c.left << (halfTrivial && i % 2 ? trivial.at(rng.bounded(3)) : randomLine(rng));
+    c.right = c.left;
     const int changes = int(lines * changedShare);
-    for (int c = 0; c < changes; ++c)
-        p.right[int(rng.bounded(p.right.size()))] = randomLine(rng);
-    return p;
+    for (int k = 0; k < changes; ++k)
+        c.right[int(rng.bounded(c.right.size()))] = randomLine(rng);
+    return c;
 }
 
-const Pair &pairFor(int which)
+Case longLine()
 {
-    static const Pair pairs[] = {changedFile(10000, 0.01, false), changedFile(10000, 0.20, false),
-                                 changedFile(10000, 0.05, true)};
-    return pairs[which];
+    QRandomGenerator rng(9);
+    QString a;
+    for (int i = 0; i < 100000; ++i)
+        a.append(QChar(u'a' + rng.bounded(26)));
+    QString b = a;
+    for (int i = 0; i < 1000; ++i)
+        b[int(rng.bounded(b.size()))] = QChar(u'a' + rng.bounded(26));
+    Case c;
+    c.name = QStringLiteral("characters: 100k, 1% changed");
+    c.characters = true;
+    // GNU diff has no character mode: it compares the same texts one character a line.
+    c.left = a.split(QString(), Qt::SkipEmptyParts);
+    c.right = b.split(QString(), Qt::SkipEmptyParts);
+    return c;
 }
-
-const char *pairName(int which)
-{
-    static const char *names[] = {"10k lines, 1% changed", "10k lines, 20% changed",
-                                  "10k lines, half blank or braces, 5% changed"};
-    return names[which];
-}
-
-void BM_DiffEngineLines(benchmark::State &state)
-{
-    const Pair &p = pairFor(int(state.range(0)));
-    for (auto _ : state) {
-        DiffEngine engine;
-        benchmark::DoNotOptimize(engine.diffLines(p.left, p.right).size());
-    }
-    state.SetLabel(pairName(int(state.range(0))));
-}
-BENCHMARK(BM_DiffEngineLines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void writeLines(const QString &path, const QStringList &lines)
 {
@@ -67,65 +85,143 @@ void writeLines(const QString &path, const QStringList &lines)
         f.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-void runGnuDiff(benchmark::State &state, const QString &a, const QString &b)
+double processCpuSeconds()
 {
-    for (auto _ : state) {
-        QProcess diff;
-        diff.start(QStringLiteral("diff"), {a, b});
-        diff.waitForFinished(-1);
-        benchmark::DoNotOptimize(diff.readAllStandardOutput().size());
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// GNU diff's CPU time on two files, and the lines it keeps (with --minimal
+// when asked, to count the longest common subsequence).
+double runGnuDiff(const QString &a, const QString &b, bool minimal, int *kept = nullptr)
+{
+    int pipeFds[2];
+    if (kept && pipe(pipeFds) != 0)
+        return -1;
+    const QByteArray pa = a.toLocal8Bit(), pb = b.toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = kept ? pipeFds[1] : open("/dev/null", O_WRONLY);
+        dup2(out, 1);
+        if (minimal)
+            execlp("diff", "diff", "--minimal", pa.constData(), pb.constData(), static_cast<char *>(nullptr));
+        else
+            execlp("diff", "diff", pa.constData(), pb.constData(), static_cast<char *>(nullptr));
+        _exit(127);
     }
-}
-
-void BM_GnuDiffLines(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const Pair &p = pairFor(int(state.range(0)));
-    const QString a = dir.filePath(QStringLiteral("a")), b = dir.filePath(QStringLiteral("b"));
-    writeLines(a, p.left);
-    writeLines(b, p.right);
-    runGnuDiff(state, a, b);
-    state.SetLabel(pairName(int(state.range(0))));
-}
-BENCHMARK(BM_GnuDiffLines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-
-std::pair<QString, QString> longLine()
-{
-    QRandomGenerator rng(9);
-    QString a;
-    a.reserve(100000);
-    for (int i = 0; i < 100000; ++i)
-        a.append(QChar(u'a' + rng.bounded(26)));
-    QString b = a;
-    for (int i = 0; i < 1000; ++i)
-        b[int(rng.bounded(b.size()))] = QChar(u'a' + rng.bounded(26));
-    return {a, b};
-}
-
-void BM_DiffEngineCharacters(benchmark::State &state)
-{
-    const auto [a, b] = longLine();
-    for (auto _ : state) {
-        DiffEngine engine;
-        benchmark::DoNotOptimize(engine.diffCharacters(a, b).size());
+    int removed = 0;
+    if (kept) {
+        close(pipeFds[1]);
+        // Count the lines that start with "< " as they stream past.
+        char buffer[65536];
+        bool lineStart = true, sawLess = false;
+        ssize_t n;
+        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+            for (ssize_t k = 0; k < n; ++k) {
+                const char c = buffer[k];
+                if (sawLess) {
+                    removed += c == ' ';
+                    sawLess = false;
+                }
+                if (lineStart && c == '<')
+                    sawLess = true;
+                lineStart = c == '\n';
+            }
+        }
+        close(pipeFds[0]);
     }
-    state.SetLabel("one 100,000-character line, 1% of characters changed");
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    if (kept)
+        *kept = -removed;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-BENCHMARK(BM_DiffEngineCharacters)->Unit(benchmark::kMillisecond);
 
-void BM_GnuDiffCharacters(benchmark::State &state)
+int keptLines(int leftCount, const QList<DiffHunk> &hunks)
 {
-    // GNU diff has no character mode: compare the same texts one character a line.
-    const auto [a, b] = longLine();
-    QTemporaryDir dir;
-    const QString fa = dir.filePath(QStringLiteral("a")), fb = dir.filePath(QStringLiteral("b"));
-    writeLines(fa, a.split(QString(), Qt::SkipEmptyParts));
-    writeLines(fb, b.split(QString(), Qt::SkipEmptyParts));
-    runGnuDiff(state, fa, fb);
-    state.SetLabel("the same line, one character a line");
+    int kept = leftCount;
+    for (const DiffHunk &h : hunks) {
+        if (h.kind != DiffHunk::HunkInsert)
+            kept -= h.last0 - h.first0 + 1;
+    }
+    return kept;
 }
-BENCHMARK(BM_GnuDiffCharacters)->Unit(benchmark::kMillisecond);
+
+struct Figures
+{
+    double min = 0, median = 0;
+};
+
+Figures figures(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Figures{} : Figures{v.front(), v[v.size() / 2]};
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    std::vector<Case> cases = {changedFile(10000, 0.01, false), changedFile(10000, 0.20, false),
+                               changedFile(10000, 0.05, true), changedFile(40000, 0.05, true),
+                               changedFile(160000, 0.05, true), longLine()};
+    QTemporaryDir dir;
+    std::vector<std::pair<QString, QString>> files;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const QString a = dir.filePath(QStringLiteral("a%1").arg(k)), b = dir.filePath(QStringLiteral("b%1").arg(k));
+        writeLines(a, cases[k].left);
+        writeLines(b, cases[k].right);
+        files.emplace_back(a, b);
+    }
+    const QString oneA = dir.filePath(QStringLiteral("one_a")), oneB = dir.filePath(QStringLiteral("one_b"));
+    writeLines(oneA, {QStringLiteral("a")});
+    writeLines(oneB, {QStringLiteral("b")});
+
+    std::vector<std::vector<double>> ours(cases.size()), gnu(cases.size());
+    std::vector<double> startUp;
+    std::vector<int> oursKept(cases.size());
+    QString joinedLeft, joinedRight; // the character case's texts
+    for (const QString &s : cases.back().left)
+        joinedLeft += s;
+    for (const QString &s : cases.back().right)
+        joinedRight += s;
+    for (int round = 0; round < rounds; ++round) {
+        startUp.push_back(runGnuDiff(oneA, oneB, false));
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const Case &c = cases[k];
+            const auto timeOurs = [&] {
+                const double before = processCpuSeconds();
+                DiffEngine engine;
+                const QList<DiffHunk> hunks = c.characters ? engine.diffCharacters(joinedLeft, joinedRight)
+                                                           : engine.diffLines(c.left, c.right);
+                ours[k].push_back(processCpuSeconds() - before);
+                oursKept[k] = keptLines(int(c.left.size()), hunks);
+            };
+            // Alternate which side goes first.
+            if (round % 2)
+                timeOurs();
+            gnu[k].push_back(runGnuDiff(files[k].first, files[k].second, false));
+            if (round % 2 == 0)
+                timeOurs();
+        }
+    }
+    std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
+    std::printf("GNU diff start-up (two one-line files): %.4f / %.4f\n", figures(startUp).min,
+                figures(startUp).median);
+    std::printf("%-44s %21s %21s %15s %17s\n", "case", "engine", "GNU diff", "ratio", "kept: ours / GNU");
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Figures o = figures(ours[k]), g = figures(gnu[k]);
+        int gnuKept = 0;
+        runGnuDiff(files[k].first, files[k].second, true, &gnuKept);
+        gnuKept += int(cases[k].left.size());
+        std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %8d / %d\n", qPrintable(cases[k].name), o.min,
+                    o.median, g.min, g.median, g.min > 0 ? o.min / g.min : 0.0,
+                    g.median > 0 ? o.median / g.median : 0.0, oursKept[k], gnuKept);
+    }
+    return 0;
+}

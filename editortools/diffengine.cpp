@@ -1,11 +1,26 @@
 #include "editortools/diffengine.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Pairs of equal lines a candidate search may visit before frequent lines are
+// set aside. About 20 ms of searching; ordinary source files stay well below.
+constexpr qint64 pairBudget = qint64(1) << 19;
+
+} // namespace
 
 DiffEngine::DiffEngine() = default;
 DiffEngine::~DiffEngine() = default;
 
 int DiffEngine::lineHash(const QString &line, unsigned char whitespaceMode)
+{
+    return hashOf(line, whitespaceMode);
+}
+
+int DiffEngine::hashOf(QStringView line, unsigned char whitespaceMode)
 {
     // The sum wraps as a 32-bit two's-complement value; unsigned arithmetic
     // gives the wrap without undefined behaviour.
@@ -39,16 +54,22 @@ int DiffEngine::lineHash(const QString &line, unsigned char whitespaceMode)
     return int16_t(uint16_t(uint32_t(t) >> 16)) + int16_t(uint16_t(t & 0xFFFF));
 }
 
+// The same comparison as diffLines of two lists of one-character lines, read
+// straight from the texts: a hundred thousand one-character strings would
+// cost more to make and free than the comparison itself.
 QList<DiffHunk> DiffEngine::diffCharacters(const QString &left, const QString &right)
 {
-    QStringList l, r;
-    l.reserve(left.size());
-    r.reserve(right.size());
-    for (QChar c : left)
-        l.append(QString(c));
-    for (QChar c : right)
-        r.append(QString(c));
-    return diffLines(l, r);
+    m_hunks.clear();
+    if (left == right)
+        return m_hunks;
+    m_characters = true;
+    m_text[0] = left;
+    m_text[1] = right;
+    compare();
+    m_characters = false;
+    m_text[0].clear();
+    m_text[1].clear();
+    return m_hunks;
 }
 
 QList<DiffHunk> DiffEngine::diffLines(const QStringList &left, const QStringList &right)
@@ -58,29 +79,45 @@ QList<DiffHunk> DiffEngine::diffLines(const QStringList &left, const QStringList
         return m_hunks;
     m_input[0] = left;
     m_input[1] = right;
+    compare();
+    return m_hunks;
+}
+
+void DiffEngine::compare()
+{
     readLines(0);
     readLines(1);
     stripCommonEnds();
     sortLines(m_lines[0].data() + m_prefix, m_slen[0]);
     sortLines(m_lines[1].data() + m_prefix, m_slen[1]);
     buildClasses();
-    const int k = buildCandidates();
-    buildMatches(k);
+    if (candidateWork() <= pairBudget) {
+        const int k = buildCandidates();
+        buildMatches(k);
+    } else {
+        buildMatchesBounded();
+    }
     confirmMatches();
     emitHunks();
     m_match.clear();
     m_match.shrink_to_fit();
-    return m_hunks;
+}
+
+QStringView DiffEngine::lineAt(int side, int index) const
+{
+    if (m_characters)
+        return QStringView(m_text[side]).mid(index, 1);
+    return m_input[side].at(index);
 }
 
 void DiffEngine::readLines(int side)
 {
-    const QStringList &in = m_input[side];
+    const qsizetype count = m_characters ? m_text[side].size() : m_input[side].size();
     auto &lines = m_lines[side];
-    lines.assign(size_t(in.size()) + 1, DiffLine{});
-    for (qsizetype i = 0; i < in.size(); ++i)
-        lines[size_t(i) + 1].hash = lineHash(in.at(i), m_whitespace);
-    m_len[side] = int(in.size());
+    lines.assign(size_t(count) + 1, DiffLine{});
+    for (qsizetype i = 0; i < count; ++i)
+        lines[size_t(i) + 1].hash = hashOf(lineAt(side, int(i)), m_whitespace);
+    m_len[side] = int(count);
 }
 
 void DiffEngine::stripCommonEnds()
@@ -106,26 +143,29 @@ void DiffEngine::stripCommonEnds()
     }
 }
 
-// Shell's sort with gaps 2^k - 1 over records 1..n, ascending by (hash, serial).
+// Ascending by (hash, serial). The pairs are unique, so every correct sort
+// gives the same order. The records arrive in serial order, so a stable sort
+// by hash alone is one, and a merge sort copes well with the long runs of
+// equal hashes that repeated lines make.
 void DiffEngine::sortLines(DiffLine *a, int n)
 {
     if (n <= 1)
         return;
-    int m = 1;
-    while (m <= n / 2)
-        m *= 2;
-    const auto less = [](const DiffLine &x, const DiffLine &y) {
-        return x.hash < y.hash || (x.hash == y.hash && x.serial < y.serial);
-    };
-    for (int gap = m - 1; gap > 0; gap /= 2) {
-        for (int j = gap + 1; j <= n; ++j) {
-            for (int i = j - gap; i > 0; i -= gap) {
-                if (!less(a[i + gap], a[i]))
-                    break;
-                std::swap(a[i], a[i + gap]);
-            }
-        }
+    if (n < 16384) {
+        std::stable_sort(a + 1, a + n + 1, [](const DiffLine &x, const DiffLine &y) { return x.hash < y.hash; });
+        return;
     }
+    // Long slices: a counting sort over the 17-bit range of the hash.
+    constexpr int lowest = -65536, range = 65536 + 65535;
+    std::vector<int> start(size_t(range) + 1, 0);
+    for (int i = 1; i <= n; ++i)
+        ++start[size_t(a[i].hash - lowest + 1)];
+    for (int h = 1; h <= range; ++h)
+        start[size_t(h)] += start[size_t(h - 1)];
+    std::vector<DiffLine> sorted(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        sorted[size_t(start[size_t(a[i].hash - lowest)]++)] = a[i];
+    std::copy(sorted.begin(), sorted.end(), a + 1);
 }
 
 void DiffEngine::buildClasses()
@@ -158,6 +198,22 @@ void DiffEngine::buildClasses()
     m_class.assign(size_t(slen0) + 2, 0);
     for (i = 1; i <= slen0; ++i)
         m_class[left[i].serial] = left[i].hash;
+}
+
+// The number of (left, right) pairs of equal-hash lines in the slices: the
+// steps the candidate search would take.
+qint64 DiffEngine::candidateWork() const
+{
+    const int slen0 = m_slen[0];
+    qint64 work = 0;
+    std::vector<int> runLength(size_t(m_slen[1]) + 2, 0);
+    for (int j = m_slen[1]; j >= 1; --j)
+        runLength[j] = 1 + (m_member[j + 1] > 0 ? runLength[j + 1] : 0);
+    for (int i = 1; i <= slen0; ++i) {
+        if (m_class[i] != 0)
+            work += runLength[m_class[i]];
+    }
+    return work;
 }
 
 int DiffEngine::buildCandidates()
@@ -244,18 +300,295 @@ void DiffEngine::buildMatches(int k)
     m_klist.clear();
 }
 
-bool DiffEngine::linesEqual(const QString &a, const QString &b) const
+namespace {
+
+// The longest chain of matching pairs within one rectangle of the slices,
+// by thresholds (Hunt and Szymanski): for each left line in order, the right
+// lines of its class are tried from the last to the first, and thresh[k] is
+// the smallest right line that ends a chain of length k + 1.
+class BoundedMatcher
+{
+public:
+    BoundedMatcher(const std::vector<int> &class0, const std::vector<int> &class1, std::vector<int> &match)
+        : m_class0(class0), m_class1(class1), m_match(match)
+    {
+        const size_t classes = class1.size() + 1;
+        m_countLeft.assign(classes, 0);
+        m_countRight.assign(classes, 0);
+        m_start.assign(classes, 0);
+        m_excluded.assign(classes, 0);
+    }
+
+    // Matches left lines [a0, a1) with right lines [b0, b1), both sides
+    // numbered from 1.
+    void run(int a0, int a1, int b0, int b1)
+    {
+        m_ranges.push_back({a0, a1, b0, b1});
+        while (!m_ranges.empty()) {
+            const Range r = m_ranges.back();
+            m_ranges.pop_back();
+            solve(r);
+        }
+    }
+
+private:
+    struct Range
+    {
+        int a0, a1, b0, b1;
+    };
+    struct Node
+    {
+        int i, j, pred;
+    };
+
+    void solve(Range r)
+    {
+        // Equal ends need no search.
+        while (r.a0 < r.a1 && r.b0 < r.b1 && m_class0[r.a0] != 0 && m_class0[r.a0] == m_class1[r.b0])
+            m_match[r.a0++] = r.b0++;
+        while (r.a0 < r.a1 && r.b0 < r.b1 && m_class0[r.a1 - 1] != 0
+               && m_class0[r.a1 - 1] == m_class1[r.b1 - 1])
+            m_match[--r.a1] = --r.b1;
+        if (r.a0 == r.a1 || r.b0 == r.b1)
+            return;
+
+        count(r);
+        qint64 work = 0;
+        for (int c : m_touched)
+            work += qint64(m_countLeft[c]) * m_countRight[c];
+        if (work <= pairBudget) {
+            chain(r, 0);
+            commit();
+        } else {
+            // Set the classes that cost most aside until the rest fits the
+            // budget; the chain of the rest anchors the frequent lines.
+            std::vector<int> order(m_touched);
+            std::sort(order.begin(), order.end(), [this](int x, int y) {
+                return qint64(m_countLeft[x]) * m_countRight[x] > qint64(m_countLeft[y]) * m_countRight[y];
+            });
+            for (int c : order) {
+                if (work <= pairBudget)
+                    break;
+                work -= qint64(m_countLeft[c]) * m_countRight[c];
+                m_excluded[c] = 1;
+            }
+            chain(r, 0);
+            if (m_chain.empty()) {
+                // Nothing but frequent lines: pairs near the rectangle's
+                // diagonal only, which bounds the work at the cost of
+                // missing matches that lie far off it.
+                const int window = int(std::max<qint64>(16, pairBudget / (r.a1 - r.a0)));
+                for (int c : order)
+                    m_excluded[c] = 0;
+                chain(r, window);
+                commit();
+            } else {
+                for (int c : order)
+                    m_excluded[c] = 0;
+                // Between consecutive anchors lies a smaller rectangle.
+                int i = r.a0, j = r.b0;
+                for (const Node &n : m_chain) {
+                    m_match[n.i] = n.j;
+                    if (n.i > i && n.j > j)
+                        m_ranges.push_back({i, n.i, j, n.j});
+                    i = n.i + 1;
+                    j = n.j + 1;
+                }
+                if (r.a1 > i && r.b1 > j)
+                    m_ranges.push_back({i, r.a1, j, r.b1});
+            }
+        }
+        uncount();
+    }
+
+    void count(const Range &r)
+    {
+        m_touched.clear();
+        for (int i = r.a0; i < r.a1; ++i) {
+            const int c = m_class0[i];
+            if (c != 0 && m_countLeft[c]++ == 0)
+                m_touched.push_back(c);
+        }
+        for (int j = r.b0; j < r.b1; ++j) {
+            const int c = m_class1[j];
+            if (c != 0 && m_countLeft[c] > 0)
+                ++m_countRight[c];
+        }
+        // Classes present on both sides, with the right lines of each in order.
+        std::erase_if(m_touched, [this](int c) {
+            if (m_countRight[c] > 0)
+                return false;
+            m_countLeft[c] = 0;
+            return true;
+        });
+        int offset = 0;
+        for (int c : m_touched) {
+            m_start[c] = offset;
+            offset += m_countRight[c];
+        }
+        m_positions.resize(size_t(offset));
+        std::vector<int> &fill = m_fill;
+        fill.clear();
+        for (int c : m_touched)
+            fill.push_back(m_start[c]);
+        // m_start doubles as a cursor while filling, then is restored.
+        for (int j = r.b0; j < r.b1; ++j) {
+            const int c = m_class1[j];
+            if (c != 0 && m_countLeft[c] > 0)
+                m_positions[size_t(m_start[c]++)] = j;
+        }
+        for (size_t k = 0; k < m_touched.size(); ++k)
+            m_start[m_touched[k]] = fill[k];
+    }
+
+    void uncount()
+    {
+        for (int c : m_touched) {
+            m_countLeft[c] = 0;
+            m_countRight[c] = 0;
+        }
+        m_touched.clear();
+    }
+
+    // The longest chain over the classes not set aside into m_chain (in
+    // order); with a window, only pairs within it of the diagonal count.
+    void chain(const Range &r, int window)
+    {
+        m_thresh.clear();
+        m_link.clear();
+        m_nodes.clear();
+        m_chain.clear();
+        const double slope = double(r.b1 - r.b0) / double(r.a1 - r.a0);
+        for (int i = r.a0; i < r.a1; ++i) {
+            const int c = m_class0[i];
+            if (c == 0 || m_countLeft[c] == 0 || m_excluded[c])
+                continue;
+            const int *first = m_positions.data() + m_start[c];
+            const int *last = first + m_countRight[c];
+            if (window > 0) {
+                const int diagonal = r.b0 + int(double(i - r.a0) * slope);
+                first = std::lower_bound(first, last, diagonal - window);
+                last = std::upper_bound(first, last, diagonal + window);
+            }
+            for (const int *p = last; p != first;) {
+                const int j = *--p;
+                const size_t k = lowerBoundNear(j);
+                const auto at = m_thresh.begin() + std::ptrdiff_t(k);
+                if (at != m_thresh.end() && *at == j)
+                    continue;
+                const int pred = k > 0 ? m_link[k - 1] : -1;
+                m_nodes.push_back({i, j, pred});
+                if (at == m_thresh.end()) {
+                    m_thresh.push_back(j);
+                    m_link.push_back(int(m_nodes.size()) - 1);
+                } else {
+                    *at = j;
+                    m_link[k] = int(m_nodes.size()) - 1;
+                }
+            }
+        }
+        for (int q = m_link.empty() ? -1 : m_link.back(); q >= 0; q = m_nodes[size_t(q)].pred)
+            m_chain.push_back(m_nodes[size_t(q)]);
+        std::reverse(m_chain.begin(), m_chain.end());
+    }
+
+    // The first threshold not below j, searched outwards from the last one
+    // found: lines near each other ask about neighbouring chain lengths, so
+    // the search stays within a few cache lines.
+    size_t lowerBoundNear(int j)
+    {
+        const size_t n = m_thresh.size();
+        const size_t h = std::min(m_hint, n);
+        const int *t = m_thresh.data();
+        size_t first, last;
+        if (h < n && t[h] < j) {
+            size_t bound = 1;
+            while (h + bound < n && t[h + bound] < j)
+                bound *= 2;
+            first = h + bound / 2 + 1;
+            last = std::min(h + bound, n);
+        } else {
+            size_t bound = 1;
+            while (bound <= h && t[h - bound] >= j)
+                bound *= 2;
+            first = bound <= h ? h - bound + 1 : 0;
+            last = h - bound / 2;
+        }
+        m_hint = size_t(std::lower_bound(t + first, t + last, j) - t);
+        return m_hint;
+    }
+
+    void commit()
+    {
+        for (const Node &n : m_chain)
+            m_match[n.i] = n.j;
+    }
+
+    const std::vector<int> &m_class0;
+    const std::vector<int> &m_class1;
+    std::vector<int> &m_match;
+    std::vector<int> m_countLeft, m_countRight, m_start, m_fill, m_touched, m_positions;
+    std::vector<char> m_excluded;
+    std::vector<int> m_thresh, m_link;
+    size_t m_hint = 0;
+    std::vector<Node> m_nodes, m_chain;
+    std::vector<Range> m_ranges;
+};
+
+} // namespace
+
+// The match array without the quadratic candidate search: the same classes,
+// but a rectangle whose equal pairs exceed the budget is first chained over
+// its less frequent classes, and the gaps between those anchors are solved
+// the same way in turn. The chain found is a common subsequence, as long as
+// the classic one on the texts this path serves in all but rare layouts.
+void DiffEngine::buildMatchesBounded()
+{
+    const int slen0 = m_slen[0], slen1 = m_slen[1];
+    // Classes by line, in text order on both sides (0: no equal line on the
+    // other side); the class of a run is the position of its first record in
+    // the sorted right slice, as in the class array.
+    std::vector<int> class1(size_t(slen1) + 1, 0);
+    int runStart = 0;
+    for (int p = 1; p <= slen1; ++p) {
+        if (m_member[p] < 0)
+            runStart = p;
+        class1[size_t(std::abs(m_member[p]))] = runStart;
+    }
+    std::vector<int> sliceMatch(size_t(slen0) + 1, 0);
+    {
+        BoundedMatcher matcher(m_class, class1, sliceMatch);
+        matcher.run(1, slen0 + 1, 1, slen1 + 1);
+    }
+
+    const int len0 = m_len[0], len1 = m_len[1];
+    m_match.assign(size_t(len0) + 2, 0);
+    for (int i = 0; i <= len0; ++i) {
+        if (i <= m_prefix)
+            m_match[i] = i;
+        else if (i > len0 - m_suffix)
+            m_match[i] = i + len1 - len0;
+    }
+    for (int i = 1; i <= slen0; ++i) {
+        if (sliceMatch[size_t(i)] != 0)
+            m_match[size_t(i + m_prefix)] = sliceMatch[size_t(i)] + m_prefix;
+    }
+    m_class.clear();
+    m_member.clear();
+}
+
+bool DiffEngine::linesEqual(QStringView a, QStringView b) const
 {
     if (m_whitespace == WhitespaceExact)
         return a == b;
-    return a.simplified() == b.simplified();
+    return a.toString().simplified() == b.toString().simplified();
 }
 
 void DiffEngine::confirmMatches()
 {
     for (int i = 1; i <= m_len[0]; ++i) {
         const int j = m_match[i];
-        if (j != 0 && !linesEqual(m_input[0].at(i - 1), m_input[1].at(j - 1)))
+        if (j != 0 && !linesEqual(lineAt(0, i - 1), lineAt(1, j - 1)))
             m_match[i] = 0;
     }
 }

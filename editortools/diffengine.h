@@ -1,11 +1,19 @@
 // Line-by-line difference of two texts, the Hunt-McIlroy longest-common-
 // subsequence algorithm of the classic Unix diff. One engine serves one
 // comparison; the diff views and compare-with-disk read its hunks.
+//
+// The candidate search costs one step per pair of equal lines. Where lines
+// that repeat on both sides (blank lines, braces, single characters) would
+// make that quadratic, the engine anchors on the rarer lines first and
+// matches the frequent ones inside the gaps between anchors (see
+// buildMatchesBounded); inputs below that bound take the classic path.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QtGlobal>
 #include <vector>
 
 // One difference. Line numbers count from 1; for an insert, first0 == last0 is
@@ -69,16 +77,21 @@ private:
         int pred = 0;
     };
 
+    static int hashOf(QStringView line, unsigned char whitespaceMode);
+    void compare();
+    QStringView lineAt(int side, int index) const;
     void readLines(int side);
     void stripCommonEnds();
     static void sortLines(DiffLine *lines, int n);
     void buildClasses();
+    qint64 candidateWork() const;
     int buildCandidates();
     void buildMatches(int k);
+    void buildMatchesBounded();
     void confirmMatches();
     void emitHunks();
     void addHunk(int a, int b, int c, int d);
-    bool linesEqual(const QString &a, const QString &b) const;
+    bool linesEqual(QStringView a, QStringView b) const;
 
     std::vector<DiffLine> m_lines[2];
     char m_order = 0;
@@ -93,5 +106,8 @@ private:
     std::vector<DiffCandidate> m_candidates;
     std::vector<int> m_match;
     QStringList m_input[2];
+    // Character comparisons read their one-character lines from the texts.
+    QString m_text[2];
+    bool m_characters = false;
     QList<DiffHunk> m_hunks;
 };
