@@ -1,22 +1,19 @@
 // The script interpreter against Debian's mujs and duktape command-line
-// interpreters: the same workload files run through esrun, mujs and duk as
-// child processes, each the best of a few runs, and the ratios to mujs
-// printed. Times are the children's CPU time (user + system, from
-// getrusage), which a machine shared with other work disturbs less than
-// wall time. Each workload prints a check value, so all three must do
-// the whole work; the values are compared too.
+// interpreters, process against process: the same script files run through
+// esrun, mujs and duk, interleaved (one run of each in turn, the order
+// rotating), several rounds. Each tool's minimum and median are printed with
+// the ratios to mujs. Times are the children's CPU time (user + system, from
+// getrusage), which other work on a shared machine disturbs less than wall
+// time; the empty script also shows wall time, the start-up a user waits for.
+// Every script prints a check value, and all three must print the same.
 //
-// Our interpreter is also timed in this process (the evaluation alone, CPU
-// time), since esrun's process start-up (loading the library, making the
-// context) is a large part of a short run.
+// Workloads that build containers run at three sizes, so a per-item cost that
+// grows with size shows as a growing figure per item.
 //
-//   bench_script [runs]
-#include "script/escontext.h"
-#include "script/esexception.h"
-#include "script/esobject.h"
-
+//   bench_script [rounds]
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,26 +21,47 @@
 
 #include <sys/resource.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <memory>
+#include <vector>
 
 namespace {
 
 struct Workload
 {
-    const char *name;
-    const char *script;
+    QString name;
+    QByteArray script;
 };
 
-const Workload workloads[] = {
-    {"fib", R"(
+QByteArray sized(const char *script, int n)
+{
+    return QByteArray(script).replace("$N", QByteArray::number(n));
+}
+
+std::vector<Workload> workloads()
+{
+    std::vector<Workload> list;
+    list.push_back({QStringLiteral("empty"), QByteArray()});
+    list.push_back({QStringLiteral("loop"), R"(
+var s = 0;
+for (var i = 0; i < 3000000; i++) s = (s + i * 7) % 1000003;
+print(s);
+)"});
+    list.push_back({QStringLiteral("recursion"), R"(
 function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
 print(fib(27));
-)"},
-    {"properties", R"(
+)"});
+    list.push_back({QStringLiteral("strings"), R"(
+var total = 0;
+for (var r = 0; r < 2000; r++) {
+    var s = '';
+    for (var i = 0; i < 100; i++) s += 'ab' + i;
+    total += s.length + s.indexOf('ab99') + s.charCodeAt(r % s.length);
+}
+print(total);
+)"});
+    list.push_back({QStringLiteral("properties"), R"(
 var o = {x: 1, y: 2, z: 3, count: 0};
 for (var i = 0; i < 1000000; i++) {
     o.x = o.y + 1;
@@ -52,43 +70,42 @@ for (var i = 0; i < 1000000; i++) {
     o.count++;
 }
 print(o.x + o.y + o.z + o.count);
-)"},
-    {"strings", R"(
-var total = 0;
-for (var r = 0; r < 1000; r++) {
-    var s = '';
-    for (var i = 0; i < 100; i++) s += 'ab' + i;
-    total += s.length;
+)"});
+    const char *push = R"(
+var a = [];
+for (var i = 0; i < $N; i++) a.push((i * 7919) % 10007);
+var s = 0;
+for (var i = 0; i < a.length; i += 97) s += a[i];
+print(a.length, s);
+)";
+    const char *sort = R"(
+var a = [];
+var seed = 1;
+for (var i = 0; i < $N; i++) { seed = (seed * 1103 + 12345) % 65536; a.push(seed); }
+a.sort(function (x, y) { return x - y; });
+print(a[0], a[a.length >> 1], a[a.length - 1]);
+)";
+    const char *dictionary = R"(
+var d = {};
+for (var i = 0; i < $N; i++) d['key' + i] = i;
+var s = 0;
+for (var r = 0; r < 4; r++)
+    for (var i = 0; i < $N; i += 3) s += d['key' + i];
+print(s, d['key0'], d.nothing == undefined);
+)";
+    for (int n : {10000, 40000, 160000})
+        list.push_back({QStringLiteral("push %1").arg(n), sized(push, n)});
+    for (int n : {5000, 20000, 80000})
+        list.push_back({QStringLiteral("sort %1").arg(n), sized(sort, n)});
+    for (int n : {4000, 16000, 64000})
+        list.push_back({QStringLiteral("dictionary %1").arg(n), sized(dictionary, n)});
+    return list;
 }
-print(total);
-)"},
-    {"sort", R"(
-var sum = 0;
-for (var round = 0; round < 20; round++) {
-    var a = [];
-    var seed = round + 1;
-    for (var i = 0; i < 300; i++) { seed = (seed * 1103 + 12345) % 65536; a[i] = seed; }
-    for (var i = 1; i < 300; i++) {
-        var v = a[i];
-        var j = i - 1;
-        while (j >= 0 && a[j] > v) { a[j + 1] = a[j]; j--; }
-        a[j + 1] = v;
-    }
-    sum += a[0] + a[150] + a[299];
-}
-print(sum);
-)"},
-    {"closures", R"(
-function counter() { var n = 0; return function () { n++; return n; }; }
-var total = 0;
-for (var i = 0; i < 20000; i++) { var c = counter(); c(); c(); total += c(); }
-print(total);
-)"},
-};
 
-struct Timing
+struct Run
 {
-    double seconds = -1;
+    double cpu = -1;
+    double wall = -1;
     QByteArray output;
 };
 
@@ -100,76 +117,38 @@ double childrenCpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double processCpuSeconds()
+Run runOnce(const QString &program, const QString &file)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    QProcess process;
+    const double before = childrenCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {file});
+    if (!process.waitForStarted(10000) || !process.waitForFinished(600000))
+        return Run();
+    Run run;
+    run.wall = double(timer.nsecsElapsed()) / 1e9;
+    run.cpu = childrenCpuSeconds() - before;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed on %s: %s\n", qPrintable(program), qPrintable(file),
+                     process.readAllStandardError().constData());
+        return Run();
+    }
+    run.output = process.readAllStandardOutput().trimmed();
+    return run;
 }
 
-class PrintClass : public ESClass
+struct Figures
 {
-public:
-    explicit PrintClass(QByteArray *output) : ESClass("print"), m_output(output) {}
-    void callBuiltin(ESContext *context, ESObject *, ESObject *, int argumentCount, ESValue *arguments) override
-    {
-        QStringList parts;
-        for (int i = 0; i < argumentCount; ++i)
-            parts << context->toString(arguments[i]);
-        *m_output += (parts.join(QLatin1Char(' ')) + QLatin1Char('\n')).toUtf8();
-        arguments[0] = ESValue();
-    }
-
-private:
-    QByteArray *m_output;
+    double min = 0, median = 0;
 };
 
-// The evaluation alone, in a fresh context each run.
-Timing timeInProcess(const QByteArray &script, int runs)
+Figures figures(std::vector<double> v)
 {
-    Timing best;
-    for (int run = 0; run < runs; ++run) {
-        QByteArray output;
-        PrintClass printClass(&output);
-        std::unique_ptr<ESContext> context(initializeContext(nullptr));
-        ESBuiltinMethod method;
-        makeBuiltinMethod(&method, "print", "print", 1, 0, 0);
-        context->defineBuiltinMethod(context->globalObject(), method, context->functionPrototype(), &printClass);
-        const double before = processCpuSeconds();
-        const ESCompletion completion = context->evaluate(QString(), QString::fromUtf8(script));
-        const double seconds = processCpuSeconds() - before;
-        context.reset();
-        if (completion.type != ESCompletion::Normal)
-            return Timing();
-        if (best.seconds < 0 || seconds < best.seconds) {
-            best.seconds = seconds;
-            best.output = output.trimmed();
-        }
-    }
-    return best;
-}
-
-Timing timeRun(const QString &program, const QString &file, int runs)
-{
-    Timing best;
-    for (int run = 0; run < runs; ++run) {
-        QProcess process;
-        const double before = childrenCpuSeconds();
-        process.start(program, {file});
-        if (!process.waitForStarted(10000) || !process.waitForFinished(600000))
-            return Timing();
-        const double seconds = childrenCpuSeconds() - before;
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed on %s: %s\n", qPrintable(program), qPrintable(file),
-                         process.readAllStandardError().constData());
-            return Timing();
-        }
-        if (best.seconds < 0 || seconds < best.seconds) {
-            best.seconds = seconds;
-            best.output = process.readAllStandardOutput().trimmed();
-        }
-    }
-    return best;
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
 }
 
 } // namespace
@@ -177,44 +156,76 @@ Timing timeRun(const QString &program, const QString &file, int runs)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    const QString esrun = QDir(application.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin/esrun"));
-    const QString mujs = QStandardPaths::findExecutable(QStringLiteral("mujs"));
-    const QString duk = QStandardPaths::findExecutable(QStringLiteral("duk"));
-    if (!QFile::exists(esrun)) {
-        std::fprintf(stderr, "esrun not found at %s\n", qPrintable(esrun));
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    struct Tool
+    {
+        const char *name;
+        QString path;
+    };
+    std::vector<Tool> tools = {
+        {"esrun", QDir(application.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin/esrun"))},
+        {"mujs", QStandardPaths::findExecutable(QStringLiteral("mujs"))},
+        {"duk", QStandardPaths::findExecutable(QStringLiteral("duk"))},
+    };
+    if (!QFile::exists(tools[0].path)) {
+        std::fprintf(stderr, "esrun not found at %s\n", qPrintable(tools[0].path));
         return 1;
     }
+    std::erase_if(tools, [](const Tool &t) { return t.path.isEmpty(); });
     QTemporaryDir dir;
-    std::printf("%-12s %10s %10s %10s %10s %11s %11s %11s\n", "workload", "ours in", "esrun", "mujs", "duk",
-                "ours/mujs", "esrun/mujs", "ours/duk");
-    double product = 1;
-    int counted = 0;
-    for (const Workload &workload : workloads) {
-        const QString file = dir.filePath(QLatin1String(workload.name) + QStringLiteral(".js"));
+    std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
+    std::printf("%-18s", "workload");
+    for (const Tool &t : tools)
+        std::printf(" %19s", t.name);
+    std::printf(" %15s %15s\n", "esrun/mujs", "esrun/duk");
+    for (const Workload &w : workloads()) {
+        const QString file = dir.filePath(QStringLiteral("w.js"));
         QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(workload.script);
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        out.write(w.script);
         out.close();
-        const Timing inProcess = timeInProcess(QByteArray(workload.script), runs);
-        const Timing ours = timeRun(esrun, file, runs);
-        const Timing reference = mujs.isEmpty() ? Timing() : timeRun(mujs, file, runs);
-        const Timing other = duk.isEmpty() ? Timing() : timeRun(duk, file, runs);
-        const auto ratio = [](const Timing &a, const Timing &b) {
-            return a.seconds > 0 && b.seconds > 0 ? a.seconds / b.seconds : 0.0;
-        };
-        const double toMujs = ratio(inProcess, reference);
-        const bool same = inProcess.output == reference.output && ours.output == reference.output
-                          && (other.seconds < 0 || other.output == reference.output);
-        std::printf("%-12s %10.3f %10.3f %10.3f %10.3f %11.2f %11.2f %11.2f%s\n", workload.name, inProcess.seconds,
-                    ours.seconds, reference.seconds, other.seconds, toMujs, ratio(ours, reference),
-                    ratio(inProcess, other), same ? "" : "  (outputs differ!)");
-        if (toMujs > 0) {
-            product *= toMujs;
-            ++counted;
+        std::vector<std::vector<double>> cpu(tools.size()), wall(tools.size());
+        std::vector<QByteArray> outputs(tools.size());
+        bool failed = false;
+        // One warm-up run of each fills the page cache for the binaries.
+        for (const Tool &t : tools)
+            runOnce(t.path, file);
+        for (int round = 0; round < rounds && !failed; ++round) {
+            for (size_t k = 0; k < tools.size(); ++k) {
+                const size_t t = (k + size_t(round)) % tools.size();
+                const Run r = runOnce(tools[t].path, file);
+                if (r.cpu < 0) {
+                    failed = true;
+                    break;
+                }
+                cpu[t].push_back(r.cpu);
+                wall[t].push_back(r.wall);
+                outputs[t] = r.output;
+            }
+        }
+        std::printf("%-18s", qPrintable(w.name));
+        std::vector<Figures> f;
+        for (size_t t = 0; t < tools.size(); ++t) {
+            f.push_back(figures(cpu[t]));
+            std::printf("  %8.4f / %8.4f", f.back().min, f.back().median);
+        }
+        for (size_t t = 1; t < tools.size(); ++t) {
+            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            std::printf("  %5.2f / %5.2f", ratio(f[0].min, f[t].min), ratio(f[0].median, f[t].median));
+        }
+        bool same = true;
+        for (const QByteArray &o : outputs)
+            same = same && o == outputs[0];
+        std::printf("%s%s\n", failed ? "  (a run failed)" : "", same ? "" : "  (outputs differ!)");
+        if (w.script.isEmpty()) {
+            std::printf("%-18s", "  wall");
+            for (size_t t = 0; t < tools.size(); ++t) {
+                const Figures g = figures(wall[t]);
+                std::printf("  %8.4f / %8.4f", g.min, g.median);
+            }
+            std::printf("\n");
         }
     }
-    if (counted)
-        std::printf("geometric mean ours/mujs (in process): %.2f\n", std::pow(product, 1.0 / counted));
     return 0;
 }

@@ -6,7 +6,10 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -115,6 +118,11 @@ ESContext::~ESContext()
             deleteCode(function.code);
         function.code = nullptr;
     }
+}
+
+void ESContext::StackDeleter::operator()(ESValue *stack) const
+{
+    std::free(stack);
 }
 
 bool ESContext::poll()
@@ -285,7 +293,8 @@ bool ESContext::toBoolean(const ESValue &value)
         return false;
     case ESValueType::Boolean:
     case ESValueType::Number:
-        return value.number != 0.0; // NaN gives true
+        // NaN converts to false, like zero.
+        return value.number != 0.0 && !std::isnan(value.number);
     case ESValueType::String:
     case ESValueType::Atom:
         return !value.text().isEmpty();
@@ -824,7 +833,14 @@ ESContext *initializeContext(ESContext *context)
     }
     c.m_activationClass = std::make_unique<ESActivation>();
 
-    c.m_stack.reset(new ESValue[ESContext::defaultStackSize]);
+    // A zero-filled block is a block of undefined values. Taken from calloc,
+    // the 16 MB stack is reserved without being touched: the system hands
+    // out zero pages as the stack grows, so a context starts in microseconds.
+    static_assert(std::is_trivially_copyable_v<ESValue> && ESValue().bits == 0
+                  && int(ESValue().type) == 0);
+    c.m_stack.reset(static_cast<ESValue *>(std::calloc(ESContext::defaultStackSize, sizeof(ESValue))));
+    if (!c.m_stack)
+        throw std::bad_alloc();
     c.m_stackSize = ESContext::defaultStackSize;
     c.m_stackTop = 0;
     c.m_scopeChain = nullptr;

@@ -234,7 +234,11 @@ private:
 
     ESValue m_accumulator;
     ESValue m_scratch;
-    std::unique_ptr<ESValue[]> m_stack;
+    struct StackDeleter
+    {
+        void operator()(ESValue *stack) const;
+    };
+    std::unique_ptr<ESValue[], StackDeleter> m_stack;
     int m_stackSize = 0;
     int m_stackTop = 0;
     ESObject *m_scopeChain = nullptr;

@@ -88,10 +88,8 @@ bool deleteEntry(ESObject *object, PropertyEntry *entry, bool trim)
     if (entry->flags & PropertyEntry::DontDelete)
         return false;
     *entry = PropertyEntry();
-    if (trim) {
-        while (!object->properties.empty() && !object->properties.back().name)
-            object->properties.pop_back();
-    }
+    if (trim)
+        object->trimEmptiedEntries();
     return true;
 }
 
@@ -294,8 +292,7 @@ void ESNativeArray::putProperty(ESContext *cx, ESObject *object, ESAtom *name,
                         && !(entry.flags & PropertyEntry::DontDelete))
                         entry = PropertyEntry();
                 }
-                while (!object->properties.empty() && !object->properties.back().name)
-                    object->properties.pop_back();
+                object->trimEmptiedEntries();
             }
         }
         lengthEntry = object->findOwnProperty(atomLength);

@@ -250,7 +250,16 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     }
     case Split: {
         const QString separator = cx->toString(a0);
-        const QStringList pieces = s.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+        // An empty separator cuts between code units, with no empty piece
+        // at either end (QString::split would give one at both).
+        QStringList pieces;
+        if (separator.isEmpty()) {
+            pieces.reserve(s.size());
+            for (QChar c : s)
+                pieces.append(QString(c));
+        } else {
+            pieces = s.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+        }
         ESObject *array = cx->newObject(cx->arrayPrototype(), cx->arrayClass());
         cx->putProperty(array, atomLength, ESValue::fromNumber(0));
         for (qsizetype i = 0; i < pieces.size(); ++i)

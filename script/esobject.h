@@ -7,9 +7,11 @@
 #include "script/esvalue.h"
 
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 class ESClass;
+struct ESPropertyIndex;
 struct ESCode;
 class ESContext;
 
@@ -50,22 +52,32 @@ struct ESObject
     ESObject *nextFree = nullptr;
     ESObject *nextAllocated = nullptr;
 
-    // The own entry of that name, or null. Linear, by identity.
+    // Tables longer than this get a hash from atom to slot beside them, so
+    // that objects used as dictionaries and arrays with many elements find a
+    // named entry without walking the table.
+    static constexpr size_t linearSearchLimit = 16;
+
+    ESObject();
+    ~ESObject();
+    ESObject(const ESObject &) = delete;
+    ESObject &operator=(const ESObject &) = delete;
+
+    // The own entry of that name, or null. By identity; the first entry of
+    // the name when a table holds it twice (parameters named alike).
     PropertyEntry *findOwnProperty(const ESAtom *name)
     {
-        for (PropertyEntry &entry : properties) {
-            if (entry.name == name)
-                return &entry;
-        }
-        return nullptr;
+        const int i = propertyIndex(name);
+        return i < 0 ? nullptr : &properties[size_t(i)];
     }
     // Index of the own entry of that name, or -1.
     int propertyIndex(const ESAtom *name) const
     {
-        const int n = int(properties.size());
-        for (int i = 0; i < n; ++i) {
-            if (properties[size_t(i)].name == name)
-                return i;
+        const size_t n = properties.size();
+        if (n > linearSearchLimit && name)
+            return indexedPropertyIndex(name);
+        for (size_t i = 0; i < n; ++i) {
+            if (properties[i].name == name)
+                return int(i);
         }
         return -1;
     }
@@ -78,8 +90,19 @@ struct ESObject
         properties.push_back(PropertyEntry{name, flags, value});
         return properties.back();
     }
+    // Drops emptied entries from the end of the table. Entries are otherwise
+    // only appended or emptied in place; the name index relies on that.
+    void trimEmptiedEntries();
     // Restores the state of a fresh record from the pool.
     void reset();
+
+private:
+    int indexedPropertyIndex(const ESAtom *name) const;
+
+    // Built on the first lookup in a long table; entries appended since the
+    // last lookup are entered on the next one, emptied entries are noticed
+    // when their slot no longer holds the name.
+    mutable std::unique_ptr<ESPropertyIndex> m_nameIndex;
 };
 
 // Behaviour shared by all objects of one kind. Virtual operations in slot

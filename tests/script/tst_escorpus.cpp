@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,23 @@ TEST_P(Corpus, SameOutputAsNode)
     ASSERT_EQ(reference.exitCode, 0) << reference.errors.constData();
     EXPECT_FALSE(reference.output.isEmpty()) << "a corpus program should print something";
     EXPECT_EQ(ours.output.toStdString(), reference.output.toStdString());
+}
+
+// An uncaught error is reported with its kind before its message.
+TEST(Esrun, ReportsErrorKindAndMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("throws.js"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("print('before');\nvar o;\no.x = 1;\n");
+    file.close();
+
+    const RunResult ours = runProcess(QStringLiteral(ZORVAN_ESRUN), {path});
+    EXPECT_EQ(ours.exitCode, 1);
+    EXPECT_EQ(ours.output.toStdString(), "before\n");
+    EXPECT_TRUE(ours.errors.startsWith("TypeError: ")) << ours.errors.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Script, Corpus, ::testing::ValuesIn(corpusPrograms()),

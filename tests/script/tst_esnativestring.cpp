@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"split", "String.prototype.split", "'a,b,,c'", {"','"}, "['a','b','','c']"},
         CallCase{"splitLimitUnused", "String.prototype.split", "'abc'", {"','", "0"}, "['abc']"},
         CallCase{"splitUndefined", "String.prototype.split", "'aundefinedb'", {}, "['a','b']"},
+        CallCase{"splitEmptySeparator", "String.prototype.split", "'ab'", {"''"}, "['a','b']"},
+        CallCase{"splitEmptyBoth", "String.prototype.split", "''", {"''"}, "[]"},
         CallCase{"substringSwapped", "String.prototype.substring", "'abcdef'", {"4", "1"}, "'bcd'"},
         CallCase{"substringClamped", "String.prototype.substring", "'abc'", {"-4", "99"}, "'abc'"},
         CallCase{"toLowerCase", "String.prototype.toLowerCase", "'AbC'", {}, "'abc'"},

@@ -98,7 +98,7 @@ TEST_F(ScriptContextTest, ToNumberOfOtherKinds)
 
 TEST_F(ScriptContextTest, ToBoolean)
 {
-    EXPECT_TRUE(context().toBoolean(ESValue::fromNumber(nan)));
+    EXPECT_FALSE(context().toBoolean(ESValue::fromNumber(nan)));
     EXPECT_FALSE(context().toBoolean(ESValue::fromNumber(0.0)));
     EXPECT_FALSE(context().toBoolean(ESValue::fromNumber(-0.0)));
     EXPECT_FALSE(context().toBoolean(text(QString())));

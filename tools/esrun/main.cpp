@@ -39,7 +39,11 @@ QString describe(ESContext *context, const ESValue &value)
     if (value.isObject()) {
         const ESValue message = context->getProperty(value.object, internName(QStringLiteral("message")));
         if (!message.isUndefined()) {
+            // "TypeError: ...", as script runners print an error.
+            const ESValue kind = context->getProperty(value.object, internName(QStringLiteral("name")));
             QString text = context->toString(message);
+            if (kind.isString() && !kind.text().isEmpty())
+                text = kind.text() + QStringLiteral(": ") + text;
             const ESValue line = context->getProperty(value.object, internName(QStringLiteral("lineNumber")));
             if (line.isNumber())
                 text += QStringLiteral(" (line %1)").arg(context->toString(line));
