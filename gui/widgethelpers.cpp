@@ -50,9 +50,23 @@ QString elideText(const QString &text, const QFontMetrics &metrics, int maxWidth
     // Halve first so that very long texts need only a few measurements.
     while (metrics.horizontalAdvance(s.left(s.size() / 2)) > maxWidth)
         s.truncate(s.size() / 2);
+    // The longest prefix of at least one character that fits with the dots:
+    // a prefix grows no narrower as it gets longer, so a binary search finds
+    // the cut that chopping one character at a time would.
     static const QString dots = QStringLiteral("...");
-    while (s.size() >= 2 && metrics.horizontalAdvance(s + dots) > maxWidth)
-        s.chop(1);
+    qsizetype fits = 1, tooLong = s.size() + 1;
+    if (metrics.horizontalAdvance(s + dots) <= maxWidth)
+        fits = s.size();
+    else
+        tooLong = s.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (metrics.horizontalAdvance(s.left(middle) + dots) <= maxWidth)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    s.truncate(fits);
     s += dots;
     while (s.size() > 2 && metrics.horizontalAdvance(s) > maxWidth)
         s.chop(1);

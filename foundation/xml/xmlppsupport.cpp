@@ -48,6 +48,10 @@ bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error)
             + " bytes: " + QFile::encodeName(path);
         return false;
     }
-    *bytes = file.read(XmlPP::MaxIncludeSize);
+    // Read what the file holds: a buffer of the largest allowed size would
+    // be allocated for every include. Files that report no size (some
+    // kernel files) are still read up to the limit.
+    const qint64 size = file.size();
+    *bytes = file.read(size > 0 ? size : XmlPP::MaxIncludeSize);
     return true;
 }

@@ -85,6 +85,9 @@ TEST_P(ElideWidths, EndsInDotsAndFitsWhenPossible)
         if (metrics.horizontalAdvance(QStringLiteral("a...")) <= c.maxWidth) {
             EXPECT_TRUE(result.endsWith(QStringLiteral("...")));
             EXPECT_LE(metrics.horizontalAdvance(result), c.maxWidth);
+            // The cut is the longest that fits: one more character does not.
+            const qsizetype kept = result.size() - 3;
+            EXPECT_GT(metrics.horizontalAdvance(text.left(kept + 1) + QStringLiteral("...")), c.maxWidth);
         }
     } else {
         EXPECT_EQ(result, text);
