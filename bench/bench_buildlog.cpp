@@ -2,7 +2,7 @@
 // nested groups through processOutput and the add slots (per-message cost
 // flat in the log's size; the transcript's share measured apart), locating
 // the next message in both orders, and painting one screen.
-#include "editortools/bookmark.h"
+#include "foundation/bookmark.h"
 #include "mainwindow/environmentsettings.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"

@@ -2,7 +2,7 @@
 // is null in programs without one (the crash reporter): every user tests it.
 #pragma once
 
-#include "editortools/bookmark.h"
+#include "foundation/bookmark.h"
 #include "foundation/path.h"
 
 #include <QList>

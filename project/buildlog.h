@@ -5,7 +5,7 @@
 // their files through a line tracker.
 #pragma once
 
-#include "editortools/bookmark.h"
+#include "foundation/bookmark.h"
 #include "foundation/path.h"
 #include "gui/zorvanlineargradient.h"
 

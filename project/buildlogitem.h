@@ -5,7 +5,7 @@
 // counts the messages of each level below it.
 #pragma once
 
-#include "editortools/bookmark.h"
+#include "foundation/bookmark.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "gui/zorvanlineargradient.h"
 

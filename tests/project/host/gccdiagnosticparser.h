@@ -3,7 +3,7 @@
 // that only introduce them are swallowed.
 #pragma once
 
-#include "editortools/bookmark.h"
+#include "foundation/bookmark.h"
 #include "project/diagnosticparser.h"
 
 #include <QRegularExpression>
