@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -207,18 +208,23 @@ static ESValue typeOf(ESContext *cx, const ESValue &value)
 static ESValue enumerationOf(ESContext *cx, const ESValue &value)
 {
     ESObject *object = objectOf(cx, value);
+    // Own names first, in the order they were added, then each prototype's
+    // that no nearer object has listed. The order must not depend on when
+    // the names were first interned anywhere in the process.
     std::vector<ESAtom *> names;
+    std::unordered_set<const ESAtom *> listed;
     for (ESObject *o = object; o; o = o->prototype) {
         // An array's own "length" is stored with plain flags by the array
         // class; enumerating it would list it beside the elements.
         const bool isArray = o->cls == cx->arrayClass();
         for (const PropertyEntry &entry : o->properties) {
-            if (entry.name && !(entry.flags & PropertyEntry::DontEnum) && !(isArray && entry.name == atomLength))
+            // A nearer entry hides a farther one of that name, listed or not.
+            if (!entry.name || !listed.insert(entry.name).second)
+                continue;
+            if (!(entry.flags & PropertyEntry::DontEnum) && !(isArray && entry.name == atomLength))
                 names.push_back(entry.name);
         }
     }
-    std::sort(names.begin(), names.end(), [](const ESAtom *a, const ESAtom *b) { return a->index < b->index; });
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     ESObject *enumeration = cx->newObject(cx->objectPrototype(), cx->objectClass());
     for (size_t i = 0; i < names.size(); ++i)
         cx->putProperty(enumeration, elementName(quint32(i)), ESValue::fromAtom(names[i]));

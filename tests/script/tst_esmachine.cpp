@@ -88,6 +88,7 @@ const ScriptCase machineCases[] = {
     {"ForInSkipsDeleted", "var o = {a: 1, b: 2, c: 3}; delete o.b; var s = ''; for (var k in o) s += k; s", "ac"},
     {"ForInSkipsConstructor", "function P() {} var s = ''; for (var k in P.prototype) s += k; s + '.'", "."},
     {"ForInInheritedOnce", "function P() { this.a = 1; } P.prototype.a = 2; P.prototype.b = 3; var s = ''; for (var k in new P) s += k; s", "ab"},
+    {"ForInFollowsInsertionOrder", "var early = {q2: 0}; var o = {}; o.q1 = 1; o.q2 = 2; var s = ''; for (var k in o) s += k; s", "q1q2"},
     {"ForInContinue", "var s = ''; for (var k in [1, 2, 3]) { if (k == 1) continue; s += k; } s", "02"},
     {"ForInMemberTarget", "var o = {}; var s = ''; for (o.k in {p: 1}) s += o.k; s", "p"},
     {"DeleteGlobalVariable", "var g = 1; delete g", "false"},
