@@ -8,26 +8,16 @@
 #include <climits>
 #include <vector>
 
-// A block is at the same time a node of a treap ordered by position (the
-// index) and a member of a doubly linked list (the walk). Each node keeps the
-// totals of its subtree: blocks, lines, longest line and dirty lines.
+// A block knows its place in the block list and the totals the index holds
+// for it, so that a change can be passed on as a difference.
 struct CodeEditBuffer::Block
 {
     std::vector<CodeEditLine> lines;
     int longest = 0;
     int dirty = 0;
-
-    Block *prev = nullptr;
-    Block *next = nullptr;
-
-    Block *left = nullptr;
-    Block *right = nullptr;
-    Block *parent = nullptr;
-    std::uint32_t priority = 0;
-    int subBlocks = 1;
-    int subLines = 0;
-    int subLongest = 0;
-    int subDirty = 0;
+    int index = 0;
+    int indexedLines = 0;
+    int indexedDirty = 0;
 
     int size() const { return int(lines.size()); }
 
@@ -48,62 +38,37 @@ using Block = CodeEditBuffer::Block;
 
 constexpr int targetBlockLines = 128;
 
-int blocksOf(const Block *b) { return b ? b->subBlocks : 0; }
-int linesOf(const Block *b) { return b ? b->subLines : 0; }
+int lowBit(int i) { return i & -i; }
 
-void pull(Block *b)
+void fenwickAdd(std::vector<int> &tree, int blockIndex, int delta)
 {
-    b->subBlocks = 1 + blocksOf(b->left) + blocksOf(b->right);
-    b->subLines = b->size() + linesOf(b->left) + linesOf(b->right);
-    b->subLongest = b->longest;
-    b->subDirty = b->dirty;
-    for (Block *c : {b->left, b->right}) {
-        if (!c)
-            continue;
-        c->parent = b;
-        b->subLongest = std::max(b->subLongest, c->subLongest);
-        b->subDirty += c->subDirty;
-    }
+    for (int i = blockIndex + 1; i < int(tree.size()); i += lowBit(i))
+        tree[i] += delta;
 }
 
-// The first k blocks go to a, the rest to b.
-void split(Block *t, int k, Block *&a, Block *&b)
+int fenwickPrefix(const std::vector<int> &tree, int count)
 {
-    if (!t) {
-        a = b = nullptr;
-        return;
-    }
-    if (k <= blocksOf(t->left)) {
-        split(t->left, k, a, t->left);
-        b = t;
-    } else {
-        split(t->right, k - blocksOf(t->left) - 1, t->right, b);
-        a = t;
-    }
-    pull(t);
+    int sum = 0;
+    for (int i = count; i > 0; i -= lowBit(i))
+        sum += tree[i];
+    return sum;
 }
 
-Block *merge(Block *a, Block *b)
+// The block holding item n (counted from 0) and the items before it.
+std::pair<int, int> fenwickFind(const std::vector<int> &tree, int n)
 {
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    if (a->priority > b->priority) {
-        a->right = merge(a->right, b);
-        pull(a);
-        return a;
+    const int size = int(tree.size()) - 1;
+    int pos = 0;
+    int step = 1;
+    while (step * 2 <= size)
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (pos + step <= size && tree[pos + step] <= n) {
+            pos += step;
+            n -= tree[pos];
+        }
     }
-    b->left = merge(a, b->left);
-    pull(b);
-    return b;
-}
-
-Block *detachedRoot(Block *b)
-{
-    if (b)
-        b->parent = nullptr;
-    return b;
+    return {pos, n};
 }
 
 // The text split into lines: at every LF, one CR ending a piece dropped.
@@ -131,92 +96,133 @@ QString &sharedPlainBuffer()
 
 } // namespace
 
-CodeEditBuffer::CodeEditBuffer() = default;
+CodeEditBuffer::CodeEditBuffer()
+{
+    rebuildIndex();
+}
 
 CodeEditBuffer::~CodeEditBuffer()
 {
     clear();
 }
 
-CodeEditBuffer::Block *CodeEditBuffer::root() const
+void CodeEditBuffer::syncIndex() const
 {
     if (m_lastPending) {
         m_lastPending = false;
-        updateUp(m_last);
+        updateUp(m_blocks.back());
     }
-    return m_root;
 }
 
 void CodeEditBuffer::updateUp(Block *b) const
 {
-    for (; b; b = b->parent)
-        pull(b);
+    fenwickAdd(m_lineTree, b->index, b->size() - b->indexedLines);
+    fenwickAdd(m_dirtyTree, b->index, b->dirty - b->indexedDirty);
+    b->indexedLines = b->size();
+    b->indexedDirty = b->dirty;
+    int node = m_leafBase + b->index;
+    m_longestTree[node] = b->longest;
+    for (node /= 2; node > 0; node /= 2)
+        m_longestTree[node] = std::max(m_longestTree[2 * node], m_longestTree[2 * node + 1]);
+}
+
+// After blocks came or went: renumbers them and builds the index in O(blocks).
+void CodeEditBuffer::rebuildIndex()
+{
+    m_lastPending = false;
+    ++m_generation;
+    const int count = int(m_blocks.size());
+    m_lineTree.assign(count + 1, 0);
+    m_dirtyTree.assign(count + 1, 0);
+    m_leafBase = 1;
+    while (m_leafBase < std::max(count, 1))
+        m_leafBase *= 2;
+    m_longestTree.assign(2 * m_leafBase, 0);
+    for (int i = 0; i < count; ++i) {
+        Block *b = m_blocks[i];
+        b->index = i;
+        b->indexedLines = b->size();
+        b->indexedDirty = b->dirty;
+        m_lineTree[i + 1] += b->size();
+        m_dirtyTree[i + 1] += b->dirty;
+        const int up = i + 1 + lowBit(i + 1);
+        if (up <= count) {
+            m_lineTree[up] += m_lineTree[i + 1];
+            m_dirtyTree[up] += m_dirtyTree[i + 1];
+        }
+        m_longestTree[m_leafBase + i] = b->longest;
+    }
+    for (int node = m_leafBase - 1; node > 0; --node)
+        m_longestTree[node] = std::max(m_longestTree[2 * node], m_longestTree[2 * node + 1]);
+}
+
+CodeEditBuffer::Block *CodeEditBuffer::nextBlock(const Block *b) const
+{
+    return b->index + 1 < int(m_blocks.size()) ? m_blocks[b->index + 1] : nullptr;
+}
+
+CodeEditBuffer::Block *CodeEditBuffer::previousBlock(const Block *b) const
+{
+    return b->index > 0 ? m_blocks[b->index - 1] : nullptr;
 }
 
 CodeEditBuffer::Place CodeEditBuffer::locate(int n) const
 {
     if (n < 0 || n >= m_lineCount)
         return {};
-    // Walks from the last block are common (appending, the end of the file).
-    if (m_last && n >= m_lineCount - m_last->size())
-        return {m_last, n - (m_lineCount - m_last->size())};
-    Block *t = root();
-    while (t) {
-        const int before = linesOf(t->left);
-        if (n < before) {
-            t = t->left;
-            continue;
-        }
-        n -= before;
-        if (n < t->size())
-            return {t, n};
-        n -= t->size();
-        t = t->right;
+    if (n == m_lastLine && m_lastGeneration == m_generation)
+        return m_lastPlace;
+    Place place;
+    const Block *last = m_blocks.back();
+    if (n >= m_lineCount - last->size()) {
+        // Appending and the end of the file reach the last block often.
+        place = {m_blocks.back(), n - (m_lineCount - last->size())};
+    } else {
+        syncIndex();
+        const auto [blockIndex, offset] = fenwickFind(m_lineTree, n);
+        place = {m_blocks[blockIndex], offset};
     }
-    return {};
-}
-
-int CodeEditBuffer::rankOf(const Block *b) const
-{
-    root();
-    int rank = blocksOf(b->left);
-    for (const Block *p = b->parent; p; b = p, p = p->parent) {
-        if (p->right == b)
-            rank += blocksOf(p->left) + 1;
-    }
-    return rank;
+    m_lastLine = n;
+    m_lastPlace = place;
+    m_lastGeneration = m_generation;
+    return place;
 }
 
 void CodeEditBuffer::setParser(CodeEditParser *parser)
 {
     m_parser = parser;
-    for (Block *b = m_first; b; b = b->next) {
+    for (Block *b : m_blocks) {
         for (CodeEditLine &l : b->lines)
             l.m_dirty = true;
         b->dirty = b->size();
-        updateUp(b);
     }
+    rebuildIndex();
     m_needsSweep = true;
 }
 
 void CodeEditBuffer::append(const QString &text)
 {
-    if (!m_last || m_last->size() >= targetBlockLines) {
+    if (m_blocks.empty() || m_blocks.back()->size() >= targetBlockLines) {
+        syncIndex();
         auto *b = new Block;
-        b->priority = m_random = m_random * 1664525u + 1013904223u;
         b->lines.reserve(targetBlockLines);
-        b->prev = m_last;
-        if (m_last)
-            m_last->next = b;
-        else
-            m_first = b;
-        pull(b);
-        m_root = detachedRoot(merge(root(), b));
-        m_last = b;
+        m_blocks.push_back(b);
+        if (int(m_blocks.size()) > m_leafBase) {
+            rebuildIndex();
+        } else {
+            // A new last block: its Fenwick node sums the blocks it covers.
+            b->index = int(m_blocks.size()) - 1;
+            const int i = b->index + 1;
+            m_lineTree.push_back(fenwickPrefix(m_lineTree, i - 1)
+                                 - fenwickPrefix(m_lineTree, i - lowBit(i)));
+            m_dirtyTree.push_back(fenwickPrefix(m_dirtyTree, i - 1)
+                                  - fenwickPrefix(m_dirtyTree, i - lowBit(i)));
+        }
     }
-    m_last->lines.emplace_back(text);
-    m_last->longest = std::max(m_last->longest, int(text.size()));
-    ++m_last->dirty;
+    Block *last = m_blocks.back();
+    last->lines.emplace_back(text);
+    last->longest = std::max(last->longest, int(text.size()));
+    ++last->dirty;
     m_lastPending = true;
     ++m_lineCount;
     ++m_generation;
@@ -224,13 +230,10 @@ void CodeEditBuffer::append(const QString &text)
 
 void CodeEditBuffer::clear()
 {
-    for (Block *b = m_first; b;) {
-        Block *next = b->next;
+    for (Block *b : m_blocks)
         delete b;
-        b = next;
-    }
-    m_root = m_first = m_last = nullptr;
-    m_lastPending = false;
+    m_blocks.clear();
+    rebuildIndex();
     m_lineCount = 0;
     m_cursor = -1;
     ++m_generation;
@@ -277,7 +280,7 @@ CodeEditLine *CodeEditBuffer::getNextLine()
     if (m_cursorGeneration == m_generation) {
         Place &p = m_cursorPlace;
         if (++p.index >= p.block->size()) {
-            p.block = p.block->next;
+            p.block = nextBlock(p.block);
             p.index = 0;
         }
         return &p.block->lines[p.index];
@@ -318,58 +321,21 @@ void CodeEditBuffer::setLine(int n, const QString &text)
         setLineText(p, text);
 }
 
-void CodeEditBuffer::insertBlocksAfter(Block *after, Block *chain)
+void CodeEditBuffer::insertBlocksAfter(Block *after, std::vector<Block *> &&blocks)
 {
-    // chain: blocks linked through next, totals counted, not yet in the index.
-    root();
-    Block *tree = nullptr;
-    Block *tail = chain;
-    for (Block *b = chain; b; b = b->next) {
-        b->priority = m_random = m_random * 1664525u + 1013904223u;
-        b->left = b->right = nullptr;
-        pull(b);
-        tree = merge(tree, b);
-        tail = b;
-    }
-    tree = detachedRoot(tree);
-    chain->prev = after;
-    tail->next = after->next;
-    if (after->next)
-        after->next->prev = tail;
-    else
-        m_last = tail;
-    after->next = chain;
-
-    Block *left = nullptr;
-    Block *right = nullptr;
-    split(root(), rankOf(after) + 1, left, right);
-    m_root = detachedRoot(merge(merge(detachedRoot(left), tree), detachedRoot(right)));
+    syncIndex();
+    m_blocks.insert(m_blocks.begin() + after->index + 1, blocks.begin(), blocks.end());
+    rebuildIndex();
 }
 
 void CodeEditBuffer::removeBlocks(Block *first, int count)
 {
-    Block *left = nullptr;
-    Block *middle = nullptr;
-    Block *right = nullptr;
-    split(root(), rankOf(first), left, middle);
-    split(detachedRoot(middle), count, middle, right);
-    m_root = detachedRoot(merge(detachedRoot(left), detachedRoot(right)));
-
-    Block *before = first->prev;
-    Block *b = first;
-    for (int i = 0; i < count; ++i) {
-        Block *next = b->next;
-        delete b;
-        b = next;
-    }
-    if (before)
-        before->next = b;
-    else
-        m_first = b;
-    if (b)
-        b->prev = before;
-    else
-        m_last = before;
+    syncIndex();
+    const auto from = m_blocks.begin() + first->index;
+    for (auto it = from; it != from + count; ++it)
+        delete *it;
+    m_blocks.erase(from, from + count);
+    rebuildIndex();
 }
 
 void CodeEditBuffer::splitOversized(Block *b)
@@ -379,8 +345,7 @@ void CodeEditBuffer::splitOversized(Block *b)
     // Keep the first chunk here and move the rest into new blocks; a short
     // last chunk joins the one before it.
     const int total = b->size();
-    Block *chain = nullptr;
-    Block *tail = nullptr;
+    std::vector<Block *> added;
     int from = targetBlockLines;
     while (from < total) {
         int to = std::min(from + targetBlockLines, total);
@@ -390,19 +355,13 @@ void CodeEditBuffer::splitOversized(Block *b)
         nb->lines.reserve(to - from);
         std::move(b->lines.begin() + from, b->lines.begin() + to, std::back_inserter(nb->lines));
         nb->recount();
-        nb->prev = tail;
-        if (tail)
-            tail->next = nb;
-        else
-            chain = nb;
-        tail = nb;
+        added.push_back(nb);
         from = to;
     }
     b->lines.erase(b->lines.begin() + targetBlockLines, b->lines.end());
     b->lines.shrink_to_fit();
     b->recount();
-    updateUp(b);
-    insertBlocksAfter(b, chain);
+    insertBlocksAfter(b, std::move(added));
 }
 
 void CodeEditBuffer::normalise(Block *b)
@@ -411,12 +370,12 @@ void CodeEditBuffer::normalise(Block *b)
         splitOversized(b);
         return;
     }
-    if (b->size() >= minBlockLines || (!b->prev && !b->next))
+    if (b->size() >= minBlockLines || m_blocks.size() == 1)
         return;
     // Too small: join the neighbour after it (or the one before, at the end),
     // then split again when the two together are too many.
-    Block *keep = b->next ? b : b->prev;
-    Block *gone = keep->next;
+    Block *keep = nextBlock(b) ? b : previousBlock(b);
+    Block *gone = nextBlock(keep);
     std::move(gone->lines.begin(), gone->lines.end(), std::back_inserter(keep->lines));
     gone->lines.clear();
     removeBlocks(gone, 1);
@@ -446,23 +405,34 @@ void CodeEditBuffer::removeLines(int from, int to)
     const Place first = locate(from);
     const Place last = locate(to);
     Block *b = first.block;
+    bool recount = false;
     if (first.block == last.block) {
-        b->lines.erase(b->lines.begin() + first.index, b->lines.begin() + last.index + 1);
+        // Totals follow from the removed lines alone, so the rest of the
+        // block is not read again.
+        const auto begin = b->lines.begin() + first.index;
+        const auto end = b->lines.begin() + last.index + 1;
+        for (auto it = begin; it != end; ++it) {
+            b->dirty -= it->m_dirty ? 1 : 0;
+            recount = recount || it->m_text.size() == b->longest;
+        }
+        b->lines.erase(begin, end);
     } else {
+        recount = true;
         // Keep the head of the first block and the tail of the last one in the
         // first block; every block from the second to the last goes.
         b->lines.erase(b->lines.begin() + first.index, b->lines.end());
         std::move(last.block->lines.begin() + last.index + 1, last.block->lines.end(),
                   std::back_inserter(b->lines));
-        removeBlocks(b->next, rankOf(last.block) - rankOf(b));
+        removeBlocks(nextBlock(b), last.block->index - b->index);
     }
     m_lineCount -= to - from + 1;
     ++m_generation;
-    b->recount();
+    if (recount)
+        b->recount();
     updateUp(b);
     if (b->lines.empty()) {
-        if (b->prev || b->next) {
-            Block *neighbour = b->next ? b->next : b->prev;
+        if (m_blocks.size() > 1) {
+            Block *neighbour = nextBlock(b) ? nextBlock(b) : previousBlock(b);
             removeBlocks(b, 1);
             normalise(neighbour);
         } else {
@@ -533,7 +503,7 @@ QString CodeEditBuffer::text(CodeEditBufferPosition start, CodeEditBufferPositio
     QString result = first.mid(start.column);
     for (int line = start.line + 1; line <= end.line; ++line) {
         if (++p.index >= p.block->size()) {
-            p.block = p.block->next;
+            p.block = nextBlock(p.block);
             p.index = 0;
             if (!p.block)
                 break;
@@ -547,30 +517,23 @@ QString CodeEditBuffer::text(CodeEditBufferPosition start, CodeEditBufferPositio
 
 int CodeEditBuffer::longestLineLength() const
 {
-    const Block *r = root();
-    return r ? r->subLongest : 0;
+    syncIndex();
+    return m_longestTree[1];
 }
 
 int CodeEditBuffer::firstDirtyLine() const
 {
-    const Block *t = root();
-    if (!t || !t->subDirty)
+    syncIndex();
+    if (m_blocks.empty() || fenwickPrefix(m_dirtyTree, int(m_blocks.size())) == 0)
         return -1;
-    int base = 0;
-    while (t) {
-        if (t->left && t->left->subDirty) {
-            t = t->left;
-            continue;
-        }
-        base += linesOf(t->left);
-        if (t->dirty) {
-            for (int i = 0; i < t->size(); ++i) {
-                if (t->lines[i].m_dirty)
-                    return base + i;
-            }
-        }
-        base += t->size();
-        t = t->right;
+    // The first block whose dirty count is above 0 follows the longest run of
+    // blocks with none.
+    const int blockIndex = fenwickFind(m_dirtyTree, 0).first;
+    const Block *b = m_blocks[blockIndex];
+    const int base = fenwickPrefix(m_lineTree, blockIndex);
+    for (int i = 0; i < b->size(); ++i) {
+        if (b->lines[i].m_dirty)
+            return base + i;
     }
     return -1;
 }
@@ -612,7 +575,7 @@ void CodeEditBuffer::sweepFrom(int first, int limit)
         const Place above = locate(first - 1);
         const CodeEditLine &prev = above.block->lines[above.index];
         m_parser->state = prev.m_state;
-        m_parser->stateText = prev.m_stateText;
+        m_parser->stateText = prev.stateText();
         int delta = 0;
         parseLine(prev.m_text, delta);
         state = m_parser->state;
@@ -623,7 +586,7 @@ void CodeEditBuffer::sweepFrom(int first, int limit)
     Block *touched = nullptr;
     for (int n = first; p.block; ++n) {
         CodeEditLine &line = p.block->lines[p.index];
-        if (n > first && !line.m_dirty && line.m_state == state && line.m_stateText == stateText)
+        if (n > first && !line.m_dirty && line.m_state == state && line.stateText() == stateText)
             break;
         if (n > limit) {
             markDirty(p.block, line);
@@ -640,7 +603,7 @@ void CodeEditBuffer::sweepFrom(int first, int limit)
             --p.block->dirty;
         }
         line.m_state = state;
-        line.m_stateText = stateText;
+        line.setStateText(stateText);
         line.m_depth = depth;
         m_parser->state = state;
         m_parser->stateText = stateText;
@@ -655,7 +618,7 @@ void CodeEditBuffer::sweepFrom(int first, int limit)
                                      : 0;
         line.m_flags = (line.m_flags & ~CodeEditLine::BlockMarkerMask) | marker;
         if (++p.index >= p.block->size()) {
-            p.block = p.block->next;
+            p.block = nextBlock(p.block);
             p.index = 0;
         }
     }
@@ -701,7 +664,7 @@ const QString *CodeEditBuffer::colouredLine(int n, int tabSize, bool showWhitesp
     sweepUpTo(n);
     const CodeEditLine *line = lineAt(n);
     m_parser->state = line->m_state;
-    m_parser->stateText = line->m_stateText;
+    m_parser->stateText = line->stateText();
     int delta = 0;
     parseLine(expandTabs(line->m_text, tabSize, showWhitespace), delta);
     return &sharedColourBuffer();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CodeEditParser;
 
@@ -84,37 +85,46 @@ private:
         int index = 0;
     };
 
-    Block *root() const;
+    void syncIndex() const;
     Place locate(int n) const;
     void updateUp(Block *b) const;
+    void rebuildIndex();
+    Block *nextBlock(const Block *b) const;
+    Block *previousBlock(const Block *b) const;
     void markDirty(Block *b, CodeEditLine &line);
     void setLineText(Place place, QString text);
     void insertLinesAfter(Place place, std::vector<CodeEditLine> &&lines);
     void removeLines(int from, int to);
     void normalise(Block *b);
     void splitOversized(Block *b);
-    void insertBlocksAfter(Block *after, Block *chain);
+    void insertBlocksAfter(Block *after, std::vector<Block *> &&blocks);
     void removeBlocks(Block *first, int count);
-    int rankOf(const Block *b) const;
     void sweepUpTo(int limit);
     void sweepFrom(int first, int limit);
     void parseLine(const QString &text, int &delta);
 
     CodeEditParser *m_parser = nullptr;
-    mutable Block *m_root = nullptr;
-    Block *m_first = nullptr;
-    Block *m_last = nullptr;
-    // Appends change only the last block's own totals; the index above it is
-    // brought up to date when next read.
+    // The blocks in order, owned, and the index over them: Fenwick trees of
+    // line and dirty counts and a max tree of line lengths, all in flat
+    // arrays, so that finding a line touches a few cache lines.
+    std::vector<Block *> m_blocks;
+    mutable std::vector<int> m_lineTree;
+    mutable std::vector<int> m_dirtyTree;
+    mutable std::vector<int> m_longestTree;
+    int m_leafBase = 1;
+    // Appends change only the last block's own totals; the index is brought
+    // up to date when next read.
     mutable bool m_lastPending = false;
     int m_lineCount = 0;
     bool m_needsSweep = false;
-    std::uint32_t m_random = 0x9E3779B9u;
 
     // The walk's position: a line index, with its place cached while no line
-    // was inserted or removed.
+    // was inserted or removed; the last place found is cached the same way.
     int m_cursor = -1;
     mutable Place m_cursorPlace;
     mutable std::uint64_t m_cursorGeneration = 0;
+    mutable int m_lastLine = -1;
+    mutable Place m_lastPlace;
+    mutable std::uint64_t m_lastGeneration = 0;
     std::uint64_t m_generation = 1;
 };

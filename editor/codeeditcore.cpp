@@ -96,6 +96,20 @@ void CodeEditCore::setRightMargin(int columns) { shared().rightMargin = columns;
 // ---------------------------------------------------------------------------
 // Caret, selection and columns
 
+// Read from the line's record, without touching its text.
+const QString &CodeEditCore::lineTextRef(int line) const
+{
+    static const QString none;
+    const CodeEditLine *l = m_buffer.lineAt(line);
+    return l ? l->text() : none;
+}
+
+int CodeEditCore::lineLength(int line) const
+{
+    const CodeEditLine *l = m_buffer.lineAt(line);
+    return l ? int(l->text().size()) : 0;
+}
+
 void CodeEditCore::setCaret(CodeEditBufferPosition position, bool unclamped)
 {
     if (position.line < 0)
@@ -109,7 +123,7 @@ void CodeEditCore::setCaret(CodeEditBufferPosition position, bool unclamped)
             m_rememberedColumn = position.column;
         }
         if (m_selectionMode != BlockSelection)
-            position.column = std::min(position.column, int(m_buffer.lineText(position.line).size()));
+            position.column = std::min(position.column, lineLength(position.line));
     }
     if (position == m_caret)
         return;
@@ -210,7 +224,7 @@ CodeEditBufferPosition CodeEditCore::displayPosition(CodeEditBufferPosition posi
 {
     if (position.column < 0)
         return CodeEditBufferPosition::none();
-    const QString text = m_buffer.lineText(position.line);
+    const QString &text = lineTextRef(position.line);
     int display = 0;
     for (int i = 0; i < position.column; ++i) {
         if (i < text.size() && text.at(i) == QLatin1Char('\t'))
@@ -223,7 +237,7 @@ CodeEditBufferPosition CodeEditCore::displayPosition(CodeEditBufferPosition posi
 
 CodeEditBufferPosition CodeEditCore::characterPosition(CodeEditBufferPosition position) const
 {
-    const QString text = m_buffer.lineText(position.line);
+    const QString &text = lineTextRef(position.line);
     if (!text.contains(QLatin1Char('\t')))
         return position;
     int display = 0;
@@ -244,7 +258,7 @@ int CodeEditCore::indentWidth(int line) const
     if (line < 0)
         return 0;
     int width = 0;
-    for (const QChar c : m_buffer.lineText(line)) {
+    for (const QChar c : lineTextRef(line)) {
         if (c == QLatin1Char(' '))
             ++width;
         else if (c == QLatin1Char('\t'))
@@ -508,13 +522,7 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
         return;
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
-    if (m_useTabs) {
-        const CodeEditBufferPosition display = displayPosition(position);
-        padToPosition(position);
-        position = characterPosition(display);
-    } else {
-        padToPosition(position);
-    }
+    position = padded(position);
     const CodeEditBufferPosition end = m_buffer.insertText(position, text);
     textChanged();
     if (m_buffer.lineCount() > before)
@@ -530,7 +538,11 @@ void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPositi
         return;
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
-    padToPosition(start);
+    const CodeEditBufferPosition endDisplay = displayPosition(end);
+    const CodeEditBufferPosition paddedStart = padded(start);
+    if (paddedStart != start && end.line == start.line)
+        end = characterPosition(endDisplay);
+    start = paddedStart;
     if (rec && start != end)
         record(std::make_unique<CodeEditDeleteAction>(m_buffer.text(start, end), start, end));
     m_buffer.deleteText(start, end);
@@ -546,7 +558,7 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
         return;
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
-    padToPosition(position);
+    position = padded(position);
     // The replaced span ends where the old text ends, on a later line when it
     // holds line breaks.
     m_buffer.deleteText(position, endOfText(position, oldText));
@@ -772,9 +784,17 @@ void CodeEditCore::insertWhitespace(bool useTabs, CodeEditBufferPosition positio
 
 void CodeEditCore::padLine(CodeEditBufferPosition position)
 {
-    const int length = int(m_buffer.lineText(position.line).size());
+    const int length = lineLength(position.line);
     if (length < position.column)
         insertWhitespace(m_useTabs, {position.line, length}, position.column - length, true);
+}
+
+// Pads up to position and answers where that place now is: with tabs, the
+// padding holds fewer characters than the display columns it fills.
+CodeEditBufferPosition CodeEditCore::padded(CodeEditBufferPosition position)
+{
+    const CodeEditBufferPosition display = displayPosition(position);
+    return padToPosition(position) ? characterPosition(display) : position;
 }
 
 bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
@@ -787,7 +807,7 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
     if (missing > 0) {
         const CodeEditBufferPosition at = count == 0
             ? CodeEditBufferPosition(0, 0)
-            : CodeEditBufferPosition(count - 1, int(m_buffer.lineText(count - 1).size()));
+            : CodeEditBufferPosition(count - 1, lineLength(count - 1));
         const QString breaks(missing, QLatin1Char('\n'));
         const CodeEditBufferPosition end = m_buffer.insertText(at, breaks);
         record(std::make_unique<CodeEditInsertAction>(breaks, at, end));
@@ -795,7 +815,7 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
         textChanged();
         emit numberOfLinesChanged(at.line + 1, m_buffer.lineCount() - count);
     }
-    const int length = int(m_buffer.lineText(position.line).size());
+    const int length = lineLength(position.line);
     if (position.column > length) {
         insertWhitespace(m_useTabs, {position.line, length}, position.column - length, true);
         return m_useTabs;

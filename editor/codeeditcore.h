@@ -173,8 +173,12 @@ private:
     friend class CodeEditReplaceAction;
 
     class Bracket;
+    int lineLength(int line) const;
+    // Valid until the next change of the buffer.
+    const QString &lineTextRef(int line) const;
     void record(std::unique_ptr<CodeEditAction> action);
     void textChanged();
+    CodeEditBufferPosition padded(CodeEditBufferPosition position);
     void keepCaretInView();
     void refreshAnchorDisplay();
     void dropColumnBlock();

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class CodeEditLine
 {
 public:
@@ -33,7 +35,7 @@ public:
     void setFlags(int flags) { m_flags = flags; }
     // The parser's state at the start of the line; -1 while unknown.
     int state() const { return m_state; }
-    const QString &stateText() const { return m_stateText; }
+    const QString &stateText() const { return m_stateText ? *m_stateText : noText(); }
     // The text changed since the sweep last parsed the line.
     bool isDirty() const { return m_dirty; }
     // Block nesting at the start of the line, as the sweep last found it.
@@ -42,8 +44,25 @@ public:
 private:
     friend class CodeEditBuffer;
 
+    static const QString &noText()
+    {
+        static const QString none;
+        return none;
+    }
+    // Most lines start in a state without text; they keep no string for it,
+    // which keeps the record at 48 bytes.
+    void setStateText(const QString &text)
+    {
+        if (text.isEmpty())
+            m_stateText.reset();
+        else if (m_stateText)
+            *m_stateText = text;
+        else
+            m_stateText = std::make_unique<QString>(text);
+    }
+
     QString m_text;
-    QString m_stateText;
+    std::unique_ptr<QString> m_stateText;
     int m_flags = 0;
     int m_state = -1;
     int m_depth = 0;

@@ -1,6 +1,7 @@
 #include "editor/codeeditcore.h"
 #include "editor/keyboardmacro.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PadCase {"tabsThenSpace", true, "ab", 9, "ab\t\t X"},
                       PadCase {"oneTabToTheStop", true, "ab", 4, "ab\tX"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, ReplaceAndDeleteBeyondTheLineWithTabsWorkWhereThePaddingEnds)
+{
+    core.setTabSize(4);
+    core.setUseTabs(true);
+    fill(core, {"cd", "next"});
+    core.replaceText({0, 4}, QString(), QStringLiteral("X\nY"));
+    EXPECT_EQ(textsOf(core), QStringList({"cd\tX", "Y", "next"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"cd", "next"}));
+    core.deleteText({0, 5}, {1, 1});
+    EXPECT_EQ(textsOf(core), QStringList({"cd\t ext"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"cd", "next"}));
+}
 
 TEST_F(CoreTest, PaddingCreatesMissingLines)
 {
@@ -579,5 +595,76 @@ TEST_F(CoreTest, ClosingKeepsTheCaretInTheVisibleColumns)
     EXPECT_LE(core.caret().column - view.leftColumn(), 10);
     core.setViewport(nullptr);
 }
+
+class CoreUndoScript : public ::testing::TestWithParam<quint32>
+{
+};
+
+// Random edits anywhere, padding with tabs or spaces included: each new step
+// undoes to the text before it and redoes to the text after it, and in the
+// end undo all and redo all bring back the first and the last text.
+TEST_P(CoreUndoScript, UndoAllAndRedoAllRestoreTheTexts)
+{
+    QRandomGenerator rng(GetParam());
+    auto below = [&](int n) { return n > 0 ? int(rng.bounded(n)) : 0; };
+    CodeEditCore core;
+    core.setTabSize(4);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QString(below(12), QLatin1Char('a' + i % 26)) + (i % 5 ? "" : "\t{");
+    fill(core, lines);
+    const QStringList before = textsOf(core);
+    static const QString pieces[] = {"x", "\n", "ab\ncd", "\t", "  ", "\n\n\n", "line\r\nend"};
+    for (int step = 0; step < 400; ++step) {
+        const QStringList stepBefore = textsOf(core);
+        const int stepsBefore = core.undoCount();
+        core.setUseTabs(below(2));
+        const int line = below(core.buffer().lineCount() + 2);
+        const Pos p(line, below(int(core.buffer().lineText(line).size()) + 4));
+        const QString &text = pieces[below(7)];
+        switch (below(6)) {
+        case 0:
+            core.insertText(p, text);
+            break;
+        case 1:
+            core.deleteText(p, {p.line + below(3), below(6)});
+            break;
+        case 2: {
+            const Pos end(p.line + below(2), below(5));
+            core.replaceText(p, core.buffer().text(p, end), text);
+            break;
+        }
+        case 3:
+            core.setSelectionMode(below(2));
+            core.setCaret(p);
+            core.overtype(QStringLiteral("ov"));
+            core.setSelectionMode(CodeEditCore::StreamSelection);
+            break;
+        case 4:
+            core.insertBlock({p.line, below(8)}, 1 + below(3), text, below(2));
+            break;
+        default:
+            core.setCaret(p);
+            core.typeText(text.left(1));
+            break;
+        }
+        if (core.undoCount() > stepsBefore) {
+            const QStringList stepAfter = textsOf(core);
+            core.undo();
+            ASSERT_EQ(textsOf(core), stepBefore) << "step " << step;
+            core.redo();
+            ASSERT_EQ(textsOf(core), stepAfter) << "step " << step;
+        }
+    }
+    const QStringList after = textsOf(core);
+    core.undoAll();
+    EXPECT_EQ(textsOf(core), before);
+    EXPECT_FALSE(core.isModified());
+    core.redoAll();
+    EXPECT_EQ(textsOf(core), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CoreUndoScript, ::testing::Values(1u, 2u, 3u, 4u, 5u),
+                         [](const auto &info) { return "seed" + std::to_string(info.param); });
 
 } // namespace
