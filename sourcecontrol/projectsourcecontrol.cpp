@@ -1,0 +1,414 @@
+#include "sourcecontrol/projectsourcecontrol.h"
+
+#include "gui/images/imagecatalogue.h"
+#include "gui/lists/zorvanlistview.h"
+#include "project/buildlog.h"
+#include "project/buildlogitem.h"
+#include "project/projectelement.h"
+#include "projectwindow/projectitem.h"
+#include "mainwindow/zorvanwindow.h"
+#include "sourcecontrol/sourcecodecontrolexplorer.h"
+#include "sourcecontrol/sourcecodecontrolsettingsdialog.h"
+#include "sourcecontrol/sourcecodecontrolswitchbranchdialog.h"
+#include "sourcecontrol/sourcecontrol.h"
+#include "sourcecontrol/sourcecontrolprovider.h"
+#include "sourcecontrol/vcsguard.h"
+
+#include <QAction>
+#include <QMutexLocker>
+
+namespace {
+
+SourceControl &control()
+{
+    return SourceControl::instance();
+}
+
+SourceControlProvider *currentProvider()
+{
+    return control().registry.currentProvider();
+}
+
+QString normaliseFolderPath(QString text)
+{
+    while (text.contains(QLatin1String("//")))
+        text.replace(QLatin1String("//"), QLatin1String("/"));
+    if (text.startsWith(QLatin1Char('/')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+bool isSubPath(const QString &directory, const QString &path, QString &rest)
+{
+    const QString dir = normaliseFolderPath(directory);
+    const QString full = normaliseFolderPath(path);
+    if (dir == full) {
+        rest = QString();
+        return true;
+    }
+    if (full.startsWith(dir + QLatin1Char('/'))) {
+        rest = full.mid(dir.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+ProjectSourceControl::ProjectSourceControl(ProjectWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+    window->setSourceControl(this);
+    connect(&control(), &SourceControl::statusQueryFinished, this,
+        &ProjectSourceControl::statusQueryFinished);
+}
+
+ProjectSourceControl::~ProjectSourceControl()
+{
+    if (m_window)
+        m_window->setSourceControl(nullptr);
+}
+
+bool ProjectSourceControl::statusThreadIdle() const
+{
+    return control().statusThreadIdle;
+}
+
+// ---- discovery and login ----
+
+void ProjectSourceControl::discoverSourceControl(const QByteArray &directory)
+{
+    if (m_window->vcsActive)
+        return;
+    SourceControlRegistry &registry = control().registry;
+    registry.setCurrent(-1);
+    for (int i = 0; i < registry.registrations().size(); ++i) {
+        SourceControlProvider *provider = registry.registrations()[i].provider;
+        if (provider && provider->detect(directory, m_window->repository)) {
+            registry.setCurrent(i);
+            break;
+        }
+    }
+    SourceControlProvider *provider = registry.currentProvider();
+    if (!m_window->loggedIn) {
+        m_window->loggedIn = provider && provider->restoreLogin(m_window->login);
+        if (!m_window->loggedIn)
+            m_window->login = SourceControlLogin();
+    }
+    // A failed login leaves source control off without a message.
+    if (provider && provider->login(m_window->login, m_window->repository)) {
+        m_window->vcsActive = true;
+        refreshSourceControlStatus();
+    }
+}
+
+void ProjectSourceControl::configureSourceControl()
+{
+    SourceControlProvider *provider = currentProvider();
+    if (!provider)
+        return;
+    const SourceControlRegistration *registration = control().registry.current();
+    for (;;) {
+        SourceCodeControlSettingsDialog dialog(
+            m_window, registration ? registration->name : QString(), m_window->login);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const SourceControlLogin login = dialog.enteredLogin();
+        QMutexLocker locker(&control().mutex());
+        if (provider->login(login, m_window->repository)) {
+            m_window->login = login;
+            m_window->loggedIn = true;
+            return;
+        }
+        locker.unlock();
+        showSourceControlError(provider);
+    }
+}
+
+void ProjectSourceControl::vcsShowSourceControlExplorer()
+{
+    VcsGuard guard;
+    SourceCodeControlExplorer explorer(
+        m_window, QStringLiteral("Repository Explorer"), currentProvider(), false);
+    explorer.exec();
+}
+
+void ProjectSourceControl::vcsSwitchBranch()
+{
+    VcsGuard guard;
+    SourceCodeControlSwitchBranchDialog dialog(mainWindow, currentProvider());
+    dialog.exec();
+}
+
+void ProjectSourceControl::disconnectSourceControl()
+{
+    if (!m_window->vcsActive)
+        return;
+    {
+        QMutexLocker locker(&control().mutex());
+        if (SourceControlProvider *provider = currentProvider())
+            provider->disconnect();
+    }
+    m_window->vcsActive = false;
+    m_window->loggedIn = false;
+    m_window->login = SourceControlLogin();
+    refreshSourceControlStatus();
+}
+
+// ---- refreshing ----
+
+void ProjectSourceControl::refreshSourceControlStatus()
+{
+    m_openQueryGroup = nullptr;
+    control().statusThreadIdle = true;
+    BuildLog *log = control().log();
+    log->clear();
+    log->beginGroup(QStringLiteral("Purging current source control status"), 0x4000);
+    m_purgeTime = BuildLog::now();
+    m_purgePending = true;
+    m_controlledCount = 0;
+    m_window->clearQueues();
+    m_pathIndex.clear();
+    QAction *filter = m_window->sourceControlFilterAction();
+    if (!m_window->vcsActive)
+        filter->setChecked(false);
+    filter->setEnabled(m_window->vcsActive);
+    for (ProjectItem *item : m_window->allItems()) {
+        setItemVcsState(item, VcsRecord::Unknown);
+        m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
+    }
+    log->endGroup(QString(), QString());
+    if (SourceControlProvider *provider = currentProvider()) {
+        VcsGuard guard;
+        provider->purgeStatus();
+    }
+    m_window->refresh(false);
+}
+
+void ProjectSourceControl::registerPath(ProjectItem *item)
+{
+    QList<ProjectItem *> &items = m_pathIndex[item->vcs.workingCopyPath];
+    if (!items.contains(item))
+        items.append(item);
+}
+
+void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
+{
+    VcsRecord &record = item->vcs;
+    const int kind = item->kind();
+    int state = VcsRecord::NotControllable;
+    if (kind == ProjectItem::SolutionItem || kind == ProjectItem::FileItem
+        || (kind == ProjectItem::ProjectKind && item->hasPath()))
+        state = m_window->vcsActive ? requested : VcsRecord::NotControllable;
+    record.state = state;
+
+    if (requested == VcsRecord::Unknown && m_window->vcsActive
+        && state != VcsRecord::NotControllable) {
+        QString rest;
+        if (!isSubPath(QString::fromLocal8Bit(m_window->repository.root),
+                item->getPath().toString(), rest)) {
+            record.state = VcsRecord::NotControllable;
+            record.workingCopyPath = QString();
+        } else {
+            record.workingCopyPath = rest.isNull() ? QStringLiteral("") : rest;
+            registerPath(item);
+        }
+    }
+
+    if (kind == ProjectItem::SolutionItem)
+        record.pixmap = *solutionPixmap();
+    else if ((kind == ProjectItem::FileItem || (kind == ProjectItem::ProjectKind && item->hasPath()))
+        && item->pixmap(0))
+        record.pixmap = *item->pixmap(0);
+    else
+        record.pixmap = *documentPixmap();
+
+    int badge = 0;
+    switch (record.state) {
+    case VcsRecord::NotControllable:
+        record.stateText = QStringLiteral("Not Controllable");
+        clearVcsDetails(item);
+        break;
+    case VcsRecord::Unknown:
+        record.stateText = QStringLiteral("Unknown at Present");
+        clearVcsDetails(item);
+        item->setPixmap(ProjectItem::sourceControlColumn, *vcsBusyPixmap());
+        break;
+    case VcsRecord::NotControlled:
+        record.stateText = QStringLiteral("Not Controlled");
+        clearVcsDetails(item);
+        break;
+    default: {
+        const int flags = record.flags;
+        record.stateText = flags & SourceControlStatus::Modified ? QStringLiteral("Modified")
+            : flags & SourceControlStatus::UpdateAvailable       ? QStringLiteral("Update Available")
+            : flags & SourceControlStatus::Added                 ? QStringLiteral("Added")
+            : flags & SourceControlStatus::Removed               ? QStringLiteral("Removed")
+                                                                 : QStringLiteral("Clean");
+        badge = flags & SourceControlStatus::Conflict ? 1
+            : flags & SourceControlStatus::Modified   ? 2
+            : flags & SourceControlStatus::UpdateAvailable ? 13
+                                                           : 0;
+        const QPixmap *icon = flags & SourceControlStatus::UpdateAvailable ? vcsUpdateAvailablePixmap()
+            : flags & SourceControlStatus::Modified                       ? vcsLocalChangePixmap()
+                                                                          : vcsInRepositoryPixmap();
+        item->setPixmap(ProjectItem::sourceControlColumn, *icon);
+        break;
+    }
+    }
+    item->setColumnIcon(ProjectItem::sourceControlColumn, badge);
+    item->setText(ProjectItem::sourceControlColumn, record.stateText);
+    item->repaint();
+}
+
+void ProjectSourceControl::clearVcsDetails(ProjectItem *item)
+{
+    VcsRecord &record = item->vcs;
+    record.flags = 0;
+    record.baseRevision = QString();
+    record.repositoryRevision = QString();
+    record.note = QString();
+    record.detail = QString();
+}
+
+void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
+{
+    m_window->unqueue(item);
+    if (!(item->refreshFlags))
+        m_window->statusRefreshTimer()->start(0);
+    setItemVcsState(item, VcsRecord::Unknown);
+    SourceControlProvider *provider = currentProvider();
+    if (item->vcs.state == VcsRecord::Unknown && m_window->vcsActive && provider) {
+        const QString path = item->vcs.workingCopyPath;
+        BuildLog *log = control().log();
+        if (control().lockHeld) {
+            log->addNote(QStringLiteral("VCS lock held when refreshing ") + path);
+            m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
+            return;
+        }
+        VcsGuard guard;
+        const QByteArray localPath = path.toLocal8Bit();
+        if (provider->status(localPath, nullptr)) {
+            log->beginGroup(QStringLiteral("Probing VCS successful for ") + path, 0x4000);
+            SourceControlStatus status;
+            provider->status(localPath, &status);
+            updateSourceControlStatus(path, status);
+            log->endGroup(QString(), QString());
+        } else if (control().statusThreadIdle && control().statusThread) {
+            m_openQueryGroup = log->beginGroup(log->groupItem(),
+                QStringLiteral("Launching background VCS status query in ")
+                    + repositoryPath(path.left(std::max<qsizetype>(path.lastIndexOf('/'), 0))),
+                0x24000);
+            control().statusThreadIdle = false;
+            m_queryStopwatch.restart();
+            control().statusThread->start(localPath);
+        } else {
+            log->addNote(QStringLiteral("VCS thread is busy when refreshing ") + path);
+            m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
+        }
+    }
+    if (m_window->sourceControlFilterAction()->isChecked())
+        m_window->filterTimer()->start(100);
+}
+
+void ProjectSourceControl::statusQueryFinished(const QByteArray &path)
+{
+    // The queried path's results; the others are ready from the cache as
+    // their refresh steps come.
+    SourceControlProvider *provider = currentProvider();
+    SourceControlStatus status;
+    if (provider && provider->status(path, &status))
+        updateSourceControlStatus(QString::fromLocal8Bit(path), status);
+    if (m_openQueryGroup)
+        control().log()->endGroup(m_openQueryGroup, QString(), QString());
+    m_openQueryGroup = nullptr;
+    control().statusThreadIdle = true;
+    m_window->statusRefreshTimer()->start(0);
+}
+
+void ProjectSourceControl::updateSourceControlStatus(
+    const QString &path, const SourceControlStatus &status)
+{
+    const QList<ProjectItem *> items = m_pathIndex.value(path);
+    for (ProjectItem *item : items) {
+        if (item->vcs.state == VcsRecord::NotControllable)
+            continue;
+        if (status.flags & SourceControlStatus::Controlled) {
+            VcsRecord &record = item->vcs;
+            record.flags = status.flags;
+            record.detail = QString::fromLocal8Bit(status.detail);
+            record.baseRevision = QString::fromLocal8Bit(status.baseRevision);
+            record.repositoryRevision = QString::fromLocal8Bit(status.repositoryRevision);
+            record.note = QString::fromLocal8Bit(status.note);
+            ++m_controlledCount;
+            setItemVcsState(item, VcsRecord::Controlled);
+        } else {
+            setItemVcsState(item, VcsRecord::NotControlled);
+        }
+        m_window->unqueue(item);
+        if (!item->refreshFlags)
+            m_window->statusRefreshTimer()->start(0);
+        Q3ListViewItem *owner = item;
+        while (auto *projectItem = dynamic_cast<ProjectItem *>(owner)) {
+            if (projectItem->kind() == ProjectItem::ProjectKind || !owner->parent())
+                break;
+            if (!dynamic_cast<ProjectItem *>(owner->parent()))
+                break;
+            owner = owner->parent();
+        }
+        BuildLog *log = control().log();
+        log->beginGroup(QStringLiteral("Updating status for ") + repositoryPath(path)
+                + QStringLiteral(" in ") + owner->text(0),
+            0);
+        log->endGroup(QString(), QString());
+    }
+}
+
+void ProjectSourceControl::queuesEmptied()
+{
+    if (!m_purgePending || !control().statusThreadIdle)
+        return;
+    m_purgePending = false;
+    control().log()->addSuccess(QStringLiteral("Source control information is now up to date"),
+        0x1026000, m_purgeTime, m_controlledCount);
+}
+
+// ---- queries ----
+
+QString ProjectSourceControl::repositoryPath(const QString &path) const
+{
+    const QByteArray inRepository = m_window->repository.pathInRepository;
+    if (!inRepository.isEmpty())
+        return QString::fromLocal8Bit(inRepository) + QLatin1Char('/') + path;
+    return path;
+}
+
+QString ProjectSourceControl::repositoryUrl(const VcsRecord &record) const
+{
+    QString url = QString::fromLocal8Bit(m_window->repository.location);
+    if (!m_window->repository.pathInRepository.isEmpty())
+        url += QLatin1Char('/') + QString::fromLocal8Bit(m_window->repository.pathInRepository);
+    return url + QLatin1Char('/') + record.workingCopyPath;
+}
+
+ProjectItem *ProjectSourceControl::itemForVcsPath(const QString &path) const
+{
+    const QList<ProjectItem *> items = m_pathIndex.value(path);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void ProjectSourceControl::refreshSourceControlFile(const Path &file)
+{
+    for (ProjectItem *item : m_window->allItems()) {
+        if (item->vcs.state != VcsRecord::Controlled)
+            continue;
+        const bool same = item->element()
+            ? item->element()->equalsFileName(file, QStringLiteral("Common"))
+            : item->getPath() == file;
+        if (same)
+            m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
+    }
+}

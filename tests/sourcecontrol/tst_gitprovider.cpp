@@ -1,0 +1,220 @@
+#include "gitworld.h"
+
+#include "sourcecontrol/gitprovider.h"
+#include "sourcecontrol/sourcecontrolregistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// One working copy with a file in every state: clean, modified, added,
+// removed, untracked, in conflict, and changed upstream by the other clone.
+class GitStatusWorld
+{
+public:
+    GitStatusWorld()
+    {
+        world.seed({ "clean.c", "modify.c", "remove.c", "conflict.c", "update.c" });
+        // The other clone changes conflict.c, which a changes too.
+        GitWorld::write(world.b("conflict.c"), "theirs\n");
+        GitWorld::git(world.b(), { "commit", "-q", "-am", "theirs" });
+        GitWorld::git(world.b(), { "push", "-q" });
+        GitWorld::write(world.a("conflict.c"), "ours\n");
+        GitWorld::git(world.a(), { "commit", "-q", "-am", "ours" });
+        GitWorld::git(world.a(), { "pull", "-q", "--no-rebase" }, true);
+        // Then it changes update.c alone, after a merged.
+        GitWorld::write(world.b("update.c"), "newer\n");
+        GitWorld::git(world.b(), { "commit", "-q", "-am", "newer" });
+        GitWorld::git(world.b(), { "push", "-q" });
+        GitWorld::write(world.a("modify.c"), "changed\n");
+        GitWorld::git(world.a(), { "rm", "-q", "remove.c" });
+        GitWorld::write(world.a("added.c"), "new\n");
+        GitWorld::git(world.a(), { "add", "added.c" });
+        GitWorld::write(world.a("untracked.c"), "loose\n");
+        RepositoryInformation information;
+        detected = provider.detect(world.a().toLocal8Bit(), information);
+        location = information.location;
+        queried = provider.queryStatus();
+    }
+
+    GitWorld world;
+    GitProvider provider;
+    bool detected = false;
+    bool queried = false;
+    QByteArray location;
+};
+
+struct StatusCase
+{
+    const char *name;
+    const char *path;
+    int flags;
+};
+
+class GitStatus : public ::testing::TestWithParam<StatusCase>
+{
+protected:
+    static void SetUpTestSuite() { s_world = new GitStatusWorld; }
+    static void TearDownTestSuite()
+    {
+        delete s_world;
+        s_world = nullptr;
+    }
+    static GitStatusWorld *s_world;
+};
+
+GitStatusWorld *GitStatus::s_world = nullptr;
+
+} // namespace
+
+TEST_P(GitStatus, EachStateMapsToItsFlags)
+{
+    ASSERT_TRUE(s_world->detected);
+    ASSERT_TRUE(s_world->queried);
+    SourceControlStatus status;
+    ASSERT_TRUE(s_world->provider.status(GetParam().path, &status));
+    EXPECT_EQ(status.flags, GetParam().flags) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GitStatus,
+    ::testing::Values(StatusCase { "Clean", "clean.c", SourceControlStatus::Controlled },
+        StatusCase { "Modified", "modify.c",
+            SourceControlStatus::Controlled | SourceControlStatus::Modified },
+        StatusCase { "Added", "added.c",
+            SourceControlStatus::Controlled | SourceControlStatus::Added },
+        StatusCase { "Removed", "remove.c",
+            SourceControlStatus::Controlled | SourceControlStatus::Removed },
+        StatusCase { "Untracked", "untracked.c", 0 },
+        StatusCase { "Conflict", "conflict.c",
+            SourceControlStatus::Controlled | SourceControlStatus::Conflict
+                | SourceControlStatus::UpdateAvailable },
+        StatusCase { "UpdateAvailable", "update.c",
+            SourceControlStatus::Controlled | SourceControlStatus::UpdateAvailable },
+        StatusCase { "Root", "", SourceControlStatus::Controlled }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GitProvider, DetectsTheWorkTreeAndItsUpstream)
+{
+    GitWorld world;
+    world.seed({ "src/main.c" });
+    GitProvider provider;
+    RepositoryInformation information;
+    EXPECT_FALSE(provider.detect(world.path().toLocal8Bit(), information));
+    ASSERT_TRUE(provider.detect(world.a("src").toLocal8Bit(), information));
+    EXPECT_EQ(information.root, QDir(world.a()).canonicalPath().toLocal8Bit());
+    EXPECT_TRUE(information.location.endsWith("server.git"));
+    EXPECT_TRUE(information.pathInRepository.isEmpty());
+    // Without a query nothing is ready; after it everything is.
+    EXPECT_FALSE(provider.status("src/main.c", nullptr));
+    ASSERT_TRUE(provider.queryStatus());
+    EXPECT_TRUE(provider.status("src/main.c", nullptr));
+    SourceControlStatus status;
+    ASSERT_TRUE(provider.status("src", &status));
+    EXPECT_EQ(status.flags, SourceControlStatus::Controlled);
+    EXPECT_EQ(status.baseRevision, status.repositoryRevision);
+    provider.purgeStatus();
+    EXPECT_FALSE(provider.status("src/main.c", nullptr));
+
+    SourceControlLogin login;
+    EXPECT_FALSE(provider.restoreLogin(login));
+    EXPECT_TRUE(provider.login({ "me", "secret" }, information));
+    EXPECT_TRUE(provider.restoreLogin(login));
+    EXPECT_EQ(login.userName, "me");
+}
+
+TEST(GitProvider, BatchCommitsOnceAndPushes)
+{
+    GitWorld world;
+    world.seed({ "one.c", "two.c" });
+    GitProvider provider;
+    RepositoryInformation information;
+    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    GitWorld::write(world.a("one.c"), "1\n");
+    GitWorld::write(world.a("two.c"), "2\n");
+    provider.beginBatch();
+    EXPECT_TRUE(provider.commit("one.c", "both files"));
+    EXPECT_TRUE(provider.commit("two.c", QByteArray()));
+    EXPECT_EQ(GitWorld::git(world.a(), { "rev-list", "--count", "HEAD" }).trimmed(), "1");
+    EXPECT_TRUE(provider.endBatch());
+    EXPECT_EQ(GitWorld::git(world.a(), { "rev-list", "--count", "HEAD" }).trimmed(), "2");
+    GitWorld::git(world.b(), { "pull", "-q" });
+    EXPECT_EQ(GitWorld::read(world.b("two.c")), "2\n");
+
+    // Revert restores from HEAD; an added file is only unstaged.
+    GitWorld::write(world.a("one.c"), "scratch\n");
+    EXPECT_TRUE(provider.revert("one.c"));
+    EXPECT_EQ(GitWorld::read(world.a("one.c")), "1\n");
+    GitWorld::write(world.a("new.c"), "n\n");
+    EXPECT_TRUE(provider.add("new.c"));
+    EXPECT_TRUE(provider.revert("new.c"));
+    EXPECT_TRUE(QFile::exists(world.a("new.c")));
+    EXPECT_TRUE(GitWorld::git(world.a(), { "ls-files", "new.c" }).isEmpty());
+
+    // Fetch writes a revision of a file elsewhere.
+    const QString copy = world.path("copy.c");
+    EXPECT_TRUE(provider.fetch("one.c", "HEAD~1", copy.toLocal8Bit()));
+    EXPECT_EQ(GitWorld::read(copy), "one.c first\n");
+    // No locking; failures say what was tried.
+    EXPECT_FALSE(provider.supportsLocking());
+    EXPECT_FALSE(provider.lock("one.c", ""));
+    EXPECT_FALSE(provider.lastError().isEmpty());
+    EXPECT_FALSE(provider.add("missing.c"));
+    EXPECT_TRUE(provider.lastCommand().startsWith("git add"));
+}
+
+TEST(GitProvider, UpdateFastForwardsFromTheOtherClone)
+{
+    GitWorld world;
+    world.seed({ "shared.c" });
+    GitWorld::write(world.b("shared.c"), "from b\n");
+    GitWorld::git(world.b(), { "commit", "-q", "-am", "b" });
+    GitWorld::git(world.b(), { "push", "-q" });
+    GitProvider provider;
+    RepositoryInformation information;
+    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    EXPECT_TRUE(provider.update("shared.c"));
+    EXPECT_EQ(GitWorld::read(world.a("shared.c")), "from b\n");
+}
+
+struct BranchNameCase
+{
+    const char *name;
+    const char *branch;
+    bool valid;
+};
+
+class BranchNames : public ::testing::TestWithParam<BranchNameCase>
+{
+};
+
+TEST_P(BranchNames, OnlyRealBranchNamesPass)
+{
+    EXPECT_EQ(GitProvider::validBranchName(GetParam().branch), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BranchNames,
+    ::testing::Values(BranchNameCase { "Plain", "feature", true },
+        BranchNameCase { "Nested", "topic/one", true },
+        BranchNameCase { "ForceOption", "--force", false },
+        BranchNameCase { "Dash", "-b", false },
+        BranchNameCase { "DoubleDot", "a..b", false },
+        BranchNameCase { "Blank", "a b", false },
+        BranchNameCase { "Empty", "", false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GitProvider, ExtraCommandsKeepTheirOutput)
+{
+    GitWorld world;
+    world.seed({ "x.c" });
+    SourceControlRegistry registry;
+    GitProvider provider(&registry);
+    RepositoryInformation information;
+    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    EXPECT_EQ(provider.extraCommands(), QStringList({ "Fetch", "Pull", "Push", "Log" }));
+    EXPECT_TRUE(provider.runCommand("Log"));
+    ASSERT_EQ(registry.outputLines.size(), 1);
+    EXPECT_TRUE(registry.outputLines.first().endsWith("seed"));
+    EXPECT_FALSE(provider.runCommand("Erase"));
+}
