@@ -16,3 +16,21 @@ int Version::compare(const Version &a, const Version &b)
         return 0;
     return a.build - b.build;
 }
+
+QString Version::toString() const
+{
+    QString text;
+    if (major < 0)
+        return text;
+    text = QString::number(major);
+    if (minor < 0)
+        return text;
+    text += QLatin1Char('.') + QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0'));
+    // Revisions past 'z' have no letter (a third part such as "5.68.30" makes
+    // them); they are written as a third number rather than as punctuation.
+    if (revision > 26)
+        text += QLatin1Char('.') + QString::number(revision);
+    else if (revision > 0)
+        text += QChar(u'a' + revision - 1);
+    return text;
+}

@@ -24,7 +24,9 @@ struct Version
     bool operator<(const Version &o) const { return compare(*this, o) < 0; }
     bool operator<=(const Version &o) const { return compare(*this, o) <= 0; }
     bool operator>=(const Version &o) const { return compare(*this, o) >= 0; }
-};
 
-// A version range: lower and upper bound, both unspecified when made.
-using VersionRange = std::pair<Version, Version>;
+    // The display form: major, "." and the minor with at least two digits,
+    // then the revision as a letter ("5.68b"); the text and the build are
+    // never shown. Empty when the major is absent.
+    QString toString() const;
+};

@@ -46,6 +46,11 @@ void ZorvanWindow::showMessage(const QString &text)
     statusBar()->showMessage(text);
 }
 
+void ZorvanWindow::showNote(const QString &text)
+{
+    showMessage(text);
+}
+
 void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAction *> &actions)
 {
     if (!page)
@@ -72,4 +77,9 @@ void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAc
     wire(page, SIGNAL(note(QString)), statusBar(), SLOT(showMessage(QString)));
     wire(this, SIGNAL(fileLinesChanged(Path, int, int)), page,
         SLOT(fileLinesChanged(Path, int, int)));
+}
+
+void ZorvanWindow::viewPackages()
+{
+    // The package pages come with the host's web views.
 }

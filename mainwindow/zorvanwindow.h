@@ -28,6 +28,11 @@ public:
     // reach its line tracking. A null page does nothing.
     void attachLog(QWidget *page, const QString &name, const QList<QAction *> &actions = {});
 
+    // A short note in the status bar.
+    virtual void showNote(const QString &text);
+    // Shows the package pages; the host supplies them.
+    virtual void viewPackages();
+
 signals:
     void pixmapSizeChanged(bool big);
     void fileLinesChanged(const Path &file, int line, int delta);

@@ -1,5 +1,6 @@
 #include "foundation/archive/packagearchive.h"
 
+#include "foundation/archive/archiveentrypath.h"
 #include "foundation/archive/packagearchivecompressedbzinputfile.h"
 #include "foundation/archive/packagearchivecompressedbzoutputfile.h"
 #include "foundation/archive/packagearchivecompressedgzinputfile.h"
@@ -63,42 +64,6 @@ QDateTime fromArchiveTime(quint32 seconds)
 quint32 toArchiveTime(const QDateTime &time)
 {
     return time.isValid() ? quint32(time.toSecsSinceEpoch()) : 0;
-}
-
-bool isUnsafeEntryName(const QString &name)
-{
-    if (name.isEmpty() || name.contains(QChar(0)))
-        return true;
-    if (name.startsWith(QLatin1Char('/')))
-        return true;
-    // A drive prefix ("C:") names another root on the systems the archives
-    // also come from.
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
-        return true;
-    return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
-}
-
-// True when the existing part of the path below base, followed through any
-// symbolic links, stays inside base.
-bool staysInside(const QString &base, const QString &name)
-{
-    const QFileInfo baseInfo(base);
-    QString root = baseInfo.exists() ? baseInfo.canonicalFilePath()
-                                     : QDir::cleanPath(baseInfo.absoluteFilePath());
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    QString current = base;
-    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        current += QLatin1Char('/') + part;
-        const QFileInfo info(current);
-        if (!info.exists() && !info.isSymLink())
-            return true; // the rest is created below what was checked
-        const QString resolved = info.canonicalFilePath();
-        if (resolved.isEmpty() || !resolved.startsWith(root))
-            return false;
-    }
-    return true;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -441,17 +406,12 @@ void PackageArchive::extractTo(const PackageArchiveFile *file, const QString &di
 {
     if (!file)
         return;
-    // Names come from downloaded files: none may place a file outside the
-    // folder, whether by its own text or through a link already there.
-    // A backslash separates folders here as it does in the file operations,
-    // so that the name checked is the name the file lands under.
-    QString name = file->name();
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (isUnsafeEntryName(name) || !staysInside(directory, name)) {
+    const QString target = archiveEntryTargetPath(directory, file->name());
+    if (target.isEmpty()) {
         throw HException("cannot extract file " + eightBit(file->name())
                          + ": its name leads outside the target folder");
     }
-    extractToFile(file, directory + QLatin1Char('/') + name, overwrite);
+    extractToFile(file, target, overwrite);
 }
 
 void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString &targetPath, bool overwrite)

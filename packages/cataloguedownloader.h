@@ -1,0 +1,33 @@
+// The one call through which the package system fetches its catalogue. The
+// downloads window implements it; until it exists a stand-in copies a local
+// file (a file URL or a plain path), which is what tests use.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QObject;
+
+class CatalogueDownloader
+{
+public:
+    virtual ~CatalogueDownloader();
+
+    // Fetches the URL into the directory under the URL's file name, replacing
+    // an older copy. Returns at once; from the event loop it calls the error
+    // slot (when the download failed and a receiver is given) and then the
+    // finished slot, each by name with the download's DownloadInfo.
+    virtual void download(const QUrl &url, const QString &directory, QObject *finishedReceiver,
+                          const char *finishedSlot, QObject *errorReceiver, const char *errorSlot) = 0;
+
+    // The downloader in use: the stand-in unless one was installed. Not owned.
+    static CatalogueDownloader *instance();
+    static void setInstance(CatalogueDownloader *downloader);
+};
+
+class LocalCopyDownloader : public CatalogueDownloader
+{
+public:
+    void download(const QUrl &url, const QString &directory, QObject *finishedReceiver, const char *finishedSlot,
+                  QObject *errorReceiver, const char *errorSlot) override;
+};

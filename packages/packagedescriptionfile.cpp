@@ -1,0 +1,97 @@
+#include "packages/packagedescriptionfile.h"
+
+#include "foundation/archive/packagearchive.h"
+#include "foundation/archive/packagearchivefile.h"
+#include "foundation/fileoperations.h"
+#include "foundation/hexception.h"
+#include "foundation/xml/domdocumentbuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextCodec>
+
+QString decodeDescriptionBytes(const QByteArray &bytes)
+{
+    if (auto encoding = QStringConverter::encodingForData(bytes)) {
+        if (*encoding != QStringConverter::Utf8 || bytes.startsWith("\xEF\xBB\xBF"))
+            return QStringDecoder(*encoding).decode(bytes);
+    }
+    // The declaration is ASCII in every encoding we read here.
+    static const QRegularExpression declaration(
+            QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
+    if (match.hasMatch()) {
+        const QByteArray name = match.captured(1).toLatin1();
+        if (auto encoding = QStringConverter::encodingForName(name.constData()))
+            return QStringDecoder(*encoding).decode(bytes);
+        if (QTextCodec *codec = QTextCodec::codecForName(name))
+            return codec->toUnicode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+void PackageDescriptionFile::load(PackageArchive &archive, const PackageArchiveFile *member)
+{
+    if (!member)
+        member = archive.findPackageDescription();
+    if (!member) {
+        m_packageElement = QDomElement();
+        m_looked = false;
+        return;
+    }
+    const QString text = decodeDescriptionBytes(archive.readFileData(member));
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!DomDocumentBuilder::build(document, text, &message, &line, &column)) {
+        throw HException(QStringLiteral("cannot load package description file: %1 - %2 %3:%4")
+                                 .arg(member->name(), message)
+                                 .arg(column)
+                                 .arg(line));
+    }
+    m_packageElement = QDomElement();
+    m_looked = false;
+}
+
+QDomElement PackageDescriptionFile::packageElement()
+{
+    if (!m_looked) {
+        m_packageElement = document.elementsByTagName(QStringLiteral("package")).item(0).toElement();
+        m_looked = true;
+    }
+    return m_packageElement;
+}
+
+QByteArray PackageDescriptionFile::toBytes() const
+{
+    QString text = document.toString(2);
+    // A declaration the document brought along would name another encoding.
+    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>\\s*"));
+    text.remove(declaration);
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + text.toUtf8();
+}
+
+void PackageDescriptionFile::save(const QString &path, bool overwrite)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        if (!overwrite)
+            throw HException(QLatin1String("cannot overwrite package description file ") + path);
+        forceRemoveFile(path);
+    }
+    makeParentDirectory(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw HException(QLatin1String("cannot write package description file ") + path);
+    const QByteArray bytes = toBytes();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw HException(QLatin1String("cannot write package description file ") + path);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw HException(QLatin1String("cannot write package description file ") + path);
+}

@@ -1,0 +1,370 @@
+#include "packages/packageinfo.h"
+
+#include "foundation/wildcard.h"
+#include "foundation/xml/macroexpander.h"
+#include "packages/packagedocumentation.h"
+#include "packages/productidentityrecord.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+
+namespace {
+
+const QString s_package = QStringLiteral("package");
+
+QString attribute(const QDomElement &element, const char *name)
+{
+    return element.attribute(QLatin1String(name));
+}
+
+QStringList splitList(const QString &text)
+{
+    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The elements in document order, taken once: the passes must not walk a
+// live node list per element.
+std::vector<QDomElement> packageElements(const QDomDocument &document)
+{
+    std::vector<QDomElement> elements;
+    const QDomNodeList list = document.elementsByTagName(s_package);
+    elements.reserve(size_t(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        elements.push_back(list.item(i).toElement());
+    return elements;
+}
+
+QDomElement firstDescendant(const QDomElement &element, const QString &tag)
+{
+    return element.elementsByTagName(tag).item(0).toElement();
+}
+
+PackageInfo::PackageType typeOf(const QString &word, const QString &boardName)
+{
+    if (word.isEmpty())
+        return boardName.isEmpty() ? PackageInfo::Cpu : PackageInfo::Board;
+    static const struct { const char *word; PackageInfo::PackageType type; } types[] = {
+        { "cpu", PackageInfo::Cpu },         { "board", PackageInfo::Board },
+        { "library", PackageInfo::Library }, { "core", PackageInfo::Core },
+        { "staging", PackageInfo::Staging },
+    };
+    for (const auto &entry : types) {
+        if (word == QLatin1String(entry.word))
+            return entry.type;
+    }
+    return PackageInfo::Other;
+}
+
+void link(PackageInfo *package, PackageInfo *dependent)
+{
+    package->addDependent(dependent);
+    dependent->addDependency(package);
+}
+
+} // namespace
+
+PackageInfo::PackageStatus PackageInfo::status() const
+{
+    if (!isInstalled())
+        return NotInstalled;
+    if (!VersionRange::isUnset(availableVersion) && installedVersion < availableVersion)
+        return UpdateAvailable;
+    return Installed;
+}
+
+QString PackageInfo::typeWord() const
+{
+    static const char *const words[] = { "cpu", "board", "library", "core", "staging", "other" };
+    return QLatin1String(words[type]);
+}
+
+void PackageInfo::collectDependencies(Set &set) const
+{
+    for (PackageInfo *package : dependencies) {
+        if (set.insert(package).second)
+            package->collectDependencies(set);
+    }
+}
+
+void PackageInfo::collectDependents(Set &set) const
+{
+    for (PackageInfo *package : dependents) {
+        if (set.insert(package).second)
+            package->collectDependents(set);
+    }
+}
+
+PackageInfoList::PackageInfoList() = default;
+PackageInfoList::~PackageInfoList() = default;
+
+void PackageInfoList::clear()
+{
+    m_byTitle.clear();
+    m_byName.clear();
+    m_byTitleList.clear();
+    m_byTitleListValid = false;
+}
+
+PackageInfo *PackageInfoList::find(const QString &name) const
+{
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second.get();
+}
+
+QList<PackageInfo *> PackageInfoList::byName() const
+{
+    QList<PackageInfo *> list;
+    list.reserve(qsizetype(m_byName.size()));
+    for (const auto &entry : m_byName)
+        list.append(entry.second.get());
+    return list;
+}
+
+const QList<PackageInfo *> &PackageInfoList::byTitle() const
+{
+    if (!m_byTitleListValid) {
+        m_byTitleList.clear();
+        m_byTitleList.reserve(qsizetype(m_byTitle.size()));
+        for (const auto &entry : m_byTitle)
+            m_byTitleList.append(entry.second);
+        m_byTitleListValid = true;
+    }
+    return m_byTitleList;
+}
+
+QList<PackageInfo *> PackageInfoList::missingDependencies() const
+{
+    PackageInfo::Set result;
+    for (const auto &entry : m_byName) {
+        const PackageInfo *package = entry.second.get();
+        if (!package->isInstalled())
+            continue;
+        for (PackageInfo *dependency : package->dependencies) {
+            if (!dependency->isInstalled())
+                result.insert(dependency);
+        }
+    }
+    return QList<PackageInfo *>(result.begin(), result.end());
+}
+
+PackageInfo *PackageInfoList::createRecord(const QDomElement &element, const QString &name,
+                                           const QString &fileType)
+{
+    auto owned = std::make_unique<PackageInfo>();
+    PackageInfo *record = owned.get();
+    record->name = name;
+    record->isArchive = fileType.compare(QLatin1String("hvArchive"), Qt::CaseInsensitive) == 0
+            || fileType.compare(QLatin1String("tzr"), Qt::CaseInsensitive) == 0;
+    record->fileName = name + QLatin1Char('.') + fileType;
+
+    record->title = attribute(element, "title");
+    record->description = attribute(element, "description");
+    record->companyName = attribute(element, "company_name");
+    record->cpuManufacturer = attribute(element, "cpu_manufacturer");
+    record->cpuName = attribute(element, "cpu_name");
+    record->cpuFamily = attribute(element, "cpu_family");
+    record->boardManufacturer = attribute(element, "board_manufacturer");
+    record->boardName = attribute(element, "board_name");
+    record->badge = attribute(element, "badge");
+    if (record->boardManufacturer.isEmpty())
+        record->boardManufacturer = record->cpuManufacturer;
+    if (record->cpuName.isEmpty())
+        record->cpuName = record->cpuFamily;
+    record->type = typeOf(attribute(element, "type"), record->boardName);
+
+    if (record->title.isEmpty()) {
+        if (record->type == PackageInfo::Cpu) {
+            record->title = record->cpuManufacturer + QLatin1Char(' ') + record->cpuName
+                    + QLatin1String(" CPU Support Package");
+        } else if (record->type == PackageInfo::Board) {
+            const bool namesBoard = record->boardName.endsWith(QLatin1String("board"), Qt::CaseInsensitive);
+            record->title = record->boardManufacturer + QLatin1Char(' ') + record->boardName
+                    + QLatin1String(namesBoard ? " Support Package" : " Board Support Package");
+        }
+    }
+    if (record->description.isEmpty()) {
+        if (record->type == PackageInfo::Cpu) {
+            record->description = QLatin1String("This package contains project templates and system files for the <b>")
+                    + record->cpuManufacturer + QLatin1Char(' ') + record->cpuName + QLatin1String("</b>.");
+        } else if (record->type == PackageInfo::Board) {
+            record->description =
+                    QLatin1String("This package contains project templates, system files and example programs for the <b>")
+                    + record->boardManufacturer + QLatin1Char(' ') + record->boardName + QLatin1String("</b>.");
+        }
+    }
+    record->author = attribute(element, "author");
+    record->keywords = splitList(attribute(element, "keywords"));
+
+    m_byName.emplace(name, std::move(owned));
+    // A new record goes before the records of an equal title (ignoring
+    // case); only a title equal to the letter makes both records ambiguous.
+    const auto position = m_byTitle.lower_bound(record->title);
+    if (position != m_byTitle.end() && position->second->title == record->title) {
+        position->second->uniqueTitle = false;
+        record->uniqueTitle = false;
+    }
+    m_byTitle.emplace_hint(position, record->title, record);
+    m_byTitleListValid = false;
+    return record;
+}
+
+PackageInfo *PackageInfoList::readPackages(const QDomDocument &document, bool installed,
+                                           bool checkCompatibility, bool readDocumentation,
+                                           QStringList *missing)
+{
+    const std::vector<QDomElement> elements = packageElements(document);
+    const ProductIdentityRecord &product = productIdentityRecord();
+    PackageInfo *last = nullptr;
+
+    // Pass 1: records.
+    for (const QDomElement &element : elements) {
+        VersionRange range;
+        bool rejected = false;
+        const QString compatible = compatibleVersionsAttribute(element);
+        if (!compatible.isEmpty()) {
+            const QStringList parts = compatible.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+            if (!parts.isEmpty()) {
+                bool isNumber = false;
+                const uint target = parts.at(0).toUInt(&isNumber);
+                if (isNumber && target != uint(product.targetId) && checkCompatibility)
+                    rejected = true;
+            }
+            if (parts.size() > 1) {
+                range.parse(parts.at(1));
+                if (checkCompatibility && outsideProductVersion(range))
+                    rejected = true;
+            }
+        }
+        if (rejected)
+            continue;
+        const QString name = attribute(element, "name");
+        if (name.isEmpty())
+            continue;
+        const QString version = attribute(element, "version");
+        const QString md5 = attribute(element, "md5");
+        QString fileType = attribute(element, "filetype");
+        if (fileType.isEmpty())
+            fileType = QStringLiteral("hvPackage");
+
+        PackageInfo *record = find(name);
+        if (!record)
+            record = createRecord(element, name, fileType);
+        last = record;
+
+        const QDomElement history = firstDescendant(element, QStringLiteral("history"));
+        if (!history.isNull())
+            buildReleaseNotes(history.firstChild(), record);
+
+        record->compatibleVersions = range;
+        if (!md5.isEmpty())
+            record->md5 = md5;
+
+        if (installed) {
+            record->installedVersion = parseVersion(version);
+            const QDomNodeList files = element.elementsByTagName(QStringLiteral("installed_file"));
+            for (int i = 0; i < files.size(); ++i) {
+                const QDomElement file = files.item(i).toElement();
+                QString crcText = attribute(file, "crc32");
+                if (crcText.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+                    crcText.remove(0, 2);
+                bool ok = false;
+                const quint32 crc = crcText.toUInt(&ok, 16);
+                record->installedFiles.insert(attribute(file, "file_name"), ok ? crc : 0);
+            }
+            record->installationDirectory = attribute(element, "installation_directory");
+        } else {
+            record->availableVersion = parseVersion(version);
+            if (record->isInstalled())
+                continue; // the installed copy's documentation stays
+        }
+        if (readDocumentation) {
+            record->documentationLinks.clear();
+            record->documentationSections.clear();
+            generatePackageDocumentation(element.firstChild(), record, installed);
+        }
+    }
+
+    // Pass 2: dependencies. Elements rejected above still link the records
+    // of their names.
+    MacroExpander *macros = MacroExpander::instance();
+    for (const QDomElement &element : elements) {
+        const QString dependencies = attribute(element, "dependencies");
+        const QString dependents = attribute(element, "dependents");
+        if (dependencies.isEmpty() && dependents.isEmpty())
+            continue;
+        PackageInfo *record = find(attribute(element, "name"));
+        if (!record)
+            continue;
+        for (const QString &entry : splitList(dependencies)) {
+            const QString name = macros->expandAll(entry);
+            if (PackageInfo *dependency = find(name))
+                link(dependency, record);
+            else if (missing && !missing->contains(name))
+                missing->append(name);
+        }
+        const QStringList types = splitList(attribute(element, "dependent_types"));
+        for (const QString &entry : splitList(dependents)) {
+            const QString name = macros->expandAll(entry);
+            const bool everyOther = name == QLatin1String("*");
+            if (everyOther || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+                const QRegularExpression pattern = wildcardRegularExpression(name);
+                for (const auto &other : m_byName) {
+                    PackageInfo *candidate = other.second.get();
+                    if (candidate == record)
+                        continue;
+                    if (!types.isEmpty() && !types.contains(candidate->typeWord()))
+                        continue;
+                    if (everyOther || pattern.match(candidate->name).hasMatch())
+                        link(record, candidate);
+                }
+            } else if (PackageInfo *dependent = find(name)) {
+                link(record, dependent);
+            }
+        }
+    }
+
+    // Pass 3: replacements.
+    for (const QDomElement &element : elements) {
+        const QString replaces = attribute(element, "replaces");
+        const QString uninstalls = attribute(element, "uninstalls");
+        if (replaces.isEmpty() && uninstalls.isEmpty())
+            continue;
+        PackageInfo *record = find(attribute(element, "name"));
+        if (!record)
+            continue;
+        for (const QString &name : splitList(replaces)) {
+            if (PackageInfo *replaced = find(name)) {
+                record->replaces.insert(replaced);
+                replaced->replacedBy.insert(record);
+            }
+        }
+        for (const QString &name : splitList(uninstalls)) {
+            if (PackageInfo *removed = find(name))
+                record->uninstalls.insert(removed);
+        }
+    }
+
+    // Pass 4: evaluation editions.
+    for (const QDomElement &element : elements) {
+        const QString evaluates = attribute(element, "evaluates");
+        if (evaluates.isEmpty())
+            continue;
+        PackageInfo *record = find(attribute(element, "name"));
+        PackageInfo *full = find(evaluates);
+        if (record && full) {
+            record->evaluates = full;
+            full->evaluatedBy = record;
+        }
+    }
+    return last;
+}
+
+QString pairedValue(const QList<QPair<QString, QString>> &pairs, const QString &key)
+{
+    for (const auto &pair : pairs) {
+        if (pair.first == key)
+            return pair.second;
+    }
+    return QString();
+}

@@ -1,0 +1,32 @@
+// Puts package files on disk and takes them off again. An installation asks
+// every question first and then happens as a whole: when the user stops it,
+// a file cannot be written and the user gives up, or the archive turns out
+// damaged, the folders are left as they were.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class PackageSystem;
+
+// Installs the package archive at path. name gives the package's name when
+// the description has none and receives the description's name. With
+// removeFirst the installed version's files are replaced as a whole. missing
+// (optional) receives the names of dependencies without a record. True when
+// the installation ran to its end, false when the user stopped it. Throws
+// HException when the file is no package archive, has no description or is
+// damaged.
+bool installPackage(PackageSystem *system, const QString &path, QString &name, bool announce,
+                    bool removeFirst, QStringList *missing);
+// Deletes the installed files of the named package and the folders that are
+// left empty below its folder; the record stays, without installed version.
+void removeInstalledPackage(PackageSystem *system, const QString &name);
+// Lets the user pick package files and installs each one.
+void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing);
+
+// Pages and project files of old packages that point into the product's
+// installation folder are made to point into the packages folder wherever
+// the product does not hold the named file. Returns the bytes unchanged when
+// nothing was replaced.
+QByteArray rewriteInstallationReferences(const QByteArray &bytes);

@@ -1,0 +1,135 @@
+#include "packages/packagesystem.h"
+
+#include "foundation/path.h"
+#include "foundation/productidentity.h"
+#include "foundation/xml/domdocumentbuilder.h"
+#include "foundation/xml/xmlpp.h"
+#include "packages/cataloguedownloader.h"
+#include "packages/packagedescriptionfile.h"
+#include "packages/productidentityrecord.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+
+#include <QDomNodeList>
+#include <QFile>
+#include <QFileInfo>
+
+PackageSystem *packageSystem = nullptr;
+
+namespace {
+
+// Package description documents are small; a forged one must not fill memory.
+constexpr qint64 MaxDocumentSize = XmlPP::MaxIncludeSize;
+
+void removeIncludes(QDomDocument &document)
+{
+    const QDomNodeList includes = document.elementsByTagName(QStringLiteral("include"));
+    std::vector<QDomNode> found;
+    for (int i = 0; i < includes.size(); ++i)
+        found.push_back(includes.item(i));
+    for (QDomNode &node : found)
+        node.parentNode().removeChild(node);
+}
+
+} // namespace
+
+PackageSystem::PackageSystem(const QString &directory, QObject *parent)
+    : QObject(parent)
+    , packagesDirectory(directory)
+{
+    const QString page = QStringLiteral("(Internal)");
+    m_urlClass = std::make_unique<PropertyClass>(QStringLiteral("Environment/Packages/Packages URL"), page, page,
+                                                 QStringLiteral("Packages URL"), QString(), QString(),
+                                                 PropertyClass::Text);
+    m_fetchClass = std::make_unique<PropertyClass>(
+            QStringLiteral("Environment/Packages/Automatically Check For Packages"), page, page,
+            QStringLiteral("Automatically Check For Packages"), QString(), QStringLiteral("No"),
+            PropertyClass::Boolean);
+    m_urlOption = std::make_unique<EnvironmentPropertyValue>(m_urlClass.get(), 0);
+    m_fetchOption = std::make_unique<EnvironmentPropertyValue>(m_fetchClass.get(), 0);
+    if (!packageSystem)
+        packageSystem = this;
+}
+
+PackageSystem::~PackageSystem()
+{
+    if (packageSystem == this)
+        packageSystem = nullptr;
+}
+
+bool PackageSystem::hasCatalogue()
+{
+    switch (productIdentityRecord().targetId) {
+    case 4: case 8: case 9: case 18: case 19: case 20:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString PackageSystem::packagesUrl() const
+{
+    const QString url = m_urlOption->value();
+    if (url.isEmpty())
+        return QString::fromUtf8(makerWebAddress()) + QLatin1String("/packages");
+    return MacroExpander::instance()->expandSystem(url);
+}
+
+QString PackageSystem::localCataloguePath() const
+{
+    return packagesDirectory + QLatin1String("/downloads/available_packages.xml");
+}
+
+bool PackageSystem::readPackageListFile(const QString &path, bool installed)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > MaxDocumentSize || !file.open(QIODevice::ReadOnly))
+        return false;
+    XmlPP preprocessor;
+    if (!DomDocumentBuilder::build(preprocessor.document, decodeDescriptionBytes(file.readAll())))
+        return false;
+    // The catalogue comes from the package server: an include would let it
+    // read files of this machine into the package pages.
+    if (!installed)
+        removeIncludes(preprocessor.document);
+    XmlPP::processConditionals(preprocessor.document, path, preprocessor.macros, false);
+    packages.readPackages(preprocessor.document, installed, true, true, nullptr);
+    return true;
+}
+
+void PackageSystem::refreshPackageList()
+{
+    refreshPackageList(false, nullptr, nullptr);
+}
+
+void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceiver, const char *errorSlot)
+{
+    packages.clear();
+
+    QList<Path> manifests;
+    Path(packagesDirectory + QLatin1String("/packages/*_package.xml")).expandWildcards(manifests);
+    bool readOne = false;
+    for (const Path &manifest : std::as_const(manifests))
+        readOne = readPackageListFile(manifest.toString(), true) || readOne;
+    if (readOne)
+        emit packageListChanged();
+
+    if (!hasCatalogue())
+        return;
+    if (!forceDownload && !m_fetchOption->toBool()) {
+        readPackageListFile(localCataloguePath(), false);
+        emit packageListChanged();
+        return;
+    }
+    CatalogueDownloader::instance()->download(QUrl(packagesUrl() + QLatin1String("/available_packages.xml")),
+                                              packagesDirectory + QLatin1String("/downloads"), this,
+                                              "downloadFinished", errorReceiver, errorSlot);
+}
+
+void PackageSystem::downloadFinished(const DownloadInfo &)
+{
+    // A failed download was reported to the caller's error slot; an older
+    // local copy is still better than no catalogue.
+    readPackageListFile(localCataloguePath(), false);
+    emit packageListChanged();
+}

@@ -1,0 +1,240 @@
+// What the package tests share: a packages directory in a temporary folder
+// with its package system, archives written with the project's own archive
+// class, answers to message boxes and overwrite questions, file choices, and
+// a snapshot of a folder tree (bytes, modes, times, links).
+#pragma once
+
+#include "foundation/archive/packagearchive.h"
+#include "foundation/xml/macroexpander.h"
+#include "gui/messageboxanswerprovider.h"
+#include "gui/zorvancheckmessagebox.h"
+#include "gui/zorvanmessagebox.h"
+#include "gui/messageboxtitlelabel.h"
+#include "packages/packagefilechooser.h"
+#include "packages/packagesystem.h"
+#include "packages/productidentityrecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <sys/stat.h>
+#include <utime.h>
+#include <unistd.h>
+
+namespace packagetest {
+
+// One entry of a test archive: its name as stored (written raw), contents,
+// modification time (seconds) and whether it is read-only.
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    qint64 time = 1600000000;
+    bool readOnly = false;
+};
+
+inline void writeFile(const QString &path, const QByteArray &data, qint64 time = -1, int mode = 0644)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.remove();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(data);
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+    if (time >= 0) {
+        struct utimbuf times { time_t(time), time_t(time) };
+        ::utime(QFile::encodeName(path).constData(), &times);
+    }
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes an archive of the entries; the contents pass through disk files in
+// a scratch folder, as the archive adds files.
+inline void writeArchive(const QString &path, const std::vector<Entry> &entries, const QString &scratch)
+{
+    PackageArchive archive;
+    int index = 0;
+    for (const Entry &entry : entries) {
+        const QString source = scratch + QStringLiteral("/entry-%1").arg(index++);
+        writeFile(source, entry.data, entry.time, entry.readOnly ? 0444 : 0644);
+        archive.addFile(source, entry.name);
+    }
+    archive.write(path, 6);
+}
+
+inline QByteArray description(const QString &attributes, const QString &children = QString())
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages><package ") + attributes
+            + QStringLiteral(">") + children + QStringLiteral("</package></packages>\n"))
+            .toUtf8();
+}
+
+// Every file, folder and link below the folder, with bytes, mode and time.
+inline QMap<QString, QString> snapshot(const QString &root)
+{
+    QMap<QString, QString> result;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        QString value = QStringLiteral("mode %1").arg(status.st_mode, 0, 8);
+        if (S_ISLNK(status.st_mode))
+            value += QStringLiteral(" link ") + QFile::symLinkTarget(path);
+        else if (S_ISREG(status.st_mode))
+            value += QStringLiteral(" time %1.%2 bytes %3")
+                             .arg(status.st_mtim.tv_sec)
+                             .arg(status.st_mtim.tv_nsec)
+                             .arg(QString::fromLatin1(readFile(path).toHex()));
+        result.insert(path.mid(root.size()), value);
+    }
+    return result;
+}
+
+// Answers message boxes by button code, in order; records their headings.
+class Answers : public MessageBoxAnswerProvider
+{
+public:
+    Answers() { ZorvanMessageBox::setAnswerProvider(this); }
+    ~Answers() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+
+    void answer(ZorvanMessageBox *box) override
+    {
+        headings.append(box->headerLabel()->text());
+        const int code = codes.empty() ? 1 : codes.front();
+        if (!codes.empty())
+            codes.pop_front();
+        for (int slot = 0; slot < box->buttonCount(); ++slot) {
+            if ((box->buttonCode(slot) & 0xFF) == code) {
+                box->button(slot)->click();
+                return;
+            }
+        }
+        box->reject();
+    }
+
+    std::deque<int> codes;
+    QStringList headings;
+};
+
+// Answers overwrite questions with the buttons of these texts, in order.
+class CheckAnswers
+{
+public:
+    CheckAnswers()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(0);
+    }
+
+    std::deque<QString> texts;
+    int asked = 0;
+
+private:
+    void poll()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<ZorvanCheckMessageBox *>(widget);
+            // Boxes on the stack may reuse an address: mark each one answered.
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            ++asked;
+            const QString text = texts.empty() ? QStringLiteral("&Cancel") : texts.front();
+            if (!texts.empty())
+                texts.pop_front();
+            for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->text() == text) {
+                    button->click();
+                    return;
+                }
+            }
+            box->reject();
+        }
+    }
+
+    QTimer m_timer;
+};
+
+class Chooser : public PackageFileChooser
+{
+public:
+    Chooser() { PackageFileChooser::setInstance(this); }
+    ~Chooser() override { PackageFileChooser::setInstance(nullptr); }
+    QStringList chooseFiles(QWidget *, const QString &caption, const QString &, const QString &startFolder,
+                            const QString &) override
+    {
+        captions.append(caption);
+        starts.append(startFolder);
+        return files;
+    }
+    QString chooseFolder(QWidget *, const QString &caption, const QString &) override
+    {
+        captions.append(caption);
+        return folder;
+    }
+    QStringList files;
+    QString folder;
+    QStringList captions;
+    QStringList starts;
+};
+
+// A packages directory in a temporary folder, its package system, and the
+// product identity of an ARM build at version 5.30.
+class PackageFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        root = temp.path();
+        packagesDir = root + QStringLiteral("/packages-dir");
+        scratch = root + QStringLiteral("/scratch");
+        QDir().mkpath(packagesDir);
+        QDir().mkpath(scratch);
+        system = std::make_unique<PackageSystem>(packagesDir);
+        MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"), packagesDir);
+        setProductIdentityRecord(ProductIdentityRecord::make(8, QStringLiteral("Halvorin"), QStringLiteral("5.30")));
+    }
+    void TearDown() override
+    {
+        system.reset();
+        MacroExpander::instance()->systemMacros.remove(QStringLiteral("PackagesDir"));
+        setProductIdentityRecord(ProductIdentityRecord::fromBuild());
+    }
+
+    QString archivePath(const QString &name) const { return root + QLatin1Char('/') + name; }
+
+    QString makeArchive(const QString &fileName, const std::vector<Entry> &entries)
+    {
+        const QString path = archivePath(fileName);
+        writeArchive(path, entries, scratch);
+        return path;
+    }
+
+    QTemporaryDir temp;
+    QString root;
+    QString packagesDir;
+    QString scratch;
+    std::unique_ptr<PackageSystem> system;
+};
+
+} // namespace packagetest

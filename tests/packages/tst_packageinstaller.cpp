@@ -1,0 +1,390 @@
+#include "packagetestsupport.h"
+
+#include "foundation/checksums.h"
+#include "foundation/hexception.h"
+#include "packages/packageinstaller.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace packagetest;
+
+namespace {
+
+class Installer : public PackageFixture {};
+
+TEST_F(Installer, InstallsIntoThePackagesDirectoryAndRemovesAgain)
+{
+    const QString path = makeArchive(QStringLiteral("demo.hvPackage"),
+                                     { { QStringLiteral("demo_package.xml"), description(QStringLiteral("name=\"demo\" version=\"1.2\"")) },
+                                       { QStringLiteral("docs/guide/readme.txt"), "read me" },
+                                       { QStringLiteral("lib/core.a"), QByteArray(3000, 'c'), 1500000000, true },
+                                       { QStringLiteral("top.txt"), "top" } });
+    QSignalSpy installed(system.get(), &PackageSystem::packageInstalled);
+    QSignalSpy progress(system.get(), &PackageSystem::progress);
+    QString name = QStringLiteral("ignored");
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_EQ(name, "demo");
+    EXPECT_EQ(installed.count(), 1);
+    EXPECT_EQ(progress.count(), 4);
+    EXPECT_EQ(progress.last().at(0).toInt(), 4);
+
+    EXPECT_EQ(readFile(packagesDir + "/docs/guide/readme.txt"), "read me");
+    EXPECT_FALSE(QFile::permissions(packagesDir + "/lib/core.a") & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    EXPECT_EQ(QFileInfo(packagesDir + "/lib/core.a").lastModified().toSecsSinceEpoch(), 1500000000);
+    EXPECT_FALSE(QFile::exists(packagesDir + "/demo_package.xml"));
+    const QString manifest = packagesDir + "/packages/demo_package.xml";
+    ASSERT_TRUE(QFile::exists(manifest));
+    EXPECT_TRUE(readFile(manifest).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    PackageInfo *record = system->packages.find(QStringLiteral("demo"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->installedVersion.toString(), "1.02");
+    EXPECT_EQ(record->installedFiles.keys(),
+              QStringList({ "docs/guide/readme.txt", "lib/core.a", "packages/demo_package.xml", "top.txt" }));
+    EXPECT_EQ(record->installedFiles.value("packages/demo_package.xml"), 0u);
+    for (const QString &file : { QStringLiteral("docs/guide/readme.txt"), QStringLiteral("lib/core.a"),
+                                 QStringLiteral("top.txt") }) {
+        quint32 crc = 0;
+        ASSERT_TRUE(fileCrc32(Path(packagesDir + "/" + file), crc));
+        EXPECT_EQ(record->installedFiles.value(file), crc) << file.toStdString();
+    }
+
+    // A fresh read of the packages directory finds the same record.
+    system->refreshPackageList();
+    record = system->packages.find(QStringLiteral("demo"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->installedFiles.size(), 4);
+
+    writeFile(packagesDir + "/docs/keep.txt", "mine");
+    QSignalSpy removed(system.get(), &PackageSystem::packageRemoved);
+    removeInstalledPackage(system.get(), QStringLiteral("demo"));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(system->packages.find(QStringLiteral("demo")), record) << "the record stays";
+    EXPECT_FALSE(record->isInstalled());
+    EXPECT_TRUE(record->installedFiles.isEmpty());
+    EXPECT_FALSE(QFile::exists(manifest));
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/lib"));
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/docs/guide"));
+    EXPECT_TRUE(QFileInfo::exists(packagesDir + "/docs/keep.txt"));
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/packages"));
+    EXPECT_TRUE(QFileInfo(packagesDir).isDir()) << "the packages directory itself stays";
+}
+
+TEST_F(Installer, RefusesAnArchiveWithoutDescription)
+{
+    const QString path = makeArchive(QStringLiteral("bare.hvPackage"), { { QStringLiteral("a.txt"), "a" } });
+    QString name;
+    try {
+        installPackage(system.get(), path, name, false, false, nullptr);
+        FAIL() << "no exception";
+    } catch (const HException &error) {
+        EXPECT_EQ(error.text(), "package has no description: " + path);
+    }
+    EXPECT_TRUE(snapshot(packagesDir).isEmpty());
+}
+
+TEST_F(Installer, NewerFileOnDiskIsAskedAbout)
+{
+    const QString path = makeArchive(QStringLiteral("p.hvPackage"),
+                                     { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                       { QStringLiteral("a.txt"), "new a", 1600000000 },
+                                       { QStringLiteral("b.txt"), "new b", 1600000000 },
+                                       { QStringLiteral("c.txt"), "new c", 1600000000 },
+                                       { QStringLiteral("same.txt"), "new same", 1600000000 } });
+    writeFile(packagesDir + "/a.txt", "disk a", 1700000000);
+    writeFile(packagesDir + "/b.txt", "disk b", 1700000000);
+    writeFile(packagesDir + "/c.txt", "disk c", 1700000000);
+    writeFile(packagesDir + "/same.txt", "disk same", 1600000000);
+    CheckAnswers answers;
+    answers.texts = { QStringLiteral("&No"), QStringLiteral("Yes to &All") };
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_EQ(answers.asked, 2);
+    EXPECT_EQ(readFile(packagesDir + "/a.txt"), "disk a");
+    EXPECT_EQ(readFile(packagesDir + "/b.txt"), "new b");
+    EXPECT_EQ(readFile(packagesDir + "/c.txt"), "new c");
+    EXPECT_EQ(readFile(packagesDir + "/same.txt"), "disk same") << "equal times are neither written nor asked";
+    const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+    quint32 crc = 0;
+    fileCrc32(Path(packagesDir + "/a.txt"), crc);
+    EXPECT_EQ(record->installedFiles.value("a.txt"), crc) << "a kept file is recorded as it is on disk";
+    fileCrc32(Path(packagesDir + "/same.txt"), crc);
+    EXPECT_EQ(record->installedFiles.value("same.txt"), crc);
+}
+
+// How an installation is stopped half-way.
+enum class Stop { CancelOverwrite, CancelWriteFailure, CutArchive };
+
+struct StopCase
+{
+    const char *name;
+    Stop stop;
+    bool overOlderVersion;
+};
+
+class StoppedInstallation : public PackageFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedInstallation, LeavesThePackagesDirectoryAsItWas)
+{
+    const StopCase &c = GetParam();
+    if (c.overOlderVersion) {
+        const QString old = makeArchive(QStringLiteral("old.hvPackage"),
+                                        { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                          { QStringLiteral("shared/one.txt"), "old one", 1500000000 },
+                                          { QStringLiteral("only-old/gone.txt"), "old only", 1500000000 } });
+        QString name;
+        ASSERT_TRUE(installPackage(system.get(), old, name, false, false, nullptr));
+    }
+    writeFile(packagesDir + "/user/newer.txt", "user's own", 1900000000);
+    if (c.stop == Stop::CancelWriteFailure)
+        writeFile(packagesDir + "/blocked", "a file where a folder must go", 1500000000);
+
+    std::vector<Entry> entries = {
+        { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"2.0\"")) },
+        { QStringLiteral("shared/one.txt"), "new one", 1600000000 },
+        { QStringLiteral("fresh/two.txt"), "new two", 1600000000 },
+    };
+    if (c.stop == Stop::CancelOverwrite)
+        entries.push_back({ QStringLiteral("user/newer.txt"), "from package", 1600000000 });
+    if (c.stop == Stop::CancelWriteFailure)
+        entries.push_back({ QStringLiteral("blocked/three.txt"), "three", 1600000000 });
+    QByteArray noise(200000, Qt::Uninitialized);
+    QRandomGenerator(42).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    entries.push_back({ QStringLiteral("z/last.bin"), noise, 1600000000 });
+    const QString path = makeArchive(QStringLiteral("new.hvPackage"), entries);
+    if (c.stop == Stop::CutArchive)
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), QFileInfo(path).size() - 5000), 0);
+
+    const QMap<QString, QString> before = snapshot(packagesDir);
+    Answers answers;
+    answers.codes = { ZorvanDialog::Cancel, ZorvanDialog::Ok };
+    CheckAnswers checkAnswers;
+    QString name;
+    if (c.stop == Stop::CutArchive) {
+        EXPECT_THROW(installPackage(system.get(), path, name, false, c.overOlderVersion, nullptr), HException);
+    } else {
+        EXPECT_FALSE(installPackage(system.get(), path, name, false, c.overOlderVersion, nullptr));
+    }
+    EXPECT_EQ(snapshot(packagesDir), before);
+    if (c.stop == Stop::CancelOverwrite)
+        EXPECT_EQ(checkAnswers.asked, 1);
+    if (c.stop == Stop::CancelWriteFailure)
+        EXPECT_EQ(answers.headings.value(0), "Package installation error");
+    if (c.overOlderVersion) {
+        const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->installedVersion.toString(), "1.00") << "the old version stays installed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Stops, StoppedInstallation,
+        ::testing::Values(StopCase{ "CancelAtOverwriteQuestion", Stop::CancelOverwrite, false },
+                          StopCase{ "CancelAtWriteFailure", Stop::CancelWriteFailure, false },
+                          StopCase{ "ArchiveCutInLastEntry", Stop::CutArchive, false },
+                          StopCase{ "CancelAtOverwriteQuestionOverOlderVersion", Stop::CancelOverwrite, true },
+                          StopCase{ "CancelAtWriteFailureOverOlderVersion", Stop::CancelWriteFailure, true },
+                          StopCase{ "ArchiveCutInLastEntryOverOlderVersion", Stop::CutArchive, true }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Installer, ReplacesAnOlderVersionWhole)
+{
+    const QString old = makeArchive(QStringLiteral("old.hvPackage"),
+                                    { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                      { QStringLiteral("shared/one.txt"), "old one", 1900000000 },
+                                      { QStringLiteral("only-old/gone.txt"), "old only" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), old, name, false, false, nullptr));
+    const QString path = makeArchive(QStringLiteral("new.hvPackage"),
+                                     { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"2.0\"")) },
+                                       { QStringLiteral("shared/one.txt"), "new one", 1600000000 } });
+    CheckAnswers answers;
+    QSignalSpy removed(system.get(), &PackageSystem::packageRemoved);
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, true, nullptr));
+    EXPECT_EQ(answers.asked, 0) << "the old version's files are replaced without questions";
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(readFile(packagesDir + "/shared/one.txt"), "new one");
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/only-old"));
+    const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+    EXPECT_EQ(record->installedVersion.toString(), "2.00");
+    EXPECT_EQ(record->installedFiles.keys(), QStringList({ "packages/p_package.xml", "shared/one.txt" }));
+    QStringList left = snapshot(packagesDir).keys();
+    EXPECT_EQ(left, QStringList({ "/packages", "/packages/p_package.xml", "/shared", "/shared/one.txt" }));
+}
+
+struct HostileCase
+{
+    const char *name;
+    const char *entry;
+};
+
+class HostileName : public PackageFixture, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileName, WritesNothingOutsideAndRecordsNothing)
+{
+    const QString outside = root + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QFile::link(outside, packagesDir + QStringLiteral("/link"));
+    const QString entry = QString::fromLatin1(GetParam().entry).replace(QStringLiteral("ROOT"), root);
+    const QString path = makeArchive(QStringLiteral("h.hvPackage"),
+                                     { { QStringLiteral("h_package.xml"), description(QStringLiteral("name=\"h\" version=\"1.0\"")) },
+                                       { entry, "hostile" },
+                                       { QStringLiteral("good/fine.txt"), "fine" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_TRUE(snapshot(outside).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/x")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/abs")));
+    EXPECT_EQ(readFile(packagesDir + "/good/fine.txt"), "fine");
+    const PackageInfo *record = system->packages.find(QStringLiteral("h"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->installedFiles.keys(), QStringList({ "good/fine.txt", "packages/h_package.xml" }));
+    QStringList inside = snapshot(packagesDir).keys();
+    EXPECT_EQ(inside, QStringList({ "/good", "/good/fine.txt", "/link", "/packages", "/packages/h_package.xml" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Names, HostileName,
+        ::testing::Values(HostileCase{ "ParentFolder", "../x" }, HostileCase{ "Absolute", "ROOT/abs" },
+                          HostileCase{ "BackslashParents", "a\\..\\..\\x" }, HostileCase{ "DriveLetter", "C:x" },
+                          HostileCase{ "ThroughLink", "link/planted.txt" }, HostileCase{ "LinkItself", "link" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Installer, OwnFolderOutsideThePackagesDirectoryNeedsTheUsersWord)
+{
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    const QString path = makeArchive(QStringLiteral("o.hvPackage"),
+                                     { { QStringLiteral("o_package.xml"),
+                                         description(QStringLiteral("name=\"o\" version=\"1.0\" installation_directory=\"%1\"").arg(elsewhere)) },
+                                       { QStringLiteral("f.txt"), "f" } });
+    Answers answers;
+    answers.codes = { ZorvanDialog::Cancel };
+    QString name;
+    EXPECT_FALSE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(snapshot(packagesDir).isEmpty());
+
+    answers.codes = { ZorvanDialog::Ok };
+    EXPECT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_EQ(answers.headings.size(), 2);
+    EXPECT_EQ(readFile(elsewhere + "/f.txt"), "f");
+
+    removeInstalledPackage(system.get(), QStringLiteral("o"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/f.txt"));
+    EXPECT_TRUE(QFileInfo(elsewhere).isDir()) << "the package's own folder stays";
+}
+
+TEST_F(Installer, PromptedFolderIsUsedAndRemembered)
+{
+    const QString chosen = root + QStringLiteral("/chosen");
+    QDir().mkpath(chosen);
+    const QString path = makeArchive(QStringLiteral("q.hvPackage"),
+                                     { { QStringLiteral("q_package.xml"),
+                                         description(QStringLiteral("name=\"q\" version=\"1.0\" installation_directory=\"/nowhere\" "
+                                                                    "installation_directory_prompt=\"Where to?\" "
+                                                                    "installation_directory_global_macro_name=\"QDir\"")) },
+                                       { QStringLiteral("sub/f.txt"), "f" } });
+    Chooser chooser;
+    QString name;
+    Answers answers;
+    EXPECT_FALSE(installPackage(system.get(), path, name, false, false, nullptr)) << "no folder chosen";
+    EXPECT_EQ(answers.headings, QStringList({ "Installation cancelled" }));
+
+    chooser.folder = chosen;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_EQ(chooser.captions.last(), "Where to?");
+    EXPECT_EQ(readFile(chosen + "/sub/f.txt"), "f");
+    EXPECT_EQ(MacroExpander::instance()->globalMacros.value(QStringLiteral("QDir")), chosen);
+    MacroExpander::instance()->globalMacros.remove(QStringLiteral("QDir"));
+
+    removeInstalledPackage(system.get(), QStringLiteral("q"));
+    EXPECT_FALSE(QFileInfo::exists(chosen + "/sub"));
+    EXPECT_TRUE(QFileInfo(chosen).isDir());
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/packages/q_package.xml"));
+}
+
+struct CompatibilityQuestionCase
+{
+    const char *name;
+    const char *attribute;
+    std::vector<int> answers;
+    int questions;
+    bool installed;
+};
+
+class CompatibilityQuestion : public PackageFixture,
+                              public ::testing::WithParamInterface<CompatibilityQuestionCase> {};
+
+TEST_P(CompatibilityQuestion, AsksBeforeInstallingIncompatiblePackages)
+{
+    const CompatibilityQuestionCase &c = GetParam();
+    const QString path = makeArchive(QStringLiteral("c.hvPackage"),
+                                     { { QStringLiteral("c_package.xml"),
+                                         description(QStringLiteral("name=\"c\" version=\"1.0\" qsx_versions=\"%1\"")
+                                                             .arg(QString::fromLatin1(c.attribute))) },
+                                       { QStringLiteral("f.txt"), "f" } });
+    Answers answers;
+    answers.codes.assign(c.answers.begin(), c.answers.end());
+    QString name;
+    EXPECT_EQ(installPackage(system.get(), path, name, false, false, nullptr), c.installed);
+    EXPECT_EQ(answers.headings.size(), c.questions);
+    for (const QString &heading : answers.headings)
+        EXPECT_EQ(heading, "Installing incompatible package");
+    EXPECT_EQ(QFileInfo::exists(packagesDir + "/f.txt"), c.installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Targets, CompatibilityQuestion,
+        ::testing::Values(CompatibilityQuestionCase{ "Compatible", "8:5.20-5.68", {}, 0, true },
+                          CompatibilityQuestionCase{ "OtherFamilyCancelled", "4:5.00-", { ZorvanDialog::Cancel }, 1, false },
+                          CompatibilityQuestionCase{ "OtherFamilyThenVersion", "4:6.00-", { ZorvanDialog::Ok, ZorvanDialog::Ok }, 2, true },
+                          CompatibilityQuestionCase{ "VersionCancelled", "8:6.00-", { ZorvanDialog::Cancel }, 1, false }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Installer, RewritesReferencesOfOldPackagesIntoThePackagesFolder)
+{
+    const QString product = root + QStringLiteral("/product");
+    writeFile(product + "/html/present.htm", "x");
+    MacroExpander::instance()->systemMacros.insert(QStringLiteral("ZorvanDir"), product);
+    setProductIdentityRecord(ProductIdentityRecord::make(8, QStringLiteral("Quilldar"), QStringLiteral("5.30")));
+    const QByteArray page = "<a href=\"$(ZorvanDir)/html/present.htm\">p</a> <a href=\"$(ZorvanDir)/html/absent.htm\">a</a>"
+                            " x$(ZorvanDir)/html/absent.htm;$(ZorvanDir)/html/pres$(Other).htm.";
+    const QString path = makeArchive(QStringLiteral("r.hvPackage"),
+                                     { { QStringLiteral("r_package.xml"), description(QStringLiteral("name=\"r\" version=\"1.0\"")) },
+                                       { QStringLiteral("page.htm"), page },
+                                       { QStringLiteral("page.txt"), page } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    MacroExpander::instance()->systemMacros.remove(QStringLiteral("ZorvanDir"));
+    EXPECT_EQ(readFile(packagesDir + "/page.htm"),
+              "<a href=\"$(ZorvanDir)/html/present.htm\">p</a> <a href=\"$(PackagesDir)/html/absent.htm\">a</a>"
+              " x$(ZorvanDir)/html/absent.htm;$(ZorvanDir)/html/pres$(Other).htm.");
+    EXPECT_EQ(readFile(packagesDir + "/page.txt"), page);
+    quint32 crc = 0;
+    fileCrc32(Path(packagesDir + "/page.htm"), crc);
+    EXPECT_EQ(system->packages.find(QStringLiteral("r"))->installedFiles.value("page.htm"), crc);
+}
+
+TEST_F(Installer, ManualInstallationInstallsEveryChosenFile)
+{
+    Chooser chooser;
+    chooser.files = { makeArchive(QStringLiteral("one.hvPackage"),
+                                  { { QStringLiteral("one_package.xml"), description(QStringLiteral("version=\"1.0\"")) },
+                                    { QStringLiteral("one.txt"), "1" } }),
+                      makeArchive(QStringLiteral("two.hvPackage"), { { QStringLiteral("two.txt"), "2" } }) };
+    Answers answers;
+    chooseAndInstallPackageFiles(system.get(), nullptr);
+    EXPECT_EQ(chooser.captions, QStringList({ "Install Target Support Packages" }));
+    EXPECT_NE(system->packages.find(QStringLiteral("one")), nullptr) << "named after the file";
+    EXPECT_EQ(readFile(packagesDir + "/one.txt"), "1");
+    EXPECT_EQ(answers.headings, QStringList({ "Package installation error" })) << "the archive without description";
+    chooseAndInstallPackageFiles(system.get(), nullptr);
+    EXPECT_EQ(chooser.starts.last(), root) << "the folder is remembered";
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "packagetestsupport.h"
+
+#include "foundation/hexception.h"
+#include "packages/cataloguedownloader.h"
+#include "packages/packagedescriptionfile.h"
+#include "project/environmentpropertyvalue.h"
+
+#include <QSignalSpy>
+#include <QUrl>
+
+using namespace packagetest;
+
+namespace {
+
+class Catalogue : public PackageFixture
+{
+protected:
+    QString manifestPath(const QString &name) const { return packagesDir + "/packages/" + name + "_package.xml"; }
+    QString cataloguePath() const { return packagesDir + "/downloads/available_packages.xml"; }
+};
+
+class ErrorReceiver : public QObject
+{
+    Q_OBJECT
+public slots:
+    void downloadFailed(const DownloadInfo &download) { errors.append(download.errorText); }
+
+public:
+    QStringList errors;
+};
+
+TEST_F(Catalogue, RefreshReadsManifestsThenTheLocalCatalogue)
+{
+    writeFile(manifestPath("a"), description(QStringLiteral("name=\"a\" version=\"1.0\"")));
+    writeFile(manifestPath("broken"), "<package name=\"broken\"");
+    writeFile(cataloguePath(), "<packages><package name=\"a\" version=\"1.5\"/><package name=\"b\" version=\"2.0\"/>"
+                               "<package name=\"c\" qsx_versions=\"8:9.00-\" version=\"1.0\" dependencies=\"a\"/></packages>");
+    QSignalSpy changed(system.get(), &PackageSystem::packageListChanged);
+    system->refreshPackageList();
+    EXPECT_EQ(changed.count(), 2);
+    ASSERT_NE(system->packages.find("a"), nullptr);
+    EXPECT_EQ(system->packages.find("a")->installedVersion.toString(), "1.00");
+    EXPECT_EQ(system->packages.find("a")->availableVersion.toString(), "1.05");
+    EXPECT_NE(system->packages.find("b"), nullptr);
+    EXPECT_EQ(system->packages.find("c"), nullptr) << "made for later product versions";
+    EXPECT_EQ(system->packages.size(), 2);
+}
+
+TEST_F(Catalogue, FamiliesWithoutCatalogueReadOnlyManifests)
+{
+    setProductIdentityRecord(ProductIdentityRecord::make(5, QStringLiteral("Halvorin"), QStringLiteral("5.30")));
+    writeFile(cataloguePath(), "<packages><package name=\"b\" version=\"2.0\"/></packages>");
+    system->fetchOnRefreshOption()->setValue(QStringLiteral("Yes"));
+    system->refreshPackageList(true, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(system->packages.isEmpty());
+    system->fetchOnRefreshOption()->setValue(QStringLiteral("No"));
+}
+
+TEST_F(Catalogue, ForcedDownloadReadsTheCatalogueWhenItHasArrived)
+{
+    const QString server = root + QStringLiteral("/server");
+    writeFile(server + "/available_packages.xml", "<packages><package name=\"b\" version=\"2.0\"/></packages>");
+    system->packagesUrlOption()->setValue(QUrl::fromLocalFile(server).toString());
+    QSignalSpy changed(system.get(), &PackageSystem::packageListChanged);
+    system->refreshPackageList(true, nullptr, nullptr);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(system->packages.isEmpty());
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_NE(system->packages.find("b"), nullptr);
+    EXPECT_TRUE(QFile::exists(cataloguePath()));
+
+    // A failed download is reported, and the copy from before is read.
+    system->packagesUrlOption()->setValue(QUrl::fromLocalFile(root + "/gone").toString());
+    ErrorReceiver receiver;
+    system->refreshPackageList(true, &receiver, "downloadFailed");
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(receiver.errors.size(), 1);
+    EXPECT_NE(system->packages.find("b"), nullptr);
+    system->packagesUrlOption()->setValue(QString());
+}
+
+TEST_F(Catalogue, IncludesOfTheCatalogueAreNotApplied)
+{
+    writeFile(root + "/secret.xml", "<package name=\"secret\" version=\"1.0\"/>");
+    writeFile(root + "/local.xml", "<package name=\"local\" version=\"1.0\"/>");
+    writeFile(cataloguePath(), QStringLiteral("<packages><include filename=\"%1/secret.xml\"/>"
+                                              "<package name=\"b\" version=\"2.0\"/></packages>").arg(root).toUtf8());
+    writeFile(manifestPath("m"), QStringLiteral("<packages><include filename=\"%1/local.xml\"/>"
+                                                "<package name=\"m\" version=\"1.0\"/></packages>").arg(root).toUtf8());
+    system->refreshPackageList();
+    EXPECT_NE(system->packages.find("b"), nullptr);
+    EXPECT_EQ(system->packages.find("secret"), nullptr);
+    EXPECT_NE(system->packages.find("local"), nullptr) << "manifests are local files and keep their includes";
+}
+
+struct EncodingCase
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+class ManifestEncoding : public Catalogue, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ManifestEncoding, ReadsTheTitle)
+{
+    writeFile(manifestPath("e"), GetParam().bytes);
+    system->refreshPackageList();
+    ASSERT_NE(system->packages.find("e"), nullptr);
+    EXPECT_EQ(system->packages.find("e")->title, QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x94 Board"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Encodings, ManifestEncoding,
+        ::testing::Values(
+                EncodingCase{ "Utf8WithDeclaration",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package name=\"e\" version=\"1\" "
+                              "title=\"Caf\xC3\xA9 \xE2\x80\x94 Board\"/>" },
+                EncodingCase{ "Latin1WithoutDeclaration",
+                              "<package name=\"e\" version=\"1\" title=\"Caf\xE9 &#8212; Board\"/>" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PackageDescriptionFile, SaveDoesNotOverwriteUnlessAsked)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/m/x_package.xml";
+    PackageDescriptionFile file;
+    file.document.setContent(QString::fromUtf8("<package name=\"x\" title=\"\xC3\xA9\"/>"));
+    file.save(path, false);
+    const QByteArray first = readFile(path);
+    EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(first.contains("\xC3\xA9"));
+    EXPECT_THROW(file.save(path, false), HException);
+    EXPECT_EQ(readFile(path), first);
+    file.save(path, true);
+    EXPECT_EQ(file.packageElement().attribute("name"), "x");
+}
+
+} // namespace
+
+#include "tst_packagesystem.moc"
