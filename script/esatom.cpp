@@ -3,6 +3,7 @@
 #include "script/esexception.h"
 
 #include <QHash>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct AtomTable
     std::vector<ESAtom *> byIndex;
     std::deque<ESAtom> storage; // stable addresses
     ESAtom *elementNames[elementNameCacheSize];
+    // Element names above the fixed cache, kept once made so that walking a
+    // long array does not format and hash the index text on every access.
+    // Grows only with dense use; sparse huge indexes take the text path.
+    std::vector<ESAtom *> moreElementNames;
 
     AtomTable()
     {
@@ -94,8 +99,19 @@ int atomCount()
 
 ESAtom *elementName(quint32 index)
 {
+    AtomTable &t = table();
     if (index < quint32(elementNameCacheSize))
-        return table().elementNames[index];
+        return t.elementNames[index];
+    constexpr quint32 largestCached = 1u << 24;
+    const size_t slot = index - quint32(elementNameCacheSize);
+    std::vector<ESAtom *> &more = t.moreElementNames;
+    if (slot >= more.size() && index < largestCached && slot < 2 * more.size() + 4096)
+        more.resize(std::max(slot + 1, std::min<size_t>(2 * more.size() + 4096, largestCached)), nullptr);
+    if (slot < more.size()) {
+        if (!more[slot])
+            more[slot] = internName(QString::number(index));
+        return more[slot];
+    }
     return internName(QString::number(index));
 }
 

@@ -7,6 +7,7 @@
 #include "script/esvalue.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,12 +82,13 @@ struct ESObject
         }
         return -1;
     }
-    // Appends an entry without looking for an existing one; the table grows
-    // by 50 entries at a time.
+    // Appends an entry without looking for an existing one. A full table
+    // grows by 50 entries, or by half once it is long: steps of 50 alone
+    // would copy a dictionary of n keys n^2 / 100 times over.
     PropertyEntry &appendProperty(ESAtom *name, quint32 flags, const ESValue &value)
     {
         if (properties.size() == properties.capacity())
-            properties.reserve(properties.size() + 50);
+            properties.reserve(properties.size() + std::max<size_t>(50, properties.size() / 2));
         properties.push_back(PropertyEntry{name, flags, value});
         return properties.back();
     }

@@ -109,7 +109,7 @@ TEST_F(ESObjectTest, EnumerableFlag)
     EXPECT_FALSE(c().isEnumerable(o, name("absent")));
 }
 
-TEST_F(ESObjectTest, TablesGrowInStepsOfFifty)
+TEST_F(ESObjectTest, TablesGrowInStepsOfFiftyWhileShort)
 {
     ESObject *o = plainObject();
     for (int i = 0; i < 51; ++i)

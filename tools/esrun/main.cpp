@@ -9,7 +9,6 @@
 #include "script/esexception.h"
 #include "script/esobject.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -57,8 +56,11 @@ QString describe(ESContext *context, const ESValue &value)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    QStringList files = application.arguments().mid(1);
+    // No application object: nothing here needs an event loop, and making
+    // one is a noticeable part of an empty script's run.
+    QStringList files;
+    for (int i = 1; i < argc; ++i)
+        files << QString::fromLocal8Bit(argv[i]);
     if (!files.isEmpty() && files.first() == QLatin1String("-l")) {
         scriptDebugOptions |= ScriptDebugListing;
         files.removeFirst();
