@@ -1,6 +1,7 @@
 #include "project/projectsystem.h"
 
 #include "foundation/wildcard.h"
+#include "project/projectloadprogress.h"
 #include "project/propertyclass.h"
 
 #include <QFileInfo>
@@ -340,7 +341,7 @@ QStringList ProjectSystem::configurationsToBuild(ProjectElement *element,
 
 // ---- name maps ----
 
-void ProjectSystem::mapProjects()
+void ProjectSystem::mapProjects(ProjectLoadProgressInterface *progress)
 {
     m_solutionMap.clear();
     m_projectNames.clear();
@@ -348,14 +349,16 @@ void ProjectSystem::mapProjects()
     if (!m_root)
         return;
     m_root->projects.clear();
-    mapSubtree(m_root.get());
+    m_projectsToMap = progress ? countProjects(m_root.get()) : 0;
+    m_mappedProjects = 0;
+    mapSubtree(m_root.get(), progress);
     m_solutionMap.insert(m_root->name(), m_root.get());
     m_root->updateInheritedConfigurations();
     m_projectNames = m_root->projects.keys();
     m_solutionNames = m_solutionMap.keys();
 }
 
-void ProjectSystem::mapSubtree(ProjectElement *parent)
+void ProjectSystem::mapSubtree(ProjectElement *parent, ProjectLoadProgressInterface *progress)
 {
     if (!parent)
         return;
@@ -365,6 +368,11 @@ void ProjectSystem::mapSubtree(ProjectElement *parent)
             return false;
         if (element->kind == ProjectElement::Project) {
             const QString name = element->name();
+            if (progress) {
+                progress->setProgress(++m_mappedProjects, m_projectsToMap);
+                progress->beginStage(QStringLiteral("Mapping project ") + name, 0);
+                progress->endStage();
+            }
             QString qualifier;
             for (ProjectElement *s = element->parentElement()->nearest(ProjectElement::Solution); s;
                  s = nearestSolutionAbove(s)) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class ProjectLoadProgressInterface;
 class PropertyClass;
 
 // One logged property write or removal, enough to take it back.
@@ -190,9 +191,10 @@ public:
     static bool isConfiguration(ProjectElement *element, const QString &name);
     QStringList configurationsToBuild(ProjectElement *element, const QString &configuration) const;
 
-    // Name maps, rebuilt after every load and structural change.
-    void mapProjects();
-    void mapSubtree(ProjectElement *parent);
+    // Name maps, rebuilt after every load and structural change. With a
+    // progress sink every project is told as a stage of its own.
+    void mapProjects(ProjectLoadProgressInterface *progress = nullptr);
+    void mapSubtree(ProjectElement *parent, ProjectLoadProgressInterface *progress = nullptr);
     static int countProjects(ProjectElement *element);
     static int countFiles(ProjectElement *element);
     const QMap<QString, ProjectElement *> &solutionMap() const { return m_solutionMap; }
@@ -281,6 +283,8 @@ private:
     QMap<QString, ProjectElement *> m_solutionMap;
     QStringList m_projectNames;
     QStringList m_solutionNames;
+    int m_mappedProjects = 0;
+    int m_projectsToMap = 0;
     QList<PropertyChange> m_changeLog;
     // The configuration child's flag before the last property write.
     bool m_lastConfigurationWasModified = false;

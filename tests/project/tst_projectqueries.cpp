@@ -1,6 +1,7 @@
 #include "project/projectsystem.h"
 
 #include "project/host/projecthost.h"
+#include "project/host/recordingloadprogress.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -127,6 +128,19 @@ TEST_F(QueryTest, MapsNameProjectsAndSolutions)
     host.mapProjects();
     EXPECT_EQ(lib->projects.keys(), QStringList({ "fw" }));
     EXPECT_EQ(host.projectNames(), QStringList({ "fw", "fw(lib)", "tool" }));
+}
+
+TEST_F(QueryTest, MappingTellsEachProjectToTheProgressSink)
+{
+    RecordingLoadProgress progress;
+    host.mapProjects(&progress);
+    EXPECT_EQ(progress.calls,
+              QStringList({ "progress 1/4", "begin 0 Mapping project fw", "end", "progress 2/4",
+                            "begin 0 Mapping project tool", "end", "progress 3/4",
+                            "begin 0 Mapping project fw", "end", "progress 4/4",
+                            "begin 0 Mapping project core", "end" }));
+    EXPECT_EQ(progress.depth(), 0);
+    EXPECT_EQ(host.projectNames(), QStringList({ "core(lib)", "fw", "fw(lib)", "tool" }));
 }
 
 TEST_F(QueryTest, DeeperImportsQualifyOutermostFirst)
@@ -318,4 +332,16 @@ TEST_F(QueryTest, BuildingEveryConfigurationWithCommonAlone)
     EXPECT_EQ(host.configurationsToBuild(fw, "Debug"), QStringList({ "Common" }));
     ProjectHost::setValue(fw, "Common", host.roleClass(ProjectSystem::BuildConfigurationsRole), "*");
     EXPECT_EQ(host.configurationsToBuild(fw, "Debug"), QStringList({ "Debug", "Release" }));
+}
+
+TEST(ProjectSystem, SignalsKeepTheirOrder)
+{
+    const QMetaObject &meta = ProjectSystem::staticMetaObject;
+    const char *const signatures[] = {
+        "solutionLoaded()", "fileSaved(Path)", "configurationsChanged(ProjectElement*)",
+        "projectChanged(ProjectElement*)",
+        "propertyChanged(ProjectElement*,QString,const PropertyClass*)",
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(meta.indexOfSignal(signatures[i]), meta.methodOffset() + i) << signatures[i];
 }

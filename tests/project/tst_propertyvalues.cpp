@@ -350,3 +350,13 @@ TEST(ActionGroup, SettingChangedFollowsValuesThatDoNotDriveTheirActions)
     }
     EXPECT_TRUE(watch.isNull()); // the group goes with its value
 }
+
+TEST(EnvironmentPropertyValue, MethodsKeepTheirOrder)
+{
+    const QMetaObject &meta = EnvironmentPropertyValue::staticMetaObject;
+    EXPECT_EQ(meta.indexOfSignal("changed(EnvironmentPropertyValue*)"), meta.methodOffset());
+    EXPECT_EQ(meta.indexOfSlot("setPropertyValue(QString)"), meta.methodOffset() + 1);
+    EXPECT_EQ(meta.indexOfSlot("propertyValue()"), meta.methodOffset() + 2);
+    EXPECT_EQ(EnvironmentAction::staticMetaObject.indexOfSlot("settingChanged()"),
+              EnvironmentAction::staticMetaObject.methodOffset());
+}
