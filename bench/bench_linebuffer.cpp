@@ -218,6 +218,18 @@ std::vector<CodeEditBufferPosition> randomPositions(const CodeEditBuffer &buffer
 
 constexpr int opIterations = 200000;
 
+// Runs an edit and its reverse at 4096 random places, in turn; each pair
+// leaves the text as it was.
+template <typename EditPair>
+void editPairs(benchmark::State &state, CodeEditCore &core, EditPair editPair)
+{
+    const auto positions = randomPositions(core.buffer(), 4096);
+    size_t i = 0;
+    for (auto _ : state)
+        editPair(positions[i++ & 4095]);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
 void BM_JumpToLine(benchmark::State &state)
 {
     CodeEditCore &core = coreOf(int(state.range(0)));
@@ -235,15 +247,11 @@ BENCHMARK(BM_JumpToLine)->Apply(sizes)->Iterations(opIterations);
 void BM_InsertDeleteInLine(benchmark::State &state)
 {
     CodeEditCore &core = coreOf(int(state.range(0)));
-    const auto positions = randomPositions(core.buffer(), 4096);
     const QString x = QStringLiteral("x");
-    size_t i = 0;
-    for (auto _ : state) {
-        const CodeEditBufferPosition p = positions[i++ & 4095];
+    editPairs(state, core, [&](CodeEditBufferPosition p) {
         core.insertText(p, x, false);
         core.deleteText(p, {p.line, p.column + 1}, false);
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    });
 }
 BENCHMARK(BM_InsertDeleteInLine)->Apply(sizes)->Iterations(opIterations);
 
@@ -251,15 +259,11 @@ BENCHMARK(BM_InsertDeleteInLine)->Apply(sizes)->Iterations(opIterations);
 void BM_SplitJoinLine(benchmark::State &state)
 {
     CodeEditCore &core = coreOf(int(state.range(0)));
-    const auto positions = randomPositions(core.buffer(), 4096);
     const QString lf = QStringLiteral("\n");
-    size_t i = 0;
-    for (auto _ : state) {
-        const CodeEditBufferPosition p = positions[i++ & 4095];
+    editPairs(state, core, [&](CodeEditBufferPosition p) {
         core.insertText(p, lf, false);
         core.deleteText(p, {p.line + 1, 0}, false);
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    });
     if (core.buffer().lineCount() != state.range(0))
         state.SkipWithError("line count changed");
 }
@@ -272,17 +276,13 @@ void BM_SweepAfterLineEdit(benchmark::State &state)
     BenchCParser parser;
     core.buffer().setParser(&parser);
     core.buffer().sweep();
-    const auto positions = randomPositions(core.buffer(), 4096);
     const QString x = QStringLiteral("x");
-    size_t i = 0;
-    for (auto _ : state) {
-        const CodeEditBufferPosition p = positions[i++ & 4095];
+    editPairs(state, core, [&](CodeEditBufferPosition p) {
         core.insertText(p, x, false);
         core.buffer().sweep();
         core.deleteText(p, {p.line, p.column + 1}, false);
         core.buffer().sweep();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    });
     core.buffer().setParser(nullptr);
 }
 BENCHMARK(BM_SweepAfterLineEdit)->Apply(sizes)->Iterations(opIterations / 4);

@@ -15,45 +15,27 @@ QString CodeEditAction::shown(const QString &text)
     return text.size() <= 10 ? text : text.left(10) + QStringLiteral("...");
 }
 
-CodeEditInsertAction::CodeEditInsertAction(const QString &text, CodeEditBufferPosition start,
-                                           CodeEditBufferPosition end)
+CodeEditSpanAction::CodeEditSpanAction(const QString &text, CodeEditBufferPosition start,
+                                       CodeEditBufferPosition end)
     : text(text), start(start), end(end)
 {
 }
 
-void CodeEditInsertAction::undo(CodeEditCore &editor)
-{
-    editor.deleteText(start, end, false);
-    editor.setCaret(start);
-}
-
-void CodeEditInsertAction::redo(CodeEditCore &editor)
+void CodeEditSpanAction::insertSpan(CodeEditCore &editor) const
 {
     editor.insertText(start, text, false);
     editor.setCaret(end);
+}
+
+void CodeEditSpanAction::deleteSpan(CodeEditCore &editor) const
+{
+    editor.deleteText(start, end, false);
+    editor.setCaret(start);
 }
 
 QString CodeEditInsertAction::description() const
 {
     return QStringLiteral("Insert \"%1\"").arg(shown(text));
-}
-
-CodeEditDeleteAction::CodeEditDeleteAction(const QString &text, CodeEditBufferPosition start,
-                                           CodeEditBufferPosition end)
-    : text(text), start(start), end(end)
-{
-}
-
-void CodeEditDeleteAction::undo(CodeEditCore &editor)
-{
-    editor.insertText(start, text, false);
-    editor.setCaret(end);
-}
-
-void CodeEditDeleteAction::redo(CodeEditCore &editor)
-{
-    editor.deleteText(start, end, false);
-    editor.setCaret(start);
 }
 
 QString CodeEditDeleteAction::description() const

@@ -26,32 +26,38 @@ protected:
     static QString shown(const QString &text);
 };
 
-class CodeEditInsertAction : public CodeEditAction
+// A text and the span it covers (or covered) in the document.
+class CodeEditSpanAction : public CodeEditAction
 {
 public:
-    CodeEditInsertAction(const QString &text, CodeEditBufferPosition start,
-                         CodeEditBufferPosition end);
-    void undo(CodeEditCore &editor) override;
-    void redo(CodeEditCore &editor) override;
-    QString description() const override;
+    CodeEditSpanAction(const QString &text, CodeEditBufferPosition start,
+                       CodeEditBufferPosition end);
 
     QString text;
     CodeEditBufferPosition start;
     CodeEditBufferPosition end;
+
+protected:
+    void insertSpan(CodeEditCore &editor) const;
+    void deleteSpan(CodeEditCore &editor) const;
 };
 
-class CodeEditDeleteAction : public CodeEditAction
+class CodeEditInsertAction : public CodeEditSpanAction
 {
 public:
-    CodeEditDeleteAction(const QString &text, CodeEditBufferPosition start,
-                         CodeEditBufferPosition end);
-    void undo(CodeEditCore &editor) override;
-    void redo(CodeEditCore &editor) override;
+    using CodeEditSpanAction::CodeEditSpanAction;
+    void undo(CodeEditCore &editor) override { deleteSpan(editor); }
+    void redo(CodeEditCore &editor) override { insertSpan(editor); }
     QString description() const override;
+};
 
-    QString text;
-    CodeEditBufferPosition start;
-    CodeEditBufferPosition end;
+class CodeEditDeleteAction : public CodeEditSpanAction
+{
+public:
+    using CodeEditSpanAction::CodeEditSpanAction;
+    void undo(CodeEditCore &editor) override { insertSpan(editor); }
+    void redo(CodeEditCore &editor) override { deleteSpan(editor); }
+    QString description() const override;
 };
 
 class CodeEditReplaceAction : public CodeEditAction

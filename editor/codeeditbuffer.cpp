@@ -32,6 +32,10 @@ struct CodeEditBuffer::Block
     }
 };
 
+// A million-line file keeps a million of these; the load's memory budget
+// counts on this size.
+static_assert(sizeof(CodeEditLine) <= 48);
+
 namespace {
 
 using Block = CodeEditBuffer::Block;

@@ -164,7 +164,18 @@ bool CodeEditCore::multiLineBlockSelection() const
 {
     if (!m_anchorStart.isValid() || !m_anchorEnd.isValid() || m_selectionMode != BlockSelection)
         return false;
-    return std::abs(m_anchorEnd.line - m_anchorStart.line) + 1 > 1;
+    return blockLineCount() > 1;
+}
+
+CodeEditBufferPosition CodeEditCore::blockTopLeft() const
+{
+    return {std::min(m_anchorStart.line, m_anchorEnd.line),
+            std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column)};
+}
+
+int CodeEditCore::blockLineCount() const
+{
+    return std::abs(m_anchorEnd.line - m_anchorStart.line) + 1;
 }
 
 void CodeEditCore::deselect()
@@ -202,14 +213,13 @@ void CodeEditCore::deleteSelection()
     if (!selecting())
         return;
     if (m_selectionMode == BlockSelection) {
-        const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
-        const int bottom = std::max(m_anchorStart.line, m_anchorEnd.line);
-        const int left = std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column);
+        const CodeEditBufferPosition topLeft = blockTopLeft();
+        const int bottom = topLeft.line + blockLineCount() - 1;
         deleteBlock({m_anchorStartDisplay, m_anchorEndDisplay});
-        m_anchorStart = characterPosition({top, left});
-        m_anchorEnd = characterPosition({bottom, left});
+        m_anchorStart = characterPosition(topLeft);
+        m_anchorEnd = characterPosition({bottom, topLeft.column});
         refreshAnchorDisplay();
-        setCaret(characterPosition({m_caret.line, left}));
+        setCaret(characterPosition({m_caret.line, topLeft.column}));
         emit selectionChanged();
         return;
     }
@@ -408,77 +418,71 @@ void CodeEditCore::setModified()
     emit finished();
 }
 
-bool CodeEditCore::undoStep()
+// Moves the newest transaction of one stack onto the other and replays its
+// actions, backwards for undo and forwards for redo.
+bool CodeEditCore::replayStep(bool backwards)
 {
-    if (!checkEditable() || m_undo.empty())
+    auto &from = backwards ? m_undo : m_redo;
+    auto &to = backwards ? m_redo : m_undo;
+    if (!checkEditable() || from.empty())
         return false;
-    Bracket bracket(*this, Deselect | DropColumnBlock, KindMacro, CloseCompletion | RepaintAll);
-    m_redo.push_back(std::move(m_undo.back()));
-    m_undo.pop_back();
-    const CodeEditTransaction &t = *m_redo.back();
+    Bracket bracket(*this, backwards ? Deselect | DropColumnBlock : 0, KindMacro,
+                    backwards ? CloseCompletion | RepaintAll
+                              : CloseCompletion | DropColumnBlock | Deselect | RepaintAll);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    const CodeEditTransaction &t = *to.back();
     const QScopedValueRollback<bool> replaying(m_replaying, true);
-    for (auto it = t.actions.rbegin(); it != t.actions.rend(); ++it)
-        (*it)->undo(*this);
+    if (backwards) {
+        for (auto it = t.actions.rbegin(); it != t.actions.rend(); ++it)
+            (*it)->undo(*this);
+    } else {
+        for (const auto &action : t.actions)
+            action->redo(*this);
+    }
     return true;
 }
 
-bool CodeEditCore::redoStep()
+void CodeEditCore::replayAll(bool backwards)
 {
-    if (!checkEditable() || m_redo.empty())
-        return false;
-    Bracket bracket(*this, 0, KindMacro,
-                    CloseCompletion | DropColumnBlock | Deselect | RepaintAll);
-    m_undo.push_back(std::move(m_redo.back()));
-    m_redo.pop_back();
-    const CodeEditTransaction &t = *m_undo.back();
-    const QScopedValueRollback<bool> replaying(m_replaying, true);
-    for (const auto &action : t.actions)
-        action->redo(*this);
-    return true;
+    // The single steps are not recorded again: replaying the one code
+    // already takes every step.
+    recordKeyboardMacroStep(backwards ? undoAllCode : redoAllCode);
+    if (!checkEditable())
+        return;
+    int count = 0;
+    {
+        Bracket bracket(*this, 0, KindMacro, 0);
+        while (replayStep(backwards))
+            ++count;
+    }
+    if (m_depth == 0) {
+        emit message((backwards ? QStringLiteral("Undone %1 actions")
+                                : QStringLiteral("Redone %1 actions"))
+                         .arg(count));
+    }
 }
 
 void CodeEditCore::undo()
 {
     recordKeyboardMacroStep(undoCode);
-    undoStep();
+    replayStep(true);
 }
 
 void CodeEditCore::redo()
 {
     recordKeyboardMacroStep(redoCode);
-    redoStep();
+    replayStep(false);
 }
 
 void CodeEditCore::undoAll()
 {
-    // The single steps are not recorded again: replaying the one code
-    // already undoes everything.
-    recordKeyboardMacroStep(undoAllCode);
-    if (!checkEditable())
-        return;
-    int count = 0;
-    {
-        Bracket bracket(*this, 0, KindMacro, 0);
-        while (undoStep())
-            ++count;
-    }
-    if (m_depth == 0)
-        emit message(QStringLiteral("Undone %1 actions").arg(count));
+    replayAll(true);
 }
 
 void CodeEditCore::redoAll()
 {
-    recordKeyboardMacroStep(redoAllCode);
-    if (!checkEditable())
-        return;
-    int count = 0;
-    {
-        Bracket bracket(*this, 0, KindMacro, 0);
-        while (redoStep())
-            ++count;
-    }
-    if (m_depth == 0)
-        emit message(QStringLiteral("Redone %1 actions").arg(count));
+    replayAll(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -577,10 +581,7 @@ void CodeEditCore::insertAtCaret(const QString &text)
         return;
     Bracket bracket(*this, 0, KindMacro, RepaintAll);
     if (multiLineBlockSelection()) {
-        const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
-        const int left = std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column);
-        const int lines = std::abs(m_anchorEnd.line - m_anchorStart.line) + 1;
-        insertBlock({top, left}, lines, text, false, true);
+        insertBlock(blockTopLeft(), blockLineCount(), text, false, true);
     } else {
         insertText(m_caret, text, true);
     }
@@ -592,10 +593,7 @@ void CodeEditCore::overtype(const QString &text)
         return;
     Bracket bracket(*this, 0, KindMacro, RepaintAll);
     if (multiLineBlockSelection()) {
-        const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
-        const int left = std::min(m_anchorStartDisplay.column, m_anchorEndDisplay.column);
-        const int lines = std::abs(m_anchorEnd.line - m_anchorStart.line) + 1;
-        overtypeBlock({top, left}, lines, text, true);
+        overtypeBlock(blockTopLeft(), blockLineCount(), text, true);
     } else {
         const QString old =
             m_buffer.text(m_caret, {m_caret.line, m_caret.column + int(text.size())});

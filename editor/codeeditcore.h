@@ -168,10 +168,6 @@ protected:
     virtual void skippedRangesRefreshTimeout() { }
 
 private:
-    friend class CodeEditInsertAction;
-    friend class CodeEditDeleteAction;
-    friend class CodeEditReplaceAction;
-
     class Bracket;
     int lineLength(int line) const;
     // Valid until the next change of the buffer.
@@ -182,8 +178,11 @@ private:
     void keepCaretInView();
     void refreshAnchorDisplay();
     void dropColumnBlock();
-    bool undoStep();
-    bool redoStep();
+    bool replayStep(bool backwards);
+    void replayAll(bool backwards);
+    // The top left display position and the line count of a block selection.
+    CodeEditBufferPosition blockTopLeft() const;
+    int blockLineCount() const;
     void writeBlock(CodeEditBufferPosition position, int lineCount, const QString &text,
                     bool splitLines, bool record, bool overwriting);
     void selectColumnBlock(CodeEditBufferPosition oldCaret, int firstLine, int lineCount,

@@ -1,5 +1,6 @@
 #include "editor/codeeditbuffer.h"
 
+#include "editortestsupport.h"
 #include "testparsers.h"
 
 #include <QRandomGenerator>
@@ -7,29 +8,11 @@
 
 #include <vector>
 
-void PrintTo(const CodeEditBufferPosition &p, std::ostream *os)
-{
-    *os << "(" << p.line << ", " << p.column << ")";
-}
-
 namespace {
 
 using Pos = CodeEditBufferPosition;
-
-QStringList textsOf(CodeEditBuffer &buffer)
-{
-    QStringList texts;
-    for (const CodeEditLine *l = buffer.getFirstLine(); l; l = buffer.getNextLine())
-        texts << l->text();
-    return texts;
-}
-
-void fill(CodeEditBuffer &buffer, const QStringList &lines)
-{
-    buffer.clear();
-    for (const QString &l : lines)
-        buffer.append(l);
-}
+using editortest::fill;
+using editortest::textsOf;
 
 // The plain list the block buffer must behave like, written straight from
 // the rules of the line buffer.

@@ -1,5 +1,6 @@
 #include "editor/codeeditcore.h"
 #include "editor/keyboardmacro.h"
+#include "editortestsupport.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -11,17 +12,12 @@ using Pos = CodeEditBufferPosition;
 
 QStringList textsOf(const CodeEditCore &core)
 {
-    QStringList texts;
-    for (int i = 0; i < core.buffer().lineCount(); ++i)
-        texts << core.buffer().lineText(i);
-    return texts;
+    return editortest::textsOf(core.buffer());
 }
 
 void fill(CodeEditCore &core, const QStringList &lines)
 {
-    core.buffer().clear();
-    for (const QString &l : lines)
-        core.buffer().append(l);
+    editortest::fill(core.buffer(), lines);
 }
 
 void typeEach(CodeEditCore &core, const QString &text)

@@ -16,6 +16,15 @@ QStringList readAll(SourceReader &reader)
     return lines;
 }
 
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &contents)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contents);
+    return path;
+}
+
 const CodeEditCore *openEditor = nullptr;
 Path openPath;
 
@@ -27,11 +36,7 @@ const CodeEditCore *lookUp(const Path &path)
 TEST(SourceReader, ReadsAFileFromDiskWithTheDefaultTabSize)
 {
     QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("a.c"));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("int a;\r\nint b;\n\nend");
-    file.close();
+    const QString name = writeFile(dir, QStringLiteral("a.c"), "int a;\r\nint b;\n\nend");
     SourceReader reader {Path(name)};
     EXPECT_TRUE(reader.isOpen());
     EXPECT_EQ(reader.tabSize(), 8);
@@ -50,11 +55,7 @@ TEST(SourceReader, MissingFileReadsNothing)
 TEST(SourceReader, PrefersTheBufferOfAnOpenEditor)
 {
     QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("b.c"));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("on disk\n");
-    file.close();
+    const QString name = writeFile(dir, QStringLiteral("b.c"), "on disk\n");
     CodeEditCore editor;
     editor.setTabSize(3);
     editor.insertText({0, 0}, QStringLiteral("unsaved\nlines"));
