@@ -120,23 +120,23 @@ private:
     void resolveProject();
 };
 
-// Depth-first in tree order (the element, then each child subtree): the
-// first element for which visit answers true, or null. Kept on an explicit
-// stack, so that a deeply nested tree read from a file cannot exhaust the
-// call stack.
+// Visits the subtree depth-first in tree order (the element, then each child
+// subtree); visit answers whether to go below the element it was given. Kept
+// on an explicit stack, so that a deeply nested tree read from a file cannot
+// exhaust the call stack.
 template <typename Visit>
-ProjectElement *findInSubtree(ProjectElement *start, Visit visit)
+void walkSubtree(ProjectElement *start, Visit visit)
 {
     if (!start)
-        return nullptr;
+        return;
     QVarLengthArray<ProjectElement *, 64> pending;
     QVarLengthArray<ProjectElement *, 16> children;
     pending.append(start);
     while (!pending.isEmpty()) {
         ProjectElement *element = pending.last();
         pending.removeLast();
-        if (visit(element))
-            return element;
+        if (!visit(element))
+            continue;
         children.clear();
         for (ProjectElement *child = element->firstChildElement(); child;
              child = child->nextSiblingElement())
@@ -144,5 +144,18 @@ ProjectElement *findInSubtree(ProjectElement *start, Visit visit)
         for (qsizetype i = children.size(); i-- > 0;)
             pending.append(children[i]);
     }
-    return nullptr;
+}
+
+// The first element of the subtree, in tree order, for which found answers
+// true; null when none.
+template <typename Found>
+ProjectElement *findInSubtree(ProjectElement *start, Found found)
+{
+    ProjectElement *hit = nullptr;
+    walkSubtree(start, [&](ProjectElement *element) {
+        if (!hit && found(element))
+            hit = element;
+        return !hit;
+    });
+    return hit;
 }

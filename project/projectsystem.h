@@ -289,6 +289,10 @@ private:
     // The configuration child's flag before the last property write.
     bool m_lastConfigurationWasModified = false;
 
+    // Records the change that the callable makes, then announces it.
+    template <typename Change>
+    void logChange(ProjectElement *element, const PropertyClass *propertyClass,
+                   const QString &configuration, Change change);
     // Drops the records of elements that are about to be deleted.
     void forgetChangesOf(const ProjectElement *subtree);
     bool removeConfigurationChildIfBare(ProjectElement *element, ProjectElement *child);

@@ -21,30 +21,6 @@ const QString &inheritedKey()
     return key;
 }
 
-// Visits the subtree in tree order; visit answers whether to go below the
-// element it was given.
-template <typename Visit>
-void walkSubtree(ProjectElement *start, Visit visit)
-{
-    if (!start)
-        return;
-    QVarLengthArray<ProjectElement *, 64> pending;
-    QVarLengthArray<ProjectElement *, 16> children;
-    pending.append(start);
-    while (!pending.isEmpty()) {
-        ProjectElement *element = pending.last();
-        pending.removeLast();
-        if (!visit(element))
-            continue;
-        children.clear();
-        for (ProjectElement *child = element->firstChildElement(); child;
-             child = child->nextSiblingElement())
-            children.append(child);
-        for (qsizetype i = children.size(); i-- > 0;)
-            pending.append(children[i]);
-    }
-}
-
 // Child solutions are imports; they count only when asked for.
 bool entersChild(const ProjectElement *start, const ProjectElement *element, bool includeImports)
 {
@@ -203,18 +179,27 @@ void ProjectSystem::setConfigurationProperty(ProjectElement *element, const QStr
 void ProjectSystem::setPropertyValue(ProjectElement *element, const PropertyClass *propertyClass,
                                      const QString &configuration, const QString &value)
 {
+    logChange(element, propertyClass, configuration, [&] {
+        setConfigurationProperty(element, propertyClass->name(), configuration, value);
+    });
+}
+
+template <typename Change>
+void ProjectSystem::logChange(ProjectElement *element, const PropertyClass *propertyClass,
+                              const QString &configuration, Change change)
+{
     if (!element || !propertyClass)
         return;
-    PropertyChange change;
-    change.element = element;
-    change.propertyClass = propertyClass;
-    change.configuration = configuration;
-    change.oldValue = configurationPropertyValue(element, propertyClass, configuration);
-    change.elementWasModified = element->modified;
-    setConfigurationProperty(element, propertyClass->name(), configuration, value);
-    change.configurationWasModified = m_lastConfigurationWasModified;
-    change.time = QDateTime::currentDateTime();
-    m_changeLog.prepend(change);
+    PropertyChange record;
+    record.element = element;
+    record.propertyClass = propertyClass;
+    record.configuration = configuration;
+    record.oldValue = configurationPropertyValue(element, propertyClass, configuration);
+    record.elementWasModified = element->modified;
+    change();
+    record.configurationWasModified = m_lastConfigurationWasModified;
+    record.time = QDateTime::currentDateTime();
+    m_changeLog.prepend(record);
     emit propertyChanged(element, configuration, propertyClass);
 }
 
@@ -247,21 +232,10 @@ void ProjectSystem::removePropertyValue(ProjectElement *element,
                                         const PropertyClass *propertyClass,
                                         const QString &configuration)
 {
-    if (!element || !propertyClass)
-        return;
-    PropertyChange change;
-    change.element = element;
-    change.propertyClass = propertyClass;
-    change.configuration = configuration;
-    change.oldValue = configurationPropertyValue(element, propertyClass, configuration);
-    change.elementWasModified = element->modified;
     // Without the configuration child nothing is removed, and the record
     // keeps the child flag of the last write as the project system has it.
-    removeProperty(element, propertyClass->name(), configuration);
-    change.configurationWasModified = m_lastConfigurationWasModified;
-    change.time = QDateTime::currentDateTime();
-    m_changeLog.prepend(change);
-    emit propertyChanged(element, configuration, propertyClass);
+    logChange(element, propertyClass, configuration,
+              [&] { removeProperty(element, propertyClass->name(), configuration); });
 }
 
 void ProjectSystem::revertPropertyChangesSince(const QDateTime &time)
