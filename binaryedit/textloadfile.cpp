@@ -1,29 +1,35 @@
 #include "binaryedit/textloadfile.h"
 
 #include <cstring>
-#include <fstream>
+
+namespace {
+
+constexpr size_t streamBufferSize = size_t(1) << 20;
+
+} // namespace
 
 void TextLoadFile::open(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    m_file.reset(std::fopen(path.c_str(), "rb"));
+    if (!m_file)
         throw HException("cannot open " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    m_file.clear();
-    if (size > 0) {
-        m_file.resize(size_t(size));
-        in.read(m_file.data(), size);
-        m_file.resize(size_t(in.gcount()));
-    }
+    m_buffer.resize(streamBufferSize);
     m_position = 0;
+    m_end = 0;
     m_lineNumber = 0;
+}
+
+// Refills the buffer; false at the end of the file.
+bool TextLoadFile::fill()
+{
+    m_position = 0;
+    m_end = m_file ? std::fread(m_buffer.data(), 1, m_buffer.size(), m_file.get()) : 0;
+    return m_end > 0;
 }
 
 bool TextLoadFile::nextLine(size_t bufferSize)
 {
-    if (m_position >= m_file.size()) {
+    if (m_position >= m_end && !fill()) {
         // An end-of-file error names the line that was expected.
         ++m_lineNumber;
         return false;
@@ -31,8 +37,10 @@ bool TextLoadFile::nextLine(size_t bufferSize)
     if (m_line.size() < bufferSize)
         m_line.resize(bufferSize);
     size_t n = 0;
-    while (n + 1 < bufferSize && m_position < m_file.size()) {
-        const char c = m_file[m_position++];
+    while (n + 1 < bufferSize) {
+        if (m_position >= m_end && !fill())
+            break;
+        const char c = m_buffer[m_position++];
         m_line[n++] = c;
         if (c == '\n')
             break;

@@ -1,11 +1,14 @@
-// Common ground of the text load-file readers: the file is read line by line
-// into a fixed-size buffer (a longer line is split, its rest read as a line of
+// Common ground of the text load-file readers: the file is streamed through a
+// buffer of 1 MiB (so memory follows the data, not the text, which is nearly
+// three times larger) and read line by line into a fixed-size buffer (a longer line is split, its rest read as a line of
 // its own), data are appended to the current section when they continue it,
 // and every error raised while a line is parsed names that line.
 #pragma once
 
 #include "binaryedit/loadfileinterface.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,7 @@ public:
 protected:
     TextLoadFile() { m_sectionsRead = false; }
 
-    // Reads the whole file; throws "cannot open <path>".
+    // Opens the file for reading; throws "cannot open <path>".
     void open(const std::string &path);
     // The next line, at most bufferSize - 1 characters including its line end;
     // false at the end of the file.
@@ -35,8 +38,16 @@ protected:
     void parseReportingLine(Parse parse);
 
 private:
-    std::vector<char> m_file;
-    size_t m_position = 0;
+    struct FileCloser
+    {
+        void operator()(std::FILE *file) const { std::fclose(file); }
+    };
+    bool fill();
+
+    std::unique_ptr<std::FILE, FileCloser> m_file;
+    std::vector<char> m_buffer;
+    size_t m_position = 0; // next character in m_buffer
+    size_t m_end = 0; // characters in m_buffer
     std::vector<char> m_line;
     size_t m_lineLength = 0;
     int m_lineNumber = 0;
@@ -51,7 +62,10 @@ void TextLoadFile::parseReportingLine(Parse parse)
     try {
         parse();
     } catch (const HException &e) {
+        m_file.reset();
         throw HException(e.message() + " : line " + std::to_string(m_lineNumber));
     }
+    m_file.reset();
+    m_buffer = std::vector<char>();
     m_sectionsRead = true;
 }
