@@ -241,13 +241,4 @@ BENCHMARK(BM_PaintOneScreen)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmar
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "offscreenbenchmarkmain.h"

@@ -1,7 +1,8 @@
 // The project tree's source-control refresh over git: 20,000 files with 200
-// changes, from refreshSourceControlStatus to "Source control information
-// is now up to date" over a 20,000-item tree, next to a plain
-// `git status --porcelain=v2` of the same working copy in the same run.
+// changes (and 5,000 and 10,000 with the same share), from
+// refreshSourceControlStatus to "Source control information is now up to
+// date" over a tree of one item per file, interleaved with a plain
+// `git status --porcelain=v2` of the same working copy.
 #include "gui/lists/zorvanlistview.h"
 #include "project/buildlog.h"
 #include "projectwindow/projectitem.h"
@@ -11,16 +12,20 @@
 #include "sourcecontrol/sourcecontrol.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -89,43 +94,41 @@ void BM_RefreshWholeTree(benchmark::State &state)
     Q3ListViewItem *last = nullptr;
     for (const QString &file : std::as_const(copy.files)) {
         auto *item = new ProjectItem(solution, last, ProjectItem::FileItem, file.section('/', -1));
-        item->setPath(Path(QDir(file).canonicalPath().isEmpty() ? file : file));
+        item->setPath(Path(QFileInfo(file).canonicalFilePath()));
         last = item;
     }
     tree.discoverSourceControl(copy.root.toLocal8Bit());
     // Waits for the first refresh, which discovery started.
     while (tree.purgePending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Interleaved with the peer: each round times git status, then the refresh.
+    std::vector<double> ours;
+    std::vector<double> peer;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(runGit(copy.root, { "status", "--porcelain=v2" }));
+        peer.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         tree.refreshSourceControlStatus();
         while (tree.purgePending())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ours.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    std::sort(ours.begin(), ours.end());
+    std::sort(peer.begin(), peer.end());
     state.counters["controlled"] = tree.controlledCount();
+    state.counters["refresh_min_ms"] = ours.front();
+    state.counters["refresh_median_ms"] = ours[ours.size() / 2];
+    state.counters["git_min_ms"] = peer.front();
+    state.counters["git_median_ms"] = peer[peer.size() / 2];
+    state.counters["per_item_us"] = ours[ours.size() / 2] * 1000.0 / count;
     control.statusThread = nullptr;
     control.registry.clear();
 }
 BENCHMARK(BM_RefreshWholeTree)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
-void BM_PlainGitStatus(benchmark::State &state)
-{
-    WorkingCopy copy(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(runGit(copy.root, { "status", "--porcelain=v2" }));
-}
-BENCHMARK(BM_PlainGitStatus)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "offscreenbenchmarkmain.h"

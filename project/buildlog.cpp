@@ -341,6 +341,13 @@ void BuildLog::endGroup(BuildLogItem *group)
 
 // ---- messages ----
 
+BuildLogItem *BuildLog::addCompleted(BuildLogItem *parent, const QString &text, int flags)
+{
+    BuildLogItem *item = addMessage(0, parent, text, flags);
+    completeItem(item);
+    return item;
+}
+
 BuildLogItem *BuildLog::addError(const QString &text, int flags)
 {
     return addError(m_currentGroup, text, flags);
@@ -353,16 +360,12 @@ BuildLogItem *BuildLog::addError(const QString &text)
 
 BuildLogItem *BuildLog::addError(BuildLogItem *parent, const QString &text, int flags)
 {
-    BuildLogItem *item = addMessage(0, parent, text, flags | Bookmark::Error);
-    completeItem(item);
-    return item;
+    return addCompleted(parent, text, flags | Bookmark::Error);
 }
 
 BuildLogItem *BuildLog::addWarning(const QString &text, int flags)
 {
-    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags | Bookmark::Warning);
-    completeItem(item);
-    return item;
+    return addCompleted(m_currentGroup, text, flags | Bookmark::Warning);
 }
 
 BuildLogItem *BuildLog::addWarning(const QString &text)
@@ -372,9 +375,7 @@ BuildLogItem *BuildLog::addWarning(const QString &text)
 
 BuildLogItem *BuildLog::addNote(const QString &text, int flags)
 {
-    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags | Bookmark::Note);
-    completeItem(item);
-    return item;
+    return addCompleted(m_currentGroup, text, flags | Bookmark::Note);
 }
 
 BuildLogItem *BuildLog::addNote(const QString &text)
@@ -384,9 +385,7 @@ BuildLogItem *BuildLog::addNote(const QString &text)
 
 BuildLogItem *BuildLog::addSuccess(const QString &text, int flags)
 {
-    BuildLogItem *item = addMessage(0, m_currentGroup, text, flags);
-    completeItem(item);
-    return item;
+    return addCompleted(m_currentGroup, text, flags);
 }
 
 BuildLogItem *BuildLog::addSuccess(const QString &text)

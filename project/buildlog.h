@@ -155,6 +155,8 @@ private:
     void applyScrollRule(BuildLogItem *item);
     void setItemText(BuildLogItem *item, const QString &text);
     void completeItem(BuildLogItem *item);
+    // A message under the parent, completed at once.
+    BuildLogItem *addCompleted(BuildLogItem *parent, const QString &text, int flags);
     void countUpwards(BuildLogItem *from, int level);
     void appendMessage(const Bookmark &bookmark, BuildLogItem *item, LineTracker *tracker = nullptr);
     LineTracker *trackResult(const Bookmark &result);

@@ -3,6 +3,8 @@
 // updates, conflicts and pushes between the clones are real.
 #pragma once
 
+#include "sourcecontrol/sourcecontrolprovider.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -62,6 +64,12 @@ public:
                 << args.join(' ').toStdString() << ": "
                 << process.readAllStandardError().toStdString();
         return process.readAllStandardOutput();
+    }
+    // Lets the provider detect clone a.
+    bool attach(SourceControlProvider &provider) const
+    {
+        RepositoryInformation information;
+        return provider.detect(a().toLocal8Bit(), information);
     }
     // Writes the files into clone a, commits and pushes them.
     void seed(const QStringList &files)

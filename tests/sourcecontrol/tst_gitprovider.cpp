@@ -129,8 +129,7 @@ TEST(GitProvider, BatchCommitsOnceAndPushes)
     GitWorld world;
     world.seed({ "one.c", "two.c" });
     GitProvider provider;
-    RepositoryInformation information;
-    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    ASSERT_TRUE(world.attach(provider));
     GitWorld::write(world.a("one.c"), "1\n");
     GitWorld::write(world.a("two.c"), "2\n");
     provider.beginBatch();
@@ -172,8 +171,7 @@ TEST(GitProvider, UpdateFastForwardsFromTheOtherClone)
     GitWorld::git(world.b(), { "commit", "-q", "-am", "b" });
     GitWorld::git(world.b(), { "push", "-q" });
     GitProvider provider;
-    RepositoryInformation information;
-    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    ASSERT_TRUE(world.attach(provider));
     EXPECT_TRUE(provider.update("shared.c"));
     EXPECT_EQ(GitWorld::read(world.a("shared.c")), "from b\n");
 }
@@ -210,8 +208,7 @@ TEST(GitProvider, ExtraCommandsKeepTheirOutput)
     world.seed({ "x.c" });
     SourceControlRegistry registry;
     GitProvider provider(&registry);
-    RepositoryInformation information;
-    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    ASSERT_TRUE(world.attach(provider));
     EXPECT_EQ(provider.extraCommands(), QStringList({ "Fetch", "Pull", "Push", "Log" }));
     EXPECT_TRUE(provider.runCommand("Log"));
     ASSERT_EQ(registry.outputLines.size(), 1);

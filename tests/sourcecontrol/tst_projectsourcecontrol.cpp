@@ -332,8 +332,7 @@ TEST(SwitchBranch, DeleteCreateSwitchKeepsTheWorkingTree)
     world.seed({ "a.c" });
     GitWorld::write(world.a("a.c"), "work in progress\n");
     RecordingGit provider;
-    RepositoryInformation information;
-    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    ASSERT_TRUE(world.attach(provider));
     SourceCodeControlSwitchBranchDialog dialog(nullptr, &provider);
     EXPECT_EQ(dialog.currentBranchLabel()->text(), "main");
     dialog.deleteCurrentBranch()->setChecked(true);
@@ -351,8 +350,7 @@ TEST(SwitchBranch, AFailedDeleteStopsEverything)
     GitWorld world;
     world.seed({ "a.c" });
     RecordingGit provider;
-    RepositoryInformation information;
-    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    ASSERT_TRUE(world.attach(provider));
     AnswerOk answers;
     SourceCodeControlSwitchBranchDialog dialog(nullptr, &provider);
     dialog.currentBranchLabel()->setText("--force");
@@ -376,8 +374,7 @@ TEST(Explorer, NewFolderRelistsAndEmptyFoldersLoseTheirMark)
     GitWorld world;
     world.seed({ "src/main.c", "doc/readme.txt", "top.txt" });
     GitProvider provider;
-    RepositoryInformation information;
-    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    ASSERT_TRUE(world.attach(provider));
     SourceCodeControlExplorer explorer(nullptr, "Repository Explorer", &provider, false);
     SourceCodeControlExplorerDirectoryItem *root = explorer.rootItem();
     ASSERT_NE(root, nullptr);
