@@ -38,6 +38,42 @@ inline quint32 bigEndian32(const unsigned char *p)
     return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
 }
 
+// One slicing-by-eight step: eight bytes folded into the register.
+inline quint32 crcStep8(quint32 crc, const unsigned char *p)
+{
+    const auto &t = crcTables;
+    const quint32 one = crc ^ bigEndian32(p);
+    const quint32 two = bigEndian32(p + 4);
+    return t[7][one >> 24] ^ t[6][(one >> 16) & 0xff] ^ t[5][(one >> 8) & 0xff] ^ t[4][one & 0xff]
+        ^ t[3][two >> 24] ^ t[2][(two >> 16) & 0xff] ^ t[1][(two >> 8) & 0xff] ^ t[0][two & 0xff];
+}
+
+// a * b modulo the polynomial, both as register values (bit k: x^k).
+quint32 multiplyModPolynomial(quint32 a, quint32 b)
+{
+    quint32 r = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+        r = (r & 0x80000000u) ? (r << 1) ^ Polynomial : r << 1;
+        if (b & (1u << bit))
+            r ^= a;
+    }
+    return r;
+}
+
+// x^(8 * bytes) modulo the polynomial: what running a register over that many
+// zero bytes multiplies it by.
+quint32 zeroBytesFactor(size_t bytes)
+{
+    quint32 result = 1;
+    quint32 power = 0x100; // x^8
+    for (; bytes; bytes >>= 1) {
+        if (bytes & 1)
+            result = multiplyModPolynomial(result, power);
+        power = multiplyModPolynomial(power, power);
+    }
+    return result;
+}
+
 constexpr char base64Alphabet[]
     = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -76,13 +112,30 @@ quint32 crc32Update(quint32 crc, const void *bytes, qsizetype length)
 {
     auto p = static_cast<const unsigned char *>(bytes);
     const auto &t = crcTables;
-    for (; length >= 8; length -= 8, p += 8) {
-        const quint32 one = crc ^ bigEndian32(p);
-        const quint32 two = bigEndian32(p + 4);
-        crc = t[7][one >> 24] ^ t[6][(one >> 16) & 0xff] ^ t[5][(one >> 8) & 0xff]
-            ^ t[4][one & 0xff] ^ t[3][two >> 24] ^ t[2][(two >> 16) & 0xff]
-            ^ t[1][(two >> 8) & 0xff] ^ t[0][two & 0xff];
+    // Long buffers: four lanes run side by side, so the processor overlaps
+    // four chains of table lookups instead of waiting on one. The register
+    // is linear in its input, so each lane's result is moved over the bytes
+    // that follow it (multiplied by x^(8 * lane)) and added in.
+    constexpr qsizetype laneThreshold = 4096;
+    if (length >= laneThreshold) {
+        const size_t lane = size_t(length / 4) & ~size_t(7);
+        const unsigned char *p1 = p + lane, *p2 = p1 + lane, *p3 = p2 + lane;
+        quint32 c0 = crc, c1 = 0, c2 = 0, c3 = 0;
+        for (size_t i = 0; i < lane; i += 8) {
+            c0 = crcStep8(c0, p + i);
+            c1 = crcStep8(c1, p1 + i);
+            c2 = crcStep8(c2, p2 + i);
+            c3 = crcStep8(c3, p3 + i);
+        }
+        const quint32 factor = zeroBytesFactor(lane);
+        crc = multiplyModPolynomial(c0, factor) ^ c1;
+        crc = multiplyModPolynomial(crc, factor) ^ c2;
+        crc = multiplyModPolynomial(crc, factor) ^ c3;
+        p += 4 * lane;
+        length -= qsizetype(4 * lane);
     }
+    for (; length >= 8; length -= 8, p += 8)
+        crc = crcStep8(crc, p);
     for (; length > 0; --length, ++p)
         crc = (crc << 8) ^ t[0][(crc >> 24) ^ *p];
     return crc;

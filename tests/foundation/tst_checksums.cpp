@@ -67,6 +67,21 @@ TEST(Crc32, AgreesWithTheBitwiseDefinitionForEveryLengthAndSplit)
     }
 }
 
+// Long buffers are folded in lanes that are joined afterwards; lengths and
+// starting registers around the lane threshold must give the bitwise result.
+TEST(Crc32, LongBuffersAgreeWithTheBitwiseDefinition)
+{
+    const QByteArray bytes = randomBytes(20000, 13);
+    for (int length : {4095, 4096, 4097, 4103, 4133, 8191, 12345, 20000}) {
+        const QByteArray part = bytes.left(length);
+        ASSERT_EQ(crc32(part.constData(), part.size()), bitwiseCrc32(part)) << length;
+        const int split = 1000;
+        quint32 crc = crc32Update(0xFFFFFFFFu, part.constData(), split);
+        crc = crc32Update(crc, part.constData() + split, length - split);
+        ASSERT_EQ(~crc, bitwiseCrc32(part)) << length;
+    }
+}
+
 TEST(Crc32, OfAFileEqualsTheCrcOfItsBytes)
 {
     QTemporaryDir dir;
