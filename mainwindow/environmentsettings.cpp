@@ -143,3 +143,28 @@ void setOptionText(PropertyValue *option, const QString &text)
     if (option)
         option->setValue(text);
 }
+
+namespace {
+
+QString userSettingKey(const QString &name)
+{
+    return QStringLiteral("UserSettings/") + name;
+}
+
+} // namespace
+
+QString EnvironmentSettings::userSetting(const QString &name) const
+{
+    return storedValue(0, userSettingKey(name), QString());
+}
+
+void EnvironmentSettings::setUserSetting(const QString &name, const QString &value)
+{
+    setStoredValue(0, userSettingKey(name), value);
+    emit userSettingChanged(name, value);
+}
+
+void EnvironmentSettings::removeUserSetting(const QString &name)
+{
+    removeStoredValue(0, userSettingKey(name));
+}

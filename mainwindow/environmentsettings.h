@@ -43,8 +43,15 @@ public:
     EnvironmentPropertyValue *showBuildStatistics = nullptr;
     EnvironmentPropertyValue *sizeUnits = nullptr;
 
+    // The user's own named texts (pages keep their state in them); empty
+    // when absent. Kept in the first store under "UserSettings/".
+    QString userSetting(const QString &name) const;
+    void setUserSetting(const QString &name, const QString &value);
+    void removeUserSetting(const QString &name);
+
 signals:
     void settingChanged(const QString &key);
+    void userSettingChanged(const QString &name, const QString &value);
 
 private:
     friend class EnvironmentPropertyValue;

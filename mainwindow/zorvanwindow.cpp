@@ -1,7 +1,9 @@
 #include "mainwindow/zorvanwindow.h"
 
+#include "foundation/hexception.h"
 #include "project/outputwindow.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QStatusBar>
 #include <QUrl>
@@ -82,4 +84,84 @@ void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAc
 void ZorvanWindow::viewPackages()
 {
     // The package pages come with the host's web views.
+}
+
+void ZorvanWindow::linkClicked(const QString &link)
+{
+    if (link.isEmpty())
+        return;
+    const QUrl url = QUrl::fromUserInput(link);
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
+        || url.scheme() == QLatin1String("mailto")) {
+        externalBrowserShowURL(link);
+        return;
+    }
+    if (url.isLocalFile())
+        QDesktopServices::openUrl(url);
+}
+
+QString ZorvanWindow::sessionSetting(const QString &name, const QString &defaultValue) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &entry : m_sessionSettings)
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    return defaultValue;
+}
+
+void ZorvanWindow::setSessionSetting(const QString &name, const QString &value)
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (QString &entry : m_sessionSettings) {
+        if (!entry.startsWith(prefix))
+            continue;
+        if (entry.mid(prefix.size()) == value)
+            return;
+        entry = prefix + value;
+        emit sessionSettingChanged(name, value);
+        return;
+    }
+    m_sessionSettings.append(prefix + value);
+    emit sessionSettingChanged(name, value);
+}
+
+void ZorvanWindow::removeSessionSetting(const QString &name)
+{
+    const QString prefix = name + QLatin1Char('=');
+    m_sessionSettings.removeIf([&prefix](const QString &entry) { return entry.startsWith(prefix); });
+}
+
+JavaScriptZorvanObject *ZorvanWindow::createPageScriptObject(ZorvanWebView *)
+{
+    return nullptr;
+}
+
+void ZorvanWindow::openSolution(const QString &path, bool)
+{
+    throw HException(tr("Cannot open %1: no project system.").arg(path));
+}
+
+void ZorvanWindow::reloadProject()
+{
+    throw HException(tr("No solution is open."));
+}
+
+void ZorvanWindow::setActiveProjectByName(const QString &) { }
+
+QString ZorvanWindow::activeProjectName() const
+{
+    return QString();
+}
+
+void activateActionByName(const QString &name)
+{
+    if (!mainWindow || name.isEmpty())
+        return;
+    const auto actions = mainWindow->findChildren<QAction *>(name);
+    for (QAction *action : actions) {
+        if (action->isEnabled()) {
+            action->trigger();
+            return;
+        }
+    }
 }

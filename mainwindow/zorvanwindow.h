@@ -7,9 +7,13 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QString>
+#include <QStringList>
 
+class JavaScriptZorvanObject;
 class OutputWindow;
 class QAction;
+class ZorvanWebView;
 
 class ZorvanWindow : public QMainWindow
 {
@@ -33,9 +37,29 @@ public:
     // Shows the package pages; the host supplies them.
     virtual void viewPackages();
 
+    // Session settings: "name=value" entries kept with the open session.
+    QString sessionSetting(const QString &name, const QString &defaultValue) const;
+    // Rewrites the entry or appends one; announces only a real change.
+    void setSessionSetting(const QString &name, const QString &value);
+    void removeSessionSetting(const QString &name);
+
+    // Operations whose bodies the host supplies; the defaults are neutral.
+    // The page scripting object for a web view's own page, parented to the
+    // view; null lets the view make the standard one.
+    virtual JavaScriptZorvanObject *createPageScriptObject(ZorvanWebView *view);
+    // Opens the solution file; throws HException when loading fails. Without
+    // a host nothing can be opened.
+    virtual void openSolution(const QString &path, bool clearBuildLog);
+    // Opens the current solution again; throws HException on failure.
+    virtual void reloadProject();
+    // Stand-ins for the project window's active project until it exists.
+    virtual void setActiveProjectByName(const QString &name);
+    virtual QString activeProjectName() const;
+
 signals:
     void pixmapSizeChanged(bool big);
     void fileLinesChanged(const Path &file, int line, int delta);
+    void sessionSettingChanged(const QString &name, const QString &value);
 
 public slots:
     // Emits pixmapSizeChanged when the setting changes.
@@ -45,11 +69,18 @@ public slots:
     // Shows the location in an editor; the host's editors do it.
     virtual void locateBookmark(const Bookmark &location);
     virtual void showMessage(const QString &text);
-
+    // Dispatches a link from a page: web addresses go to the external
+    // browser, local files are opened by the desktop.
+    virtual void linkClicked(const QString &link);
 
 private:
     bool m_usesBigPixmaps = false;
     OutputWindow *m_outputWindow = nullptr;
+    QStringList m_sessionSettings;
 };
+
+// Fires the enabled action of the main window with that object name;
+// nothing happens for an unknown or disabled action.
+void activateActionByName(const QString &name);
 
 extern ZorvanWindow *mainWindow;

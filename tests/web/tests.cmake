@@ -1,0 +1,3 @@
+# Remote pages in the web tests come from a python3 http.server on loopback.
+find_program(ZORVAN_PYTHON3 NAMES python3 REQUIRED)
+target_compile_definitions(tst_${dir} PRIVATE ZORVAN_PYTHON3="${ZORVAN_PYTHON3}")

@@ -1,0 +1,255 @@
+#include "webtestsupport.h"
+
+#include "foundation/xml/macroexpander.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+#include "web/htmlview.h"
+#include "web/javascriptzorvanobject.h"
+#include "web/zorvannetworkaccessmanager.h"
+#include "web/zorvanwebpage.h"
+#include "web/zorvanwebwidget.h"
+
+#include <QPointer>
+
+using namespace webtest;
+
+namespace {
+
+const QByteArray ProbePage = "<html><head><title>probe</title></head><body>probe</body></html>";
+
+class WebViewTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ZorvanNetworkAccessManager::staticContent.clear();
+        ZorvanNetworkAccessManager::urlRewrites.clear();
+    }
+
+    Installation installation;
+};
+
+TEST_F(WebViewTest, OwnPageAwaitsASettingInOneStatement)
+{
+    EnvironmentSettings settings;
+    PropertyClass optionClass(QStringLiteral("K"), QStringLiteral("Page"), QStringLiteral("Group"),
+                              QStringLiteral("K"), QString(), QString(), PropertyClass::Text);
+    EnvironmentPropertyValue option(&optionClass, 0);
+    settings.addPropertyValue(QStringLiteral("Page"), &option);
+    option.setValue(QStringLiteral("the value"));
+
+    const QUrl url = installation.page(
+            QStringLiteral("html/own.html"),
+            "<html><head><title>-</title><script type=\"module\">"
+            "document.title = await zorvan.getEnvironmentSetting('K');"
+            "</script></head><body></body></html>");
+    ZorvanWebView view;
+    QSignalSpy titles(&view, &QWebEngineView::titleChanged);
+    ASSERT_TRUE(loadAndWait(&view, url));
+    while (view.title() != QStringLiteral("the value") && titles.wait(LoadWait)) { }
+    EXPECT_EQ(view.title(), QStringLiteral("the value"));
+    EXPECT_NE(view.zorvanObject(), nullptr);
+}
+
+TEST_F(WebViewTest, NavigatingAwayDeletesTheObject)
+{
+    ZorvanWebView view;
+    QSignalSpy created(&view, &ZorvanWebView::javaScriptZorvanObjectCreated);
+    ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("a.html"), ProbePage)));
+    ASSERT_EQ(created.count(), 1);
+    QPointer<JavaScriptZorvanObject> first = view.zorvanObject();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parent(), &view);
+
+    ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("b.html"), ProbePage)));
+    EXPECT_TRUE(first.isNull());
+    ASSERT_EQ(created.count(), 2);
+    QPointer<JavaScriptZorvanObject> second = view.zorvanObject();
+    EXPECT_TRUE(second);
+
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("c.html")), ProbePage);
+    ASSERT_TRUE(loadAndWait(&view, QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("c.html")))));
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(view.zorvanObject(), nullptr);
+    EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")), QStringLiteral("\"undefined\""));
+}
+
+// Pages that are not the IDE's own never see the object.
+struct ForeignPage
+{
+    const char *name;
+    enum Kind { Remote, OtherFile, PackagesFile, HtmlText } kind;
+};
+
+class ForeignPageTest : public WebViewTest, public ::testing::WithParamInterface<ForeignPage>
+{
+};
+
+TEST_P(ForeignPageTest, HasNoZorvan)
+{
+    QTemporaryDir served;
+    writeFile(served.filePath(QStringLiteral("page.html")), ProbePage);
+    LoopbackWebServer server(served.path());
+    ZorvanWebView view;
+    switch (GetParam().kind) {
+    case ForeignPage::Remote:
+        ASSERT_TRUE(loadAndWait(&view, server.url(QStringLiteral("page.html"))));
+        break;
+    case ForeignPage::OtherFile:
+        ASSERT_TRUE(loadAndWait(&view, QUrl::fromLocalFile(served.filePath(QStringLiteral("page.html")))));
+        break;
+    case ForeignPage::PackagesFile: {
+        MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"),
+                                                       installation.root() + QStringLiteral("/packages"));
+        const QUrl url = installation.page(QStringLiteral("packages/vendor/page.html"), ProbePage);
+        const bool loaded = loadAndWait(&view, url);
+        MacroExpander::instance()->systemMacros.remove(QStringLiteral("PackagesDir"));
+        ASSERT_TRUE(loaded);
+        break;
+    }
+    case ForeignPage::HtmlText:
+        ASSERT_TRUE(setHtmlAndWait(&view, QString::fromUtf8(ProbePage),
+                                   QUrl::fromLocalFile(installation.root() + QStringLiteral("/index.html"))));
+        break;
+    }
+    EXPECT_EQ(view.zorvanObject(), nullptr);
+    EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")), QStringLiteral("\"undefined\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ForeignPageTest,
+                         ::testing::Values(ForeignPage { "RemotePage", ForeignPage::Remote },
+                                           ForeignPage { "FileOutsideInstallation", ForeignPage::OtherFile },
+                                           ForeignPage { "FileInPackagesFolder", ForeignPage::PackagesFile },
+                                           ForeignPage { "HtmlGivenAsText", ForeignPage::HtmlText }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(WebViewTest, OwnPageLoadsNoRemoteFrame)
+{
+    QTemporaryDir served;
+    writeFile(served.filePath(QStringLiteral("frame.html")), ProbePage);
+    LoopbackWebServer server(served.path());
+    const QUrl url = installation.page(
+            QStringLiteral("framed.html"),
+            QStringLiteral("<html><body><iframe src=\"%1\"></iframe></body></html>")
+                    .arg(server.url(QStringLiteral("frame.html")).toString())
+                    .toUtf8());
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, url));
+    EXPECT_NE(view.zorvanObject(), nullptr);
+    EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")), QStringLiteral("\"object\""));
+    EXPECT_EQ(server.requests(), QStringList());
+}
+
+TEST_F(WebViewTest, SecureLinkGoesToTheOpenerAndTheViewStays)
+{
+    ShellOpenerRecorder opener;
+    const QUrl url = installation.page(
+            QStringLiteral("links.html"),
+            "<html><body><a id=\"a\" href=\"https://example.invalid/page\">x</a></body></html>");
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, url));
+    evaluate(&view, QStringLiteral("document.getElementById('a').click()"));
+    for (int attempt = 0; attempt < 1000 && opener.opened.isEmpty(); ++attempt)
+        QTest::qWait(10);
+    ASSERT_EQ(opener.opened, QList<QUrl>({ QUrl(QStringLiteral("https://example.invalid/page")) }));
+    EXPECT_EQ(view.url(), url);
+    EXPECT_NE(view.zorvanObject(), nullptr);
+}
+
+TEST_F(WebViewTest, EmptyStaticPageLoadsAsAnEmptyDocument)
+{
+    ZorvanNetworkAccessManager::staticContent.append(
+            { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/empty")), QString() });
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, QUrl(QStringLiteral("http://127.0.0.1:1/empty"))));
+    EXPECT_EQ(evaluate(&view, QStringLiteral("document.body ? document.body.innerHTML : ''")),
+              QStringLiteral("\"\""));
+}
+
+TEST_F(WebViewTest, UrlInBothTablesIsAnsweredFromStaticContent)
+{
+    ZorvanNetworkAccessManager::staticContent.append(
+            { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/both")),
+              QStringLiteral("<html><body>static</body></html>") });
+    ZorvanNetworkAccessManager::urlRewrites.append(
+            { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/.*")),
+              installation.page(QStringLiteral("rewritten.html"), "<html><body>rewritten</body></html>") });
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, QUrl(QStringLiteral("http://127.0.0.1:1/both"))));
+    EXPECT_EQ(evaluate(&view, QStringLiteral("document.body.textContent")), QStringLiteral("\"static\""));
+    // Static pages are the IDE's own.
+    EXPECT_NE(view.zorvanObject(), nullptr);
+}
+
+TEST_F(WebViewTest, FailedLoadShowsTheErrorPage)
+{
+    ZorvanWebView view;
+    view.zorvanPage()->setErrorPageHtml(QStringLiteral("<html><body>no such page</body></html>"));
+    QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
+    view.load(QUrl::fromLocalFile(installation.root() + QStringLiteral("/missing.html")));
+    ASSERT_TRUE(finished.wait(LoadWait));
+    while (finished.count() < 2 && finished.wait(LoadWait)) { }
+    EXPECT_EQ(evaluate(&view, QStringLiteral("document.body.textContent")),
+              QStringLiteral("\"no such page\""));
+    EXPECT_EQ(view.zorvanObject(), nullptr);
+}
+
+TEST_F(WebViewTest, HtmlViewReportsClickedLinks)
+{
+    const QString target = installation.root() + QStringLiteral("/doc.html");
+    const QUrl url = installation.page(
+            QStringLiteral("index.html"),
+            QStringLiteral("<html><body><a id=\"a\" href=\"%1#part\">x</a></body></html>")
+                    .arg(QUrl::fromLocalFile(target).toString())
+                    .toUtf8());
+    HTMLView view;
+    QSignalSpy clicked(&view, &HTMLView::linkClicked);
+    ASSERT_TRUE(loadAndWait(&view, url));
+    evaluate(&view, QStringLiteral("document.getElementById('a').click()"));
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(LoadWait));
+    EXPECT_EQ(clicked.first().at(0).toString(), target + QStringLiteral("#part"));
+    EXPECT_EQ(view.url(), url);
+}
+
+struct LinkTextRow
+{
+    const char *name;
+    const char *url;
+    const char *text;
+};
+
+class HtmlViewLinkText : public ::testing::TestWithParam<LinkTextRow>
+{
+};
+
+TEST_P(HtmlViewLinkText, Reads)
+{
+    EXPECT_EQ(HTMLView::linkText(QUrl(QString::fromUtf8(GetParam().url))),
+              QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Links, HtmlViewLinkText,
+        ::testing::Values(LinkTextRow { "FileWithFragment", "file:///opt/z/doc.html#intro", "/opt/z/doc.html#intro" },
+                          LinkTextRow { "FileWithoutFragment", "file:///opt/z/doc.html", "/opt/z/doc.html" },
+                          LinkTextRow { "WebAddress", "http://example.com/a?b=c#d", "http://example.com/a?b=c#d" },
+                          LinkTextRow { "ActionLink", "action:ViewOutput", "action:ViewOutput" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ZorvanWebWidget, WrapsTheBodyInAStyledPage)
+{
+    ZorvanWebWidget widget;
+    QFont font(QStringLiteral("Pinned Sans"));
+    font.setPointSize(11);
+    widget.setFont(font);
+    ZorvanWebWidget::globalStyleSheet = QStringLiteral("a{}");
+    widget.setStyleSheetText(QStringLiteral("p{}"));
+    const QString html = widget.pageHtml(QStringLiteral("<p>x</p>"));
+    ZorvanWebWidget::globalStyleSheet.clear();
+    EXPECT_EQ(html, QStringLiteral("<html><head><style>body { font-family: Pinned Sans; font-size: 11pt; }"
+                                   "table { font-size: 11pt; }a{}p{}</style></head><body><p>x</p></body></html>"));
+}
+
+} // namespace

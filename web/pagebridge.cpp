@@ -1,0 +1,127 @@
+#include "web/pagebridge.h"
+
+#include "web/javascriptzorvanobject.h"
+#include "web/webschemes.h"
+
+#include <QFile>
+#include <QMetaMethod>
+#include <QStringList>
+
+namespace {
+
+// Defaults of the trailing arguments of the shorter forms, as script values.
+QStringList defaultsOf(const QByteArray &name)
+{
+    if (name == "openSolution")
+        return { QStringLiteral("true") };
+    if (name == "showWarningMessageBox" || name == "showErrorMessageBox")
+        return { QStringLiteral("\"\"") };
+    return {};
+}
+
+QString webChannelClient()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString buildScript()
+{
+    const QString client = webChannelClient();
+    if (client.isEmpty())
+        return QString();
+
+    QStringList methods;
+    QStringList signalNames;
+    const QMetaObject &meta = JavaScriptZorvanObject::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        const QByteArray name = method.name();
+        if (method.methodType() == QMetaMethod::Signal) {
+            signalNames << QStringLiteral("\"%1\"").arg(QString::fromLatin1(name));
+        } else if (method.methodType() == QMetaMethod::Method
+                   && method.access() == QMetaMethod::Public) {
+            methods << QStringLiteral("\"%1\":[%2,[%3],%4]")
+                               .arg(QString::fromLatin1(name))
+                               .arg(method.parameterCount())
+                               .arg(defaultsOf(name).join(QLatin1Char(',')))
+                               .arg(JavaScriptZorvanObject::isModalMethod(name)
+                                            ? QStringLiteral("true")
+                                            : QStringLiteral("false"));
+        }
+    }
+
+    QString script;
+    script += QStringLiteral(
+            "(function () {\n"
+            "'use strict';\n"
+            "if (window.top !== window || window.zorvan !== undefined) return;\n"
+            "var p = location.protocol;\n"
+            "if (p !== 'file:' && p !== '%1:') return;\n"
+            "if (typeof qt === 'undefined' || !qt.webChannelTransport) return;\n")
+                      .arg(QLatin1String(InternalScheme));
+    script += client;
+    script += QStringLiteral("\nvar methods = {") + methods.join(QLatin1Char(','))
+            + QStringLiteral("};\nvar signalNames = [") + signalNames.join(QLatin1Char(','))
+            + QStringLiteral("];\n");
+    script += QStringLiteral(R"(var ready = new Promise(function (resolve) {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        resolve(channel.objects.zorvan);
+    });
+});
+// Calls wait for the last modal call still running, so that nothing reaches
+// the object while its message box or solution load holds the user.
+var modalDone = Promise.resolve();
+var api = {};
+Object.keys(methods).forEach(function (name) {
+    var count = methods[name][0], defaults = methods[name][1], modal = methods[name][2];
+    api[name] = function () {
+        var args = Array.prototype.slice.call(arguments, 0, count);
+        for (var i = args.length; i < count; ++i) {
+            var d = i - (count - defaults.length);
+            args.push(d >= 0 ? defaults[d] : undefined);
+        }
+        var result = modalDone.then(function () { return ready; }).then(function (object) {
+            if (!object)
+                throw new Error('zorvan is not available on this page');
+            return new Promise(function (resolve) {
+                object[name].apply(object, args.concat([resolve]));
+            });
+        });
+        if (modal)
+            modalDone = result.catch(function () {});
+        return result;
+    };
+});
+signalNames.forEach(function (name) {
+    api[name] = Object.freeze({
+        connect: function (callback) {
+            ready.then(function (object) { if (object) object[name].connect(callback); });
+        },
+        disconnect: function (callback) {
+            ready.then(function (object) { if (object) object[name].disconnect(callback); });
+        }
+    });
+});
+Object.defineProperty(window, 'zorvan', { value: Object.freeze(api) });
+Object.defineProperty(window, 'zorvanReady', {
+    value: ready.then(function (object) {
+        if (!object)
+            throw new Error('zorvan is not available on this page');
+        return window.zorvan;
+    })
+});
+})();
+)");
+    return script;
+}
+
+} // namespace
+
+QString pageBridgeScript()
+{
+    static const QString script = buildScript();
+    return script;
+}

@@ -1,0 +1,91 @@
+#include "web/webschemes.h"
+
+#include "foundation/directories.h"
+#include "foundation/xml/macroexpander.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineUrlScheme>
+
+namespace {
+
+// True when path lies inside folder (or is it); both are absolute.
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString cleanFolder = QDir::cleanPath(folder);
+    return path == cleanFolder || path.startsWith(cleanFolder + QLatin1Char('/'));
+}
+
+// The canonical form where the file exists, so that links cannot leave the
+// folder through symbolic links; the cleaned form otherwise.
+QString resolvedPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+} // namespace
+
+void registerWebSchemes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+
+    // Local: remote pages may neither link to it nor load it in frames.
+    QWebEngineUrlScheme internal(InternalScheme);
+    internal.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    internal.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed
+                      | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+    QWebEngineUrlScheme::registerScheme(internal);
+
+    QWebEngineUrlScheme dynamic(DynamicScheme);
+    dynamic.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    dynamic.setFlags(QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(dynamic);
+}
+
+QUrl internalPageUrl(const QUrl &original)
+{
+    QUrl url;
+    url.setScheme(QLatin1String(InternalScheme));
+    url.setPath(QLatin1Char('/')
+                + QString::fromLatin1(original.toString().toUtf8().toBase64(
+                        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+    return url;
+}
+
+QUrl originalUrlOfInternalPage(const QUrl &internal)
+{
+    if (internal.scheme() != QLatin1String(InternalScheme))
+        return QUrl();
+    QString path = internal.path();
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    const auto decoded = QByteArray::fromBase64Encoding(
+            path.toLatin1(),
+            QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QUrl();
+    return QUrl(QString::fromUtf8(*decoded));
+}
+
+bool isOwnPageUrl(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String(InternalScheme))
+        return true;
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return false;
+    const QString installation = installationDirectory();
+    if (installation.isEmpty())
+        return false;
+    const QString path = resolvedPath(url.toLocalFile());
+    if (!isInside(path, resolvedPath(installation)))
+        return false;
+    const QString packages =
+            MacroExpander::instance()->systemMacros.value(QStringLiteral("PackagesDir"));
+    return packages.isEmpty() || !isInside(path, resolvedPath(packages));
+}

@@ -1,0 +1,27 @@
+// The web engine's schemes of the IDE and the rule that says which pages are
+// the IDE's own (and so may reach the IDE through the page bridge).
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The scheme that serves the static pages: a static match of any URL is
+// redirected to it, carrying the original URL.
+inline constexpr char InternalScheme[] = "zorvan-static";
+// Package pages built from downloaded data.
+inline constexpr char DynamicScheme[] = "dynamic";
+
+// Registers both schemes with the web engine. The engine takes registrations
+// only before the application object exists, so main calls this first.
+void registerWebSchemes();
+
+// The internal address that serves the static page of the original URL, and
+// back; the latter is empty for any other URL.
+QUrl internalPageUrl(const QUrl &original);
+QUrl originalUrlOfInternalPage(const QUrl &internal);
+
+// Own pages: the internal scheme, and local files below the installation
+// directory but outside the packages directory (the system macro
+// "PackagesDir"), whose pages come from elsewhere. Remote pages, other files,
+// HTML given as text and dynamic pages are not own.
+bool isOwnPageUrl(const QUrl &url);
