@@ -7,13 +7,12 @@
 #include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/environmentpropertyvalue.h"
-#include "web/solutionattributes.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
 #include "web/webschemes.h"
 #include "web/zorvanwebview.h"
 
 namespace {
-
-SolutionAttributes *s_solutionAttributes = nullptr;
 
 EnvironmentPropertyValue *environmentOption(const QString &name)
 {
@@ -22,17 +21,12 @@ EnvironmentPropertyValue *environmentOption(const QString &name)
     return dynamic_cast<EnvironmentPropertyValue *>(environmentSettings->option(name));
 }
 
+ProjectElement *loadedSolution()
+{
+    return projectSystem ? projectSystem->solution() : nullptr;
+}
+
 } // namespace
-
-SolutionAttributes *SolutionAttributes::instance()
-{
-    return s_solutionAttributes;
-}
-
-void SolutionAttributes::setInstance(SolutionAttributes *attributes)
-{
-    s_solutionAttributes = attributes;
-}
 
 // Counts a modal method's run, so that the object outlives it even when the
 // page moves on meanwhile.
@@ -202,19 +196,20 @@ bool JavaScriptZorvanObject::reloadSolution()
 
 bool JavaScriptZorvanObject::setSolutionAttribute(const QString &name, const QString &value)
 {
-    SolutionAttributes *solution = SolutionAttributes::instance();
-    if (!pageAllowed() || !solution || !solution->hasSolution())
+    ProjectElement *solution = loadedSolution();
+    if (!pageAllowed() || !solution)
         return false;
-    solution->setAttribute(name, value);
+    solution->properties.insert(name, value);
+    solution->modified = true;
     return true;
 }
 
 QString JavaScriptZorvanObject::getSolutionAttribute(const QString &name)
 {
-    SolutionAttributes *solution = SolutionAttributes::instance();
-    if (!pageAllowed() || !solution || !solution->hasSolution())
+    const ProjectElement *solution = loadedSolution();
+    if (!pageAllowed() || !solution)
         return QString();
-    return solution->attribute(name);
+    return solution->property(name);
 }
 
 bool JavaScriptZorvanObject::setActiveProject(const QString &name)

@@ -1,0 +1,285 @@
+#include "webtestsupport.h"
+
+#include "foundation/hexception.h"
+#include "foundation/xml/macroexpander.h"
+#include "gui/messageboxanswerprovider.h"
+#include "gui/messageboxtitlelabel.h"
+#include "gui/zorvanmessagebox.h"
+#include "mainwindow/environmentsettings.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "project/propertyclass.h"
+#include "web/javascriptzorvanobject.h"
+
+#include <QPushButton>
+#include <functional>
+
+using namespace webtest;
+
+namespace {
+
+// A host main window: projects by name, solutions that open or fail.
+class HostWindow : public ZorvanWindow
+{
+public:
+    void openSolution(const QString &path, bool clearBuildLog) override
+    {
+        if (path.endsWith(QLatin1String(".bad")))
+            throw HException("cannot load");
+        opened << path + (clearBuildLog ? QStringLiteral(" clear") : QStringLiteral(" keep"));
+    }
+    void setActiveProjectByName(const QString &name) override
+    {
+        if (name == QLatin1String("throws"))
+            throw HException("broken");
+        active = projects.contains(name) ? name : projects.value(0);
+    }
+    QString activeProjectName() const override { return active; }
+
+    QStringList opened;
+    QStringList projects { QStringLiteral("First"), QStringLiteral("Second") };
+    QString active;
+};
+
+class ScriptObjectTest : public ::testing::Test
+{
+protected:
+    ScriptObjectTest()
+        : optionClass(QStringLiteral("Known"), QStringLiteral("Page"), QStringLiteral("Group"),
+                      QStringLiteral("Known"), QString(), QStringLiteral("default"),
+                      PropertyClass::Text)
+        , option(&optionClass, 0)
+    {
+        settings.addPropertyValue(QStringLiteral("Page"), &option);
+    }
+    ~ScriptObjectTest() override
+    {
+        MacroExpander::instance()->systemMacros.clear();
+        MacroExpander::instance()->globalMacros.clear();
+    }
+
+    EnvironmentSettings settings;
+    PropertyClass optionClass;
+    EnvironmentPropertyValue option;
+    HostWindow window;
+    JavaScriptZorvanObject object;
+};
+
+TEST_F(ScriptObjectTest, EnvironmentSettings)
+{
+    EXPECT_EQ(object.getEnvironmentSetting(QStringLiteral("Known")), QStringLiteral("default"));
+    object.setEnvironmentSetting(QStringLiteral("Known"), QStringLiteral("set"));
+    EXPECT_EQ(option.value(), QStringLiteral("set"));
+    object.setEnvironmentSetting(QStringLiteral("Unknown"), QStringLiteral("x"));
+    EXPECT_EQ(object.getEnvironmentSetting(QStringLiteral("Unknown")), QString());
+    EXPECT_EQ(settings.option(QStringLiteral("Unknown")), nullptr);
+}
+
+TEST_F(ScriptObjectTest, UserSettingsAnnounceChanges)
+{
+    QSignalSpy changed(&settings, &EnvironmentSettings::userSettingChanged);
+    object.setUserSetting(QStringLiteral("u"), QStringLiteral("1"));
+    EXPECT_EQ(object.getUserSetting(QStringLiteral("u")), QStringLiteral("1"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first(), QVariantList({ QStringLiteral("u"), QStringLiteral("1") }));
+    object.removeUserSetting(QStringLiteral("u"));
+    EXPECT_EQ(object.getUserSetting(QStringLiteral("u")), QString());
+}
+
+TEST_F(ScriptObjectTest, SessionSettingsAnnounceOnlyChanges)
+{
+    QSignalSpy changed(&window, &ZorvanWindow::sessionSettingChanged);
+    object.setSessionSetting(QStringLiteral("s"), QStringLiteral("a"));
+    object.setSessionSetting(QStringLiteral("s"), QStringLiteral("a"));
+    object.setSessionSetting(QStringLiteral("s"), QStringLiteral("b"));
+    object.setSessionSetting(QStringLiteral("s2"), QStringLiteral("c"));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(object.getSessionSetting(QStringLiteral("s")), QStringLiteral("b"));
+    object.removeSessionSetting(QStringLiteral("s"));
+    EXPECT_EQ(object.getSessionSetting(QStringLiteral("s")), QString());
+    EXPECT_EQ(object.getSessionSetting(QStringLiteral("s2")), QStringLiteral("c"));
+}
+
+struct MacroRow
+{
+    const char *name;
+    std::function<QString(JavaScriptZorvanObject &)> run;
+    const char *expected; // null: a null string
+};
+
+class MacroTest : public ScriptObjectTest, public ::testing::WithParamInterface<MacroRow>
+{
+};
+
+TEST_P(MacroTest, Reads)
+{
+    MacroExpander::instance()->systemMacros.insert(QStringLiteral("Sys"), QStringLiteral("system"));
+    MacroExpander::instance()->globalMacros.insert(QStringLiteral("Glob"), QStringLiteral("global"));
+    const QString result = GetParam().run(object);
+    if (!GetParam().expected)
+        EXPECT_TRUE(result.isNull()) << result.toStdString();
+    else
+        EXPECT_EQ(result, QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Macros, MacroTest,
+        ::testing::Values(
+                MacroRow { "SystemMacro", [](auto &o) { return o.getSystemMacro("Sys"); }, "system" },
+                MacroRow { "MissingSystemMacroIsNull", [](auto &o) { return o.getSystemMacro("None"); }, nullptr },
+                MacroRow { "GlobalMacro", [](auto &o) { return o.getGlobalMacro("Glob"); }, "global" },
+                MacroRow { "GlobalFallsBackToSystem", [](auto &o) { return o.getGlobalMacro("Sys"); }, "system" },
+                MacroRow { "MissingGlobalMacroIsNull", [](auto &o) { return o.getGlobalMacro("None"); }, nullptr },
+                MacroRow { "GlobalOverSystem",
+                           [](auto &o) {
+                               o.setGlobalMacro("Sys", "mine");
+                               return o.getGlobalMacro("Sys");
+                           },
+                           "mine" },
+                MacroRow { "EmptyValueRemovesTheGlobal",
+                           [](auto &o) {
+                               o.setGlobalMacro("Sys", "mine");
+                               o.setGlobalMacro("Sys", "");
+                               return o.getGlobalMacro("Sys");
+                           },
+                           "system" },
+                MacroRow { "ReplaceExpandsBoth",
+                           [](auto &o) { return o.replaceMacros("$(Glob)/$(Sys)"); }, "global/system" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScriptObjectTest, SolutionAttributesNeedASolution)
+{
+    ProjectSystem system;
+    EXPECT_FALSE(object.setSolutionAttribute(QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(object.getSolutionAttribute(QStringLiteral("a")), QString());
+
+    system.setSolution(std::make_unique<ProjectElement>(ProjectElement::tagOfKind(ProjectElement::Solution)));
+    ProjectElement *solution = system.solution();
+    solution->modified = false;
+    EXPECT_TRUE(object.setSolutionAttribute(QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_TRUE(solution->modified);
+    EXPECT_EQ(object.getSolutionAttribute(QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_EQ(object.getSolutionAttribute(QStringLiteral("b")), QString());
+}
+
+TEST_F(ScriptObjectTest, OpeningSolutionsTurnsFailuresIntoFalse)
+{
+    EXPECT_TRUE(object.openSolution(QStringLiteral("/p/a.hzp"), false));
+    EXPECT_FALSE(object.openSolution(QStringLiteral("/p/b.bad"), true));
+    EXPECT_EQ(window.opened, QStringList({ QStringLiteral("/p/a.hzp keep") }));
+}
+
+struct ActiveProjectRow
+{
+    const char *name;
+    const char *initial;
+    const char *requested;
+    bool result;
+};
+
+class ActiveProjectTest : public ScriptObjectTest,
+                          public ::testing::WithParamInterface<ActiveProjectRow>
+{
+};
+
+TEST_P(ActiveProjectTest, ActivatesByName)
+{
+    window.active = QString::fromUtf8(GetParam().initial);
+    EXPECT_EQ(object.setActiveProject(QString::fromUtf8(GetParam().requested)), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Projects, ActiveProjectTest,
+        ::testing::Values(ActiveProjectRow { "Other", "First", "Second", true },
+                          ActiveProjectRow { "AlreadyActive", "Second", "Second", true },
+                          ActiveProjectRow { "UnknownActivatesTheFirst", "Second", "Third", false },
+                          ActiveProjectRow { "EmptyName", "Second", "", false },
+                          ActiveProjectRow { "HostThrows", "First", "throws", false }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// Answers each box by its button, or by closing it, and notes what the user
+// setting "after" held while the box was up.
+class BoxAnswer : public MessageBoxAnswerProvider
+{
+public:
+    explicit BoxAnswer(bool press) : m_press(press) { ZorvanMessageBox::setAnswerProvider(this); }
+    ~BoxAnswer() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+    void answer(ZorvanMessageBox *box) override
+    {
+        headings << box->headerLabel()->text();
+        afterWhileOpen << (environmentSettings ? environmentSettings->userSetting(QStringLiteral("after")) : QString());
+        if (m_press)
+            box->button(0)->click();
+        else
+            box->reject();
+    }
+    QStringList headings;
+    QStringList afterWhileOpen;
+
+private:
+    bool m_press;
+};
+
+TEST_F(ScriptObjectTest, MessageBoxesAnswerTrueOnlyForTheirButton)
+{
+    {
+        BoxAnswer pressed(true);
+        EXPECT_TRUE(object.showWarningMessageBox(QStringLiteral("Heading"), QString()));
+        EXPECT_TRUE(object.showErrorMessageBox(QStringLiteral("Error"), QStringLiteral("text")));
+        EXPECT_EQ(pressed.headings.size(), 2);
+    }
+    BoxAnswer closed(false);
+    EXPECT_FALSE(object.showWarningMessageBox(QStringLiteral("Heading"), QString()));
+}
+
+TEST_F(ScriptObjectTest, CloseWindowIsAnnounced)
+{
+    QSignalSpy requested(&object, &JavaScriptZorvanObject::closeWindowRequested);
+    object.closeWindow(3);
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.first().at(0).toInt(), 3);
+}
+
+// Through a real page: the shim's defaults, and a call that waits for the
+// message box before it.
+TEST_F(ScriptObjectTest, PageCallsWaitForAModalCall)
+{
+    Installation installation;
+    BoxAnswer pressed(true);
+    const QUrl url = installation.page(
+            QStringLiteral("modal.html"),
+            "<html><body><script>"
+            "zorvan.showWarningMessageBox('Careful');"
+            "zorvan.setUserSetting('after', 'done');"
+            "zorvan.openSolution('/p/c.hzp').then(r => document.title = 'opened ' + r);"
+            "</script></body></html>");
+    ZorvanWebView view;
+    QSignalSpy titles(&view, &QWebEngineView::titleChanged);
+    ASSERT_TRUE(loadAndWait(&view, url));
+    while (!view.title().startsWith(QLatin1String("opened")) && titles.wait(LoadWait)) { }
+    EXPECT_EQ(view.title(), QStringLiteral("opened true"));
+    EXPECT_EQ(pressed.headings, QStringList({ QStringLiteral("Careful") }));
+    EXPECT_EQ(pressed.afterWhileOpen, QStringList({ QString() }));
+    EXPECT_EQ(settings.userSetting(QStringLiteral("after")), QStringLiteral("done"));
+    EXPECT_EQ(window.opened, QStringList({ QStringLiteral("/p/c.hzp clear") }));
+}
+
+TEST_F(ScriptObjectTest, MethodsRecheckThePage)
+{
+    QTemporaryDir served;
+    writeFile(served.filePath(QStringLiteral("page.html")), "<html><body>x</body></html>");
+    LoopbackWebServer server(served.path());
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, server.url(QStringLiteral("page.html"))));
+    settings.setUserSetting(QStringLiteral("secret"), QStringLiteral("s"));
+    JavaScriptZorvanObject stray(&view);
+    EXPECT_EQ(stray.getUserSetting(QStringLiteral("secret")), QString());
+    stray.setUserSetting(QStringLiteral("secret"), QStringLiteral("changed"));
+    EXPECT_EQ(settings.userSetting(QStringLiteral("secret")), QStringLiteral("s"));
+    EXPECT_FALSE(stray.openSolution(QStringLiteral("/p/a.hzp"), true));
+    EXPECT_TRUE(window.opened.isEmpty());
+}
+
+} // namespace

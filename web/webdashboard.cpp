@@ -1,0 +1,32 @@
+#include "web/webdashboard.h"
+
+#include "mainwindow/zorvanwindow.h"
+#include "web/htmlview.h"
+#include "web/zorvanwebpage.h"
+
+WebDashboard::WebDashboard(QWidget *parent)
+    : ZorvanWebViewDockWindow(parent, new HTMLView)
+{
+    connect(htmlView()->zorvanPage(), &ZorvanWebPage::linkClicked, this,
+            &WebDashboard::urlLinkClicked);
+}
+
+HTMLView *WebDashboard::htmlView() const
+{
+    return static_cast<HTMLView *>(webView());
+}
+
+QString WebDashboard::linkText(const QUrl &url)
+{
+    // A local path keeps its leading "/": cutting "file:///" off the text
+    // would leave a path relative to the working folder.
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return url.toString();
+}
+
+void WebDashboard::urlLinkClicked(const QUrl &url)
+{
+    if (mainWindow)
+        mainWindow->linkClicked(linkText(url));
+}
