@@ -1,6 +1,6 @@
+#include "webhostwindow.h"
 #include "webtestsupport.h"
 
-#include "foundation/hexception.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
@@ -19,29 +19,6 @@
 using namespace webtest;
 
 namespace {
-
-// A host main window: projects by name, solutions that open or fail.
-class HostWindow : public ZorvanWindow
-{
-public:
-    void openSolution(const QString &path, bool clearBuildLog) override
-    {
-        if (path.endsWith(QLatin1String(".bad")))
-            throw HException("cannot load");
-        opened << path + (clearBuildLog ? QStringLiteral(" clear") : QStringLiteral(" keep"));
-    }
-    void setActiveProjectByName(const QString &name) override
-    {
-        if (name == QLatin1String("throws"))
-            throw HException("broken");
-        active = projects.contains(name) ? name : projects.value(0);
-    }
-    QString activeProjectName() const override { return active; }
-
-    QStringList opened;
-    QStringList projects { QStringLiteral("First"), QStringLiteral("Second") };
-    QString active;
-};
 
 class ScriptObjectTest : public ::testing::Test
 {
@@ -63,7 +40,7 @@ protected:
     EnvironmentSettings settings;
     PropertyClass optionClass;
     EnvironmentPropertyValue option;
-    HostWindow window;
+    WebHostWindow window;
     JavaScriptZorvanObject object;
 };
 

@@ -1,6 +1,8 @@
 #include "webtestsupport.h"
 
+#include "foundation/debugprint.h"
 #include "foundation/xml/macroexpander.h"
+#include "mainwindow/zorvanwindow.h"
 #include "mainwindow/environmentsettings.h"
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
@@ -11,6 +13,7 @@
 #include "web/zorvanwebwidget.h"
 
 #include <QPointer>
+#include <QStatusBar>
 
 using namespace webtest;
 
@@ -194,6 +197,41 @@ TEST_F(WebViewTest, FailedLoadShowsTheErrorPage)
     EXPECT_EQ(evaluate(&view, QStringLiteral("document.body.textContent")),
               QStringLiteral("\"no such page\""));
     EXPECT_EQ(view.zorvanObject(), nullptr);
+}
+
+TEST_F(WebViewTest, ConsoleMessagesReachTheDiagnosticChannelWhenAsked)
+{
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("debug.log"));
+    const quint32 flags = DebugPrint::flags();
+    DebugPrint::setLogName(log.toLocal8Bit());
+    DebugPrint::resetDestination();
+    ZorvanWebView view;
+    for (const bool enabled : { false, true }) {
+        DebugPrint::setFlags(enabled ? DebugPrint::ScriptOutput : 0);
+        const QByteArray message = enabled ? "shown" : "hidden";
+        ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("console.html"),
+                                                         "<script>console.log('" + message + "')</script>")));
+        // The message is printed before the load ends; a later round trip
+        // makes sure it has come through.
+        evaluate(&view, QStringLiteral("1"));
+    }
+    DebugPrint::setFlags(flags);
+    DebugPrint::setLogName(QByteArray());
+    DebugPrint::resetDestination();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("JavaScript: shown\n"));
+}
+
+TEST_F(WebViewTest, HoveredLinksShowInTheStatusBar)
+{
+    ZorvanWindow window;
+    ZorvanWebView view;
+    view.linkHovered(QStringLiteral("file:///opt/z/a.html"));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("file:///opt/z/a.html"));
+    view.linkHovered(QString());
+    EXPECT_EQ(window.statusBar()->currentMessage(), QString());
 }
 
 TEST_F(WebViewTest, HtmlViewReportsClickedLinks)

@@ -47,7 +47,12 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
         setInstallationDirectories(m_dir.path() + QStringLiteral("/bin/zorvan"), 1);
     }
-    ~Installation() { setInstallationDirectories(QString(), 0); }
+    // A folder that does not exist leaves the root empty.
+    ~Installation() { clearInstallation(); }
+    static void clearInstallation()
+    {
+        setInstallationDirectories(QStringLiteral("/nonexistent-zorvan-root/bin/zorvan"), 0);
+    }
 
     QString root() const { return installationDirectory(); }
     QUrl page(const QString &relative, const QByteArray &html) const

@@ -1,0 +1,22 @@
+// A main window standing in for the IDE's host in the web tests: solutions
+// that open (noted) or fail (".bad" files), and projects activated by name,
+// the first one for an unknown name.
+#pragma once
+
+#include "mainwindow/zorvanwindow.h"
+
+#include <QString>
+#include <QStringList>
+
+class WebHostWindow : public ZorvanWindow
+{
+public:
+    void openSolution(const QString &path, bool clearBuildLog) override;
+    void setActiveProjectByName(const QString &name) override;
+    QString activeProjectName() const override { return active; }
+
+    // Each opened path with " clear" or " keep" for the build log.
+    QStringList opened;
+    QStringList projects { QStringLiteral("First"), QStringLiteral("Second") };
+    QString active;
+};
