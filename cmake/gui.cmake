@@ -27,3 +27,7 @@ add_custom_command(
 target_sources(${ZORVAN_TARGET} PRIVATE ${_catalogue_out})
 # The generated file is large and plain data; the precompiled header buys nothing there.
 set_source_files_properties(${_catalogue_out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+# The taskbar progress talks to the desktop's launcher entry over the session bus.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+target_link_libraries(${ZORVAN_TARGET} PUBLIC Qt6::DBus)
