@@ -66,3 +66,159 @@ QString CStyleLexer::expandIdentifier(const QString &)
 {
     return QString();
 }
+
+namespace {
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isIdentifierStart(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$';
+}
+
+bool isWordCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The table's \s: Unicode white space (the Mongolian vowel separator too).
+bool isSpace(char16_t c)
+{
+    return QChar::isSpace(c) || c == 0x180E;
+}
+
+// Length of the run of Unicode decimal digits (the table's \d) at i.
+qsizetype digitRun(QStringView s, qsizetype i)
+{
+    const qsizetype start = i;
+    while (i < s.size()) {
+        const char16_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            if (!QChar::isDigit(QChar::surrogateToUcs4(c, s[i + 1].unicode())))
+                break;
+            i += 2;
+        } else if (QChar::isDigit(c)) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i - start;
+}
+
+} // namespace
+
+int CStyleLexer::scanBuiltin(QStringView s, qsizetype *length) const
+{
+    const qsizetype n = s.size();
+    if (n == 0)
+        return -1;
+    const auto at = [&](qsizetype i) -> char16_t { return i < n ? s[i].unicode() : u'\0'; };
+    // The integer suffixes U?L?L?u?l?l? from i.
+    const auto suffix = [&](qsizetype i) {
+        for (char16_t letter : {u'U', u'L', u'L', u'u', u'l', u'l'}) {
+            if (at(i) == letter)
+                ++i;
+        }
+        return i;
+    };
+    const auto token = [&](qsizetype size, int kind) {
+        *length = size;
+        return kind;
+    };
+    const char16_t c = at(0);
+    if (isSpace(c)) {
+        qsizetype i = 1;
+        while (i < n && isSpace(at(i)))
+            ++i;
+        return token(i, TOKEN_SPACE);
+    }
+    if (c == u'"') {
+        const qsizetype close = s.indexOf(u'"', 1);
+        return close < 0 ? -1 : token(close + 1, TOKEN_STRING);
+    }
+    if (c == u'0' && at(1) == u'x') {
+        qsizetype i = 2;
+        while (isHexDigit(at(i)))
+            ++i;
+        return token(suffix(i), TOKEN_HEXINTEGER);
+    }
+    if (c == u'0' && at(1) == u'b') {
+        qsizetype i = 2;
+        while (at(i) == u'0' || at(i) == u'1')
+            ++i;
+        return token(i, TOKEN_BININTEGER);
+    }
+    if (const qsizetype digits = digitRun(s, 0)) {
+        if (at(digits) == u'.') {
+            if (const qsizetype fraction = digitRun(s, digits + 1))
+                return token(digits + 1 + fraction, TOKEN_FLOAT);
+        }
+        return token(suffix(digits), TOKEN_INTEGER);
+    }
+    if (isIdentifierStart(c)) {
+        qsizetype i = 1;
+        while (isWordCharacter(at(i)) || at(i) == u'$')
+            ++i;
+        return token(i, TOKEN_IDENT);
+    }
+    if (c == u'@') {
+        qsizetype i = 1;
+        while (isWordCharacter(at(i)))
+            ++i;
+        return token(i, TOKEN_REGISTER);
+    }
+    const char16_t d = at(1), e = at(2);
+    switch (c) {
+    case u';': return token(1, TOKEN_SEMICOLON);
+    case u':': return d == u':' ? token(2, TOKEN_COLONCOLON) : token(1, TOKEN_COLON);
+    case u'(': return token(1, TOKEN_LPAREN);
+    case u')': return token(1, TOKEN_RPAREN);
+    case u'[': return token(1, TOKEN_LBRACK);
+    case u']': return token(1, TOKEN_RBRACK);
+    case u'{': return token(1, TOKEN_LCURLY);
+    case u'}': return token(1, TOKEN_RCURLY);
+    case u'.': return token(1, TOKEN_DOT);
+    case u'-':
+        if (d == u'>')
+            return token(2, TOKEN_POINTSAT);
+        if (d == u'-')
+            return token(2, TOKEN_DECREMENT);
+        return d == u'=' ? token(2, TOKEN_MINUS_ASSIGN) : token(1, TOKEN_MINUS);
+    case u'+':
+        if (d == u'+')
+            return token(2, TOKEN_INCREMENT);
+        return d == u'=' ? token(2, TOKEN_PLUS_ASSIGN) : token(1, TOKEN_PLUS);
+    case u'!': return d == u'=' ? token(2, TOKEN_NE) : token(1, TOKEN_LOGNOT);
+    case u'~': return token(1, TOKEN_BITNOT);
+    case u'*': return d == u'=' ? token(2, TOKEN_STAR_ASSIGN) : token(1, TOKEN_STAR);
+    case u'/': return d == u'=' ? token(2, TOKEN_DIV_ASSIGN) : token(1, TOKEN_SLASH);
+    case u'%': return d == u'=' ? token(2, TOKEN_MOD_ASSIGN) : token(1, TOKEN_MOD);
+    case u'<':
+        if (d == u'<')
+            return e == u'=' ? token(3, TOKEN_LSHIFT_ASSIGN) : token(2, TOKEN_LSHIFT);
+        return d == u'=' ? token(2, TOKEN_LE) : token(1, TOKEN_LT);
+    case u'>':
+        if (d == u'>' && e == u'>')
+            return at(3) == u'=' ? token(4, TOKEN_ARSHIFT_ASSIGN) : token(3, TOKEN_ARSHIFT);
+        if (d == u'>')
+            return e == u'=' ? token(3, TOKEN_RSHIFT_ASSIGN) : token(2, TOKEN_RSHIFT);
+        return d == u'=' ? token(2, TOKEN_GE) : token(1, TOKEN_GT);
+    case u'=': return d == u'=' ? token(2, TOKEN_EQ) : token(1, TOKEN_ASSIGN);
+    case u'^': return d == u'=' ? token(2, TOKEN_BITXOR_ASSIGN) : token(1, TOKEN_BITXOR);
+    case u'&':
+        if (d == u'=')
+            return token(2, TOKEN_BITAND_ASSIGN);
+        return d == u'&' ? token(2, TOKEN_LOGAND) : token(1, TOKEN_BITAND);
+    case u'|':
+        if (d == u'=')
+            return token(2, TOKEN_BITOR_ASSIGN);
+        return d == u'|' ? token(2, TOKEN_LOGOR) : token(1, TOKEN_BITOR);
+    case u',': return token(1, TOKEN_COMMA);
+    default:
+        return -1;
+    }
+}

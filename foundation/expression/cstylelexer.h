@@ -9,4 +9,8 @@ class CStyleLexer : public Lexer
 public:
     CStyleLexer();
     QString expandIdentifier(const QString &name) override;
+
+protected:
+    // The table's tokens without regular expressions (see Lexer).
+    int scanBuiltin(QStringView text, qsizetype *length) const override;
 };

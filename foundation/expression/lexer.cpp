@@ -72,6 +72,16 @@ void Lexer::compile()
     m_compiled = true;
     m_combined = QRegularExpression();
     m_entryOfGroup.clear();
+    m_entryOfKind.clear();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const int kind = m_entries.at(i).kind;
+        if (kind < 0 || kind > 1024)
+            continue;
+        if (m_entryOfKind.size() <= kind)
+            m_entryOfKind.resize(kind + 1, -1);
+        if (m_entryOfKind.at(kind) < 0)
+            m_entryOfKind[kind] = i;
+    }
     // Patterns with groups of their own would shift the group numbers (and
     // back-references) of the combined pattern; such tables are scanned entry
     // by entry instead.
@@ -103,7 +113,12 @@ int Lexer::scan(int depth)
     const int p = m_positions.last();
     int entryIndex = -1;
     qsizetype length = 0;
-    if (m_combined.isValid() && !m_entryOfGroup.isEmpty()) {
+    const int builtinKind = scanBuiltin(QStringView(text).mid(p), &length);
+    if (builtinKind >= 0 && builtinKind < m_entryOfKind.size())
+        entryIndex = m_entryOfKind.at(builtinKind);
+    if (entryIndex >= 0) {
+        // found by the hand-written scanner
+    } else if (m_combined.isValid() && !m_entryOfGroup.isEmpty()) {
         const QRegularExpressionMatch match = m_combined.match(text, p);
         if (match.hasMatch()) {
             // Each alternative is one group without groups inside, so the
@@ -142,6 +157,11 @@ int Lexer::scan(int depth)
         }
     }
     return entry.kind;
+}
+
+int Lexer::scanBuiltin(QStringView, qsizetype *) const
+{
+    return -1;
 }
 
 void Lexer::setText(const QString &text)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringView>
 
 enum TokenKind : qint32 {
     TOKEN_EOL = 0,
@@ -101,6 +102,13 @@ public:
     QByteArray tokenName() const;
     static QByteArray tokenName(int kind);
 
+protected:
+    // A hand-written scanner for the table's leading entries: the kind of the
+    // token at the start of text and its length, or -1 to let the table's
+    // regular expressions decide. It must answer as the table would, and
+    // saves a regular-expression match (and its match object) per token.
+    virtual int scanBuiltin(QStringView text, qsizetype *length) const;
+
 private:
     struct Entry
     {
@@ -125,5 +133,6 @@ private:
     // pass instead of one search per entry.
     QRegularExpression m_combined;
     QList<int> m_entryOfGroup; // capture group of the combined pattern -> entry
+    QList<int> m_entryOfKind; // token kind -> its first entry, -1 when none
     bool m_compiled = false;
 };

@@ -1,6 +1,9 @@
 #include "foundation/expression/cstylelexer.h"
 #include "foundation/parserexception.h"
 
+#include <QRandomGenerator>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +188,54 @@ TEST(Lexer, SetTextStartsAfreshAfterError)
     EXPECT_THROW(lexer.setText(QStringLiteral("#")), ParserException);
     lexer.setText(QStringLiteral("7"));
     EXPECT_EQ(lexer.currentKind(), TOKEN_INTEGER);
+}
+
+// The table's regular expressions alone, without the hand-written scanner.
+class TableOnlyLexer : public CStyleLexer
+{
+protected:
+    int scanBuiltin(QStringView, qsizetype *) const override { return -1; }
+};
+
+// Kind, text and precedence of every token, or the error that stopped it.
+QStringList tokensWithPrecedence(Lexer &lexer, const QString &text)
+{
+    QStringList out;
+    try {
+        lexer.setText(text);
+        for (int guard = 0; lexer.currentKind() != TOKEN_EOL && guard < 1000; ++guard) {
+            out << QString::fromLatin1(lexer.tokenName()) + QLatin1Char(' ') + lexer.currentText()
+                    + QLatin1Char(' ') + QString::number(lexer.currentPrecedence());
+            lexer.next();
+        }
+    } catch (const ParserException &e) {
+        out << QStringLiteral("error ") + e.message();
+    }
+    return out;
+}
+
+TEST(Lexer, ScannerCutsLikeTheTable)
+{
+    // Every character class of the table, Unicode digits and blanks, and
+    // characters no token takes.
+    const QString alphabet = QStringLiteral("0123456789abfxXULul_$@.\"+-*/%<>=!&|^~:;,()[]{}? \t\u00A0\u0660\u0669"
+                                            "\u180E\u0085\u2028\u00E9`")
+        + QString::fromUcs4(U"\U0001D7CE");
+    CStyleLexer scanner;
+    TableOnlyLexer table;
+    QRandomGenerator rng(45);
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const int length = 1 + int(rng.bounded(12));
+        for (int i = 0; i < length; ++i) {
+            const qsizetype at = rng.bounded(alphabet.size());
+            if (alphabet.at(at).isSurrogate())
+                text += QString::fromUcs4(U"\U0001D7CE");
+            else
+                text += alphabet.at(at);
+        }
+        ASSERT_EQ(tokensWithPrecedence(scanner, text), tokensWithPrecedence(table, text)) << qPrintable(text);
+    }
 }
 
 } // namespace
