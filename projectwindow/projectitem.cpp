@@ -22,7 +22,7 @@ ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, int kind,
 ProjectItem::~ProjectItem()
 {
     // A deleted item must not stay queued for a refresh.
-    if (projectWindow && queuedEntries > 0)
+    if (projectWindow && (queuedEntries > 0 || projectWindow->activeProject() == this))
         projectWindow->forgetItem(this);
 }
 

@@ -74,6 +74,8 @@ void ProjectWindow::clearQueues()
 
 void ProjectWindow::forgetItem(ProjectItem *item)
 {
+    if (m_activeProject == item)
+        m_activeProject = nullptr;
     m_refreshNextList.removeAll(item);
     m_deferredList.removeAll(item);
     item->queuedEntries = 0;
@@ -91,6 +93,37 @@ QList<ProjectItem *> ProjectWindow::allItems() const
         if (auto *item = dynamic_cast<ProjectItem *>(*it))
             items.append(item);
     return items;
+}
+
+void ProjectWindow::collectFileItems(ProjectItem *item, QMap<QString, ProjectItem *> &items) const
+{
+    for (Q3ListViewItem *sibling = item; sibling; sibling = sibling->nextSibling()) {
+        auto *projectItem = dynamic_cast<ProjectItem *>(sibling);
+        if (!projectItem)
+            continue;
+        const int kind = projectItem->kind();
+        if (kind == ProjectItem::SolutionItem || kind == ProjectItem::FileItem
+            || (kind == ProjectItem::ProjectKind && projectItem->hasPath()))
+            items.insert(projectItem->vcs.workingCopyPath, projectItem);
+        if (auto *child = dynamic_cast<ProjectItem *>(sibling->firstChild()))
+            collectFileItems(child, items);
+    }
+}
+
+void ProjectWindow::setActiveProjectByName(const QString &name)
+{
+    ProjectItem *first = nullptr;
+    for (ProjectItem *item : allItems()) {
+        if (item->kind() != ProjectItem::ProjectKind)
+            continue;
+        if (!first)
+            first = item;
+        if (!name.isEmpty() && item->text(0) == name) {
+            m_activeProject = item;
+            return;
+        }
+    }
+    m_activeProject = first;
 }
 
 void ProjectWindow::refresh(bool)

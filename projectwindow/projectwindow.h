@@ -7,6 +7,7 @@
 #include "projectwindow/vcsrecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,6 +56,14 @@ public:
     ProjectItem *selectedItem() const;
     // Every project-tree item, depth first.
     QList<ProjectItem *> allItems() const;
+    // Enters the item, its siblings and everything below them that stands
+    // for a file (solution, file and project-with-path items) under its
+    // working-copy path.
+    void collectFileItems(ProjectItem *item, QMap<QString, ProjectItem *> &items) const;
+    // The named project becomes active; an empty or unknown name activates
+    // the first project item of the tree.
+    void setActiveProjectByName(const QString &name);
+    ProjectItem *activeProject() const { return m_activeProject; }
 
     // Source-control fields of the window.
     bool vcsActive = false;
@@ -77,6 +86,7 @@ private:
     QList<ProjectItem *> m_refreshNextList;
     QList<ProjectItem *> m_deferredList;
     ProjectWindowSourceControl *m_sourceControl = nullptr;
+    ProjectItem *m_activeProject = nullptr;
 };
 
 // The one project window, or null in a program without one.

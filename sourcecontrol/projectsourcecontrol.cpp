@@ -143,6 +143,44 @@ void ProjectSourceControl::vcsSwitchBranch()
     dialog.exec();
 }
 
+void ProjectSourceControl::fileSaved(const Path &file)
+{
+    SourceControlProvider *provider = currentProvider();
+    if (!provider || !m_window->vcsActive)
+        return;
+    QList<ProjectItem *> controlled;
+    for (ProjectItem *item : m_window->allItems())
+        if (item->vcs.state == VcsRecord::Controlled && item->getPath() == file)
+            controlled.append(item);
+    if (controlled.isEmpty())
+        return;
+    {
+        VcsGuard guard;
+        if (!provider->fileSaved(controlled.first()->vcs.workingCopyPath.toLocal8Bit())) {
+            guard.release();
+            showSourceControlError(provider);
+        }
+    }
+    for (ProjectItem *item : std::as_const(controlled))
+        m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
+}
+
+void ProjectSourceControl::solutionClosed()
+{
+    {
+        VcsGuard guard;
+        if (m_window->vcsActive) {
+            if (SourceControlProvider *provider = currentProvider())
+                provider->disconnect();
+            m_window->vcsActive = false;
+            m_window->loggedIn = false;
+            m_window->login = SourceControlLogin();
+        }
+    }
+    m_openQueryGroup = nullptr;
+    control().statusThreadIdle = true;
+}
+
 void ProjectSourceControl::disconnectSourceControl()
 {
     if (!m_window->vcsActive)

@@ -45,6 +45,11 @@ public:
     void queuesEmptied() override;
 
 public slots:
+    // A saved file: the provider hears of it when the file is controlled,
+    // and the file's items are refreshed.
+    void fileSaved(const Path &file);
+    // The solution closed: disconnect, forget the running query's group.
+    void solutionClosed();
     // Each runs its dialog modally inside a guard.
     void vcsShowSourceControlExplorer();
     void vcsSwitchBranch();

@@ -7,6 +7,7 @@
 #include "gui/zorvanmessagebox.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
 #include "project/outputlog.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectwindow.h"
@@ -405,4 +406,80 @@ TEST(Explorer, NewFolderRelistsAndEmptyFoldersLoseTheirMark)
     explorer.createFolder(root, "../escape");
     EXPECT_EQ(answers.boxes, 1);
     EXPECT_FALSE(QDir(world.path("escape")).exists());
+}
+
+// ---- extra commands, saving and closing ----
+
+TEST_F(TreeFixture, ExtraCommandOutputGoesUnderItsGroup)
+{
+    GitWorld world;
+    world.seed({ "x.c" });
+    GitProvider provider(&SourceControl::instance().registry);
+    SourceControl::instance().registry.add("Git", &provider);
+    tree.discoverSourceControl(world.a().toLocal8Bit());
+    SourceControl::instance().runExtraCommand("Log");
+    BuildLog *log = SourceControl::instance().log();
+    auto *group = dynamic_cast<BuildLogItem *>(log->listView()->lastTopLevelItem());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->itemText(), "Running Log command ");
+    EXPECT_TRUE(group->isCompleted());
+    ASSERT_EQ(group->childCount(), 1);
+    EXPECT_TRUE(group->firstChild()->text(0).endsWith("seed"));
+    EXPECT_TRUE(SourceControl::instance().registry.outputLines.isEmpty());
+}
+
+TEST_F(TreeFixture, ExtraCommandWithoutOutputLeavesAnEmptyClosedGroup)
+{
+    CountingProvider provider;
+    SourceControl::instance().registry.add("Quiet", &provider);
+    tree.discoverSourceControl("/work/copy");
+    // The refresh that discovery started ends first, so that its last line
+    // does not land in the command's group while the failure box runs.
+    while (tree.purgePending())
+        QCoreApplication::processEvents();
+    AnswerOk answers;
+    SourceControl::instance().runExtraCommand("Erase");
+    auto *group = dynamic_cast<BuildLogItem *>(
+        SourceControl::instance().log()->listView()->lastTopLevelItem());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->childCount(), 0);
+    EXPECT_TRUE(group->isCompleted());
+    EXPECT_EQ(answers.headings, QStringList({ "Erase failed" }));
+}
+
+TEST_F(TreeFixture, SavingAControlledFileQueuesItAndClosingDisconnects)
+{
+    CountingProvider provider;
+    SourceControl::instance().registry.add("Git", &provider);
+    tree.discoverSourceControl("/work/copy");
+    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileItem, "a.c");
+    file->setPath(Path("/work/copy/a.c"));
+    tree.setItemVcsState(file, VcsRecord::Unknown);
+    file->vcs.flags = SourceControlStatus::Controlled;
+    tree.setItemVcsState(file, VcsRecord::Controlled);
+    window.clearQueues();
+    tree.fileSaved(Path("/work/copy/a.c"));
+    EXPECT_TRUE(file->refreshFlags & ProjectItem::SourceControlRefresh);
+
+    QMap<QString, ProjectItem *> items;
+    window.collectFileItems(file, items);
+    EXPECT_EQ(items.value("a.c"), file);
+
+    tree.solutionClosed();
+    EXPECT_FALSE(window.vcsActive);
+    EXPECT_TRUE(SourceControl::instance().statusThreadIdle);
+}
+
+TEST(ProjectWindow, ActiveProjectByName)
+{
+    ProjectWindow window;
+    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "demo");
+    auto *app = new ProjectItem(solution, nullptr, ProjectItem::ProjectKind, "app");
+    auto *lib = new ProjectItem(solution, app, ProjectItem::ProjectKind, "lib");
+    window.setActiveProjectByName("lib");
+    EXPECT_EQ(window.activeProject(), lib);
+    window.setActiveProjectByName("missing");
+    EXPECT_EQ(window.activeProject(), app);
+    delete app;
+    EXPECT_EQ(window.activeProject(), nullptr);
 }
