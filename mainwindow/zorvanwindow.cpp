@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -21,6 +23,15 @@ ZorvanWindow::~ZorvanWindow()
 {
     if (mainWindow == this)
         mainWindow = nullptr;
+}
+
+void ZorvanWindow::hideActiveMenu()
+{
+    // menuBar() would make a bar where there is none.
+    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    QAction *active = bar ? bar->activeAction() : nullptr;
+    if (active && active->menu())
+        active->menu()->hide();
 }
 
 void ZorvanWindow::setUsesBigPixmaps(bool big)

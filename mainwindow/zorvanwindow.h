@@ -56,6 +56,9 @@ public:
     virtual void setActiveProjectByName(const QString &name);
     virtual QString activeProjectName() const;
 
+    // Hides the drop-down menu of the menu bar's active entry, if one is open.
+    void hideActiveMenu();
+
 signals:
     void pixmapSizeChanged(bool big);
     void fileLinesChanged(const Path &file, int line, int delta);

@@ -1,0 +1,57 @@
+#include "projectwindow/targetselectionwidget.h"
+
+#include "gui/lists/match.h"
+#include "gui/zorvanlineedit.h"
+
+namespace {
+
+// The choices whose text holds the typed text, in list order, with the
+// typed part marked.
+class ChoiceMatcher : public MatchIterator
+{
+public:
+    explicit ChoiceMatcher(const QStringList &choices)
+        : m_choices(choices)
+    {
+    }
+
+    QList<Match> matches(const QString &text) override
+    {
+        QList<Match> result;
+        for (const QString &choice : m_choices) {
+            const qsizetype at = choice.toLower().indexOf(text);
+            if (at < 0)
+                continue;
+            Match match;
+            match.text = choice;
+            match.ranges.append({ int(at), int(text.size()) });
+            result.append(match);
+        }
+        return result;
+    }
+
+private:
+    QStringList m_choices;
+};
+
+} // namespace
+
+TargetSelectionWidget::TargetSelectionWidget(bool, bool, bool, const QStringList &choices,
+                                             const QStringList &, QWidget *parent,
+                                             const char *name, Qt::WindowFlags flags)
+    : ChoiceNarrowingWidget(new ChoiceMatcher(choices), parent, name, flags, true)
+{
+}
+
+void TargetSelectionWidget::refreshMatches(const QString &text)
+{
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(text);
+    ChoiceNarrowingWidget::refreshMatches(true);
+}
+
+void TargetSelectionWidget::itemClicked(Q3ListBoxItem *item)
+{
+    if (auto *entry = dynamic_cast<MatchListBoxItem *>(item))
+        emit selected(entry->match().text);
+}
