@@ -1,20 +1,30 @@
 // The archive container writing and extracting a mixed payload (half text,
-// half random bytes), next to raw zlib and bzip2 on the same bytes in the
-// same run, so that the container's own share of the time can be read off.
+// half random bytes), next to raw zlib and bzip2 on the same bytes, so that
+// the container's own share of the time can be read off. Each pair runs once
+// untimed (both sides then find their input and output pages touched), then
+// in rounds that alternate which side goes first; the minimum and median CPU
+// time of each side and their ratio are printed.
 // ZORVAN_BENCH_ARCHIVE_MB sets the payload size (default 100).
+//
+//   bench_archive [rounds]
 #include "foundation/archive/packagearchive.h"
 #include "foundation/archive/packagearchivefile.h"
 #include "foundation/byteorder.h"
+#include "peerfigures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <bzlib.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -122,39 +132,29 @@ QString writeArchive(int compression, const QString &name)
     return target;
 }
 
-void BM_ArchiveWrite(benchmark::State &state)
+void archiveWrite(int compression)
 {
-    const int compression = int(state.range(0));
-    for (auto _ : state)
-        writeArchive(compression, QStringLiteral("w%1.pkg").arg(compression));
-    state.SetBytesProcessed(state.iterations() * payload().totalBytes);
-    state.SetLabel(compression == 0 ? "zlib" : "bzip2");
+    writeArchive(compression, QStringLiteral("w%1.pkg").arg(compression));
 }
 
-void BM_ArchiveExtract(benchmark::State &state)
+void archiveExtract(int compression)
 {
-    const int compression = int(state.range(0));
     Payload &p = payload();
     QString &archivePath = p.archives[compression];
     if (archivePath.isEmpty())
         archivePath = writeArchive(compression, QStringLiteral("x%1.pkg").arg(compression));
-    const QString out = p.path(QStringLiteral("out"));
-    for (auto _ : state) {
-        PackageArchive archive(archivePath);
-        for (const PackageArchiveFile *file : archive.files())
-            archive.extractTo(file, out, true);
-    }
-    state.SetBytesProcessed(state.iterations() * p.totalBytes);
-    state.SetLabel(compression == 0 ? "zlib" : "bzip2");
+    PackageArchive archive(archivePath);
+    for (const PackageArchiveFile *file : archive.files())
+        archive.extractTo(file, p.path(QStringLiteral("out")), true);
 }
 
 // Raw codecs on the same bytes: one stream, written to a file, as the container
 // does it (the decoders write what they produce to one file).
-void BM_RawZlibCompress(benchmark::State &state)
+void rawZlibCompress()
 {
     Payload &p = payload();
     std::vector<unsigned char> out(16384);
-    for (auto _ : state) {
+    {
         FILE *file = std::fopen(QFile::encodeName(p.path(QStringLiteral("raw.z"))).constData(), "wb");
         z_stream z = {};
         deflateInit(&z, Level);
@@ -173,17 +173,16 @@ void BM_RawZlibCompress(benchmark::State &state)
         deflateEnd(&z);
         std::fclose(file);
     }
-    state.SetBytesProcessed(state.iterations() * p.totalBytes);
 }
 
-void BM_RawZlibDecompress(benchmark::State &state)
+void rawZlibDecompress()
 {
     Payload &p = payload();
     QFile file(p.path(QStringLiteral("raw.z")));
     file.open(QIODevice::ReadOnly);
     const QByteArray compressed = file.readAll();
     std::vector<unsigned char> out(FileSize);
-    for (auto _ : state) {
+    {
         FILE *target = std::fopen(QFile::encodeName(p.path(QStringLiteral("raw.out"))).constData(), "wb");
         z_stream z = {};
         inflateInit(&z);
@@ -199,13 +198,12 @@ void BM_RawZlibDecompress(benchmark::State &state)
         inflateEnd(&z);
         std::fclose(target);
     }
-    state.SetBytesProcessed(state.iterations() * p.totalBytes);
 }
 
-void BM_RawBzip2Compress(benchmark::State &state)
+void rawBzip2Compress()
 {
     Payload &p = payload();
-    for (auto _ : state) {
+    {
         FILE *file = std::fopen(QFile::encodeName(p.path(QStringLiteral("raw.bz2"))).constData(), "wb");
         int error = BZ_OK;
         BZFILE *bz = BZ2_bzWriteOpen(&error, file, Bzip2BlockSize, 0, 30);
@@ -214,14 +212,13 @@ void BM_RawBzip2Compress(benchmark::State &state)
         BZ2_bzWriteClose(&error, bz, 0, nullptr, nullptr);
         std::fclose(file);
     }
-    state.SetBytesProcessed(state.iterations() * p.totalBytes);
 }
 
-void BM_RawBzip2Decompress(benchmark::State &state)
+void rawBzip2Decompress()
 {
     Payload &p = payload();
     std::vector<char> out(FileSize);
-    for (auto _ : state) {
+    {
         FILE *file = std::fopen(QFile::encodeName(p.path(QStringLiteral("raw.bz2"))).constData(), "rb");
         FILE *target = std::fopen(QFile::encodeName(p.path(QStringLiteral("raw.out"))).constData(), "wb");
         int error = BZ_OK;
@@ -234,18 +231,50 @@ void BM_RawBzip2Decompress(benchmark::State &state)
         std::fclose(file);
         std::fclose(target);
     }
-    state.SetBytesProcessed(state.iterations() * p.totalBytes);
 }
 
 } // namespace
 
-BENCHMARK(BM_RawZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ArchiveWrite)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RawZlibDecompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ArchiveExtract)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RawBzip2Compress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ArchiveWrite)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RawBzip2Decompress)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ArchiveExtract)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    struct Pair
+    {
+        const char *name;
+        std::function<void()> ours, raw;
+    };
+    // The raw decoders read what the raw encoders wrote: encode first.
+    const Pair pairs[] = {
+        {"write, zlib", [] { archiveWrite(0); }, rawZlibCompress},
+        {"extract, zlib", [] { archiveExtract(0); }, rawZlibDecompress},
+        {"write, bzip2", [] { archiveWrite(1); }, rawBzip2Compress},
+        {"extract, bzip2", [] { archiveExtract(1); }, rawBzip2Decompress},
+    };
+    payload();
+    std::printf("%d MiB payload; CPU seconds, min / median of %d alternating rounds after one warm-up each\n",
+                payloadMegabytes(), rounds);
+    std::printf("%-16s %21s %21s %15s\n", "task", "container", "raw codec", "ratio");
+    for (const Pair &pair : pairs) {
+        pair.raw();
+        pair.ours();
+        std::vector<double> ours, raw;
+        for (int r = 0; r < rounds; ++r) {
+            const auto time = [](const std::function<void()> &f, std::vector<double> &into) {
+                const double before = processCpuSeconds();
+                f();
+                into.push_back(processCpuSeconds() - before);
+            };
+            if (r % 2) {
+                time(pair.raw, raw);
+                time(pair.ours, ours);
+            } else {
+                time(pair.ours, ours);
+                time(pair.raw, raw);
+            }
+        }
+        const PeerFigures o = peerFigures(ours), w = peerFigures(raw);
+        std::printf("%-16s %9.3f / %9.3f %9.3f / %9.3f %6.2f / %6.2f\n", pair.name, o.min, o.median, w.min, w.median,
+                    peerRatio(o.min, w.min), peerRatio(o.median, w.median));
+    }
+    return 0;
+}

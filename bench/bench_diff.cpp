@@ -11,6 +11,7 @@
 //
 //   bench_diff [rounds]
 #include "editortools/diffengine.h"
+#include "peerfigures.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -85,13 +86,6 @@ void writeLines(const QString &path, const QStringList &lines)
         f.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // GNU diff's CPU time on two files, and the lines it keeps (with --minimal
 // when asked, to count the longest common subsequence).
 double runGnuDiff(const QString &a, const QString &b, bool minimal, int *kept = nullptr)
@@ -137,8 +131,7 @@ double runGnuDiff(const QString &a, const QString &b, bool minimal, int *kept = 
         return -1;
     if (kept)
         *kept = -removed;
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return cpuSecondsOf(usage);
 }
 
 int keptLines(int leftCount, const QList<DiffHunk> &hunks)
@@ -149,17 +142,6 @@ int keptLines(int leftCount, const QList<DiffHunk> &hunks)
             kept -= h.last0 - h.first0 + 1;
     }
     return kept;
-}
-
-struct Figures
-{
-    double min = 0, median = 0;
-};
-
-Figures figures(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Figures{} : Figures{v.front(), v[v.size() / 2]};
 }
 
 } // namespace
@@ -211,17 +193,17 @@ int main(int argc, char **argv)
         }
     }
     std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
-    std::printf("GNU diff start-up (two one-line files): %.4f / %.4f\n", figures(startUp).min,
-                figures(startUp).median);
+    std::printf("GNU diff start-up (two one-line files): %.4f / %.4f\n", peerFigures(startUp).min,
+                peerFigures(startUp).median);
     std::printf("%-44s %21s %21s %15s %17s\n", "case", "engine", "GNU diff", "ratio", "kept: ours / GNU");
     for (size_t k = 0; k < cases.size(); ++k) {
-        const Figures o = figures(ours[k]), g = figures(gnu[k]);
+        const PeerFigures o = peerFigures(ours[k]), g = peerFigures(gnu[k]);
         int gnuKept = 0;
         runGnuDiff(files[k].first, files[k].second, true, &gnuKept);
         gnuKept += int(cases[k].left.size());
         std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %8d / %d\n", qPrintable(cases[k].name), o.min,
-                    o.median, g.min, g.median, g.min > 0 ? o.min / g.min : 0.0,
-                    g.median > 0 ? o.median / g.median : 0.0, oursKept[k], gnuKept);
+                    o.median, g.min, g.median, peerRatio(o.min, g.min),
+                    peerRatio(o.median, g.median), oursKept[k], gnuKept);
     }
     return 0;
 }

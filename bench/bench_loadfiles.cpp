@@ -10,6 +10,7 @@
 #include "binaryedit/codebuffer.h"
 #include "binaryedit/intelhexloadfile.h"
 #include "binaryedit/srecordloadfile.h"
+#include "peerfigures.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -100,20 +101,7 @@ Usage run(const std::vector<std::string> &arguments)
         std::fprintf(stderr, "%s failed\n", arguments.front().c_str());
         return {};
     }
-    return {double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
-            double(usage.ru_maxrss) / 1024.0};
-}
-
-struct Figures
-{
-    double min = 0, median = 0;
-};
-
-Figures figures(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Figures{} : Figures{v.front(), v[v.size() / 2]};
+    return {cpuSecondsOf(usage), double(usage.ru_maxrss) / 1024.0};
 }
 
 } // namespace
@@ -149,8 +137,8 @@ int main(int argc, char **argv)
             cpu.push_back(u.cpu);
             peak.push_back(u.peakMiB);
         }
-        std::printf("%-22s %9.4f / %9.4f %43s %7.1f / %7.1f\n", "start and exit only", figures(cpu).min,
-                    figures(cpu).median, "", figures(peak).min, figures(peak).median);
+        std::printf("%-22s %9.4f / %9.4f %43s %7.1f / %7.1f\n", "start and exit only", peerFigures(cpu).min,
+                    peerFigures(cpu).median, "", peerFigures(peak).min, peerFigures(peak).median);
     }
     struct Format
     {
@@ -182,12 +170,12 @@ int main(int argc, char **argv)
                     theirsRun();
                 }
             }
-            const Figures oc = figures(ourCpu), tc = figures(theirCpu), op = figures(ourPeak),
-                          tp = figures(theirPeak);
+            const PeerFigures oc = peerFigures(ourCpu), tc = peerFigures(theirCpu), op = peerFigures(ourPeak),
+                          tp = peerFigures(theirPeak);
             const std::string task = std::string(write ? "write " : "read ") + f.name;
             std::printf("%-22s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %7.1f / %7.1f %7.1f / %7.1f\n", task.c_str(),
-                        oc.min, oc.median, tc.min, tc.median, tc.min > 0 ? oc.min / tc.min : 0.0,
-                        tc.median > 0 ? oc.median / tc.median : 0.0, op.min, op.median, tp.min, tp.median);
+                        oc.min, oc.median, tc.min, tc.median, peerRatio(oc.min, tc.min),
+                        peerRatio(oc.median, tc.median), op.min, op.median, tp.min, tp.median);
         }
     }
     return 0;

@@ -11,6 +11,8 @@
 // grows with size shows as a growing figure per item.
 //
 //   bench_script [rounds]
+#include "peerfigures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,8 +115,7 @@ double childrenCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return cpuSecondsOf(usage);
 }
 
 Run runOnce(const QString &program, const QString &file)
@@ -136,19 +137,6 @@ Run runOnce(const QString &program, const QString &file)
     }
     run.output = process.readAllStandardOutput().trimmed();
     return run;
-}
-
-struct Figures
-{
-    double min = 0, median = 0;
-};
-
-Figures figures(std::vector<double> v)
-{
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2]};
 }
 
 } // namespace
@@ -205,14 +193,13 @@ int main(int argc, char **argv)
             }
         }
         std::printf("%-18s", qPrintable(w.name));
-        std::vector<Figures> f;
+        std::vector<PeerFigures> f;
         for (size_t t = 0; t < tools.size(); ++t) {
-            f.push_back(figures(cpu[t]));
+            f.push_back(peerFigures(cpu[t]));
             std::printf("  %8.4f / %8.4f", f.back().min, f.back().median);
         }
         for (size_t t = 1; t < tools.size(); ++t) {
-            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("  %5.2f / %5.2f", ratio(f[0].min, f[t].min), ratio(f[0].median, f[t].median));
+            std::printf("  %5.2f / %5.2f", peerRatio(f[0].min, f[t].min), peerRatio(f[0].median, f[t].median));
         }
         bool same = true;
         for (const QByteArray &o : outputs)
@@ -221,7 +208,7 @@ int main(int argc, char **argv)
         if (w.script.isEmpty()) {
             std::printf("%-18s", "  wall");
             for (size_t t = 0; t < tools.size(); ++t) {
-                const Figures g = figures(wall[t]);
+                const PeerFigures g = peerFigures(wall[t]);
                 std::printf("  %8.4f / %8.4f", g.min, g.median);
             }
             std::printf("\n");

@@ -1,16 +1,19 @@
 // The preprocessor on a generated 4 MB solution-like file full of directives
 // (conditionals on the configuration, switches, definitions and small loops),
 // over the own tree and, for the package files, the whole DOM load: our
-// stream builder next to Qt's own DOM parser on the same text.
+// stream builder next to Qt's own DOM parser on the same text, interleaved.
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlpp2.h"
+#include "peerfigures.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -85,27 +88,49 @@ void BM_OwnTreeReadAndPreprocess(benchmark::State &state)
 }
 BENCHMARK(BM_OwnTreeReadAndPreprocess)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_DomBuilder(benchmark::State &state)
+// Our DOM builder and Qt's parser on the same text: one untimed run of each,
+// then rounds that alternate which goes first, so neither profits from the
+// other having warmed the allocator or the caches. Reports each side's
+// minimum and median (CPU milliseconds) and their ratios as counters.
+void BM_DomBuilderAgainstQtDom(benchmark::State &state)
 {
     const QString text = QString::fromUtf8(document());
-    for (auto _ : state) {
+    const auto ours = [&] {
         QDomDocument dom;
         benchmark::DoNotOptimize(DomDocumentBuilder::build(dom, text));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * document().size());
-}
-BENCHMARK(BM_DomBuilder)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-void BM_QtDomParser(benchmark::State &state)
-{
-    const QString text = QString::fromUtf8(document());
-    for (auto _ : state) {
+    };
+    const auto qt = [&] {
         QDomDocument dom;
         benchmark::DoNotOptimize(dom.setContent(text));
+    };
+    std::vector<double> ourTimes, qtTimes;
+    for (auto _ : state) {
+        ours();
+        qt();
+        for (int round = 0; round < int(state.range(0)); ++round) {
+            const auto time = [](const auto &f, std::vector<double> &into) {
+                const double before = processCpuSeconds();
+                f();
+                into.push_back((processCpuSeconds() - before) * 1e3);
+            };
+            if (round % 2) {
+                time(qt, qtTimes);
+                time(ours, ourTimes);
+            } else {
+                time(ours, ourTimes);
+                time(qt, qtTimes);
+            }
+        }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * document().size());
+    const PeerFigures ourFigures = peerFigures(ourTimes), qtFigures = peerFigures(qtTimes);
+    state.counters["ours_min_ms"] = ourFigures.min;
+    state.counters["ours_median_ms"] = ourFigures.median;
+    state.counters["qt_min_ms"] = qtFigures.min;
+    state.counters["qt_median_ms"] = qtFigures.median;
+    state.counters["ratio_min"] = peerRatio(ourFigures.min, qtFigures.min);
+    state.counters["ratio_median"] = peerRatio(ourFigures.median, qtFigures.median);
 }
-BENCHMARK(BM_QtDomParser)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DomBuilderAgainstQtDom)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPreprocessedDomDocument(benchmark::State &state)
 {

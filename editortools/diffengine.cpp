@@ -281,7 +281,9 @@ int DiffEngine::buildCandidates()
     return K;
 }
 
-void DiffEngine::buildMatches(int k)
+// The match array with the common prefix and suffix matched and the slices
+// not yet.
+void DiffEngine::startMatches()
 {
     const int len0 = m_len[0], len1 = m_len[1];
     m_match.assign(size_t(len0) + 2, 0);
@@ -291,6 +293,11 @@ void DiffEngine::buildMatches(int k)
         else if (i > len0 - m_suffix)
             m_match[i] = i + len1 - len0;
     }
+}
+
+void DiffEngine::buildMatches(int k)
+{
+    startMatches();
     for (int q = m_klist[k]; m_candidates[size_t(q)].y != 0; q = m_candidates[size_t(q)].pred)
         m_match[m_candidates[size_t(q)].x + m_prefix] = m_candidates[size_t(q)].y + m_prefix;
     m_candidates.clear();
@@ -561,14 +568,7 @@ void DiffEngine::buildMatchesBounded()
         matcher.run(1, slen0 + 1, 1, slen1 + 1);
     }
 
-    const int len0 = m_len[0], len1 = m_len[1];
-    m_match.assign(size_t(len0) + 2, 0);
-    for (int i = 0; i <= len0; ++i) {
-        if (i <= m_prefix)
-            m_match[i] = i;
-        else if (i > len0 - m_suffix)
-            m_match[i] = i + len1 - len0;
-    }
+    startMatches();
     for (int i = 1; i <= slen0; ++i) {
         if (sliceMatch[size_t(i)] != 0)
             m_match[size_t(i + m_prefix)] = sliceMatch[size_t(i)] + m_prefix;

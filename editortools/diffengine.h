@@ -86,6 +86,7 @@ private:
     void buildClasses();
     qint64 candidateWork() const;
     int buildCandidates();
+    void startMatches();
     void buildMatches(int k);
     void buildMatchesBounded();
     void confirmMatches();

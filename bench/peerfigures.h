@@ -1,0 +1,42 @@
+// What the peer comparisons print: the minimum and median of each side's
+// times over interleaved rounds, and CPU clocks to take them with.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+struct PeerFigures
+{
+    double min = 0;
+    double median = 0;
+};
+
+inline PeerFigures peerFigures(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? PeerFigures{} : PeerFigures{times.front(), times[times.size() / 2]};
+}
+
+// a / b, or 0 when b has no figure.
+inline double peerRatio(double a, double b)
+{
+    return b > 0 ? a / b : 0.0;
+}
+
+// CPU seconds this process has used so far.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// User plus system seconds of a finished child's rusage.
+inline double cpuSecondsOf(const rusage &usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
