@@ -83,19 +83,26 @@ void BM_AwaitedCallRoundTrip(benchmark::State &state)
         pause(1);
 
     std::vector<double> times;
+    std::vector<double> means;
     for (auto _ : state) {
         runAndWait(&view, QStringLiteral("window.times = null; (async () => { const t = [];"
                                          "for (let i = 0; i < %1; ++i) { const s = performance.now();"
                                          "await zorvan.getUserSetting('k'); t.push(performance.now() - s); }"
+                                         "t.push(t.reduce((a, b) => a + b, 0) / t.length);"
                                          "window.times = JSON.stringify(t); })(); 0")
                                   .arg(calls));
         QVariant json;
         while (!(json = runAndWait(&view, QStringLiteral("window.times"))).isValid() || json.isNull())
             pause(5);
-        const QJsonArray array = QJsonDocument::fromJson(json.toString().toUtf8()).array();
+        QJsonArray array = QJsonDocument::fromJson(json.toString().toUtf8()).array();
+        // The page's clock is coarse (tens of microseconds), so the mean over
+        // the whole run comes last.
+        means.push_back(array.last().toDouble() * 1000.0);
+        array.removeLast();
         for (const auto &value : array)
             times.push_back(value.toDouble() * 1000.0);
     }
+    state.counters["mean_us"] = percentile(means, 0.5);
     state.counters["median_us"] = percentile(times, 0.5);
     state.counters["p99_us"] = percentile(times, 0.99);
     state.counters["min_us"] = percentile(times, 0.0);

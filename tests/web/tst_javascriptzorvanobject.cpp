@@ -233,9 +233,8 @@ TEST_F(ScriptObjectTest, PageCallsWaitForAModalCall)
             "zorvan.openSolution('/p/c.hzp').then(r => document.title = 'opened ' + r);"
             "</script></body></html>");
     ZorvanWebView view;
-    QSignalSpy titles(&view, &QWebEngineView::titleChanged);
     ASSERT_TRUE(loadAndWait(&view, url));
-    while (!view.title().startsWith(QLatin1String("opened")) && titles.wait(LoadWait)) { }
+    waitForTitle(&view, QStringLiteral("opened true"));
     EXPECT_EQ(view.title(), QStringLiteral("opened true"));
     EXPECT_EQ(pressed.headings, QStringList({ QStringLiteral("Careful") }));
     EXPECT_EQ(pressed.afterWhileOpen, QStringList({ QString() }));

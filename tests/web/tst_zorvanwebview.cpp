@@ -48,11 +48,30 @@ TEST_F(WebViewTest, OwnPageAwaitsASettingInOneStatement)
             "document.title = await zorvan.getEnvironmentSetting('K');"
             "</script></head><body></body></html>");
     ZorvanWebView view;
-    QSignalSpy titles(&view, &QWebEngineView::titleChanged);
     ASSERT_TRUE(loadAndWait(&view, url));
-    while (view.title() != QStringLiteral("the value") && titles.wait(LoadWait)) { }
+    waitForTitle(&view, QStringLiteral("the value"));
     EXPECT_EQ(view.title(), QStringLiteral("the value"));
     EXPECT_NE(view.zorvanObject(), nullptr);
+}
+
+TEST_F(WebViewTest, PagesHearTheObjectsSignals)
+{
+    const QUrl url = installation.page(
+            QStringLiteral("signals.html"),
+            "<html><head><title>-</title><script type=\"module\">"
+            "zorvan.sessionSettingChanged.connect((name, value) => document.title = name + '=' + value);"
+            // A call after the connection: it answers only once the
+            // connection has reached the object.
+            "await zorvan.getUserSetting('x');"
+            "document.title = 'connected';"
+            "</script></head><body></body></html>");
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, url));
+    waitForTitle(&view, QStringLiteral("connected"));
+    ASSERT_NE(view.zorvanObject(), nullptr);
+    emit view.zorvanObject()->sessionSettingChanged(QStringLiteral("theme"), QStringLiteral("dark"));
+    waitForTitle(&view, QStringLiteral("theme=dark"));
+    EXPECT_EQ(view.title(), QStringLiteral("theme=dark"));
 }
 
 TEST_F(WebViewTest, NavigatingAwayDeletesTheObject)

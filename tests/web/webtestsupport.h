@@ -83,6 +83,14 @@ inline bool setHtmlAndWait(QWebEngineView *view, const QString &html, const QUrl
     return finished.wait(LoadWait) && finished.last().at(0).toBool();
 }
 
+// Waits until the page's title is the text; whether it came.
+inline bool waitForTitle(QWebEngineView *view, const QString &title)
+{
+    QSignalSpy titles(view, &QWebEngineView::titleChanged);
+    while (view->title() != title && titles.wait(LoadWait)) { }
+    return view->title() == title;
+}
+
 // Runs the expression in the page's main world; a promise is awaited. The
 // result comes back as text: "undefined", a JSON text, or "error: ...".
 inline QString evaluate(QWebEngineView *view, const QString &expression)
