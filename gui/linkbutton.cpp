@@ -15,59 +15,74 @@ namespace {
 
 const QColor LinkColor(0, 51, 128);
 
-void setUpLinkLook(QToolButton *button, double fontScale)
+} // namespace
+
+LinkButtonBase::LinkButtonBase(QWidget *parent, const QString &text, const Bookmark &link)
+    : QToolButton(parent), m_text(text), m_link(link)
 {
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoRaise(true);
+}
+
+void LinkButtonBase::setUpLinkLook(double fontScale)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAutoRaise(true);
     if (fontScale != 1.0) {
-        QFont font = button->font();
-        font.setPointSize(int(font.pointSizeF() * fontScale));
-        button->setFont(font);
+        QFont scaled = font();
+        scaled.setPointSize(int(scaled.pointSizeF() * fontScale));
+        setFont(scaled);
     }
 }
 
-int linkHeight(const QWidget *button)
+int LinkButtonBase::linkHeight() const
 {
-    return std::max(button->fontMetrics().lineSpacing() + 2, 18);
+    return std::max(fontMetrics().lineSpacing() + 2, 18);
 }
 
-// Fills the button and returns the painter set up for the link text.
-void beginLinkPaint(QToolButton *button, QPainter &painter, bool noHoverUnderline)
+void LinkButtonBase::beginLinkPaint(QPainter &painter)
 {
-    if (!button->testAttribute(Qt::WA_NoSystemBackground))
-        painter.fillRect(button->rect(), button->palette().brush(QPalette::Base));
-    QFont font = button->font();
-    if (button->underMouse() && !noHoverUnderline)
-        font.setUnderline(true);
-    painter.setFont(font);
+    if (!testAttribute(Qt::WA_NoSystemBackground))
+        painter.fillRect(rect(), palette().brush(QPalette::Base));
+    QFont linkFont = font();
+    if (underMouse() && !m_noHoverUnderline)
+        linkFont.setUnderline(true);
+    painter.setFont(linkFont);
     painter.setPen(LinkColor);
 }
 
-// Until the editor tools' bookmark drag exists, the link travels as the URI
-// of its location, which file managers and browsers take as well.
-void dragLink(QWidget *source, const Bookmark &link)
+void LinkButtonBase::mousePressEvent(QMouseEvent *event)
 {
+    m_pressPoint = event->position().toPoint();
+    QToolButton::mousePressEvent(event);
+}
+
+void LinkButtonBase::mouseMoveEvent(QMouseEvent *event)
+{
+    // Only with the left button held: a hovering pointer drags nothing.
+    const bool drag = (event->buttons() & Qt::LeftButton)
+            && (event->position().toPoint() - m_pressPoint).manhattanLength()
+                    >= QApplication::startDragDistance();
+    if (!drag) {
+        QToolButton::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    startDrag();
+}
+
+void LinkButtonBase::startDrag()
+{
+    // Until the editor tools' bookmark drag exists, the link travels as the
+    // URI of its location, which file managers and browsers take as well.
     auto *data = new QMimeData;
-    data->setUrls({ QUrl::fromUserInput(link.location()) });
-    auto *drag = new QDrag(source);
+    data->setUrls({ QUrl::fromUserInput(m_link.location()) });
+    auto *drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
 }
 
-// True when the move is far enough from the press to start a drag; only
-// with the left button held, since a hovering pointer drags nothing.
-bool startsDrag(const QMouseEvent *event, const QPoint &pressPoint)
-{
-    return (event->buttons() & Qt::LeftButton)
-            && (event->position().toPoint() - pressPoint).manhattanLength()
-            >= QApplication::startDragDistance();
-}
-
-} // namespace
-
 LinkButton::LinkButton(QWidget *parent, const QString &text, const Bookmark &link,
                        double fontScale)
-    : QToolButton(parent), m_text(text), m_link(link)
+    : LinkButtonBase(parent, text, link)
 {
     m_pixmap = m_link.pixmap(1);
     init(fontScale);
@@ -76,7 +91,7 @@ LinkButton::LinkButton(QWidget *parent, const QString &text, const Bookmark &lin
 
 void LinkButton::init(double fontScale)
 {
-    setUpLinkLook(this, fontScale);
+    setUpLinkLook(fontScale);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
@@ -96,7 +111,7 @@ void LinkButton::setTrailingPixmap(const QPixmap &pixmap)
 
 QSize LinkButton::sizeHint() const
 {
-    return QSize(m_pixmap.width() + textWidth(fontMetrics(), m_text) + 15, linkHeight(this));
+    return QSize(m_pixmap.width() + textWidth(fontMetrics(), m_text) + 15, linkHeight());
 }
 
 QSize LinkButton::minimumSizeHint() const
@@ -131,43 +146,16 @@ QRect LinkButton::trailingPixmapRect() const
 void LinkButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    beginLinkPaint(this, painter, m_noHoverUnderline);
+    beginLinkPaint(painter);
     painter.drawPixmap(5, (height() - m_pixmap.height()) / 2, m_pixmap);
     painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
     if (!m_trailingPixmap.isNull())
         painter.drawPixmap(trailingPixmapRect().topLeft(), m_trailingPixmap);
 }
 
-void LinkButton::mousePressEvent(QMouseEvent *event)
-{
-    m_pressPoint = event->position().toPoint();
-    QToolButton::mousePressEvent(event);
-}
-
-void LinkButton::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!startsDrag(event, m_pressPoint)) {
-        QToolButton::mouseMoveEvent(event);
-        return;
-    }
-    event->accept();
-    startDrag();
-}
-
-void LinkButton::startDrag()
-{
-    dragLink(this, m_link);
-}
-
-void PlainLinkButton::init(double fontScale)
-{
-    setUpLinkLook(this, fontScale);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
-
 QSize PlainLinkButton::sizeHint() const
 {
-    return QSize(textWidth(fontMetrics(), m_text), linkHeight(this));
+    return QSize(textWidth(fontMetrics(), m_text), linkHeight());
 }
 
 QSize PlainLinkButton::minimumSizeHint() const
@@ -178,28 +166,8 @@ QSize PlainLinkButton::minimumSizeHint() const
 void PlainLinkButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    beginLinkPaint(this, painter, m_noHoverUnderline);
+    beginLinkPaint(painter);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                      elideText(m_text, QFontMetrics(painter.font()), width()));
 }
 
-void PlainLinkButton::mousePressEvent(QMouseEvent *event)
-{
-    m_pressPoint = event->position().toPoint();
-    QToolButton::mousePressEvent(event);
-}
-
-void PlainLinkButton::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!startsDrag(event, m_pressPoint)) {
-        QToolButton::mouseMoveEvent(event);
-        return;
-    }
-    event->accept();
-    startDrag();
-}
-
-void PlainLinkButton::startDrag()
-{
-    dragLink(this, m_link);
-}

@@ -1,5 +1,6 @@
 #include "projectwindow/targetselectionwidget.h"
 
+#include "gui/lists/adornedlistviewitem.h"
 #include "gui/lists/match.h"
 #include "gui/zorvanlineedit.h"
 
@@ -33,6 +34,21 @@ public:
 private:
     QStringList m_choices;
 };
+
+QWidget *makeTargetSelector(const QStringList &choices, const QStringList &second,
+                            QWidget *parent, const QString &text)
+{
+    auto *selector
+            = new TargetSelectionWidget(true, true, true, choices, second, parent, nullptr, Qt::Popup);
+    selector->refreshMatches(text);
+    return selector;
+}
+
+// Adorned rows sit below this level and reach the selector through this.
+[[maybe_unused]] const bool factoryInstalled = [] {
+    AdornedListViewItem::setTargetSelectorFactory(&makeTargetSelector);
+    return true;
+}();
 
 } // namespace
 

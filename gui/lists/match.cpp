@@ -51,7 +51,12 @@ void MatchListBoxItem::paint(QPainter *painter)
     const QRect row(0, 0, box->visibleWidth(), rowHeight);
     if (isSelected()) {
         painter->setRenderHint(QPainter::Antialiasing);
-        ZorvanLinearGradient(SelectedRowFill).paintRoundedRect(painter, QRectF(row), true, 4);
+        const ZorvanLinearGradient fill(SelectedRowFill);
+        fill.paintRoundedRect(painter, QRectF(row), true, 4);
+        // The box's highlighted-text pen is meant for its own highlight
+        // colour, not for this fill.
+        painter->setPen(fill.m_textColor.isValid() ? fill.m_textColor
+                                                   : box->palette().color(QPalette::Text));
     } else {
         painter->fillRect(row, box->viewport()->palette().brush(box->viewport()->backgroundRole()));
     }

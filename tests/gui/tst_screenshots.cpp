@@ -1,6 +1,15 @@
 // Renders the dialogs offscreen into build/artifacts so that their look can
 // be checked by eye.
+#include "gui/checkslider.h"
 #include "gui/linkbutton.h"
+#include "gui/lists/adornedlistviewitem.h"
+#include "gui/lists/choicenarrowingwidget.h"
+#include "gui/lists/match.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/zorvancombobox.h"
+#include "gui/zorvanlineedit.h"
+#include "gui/zorvanprogressbar.h"
+#include "gui/zorvanslider.h"
 #include "gui/lists/listboxtitle.h"
 #include "gui/lists/qmylistbox.h"
 #include "gui/lists/zorvanlistbox.h"
@@ -24,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -169,4 +179,98 @@ TEST(Screenshots, ToolButtonsLinksUndoListListBoxAndMenu)
     EXPECT_EQ(build->text(), QString("&Build Project") + QChar(0x21E5) + "F7");
     menu.hide();
     EXPECT_EQ(build->text(), "&Build Project");
+}
+
+namespace {
+
+class ScreenshotMatcher : public MatchIterator
+{
+public:
+    QList<Match> matches(const QString &text) override
+    {
+        QList<Match> result;
+        for (const char *name : { "printf", "sprintf", "print_banner" }) {
+            Match match;
+            match.text = QString::fromLatin1(name);
+            const qsizetype at = match.text.indexOf(text);
+            if (at < 0)
+                continue;
+            match.ranges.append({ int(at), int(text.size()) });
+            if (match.text == "printf")
+                match.note = "stdio.h";
+            result.append(match);
+        }
+        return result;
+    }
+};
+
+class ScreenshotRow : public AdornedListViewItem
+{
+public:
+    using AdornedListViewItem::AdornedListViewItem;
+    void showAdornments() override
+    {
+        createLineEdit();
+        createDropDownButton();
+        lineEdit()->setText(text(1));
+        layoutAdornments();
+    }
+};
+
+} // namespace
+
+TEST(Screenshots, EditControlsChooserAdornedRowAndValueControls)
+{
+    ZorvanDialog panel;
+    auto *layout = new QVBoxLayout(panel.mainFrame());
+    auto *hinted = new ZorvanLineEdit(panel.mainFrame());
+    hinted->setHintText("Search symbols");
+    hinted->setProgress(0.5);
+    layout->addWidget(hinted);
+    auto *badged = new ZorvanLineEdit(panel.mainFrame());
+    badged->setText("main");
+    badged->setStatusText("3 submatches");
+    layout->addWidget(badged);
+    auto *combo = new ZorvanComboBox(panel.mainFrame());
+    combo->setEmptyText("No targets");
+    layout->addWidget(combo);
+    auto *chooser = new ChoiceNarrowingWidget(new ScreenshotMatcher, panel.mainFrame());
+    chooser->lineEdit()->setText("print");
+    layout->addWidget(chooser);
+    auto *view = new ZorvanListView(panel.mainFrame());
+    view->addColumn("Property", 120);
+    view->addColumn("Value", 160);
+    view->setFixedHeight(80);
+    auto *row = new ScreenshotRow(view, nullptr);
+    row->setText(0, "Optimization");
+    row->setText(1, "Level 2");
+    layout->addWidget(view);
+    auto *slider = new ZorvanSlider(panel.mainFrame());
+    slider->slider()->setOrientation(Qt::Horizontal);
+    layout->addWidget(slider);
+    auto *check = new CheckSlider("Word wrap", panel.mainFrame());
+    check->setState(CheckSlider::On);
+    layout->addWidget(check);
+    auto *bar = new ZorvanProgressBar(panel.mainFrame());
+    bar->setProgress(60, 100);
+    layout->addWidget(bar);
+    panel.resize(360, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    view->updateAdornments(row);
+    row->openListBox({ "None", "Level 1", "Level 2", "Level 3" }, 2);
+
+    const QImage image = panel.grab().toImage();
+    EXPECT_TRUE(image.save(artifactPath("editcontrols-chooser-valuecontrols.png")));
+    const QImage popup = row->listBox()->grab().toImage();
+    EXPECT_TRUE(popup.save(artifactPath("adornedrow-dropdown.png")));
+    // The badge and the bar's filled part are painted, not left on the base colour.
+    const QRect badge = badged->statusRect();
+    ASSERT_FALSE(badge.isNull());
+    EXPECT_NE(image.pixelColor(badged->mapTo(&panel, badge.center() + QPoint(0, badge.height() / 3))),
+              badged->palette().color(QPalette::Base));
+    EXPECT_NE(image.pixelColor(bar->mapTo(&panel, QPoint(bar->width() / 4, bar->height() / 2))),
+              image.pixelColor(bar->mapTo(&panel, QPoint(bar->width() * 7 / 8, bar->height() / 2))));
+    EXPECT_EQ(chooser->listBox()->count(), 3);
+    row->closeListBox();
 }
