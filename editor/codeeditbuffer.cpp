@@ -15,6 +15,9 @@ struct CodeEditBuffer::Block
     std::vector<CodeEditLine> lines;
     int longest = 0;
     int dirty = 0;
+    // No line before this index is dirty, so the search for the first dirty
+    // line need not read the clean records ahead of it.
+    mutable int firstDirty = 0;
     int index = 0;
     int indexedLines = 0;
     int indexedDirty = 0;
@@ -25,9 +28,14 @@ struct CodeEditBuffer::Block
     {
         longest = 0;
         dirty = 0;
-        for (const CodeEditLine &l : lines) {
+        firstDirty = size();
+        for (int i = 0; i < size(); ++i) {
+            const CodeEditLine &l = lines[i];
             longest = std::max(longest, int(l.m_text.size()));
-            dirty += l.m_dirty ? 1 : 0;
+            if (l.m_dirty) {
+                ++dirty;
+                firstDirty = std::min(firstDirty, i);
+            }
         }
     }
 };
@@ -199,6 +207,7 @@ void CodeEditBuffer::setParser(CodeEditParser *parser)
         for (CodeEditLine &l : b->lines)
             l.m_dirty = true;
         b->dirty = b->size();
+        b->firstDirty = 0;
     }
     rebuildIndex();
     m_needsSweep = true;
@@ -227,6 +236,7 @@ void CodeEditBuffer::append(const QString &text)
     last->lines.emplace_back(text);
     last->longest = std::max(last->longest, int(text.size()));
     ++last->dirty;
+    last->firstDirty = std::min(last->firstDirty, last->size() - 1);
     m_lastPending = true;
     ++m_lineCount;
     ++m_generation;
@@ -292,11 +302,13 @@ CodeEditLine *CodeEditBuffer::getNextLine()
     return getLine(m_cursor);
 }
 
-void CodeEditBuffer::markDirty(Block *b, CodeEditLine &line)
+void CodeEditBuffer::markDirty(Place place)
 {
+    CodeEditLine &line = place.block->lines[place.index];
     if (!line.m_dirty) {
         line.m_dirty = true;
-        ++b->dirty;
+        ++place.block->dirty;
+        place.block->firstDirty = std::min(place.block->firstDirty, place.index);
     }
 }
 
@@ -307,7 +319,7 @@ void CodeEditBuffer::setLineText(Place place, QString text)
     const int oldLength = int(line.m_text.size());
     const int newLength = int(text.size());
     line.m_text = std::move(text);
-    markDirty(b, line);
+    markDirty(place);
     if (newLength >= b->longest)
         b->longest = newLength;
     else if (oldLength == b->longest)
@@ -394,6 +406,7 @@ void CodeEditBuffer::insertLinesAfter(Place place, std::vector<CodeEditLine> &&l
     for (const CodeEditLine &l : lines)
         b->longest = std::max(b->longest, int(l.m_text.size()));
     b->dirty += int(lines.size());
+    b->firstDirty = std::min(b->firstDirty, place.index + 1);
     b->lines.insert(b->lines.begin() + place.index + 1, std::make_move_iterator(lines.begin()),
                     std::make_move_iterator(lines.end()));
     m_lineCount += int(lines.size());
@@ -420,6 +433,7 @@ void CodeEditBuffer::removeLines(int from, int to)
             recount = recount || it->m_text.size() == b->longest;
         }
         b->lines.erase(begin, end);
+        b->firstDirty = std::min(b->firstDirty, first.index);
     } else {
         recount = true;
         // Keep the head of the first block and the tail of the last one in the
@@ -455,12 +469,17 @@ CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition positio
         return position;
     const int line = position.line;
     const int column = position.column;
-    QStringList parts = pieces(text);
-    if (parts.size() == 1) {
+    if (!text.contains(QLatin1Char('\n'))) {
+        const QStringView piece = text.endsWith(QLatin1Char('\r')) ? QStringView(text).chopped(1)
+                                                                   : QStringView(text);
         const QString old = lineText(line);
-        setLine(line, old.left(column) + parts.first() + old.mid(column));
-        return {line, column + int(parts.first().size())};
+        QString joined;
+        joined.reserve(old.size() + piece.size());
+        joined.append(QStringView(old).left(column)).append(piece).append(QStringView(old).mid(column));
+        setLine(line, joined);
+        return {line, column + int(piece.size())};
     }
+    QStringList parts = pieces(text);
     const CodeEditBufferPosition end(line + int(parts.size()) - 1, int(parts.last().size()));
     if (line >= m_lineCount) {
         for (const QString &piece : std::as_const(parts))
@@ -535,9 +554,11 @@ int CodeEditBuffer::firstDirtyLine() const
     const int blockIndex = fenwickFind(m_dirtyTree, 0).first;
     const Block *b = m_blocks[blockIndex];
     const int base = fenwickPrefix(m_lineTree, blockIndex);
-    for (int i = 0; i < b->size(); ++i) {
-        if (b->lines[i].m_dirty)
+    for (int i = b->firstDirty; i < b->size(); ++i) {
+        if (b->lines[i].m_dirty) {
+            b->firstDirty = i;
             return base + i;
+        }
     }
     return -1;
 }
@@ -593,7 +614,7 @@ void CodeEditBuffer::sweepFrom(int first, int limit)
         if (n > first && !line.m_dirty && line.m_state == state && line.stateText() == stateText)
             break;
         if (n > limit) {
-            markDirty(p.block, line);
+            markDirty(p);
             updateUp(p.block);
             break;
         }
@@ -604,7 +625,8 @@ void CodeEditBuffer::sweepFrom(int first, int limit)
         }
         if (line.m_dirty) {
             line.m_dirty = false;
-            --p.block->dirty;
+            if (--p.block->dirty == 0)
+                p.block->firstDirty = p.block->size();
         }
         line.m_state = state;
         line.setStateText(stateText);

@@ -91,7 +91,7 @@ private:
     void rebuildIndex();
     Block *nextBlock(const Block *b) const;
     Block *previousBlock(const Block *b) const;
-    void markDirty(Block *b, CodeEditLine &line);
+    void markDirty(Place place);
     void setLineText(Place place, QString text);
     void insertLinesAfter(Place place, std::vector<CodeEditLine> &&lines);
     void removeLines(int from, int to);

@@ -286,7 +286,15 @@ int CodeEditCore::beginTransaction(int flags, int kind)
 {
     if (m_depth++ > 0)
         return m_depth;
-    m_current = std::make_unique<CodeEditTransaction>(kind, m_caret);
+    if (m_spare) {
+        // Most brackets collect nothing (caret moves, replays); their
+        // transaction serves the next one.
+        m_current = std::move(m_spare);
+        m_current->kind = kind;
+        m_current->caretBefore = m_caret;
+    } else {
+        m_current = std::make_unique<CodeEditTransaction>(kind, m_caret);
+    }
     const int fromTop = m_caret.line - m_viewport->topLine();
     m_caretNearTop = fromTop <= shared().topMargin;
     m_caretNearBottom = fromTop >= m_viewport->visibleLines() - shared().bottomMargin;
@@ -352,6 +360,12 @@ void CodeEditCore::endTransaction(int flags)
             done->caretAfter = m_caret;
             m_redo.clear();
             m_undo.push_back(std::move(done));
+        } else {
+            m_spare = std::move(done);
+        }
+        if (m_textChangedInBracket) {
+            m_textChangedInBracket = false;
+            m_skippedRangesTimer.start();
         }
         if (flags & DropColumnBlock)
             dropColumnBlock();
@@ -508,7 +522,9 @@ void CodeEditCore::textChanged()
             codeModel->cancelSkippedRanges();
         CodeModel::skippedRangesRequester = nullptr;
     }
-    m_skippedRangesTimer.start();
+    // The refresh waits a second after the last change; restarting it once,
+    // when the outermost bracket closes, is enough.
+    m_textChangedInBracket = true;
 }
 
 CodeEditBufferPosition CodeEditCore::endOfText(CodeEditBufferPosition position,

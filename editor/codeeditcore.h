@@ -212,6 +212,8 @@ private:
     std::vector<std::unique_ptr<CodeEditTransaction>> m_undo;
     std::vector<std::unique_ptr<CodeEditTransaction>> m_redo;
     std::unique_ptr<CodeEditTransaction> m_current;
+    std::unique_ptr<CodeEditTransaction> m_spare;
+    bool m_textChangedInBracket = false;
     int m_depth = 0;
     int m_transactionFlags = 0;
     CodeEditBufferPosition m_caretAtOpen;

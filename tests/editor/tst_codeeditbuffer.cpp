@@ -226,12 +226,20 @@ TEST_P(BufferModel, AgreesWithPlainListOnRandomEdits)
             for (const CodeEditLine *l = buffer.getFirstLine(); l; l = buffer.getNextLine(), ++n) {
                 ASSERT_EQ(l->state(), states[n].first) << "line " << n << " step " << step;
                 ASSERT_EQ(l->stateText(), states[n].second) << "line " << n;
+                ASSERT_FALSE(l->isDirty()) << "line " << n;
             }
         } else if (op < 99) {
             name = "coloured";
             const int n = script.below(ref.size());
             if (const QString *coloured = buffer.colouredLine(n, 4, false))
                 ASSERT_FALSE(coloured->isNull() && !ref.textOf(n).isEmpty());
+            int firstDirty = -1;
+            for (int i = ref.size() - 1; i >= 0; --i) {
+                if (buffer.lineAt(i)->isDirty())
+                    firstDirty = i;
+            }
+            ASSERT_EQ(buffer.firstDirtyLine(), firstDirty);
+            ASSERT_TRUE(firstDirty < 0 || firstDirty > n);
         } else {
             name = "clear";
             buffer.clear();
