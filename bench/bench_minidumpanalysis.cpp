@@ -1,8 +1,15 @@
 // The crash report's whole analysis (open the symbol archive, process and
-// symbolise the dump, print) against Breakpad's own minidump_stackwalk on
-// the same dump and the same symbols, in one run.
+// symbolise the dump, print into the capture) against Breakpad's own
+// processing of the same dump with the same symbols from a symbol folder
+// (its simple symbol supplier, as its stackwalk tool runs it, printing to
+// /dev/null), interleaved in one process: each repetition runs the two in
+// turn, so that both see the same machine load. Reported per dump: min and
+// median of each, in milliseconds, and the ratio of the project's to
+// Breakpad's. Three dumps: minidump2 with its symbol file (symbols found)
+// and the two Linux dumps (no symbols for their modules).
 #include "crashreport/minidumpanalysis.h"
 #include "crashreport/symbolarchive.h"
+#include "tests/crashreport/minidumptestdata.h"
 
 #include "google_breakpad/processor/basic_source_line_resolver.h"
 #include "google_breakpad/processor/minidump.h"
@@ -11,15 +18,16 @@
 #include "processor/simple_symbol_supplier.h"
 #include "processor/stackwalk_common.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <iostream>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +35,6 @@
 namespace {
 
 const QString dataDir = QStringLiteral(ZORVAN_MINIDUMP_TESTDATA_DIR);
-const QString dumpPath = dataDir + QStringLiteral("/minidump2.dmp");
 const QString symbolsDir = dataDir + QStringLiteral("/symbols");
 
 // The symbols folder packed once, as bin/symbols.sym would hold it.
@@ -36,37 +43,122 @@ const QString &archivePath()
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString target = dir.filePath(QStringLiteral("symbols.sym"));
-        SymbolArchive archive;
-        const QDir root(symbolsDir);
-        QDirIterator it(symbolsDir, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            archive.addFile(file, root.relativeFilePath(file));
-        }
-        archive.write(target, 9);
+        minidumptest::packFolder(symbolsDir, target, 9);
         return target;
     }();
     return path;
 }
 
-void BM_WholeAnalysis(benchmark::State &state)
+bool projectAnalysis(const QString &dumpPath)
 {
-    for (auto _ : state) {
-        SymbolArchive archive;
-        archive.open(archivePath(), 0, 0);
-        QString crashInfo;
-        QString log;
-        QString errors;
-        if (!runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors))
-            state.SkipWithError("analysis failed");
-        benchmark::DoNotOptimize(crashInfo);
-    }
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    const bool processed = runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors);
+    benchmark::DoNotOptimize(crashInfo);
+    return processed;
 }
-BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
+
+// Standard output on /dev/null and Breakpad's log and error streams silenced
+// while it lives.
+class Silenced
+{
+public:
+    Silenced()
+    {
+        fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        m_null = open("/dev/null", O_WRONLY);
+        dup2(m_null, STDOUT_FILENO);
+        m_clog = std::clog.rdbuf(nullptr);
+        m_cerr = std::cerr.rdbuf(nullptr);
+    }
+    ~Silenced()
+    {
+        std::clog.rdbuf(m_clog);
+        std::cerr.rdbuf(m_cerr);
+        fflush(stdout);
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+        close(m_null);
+    }
+
+private:
+    int m_saved = -1;
+    int m_null = -1;
+    std::streambuf *m_clog = nullptr;
+    std::streambuf *m_cerr = nullptr;
+};
+
+bool breakpadProcessing(const std::string &dumpPath)
+{
+    const Silenced silenced;
+    const std::vector<std::string> roots{symbolsDir.toStdString()};
+    google_breakpad::SimpleSymbolSupplier supplier(roots);
+    google_breakpad::BasicSourceLineResolver resolver;
+    google_breakpad::MinidumpProcessor processor(&supplier, &resolver, false);
+    google_breakpad::Minidump minidump(dumpPath);
+    google_breakpad::ProcessState processState;
+    if (!minidump.Read() || processor.Process(&minidump, &processState) != google_breakpad::PROCESS_OK)
+        return false;
+    google_breakpad::PrintProcessState(processState, false, false, &resolver);
+    fflush(stdout);
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_AnalysisInterleavedWithBreakpad(benchmark::State &state, const char *dumpName)
+{
+    const QString dumpPath = dataDir + QLatin1Char('/') + QLatin1String(dumpName);
+    const std::string dump = dumpPath.toStdString();
+    archivePath();
+    std::vector<double> project;
+    std::vector<double> breakpad;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        if (!projectAnalysis(dumpPath)) {
+            state.SkipWithError("analysis failed");
+            break;
+        }
+        project.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        if (!breakpadProcessing(dump)) {
+            state.SkipWithError("Breakpad's processing failed");
+            break;
+        }
+        breakpad.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (project.empty() || breakpad.empty())
+        return;
+    const double projectMin = *std::min_element(project.begin(), project.end());
+    const double breakpadMin = *std::min_element(breakpad.begin(), breakpad.end());
+    state.counters["project_min_ms"] = projectMin;
+    state.counters["project_median_ms"] = median(project);
+    state.counters["breakpad_min_ms"] = breakpadMin;
+    state.counters["breakpad_median_ms"] = median(breakpad);
+    state.counters["ratio_min"] = projectMin / breakpadMin;
+    state.counters["ratio_median"] = median(project) / median(breakpad);
+}
+BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, minidump2, "minidump2.dmp")
+    ->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, linux_null_read_av, "linux_null_read_av.dmp")
+    ->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, linux_raise_sigabrt, "linux_raise_sigabrt.dmp")
+    ->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Breakpad's tool as a user runs it: a process over the symbol folder.
 void BM_BreakpadMinidumpStackwalkProcess(benchmark::State &state)
 {
+    const QString dumpPath = dataDir + QStringLiteral("/minidump2.dmp");
     for (auto _ : state) {
         QProcess walker;
         walker.setStandardErrorFile(QProcess::nullDevice());
@@ -77,40 +169,6 @@ void BM_BreakpadMinidumpStackwalkProcess(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BreakpadMinidumpStackwalkProcess)->Unit(benchmark::kMillisecond);
-
-// The same work as the tool without its process start: Breakpad's simple
-// symbol supplier over the folder, output to /dev/null.
-void BM_BreakpadStackwalkInProcess(benchmark::State &state)
-{
-    const std::string dump = dumpPath.toStdString();
-    const std::vector<std::string> roots{symbolsDir.toStdString()};
-    fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    std::streambuf *const clog = std::clog.rdbuf(nullptr);
-    std::streambuf *const cerr = std::cerr.rdbuf(nullptr);
-    for (auto _ : state) {
-        google_breakpad::SimpleSymbolSupplier supplier(roots);
-        google_breakpad::BasicSourceLineResolver resolver;
-        google_breakpad::MinidumpProcessor processor(&supplier, &resolver, false);
-        google_breakpad::Minidump minidump(dump);
-        google_breakpad::ProcessState processState;
-        if (!minidump.Read() || processor.Process(&minidump, &processState) != google_breakpad::PROCESS_OK) {
-            state.SkipWithError("processing failed");
-            break;
-        }
-        google_breakpad::PrintProcessState(processState, false, false, &resolver);
-        fflush(stdout);
-    }
-    std::clog.rdbuf(clog);
-    std::cerr.rdbuf(cerr);
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(null);
-}
-BENCHMARK(BM_BreakpadStackwalkInProcess)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

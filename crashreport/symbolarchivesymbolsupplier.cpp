@@ -90,21 +90,27 @@ SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module, const Syste
     return FOUND;
 }
 
-bool SymbolArchiveSymbolSupplier::memberData(const std::string &path, QByteArray &data)
+google_breakpad::SymbolSupplier::SymbolResult
+SymbolArchiveSymbolSupplier::symbolText(const CodeModule *module, const SystemInfo *systemInfo,
+                                        std::string *symbolFile, QByteArray &data,
+                                        qsizetype &length)
 {
-    const PackageArchiveFile *member = m_archive ? m_archive->findFile(memberName(path)) : nullptr;
-    if (!member)
-        return false;
+    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
+    if (result != FOUND)
+        return result;
     try {
-        data = m_archive->readFileData(member);
-        return true;
+        data = m_archive->readFileData(m_archive->findFile(memberName(*symbolFile)));
     } catch (const HException &e) {
         // Not passed on: an exception through Breakpad's frames would end the
         // whole analysis, and the report would lose every stack for want of
         // one module's names.
         m_readErrors.push_back(e.message());
-        return false;
+        symbolFile->clear();
+        return NOT_FOUND;
     }
+    const qsizetype end = data.indexOf('\0');
+    length = end < 0 ? data.size() : end;
+    return FOUND;
 }
 
 google_breakpad::SymbolSupplier::SymbolResult
@@ -112,17 +118,12 @@ SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module, const Syste
                                            std::string *symbolFile, std::string *symbolData)
 {
     symbolData->clear();
-    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
-    if (result != FOUND)
-        return result;
     QByteArray data;
-    if (!memberData(*symbolFile, data)) {
-        symbolFile->clear();
-        return NOT_FOUND;
-    }
-    const qsizetype end = data.indexOf('\0');
-    symbolData->assign(data.constData(), size_t(end < 0 ? data.size() : end));
-    return FOUND;
+    qsizetype length = 0;
+    const SymbolResult result = symbolText(module, systemInfo, symbolFile, data, length);
+    if (result == FOUND)
+        symbolData->assign(data.constData(), size_t(length));
+    return result;
 }
 
 google_breakpad::SymbolSupplier::SymbolResult
@@ -131,25 +132,21 @@ SymbolArchiveSymbolSupplier::GetCStringSymbolData(const CodeModule *module,
                                                   std::string *symbolFile, char **symbolData,
                                                   size_t *symbolDataSize)
 {
-    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
+    QByteArray data;
+    qsizetype length = 0;
+    const SymbolResult result = symbolText(module, systemInfo, symbolFile, data, length);
     if (result != FOUND)
         return result;
-    QByteArray data;
-    if (!memberData(*symbolFile, data)) {
-        symbolFile->clear();
-        return NOT_FOUND;
-    }
     // The resolver parses a zero-terminated buffer in place and hands it back
     // through FreeSymbolData. A byte array always ends in a zero byte past its
-    // size, so the text up to its first zero byte is handed over as it is.
-    const qsizetype end = data.indexOf('\0');
-    const qsizetype length = end < 0 ? data.size() : end;
-    char *buffer = data.data(); // detaches nothing: this array is the only owner
-    *symbolData = buffer;
+    // size, so the text up to its first zero byte is handed over as it is,
+    // without a copy (data() detaches nothing: this array is its only owner).
+    *symbolData = data.data();
     *symbolDataSize = size_t(length) + 1;
     m_buffers[module->code_file()] = std::move(data);
     return FOUND;
 }
+
 void SymbolArchiveSymbolSupplier::FreeSymbolData(const CodeModule *module)
 {
     if (module)

@@ -58,9 +58,12 @@ public:
     const std::vector<std::string> &readErrors() const { return m_readErrors; }
 
 private:
-    // Sets data to the member's bytes; false (and a recorded reason) when the
-    // archive cannot give them, false alone when there is no such member.
-    bool memberData(const std::string &path, QByteArray &data);
+    // GetSymbolFile, then the member's bytes in data and the length of its
+    // text (up to the first zero byte). A member the archive cannot give is
+    // NOT_FOUND, its reason recorded.
+    SymbolResult symbolText(const google_breakpad::CodeModule *module,
+                            const google_breakpad::SystemInfo *systemInfo, std::string *symbolFile,
+                            QByteArray &data, qsizetype &length);
 
     SymbolArchive *m_archive;
     // Buffers handed to the resolver, by code file, until it gives them back:

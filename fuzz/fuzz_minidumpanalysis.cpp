@@ -5,9 +5,8 @@
 // a crash, a hang or a sanitizer report is a fault.
 #include "crashreport/minidumpanalysis.h"
 #include "crashreport/symbolarchive.h"
+#include "tests/crashreport/minidumptestdata.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,30 +14,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-// The shared test dumps' symbol folder packed once, as bin/symbols.sym holds it.
-QString archivePath(const QTemporaryDir &dir)
-{
-    const QString target = dir.filePath(QStringLiteral("symbols.sym"));
-    const QString symbols = QStringLiteral(ZORVAN_MINIDUMP_TESTDATA_DIR "/symbols");
-    SymbolArchive archive;
-    const QDir root(symbols);
-    QDirIterator it(symbols, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        archive.addFile(file, root.relativeFilePath(file));
-    }
-    archive.write(target, 6);
-    return target;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    static const QString symbols = archivePath(dir);
+    static const QString symbols = [] {
+        const QString path = dir.filePath(QStringLiteral("symbols.sym"));
+        minidumptest::packFolder(minidumptest::symbolsDir(), path);
+        return path;
+    }();
     const QString dump = dir.filePath(QStringLiteral("input.dmp"));
     {
         QFile file(dump);

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the program's own XML reader, then writes the tree
 // it produced and reads that back: neither step may crash, the writer's
-// output must always read without error, and it must read back to the same
-// tree (which then writes to the same text), so that a file read and saved
-// is never lost or changed by the next read.
+// output must always read without error, and what it reads back must write
+// to the same text again, so that a file read and saved is never lost or
+// changed by the next read and save. Without text nodes the tree read back
+// is the same tree. With them it may gain the blank runs of the writer's
+// indentation (the reader keeps blank text, as it must), once: from the
+// second write on the text stays the same.
 #include "foundation/xml/xmldocument.h"
 
 #include <QBuffer>
@@ -20,13 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     doc.write(&out, 2, 75);
-    XMLDocument again(doc.keepText());
-    if (!again.parse(out.data()) || !again.root())
+    const auto rewrite = [&doc](const QByteArray &text) {
+        XMLDocument again(doc.keepText());
+        if (!again.parse(text) || !again.root())
+            std::abort();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        again.write(&buffer, 2, 75);
+        return buffer.data();
+    };
+    const QByteArray second = rewrite(out.data());
+    if (!doc.keepText() && second != out.data())
         std::abort();
-    QBuffer rewritten;
-    rewritten.open(QIODevice::WriteOnly);
-    again.write(&rewritten, 2, 75);
-    if (rewritten.data() != out.data())
+    if (rewrite(second) != second)
         std::abort();
     return 0;
 }

@@ -1,12 +1,14 @@
-// Where the crash reporter's tests find the real minidumps and symbol files
-// of the shared test data, and a helper that packs a symbol-store folder into
-// a symbol archive the way the packing tool does.
+// Where the crash reporter's tests (and its fuzz target and benchmark) find
+// the real minidumps and symbol files of the shared test data, a helper that
+// packs a symbol-store folder into a symbol archive the way the packing tool
+// does, and what Breakpad's own walker prints for a dump.
 #pragma once
 
 #include "crashreport/symbolarchive.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QString>
 
 namespace minidumptest {
@@ -21,7 +23,7 @@ inline QString testAppMember()
 
 // Writes a symbol archive at archivePath holding every file under folder,
 // named by its path relative to folder.
-inline void packFolder(const QString &folder, const QString &archivePath)
+inline void packFolder(const QString &folder, const QString &archivePath, int level = 6)
 {
     SymbolArchive archive;
     const QDir root(folder);
@@ -30,7 +32,20 @@ inline void packFolder(const QString &folder, const QString &archivePath)
         const QString path = it.next();
         archive.addFile(path, root.relativeFilePath(path));
     }
-    archive.write(archivePath, 6);
+    archive.write(archivePath, level);
 }
+
+#ifdef ZORVAN_BREAKPAD_STACKWALK
+// What Breakpad's own walker, built with the project, prints for the dump
+// with the symbols of the folder (an empty folder: no symbols at all).
+inline QByteArray stackwalkOutput(const QString &dumpPath, const QString &symbolsFolder)
+{
+    QProcess walker;
+    walker.setStandardErrorFile(QProcess::nullDevice());
+    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {dumpPath, symbolsFolder});
+    walker.waitForFinished(60000);
+    return walker.readAllStandardOutput();
+}
+#endif
 
 } // namespace minidumptest

@@ -83,11 +83,7 @@ TEST_F(MinidumpAnalysisTest, CrashInfoEqualsBreakpadsOwnStackWalker)
     QString errors;
     ASSERT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors));
 
-    QProcess walker;
-    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK),
-                 {minidumptest::minidump2Path(), minidumptest::symbolsDir()});
-    ASSERT_TRUE(walker.waitForFinished(60000));
-    EXPECT_EQ(crashInfo, QString::fromLatin1(walker.readAllStandardOutput()));
+    EXPECT_EQ(crashInfo.toUtf8(), minidumptest::stackwalkOutput(minidumptest::minidump2Path(), minidumptest::symbolsDir()));
 }
 
 TEST_F(MinidumpAnalysisTest, UnopenedArchiveLeavesFramesWithoutNamesAndLogsTheMissingFile)
@@ -222,11 +218,7 @@ TEST_F(MinidumpAnalysisTest, UnreadableMemberIsReportedAndTheAnalysisGoesOn)
     ASSERT_EQ(outcome.symbolErrors.size(), 1);
     EXPECT_EQ(outcome.symbolErrors.first(), QStringLiteral("cannot read file ") + minidumptest::testAppMember()
                                                 + QStringLiteral(" from archive: error reading stream"));
-    const QTemporaryDir empty;
-    QProcess walker;
-    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {minidumptest::minidump2Path(), empty.path()});
-    ASSERT_TRUE(walker.waitForFinished(60000));
-    EXPECT_EQ(crashInfo.toUtf8(), walker.readAllStandardOutput());
+    EXPECT_EQ(crashInfo.toUtf8(), minidumptest::stackwalkOutput(minidumptest::minidump2Path(), QTemporaryDir().path()));
 }
 
 // Breakpad prints names as UTF-8: a module whose name is not ASCII, in a
@@ -261,10 +253,7 @@ TEST_F(MinidumpAnalysisTest, NonAsciiNamesReachTheReportAsBreakpadPrintsThem)
     QString errors;
     ASSERT_TRUE(runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors));
 
-    QProcess walker;
-    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {dumpPath, minidumptest::symbolsDir()});
-    ASSERT_TRUE(walker.waitForFinished(60000));
-    const QByteArray expected = walker.readAllStandardOutput();
+    const QByteArray expected = minidumptest::stackwalkOutput(dumpPath, minidumptest::symbolsDir());
     EXPECT_TRUE(expected.contains("t\xc3\xa9st_app.exe!`anonymous namespace'::CrashFunction"));
     EXPECT_EQ(crashInfo.toUtf8(), expected);
     EXPECT_TRUE(log.contains(folder)) << qPrintable(log);

@@ -60,17 +60,6 @@ QString section(const QString &report, const QString &title)
     return report.mid(from, end - from);
 }
 
-// What Breakpad's own walker prints for the dump with the symbols of the
-// folder (an empty folder: no symbols at all).
-QByteArray stackwalkOutput(const QString &dumpPath, const QString &symbolsFolder)
-{
-    QProcess walker;
-    walker.setStandardErrorFile(QProcess::nullDevice());
-    walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {dumpPath, symbolsFolder});
-    walker.waitForFinished(60000);
-    return walker.readAllStandardOutput();
-}
-
 class ReportAnalysis : public ::testing::Test
 {
 protected:
@@ -204,7 +193,7 @@ TEST_P(ReportAnalysisDamagedInput, ErrorsStackAndWhetherTheDumpRemains)
         file.write(bytes);
     }
     const QByteArray unsymbolised = c.stack && c.archive != ArchiveState::Whole
-        ? stackwalkOutput(dump, QTemporaryDir().path())
+        ? minidumptest::stackwalkOutput(dump, QTemporaryDir().path())
         : QByteArray();
     const QString report = sendCrashReport(QString(), dump, route());
 
@@ -268,7 +257,7 @@ TEST_P(ReportAnalysisArchiveHeader, GivesOneReportGenerationErrorLine)
     ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
     InstallationFixture::writeFile(symbolArchivePath(), GetParam().bytes(plainFile.readAll()));
     const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
-    const QByteArray unsymbolised = stackwalkOutput(dump, QTemporaryDir().path());
+    const QByteArray unsymbolised = minidumptest::stackwalkOutput(dump, QTemporaryDir().path());
     const QString report = sendCrashReport(QString(), dump, route());
 
     EXPECT_EQ(section(report, QStringLiteral("Crash Info")).toUtf8(), "ID: minidump2\n\n" + unsymbolised);
