@@ -185,16 +185,23 @@ void XMLWriter::writeNode(const XMLNode *node, int depth, bool inlineContent)
 bool XMLWriter::writeDocument(const XMLDocument &document)
 {
     if (!document.version().isNull() || !document.encoding().isNull()) {
+        // A value read from a declaration ends at its own quote, so it can
+        // hold only the other kind: written in double quotes unless it holds
+        // one, it reads back unchanged.
+        const auto putValue = [this](const QByteArray &value) {
+            const char quote = value.contains('"') ? '\'' : '"';
+            put(quote);
+            put(value);
+            put(quote);
+        };
         put("<?xml ", 6);
         if (!document.version().isNull()) {
-            put(" version=\"", 10);
-            put(document.version());
-            put('"');
+            put(" version=", 9);
+            putValue(document.version());
         }
         if (!document.encoding().isNull()) {
-            put(" encoding=\"", 11);
-            put(document.encoding());
-            put('"');
+            put(" encoding=", 10);
+            putValue(document.encoding());
         }
         put(" ?>\n", 4);
     }

@@ -174,6 +174,22 @@ TEST(XMLWriter, OnlyVersionGivesTwoBlanksAfterTheName)
     EXPECT_EQ(writeToBytes(doc), "<?xml  version=\"1.0\" ?>\n");
 }
 
+// A declaration value read in single quotes may hold a double quote: it is
+// written in single quotes then, so the declaration and the tree read back.
+TEST(XMLWriter, DeclarationValueHoldingADoubleQuoteReadsBack)
+{
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse("<?xml version='1\"0' encoding=\"utf'8\"?><a b=\"1\"/>"));
+    const QByteArray text = writeToBytes(doc);
+    EXPECT_EQ(text, QByteArray("<?xml  version='1\"0' encoding=\"utf'8\" ?>\n<a b=\"1\" />\n"));
+    XMLDocument again;
+    ASSERT_TRUE(again.parse(text));
+    EXPECT_EQ(again.version(), "1\"0");
+    EXPECT_EQ(again.encoding(), "utf'8");
+    ASSERT_NE(again.root(), nullptr);
+    EXPECT_EQ(writeToBytes(again), text);
+}
+
 struct WrapCase
 {
     const char *name;
