@@ -60,10 +60,14 @@ ZorvanWebView *JavaScriptZorvanObject::view() const
 
 void JavaScriptZorvanObject::deleteWhenIdle()
 {
-    if (m_modalDepth > 0)
-        m_deletePending = true;
-    else
+    if (m_modalDepth == 0) {
         delete this;
+        return;
+    }
+    // Out of the view's hands, so that the view may go while the method is
+    // still on the stack.
+    m_deletePending = true;
+    setParent(nullptr);
 }
 
 bool JavaScriptZorvanObject::isModalMethod(const QByteArray &name)

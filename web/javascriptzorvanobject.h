@@ -19,9 +19,9 @@ public:
     // The view it serves (its parent), or null.
     ZorvanWebView *view() const;
 
-    // True while a modal method (a message box, an opened solution) runs;
-    // the view then delays the object's deletion to its end.
+    // True while a modal method (a message box, an opened solution) runs.
     bool isInModalCall() const { return m_modalDepth > 0; }
+    // Deletes the object now, or, during a modal method, when it returns.
     void deleteWhenIdle();
 
     // The page sees one method per name; the bridge's shim fills the

@@ -13,6 +13,7 @@
 #include "project/propertyclass.h"
 #include "web/javascriptzorvanobject.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
 
@@ -241,6 +242,64 @@ TEST_F(ScriptObjectTest, PageCallsWaitForAModalCall)
     EXPECT_EQ(settings.userSetting(QStringLiteral("after")), QStringLiteral("done"));
     EXPECT_EQ(window.opened, QStringList({ QStringLiteral("/p/c.hzp clear") }));
 }
+
+// The page, or the whole view, goes while the object's message box is up:
+// the object stays until the box returns, then goes. (Calls from the page
+// itself hold the engine until they return, so the host is the one that
+// moves on here.)
+struct LeaveRow
+{
+    const char *name;
+    bool deleteView;
+};
+
+class LeaveDuringModalCall : public ScriptObjectTest, public ::testing::WithParamInterface<LeaveRow>
+{
+};
+
+class LeavingAnswer : public MessageBoxAnswerProvider
+{
+public:
+    explicit LeavingAnswer(std::function<void()> leave) : m_leave(std::move(leave))
+    {
+        ZorvanMessageBox::setAnswerProvider(this);
+    }
+    ~LeavingAnswer() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+    void answer(ZorvanMessageBox *box) override
+    {
+        m_leave();
+        box->button(0)->click();
+    }
+
+private:
+    std::function<void()> m_leave;
+};
+
+TEST_P(LeaveDuringModalCall, ObjectOutlivesItsMethod)
+{
+    Installation installation;
+    auto view = std::make_unique<ZorvanWebView>();
+    ASSERT_TRUE(loadAndWait(view.get(), installation.page(QStringLiteral("first.html"), "<html></html>")));
+    QPointer<JavaScriptZorvanObject> object = view->zorvanObject();
+    ASSERT_TRUE(object);
+    const QUrl next = installation.page(QStringLiteral("next.html"), "<html></html>");
+    bool aliveAfterLeaving = false;
+    LeavingAnswer answer([&] {
+        if (GetParam().deleteView)
+            view.reset();
+        else
+            ASSERT_TRUE(loadAndWait(view.get(), next));
+        aliveAfterLeaving = !object.isNull();
+    });
+    EXPECT_TRUE(object->showErrorMessageBox(QStringLiteral("Leaving"), QString()));
+    EXPECT_TRUE(aliveAfterLeaving);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(object.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeaveDuringModalCall,
+                         ::testing::Values(LeaveRow { "Navigation", false }, LeaveRow { "ViewDeleted", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ScriptObjectTest, MethodsRecheckThePage)
 {
