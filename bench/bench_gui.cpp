@@ -57,6 +57,16 @@ void BM_ElideLongText(benchmark::State &state)
 }
 BENCHMARK(BM_ElideLongText)->Arg(100)->Arg(100000);
 
+// Qt's own eliding on the same text and width, the yardstick.
+void BM_QtElidedText(benchmark::State &state)
+{
+    const QString text(int(state.range(0)), QLatin1Char('x'));
+    const QFontMetrics metrics{QFont()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(metrics.elidedText(text, Qt::ElideRight, 200));
+}
+BENCHMARK(BM_QtElidedText)->Arg(100)->Arg(100000);
+
 void BM_SvgIconCached(benchmark::State &state)
 {
     const QIcon *icon = refreshIcon();

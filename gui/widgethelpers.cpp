@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,30 +45,54 @@ QString elideText(const QString &text, const QFontMetrics &metrics, int maxWidth
 {
     if (maxWidth <= 0)
         return QString();
-    QString s = text;
-    if (metrics.horizontalAdvance(s) <= maxWidth)
-        return s;
-    // Halve first so that very long texts need only a few measurements.
-    while (metrics.horizontalAdvance(s.left(s.size() / 2)) > maxWidth)
-        s.truncate(s.size() / 2);
-    // The longest prefix of at least one character that fits with the dots:
-    // a prefix grows no narrower as it gets longer, so a binary search finds
-    // the cut that chopping one character at a time would.
+    if (metrics.horizontalAdvance(text) <= maxWidth)
+        return text;
+    // The cut is the longest prefix of at least one character that fits with
+    // the dots. A prefix grows no narrower as it gets longer, so the cut is
+    // found by search rather than by chopping one character at a time: first
+    // a guess from the characters' own advances (cheap, but blind to kerning
+    // and shaping), checked with real measurements of it and its neighbour,
+    // and only where the guess is off a galloping binary search.
     static const QString dots = QStringLiteral("...");
-    qsizetype fits = 1, tooLong = s.size() + 1;
-    if (metrics.horizontalAdvance(s + dots) <= maxWidth)
-        fits = s.size();
-    else
-        tooLong = s.size();
-    while (tooLong - fits > 1) {
-        const qsizetype middle = fits + (tooLong - fits) / 2;
-        if (metrics.horizontalAdvance(s.left(middle) + dots) <= maxWidth)
-            fits = middle;
+    const qsizetype n = text.size();
+    const auto fits = [&](qsizetype k) { return metrics.horizontalAdvance(text.left(k) + dots) <= maxWidth; };
+    qsizetype guess = 0;
+    for (int width = metrics.horizontalAdvance(dots); guess < n; ++guess) {
+        width += metrics.horizontalAdvance(text.at(guess));
+        if (width > maxWidth)
+            break;
+    }
+    guess = std::clamp<qsizetype>(guess, 1, n);
+    qsizetype fit = 1, tooLong = n + 1; // fit: 1 when nothing is known to fit
+    if (fits(guess)) {
+        fit = guess;
+        for (qsizetype step = 1; fit < n; step *= 2) {
+            const qsizetype probe = std::min(fit + step, n);
+            if (!fits(probe)) {
+                tooLong = probe;
+                break;
+            }
+            fit = probe;
+        }
+    } else {
+        tooLong = guess;
+        for (qsizetype step = 1; tooLong > 1; step *= 2) {
+            const qsizetype probe = std::max<qsizetype>(tooLong - step, 1);
+            if (fits(probe)) {
+                fit = probe;
+                break;
+            }
+            tooLong = probe;
+        }
+    }
+    while (tooLong - fit > 1) {
+        const qsizetype middle = fit + (tooLong - fit) / 2;
+        if (fits(middle))
+            fit = middle;
         else
             tooLong = middle;
     }
-    s.truncate(fits);
-    s += dots;
+    QString s = text.left(fit) + dots;
     while (s.size() > 2 && metrics.horizontalAdvance(s) > maxWidth)
         s.chop(1);
     return s;
