@@ -97,6 +97,11 @@ void ZorvanWindow::viewPackages()
     // The package pages come with the host's web views.
 }
 
+bool ZorvanWindow::closeSolution(const QString &)
+{
+    return false; // without the host there is no solution to close
+}
+
 void ZorvanWindow::linkClicked(const QString &link)
 {
     if (link.isEmpty())

@@ -36,6 +36,9 @@ public:
     virtual void showNote(const QString &text);
     // Shows the package pages; the host supplies them.
     virtual void viewPackages();
+    // Closes the open solution, asking about unsaved changes under the
+    // caption; true when it was closed. The host supplies it.
+    virtual bool closeSolution(const QString &caption);
 
     // Session settings: "name=value" entries kept with the open session.
     QString sessionSetting(const QString &name, const QString &defaultValue) const;

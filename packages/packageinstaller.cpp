@@ -17,6 +17,8 @@
 #include "packages/packagesystem.h"
 #include "packages/productidentityrecord.h"
 #include "project/environmentpropertyvalue.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
 #include "project/propertyclass.h"
 
 #include <QApplication>
@@ -516,6 +518,21 @@ void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing)
             mainWindow->showNote(QStringLiteral("Installed package '%1'").arg(QFileInfo(files.first()).completeBaseName()));
         else
             mainWindow->showNote(QStringLiteral("Installed %1 packages").arg(files.size()));
+        // An open solution may use what was just installed: it is read anew.
+        if (projectSystem && projectSystem->solution()) {
+            ProjectElement *solution = projectSystem->solution();
+            solution->resolvePath(QStringLiteral("Common"));
+            const QString solutionFile = solution->resolvedPath.toString();
+            if (mainWindow->closeSolution(QStringLiteral("Install Package"))) {
+                try {
+                    mainWindow->openSolution(solutionFile, true);
+                } catch (const HException &error) {
+                    ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QStringLiteral("Install Package"),
+                                            QStringLiteral("Cannot open solution"), error.text().toHtmlEscaped(),
+                                            OkOnly);
+                }
+            }
+        }
         mainWindow->viewPackages();
     }
 }

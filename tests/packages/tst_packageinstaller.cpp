@@ -2,6 +2,7 @@
 
 #include "foundation/checksums.h"
 #include "foundation/hexception.h"
+#include "mainwindow/zorvanwindow.h"
 #include "packages/packageinstaller.h"
 
 #include <QFileInfo>
@@ -16,6 +17,22 @@ using namespace packagetest;
 namespace {
 
 class Installer : public PackageFixture {};
+
+// A main window that records what the package commands ask of it.
+class RecordingWindow : public ZorvanWindow
+{
+public:
+    void showNote(const QString &text) override { notes.append(text); }
+    void viewPackages() override { ++packageViews; }
+    bool closeSolution(const QString &caption) override
+    {
+        closeCaptions.append(caption);
+        return false;
+    }
+    QStringList notes;
+    QStringList closeCaptions;
+    int packageViews = 0;
+};
 
 TEST_F(Installer, InstallsIntoThePackagesDirectoryAndRemovesAgain)
 {
@@ -378,8 +395,13 @@ TEST_F(Installer, ManualInstallationInstallsEveryChosenFile)
                                     { QStringLiteral("one.txt"), "1" } }),
                       makeArchive(QStringLiteral("two.hvPackage"), { { QStringLiteral("two.txt"), "2" } }) };
     Answers answers;
+    RecordingWindow window;
     chooseAndInstallPackageFiles(system.get(), nullptr);
     EXPECT_EQ(chooser.captions, QStringList({ "Install Target Support Packages" }));
+    EXPECT_EQ(window.notes, QStringList({ "Installed package 'one'", "Installed 2 packages" }))
+            << "every chosen file counts, installed or not";
+    EXPECT_EQ(window.packageViews, 1);
+    EXPECT_TRUE(window.closeCaptions.isEmpty()) << "no solution is open";
     EXPECT_NE(system->packages.find(QStringLiteral("one")), nullptr) << "named after the file";
     EXPECT_EQ(readFile(packagesDir + "/one.txt"), "1");
     EXPECT_EQ(answers.headings, QStringList({ "Package installation error" })) << "the archive without description";
