@@ -94,6 +94,25 @@ bool isInside(const QString &path, const QString &folder)
     return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
 }
 
+// Removes each folder that is left empty and then its emptied parents, up
+// to the stops, which stay; only folders below a stop are touched, so the
+// user's folders above a package's folder never go.
+void pruneEmptyFolders(const std::vector<QString> &folders, const QStringList &stops)
+{
+    const auto belowStop = [&stops](const QString &folder) {
+        return std::any_of(stops.begin(), stops.end(), [&folder](const QString &stop) {
+            return folder != stop && isInside(folder, stop);
+        });
+    };
+    for (const QString &start : folders) {
+        for (QString current = start; belowStop(current) && !stops.contains(current) && QFileInfo(current).isDir()
+             && QDir(current).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+             && removeDirectory(current);
+             current = QFileInfo(current).path()) {
+        }
+    }
+}
+
 // The folder a package's files live in, as recorded: empty means the
 // packages directory itself; a relative folder is taken below it.
 QString packageFolder(const PackageSystem *system, const QString &installationDirectory)
@@ -437,14 +456,7 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         old->installedVersion = Version();
         old->installedFiles.clear();
         emit system->packageRemoved(old);
-        for (const QString &folder : emptiedFolders) {
-            for (QString current = folder;
-                 current != oldFolder && current != system->packagesDirectory && isInside(current, oldFolder)
-                 && QDir(current).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                 && removeDirectory(current);
-                 current = QFileInfo(current).path()) {
-            }
-        }
+        pruneEmptyFolders(emptiedFolders, { oldFolder, system->packagesDirectory });
     }
 
     if (PackageInfo *record = system->packages.readPackages(document, true, true, true, missing))
@@ -477,18 +489,7 @@ void removeInstalledPackage(PackageSystem *system, const QString &name)
     record->installedVersion = Version();
     record->installedFiles.clear();
 
-    // Emptied folders go, up to the package's own folder and the packages
-    // directory, which stay.
-    for (const QString &start : folders) {
-        for (QString current = start;
-             current != folder && current != system->packagesDirectory
-             && (isInside(current, folder) || isInside(current, system->packagesDirectory))
-             && QFileInfo(current).isDir()
-             && QDir(current).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-             && removeDirectory(current);
-             current = QFileInfo(current).path()) {
-        }
-    }
+    pruneEmptyFolders(folders, { folder, system->packagesDirectory });
     emit system->packageRemoved(record);
 }
 
