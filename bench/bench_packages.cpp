@@ -108,7 +108,8 @@ void BM_ExtractAndDelete(benchmark::State &state)
 }
 
 // 50 manifests of installed packages and a catalogue of the given size in
-// which one package in a hundred is a library for every board and CPU.
+// which 30 libraries (at every size, so that the links grow with the size
+// and not with its square) name every board and CPU as dependents.
 QString packagesTree(int catalogue)
 {
     static std::map<int, QString> trees;
@@ -128,7 +129,7 @@ QString packagesTree(int catalogue)
     }
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
     for (int i = 0; i < catalogue; ++i) {
-        if (i % 100 == 0) {
+        if (i % (catalogue / 30) == 0) {
             text += QStringLiteral("<package name=\"lib%1\" type=\"library\" version=\"2.0\" dependents=\"*\" "
                                    "dependent_types=\"board;cpu\" title=\"Library %1\"/>\n")
                             .arg(i);

@@ -303,7 +303,15 @@ PackageInfo *PackageInfoList::readPackages(const QDomDocument &document, bool in
             else if (missing && !missing->contains(name))
                 missing->append(name);
         }
-        const QStringList types = splitList(attribute(element, "dependent_types"));
+        // The type words as a mask, so that "*" over a large catalogue
+        // costs one bit test per record.
+        const QStringList typeWords = splitList(attribute(element, "dependent_types"));
+        unsigned allowedTypes = typeWords.isEmpty() ? ~0u : 0u;
+        for (const QString &word : typeWords) {
+            const PackageInfo::PackageType type = typeOf(word, QString());
+            if (type != PackageInfo::Other || word == QLatin1String("other"))
+                allowedTypes |= 1u << type;
+        }
         for (const QString &entry : splitList(dependents)) {
             const QString name = macros->expandAll(entry);
             const bool everyOther = name == QLatin1String("*");
@@ -313,7 +321,7 @@ PackageInfo *PackageInfoList::readPackages(const QDomDocument &document, bool in
                     PackageInfo *candidate = other.second.get();
                     if (candidate == record)
                         continue;
-                    if (!types.isEmpty() && !types.contains(candidate->typeWord()))
+                    if (!(allowedTypes & (1u << candidate->type)))
                         continue;
                     if (everyOther || pattern.match(candidate->name).hasMatch())
                         link(record, candidate);
