@@ -130,190 +130,79 @@ _zorvan_fetch_breakpad(ZORVAN_BREAKPAD_DEPS_DIR)
 set(ZORVAN_BREAKPAD_SOURCE_DIR "${ZORVAN_BREAKPAD_DEPS_DIR}/breakpad/src")
 set(_bp "${ZORVAN_BREAKPAD_SOURCE_DIR}")
 
-# What Breakpad's configure script would find on Debian 12 (glibc 2.36).
-set(_bp_config_dir "${CMAKE_BINARY_DIR}/breakpad/config")
-set(_bp_config [=[
-/* Breakpad's configuration for Debian 12 (glibc 2.36), written by the build. */
-#define HAVE_A_OUT_H 1
-#define HAVE_CXX17 1
-#define HAVE_GETCONTEXT 1
-#define HAVE_GETRANDOM 1
-#define HAVE_INTTYPES_H 1
-#define HAVE_MEMFD_CREATE 1
-#define HAVE_PTHREAD 1
-#define HAVE_STDINT_H 1
-#define HAVE_STDIO_H 1
-#define HAVE_STDLIB_H 1
-#define HAVE_STRINGS_H 1
-#define HAVE_STRING_H 1
-#define HAVE_SYS_MMAN_H 1
-#define HAVE_SYS_RANDOM_H 1
-#define HAVE_SYS_STAT_H 1
-#define HAVE_SYS_TYPES_H 1
-#define HAVE_UNISTD_H 1
-#define STDC_HEADERS 1
-]=])
-if(EXISTS "${_bp_config_dir}/config.h")
-    file(READ "${_bp_config_dir}/config.h" _bp_old_config)
-else()
-    set(_bp_old_config "")
-endif()
-if(NOT _bp_old_config STREQUAL _bp_config)
-    file(WRITE "${_bp_config_dir}/config.h" "${_bp_config}")
-endif()
+# Breakpad is built once per machine for each version, compiler and set of
+# flags (the key below), in the source cache beside the unpacked package, so
+# that a fresh checkout or build tree neither compiles nor links it again.
+set(_bp_flags_key "${CMAKE_BUILD_TYPE}|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_C_FLAGS}|${CMAKE_CXX_FLAGS}|${ZORVAN_FUZZ}")
+file(READ ${CMAKE_CURRENT_LIST_DIR}/breakpad/CMakeLists.txt _bp_project_text)
+string(SHA256 _bp_key "${ZORVAN_BREAKPAD_NPM_INTEGRITY}|${_bp_flags_key}|${_bp_project_text}")
+string(SUBSTRING "${_bp_key}" 0 16 _bp_key)
+get_filename_component(_bp_package_dir "${ZORVAN_BREAKPAD_DEPS_DIR}" DIRECTORY)
+get_filename_component(_bp_unpacked_dir "${_bp_package_dir}" DIRECTORY)
+set(ZORVAN_BREAKPAD_BUILD_DIR "${_bp_unpacked_dir}/build-${_bp_key}")
 
-# Common settings of every Breakpad target: its own include layout
-# (src/ and, for the Linux syscall header, the package's deps/), its own
-# language level, its warnings silenced (not our code), and exceptions on:
-# a symbol member that cannot be read throws through Breakpad's frames.
-function(_zorvan_breakpad_settings target)
-    target_include_directories(${target} PRIVATE "${_bp_config_dir}")
-    target_include_directories(${target} PUBLIC "${_bp}" "${ZORVAN_BREAKPAD_DEPS_DIR}")
-    target_compile_definitions(${target} PRIVATE HAVE_CONFIG_H)
-    # Breakpad's headers insist on the format macros when <inttypes.h> came
-    # first, as it does through the precompiled headers of its users.
-    target_compile_definitions(${target} PUBLIC __STDC_FORMAT_MACROS)
-    target_compile_options(${target} PRIVATE -w -fexceptions)
-    set_target_properties(${target} PROPERTIES
-        CXX_STANDARD 17 CXX_EXTENSIONS ON POSITION_INDEPENDENT_CODE ON)
+function(_zorvan_build_breakpad build_dir)
+    file(LOCK "${build_dir}.lock" GUARD FUNCTION TIMEOUT 1800)
+    if(EXISTS "${build_dir}/.built")
+        return()
+    endif()
+    message(STATUS "Building Google Breakpad once for this machine in ${build_dir}")
+    set(flags_c "${CMAKE_C_FLAGS}")
+    set(flags_cxx "${CMAKE_CXX_FLAGS}")
+    if(ZORVAN_FUZZ)
+        string(APPEND flags_c " -fsanitize=fuzzer-no-link,address,undefined")
+        string(APPEND flags_cxx " -fsanitize=fuzzer-no-link,address,undefined")
+    endif()
+    set(launcher)
+    if(CMAKE_CXX_COMPILER_LAUNCHER)
+        list(JOIN CMAKE_CXX_COMPILER_LAUNCHER ";" launcher)
+    endif()
+    file(REMOVE_RECURSE "${build_dir}")
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/breakpad -B ${build_dir}
+                -G Ninja
+                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+                -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+                -DCMAKE_C_FLAGS=${flags_c}
+                -DCMAKE_CXX_FLAGS=${flags_cxx}
+                "-DCMAKE_C_COMPILER_LAUNCHER=${launcher}"
+                "-DCMAKE_CXX_COMPILER_LAUNCHER=${launcher}"
+                -DZORVAN_BREAKPAD_DEPS_DIR=${ZORVAN_BREAKPAD_DEPS_DIR}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "Configuring Breakpad failed:\n${out}${err}")
+    endif()
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build_dir} -j ${cores}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "Building Breakpad failed:\n${out}${err}")
+    endif()
+    file(WRITE "${build_dir}/.built" "${_bp_key}\n")
 endfunction()
+_zorvan_build_breakpad("${ZORVAN_BREAKPAD_BUILD_DIR}")
 
-# The processor: the object set that Breakpad's own minidump_stackwalk links,
-# which includes the stack-walk printer (stackwalk_common.cc) and, for the
-# x86 disassembler that the processor references, libdisasm.
-set(_bp_processor_sources
-    common/path_helper.cc
-    common/linux/scoped_pipe.cc
-    common/linux/scoped_tmpfile.cc
-    processor/basic_code_modules.cc
-    processor/basic_source_line_resolver.cc
-    processor/call_stack.cc
-    processor/cfi_frame_info.cc
-    processor/convert_old_arm64_context.cc
-    processor/disassembler_objdump.cc
-    processor/disassembler_x86.cc
-    processor/dump_context.cc
-    processor/dump_object.cc
-    processor/exploitability.cc
-    processor/exploitability_linux.cc
-    processor/exploitability_win.cc
-    processor/logging.cc
-    processor/minidump.cc
-    processor/minidump_processor.cc
-    processor/pathname_stripper.cc
-    processor/process_state.cc
-    processor/proc_maps_linux.cc
-    processor/simple_symbol_supplier.cc
-    processor/source_line_resolver_base.cc
-    processor/stack_frame_cpu.cc
-    processor/stack_frame_symbolizer.cc
-    processor/stackwalk_common.cc
-    processor/stackwalker.cc
-    processor/stackwalker_address_list.cc
-    processor/stackwalker_amd64.cc
-    processor/stackwalker_arm.cc
-    processor/stackwalker_arm64.cc
-    processor/stackwalker_mips.cc
-    processor/stackwalker_ppc.cc
-    processor/stackwalker_ppc64.cc
-    processor/stackwalker_riscv.cc
-    processor/stackwalker_riscv64.cc
-    processor/stackwalker_sparc.cc
-    processor/stackwalker_x86.cc
-    processor/symbolic_constants_win.cc
-    processor/tokenize.cc
-    third_party/libdisasm/ia32_implicit.c
-    third_party/libdisasm/ia32_insn.c
-    third_party/libdisasm/ia32_invariant.c
-    third_party/libdisasm/ia32_modrm.c
-    third_party/libdisasm/ia32_opcode_tables.c
-    third_party/libdisasm/ia32_operand.c
-    third_party/libdisasm/ia32_reg.c
-    third_party/libdisasm/ia32_settings.c
-    third_party/libdisasm/x86_disasm.c
-    third_party/libdisasm/x86_format.c
-    third_party/libdisasm/x86_imm.c
-    third_party/libdisasm/x86_insn.c
-    third_party/libdisasm/x86_misc.c
-    third_party/libdisasm/x86_operand_list.c
-)
-list(TRANSFORM _bp_processor_sources PREPEND "${_bp}/")
-add_library(breakpad_processor STATIC ${_bp_processor_sources})
-_zorvan_breakpad_settings(breakpad_processor)
 find_package(Threads REQUIRED)
-target_link_libraries(breakpad_processor PUBLIC Threads::Threads)
-add_library(breakpad::processor ALIAS breakpad_processor)
-
-# The Linux client: exception handler and minidump writer.
-set(_bp_client_sources
-    client/linux/crash_generation/crash_generation_client.cc
-    client/linux/dump_writer_common/thread_info.cc
-    client/linux/dump_writer_common/ucontext_reader.cc
-    client/linux/handler/exception_handler.cc
-    client/linux/handler/minidump_descriptor.cc
-    client/linux/log/log.cc
-    client/linux/microdump_writer/microdump_writer.cc
-    client/linux/minidump_writer/linux_dumper.cc
-    client/linux/minidump_writer/linux_ptrace_dumper.cc
-    client/linux/minidump_writer/minidump_writer.cc
-    client/linux/minidump_writer/pe_file.cc
-    client/minidump_file_writer.cc
-    common/convert_UTF.cc
-    common/md5.cc
-    common/string_conversion.cc
-    common/linux/elfutils.cc
-    common/linux/file_id.cc
-    common/linux/guid_creator.cc
-    common/linux/linux_libc_support.cc
-    common/linux/memory_mapped_file.cc
-    common/linux/safe_readlink.cc
-)
-list(TRANSFORM _bp_client_sources PREPEND "${_bp}/")
-add_library(breakpad_client STATIC ${_bp_client_sources})
-_zorvan_breakpad_settings(breakpad_client)
-target_link_libraries(breakpad_client PUBLIC Threads::Threads)
-add_library(breakpad::client ALIAS breakpad_client)
-
-# dump_syms: text symbol files from the demo host's debug information.
-set(_bp_dump_syms_sources
-    common/dwarf_cfi_to_module.cc
-    common/dwarf_cu_to_module.cc
-    common/dwarf_line_to_module.cc
-    common/dwarf_range_list_handler.cc
-    common/language.cc
-    common/module.cc
-    common/path_helper.cc
-    common/stabs_reader.cc
-    common/stabs_to_module.cc
-    common/dwarf/bytereader.cc
-    common/dwarf/dwarf2diehandler.cc
-    common/dwarf/dwarf2reader.cc
-    common/dwarf/elf_reader.cc
-    common/linux/crc32.cc
-    common/linux/dump_symbols.cc
-    common/linux/elf_symbols_to_module.cc
-    common/linux/elfutils.cc
-    common/linux/file_id.cc
-    common/linux/linux_libc_support.cc
-    common/linux/memory_mapped_file.cc
-    common/linux/safe_readlink.cc
-    tools/linux/dump_syms/dump_syms.cc
-)
-list(TRANSFORM _bp_dump_syms_sources PREPEND "${_bp}/")
-add_executable(breakpad_dump_syms ${_bp_dump_syms_sources})
-_zorvan_breakpad_settings(breakpad_dump_syms)
-target_link_libraries(breakpad_dump_syms PRIVATE ZLIB::ZLIB)
+set(_bp_includes "${ZORVAN_BREAKPAD_SOURCE_DIR};${ZORVAN_BREAKPAD_DEPS_DIR}")
+foreach(lib processor client)
+    add_library(breakpad_${lib} STATIC IMPORTED GLOBAL)
+    set_target_properties(breakpad_${lib} PROPERTIES
+        IMPORTED_LOCATION "${ZORVAN_BREAKPAD_BUILD_DIR}/libbreakpad_${lib}.a"
+        INTERFACE_INCLUDE_DIRECTORIES "${_bp_includes}"
+        # Breakpad's headers insist on the format macros when <inttypes.h>
+        # came first, as it does through the precompiled headers of its users.
+        INTERFACE_COMPILE_DEFINITIONS "__STDC_FORMAT_MACROS"
+        INTERFACE_LINK_LIBRARIES Threads::Threads)
+    add_library(breakpad::${lib} ALIAS breakpad_${lib})
+endforeach()
+add_executable(breakpad_dump_syms IMPORTED GLOBAL)
 set_target_properties(breakpad_dump_syms PROPERTIES
-    OUTPUT_NAME dump_syms RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/breakpad")
-
-# Breakpad's own stack walker, the yardstick of the analysis benchmark.
-add_executable(breakpad_minidump_stackwalk "${_bp}/processor/minidump_stackwalk.cc")
-_zorvan_breakpad_settings(breakpad_minidump_stackwalk)
-target_link_libraries(breakpad_minidump_stackwalk PRIVATE breakpad_processor)
+    IMPORTED_LOCATION "${ZORVAN_BREAKPAD_BUILD_DIR}/dump_syms")
+add_executable(breakpad_minidump_stackwalk IMPORTED GLOBAL)
 set_target_properties(breakpad_minidump_stackwalk PROPERTIES
-    OUTPUT_NAME minidump_stackwalk RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/breakpad")
+    IMPORTED_LOCATION "${ZORVAN_BREAKPAD_BUILD_DIR}/minidump_stackwalk")
 
-unset(_bp)
 
 # The real minidumps of the shared test data (tests and benchmarks): beside
 # the checkout, or beside the folder that holds several worktrees of it.
