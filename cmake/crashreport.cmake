@@ -6,8 +6,8 @@
 # unpacks it into a cache outside the source tree. Nothing of Breakpad is
 # committed here.
 #
-# Targets made from that source (only the files each one needs, so that the
-# build stays short on two cores):
+# Targets made from that source (only the files each one needs), built once
+# per machine by cmake/breakpad/CMakeLists.txt and imported here:
 #   breakpad::processor    minidump reading, processing, stack walking, symbol
 #                          resolution and the stack-walk printer
 #   breakpad::client       the Linux exception handler and minidump writer
@@ -135,6 +135,8 @@ set(_bp "${ZORVAN_BREAKPAD_SOURCE_DIR}")
 # that a fresh checkout or build tree neither compiles nor links it again.
 set(_bp_flags_key "${CMAKE_BUILD_TYPE}|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_C_FLAGS}|${CMAKE_CXX_FLAGS}|${ZORVAN_FUZZ}")
 file(READ ${CMAKE_CURRENT_LIST_DIR}/breakpad/CMakeLists.txt _bp_project_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/breakpad/CMakeLists.txt)
 string(SHA256 _bp_key "${ZORVAN_BREAKPAD_NPM_INTEGRITY}|${_bp_flags_key}|${_bp_project_text}")
 string(SUBSTRING "${_bp_key}" 0 16 _bp_key)
 get_filename_component(_bp_package_dir "${ZORVAN_BREAKPAD_DEPS_DIR}" DIRECTORY)
