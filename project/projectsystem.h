@@ -157,6 +157,9 @@ public:
     // Lets the host add its own macros for the element and configuration.
     virtual void addHostMacros(MacroMap &macros, ProjectElement *element,
                                const QString &configuration) const;
+    // The kind of a file in the configuration ("C", "C++", "Header",
+    // "Assembly", ...); empty when the host does not know it.
+    virtual QString fileType(ProjectElement *file, const QString &configuration) const;
 
     // Queries over the tree; every one accepts a null element.
     static bool isFile(const ProjectElement *element);
@@ -190,6 +193,32 @@ public:
     static ProjectElement *createConfiguration(ProjectElement *element, const QString &name);
     static bool isConfiguration(ProjectElement *element, const QString &name);
     QStringList configurationsToBuild(ProjectElement *element, const QString &configuration) const;
+
+    // Dependencies between projects. The names come from the project's
+    // dependencies property ('*' patterns match the projects of its nearest
+    // solution); with ownConfiguration only that configuration child is read.
+    QStringList dependencyNames(ProjectElement *project, const QString &configuration,
+                                bool ownConfiguration) const;
+    // The named projects that exist, in the order named.
+    QList<ProjectElement *> dependencyProjects(ProjectElement *project,
+                                               const QString &configuration) const;
+    // The project first, then everything it depends on, directly or not, once each.
+    QList<ProjectElement *> dependencies(ProjectElement *project,
+                                         const QString &configuration) const;
+    // Every project after the projects it depends on; cycles are cut, so each
+    // project is listed once. A solution lists all its projects.
+    QList<ProjectElement *> buildOrder(ProjectElement *element,
+                                       const QString &configuration) const;
+    // Appends the packages the solution's projects (imported ones too) need,
+    // each once.
+    void packageDependencies(ProjectElement *solution, const QString &configuration,
+                             QStringList &packages);
+    // The file elements below the project, in tree order.
+    static QList<ProjectElement *> sourceFiles(ProjectElement *project);
+    // The C and C++ files that building the project and its dependencies
+    // compiles, projects in dependency order.
+    QList<ProjectElement *> compiledSourceFiles(ProjectElement *project,
+                                                const QString &configuration) const;
 
     // Name maps, rebuilt after every load and structural change. With a
     // progress sink every project is told as a stage of its own.

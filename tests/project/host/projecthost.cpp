@@ -96,6 +96,17 @@ void ProjectHost::addHostMacros(MacroMap &macros, ProjectElement *, const QStrin
         macros.insert(it.key(), it.value());
 }
 
+QString ProjectHost::fileType(ProjectElement *file, const QString &) const
+{
+    static const QMap<QString, QString> types{
+        { "c", "C" },        { "cpp", "C++" },    { "cc", "C++" }, { "cxx", "C++" },
+        { "h", "Header" },   { "hpp", "Header" }, { "s", "Assembly" },
+    };
+    const QString name = file ? file->getFileName() : QString();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : types.value(name.mid(dot + 1).toLower());
+}
+
 ProjectElement *ProjectHost::newSolution(const QString &fileName, const QString &name)
 {
     auto root = std::make_unique<ProjectElement>(QByteArrayLiteral("solution"));

@@ -22,6 +22,8 @@ public:
                                const QString &configuration) const override;
     void addHostMacros(MacroMap &macros, ProjectElement *element,
                        const QString &configuration) const override;
+    // By extension: c "C"; cpp, cc, cxx "C++"; h, hpp "Header"; s "Assembly".
+    QString fileType(ProjectElement *file, const QString &configuration) const override;
 
     // What the host operations answer.
     QString selection;

@@ -1,0 +1,230 @@
+// The project system's dependency operations: the projects a project names,
+// the transitive closure, the build order, the packages a solution needs and
+// the C and C++ files a build compiles.
+
+#include "project/projectsystem.h"
+
+#include "foundation/wildcard.h"
+#include "project/propertyclass.h"
+
+#include <QSet>
+
+namespace {
+
+// A depth-first walk over projects and their dependencies that keeps its
+// own stack: dependency chains come from files and may be long.
+struct DependencyFrame
+{
+    ProjectElement *project;
+    QList<ProjectElement *> next;
+    qsizetype index = 0;
+};
+
+bool isCompiledProjectType(const QString &type)
+{
+    return type == QLatin1String("Executable") || type == QLatin1String("Externally Built Executable")
+            || type == QLatin1String("Library")
+            || type == QLatin1String("Externally Built Library");
+}
+
+} // namespace
+
+QString ProjectSystem::fileType(ProjectElement *, const QString &) const
+{
+    return {};
+}
+
+QStringList ProjectSystem::dependencyNames(ProjectElement *project, const QString &configuration,
+                                           bool ownConfiguration) const
+{
+    const PropertyClass *dependenciesClass = roleClass(ProjectDependenciesRole);
+    if (!project || !dependenciesClass)
+        return {};
+    QString value = ownConfiguration
+            ? configurationPropertyValue(project, dependenciesClass, configuration)
+            : propertyValue(project, dependenciesClass, configuration);
+    value.remove(QLatin1Char('\n'));
+    value.remove(QLatin1Char('\r'));
+    const QStringList entries = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!value.contains(QLatin1Char('*')))
+        return entries;
+
+    const ProjectElement *solution = project->nearest(ProjectElement::Solution);
+    QStringList names;
+    for (const QString &entry : entries) {
+        if (!entry.contains(QLatin1Char('*'))) {
+            names.append(entry);
+            continue;
+        }
+        if (!solution)
+            continue;
+        const QRegularExpression pattern = wildcardRegularExpression(entry);
+        for (auto it = solution->projects.cbegin(); it != solution->projects.cend(); ++it) {
+            if (pattern.match(it.key()).hasMatch())
+                names.append(it.key());
+        }
+    }
+    return names;
+}
+
+QList<ProjectElement *> ProjectSystem::dependencyProjects(ProjectElement *project,
+                                                          const QString &configuration) const
+{
+    QList<ProjectElement *> projects;
+    if (!project)
+        return projects;
+    ProjectElement *solution = project->nearest(ProjectElement::Solution);
+    ProjectElement *above = solution ? solution->parentElement() : nullptr;
+    for (const QString &name : dependencyNames(project, configuration, false)) {
+        ProjectElement *found = solution ? solution->projects.value(name) : nullptr;
+        if (!found && above)
+            found = findProject(above, name);
+        if (found)
+            projects.append(found);
+    }
+    return projects;
+}
+
+QList<ProjectElement *> ProjectSystem::dependencies(ProjectElement *project,
+                                                    const QString &configuration) const
+{
+    QList<ProjectElement *> list;
+    if (!project)
+        return list;
+    QSet<const ProjectElement *> listed;
+    QList<DependencyFrame> stack;
+    const auto meet = [&](ProjectElement *p) {
+        list.append(p);
+        listed.insert(p);
+        stack.append({ p, dependencyProjects(p, configuration) });
+    };
+    meet(project);
+    while (!stack.isEmpty()) {
+        DependencyFrame &top = stack.last();
+        if (top.index == top.next.size()) {
+            stack.removeLast();
+            continue;
+        }
+        ProjectElement *next = top.next.at(top.index++);
+        if (!listed.contains(next))
+            meet(next);
+    }
+    return list;
+}
+
+QList<ProjectElement *> ProjectSystem::buildOrder(ProjectElement *element,
+                                                  const QString &configuration) const
+{
+    QList<ProjectElement *> order;
+    QList<ProjectElement *> starts;
+    if (element && element->kind == ProjectElement::Solution)
+        starts = element->projects.values(); // in name order
+    else if (element && element->kind == ProjectElement::Project)
+        starts.append(element);
+
+    QSet<const ProjectElement *> placed;
+    // Projects whose visit has begun and not ended: met again inside their
+    // own dependencies, they are a cycle and are not entered again.
+    QSet<const ProjectElement *> visiting;
+    QList<DependencyFrame> stack;
+    const auto enter = [&](ProjectElement *p) {
+        if (placed.contains(p) || visiting.contains(p))
+            return;
+        visiting.insert(p);
+        stack.append({ p, dependencyProjects(p, configuration) });
+    };
+    for (ProjectElement *start : std::as_const(starts)) {
+        enter(start);
+        while (!stack.isEmpty()) {
+            DependencyFrame &top = stack.last();
+            if (top.index < top.next.size()) {
+                enter(top.next.at(top.index++));
+                continue;
+            }
+            ProjectElement *done = top.project;
+            stack.removeLast();
+            visiting.remove(done);
+            placed.insert(done);
+            order.append(done);
+        }
+    }
+    return order;
+}
+
+void ProjectSystem::packageDependencies(ProjectElement *solution, const QString &configuration,
+                                        QStringList &packages)
+{
+    if (!solution)
+        return;
+    QSet<QString> known(packages.cbegin(), packages.cend());
+    const auto add = [&](const QString &name) {
+        if (!known.contains(name)) {
+            known.insert(name);
+            packages.append(name);
+        }
+    };
+    const PropertyClass *packagesClass = roleClass(PackageDependenciesRole);
+    // An imported solution is visited where it stands among the projects;
+    // each entry is the next child to look at on one level.
+    QList<ProjectElement *> stack{ solution->firstChildElement() };
+    while (!stack.isEmpty()) {
+        ProjectElement *child = stack.last();
+        if (!child) {
+            stack.removeLast();
+            continue;
+        }
+        stack.last() = child->nextSiblingElement();
+        if (child->kind == ProjectElement::Solution) {
+            stack.append(child->firstChildElement());
+            continue;
+        }
+        if (child->kind != ProjectElement::Project)
+            continue;
+        if (packagesClass) {
+            const QStringList names = propertyValue(child, packagesClass, configuration)
+                                              .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (const QString &name : names)
+                add(name);
+        }
+    }
+}
+
+QList<ProjectElement *> ProjectSystem::sourceFiles(ProjectElement *project)
+{
+    QList<ProjectElement *> files;
+    walkSubtree(project, [&](ProjectElement *e) {
+        if (e->kind == ProjectElement::File) {
+            files.append(e);
+            return false;
+        }
+        return e == project || e->kind == ProjectElement::Folder;
+    });
+    return files;
+}
+
+QList<ProjectElement *> ProjectSystem::compiledSourceFiles(ProjectElement *project,
+                                                           const QString &configuration) const
+{
+    QList<ProjectElement *> files;
+    const PropertyClass *typeClass = roleClass(ProjectTypeRole);
+    const PropertyClass *excludeClass = roleClass(ExcludeFromBuildRole);
+    const PropertyClass *browseClass = roleClass(BrowseExclusionRole);
+    const auto isNo = [&](ProjectElement *e, const PropertyClass *cls) {
+        return !cls || propertyValue(e, cls, configuration) == QLatin1String("No");
+    };
+    for (ProjectElement *p : dependencies(project, configuration)) {
+        if (!typeClass || !isCompiledProjectType(propertyValue(p, typeClass, configuration)))
+            continue;
+        if (browseClass
+            && propertyValue(p, browseClass, commonConfiguration()) == QLatin1String("Yes"))
+            continue;
+        for (ProjectElement *file : sourceFiles(p)) {
+            if (!isNo(file, excludeClass) || !isNo(file, browseClass))
+                continue;
+            const QString type = fileType(file, configuration);
+            if (type == QLatin1String("C") || type == QLatin1String("C++"))
+                files.append(file);
+        }
+    }
+    return files;
+}
