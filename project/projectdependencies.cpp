@@ -6,6 +6,7 @@
 
 #include "foundation/wildcard.h"
 #include "project/propertyclass.h"
+#include "project/propertyvaluegroupfile.h"
 
 #include <QSet>
 
@@ -164,6 +165,7 @@ void ProjectSystem::packageDependencies(ProjectElement *solution, const QString 
         }
     };
     const PropertyClass *packagesClass = roleClass(PackageDependenciesRole);
+    const PropertyClass *groupsClass = roleClass(PropertyGroupsFileRole);
     // An imported solution is visited where it stands among the projects;
     // each entry is the next child to look at on one level.
     QList<ProjectElement *> stack{ solution->firstChildElement() };
@@ -184,6 +186,16 @@ void ProjectSystem::packageDependencies(ProjectElement *solution, const QString 
             const QStringList names = propertyValue(child, packagesClass, configuration)
                                               .split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (const QString &name : names)
+                add(name);
+        }
+        // An empty name is the unnamed file: the installed packages' groups.
+        if (groupsClass) {
+            const QString fileName = MacroExpander::instance()->expandAll(
+                    propertyValue(child, groupsClass, configuration));
+            QStringList fromGroups;
+            if (PropertyValueGroupFile *file = findPropertyGroupFile(fileName))
+                file->packages(child, configuration, fromGroups);
+            for (const QString &name : std::as_const(fromGroups))
                 add(name);
         }
     }

@@ -3,6 +3,7 @@
 #include "foundation/wildcard.h"
 #include "project/projectloadprogress.h"
 #include "project/propertyclass.h"
+#include "project/propertyvaluegroupfile.h"
 
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -23,9 +24,15 @@ ProjectElement *nearestSolutionAbove(ProjectElement *element)
 
 ProjectSystem::ProjectSystem(QObject *parent)
     : QObject(parent)
+    , m_groupFiles(std::make_unique<PropertyGroupFileCache>())
 {
     if (!projectSystem)
         projectSystem = this;
+    m_groupMacroHook = [this](const QString &groupFileName, ProjectElement *element,
+                              const QString &configuration, MacroMap &macros) {
+        if (PropertyValueGroupFile *file = findPropertyGroupFile(groupFileName))
+            file->addMacros(element, configuration, macros);
+    };
 }
 
 ProjectSystem::~ProjectSystem()

@@ -22,7 +22,12 @@
 #include <vector>
 
 class ProjectLoadProgressInterface;
+class ProjectTemplates;
 class PropertyClass;
+class PropertyValueGroupFile;
+class PropertyValueList;
+class XMLElement;
+struct PropertyGroupFileCache;
 
 // One logged property write or removal, enough to take it back.
 struct PropertyChange
@@ -74,6 +79,13 @@ public:
         FileRole,
         SecondDirectoryRole,
         ExtraMacroRole,
+        // Shown in the property lists as facts of a file or solution.
+        FilePathRole,
+        SolutionPathRole,
+        FileNameRole,
+        CreatedRole,
+        ModifiedRole,
+        ProjectPathRole,
         PropertyRoleCount
     };
 
@@ -160,6 +172,15 @@ public:
     // The kind of a file in the configuration ("C", "C++", "Header",
     // "Assembly", ...); empty when the host does not know it.
     virtual QString fileType(ProjectElement *file, const QString &configuration) const;
+    // Called before a configuration element's values are listed.
+    virtual void preparePropertyValues(ProjectElement *element, const QString &configuration);
+    // The host's own values of an element, listed first.
+    virtual void appendHostPropertyValues(PropertyValueList &list, ProjectElement *element,
+                                          const QString &configuration);
+    // Classes that a configuration element's list never shows.
+    virtual bool isNeverListed(const PropertyClass *propertyClass) const;
+    // The further classes every element of the kind lists after its facts.
+    virtual QList<PropertyClass *> listedClasses(ProjectElement::Kind kind) const;
 
     // Queries over the tree; every one accepts a null element.
     static bool isFile(const ProjectElement *element);
@@ -219,6 +240,50 @@ public:
     // compiles, projects in dependency order.
     QList<ProjectElement *> compiledSourceFiles(ProjectElement *project,
                                                 const QString &configuration) const;
+
+    // Property-group files, cached by name and read again when the file
+    // changes; an empty name or "None" is the unnamed file, which holds only
+    // the groups of the installed packages. Null when the file cannot be read.
+    PropertyValueGroupFile *findPropertyGroupFile(const QString &name);
+    // The file the element's property-groups file property names, with the
+    // element's macros expanded; null when it names none.
+    PropertyValueGroupFile *propertyGroupFile(ProjectElement *element,
+                                              const QString &configuration);
+    // Appends the groups of every "propertyGroups.xml" one level below the
+    // folder (the folder itself included) to the target's groups.
+    void scanPackagePropertyGroups(PropertyValueGroupFile *target, const QString &folder);
+    const PropertyGroupFileCache &propertyGroupFileCache() const { return *m_groupFiles; }
+
+    // The values of a configuration element's settings, for a property list.
+    std::unique_ptr<PropertyValueList> propertyGroupValues(ProjectElement *element,
+                                                           ProjectElement *configurationElement);
+    // Every value a property list shows for the element in the configuration.
+    std::unique_ptr<PropertyValueList> createPropertyValues(ProjectElement *element,
+                                                            const QString &configuration);
+
+    // Dynamic folders: the settings are stored on the folder, whose present
+    // non-configuration children are deleted and made again from the disk.
+    void setDynamicFolder(ProjectElement *folder, const QString &paths, const QString &filter,
+                          bool recurse, const QString &exclude);
+    void populateDynamicFolder(ProjectElement *folder);
+    // Adds the directory's files (and with recurse its folders) below the
+    // element; the elements' names start with the stored text.
+    void scanDirectory(ProjectElement *element, const QString &directory, const QString &stored,
+                       const QStringList &filters, bool recurse, const QStringList &excludes);
+
+    // Templates. A new file goes into the node when it is a folder, else into
+    // the first child folder whose filter lists its extension.
+    ProjectElement *addFile(ProjectElement *node, const QString &path);
+    // Fills the element from the template body that starts at first.
+    void expandTemplate(ProjectTemplates &templates, ProjectElement *element, XMLElement *first,
+                        const QStringList &configurations);
+    // Merges the template set's configuration of that name into the solution
+    // (the project keeps settings that differ); false when there is none.
+    bool applyTemplateConfiguration(ProjectTemplates &templates, ProjectElement *solution,
+                                    ProjectElement *project, const QString &configuration);
+    void expandTemplatedProject(ProjectTemplates &templates, ProjectElement *solution,
+                                ProjectElement *project, XMLElement *templateElement,
+                                const QStringList &configurations);
 
     // Name maps, rebuilt after every load and structural change. With a
     // progress sink every project is told as a stage of its own.
@@ -309,6 +374,7 @@ private:
     std::array<PropertyClass *, PropertyRoleCount> m_roleClasses {};
     std::array<QString, MacroRoleCount> m_macroNames;
     GroupMacroHook m_groupMacroHook;
+    std::unique_ptr<PropertyGroupFileCache> m_groupFiles;
     QMap<QString, ProjectElement *> m_solutionMap;
     QStringList m_projectNames;
     QStringList m_solutionNames;
@@ -325,6 +391,12 @@ private:
     // Drops the records of elements that are about to be deleted.
     void forgetChangesOf(const ProjectElement *subtree);
     bool removeConfigurationChildIfBare(ProjectElement *element, ProjectElement *child);
+    bool mergeTemplateConfiguration(ProjectTemplates &templates, ProjectElement *solution,
+                                    ProjectElement *project, const QString &configuration,
+                                    QStringList &merging);
+    void expandTemplateElement(ProjectTemplates &templates, ProjectElement *element,
+                               XMLElement *body, QStringList &configurations,
+                               ProjectElement *&bodyTarget);
 };
 
 // The value stored in exactly that configuration child of exactly that
@@ -332,6 +404,9 @@ private:
 QString configurationPropertyValue(const ProjectElement *element,
                                    const PropertyClass *propertyClass,
                                    const QString &configuration);
+
+// Whether the whole name matches one of the wildcard patterns (case-sensitive).
+bool matchesAnyWildcard(const QString &name, const QStringList &patterns);
 
 // The process-wide project system, or null when there is none.
 extern ProjectSystem *projectSystem;

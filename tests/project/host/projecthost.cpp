@@ -1,5 +1,8 @@
 #include "projecthost.h"
 
+#include "project/propertyvaluelist.h"
+#include "project/simplepropertyvalue.h"
+
 #include <memory>
 
 namespace {
@@ -54,6 +57,12 @@ const RoleSpec roleSpecs[] = {
     { ProjectSystem::SecondDirectoryRole, "intermediate_directory", PropertyClass::Directory,
       "" },
     { ProjectSystem::ExtraMacroRole, "output_kind", PropertyClass::Text, "" },
+    { ProjectSystem::FilePathRole, "fact_file_path", PropertyClass::Text, "" },
+    { ProjectSystem::SolutionPathRole, "fact_solution_path", PropertyClass::Text, "" },
+    { ProjectSystem::FileNameRole, "fact_file_name", PropertyClass::Text, "" },
+    { ProjectSystem::CreatedRole, "fact_created", PropertyClass::Text, "" },
+    { ProjectSystem::ModifiedRole, "fact_modified", PropertyClass::Text, "" },
+    { ProjectSystem::ProjectPathRole, "fact_project_path", PropertyClass::Text, "" },
 };
 
 const char *const macroNames[ProjectSystem::MacroRoleCount] = {
@@ -75,6 +84,7 @@ ProjectHost::ProjectHost(QObject *parent)
                                          QString::fromLatin1(spec.defaultValue)));
     for (int role = 0; role < MacroRoleCount; ++role)
         setMacroName(MacroRole(role), QString::fromLatin1(macroNames[role]));
+    hostNote = newClass("host_note", PropertyClass::Text);
 }
 
 ProjectHost::~ProjectHost() = default;
@@ -105,6 +115,29 @@ QString ProjectHost::fileType(ProjectElement *file, const QString &) const
     const QString name = file ? file->getFileName() : QString();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : types.value(name.mid(dot + 1).toLower());
+}
+
+void ProjectHost::preparePropertyValues(ProjectElement *element, const QString &)
+{
+    prepared.append(element);
+}
+
+void ProjectHost::appendHostPropertyValues(PropertyValueList &list, ProjectElement *element,
+                                           const QString &)
+{
+    auto *note = new SimplePropertyValue(hostNote, element ? element->name() : QString());
+    note->setOwnedByList(true);
+    list.appendUnique(note);
+}
+
+bool ProjectHost::isNeverListed(const PropertyClass *propertyClass) const
+{
+    return neverListed.contains(propertyClass);
+}
+
+QList<PropertyClass *> ProjectHost::listedClasses(ProjectElement::Kind kind) const
+{
+    return furtherClasses.value(kind);
 }
 
 ProjectElement *ProjectHost::newSolution(const QString &fileName, const QString &name)

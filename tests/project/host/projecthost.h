@@ -24,11 +24,22 @@ public:
                        const QString &configuration) const override;
     // By extension: c "C"; cpp, cc, cxx "C++"; h, hpp "Header"; s "Assembly".
     QString fileType(ProjectElement *file, const QString &configuration) const override;
+    void preparePropertyValues(ProjectElement *element, const QString &configuration) override;
+    // A read-only note of the host class "host_note".
+    void appendHostPropertyValues(PropertyValueList &list, ProjectElement *element,
+                                  const QString &configuration) override;
+    bool isNeverListed(const PropertyClass *propertyClass) const override;
+    QList<PropertyClass *> listedClasses(ProjectElement::Kind kind) const override;
 
     // What the host operations answer.
     QString selection;
     QString computedValues[3];
     MacroMap hostMacros;
+    // What the property-list operations answer, and the elements prepared.
+    PropertyClass *hostNote = nullptr;
+    QList<const PropertyClass *> neverListed;
+    QMap<int, QList<PropertyClass *>> furtherClasses;
+    QList<ProjectElement *> prepared;
     // How often a macro map was built (the host hook runs once per map).
     mutable int macroMapsBuilt = 0;
 
@@ -40,6 +51,8 @@ public:
                                        const QString &name);
     static ProjectElement *addProject(ProjectElement *parent, const QString &name);
     static ProjectElement *addFolder(ProjectElement *parent, const QString &name);
+    // Appends a file element as it stands (ProjectSystem::addFile places one
+    // by folder filter).
     static ProjectElement *addFile(ProjectElement *parent, const QString &fileName);
     // A declared configuration of a solution, optionally inheriting others.
     static ProjectElement *addConfiguration(ProjectElement *solution, const QString &name,

@@ -1,0 +1,125 @@
+#include "project/propertyvaluegroupfile.h"
+
+#include "foundation/xml/xmlpp.h"
+#include "project/projectsystem.h"
+#include "project/propertyvaluegroupclass.h"
+#include "project/projectxml.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QDateTime modificationTime(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+} // namespace
+
+bool groupSettingApplies(const XMLElement *setting, ProjectElement *element,
+                         const QString &configuration)
+{
+    if (setting->hasAttribute("configuration")) {
+        const QString wanted = attributeText(setting, "configuration");
+        if (wanted != commonConfiguration() && wanted != configuration) {
+            const ProjectElement *solution =
+                    element ? element->nearest(ProjectElement::Solution) : nullptr;
+            if (!solution || !solution->inheritedConfigurations(configuration).contains(wanted))
+                return false;
+        }
+    }
+    if (setting->hasAttribute("property")) {
+        // A name that names no class reads as an empty value.
+        const PropertyClass *cls = projectSystem
+                ? projectSystem->findPropertyClass(attributeText(setting, "property"))
+                : nullptr;
+        const QString value =
+                cls ? projectSystem->propertyValue(element, cls, configuration) : QString();
+        if (value != attributeText(setting, "property_value"))
+            return false;
+    }
+    return true;
+}
+
+PropertyValueGroupFile::PropertyValueGroupFile(const QString &path)
+    : m_path(path)
+{
+}
+
+PropertyValueGroupFile::~PropertyValueGroupFile() = default;
+
+void PropertyValueGroupFile::warning(const QString &text)
+{
+    printPreprocessorWarning(text);
+}
+
+bool PropertyValueGroupFile::load(bool package)
+{
+    if (!XMLPP2::load(m_path))
+        return false;
+    XmlPP::processConditionals(*this, root(), m_path, parseMacroList(QString()), false);
+    if (!root())
+        return false;
+    m_time = modificationTime(m_path);
+    forEachChildElement(root(), [&](XMLElement *child) {
+        if (child->tagName() != "group")
+            return;
+        m_ownGroups.push_back(std::make_unique<PropertyValueGroupClass>(child, package));
+        m_groups.append(m_ownGroups.back().get());
+    });
+    return true;
+}
+
+bool PropertyValueGroupFile::isUpToDate() const
+{
+    return m_time.isValid() && modificationTime(m_path) == m_time;
+}
+
+PropertyValueGroupClass *PropertyValueGroupFile::findGroup(const QString &name) const
+{
+    for (PropertyValueGroupClass *group : m_groups) {
+        if (attributeText(group->groupElement(), "name") == name)
+            return group;
+    }
+    return nullptr;
+}
+
+void PropertyValueGroupFile::packages(ProjectElement *element, const QString &configuration,
+                                      QStringList &out) const
+{
+    if (!projectSystem)
+        return;
+    for (PropertyValueGroupClass *group : m_groups) {
+        const XMLElement *entry = group->findGroupEntry(
+                projectSystem->propertyValue(element, group, configuration));
+        forEachChildElement(entry, [&](const XMLElement *setting) {
+            if (setting->tagName() != "package"
+                || !groupSettingApplies(setting, element, configuration))
+                return;
+            QString name = attributeText(setting, "name");
+            if (name.contains(QLatin1Char('$')))
+                name = MacroExpander::instance()->expand(
+                        name, projectSystem->buildMacros(element, configuration), true, true);
+            out.append(name);
+        });
+    }
+}
+
+void PropertyValueGroupFile::addMacros(ProjectElement *element, const QString &configuration,
+                                       MacroMap &macros) const
+{
+    if (!projectSystem)
+        return;
+    for (PropertyValueGroupClass *group : m_groups) {
+        const QString value = projectSystem->propertyValue(element, group, configuration);
+        macros.insert(attributeText(group->groupElement(), "name"), value);
+        const XMLElement *entry = group->findGroupEntry(value);
+        if (!entry)
+            continue;
+        forEachChildElement(entry, [&](const XMLElement *setting) {
+            if (setting->tagName() == "macro"
+                && groupSettingApplies(setting, element, configuration))
+                macros.insert(attributeText(setting, "name"), attributeText(setting, "value"));
+        });
+    }
+}

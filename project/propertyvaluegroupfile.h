@@ -1,0 +1,80 @@
+// A property-group file: the groups a project's group file or a package's
+// "propertyGroups.xml" defines, read after the preprocessor has run over the
+// file. The groups a file built are owned by it; groups appended from
+// package files stay owned by those files.
+#pragma once
+
+#include "foundation/xml/macroexpander.h"
+#include "foundation/xml/xmlpp2.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class ProjectElement;
+class PropertyValueGroupClass;
+class XMLElement;
+
+class PropertyValueGroupFile : public XMLPP2
+{
+public:
+    // An empty document with no groups and a null time.
+    explicit PropertyValueGroupFile(const QString &path);
+    ~PropertyValueGroupFile() override;
+
+    // Preprocessor warnings go to the debug print when warnings are on.
+    void warning(const QString &text) override;
+
+    // Reads and preprocesses the file and builds a group from every "group"
+    // child of the root; false when it cannot be read or has no root.
+    bool load(bool package);
+
+    QString path() const { return m_path; }
+    // The file's modification time when it was loaded; null before.
+    QDateTime time() const { return m_time; }
+    // Whether the file on disk still has the time it was loaded with.
+    bool isUpToDate() const;
+
+    const QList<PropertyValueGroupClass *> &groups() const { return m_groups; }
+    void appendGroup(PropertyValueGroupClass *group) { m_groups.append(group); }
+    // The first group of that name (case-sensitive), or null.
+    PropertyValueGroupClass *findGroup(const QString &name) const;
+
+    // Appends the packages that the element's chosen entries need in the
+    // configuration; a name already listed is appended again.
+    void packages(ProjectElement *element, const QString &configuration, QStringList &out) const;
+    // Sets each group's macro to the element's choice and adds the macros of
+    // the chosen entries that apply in the configuration.
+    void addMacros(ProjectElement *element, const QString &configuration, MacroMap &macros) const;
+
+private:
+    QList<PropertyValueGroupClass *> m_groups;
+    std::vector<std::unique_ptr<PropertyValueGroupClass>> m_ownGroups;
+    QString m_path;
+    QDateTime m_time;
+};
+
+// Whether a "package", "macro", "cdefine", "cinclude" or "library" element
+// of a group entry applies to the element in the configuration: its
+// "configuration" is "Common", the configuration or one it inherits, and its
+// "property" (when given) has the value "property_value".
+bool groupSettingApplies(const XMLElement *setting, ProjectElement *element,
+                         const QString &configuration);
+
+// The project system's property-group files. Files taken out of use stay
+// alive in the stale list, since value lists may still point at their
+// groups; package files live as long as the cache, since the files they were
+// scanned into share their groups.
+struct PropertyGroupFileCache
+{
+    std::vector<std::unique_ptr<PropertyValueGroupFile>> files; // by the name asked for
+    std::unique_ptr<PropertyValueGroupFile> unnamed;
+    std::vector<std::unique_ptr<PropertyValueGroupFile>> stale;
+    std::vector<std::unique_ptr<PropertyValueGroupFile>> packageFiles;
+    // How often the package folders were scanned.
+    int scans = 0;
+};
