@@ -271,6 +271,14 @@ public:
     void scanDirectory(ProjectElement *element, const QString &directory, const QString &stored,
                        const QStringList &filters, bool recurse, const QStringList &excludes);
 
+    // Writes the solution and its subtree (imports as references) to the
+    // solution's own file through a temporary sibling that replaces it only
+    // when every byte was written; false leaves the file and the flags as
+    // they were.
+    bool saveSolution(ProjectElement *solution, bool sorted);
+    // Sets "file_name", makes the resolved path stale and sets the flag.
+    static void setFileName(ProjectElement *element, const QString &fileName, bool modified);
+
     // Templates. A new file goes into the node when it is a folder, else into
     // the first child folder whose filter lists its extension.
     ProjectElement *addFile(ProjectElement *node, const QString &path);
