@@ -1,6 +1,7 @@
 #include "mainwindow/environmentsettings.h"
 
 #include "foundation/debugprint.h"
+#include "foundation/findparameters.h"
 #include "foundation/xml/settingsfile.h"
 
 #include "project/environmentpropertyvalue.h"
@@ -17,6 +18,7 @@ EnvironmentSettings::EnvironmentSettings(QObject *parent)
 
 EnvironmentSettings::~EnvironmentSettings()
 {
+    m_ownUserSettings.reset();
     if (environmentSettings == this)
         environmentSettings = nullptr;
 }
@@ -29,13 +31,12 @@ void EnvironmentSettings::addPropertyValue(const QString &page, EnvironmentPrope
             debugPrintf("error", 0x1, "Bad property value in PropertyValueList::appendUnique");
         return;
     }
-    QList<EnvironmentPropertyValue *> &list = m_pages[page];
-    const bool listed = std::any_of(list.cbegin(), list.cend(), [value](const auto *other) {
-        return other->propertyClass() == value->propertyClass();
-    });
-    if (!listed)
-        list.append(value);
+    std::unique_ptr<PropertyValueList> &list = m_pageLists[page];
+    if (!list)
+        list = std::make_unique<PropertyValueList>();
+    list->appendUnique(value);
     m_options.insert(value->propertyClass()->name(), value);
+    m_liveOptions.insert(value);
 }
 
 PropertyValue *EnvironmentSettings::option(const QString &name) const
@@ -45,7 +46,14 @@ PropertyValue *EnvironmentSettings::option(const QString &name) const
 
 QList<EnvironmentPropertyValue *> EnvironmentSettings::pageOptions(const QString &page) const
 {
-    return m_pages.value(page);
+    QList<EnvironmentPropertyValue *> result;
+    const auto it = m_pageLists.find(page);
+    if (it != m_pageLists.end()) {
+        // Only environment options are ever listed here.
+        for (PropertyValue *value : std::as_const(*it->second))
+            result.append(static_cast<EnvironmentPropertyValue *>(value));
+    }
+    return result;
 }
 
 void EnvironmentSettings::forgetCachedValues()
@@ -54,18 +62,66 @@ void EnvironmentSettings::forgetCachedValues()
         value->forgetCachedValue();
 }
 
+void EnvironmentSettings::restoreDefaults()
+{
+    if (m_stores[1])
+        m_stores[1]->resetToDefaults();
+    // One store serving both scopes is reset once: a second reset would
+    // replace the backup just made by nothing.
+    if (m_stores[0] && m_stores[0] != m_stores[1])
+        m_stores[0]->resetToDefaults();
+    for (auto &store : m_memoryStores)
+        store.clear();
+    // Geometry, column widths and the like are never registered, yet they
+    // must not keep showing what the files no longer hold.
+    for (EnvironmentPropertyValue *value : std::as_const(m_liveOptions))
+        value->forgetCachedValue();
+}
+
+void EnvironmentSettings::saveStore(SettingsFile *store, bool *merged)
+{
+    const bool changedOnDisk = store->save();
+    if (merged)
+        *merged = changedOnDisk;
+    if (store->isDirty())
+        debugPrintf("error", 0x1, "Could not save the settings file %s",
+                    qPrintable(store->path().toString()));
+}
+
+bool EnvironmentSettings::saveSettings()
+{
+    if (!savingEnabled)
+        return true;
+    if (m_stores[1]) {
+        bool merged = false;
+        saveStore(m_stores[1], &merged);
+        if (merged)
+            forgetCachedValues();
+    }
+    if (m_stores[0] && m_stores[0] != m_stores[1])
+        saveStore(m_stores[0], nullptr);
+    return true;
+}
+
+void EnvironmentSettings::trackOption(EnvironmentPropertyValue *value)
+{
+    m_liveOptions.insert(value);
+}
+
 void EnvironmentSettings::removePropertyValue(EnvironmentPropertyValue *value)
 {
     // The host keeps its options for the whole run; this only keeps the
     // indexes from pointing at an option that a test or a window destroyed.
-    for (auto &list : m_pages)
-        list.removeAll(value);
-    for (auto it = m_options.begin(); it != m_options.end();) {
-        if (it.value() == value)
-            it = m_options.erase(it);
-        else
-            ++it;
-    }
+    m_liveOptions.remove(value);
+    const PropertyClass *cls = value->propertyClass();
+    if (!cls)
+        return;
+    const auto page = m_pageLists.find(cls->page());
+    if (page != m_pageLists.end())
+        page->second->removeAll(value);
+    const auto named = m_options.find(cls->name());
+    if (named != m_options.end() && named.value() == value)
+        m_options.erase(named);
 }
 
 void EnvironmentSettings::setStores(SettingsFile *first, SettingsFile *second)
@@ -146,25 +202,115 @@ void setOptionText(PropertyValue *option, const QString &text)
 
 namespace {
 
-QString userSettingKey(const QString &name)
+bool isUserSettingName(const QString &name)
 {
-    return QStringLiteral("UserSettings/") + name;
+    // A name ends at its first "=": one holding "=" would read and write
+    // another name's entry.
+    if (!name.contains(QLatin1Char('=')))
+        return true;
+    debugPrintf("error", 0x1, "Refused the user setting name %s", qPrintable(name));
+    return false;
+}
+
+qsizetype findUserSetting(const QStringList &entries, const QString &name)
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+QString firstEntry(const EnvironmentPropertyValue *history, bool keepEmpty)
+{
+    if (!history)
+        return {};
+    const QStringList entries = history->toStringList(keepEmpty);
+    return entries.isEmpty() ? QString() : entries.first();
+}
+
+int flagOf(const EnvironmentPropertyValue *option, int flag)
+{
+    return option && option->toBool() ? flag : 0;
 }
 
 } // namespace
 
+EnvironmentPropertyValue *EnvironmentSettings::userSettingsOption() const
+{
+    if (userSettings)
+        return userSettings;
+    if (!m_ownUserSettings) {
+        auto *self = const_cast<EnvironmentSettings *>(this);
+        self->m_ownUserSettingsClass = std::make_unique<PropertyClass>(
+            QStringLiteral("Environment/User Settings"), QStringLiteral("(Internal)"), QString(),
+            QString(), QString(), QString(), PropertyClass::Text);
+        self->m_ownUserSettings =
+            std::make_unique<EnvironmentPropertyValue>(self->m_ownUserSettingsClass.get(), 1);
+    }
+    return m_ownUserSettings.get();
+}
+
 QString EnvironmentSettings::userSetting(const QString &name) const
 {
-    return storedValue(0, userSettingKey(name), QString());
+    if (name.contains(QLatin1Char('=')))
+        return {};
+    const QStringList entries = userSettingsOption()->toStringList();
+    const qsizetype index = findUserSetting(entries, name);
+    return index < 0 ? QString() : entries.at(index).mid(name.size() + 1);
 }
 
 void EnvironmentSettings::setUserSetting(const QString &name, const QString &value)
 {
-    setStoredValue(0, userSettingKey(name), value);
+    if (!isUserSettingName(name))
+        return;
+    EnvironmentPropertyValue *option = userSettingsOption();
+    QStringList entries = option->toStringList();
+    const QString entry = name + QLatin1Char('=') + value;
+    const qsizetype index = findUserSetting(entries, name);
+    if (index >= 0) {
+        if (entries.at(index) == entry)
+            return;
+        entries[index] = entry;
+    } else {
+        entries.append(entry);
+    }
+    option->setValue(entries);
     emit userSettingChanged(name, value);
 }
 
 void EnvironmentSettings::removeUserSetting(const QString &name)
 {
-    removeStoredValue(0, userSettingKey(name));
+    if (!isUserSettingName(name))
+        return;
+    EnvironmentPropertyValue *option = userSettingsOption();
+    QStringList entries = option->toStringList();
+    const qsizetype index = findUserSetting(entries, name);
+    if (index >= 0)
+        entries.removeAt(index);
+    option->setValue(entries);
+}
+
+void EnvironmentSettings::findOptions(FindParameters &parameters) const
+{
+    parameters = FindParameters();
+    parameters.findText = firstEntry(findHistory, false);
+    parameters.replaceText = firstEntry(replaceHistory, true);
+    parameters.flags = flagOf(findMatchCase, FindParameters::MatchCase)
+        | flagOf(findWholeWord, FindParameters::WholeWord)
+        | flagOf(findRegularExpression, FindParameters::RegularExpression)
+        | flagOf(findGreedy, FindParameters::Greedy);
+}
+
+void EnvironmentSettings::findInFilesOptions(FindParameters &parameters) const
+{
+    parameters = FindParameters();
+    parameters.findText = firstEntry(findInFilesHistory, false);
+    parameters.replaceText = firstEntry(findInFilesReplaceHistory, true);
+    parameters.flags = flagOf(findInFilesMatchCase, FindParameters::MatchCase)
+        | flagOf(findInFilesWholeWord, FindParameters::WholeWord)
+        | flagOf(findInFilesRegularExpression, FindParameters::RegularExpression)
+        | flagOf(findGreedy, FindParameters::Greedy)
+        | flagOf(findInFilesDependencies, FindParameters::IncludeDependencies);
 }

@@ -4,16 +4,23 @@
 // through it and every change is broadcast by settingChanged.
 #pragma once
 
+#include "project/propertyvaluelist.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
+#include <map>
+#include <memory>
 
 class EnvironmentPropertyValue;
+class PropertyClass;
 class PropertyValue;
 class SettingsFile;
+struct FindParameters;
 
 class EnvironmentSettings : public QObject
 {
@@ -22,18 +29,34 @@ public:
     explicit EnvironmentSettings(QObject *parent = nullptr);
     ~EnvironmentSettings() override;
 
-    // Registers an option under its options page and its name; a later option
-    // of the same name replaces the earlier one in the name index.
+    // The name of the options dialog's page of the environment itself.
+    static QString environmentPageName() { return QStringLiteral("Environment"); }
+
+    // Registers an option under its options page and its name: listed once
+    // per class on its page; a later option of the same name replaces the
+    // earlier one in the name index. A null or classless value is refused.
     void addPropertyValue(const QString &page, EnvironmentPropertyValue *value);
     PropertyValue *option(const QString &name) const;
     QList<EnvironmentPropertyValue *> pageOptions(const QString &page) const;
+    // Every page's options in the order they were listed, by page name.
+    const std::map<QString, std::unique_ptr<PropertyValueList>> &pages() const { return m_pageLists; }
+    // Every registered option by name.
+    const QMap<QString, EnvironmentPropertyValue *> &options() const { return m_options; }
 
     // The host's two settings stores (scope 0 and scope 1), not owned. A
     // scope without a store keeps its values in memory for the process.
     void setStores(SettingsFile *first, SettingsFile *second);
+    SettingsFile *store(int scope) const { return m_stores[scope == 0 ? 0 : 1]; }
 
-    // Makes every registered option read its store again.
+    // Makes every registered option read its store again (options without a
+    // page keep their cached text: a merge must not undo what a window holds).
     void forgetCachedValues();
+    // Empties both stores (their files move to the backup name) and makes
+    // every live option, registered or not, read its default again.
+    void restoreDefaults();
+
+    // Set by the host; while false saveSettings writes nothing.
+    bool savingEnabled = true;
 
     // Options named by role, set by the host; a null one reads as its
     // default and ignores writes.
@@ -42,21 +65,50 @@ public:
     EnvironmentPropertyValue *showBuildProgressBars = nullptr;
     EnvironmentPropertyValue *showBuildStatistics = nullptr;
     EnvironmentPropertyValue *sizeUnits = nullptr;
+    // The find commands' histories and choices; find in files has its own.
+    EnvironmentPropertyValue *findHistory = nullptr;
+    EnvironmentPropertyValue *replaceHistory = nullptr;
+    EnvironmentPropertyValue *findMatchCase = nullptr;
+    EnvironmentPropertyValue *findWholeWord = nullptr;
+    EnvironmentPropertyValue *findRegularExpression = nullptr;
+    EnvironmentPropertyValue *findGreedy = nullptr; // shared by both
+    EnvironmentPropertyValue *findInFilesHistory = nullptr;
+    EnvironmentPropertyValue *findInFilesReplaceHistory = nullptr;
+    EnvironmentPropertyValue *findInFilesMatchCase = nullptr;
+    EnvironmentPropertyValue *findInFilesWholeWord = nullptr;
+    EnvironmentPropertyValue *findInFilesRegularExpression = nullptr;
+    EnvironmentPropertyValue *findInFilesDependencies = nullptr;
+    // The list of user settings ("name=value" entries); without one from the
+    // host an option of this object's own keeps them.
+    EnvironmentPropertyValue *userSettings = nullptr;
 
-    // The user's own named texts (pages keep their state in them); empty
-    // when absent. Kept in the first store under "UserSettings/".
+    // The user's own named texts (pages keep their state in them); null when
+    // absent. A name ends at its first "=", so names holding one are refused.
     QString userSetting(const QString &name) const;
     void setUserSetting(const QString &name, const QString &value);
     void removeUserSetting(const QString &name);
+
+    // The record of the find commands from the user's last choices.
+    void findOptions(FindParameters &parameters) const;
+    void findInFilesOptions(FindParameters &parameters) const;
 
 signals:
     void settingChanged(const QString &key);
     void userSettingChanged(const QString &name, const QString &value);
 
+public slots:
+    // Writes both stores, the second merged with what other instances wrote
+    // meanwhile. Answers true (callers restart on it); a store that could not
+    // be written is named on the error channel and stays dirty for the next save.
+    bool saveSettings();
+
 private:
     friend class EnvironmentPropertyValue;
 
+    void trackOption(EnvironmentPropertyValue *value);
     void removePropertyValue(EnvironmentPropertyValue *value);
+    EnvironmentPropertyValue *userSettingsOption() const;
+    void saveStore(SettingsFile *store, bool *merged);
 
     // The options reach the stores only through these three calls.
     QString storedValue(int scope, const QString &key, const QString &defaultText) const;
@@ -65,8 +117,12 @@ private:
 
     std::array<SettingsFile *, 2> m_stores {};
     std::array<QMap<QString, QString>, 2> m_memoryStores;
-    QMap<QString, QList<EnvironmentPropertyValue *>> m_pages;
+    std::map<QString, std::unique_ptr<PropertyValueList>> m_pageLists;
     QMap<QString, EnvironmentPropertyValue *> m_options;
+    // Every option alive while this object exists, listed or not.
+    QSet<EnvironmentPropertyValue *> m_liveOptions;
+    std::unique_ptr<PropertyClass> m_ownUserSettingsClass;
+    std::unique_ptr<EnvironmentPropertyValue> m_ownUserSettings;
 };
 
 // The one environment settings object, or null in a program without one.

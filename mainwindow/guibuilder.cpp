@@ -1,5 +1,9 @@
 #include "mainwindow/guibuilder.h"
 
+#include "foundation/xml/xmldata.h"
+#include "foundation/xml/xmldocument.h"
+#include "foundation/xml/xmlelement.h"
+
 GUIBuilder *guiBuilder = nullptr;
 
 GUIBuilder::GUIBuilder(QObject *parent)
@@ -21,4 +25,38 @@ QString GUIBuilder::lookupText(const QString &key)
         return {};
     const auto it = guiBuilder->m_textTable.constFind(key);
     return it == guiBuilder->m_textTable.cend() ? QString() : it.value();
+}
+
+namespace {
+
+// The character data of an element, CDATA sections included; a text that is
+// present but empty stays non-null.
+QString elementText(const XMLElement *element)
+{
+    QByteArray text;
+    for (const XMLNode *node = element->firstChild(); node; node = node->nextSibling()) {
+        if (node->type() == XMLNode::Data || node->type() == XMLNode::CDATASection)
+            text += static_cast<const XMLTextNode *>(node)->text();
+    }
+    return text.isEmpty() ? QStringLiteral("") : QString::fromUtf8(text);
+}
+
+} // namespace
+
+bool GUIBuilder::loadTextTable(const QString &path)
+{
+    XMLDocument document(true);
+    if (!document.load(path) || !document.root())
+        return false;
+    QMap<QString, QString> table;
+    for (const XMLNode *node = document.root()->firstChild(); node; node = node->nextSibling()) {
+        if (node->type() != XMLNode::Element)
+            continue;
+        const auto *element = static_cast<const XMLElement *>(node);
+        if (element->tagName() != "text" || !element->hasAttribute("key"))
+            continue;
+        table.insert(QString::fromUtf8(element->attribute("key")), elementText(element));
+    }
+    m_textTable = std::move(table);
+    return true;
 }

@@ -21,6 +21,11 @@ public:
 
     // The owner fills the table before the first named widget is built.
     void setTextTable(const QMap<QString, QString> &table) { m_textTable = table; }
+    // Fills the table from an XML file holding one <text key="...">...</text>
+    // per entry (an empty element is a present empty text; of two entries
+    // with one key the later wins). An unreadable file leaves the table as it
+    // was and answers false.
+    bool loadTextTable(const QString &path);
 
 private:
     QMap<QString, QString> m_textTable;

@@ -13,7 +13,10 @@ EnvironmentPropertyValue::EnvironmentPropertyValue(PropertyClass *propertyClass,
     // Options without a page (or marked internal) exist and are stored but
     // appear on no options page.
     const QString page = propertyClass ? propertyClass->page() : QString();
-    if (environmentSettings && !page.isEmpty() && page != QLatin1String("(Internal)"))
+    if (!environmentSettings)
+        return;
+    environmentSettings->trackOption(this);
+    if (!page.isEmpty() && page != QLatin1String("(Internal)"))
         environmentSettings->addPropertyValue(page, this);
 }
 
