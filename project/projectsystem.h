@@ -21,12 +21,15 @@
 #include <memory>
 #include <vector>
 
+class ProjectFileNotFoundErrorHandler;
 class ProjectLoadProgressInterface;
+class TemplateNotFoundErrorHandler;
 class ProjectTemplates;
 class PropertyClass;
 class PropertyValueGroupFile;
 class PropertyValueList;
 class XMLElement;
+class XMLNode;
 struct PropertyGroupFileCache;
 
 // One logged property write or removal, enough to take it back.
@@ -271,6 +274,38 @@ public:
     void scanDirectory(ProjectElement *element, const QString &directory, const QString &stored,
                        const QStringList &filters, bool recurse, const QStringList &excludes);
 
+    // Reading solution files; every failure throws SolutionLoadError and
+    // leaves no tree, loading-stack entry or open progress stage behind.
+    // The file's tree, imports loaded in their places. A null macro list
+    // means none was given.
+    std::unique_ptr<ProjectElement> loadSolutionFile(const QString &baseDirectory,
+                                                     const QString &fileName,
+                                                     ProjectFileNotFoundErrorHandler *notFound,
+                                                     ProjectLoadProgressInterface *progress,
+                                                     const QString &macroList);
+    // Turns a parsed element and its descendants into the tree.
+    ProjectElement *buildElementTree(const QString &baseDirectory, ProjectElement *element,
+                                     ProjectFileNotFoundErrorHandler *notFound,
+                                     ProjectLoadProgressInterface *progress);
+    // Reads the file as the new root, checks its target, expands templated
+    // projects, maps the projects, fills dynamic folders, emits solutionLoaded.
+    void loadSolution(const QString &path, ProjectFileNotFoundErrorHandler *notFound,
+                      TemplateNotFoundErrorHandler *chooser,
+                      ProjectLoadProgressInterface *progress, bool checkTarget);
+    // The imported solution of that file below the target (an existing one
+    // when it is imported already).
+    ProjectElement *importSolution(ProjectElement *target, const QString &fileName,
+                                   ProjectFileNotFoundErrorHandler *notFound,
+                                   ProjectLoadProgressInterface *progress);
+    QString templatesFile() const { return m_templatesFile; }
+    QString currentSolutionPath() const { return m_solutionPath; }
+    QDateTime loadTime() const { return m_loadTime; }
+    // Host hooks around loading: the reset drops the former solution.
+    virtual void resetSolution();
+    virtual void solutionReady(ProjectElement *root);
+    // The template files for expanding templated projects.
+    virtual QString templatesFileName() const;
+
     // Writes the solution and its subtree (imports as references) to the
     // solution's own file through a temporary sibling that replaces it only
     // when every byte was written; false leaves the file and the flags as
@@ -383,6 +418,13 @@ private:
     std::array<QString, MacroRoleCount> m_macroNames;
     GroupMacroHook m_groupMacroHook;
     std::unique_ptr<PropertyGroupFileCache> m_groupFiles;
+    QStringList m_loadingSolutionFiles;
+    std::vector<std::unique_ptr<XMLNode>> m_pendingImports;
+    QList<ProjectElement *> m_templatedProjects;
+    QList<ProjectElement *> m_dynamicFolders;
+    QString m_templatesFile;
+    QString m_solutionPath;
+    QDateTime m_loadTime;
     QMap<QString, ProjectElement *> m_solutionMap;
     QStringList m_projectNames;
     QStringList m_solutionNames;
@@ -412,6 +454,9 @@ private:
 QString configurationPropertyValue(const ProjectElement *element,
                                    const PropertyClass *propertyClass,
                                    const QString &configuration);
+
+// The name of a target platform code, or the code in decimal.
+QString targetPlatformName(int code);
 
 // Whether the whole name matches one of the wildcard patterns (case-sensitive).
 bool matchesAnyWildcard(const QString &name, const QStringList &patterns);

@@ -37,6 +37,10 @@ XMLElement *elementToXml(XMLDocument &document, ProjectElement *element)
         xml->setAttribute("file_name", element->getFileName().toLatin1());
         if (!element->canModify)
             xml->setAttribute("can_modify_solution", "No");
+        // The macros the import gave the file's preprocessing, kept on the
+        // imported root when it was read.
+        if (element->hasProperty(QStringLiteral("macros")))
+            xml->setAttribute("macros", element->property(QStringLiteral("macros")).toUtf8());
         return xml;
     }
     if (element->properties.contains(QStringLiteral("Name"))

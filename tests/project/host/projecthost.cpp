@@ -117,6 +117,11 @@ QString ProjectHost::fileType(ProjectElement *file, const QString &) const
     return dot < 0 ? QString() : types.value(name.mid(dot + 1).toLower());
 }
 
+void ProjectHost::resetSolution()
+{
+    takeSolution();
+}
+
 void ProjectHost::preparePropertyValues(ProjectElement *element, const QString &)
 {
     prepared.append(element);

@@ -24,6 +24,8 @@ public:
                        const QString &configuration) const override;
     // By extension: c "C"; cpp, cc, cxx "C++"; h, hpp "Header"; s "Assembly".
     QString fileType(ProjectElement *file, const QString &configuration) const override;
+    // Drops the loaded solution, as a host does before loading another.
+    void resetSolution() override;
     void preparePropertyValues(ProjectElement *element, const QString &configuration) override;
     // A read-only note of the host class "host_note".
     void appendHostPropertyValues(PropertyValueList &list, ProjectElement *element,
