@@ -285,6 +285,9 @@ void ProjectSystem::expandTemplateElement(ProjectTemplates &templates, ProjectEl
         }
         return;
     }
+
+    if (tag == "import" && solution)
+        importSolution(solution, attribute("name"), nullptr, nullptr);
 }
 
 bool ProjectSystem::applyTemplateConfiguration(ProjectTemplates &templates,

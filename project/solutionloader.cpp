@@ -332,9 +332,14 @@ void ProjectSystem::loadSolution(const QString &path, ProjectFileNotFoundErrorHa
             XMLElement *templateElement = templates.projects.find(templateName);
             if (!templateElement)
                 throw fail(templateName, QStringLiteral("project template not found"));
-            expandTemplatedProject(templates, project->nearest(ProjectElement::Solution), project,
-                                   templateElement,
-                                   configurations.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+            try {
+                expandTemplatedProject(templates, project->nearest(ProjectElement::Solution),
+                                       project, templateElement,
+                                       configurations.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+            } catch (const SolutionLoadError &error) {
+                // A template's import that fails ends the load like any other.
+                throw fail(error.file, error.message);
+            }
         }
         clearModified(solution(), true);
         clearChangeLog();
@@ -393,7 +398,7 @@ ProjectElement *ProjectSystem::importSolution(ProjectElement *target, const QStr
             target->resolvedPath.isEmpty() ? QString() : target->resolvedPath.dirPath(true);
     const QString stored = fileName.contains(QLatin1Char('$')) || directory.isEmpty()
             ? fileName
-            : relativeFilePath(directory, QFileInfo(fileName).absoluteFilePath());
+            : relativeFilePath(directory, absoluteName(directory, fileName));
     for (ProjectElement *child = target->firstChildElement(); child;
          child = child->nextSiblingElement()) {
         if (child->hasProperty(QStringLiteral("file_name"))
@@ -403,18 +408,25 @@ ProjectElement *ProjectSystem::importSolution(ProjectElement *target, const QStr
     const QString toLoad =
             stored.contains(QLatin1Char('$')) ? MacroExpander::instance()->expandAll(stored) : stored;
     m_loadingSolutionFiles = chain;
+    // A load under way (a template's import) keeps its own lists.
+    const QList<ProjectElement *> templated = m_templatedProjects;
+    const QList<ProjectElement *> dynamic = m_dynamicFolders;
+    const auto restore = [&] {
+        m_loadingSolutionFiles.clear();
+        m_templatedProjects = templated;
+        m_dynamicFolders = dynamic;
+    };
+    m_templatedProjects.clear();
+    m_dynamicFolders.clear();
     std::unique_ptr<ProjectElement> loaded;
     try {
         loaded = loadSolutionFile(directory, toLoad, notFound, progress, QString());
     } catch (...) {
-        m_loadingSolutionFiles.clear();
-        m_templatedProjects.clear();
-        m_dynamicFolders.clear();
+        restore();
         throw;
     }
-    m_loadingSolutionFiles.clear();
-    m_templatedProjects.clear();
-    m_dynamicFolders.clear();
+    const QList<ProjectElement *> importedFolders = m_dynamicFolders;
+    restore();
     loaded->properties.insert(QStringLiteral("file_name"), stored);
     loaded->imported = true;
     loaded->canModify = true;
@@ -422,5 +434,7 @@ ProjectElement *ProjectSystem::importSolution(ProjectElement *target, const QStr
     ProjectElement *imported = loaded.release();
     target->appendChild(imported);
     mapProjects();
+    for (ProjectElement *folder : importedFolders)
+        populateDynamicFolder(folder);
     return imported;
 }

@@ -189,7 +189,9 @@ TEST_F(LoadingTest, SolutionRoundTripsThroughLoadAndSave)
 TEST_F(LoadingTest, TemplatedProjectsAndDynamicFoldersAtLoad)
 {
     write("src/a.c", "");
-    write("t.xml", R"xml(<t><project template_name="T" type="Library"><folder name="Gen"/></project></t>)xml");
+    write("t.xml", R"xml(<t><project template_name="T" type="Library"><folder name="Gen"/>
+        <import name="lib.hvProject"/></project></t>)xml");
+    write("lib.hvProject", solutionText("", "<project Name=\"L\"><folder Name=\"d\" dynamic_path=\"src\"/></project>\n").replace("Name=\"s\"", "Name=\"lib\""));
     EXPECT_EQ(load(solutionText(" templates_file=\"$(SolutionDir)/t.xml\"",
                                 "<project Name=\"P\" template_name=\"T\" template_configurations=\"Debug\"/>\n"
                                 "<project Name=\"Q\"><folder Name=\"disk\" dynamic_path=\"src\"/></project>\n")),
@@ -198,6 +200,10 @@ TEST_F(LoadingTest, TemplatedProjectsAndDynamicFoldersAtLoad)
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->hasProperty("template_name"));
     EXPECT_NE(ProjectSystem::findChild(p, "Gen"), nullptr);
+    ProjectElement *l = host.solution()->projects.value("L(lib)");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->parentElement()->getFileName(), "lib.hvProject");
+    EXPECT_NE(ProjectSystem::findChild(l, "d")->firstChildElement(), nullptr);
     ProjectElement *disk = ProjectSystem::findChild(host.solution()->projects.value("Q"), "disk");
     ASSERT_NE(disk, nullptr);
     ASSERT_NE(disk->firstChildElement(), nullptr);
