@@ -24,6 +24,7 @@
 class ProjectFileNotFoundErrorHandler;
 class ProjectLoadProgressInterface;
 class TemplateNotFoundErrorHandler;
+class PackageArchive;
 class ProjectTemplates;
 class PropertyClass;
 class PropertyValueGroupFile;
@@ -305,6 +306,17 @@ public:
     virtual void solutionReady(ProjectElement *root);
     // The template files for expanding templated projects.
     virtual QString templatesFileName() const;
+
+    // Packs the solution file and the files of its tree that lie below the
+    // loaded solution's folder (plus the extra file when given) into one
+    // archive; names with macros are left out, each file is stored once.
+    // Archive failures are thrown as HException.
+    void packageSolution(ProjectElement *solution, const QString &archivePath,
+                         const QString &extraFile);
+    // Adds the files of the element, its following siblings and their
+    // subtrees that lie below the base directory, named relative to it.
+    void addFilesToArchive(const QString &baseDirectory, ProjectElement *element,
+                           PackageArchive &archive);
 
     // Writes the solution and its subtree (imports as references) to the
     // solution's own file through a temporary sibling that replaces it only
