@@ -36,7 +36,7 @@ void EnvironmentSettings::addPropertyValue(const QString &page, EnvironmentPrope
         list = std::make_unique<PropertyValueList>();
     list->appendUnique(value);
     m_options.insert(value->propertyClass()->name(), value);
-    m_liveOptions.insert(value);
+    m_liveOptions.insert(value, page);
 }
 
 PropertyValue *EnvironmentSettings::option(const QString &name) const
@@ -74,8 +74,8 @@ void EnvironmentSettings::restoreDefaults()
         store.clear();
     // Geometry, column widths and the like are never registered, yet they
     // must not keep showing what the files no longer hold.
-    for (EnvironmentPropertyValue *value : std::as_const(m_liveOptions))
-        value->forgetCachedValue();
+    for (auto it = m_liveOptions.cbegin(); it != m_liveOptions.cend(); ++it)
+        it.key()->forgetCachedValue();
 }
 
 void EnvironmentSettings::saveStore(SettingsFile *store, bool *merged)
@@ -105,18 +105,19 @@ bool EnvironmentSettings::saveSettings()
 
 void EnvironmentSettings::trackOption(EnvironmentPropertyValue *value)
 {
-    m_liveOptions.insert(value);
+    if (!m_liveOptions.contains(value))
+        m_liveOptions.insert(value, QString());
 }
 
 void EnvironmentSettings::removePropertyValue(EnvironmentPropertyValue *value)
 {
     // The host keeps its options for the whole run; this only keeps the
     // indexes from pointing at an option that a test or a window destroyed.
-    m_liveOptions.remove(value);
+    const QString listedOn = m_liveOptions.take(value);
     const PropertyClass *cls = value->propertyClass();
     if (!cls)
         return;
-    const auto page = m_pageLists.find(cls->page());
+    const auto page = m_pageLists.find(listedOn);
     if (page != m_pageLists.end())
         page->second->removeAll(value);
     const auto named = m_options.find(cls->name());

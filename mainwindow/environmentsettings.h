@@ -9,7 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -119,8 +119,9 @@ private:
     std::array<QMap<QString, QString>, 2> m_memoryStores;
     std::map<QString, std::unique_ptr<PropertyValueList>> m_pageLists;
     QMap<QString, EnvironmentPropertyValue *> m_options;
-    // Every option alive while this object exists, listed or not.
-    QSet<EnvironmentPropertyValue *> m_liveOptions;
+    // Every option alive while this object exists, with the page it was
+    // listed on (empty when it is on none).
+    QHash<EnvironmentPropertyValue *, QString> m_liveOptions;
     std::unique_ptr<PropertyClass> m_ownUserSettingsClass;
     std::unique_ptr<EnvironmentPropertyValue> m_ownUserSettings;
 };
