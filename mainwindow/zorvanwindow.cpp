@@ -169,6 +169,11 @@ QString ZorvanWindow::activeProjectName() const
     return QString();
 }
 
+QPixmap ZorvanWindow::fileTypePixmap(const QString &) const
+{
+    return QPixmap();
+}
+
 void activateActionByName(const QString &name)
 {
     if (!mainWindow || name.isEmpty())

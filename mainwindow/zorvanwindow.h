@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,8 @@ public:
     // Stand-ins for the project window's active project until it exists.
     virtual void setActiveProjectByName(const QString &name);
     virtual QString activeProjectName() const;
+    // The picture of a file's type; null until the file-type registry exists.
+    virtual QPixmap fileTypePixmap(const QString &fileName) const;
 
     // Hides the drop-down menu of the menu bar's active entry, if one is open.
     void hideActiveMenu();

@@ -70,3 +70,15 @@ QKeySequence Q3Accel::shortcutKey(const QString &text)
     }
     return {};
 }
+
+void Q3Accel::setItemEnabled(int id, bool enabled)
+{
+    if (QShortcut *shortcut = m_items.value(id))
+        shortcut->setEnabled(enabled);
+}
+
+bool Q3Accel::isItemEnabled(int id) const
+{
+    const QShortcut *shortcut = m_items.value(id);
+    return shortcut && shortcut->isEnabled();
+}

@@ -23,6 +23,9 @@ public:
     void clear();
     int count() const { return int(m_items.size()); }
     QKeySequence key(int id) const;
+    // A disabled item does not fire; unknown ids are ignored.
+    void setItemEnabled(int id, bool enabled);
+    bool isItemEnabled(int id) const;
 
     // The Alt key sequence of a text's mnemonic: the character after the first
     // single "&" ("&&" is a literal ampersand); empty when there is none.
