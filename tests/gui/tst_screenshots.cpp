@@ -1,6 +1,9 @@
 // Renders the dialogs offscreen into build/artifacts so that their look can
 // be checked by eye.
 #include "gui/checkslider.h"
+#include "gui/fileselectorcombobox.h"
+#include "gui/pagedialog.h"
+#include "gui/zorvanwizard.h"
 #include "gui/linkbutton.h"
 #include "gui/lists/adornedlistviewitem.h"
 #include "gui/lists/choicenarrowingwidget.h"
@@ -30,10 +33,12 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -273,4 +278,48 @@ TEST(Screenshots, EditControlsChooserAdornedRowAndValueControls)
               image.pixelColor(bar->mapTo(&panel, QPoint(bar->width() * 7 / 8, bar->height() / 2))));
     EXPECT_EQ(chooser->listBox()->count(), 3);
     row->closeListBox();
+}
+
+TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
+{
+    EnvironmentSettings settings;
+    ZorvanWizard wizard(nullptr, "wizard", false, nullptr, QSize(480, 320));
+    wizard.addPage(new QLabel("Choose the board to start from.", wizard.pageParent()),
+                   "Board");
+    wizard.addPage(new QLabel("Name the project.", wizard.pageParent()), "Project");
+    wizard.resize(480, 320);
+    wizard.show();
+    EXPECT_TRUE(wizard.grab().save(artifactPath("wizard.png")));
+
+    PageDialog pages(nullptr, "pages", 1, false, true, nullptr, QSize(480, 320));
+    pages.createHeader("Options");
+    pages.addPage("General", new QLabel("General options", pages.pageParent()));
+    pages.addPage("Editor", new QLabel("Editor options", pages.pageParent()));
+    pages.setCurrentPage("General");
+    pages.resize(480, 320);
+    pages.show();
+    EXPECT_TRUE(pages.grab().save(artifactPath("pagedialog.png")));
+
+    PropertyClass colour("Test/Shot/Colour", QString(), "Colours", "Text colour", QString(),
+                         QString(), PropertyClass::Text);
+    PropertyClass font("Test/Shot/Font", QString(), "Fonts", "Text font", QString(), QString(),
+                       PropertyClass::Text);
+    EnvironmentPropertyValue colourValue(&colour, 1);
+    EnvironmentPropertyValue fontValue(&font, 1);
+    SimplePropertiesDialog properties("Window settings", nullptr, {&colourValue, &fontValue});
+    properties.show();
+    EXPECT_TRUE(properties.grab().save(artifactPath("simplepropertiesdialog.png")));
+
+    QTemporaryDir dir;
+    for (const char *name : {"main.c", "main.h", "Makefile", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FileSelectorComboBox selector(0);
+    selector.resize(360, 24);
+    selector.show();
+    selector.lineEdit()->setText(dir.path() + "/");
+    ASSERT_TRUE(selector.listBox()->isVisible());
+    EXPECT_TRUE(selector.grab().save(artifactPath("fileselector.png")));
+    EXPECT_TRUE(selector.listBox()->grab().save(artifactPath("fileselector-list.png")));
 }

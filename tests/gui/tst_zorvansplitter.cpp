@@ -1,3 +1,4 @@
+#include "gui/busycursor.h"
 #include "gui/zorvansplitter.h"
 #include "mainwindow/environmentsettings.h"
 #include "project/environmentpropertyvalue.h"
@@ -10,8 +11,6 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-
-#include "gui/busycursor.h"
 
 namespace {
 
