@@ -202,7 +202,7 @@ ProjectElement *ProjectSystem::buildElementTree(const QString &baseDirectory,
     MacroExpander *expander = MacroExpander::instance();
     // Replaces an import element by the root of the file it names.
     const auto import = [&](ProjectElement *importElement) {
-        const QString name = expander->expandAll(QString::fromLatin1(importElement->attribute("file_name")));
+        const QString name = expander->expandAll(QString::fromUtf8(importElement->attribute("file_name")));
         const QString macros = expander->expandAll(QString::fromUtf8(importElement->attribute("macros")));
         std::unique_ptr<ProjectElement> loaded =
                 loadSolutionFile(baseDirectory, name, notFound, progress, macros);

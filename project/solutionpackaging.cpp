@@ -5,9 +5,9 @@
 #include "foundation/archive/packagearchive.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <QFileInfo>
 
 namespace {
 

@@ -34,7 +34,7 @@ XMLElement *elementToXml(XMLDocument &document, ProjectElement *element)
 {
     if (element->kind == ProjectElement::Solution && element->imported) {
         XMLElement *xml = document.createElement(QByteArrayLiteral("import"));
-        xml->setAttribute("file_name", element->getFileName().toLatin1());
+        xml->setAttribute("file_name", element->getFileName().toUtf8());
         if (!element->canModify)
             xml->setAttribute("can_modify_solution", "No");
         // The macros the import gave the file's preprocessing, kept on the
