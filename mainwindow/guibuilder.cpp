@@ -4,6 +4,9 @@
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
 
+#include <QMultiHash>
+#include <QPointer>
+
 GUIBuilder *guiBuilder = nullptr;
 
 GUIBuilder::GUIBuilder(QObject *parent)
@@ -41,6 +44,18 @@ QString elementText(const XMLElement *element)
     return text.isEmpty() ? QStringLiteral("") : QString::fromUtf8(text);
 }
 
+QMultiHash<QString, QPointer<QObject>> &registry()
+{
+    static QMultiHash<QString, QPointer<QObject>> objects;
+    return objects;
+}
+
+QString registryKey(const QString &name)
+{
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.left(colon);
+}
+
 } // namespace
 
 bool GUIBuilder::loadTextTable(const QString &path)
@@ -59,4 +74,32 @@ bool GUIBuilder::loadTextTable(const QString &path)
     }
     m_textTable = std::move(table);
     return true;
+}
+
+void GUIBuilder::registerObject(QObject *object)
+{
+    if (!object)
+        return;
+    const QString key = registryKey(object->objectName());
+    registry().insert(key, object);
+    // A widget announces its end before its guards are cleared, so the
+    // entry goes by address as well as by its cleared guard.
+    QObject::connect(object, &QObject::destroyed, [key, object] {
+        auto &objects = registry();
+        for (auto it = objects.find(key); it != objects.end() && it.key() == key;) {
+            if (it.value().isNull() || it.value().data() == object)
+                it = objects.erase(it);
+            else
+                ++it;
+        }
+    });
+}
+
+QObject *GUIBuilder::lookupObject(const QString &name)
+{
+    // values() gives the entries of a key newest first.
+    for (const QPointer<QObject> &object : registry().values(name))
+        if (object)
+            return object;
+    return nullptr;
 }

@@ -19,6 +19,13 @@ public:
     // exists, so widgets may ask without testing for one.
     static QString lookupText(const QString &key);
 
+    // The named-object registry: enters the object under its object name up
+    // to the first ":", so names that agree up to a colon share one key and
+    // the object registered last is found. An entry dies with its object.
+    static void registerObject(QObject *object);
+    // The object registered last under the name that still exists, or null.
+    static QObject *lookupObject(const QString &name);
+
     // The owner fills the table before the first named widget is built.
     void setTextTable(const QMap<QString, QString> &table) { m_textTable = table; }
     // Fills the table from an XML file holding one <text key="...">...</text>

@@ -1,20 +1,36 @@
 #include "mainwindow/zorvanwindow.h"
 
 #include "foundation/hexception.h"
+#include "foundation/zorvancancelexception.h"
+#include "gui/commandguard.h"
+#include "gui/qt3/q3action.h"
+#include "gui/zorvandialog.h"
+#include "gui/zorvanmessagebox.h"
 #include "project/outputwindow.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "project/propertyclass.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QUrl>
 
 ZorvanWindow *mainWindow = nullptr;
+QList<WindowGroup *> windowGroups;
+QList<ZorvanDockWindow *> *dockWindows = nullptr;
+QList<HUD *> huds;
+QString targetDeviceName;
 
 ZorvanWindow::ZorvanWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_actions(new QObject(this))
 {
+    m_actions->setObjectName(QStringLiteral("Actions"));
     if (!mainWindow)
         mainWindow = this;
 }
@@ -174,15 +190,146 @@ QPixmap ZorvanWindow::fileTypePixmap(const QString &) const
     return QPixmap();
 }
 
-void activateActionByName(const QString &name)
+void activateActionByName(QObject *holder, const QString &name)
 {
-    if (!mainWindow || name.isEmpty())
+    QObject *parent = holder ? holder->parent() : nullptr;
+    if (!parent || name.isEmpty())
         return;
-    const auto actions = mainWindow->findChildren<QAction *>(name);
-    for (QAction *action : actions) {
-        if (action->isEnabled()) {
-            action->trigger();
-            return;
-        }
+    for (QObject *child : parent->children()) {
+        if (child->objectName() != name || !child->inherits("Q3Action"))
+            continue;
+        auto *action = static_cast<Q3Action *>(child);
+        if (action->isEnabled())
+            CommandGuard::run([action] { emit action->activated(); });
+        return;
     }
 }
+
+void activateActionByName(const QString &name)
+{
+    if (mainWindow)
+        activateActionByName(mainWindow->actions(), name);
+}
+
+void setTargetDeviceName(ProjectElement *project, const QString &configuration)
+{
+    targetDeviceName.clear();
+    if (!project || !projectSystem)
+        return;
+    const PropertyClass *deviceClass =
+        projectSystem->findPropertyClass(QStringLiteral("arm_target_device_name"));
+    if (deviceClass)
+        targetDeviceName = projectSystem->expandedPropertyValue(project, deviceClass, configuration);
+}
+
+namespace {
+
+// Until the session-file work lands: a session document without entries.
+bool writeEmptySession(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write("<!DOCTYPE Quilldar_Session_File>\n<session/>\n");
+    return file.error() == QFile::NoError;
+}
+
+} // namespace
+
+QString ZorvanWindow::sessionPath() const
+{
+    if (!projectSystem || !projectSystem->solution())
+        return {};
+    const QString directory = projectSystem->solutionDirectory();
+    const QFileInfo info(projectSystem->solution()->resolvedPath.toString());
+    return directory + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".hvSession");
+}
+
+bool ZorvanWindow::saveSession()
+{
+    if (!projectSystem || !projectSystem->solution())
+        return true;
+    const QString path = sessionPath();
+    for (;;) {
+        if (m_sessionWriter ? m_sessionWriter->write(path) : writeEmptySession(path))
+            return true;
+        const QString heading = tr("Cannot save session file");
+        emit message(heading);
+        const int answer = ZorvanMessageBox::popup(
+            ZorvanMessageBox::Warning, this, QString(), heading,
+            tr("Cannot open %1 for writing.").arg(path.toHtmlEscaped()),
+            int(ZorvanDialog::Retry) | ZorvanDialog::DefaultButton, ZorvanDialog::Ignore,
+            int(ZorvanDialog::Cancel) | ZorvanDialog::EscapeButton);
+        if (answer == ZorvanDialog::Ignore)
+            return false;
+        if (answer != ZorvanDialog::Retry)
+            throw ZorvanCancelException();
+    }
+}
+
+bool ZorvanWindow::hasDebugContext()
+{
+    return isDebuggerActive() || m_debugState == TargetRunning || m_debugState == TargetStopped;
+}
+
+void ZorvanWindow::setClosing(bool restart)
+{
+    m_restartRequested = restart;
+    m_closing = true;
+}
+
+void ZorvanWindow::setDisplayEnabled(bool enabled)
+{
+    m_displayEnabled = enabled;
+    setUpdatesEnabled(enabled);
+}
+
+bool ZorvanWindow::isDebuggerActive()
+{
+    return false;
+}
+
+void ZorvanWindow::selectCallFrame(int) { }
+
+bool ZorvanWindow::querySaveModified(const QString &)
+{
+    return true; // nothing is modified without editors
+}
+
+bool ZorvanWindow::canEvaluate()
+{
+    return false;
+}
+
+QObject *ZorvanWindow::environmentOptionsDialog(const QString &)
+{
+    return nullptr;
+}
+
+bool ZorvanWindow::canBuild()
+{
+    return true;
+}
+
+bool ZorvanWindow::writeSupportReport(QTextStream &)
+{
+    return false;
+}
+
+QString ZorvanWindow::symbolFileFilter()
+{
+    return tr("All Files (*)");
+}
+
+void ZorvanWindow::setDebugState(int state)
+{
+    m_debugState = state;
+}
+
+void ZorvanWindow::continueExecution() { }
+
+void ZorvanWindow::breakExecution() { }
+
+void ZorvanWindow::autoStep(bool, bool) { }
+
+void ZorvanWindow::stepOut(quint32) { }

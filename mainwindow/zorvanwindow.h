@@ -11,15 +11,42 @@
 #include <QString>
 #include <QStringList>
 
+class CodeEdit;
+class HUD;
 class JavaScriptZorvanObject;
 class OutputWindow;
+class ProjectElement;
 class QAction;
+class QTextStream;
+class WindowGroup;
+class ZorvanDockWindow;
 class ZorvanWebView;
+
+// Writes the session file of the loaded solution; false when the file
+// cannot be opened for writing. Replaced by the session-file work; the
+// stand-in writes an empty session document.
+class SessionWriter
+{
+public:
+    virtual ~SessionWriter() = default;
+    virtual bool write(const QString &path) = 0;
+};
 
 class ZorvanWindow : public QMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfiguration)
+    Q_PROPERTY(QString activeProject READ activeProject WRITE setActiveProject)
+    Q_PROPERTY(QString fileDialogInitialDirectory READ fileDialogInitialDirectory
+                   WRITE setFileDialogInitialDirectory)
+    Q_PROPERTY(QString fileDialogDefaultFilter READ fileDialogDefaultFilter
+                   WRITE setFileDialogDefaultFilter)
+    Q_PROPERTY(QStringList debugSearchPath READ debugSearchPath WRITE setDebugSearchPath)
+    Q_PROPERTY(QStringList debugSearchFileMap READ debugSearchFileMap WRITE setDebugSearchFileMap)
+    Q_PROPERTY(QStringList sessionSettings READ sessionSettings WRITE setSessionSettings)
 public:
+    enum DebugState { Idle, Building, TargetRunning, TargetStopped, Reset };
+
     explicit ZorvanWindow(QWidget *parent = nullptr);
     ~ZorvanWindow() override;
 
@@ -62,13 +89,77 @@ public:
     // The picture of a file's type; null until the file-type registry exists.
     virtual QPixmap fileTypePixmap(const QString &fileName) const;
 
+    // The active configuration and project, as their combo boxes show them
+    // once those exist.
+    QString buildConfiguration() const { return m_buildConfiguration; }
+    QString activeProject() const { return m_activeProject; }
+    QString fileDialogInitialDirectory() const { return m_fileDialogInitialDirectory; }
+    void setFileDialogInitialDirectory(const QString &folder) { m_fileDialogInitialDirectory = folder; }
+    QString fileDialogDefaultFilter() const { return m_fileDialogDefaultFilter; }
+    void setFileDialogDefaultFilter(const QString &filter) { m_fileDialogDefaultFilter = filter; }
+    QStringList sessionSettings() const { return m_sessionSettings; }
+    void setSessionSettings(const QStringList &entries) { m_sessionSettings = entries; }
+
+    // The current perspective's name; empty until perspectives exist.
+    QString perspective() const { return m_perspective; }
+    int debugState() const { return m_debugState; }
+    bool hasDebugContext();
+    bool restartRequested() const { return m_restartRequested; }
+    bool isClosing() const { return m_closing; }
+    // A restart saves the settings first, then sets both flags; quitting
+    // sets the closing flag alone.
+    void setClosing(bool restart);
+
+    // The holder of the main window's actions, named "Actions"; its parent,
+    // the main window, holds them, so activation by name searches there.
+    QObject *actions() const { return m_actions; }
+
+    // Not owned; null writes the empty session document.
+    void setSessionWriter(SessionWriter *writer) { m_sessionWriter = writer; }
+    // The session file of the loaded solution: its folder, its name up to
+    // the last ".", and ".hvSession"; empty with no solution.
+    QString sessionPath() const;
+
+    // Operations the host supplies, in the order the rest of the system
+    // relies on; the defaults are neutral.
+    virtual bool isDebuggerActive();
+    virtual void selectCallFrame(int frame);
+    virtual bool querySaveModified(const QString &caption);
+    virtual bool canEvaluate();
+    virtual QObject *environmentOptionsDialog(const QString &page);
+    virtual bool canBuild();
+    virtual bool writeSupportReport(QTextStream &stream);
+    virtual QString symbolFileFilter();
+    virtual void setDebugState(int state);
+    virtual void continueExecution();
+    virtual void breakExecution();
+    virtual void autoStep(bool into, bool instructionLevel);
+    virtual void stepOut(quint32 frameAddress);
+
     // Hides the drop-down menu of the menu bar's active entry, if one is open.
     void hideActiveMenu();
 
 signals:
-    void pixmapSizeChanged(bool big);
+    void message(const QString &text);
+    void invalidateDisplayWindows();
+    void invalidateMemoryWindows();
+    void preConnect();
+    void onConnect();
+    void onDisconnect();
+    void startingDebugger(ProjectElement *project, const QString &configuration);
+    void switchingDebugger(ProjectElement *project, const QString &configuration);
+    void stoppingDebugger();
+    void startingExecution();
+    void solutionLoaded(const Path &file);
     void fileLinesChanged(const Path &file, int line, int delta);
+    void fileSaved(const Path &file);
+    void installedPackagesChanged();
+    void onDebugRun();
+    void onDebugStop();
+    void onShow();
+    void currentCodeEditChanged(CodeEdit *edit);
     void sessionSettingChanged(const QString &name, const QString &value);
+    void pixmapSizeChanged(bool big);
 
 public slots:
     // Emits pixmapSizeChanged when the setting changes.
@@ -81,15 +172,52 @@ public slots:
     // Dispatches a link from a page: web addresses go to the external
     // browser, local files are opened by the desktop.
     virtual void linkClicked(const QString &link);
+    void setBuildConfiguration(const QString &name) { m_buildConfiguration = name; }
+    void setActiveProject(const QString &name) { m_activeProject = name; }
+    QStringList debugSearchPath() const { return m_debugSearchPath; }
+    void setDebugSearchPath(const QStringList &folders) { m_debugSearchPath = folders; }
+    QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
+    void setDebugSearchFileMap(const QStringList &entries) { m_debugSearchFileMap = entries; }
+    bool displayEnabled() const { return m_displayEnabled; }
+    void setDisplayEnabled(bool enabled);
+    // Writes the session file; on failure asks Retry, Ignore (false) or
+    // Cancel (throws ZorvanCancelException). True with no solution loaded.
+    bool saveSession();
 
 private:
+    QString m_buildConfiguration;
+    QString m_activeProject;
+    QString m_fileDialogInitialDirectory;
+    QString m_fileDialogDefaultFilter;
+    QStringList m_debugSearchPath;
+    QStringList m_debugSearchFileMap;
+    QString m_perspective;
+    bool m_displayEnabled = true;
+    int m_debugState = Idle;
+    bool m_restartRequested = false;
+    bool m_closing = false;
+    QObject *m_actions;
+    SessionWriter *m_sessionWriter = nullptr;
     bool m_usesBigPixmaps = false;
     OutputWindow *m_outputWindow = nullptr;
     QStringList m_sessionSettings;
 };
 
-// Fires the enabled action of the main window with that object name;
-// nothing happens for an unknown or disabled action.
+// Among the children of the holder's parent, the first one in child order
+// with that object name that is a Qt 3 action makes it emit activated(), as a
+// menu choice would (a toggle action is not turned over); nothing for an
+// unknown, non-action or disabled one.
+void activateActionByName(QObject *holder, const QString &name);
+// The same through the main window's action holder.
 void activateActionByName(const QString &name);
 
 extern ZorvanWindow *mainWindow;
+// Every window group, dock window and HUD container, entered as each is made.
+extern QList<WindowGroup *> windowGroups;
+extern QList<ZorvanDockWindow *> *dockWindows; // null: perspectives leave docks alone
+extern QList<HUD *> huds;
+// The device of the current project and configuration; empty when none.
+extern QString targetDeviceName;
+// Sets targetDeviceName from the project's "arm_target_device_name" property
+// in that configuration, macros expanded.
+void setTargetDeviceName(ProjectElement *project, const QString &configuration);

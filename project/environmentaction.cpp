@@ -6,23 +6,26 @@
 
 EnvironmentAction::EnvironmentAction(PropertyValue *value, const QString &choice, bool checked,
                                      QObject *group)
-    : QAction(choice, group)
+    : Q3Action(group, nullptr, true)
     , m_value(value)
     , m_choice(choice)
 {
-    setCheckable(true);
+    Q3Action::setText(choice);
     if (auto *actionGroup = qobject_cast<QActionGroup *>(group))
         setActionGroup(actionGroup);
-    setChecked(checked);
-    connect(this, &QAction::toggled, this, [this](bool on) {
-        // Turning a choice off sets nothing: the choice turned on does.
-        if (on && m_value)
-            m_value->setValue(m_choice);
-    });
+    // Not the override: making the action never writes the value.
+    Q3Action::setOn(checked);
+}
+
+void EnvironmentAction::setOn(bool on)
+{
+    Q3Action::setOn(on);
+    if (on && m_value)
+        m_value->setValue(m_choice);
 }
 
 void EnvironmentAction::settingChanged()
 {
     if (m_value && m_value->value() == m_choice)
-        setChecked(true);
+        Q3Action::setOn(true);
 }

@@ -3,12 +3,13 @@
 // to its choice, and settingChanged turns it on when the value has it.
 #pragma once
 
-#include <QAction>
+#include "gui/qt3/q3action.h"
+
 #include <QString>
 
 class PropertyValue;
 
-class EnvironmentAction : public QAction
+class EnvironmentAction : public Q3Action
 {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
 
     PropertyValue *propertyValue() const { return m_value; }
     QString choice() const { return m_choice; }
+
+    // Turning the choice on sets the value to it; turning it off sets nothing.
+    void setOn(bool on) override;
 
 public slots:
     void settingChanged();

@@ -1,0 +1,252 @@
+#include "testhostwindow.h"
+
+#include "foundation/hexception.h"
+#include "foundation/zorvancancelexception.h"
+#include "gui/messageboxtitlelabel.h"
+#include "gui/zorvanlabel.h"
+#include "gui/messageboxanswerprovider.h"
+#include "gui/zorvanmessagebox.h"
+#include "mainwindow/zorvanaction.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Clicks the buttons with the given texts in turn, one per box, and keeps
+// what each box said.
+class ScriptedAnswers : public MessageBoxAnswerProvider
+{
+public:
+    explicit ScriptedAnswers(QStringList buttons) : m_buttons(std::move(buttons))
+    {
+        ZorvanMessageBox::setAnswerProvider(this);
+    }
+    ~ScriptedAnswers() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+
+    void answer(ZorvanMessageBox *box) override
+    {
+        headings.append(box->headerLabel()->text());
+        messages.append(box->messageLabel()->text());
+        const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
+        for (int slot = 0; slot < box->buttonCount(); ++slot)
+            if (box->button(slot)->text().remove('&') == wanted) {
+                box->button(slot)->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << wanted.toStdString();
+        box->reject();
+    }
+
+    QStringList headings;
+    QStringList messages;
+
+private:
+    QStringList m_buttons;
+};
+
+// A solution whose folder is a regular file, so nothing can be written
+// below it (a read-only folder would not stop root).
+struct BlockedSolution
+{
+    explicit BlockedSolution(TestHostWindow &window)
+    {
+        QFile blocker(window.folder.filePath("blocker"));
+        blocker.open(QIODevice::WriteOnly);
+        auto root = std::make_unique<ProjectElement>(QByteArrayLiteral("solution"));
+        root->resolvedPath = Path(window.folder.filePath("blocker/App.v2.hzp"));
+        root->resolved = true;
+        projects.setSolution(std::move(root));
+    }
+    ProjectSystem projects;
+};
+
+} // namespace
+
+TEST(ZorvanWindow, SignalsAndStoredProperties)
+{
+    const QStringList signalNames { "message", "invalidateDisplayWindows",
+        "invalidateMemoryWindows", "preConnect", "onConnect", "onDisconnect", "startingDebugger",
+        "switchingDebugger", "stoppingDebugger", "startingExecution", "solutionLoaded",
+        "fileLinesChanged", "fileSaved", "installedPackagesChanged", "onDebugRun", "onDebugStop",
+        "onShow", "currentCodeEditChanged", "sessionSettingChanged" };
+    const QMetaObject &meta = ZorvanWindow::staticMetaObject;
+    QStringList found;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        if (meta.method(i).methodType() == QMetaMethod::Signal)
+            found.append(QString::fromLatin1(meta.method(i).name()));
+    EXPECT_EQ(found.mid(0, signalNames.size()), signalNames);
+
+    QStringList properties;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        if (meta.property(i).isStored())
+            properties.append(QString::fromLatin1(meta.property(i).name()));
+    EXPECT_EQ(properties, QStringList({ "buildConfiguration", "activeProject",
+        "fileDialogInitialDirectory", "fileDialogDefaultFilter", "debugSearchPath",
+        "debugSearchFileMap", "sessionSettings" }));
+}
+
+TEST(ZorvanWindow, StateStartsNeutral)
+{
+    TestHostWindow window;
+    EXPECT_EQ(mainWindow, &window);
+    EXPECT_TRUE(window.displayEnabled());
+    EXPECT_FALSE(window.restartRequested());
+    EXPECT_FALSE(window.isClosing());
+    EXPECT_FALSE(window.hasDebugContext());
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    EXPECT_TRUE(window.hasDebugContext());
+    window.setClosing(true);
+    EXPECT_TRUE(window.restartRequested() && window.isClosing());
+    EXPECT_EQ(window.actions()->objectName(), "Actions");
+}
+
+TEST(Registry, NewestWinsAndEntriesDieWithTheirObject)
+{
+    QObject first;
+    first.setObjectName("foo:1");
+    GUIBuilder::registerObject(&first);
+    {
+        QObject second;
+        second.setObjectName("foo:2");
+        GUIBuilder::registerObject(&second);
+        EXPECT_EQ(GUIBuilder::lookupObject("foo"), &second);
+    }
+    EXPECT_EQ(GUIBuilder::lookupObject("foo"), &first);
+    {
+        QObject third;
+        third.setObjectName("bar");
+        GUIBuilder::registerObject(&third);
+    }
+    EXPECT_EQ(GUIBuilder::lookupObject("bar"), nullptr);
+}
+
+TEST(ZorvanAction, RegisteredUnderItsName)
+{
+    TestHostWindow window;
+    ZorvanAction *action = window.addNamedAction("buildActive");
+    EXPECT_EQ(GUIBuilder::lookupObject("buildActive"), action);
+}
+
+TEST(ActivateByName, FirstEnabledChildInChildOrder)
+{
+    TestHostWindow window;
+    ZorvanAction *disabled = window.addNamedAction("off");
+    disabled->setEnabled(false);
+    ZorvanAction *first = window.addNamedAction("twice");
+    ZorvanAction *second = window.addNamedAction("twice");
+    ZorvanAction *toggle = window.addNamedAction("toggle", true);
+    auto *plain = new QObject(&window);
+    plain->setObjectName("plain");
+    QSignalSpy offSpy(disabled, &Q3Action::activated);
+    QSignalSpy firstSpy(first, &Q3Action::activated);
+    QSignalSpy secondSpy(second, &Q3Action::activated);
+    QSignalSpy toggleSpy(toggle, &Q3Action::activated);
+
+    activateActionByName(window.actions(), "off");
+    activateActionByName("twice");
+    activateActionByName("toggle");
+    activateActionByName("plain");
+    activateActionByName("unknown");
+    EXPECT_EQ(offSpy.count(), 0);
+    EXPECT_EQ(firstSpy.count(), 1);
+    EXPECT_EQ(secondSpy.count(), 0);
+    EXPECT_EQ(toggleSpy.count(), 1);
+    EXPECT_FALSE(toggle->isOn()); // not turned over
+}
+
+TEST(ActivateByName, FailedCommandIsShownNotThrown)
+{
+    TestHostWindow window;
+    ZorvanAction *action = window.addNamedAction("fails");
+    QObject::connect(action, &Q3Action::activated, [] { throw HException("It broke."); });
+    ScriptedAnswers answers({ "OK" });
+    activateActionByName("fails");
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().contains("It broke."));
+}
+
+TEST(SaveSession, WithoutSolutionWritesNothing)
+{
+    TestHostWindow window;
+    ProjectSystem projects;
+    EXPECT_TRUE(window.saveSession());
+    EXPECT_TRUE(QDir(window.folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(SaveSession, WritesNextToTheSolution)
+{
+    TestHostWindow window;
+    ProjectSystem projects;
+    auto root = std::make_unique<ProjectElement>(QByteArrayLiteral("solution"));
+    root->resolvedPath = Path(window.folder.filePath("App.v2.hzp"));
+    root->resolved = true;
+    projects.setSolution(std::move(root));
+    EXPECT_EQ(window.sessionPath(), window.folder.filePath("App.v2.hvSession"));
+    EXPECT_TRUE(window.saveSession());
+    EXPECT_TRUE(QFile::exists(window.folder.filePath("App.v2.hvSession")));
+}
+
+struct AnswerCase
+{
+    const char *name;
+    QStringList buttons;
+    int expectedBoxes;
+    int result; // 0 false, 1 true, -1 cancelled
+};
+
+class SaveSessionAnswers : public testing::TestWithParam<AnswerCase>
+{
+};
+
+TEST_P(SaveSessionAnswers, OnAnUnwritablePath)
+{
+    const AnswerCase &row = GetParam();
+    TestHostWindow window;
+    BlockedSolution solution(window);
+    QSignalSpy messages(&window, &ZorvanWindow::message);
+    ScriptedAnswers answers(row.buttons);
+    int result = -1;
+    try {
+        result = window.saveSession() ? 1 : 0;
+    } catch (const ZorvanCancelException &) {
+    }
+    EXPECT_EQ(result, row.result);
+    ASSERT_EQ(answers.headings.size(), row.expectedBoxes);
+    EXPECT_EQ(messages.count(), row.expectedBoxes);
+    EXPECT_EQ(messages.first().first().toString(), "Cannot save session file");
+    EXPECT_EQ(answers.headings.first(), "Cannot save session file");
+    // The box shows the text as rich text.
+    EXPECT_TRUE(answers.messages.first().contains(
+        "Cannot open " + window.folder.filePath("blocker/App.v2.hvSession") + " for writing."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveSessionAnswers,
+    testing::Values(AnswerCase { "Ignore", { "Ignore" }, 1, 0 },
+                    AnswerCase { "RetryThenIgnore", { "Retry", "Ignore" }, 2, 0 },
+                    AnswerCase { "Cancel", { "Cancel" }, 1, -1 }),
+    [](const testing::TestParamInfo<AnswerCase> &info) { return info.param.name; });
+
+TEST(SaveSession, CancelEndsTheCommandOnly)
+{
+    TestHostWindow window;
+    BlockedSolution solution(window);
+    ZorvanAction *action = window.addNamedAction("saveSession");
+    bool after = false;
+    QObject::connect(action, &Q3Action::activated, [&] {
+        window.saveSession();
+        after = true;
+    });
+    ScriptedAnswers answers({ "Cancel" });
+    activateActionByName("saveSession");
+    EXPECT_FALSE(after);
+    EXPECT_EQ(answers.headings.size(), 1); // no second box for the cancel
+}
