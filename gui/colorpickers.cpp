@@ -69,6 +69,21 @@ void closePopupParent(QWidget *widget)
 
 constexpr int DropdownWidth = 9;
 
+// A valid colour fills the swatch; automatic (invalid) is white with black
+// hatching.
+void paintSwatch(QWidget *widget, const QRect &swatch, const QColor &color)
+{
+    QPainter painter(widget);
+    if (color.isValid()) {
+        painter.fillRect(swatch, color);
+    } else {
+        painter.fillRect(swatch, Qt::white);
+        painter.fillRect(swatch, QBrush(Qt::black, Qt::BDiagPattern));
+    }
+    painter.setPen(widget->palette().color(QPalette::Dark));
+    painter.drawRect(swatch);
+}
+
 } // namespace
 
 const QList<QColor> &namedColors()
@@ -122,16 +137,7 @@ void StaticColorToolButton::selected()
 void StaticColorToolButton::paintEvent(QPaintEvent *event)
 {
     QToolButton::paintEvent(event);
-    QPainter painter(this);
-    const QRect swatch(QPoint(3, 3), QPoint(width() - 4, height() - 4));
-    if (m_color.isValid()) {
-        painter.fillRect(swatch, m_color);
-    } else {
-        painter.fillRect(swatch, Qt::white);
-        painter.fillRect(swatch, QBrush(Qt::black, Qt::BDiagPattern));
-    }
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(swatch);
+    paintSwatch(this, QRect(QPoint(3, 3), QPoint(width() - 4, height() - 4)), m_color);
 }
 
 ColorGrid::ColorGrid(QWidget *parent)
@@ -242,16 +248,7 @@ QRect ColorToolButton::dropdownRect() const
 void ColorToolButton::paintEvent(QPaintEvent *event)
 {
     QToolButton::paintEvent(event);
-    QPainter painter(this);
-    const QRect swatch = buttonRect().adjusted(4, 4, -4, -4);
-    if (m_color.isValid()) {
-        painter.fillRect(swatch, m_color);
-    } else {
-        painter.fillRect(swatch, Qt::white);
-        painter.fillRect(swatch, QBrush(Qt::black, Qt::BDiagPattern));
-    }
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(swatch);
+    paintSwatch(this, buttonRect().adjusted(4, 4, -4, -4), m_color);
 }
 
 PaletteStrip::PaletteStrip(QWidget *parent, const char *name, int kind, bool withClear)
