@@ -800,8 +800,7 @@ void BuildLog::scrollToTop()
         m_listView->ensureItemVisible(first);
     }
     m_outputLog->flush();
-    m_outputLog->moveCursor(QTextCursor::Start);
-    m_outputLog->horizontalScrollBar()->setValue(0);
+    m_outputLog->setContentsPos(0, 0);
 }
 
 void BuildLog::resizeEvent(QResizeEvent *event)

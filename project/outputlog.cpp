@@ -1,16 +1,10 @@
 #include "project/outputlog.h"
 
-#include <QTextCursor>
 #include <QTimer>
 
 OutputLog::OutputLog(QWidget *parent, const char *name)
-    : QPlainTextEdit(parent)
+    : TextLogWidget(parent, name)
 {
-    if (name)
-        setObjectName(QString::fromUtf8(name));
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setUndoRedoEnabled(false);
 }
 
 OutputLog::~OutputLog() = default;
@@ -18,7 +12,10 @@ OutputLog::~OutputLog() = default;
 QString OutputLog::text()
 {
     flush();
-    return toPlainText();
+    if (!m_hasLines)
+        return QString();
+    return textBetween(TextPosition{0, 0},
+                       TextPosition{lineCount() - 1, int(lineText(lineCount() - 1).size())});
 }
 
 void OutputLog::append(const QString &text, const QColor &)
@@ -43,19 +40,25 @@ void OutputLog::flush()
     m_flushQueued = false;
     if (m_pending.isEmpty())
         return;
-    const QString block = m_pending.join(QLatin1Char('\n'));
+    QString block = m_pending.join(QLatin1Char('\n'));
     m_pending.clear();
-    appendPlainText(block);
+    // Each transcript line is a line of its own: after the first, a line
+    // feed ends the line before.
+    if (m_hasLines)
+        block.prepend(QLatin1Char('\n'));
+    m_hasLines = true;
+    TextLogWidget::append(block);
 }
 
 void OutputLog::clearLog()
 {
     m_pending.clear();
+    m_hasLines = false;
     clear();
 }
 
 void OutputLog::showEvent(QShowEvent *event)
 {
     flush();
-    QPlainTextEdit::showEvent(event);
+    TextLogWidget::showEvent(event);
 }

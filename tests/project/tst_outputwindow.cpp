@@ -97,9 +97,11 @@ TEST(OutputLog, LinesReachTheDocumentWhenTheEventLoopRuns)
     OutputLog log;
     log.append("first\n");
     log.append("second\nthird", QColor(Qt::red));
-    EXPECT_TRUE(log.toPlainText().isEmpty());
+    EXPECT_EQ(log.lineCount(), 1);
+    EXPECT_TRUE(log.lineText(0).isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.toPlainText(), "first\nsecond\nthird");
+    EXPECT_EQ(log.lineCount(), 3);
+    EXPECT_EQ(log.text(), "first\nsecond\nthird");
     log.append("fourth\n");
     log.clearLog();
     EXPECT_EQ(log.text(), "");
