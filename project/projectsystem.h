@@ -21,11 +21,14 @@
 #include <memory>
 #include <vector>
 
+class Builder;
+class Idler;
 class ProjectFileNotFoundErrorHandler;
 class ProjectLoadProgressInterface;
 class TemplateNotFoundErrorHandler;
 class PackageArchive;
 class ProjectTemplates;
+struct BuildStep;
 class PropertyClass;
 class PropertyValueGroupFile;
 class PropertyValueList;
@@ -76,6 +79,8 @@ public:
         PostBuildCommandRole,
         PostBuildWorkingDirectoryRole,
         PostBuildConditionRole,
+        // A staging project with a staging value set builds as one step.
+        StagingRole,
         // Read by the element macros: the user's "name=value" list, two
         // directories, a file and one further value.
         MacrosRole,
@@ -185,6 +190,19 @@ public:
     virtual bool isNeverListed(const PropertyClass *propertyClass) const;
     // The further classes every element of the kind lists after its facts.
     virtual QList<PropertyClass *> listedClasses(ProjectElement::Kind kind) const;
+
+    // The host's build steps. The generator describes through the builder
+    // and idler what building the element in the configuration takes and
+    // answers whether the step had work; it is never asked for a begin step.
+    virtual bool generateBuildStep(ProjectElement *element, const QString &configuration,
+                                   Builder *builder, Idler *idler, unsigned flags);
+    // A 16-bit value carried by a begin step to Idler::beginStep.
+    virtual unsigned stepFlags(ProjectElement *element, const QString &configuration,
+                               unsigned flags);
+    virtual bool isBuiltAsOneStep(ProjectElement *element, const QString &configuration,
+                                  bool option);
+    // The name under which an exported makefile builds the project.
+    virtual QString targetName(ProjectElement *project, const QString &configuration);
 
     // Queries over the tree; every one accepts a null element.
     static bool isFile(const ProjectElement *element);
@@ -410,6 +428,42 @@ public:
     // for every folder below it and then for the project.
     void markProjectChanged(ProjectElement *element);
 
+    // Building. Results of build(): 3 cancelled, 2 failed, 1 built, 0 up to
+    // date. The builders array holds `count` slots (at most 128).
+    enum BuildResult { BuildUpToDate = 0, BuildDone = 1, BuildFailedResult = 2,
+                       BuildCancelledResult = 3 };
+    int build(ProjectElement *element, const QString &configuration, int count,
+              Builder *const *builders, Idler *idler, unsigned flags, bool batch = false,
+              const QString &configurationText = QString());
+    // Record the project's pre- or post-build group and commands; true when
+    // they recorded any.
+    bool preBuild(ProjectElement *project, const QString &configuration, Builder *builder,
+                  Idler *idler, bool rebuild);
+    bool postBuild(ProjectElement *project, const QString &configuration, Builder *builder,
+                   Idler *idler, bool built);
+    bool buildsInParallel(ProjectElement *project, const QString &configuration) const;
+    bool buildProjectWithDependencies(ProjectElement *element, const QString &configuration,
+                                      int count, Builder *const *builders, Idler *idler,
+                                      unsigned flags, bool batch,
+                                      const QString &configurationText, bool withDependencies);
+    void collectSteps(ProjectElement *node, const QString &configuration, unsigned flags,
+                      bool batch, Builder *firstBuilder, Idler *idler, bool oneStep,
+                      std::vector<BuildStep> &steps);
+    void collectDependentSteps(ProjectElement *project, const QString &configuration,
+                               unsigned flags, bool batch, const QString &configurationText,
+                               Builder *firstBuilder, Idler *idler, bool oneStep,
+                               bool withDependencies, std::vector<BuildStep> &steps);
+    void collectFolderSteps(ProjectElement *node, const QString &configuration, unsigned flags,
+                            std::vector<BuildStep> &steps);
+    // Runs the steps on `count` slots; true when a step reported work.
+    bool runBuildSteps(const std::vector<BuildStep> &steps, int count, Builder *const *builders,
+                       Idler *idler);
+    bool buildCancelled() const { return m_buildCancelled; }
+    bool buildFailed() const { return m_buildFailed; }
+    // Cancel sets the first; the caller stops the builders' processes.
+    void setBuildCancelled(bool cancelled) { m_buildCancelled = cancelled; }
+    void setBuildFailed(bool failed) { m_buildFailed = failed; }
+
 signals:
     void solutionLoaded();
     void fileSaved(const Path &path);
@@ -419,6 +473,15 @@ signals:
                          const PropertyClass *propertyClass);
 
 private:
+    bool recordPrePostBuild(ProjectElement *project, const QString &configuration,
+                            Builder *builder, const QString &command, PropertyRole directoryRole,
+                            const QString &verb);
+
+    bool m_buildCancelled = false;
+    bool m_buildFailed = false;
+    // A failure that keep-going let the build go past.
+    bool m_failureForgiven = false;
+
     QString roleValue(ProjectElement *element, PropertyRole role,
                       const QString &configuration) const;
     void setMacro(MacroMap &macros, MacroRole role, const QString &value) const;

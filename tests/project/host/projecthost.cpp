@@ -51,6 +51,7 @@ const RoleSpec roleSpecs[] = {
       PropertyClass::Directory, "" },
     { ProjectSystem::PostBuildConditionRole, "post_build_condition", PropertyClass::Enumeration,
       "Always Run" },
+    { ProjectSystem::StagingRole, "staging_value", PropertyClass::Text, "" },
     { ProjectSystem::MacrosRole, "macros", PropertyClass::AccumulatingList, "" },
     { ProjectSystem::FirstDirectoryRole, "output_directory", PropertyClass::Directory, "" },
     { ProjectSystem::FileRole, "output_file", PropertyClass::NewFileName, "" },

@@ -1,0 +1,81 @@
+// Runs queued tool commands one after another as processes, each in its own
+// working folder and optionally with its own environment, and passes every
+// output line to an output page and to a build log. A "cp" job is carried
+// out by the queue itself. The queue knows nothing of builds or slots; the
+// builders that fill it listen to its signals.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class BuildLog;
+class OutputLog;
+
+class JobQueue : public QObject
+{
+    Q_OBJECT
+public:
+    struct Job
+    {
+        QString text; // the first output line of the job
+        QString directory;
+        QStringList arguments; // the program first
+        // name=value entries; when not empty they are the whole environment
+        QStringList environment;
+    };
+
+    explicit JobQueue(QObject *parent = nullptr);
+    ~JobQueue() override;
+
+    void addJob(Job job) { m_jobs.append(std::move(job)); }
+    const QList<Job> &jobs() const { return m_jobs; }
+    bool isRunning() const { return m_process != nullptr; }
+    // Idle: nothing queued and nothing running.
+    bool isIdle() const { return !m_process && m_jobs.isEmpty(); }
+
+    void setOutputLog(OutputLog *log) { m_outputLog = log; }
+    void setBuildLog(BuildLog *log) { m_buildLog = log; }
+
+    // One line without its line end to the output page and the build log.
+    void addOutputLine(const QString &line, bool isErrorOutput);
+
+signals:
+    // The exit status of a job that ended or failed: the program's exit code,
+    // 128 plus the signal number for a killed program, 1 for a failed start
+    // or copy.
+    void jobDone(int status);
+    void allJobsDone();
+
+public slots:
+    // Runs the queued jobs; call it when no job runs.
+    void start();
+    void clear();
+    void kill();
+    void setShowCommandLines(bool show) { m_showCommandLines = show; }
+    void processExited();
+    void readyReadStdout();
+    void readyReadStderr();
+
+private:
+    struct LineBuffer
+    {
+        QByteArray bytes;
+        qsizetype consumed = 0;
+        bool takeLine(QString &line);
+        bool takeRest(QString &line);
+    };
+    void readChannel(QProcess::ProcessChannel channel);
+    void finishProcess();
+
+    QList<Job> m_jobs;
+    QProcess *m_process = nullptr;
+    OutputLog *m_outputLog = nullptr; // not owned
+    BuildLog *m_buildLog = nullptr; // not owned
+    bool m_showCommandLines = false;
+    LineBuffer m_standardOutput;
+    LineBuffer m_standardError;
+};

@@ -1,0 +1,167 @@
+#include "project/jobqueue.h"
+
+#include "project/buildlog.h"
+#include "project/outputlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every line and signal in arrival order.
+class JobQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = QDir(dir.path()).canonicalPath();
+        queue.setOutputLog(&log);
+        QObject::connect(&queue, &JobQueue::jobDone,
+                         [this](int status) { events << QStringLiteral("done %1").arg(status); });
+        QObject::connect(&queue, &JobQueue::allJobsDone, [this] { events << "all done"; });
+    }
+
+    void add(const QStringList &arguments, const QString &text = QString(),
+             const QStringList &environment = {})
+    {
+        queue.addJob({text, root, arguments, environment});
+    }
+
+    // Starts the queue and waits until it runs dry.
+    void run()
+    {
+        QSignalSpy finished(&queue, &JobQueue::allJobsDone);
+        queue.start();
+        if (finished.isEmpty())
+            ASSERT_TRUE(finished.wait(20000));
+    }
+
+    QStringList lines()
+    {
+        QStringList all = log.text().split('\n');
+        all.removeAll(QString());
+        return all;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    OutputLog log;
+    JobQueue queue;
+    QStringList events;
+};
+
+TEST_F(JobQueueTest, EmptyQueueIsDoneAtOnce)
+{
+    queue.start();
+    EXPECT_EQ(events, QStringList({"all done"}));
+}
+
+TEST_F(JobQueueTest, CopiesAreDoneInPlaceAndOnlyFailuresReport)
+{
+    QFile source(root + "/a.txt");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("a");
+    source.close();
+    QDir(root).mkdir("into");
+    add({"cp", "a.txt", "b.txt"});
+    add({"cp", "a.txt", "into"});
+    run();
+    EXPECT_EQ(events, QStringList({"all done"}));
+    EXPECT_TRUE(QFile::exists(root + "/b.txt"));
+    EXPECT_TRUE(QFile::exists(root + "/into/a.txt"));
+
+    events.clear();
+    add({"cp", "missing.txt", "c.txt"});
+    run();
+    EXPECT_EQ(events, QStringList({"done 1", "all done"}));
+    EXPECT_TRUE(lines().contains("Copy failed"));
+}
+
+TEST_F(JobQueueTest, UnknownProgramIsReportedAndTheNextJobRuns)
+{
+    add({"nosuchprog"});
+    add({"/bin/sh", "-c", "echo next"});
+    run();
+    EXPECT_EQ(events, QStringList({"done 1", "done 0", "all done"}));
+    EXPECT_EQ(lines(), QStringList({"Can't start process nosuchprog", "next"}));
+}
+
+struct ExitCase
+{
+    const char *name;
+    const char *script;
+    int status;
+};
+
+class JobQueueExitTest : public JobQueueTest, public ::testing::WithParamInterface<ExitCase>
+{
+};
+
+TEST_P(JobQueueExitTest, ReportsTheExitStatusAfterTheLastLines)
+{
+    add({"/bin/sh", "-c", GetParam().script}, "job");
+    run();
+    EXPECT_EQ(events, QStringList({QStringLiteral("done %1").arg(GetParam().status), "all done"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, JobQueueExitTest,
+    ::testing::Values(ExitCase {"True", "exit 0", 0}, ExitCase {"False", "exit 1", 1},
+                      ExitCase {"Code", "exit 7", 7},
+                      ExitCase {"KilledBySignal", "kill -9 $$", 128 + 9},
+                      ExitCase {"Terminated", "kill -15 $$", 128 + 15}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(JobQueueTest, LinesArriveBeforeJobDoneWithoutALineEnd)
+{
+    QStringList seen;
+    BuildLog buildLog;
+    queue.setBuildLog(&buildLog);
+    QObject::connect(&queue, &JobQueue::jobDone, [&] { seen = lines(); });
+    add({"/bin/sh", "-c", "printf 'out1\\nout-last'; printf 'err1\\nerr-last' >&2"}, "job");
+    run();
+    EXPECT_TRUE(seen.contains("out1"));
+    EXPECT_TRUE(seen.contains("out-last"));
+    EXPECT_TRUE(seen.contains("err1"));
+    EXPECT_TRUE(seen.contains("err-last"));
+    EXPECT_EQ(seen.first(), "job");
+}
+
+TEST_F(JobQueueTest, JobEnvironmentReplacesTheInheritedOne)
+{
+    qputenv("ZORVAN_QUEUE_INHERITED", "yes");
+    add({"/bin/sh", "-c", "echo \"[$ZORVAN_QUEUE_INHERITED][$OWN]\""}, "own",
+        {"OWN=1", "PATH=/usr/bin:/bin"});
+    add({"/bin/sh", "-c", "echo \"[$ZORVAN_QUEUE_INHERITED]\""}, "inherited");
+    run();
+    EXPECT_EQ(lines(), QStringList({"own", "[][1]", "inherited", "[yes]"}));
+}
+
+TEST_F(JobQueueTest, CommandLinesAreShownWhenAsked)
+{
+    queue.setShowCommandLines(true);
+    add({"/bin/echo", "hi"}, "job");
+    run();
+    EXPECT_EQ(lines(), QStringList({"job", "cd " + root, "/bin/echo hi", "hi"}));
+}
+
+TEST_F(JobQueueTest, KillStopsTheProcessAndDropsTheRest)
+{
+    queue.kill(); // nothing queued, nothing running
+    EXPECT_TRUE(events.isEmpty());
+    add({"sleep", "30"});
+    add({"/bin/echo", "never"});
+    QSignalSpy finished(&queue, &JobQueue::allJobsDone);
+    queue.start();
+    ASSERT_TRUE(queue.isRunning());
+    queue.kill();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(events, QStringList({"done 137", "all done"}));
+    EXPECT_FALSE(lines().contains("never"));
+}
+
+} // namespace

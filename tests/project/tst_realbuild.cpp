@@ -1,0 +1,191 @@
+// Builds with real processes: gcc over a generated solution, a fake compiler
+// that measures how many of its copies run at once, and the clean builder on
+// real files.
+#include "project/builder.h"
+#include "project/buildlog.h"
+#include "project/projectsystem.h"
+
+#include "project/host/buildhost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+class RealBuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = QDir(dir.path()).canonicalPath();
+        solution = host.newSolution(root + "/sol.hvProject", "Sol");
+        ProjectHost::addConfiguration(solution, "Debug");
+    }
+
+    // A project in its own folder with `count` C files; the first holds main.
+    ProjectElement *addProject(const QString &name, int count)
+    {
+        ProjectElement *project = ProjectHost::addProject(solution, name);
+        ProjectHost::setValue(project, "Common",
+                              host.roleClass(ProjectSystem::ProjectDirectoryRole), name);
+        for (int i = 0; i < count; ++i) {
+            const QString file = QStringLiteral("%1/f%2.c").arg(name).arg(i);
+            writeFile(root + "/" + file,
+                      i == 0 ? QByteArray("int main(void) { return 0; }\n")
+                             : QStringLiteral("int f%1(void) { return %1; }\n").arg(i).toUtf8());
+            ProjectHost::addFile(project, QStringLiteral("f%1.c").arg(i));
+        }
+        return project;
+    }
+
+    void makeSlots(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            slotBuilders.push_back(std::make_unique<QueueBuilder>(&host, &log, i));
+            slotBuilders.back()->journal = &journal;
+            pointers.push_back(slotBuilders.back().get());
+        }
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    BuildHost host;
+    BuildLog log;
+    ProjectElement *solution = nullptr;
+    QStringList journal;
+    std::vector<std::unique_ptr<QueueBuilder>> slotBuilders;
+    std::vector<Builder *> pointers;
+    EventLoopIdler idler;
+};
+
+TEST_F(RealBuildTest, GccBuildsEveryProgramThenIsUpToDate)
+{
+    ProjectElement *app = addProject("App", 4);
+    ProjectElement *lib = addProject("Lib", 3);
+    ProjectHost::setValue(app, "Common", host.roleClass(ProjectSystem::ProjectDependenciesRole),
+                          "Lib");
+    host.mapProjects();
+    makeSlots(3);
+
+    EXPECT_EQ(host.build(solution, "Debug", 3, pointers.data(), &idler, 0),
+              ProjectSystem::BuildDone);
+    EXPECT_EQ(QProcess::execute(host.programFile(app, "Debug"), {}), 0);
+    EXPECT_EQ(QProcess::execute(host.programFile(lib, "Debug"), {}), 0);
+    EXPECT_EQ(journal.filter(QRegularExpression("^run gcc -c")).size(), 7);
+    // Lib links before any of App's steps.
+    EXPECT_LT(journal.indexOf(QRegularExpression("^run gcc .* -o .*/Lib$")),
+              journal.indexOf(QRegularExpression("^run gcc -c .*/App/f0.c .*")));
+    EXPECT_EQ(idler.finishedCalls, 1);
+
+    journal.clear();
+    EXPECT_EQ(host.build(solution, "Debug", 3, pointers.data(), &idler, 0),
+              ProjectSystem::BuildUpToDate);
+    EXPECT_TRUE(journal.isEmpty()) << qPrintable(journal.join('\n'));
+}
+
+TEST_F(RealBuildTest, CompileErrorFailsTheBuild)
+{
+    ProjectElement *app = addProject("App", 3);
+    writeFile(root + "/App/f1.c", "int f1(void) { return missing; }\n");
+    host.mapProjects();
+    makeSlots(2);
+    EXPECT_EQ(host.build(app, "Debug", 2, pointers.data(), &idler, 0),
+              ProjectSystem::BuildFailedResult);
+    EXPECT_FALSE(QFile::exists(host.programFile(app, "Debug")));
+    EXPECT_EQ(journal.filter("abort").size(), 2);
+}
+
+TEST_F(RealBuildTest, SlotsNeverRunMoreProcessesThanAsked)
+{
+    // The fake compiler counts its running copies under a lock and keeps the
+    // highest count it saw.
+    const QString script = root + "/fakecc";
+    writeFile(script, "#!/bin/sh\n"
+                      "cd \"$(dirname \"$0\")\"\n"
+                      "flock lock sh -c 'n=$(($(cat count 2>/dev/null || echo 0)+1)); echo $n > count;"
+                      " m=$(cat most 2>/dev/null || echo 0); [ $n -gt $m ] && echo $n > most'\n"
+                      "sleep 0.2\n"
+                      "flock lock sh -c 'echo $(($(cat count)-1)) > count'\n"
+                      "echo compiled\n"
+                      "touch \"$4\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ProjectElement *app = addProject("App", 40);
+    host.mapProjects();
+    host.compiler = {script};
+    host.linker = {"/bin/true"};
+    makeSlots(8);
+
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_EQ(host.build(app, "Debug", 8, pointers.data(), &idler, 0), ProjectSystem::BuildDone);
+    const qint64 elapsed = wall.elapsed();
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    const double cpuMs = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1e3
+            + (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e3
+            + (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3
+            + (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e3;
+    ::testing::Test::RecordProperty("wall_ms", int(elapsed));
+    ::testing::Test::RecordProperty("cpu_ms", int(cpuMs));
+
+    QFile most(root + "/most");
+    ASSERT_TRUE(most.open(QIODevice::ReadOnly));
+    const int highest = most.readAll().trimmed().toInt();
+    EXPECT_LE(highest, 8);
+    EXPECT_GE(highest, 2);
+    EXPECT_EQ(journal.filter(QRegularExpression("^run .*fakecc")).size(), 40);
+}
+
+TEST_F(RealBuildTest, CleanRemovesOnlyWhatRmNames)
+{
+    ProjectElement *app = addProject("App", 2);
+    host.mapProjects();
+    QList<ProjectElement *> files;
+    for (ProjectElement *child = app->firstChildElement(); child;
+         child = child->nextSiblingElement()) {
+        if (child->kind == ProjectElement::File)
+            files.append(child);
+    }
+    ASSERT_EQ(files.size(), 2);
+    const QString object0 = host.objectFile(files[0], "Debug");
+    const QString object1 = host.objectFile(files[1], "Debug");
+    writeFile(object0, "o");
+    writeFile(object1, "o");
+    QFile::setPermissions(object1, QFile::ReadOwner); // read-only goes as well
+    writeFile(root + "/keep.txt", "k");
+
+    CleanBuilder cleaner;
+    cleaner.command(root, {"rm", object0}, QString());
+    cleaner.startCommand(root, {"rm", object1}, QString());
+    cleaner.command(root, {"/bin/rm", root + "/keep.txt"}, QString());
+    EXPECT_FALSE(QFile::exists(object0));
+    EXPECT_FALSE(QFile::exists(object1));
+    EXPECT_TRUE(QFile::exists(root + "/keep.txt"));
+
+    // A clean build through the clean builder starts no process.
+    writeFile(object0, "o");
+    writeFile(host.programFile(app, "Debug"), "p");
+    Builder *slot = &cleaner;
+    Idler nobody;
+    EXPECT_EQ(host.build(app, "Debug", 1, &slot, &nobody, 0x7), ProjectSystem::BuildDone);
+    EXPECT_FALSE(QFile::exists(object0));
+    EXPECT_FALSE(QFile::exists(host.programFile(app, "Debug")));
+}
+
+} // namespace
