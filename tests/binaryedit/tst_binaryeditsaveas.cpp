@@ -2,6 +2,7 @@
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanmessagebox.h"
+#include "common/testsupport.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -32,32 +33,18 @@ public:
     QStringList headings;
 };
 
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 TEST(ZorvanCheckedFile, TheBinaryEditorAsksItsQuestionsWhenSavingUnderANewName)
 {
     QTemporaryDir dir;
-    FileBinaryEdit edit(Path(writeFile(dir.filePath("a.bin"), "data")));
+    FileBinaryEdit edit(Path(testsupport::writeFile(dir.filePath("a.bin"), "data")));
     edit.overwriteByte(0, 'D');
     YesToAll yes;
     const Path target(dir.filePath("made/b.bin"));
     ASSERT_TRUE(edit.saveAs(target));
     EXPECT_EQ(yes.headings, QStringList({ "Directory does not exist" }));
-    EXPECT_EQ(readFile(target.toString()), "Data");
+    EXPECT_EQ(testsupport::readFile(target.toString()), "Data");
     EXPECT_EQ(edit.path(), target);
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/environmentsettings.h"
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
+#include "common/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,17 +70,12 @@ private:
 
 QString makeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
+    return testsupport::writeFile(dir.filePath(name), bytes);
 }
 
 QByteArray contents(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return testsupport::readFile(path);
 }
 
 } // namespace
