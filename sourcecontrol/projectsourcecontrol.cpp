@@ -7,6 +7,7 @@
 #include "project/projectelement.h"
 #include "projectwindow/projectitem.h"
 #include "mainwindow/zorvanwindow.h"
+#include "sourcecontrol/pendingchangeswindow.h"
 #include "sourcecontrol/sourcecodecontrolexplorer.h"
 #include "sourcecontrol/sourcecodecontrolsettingsdialog.h"
 #include "sourcecontrol/sourcecodecontrolswitchbranchdialog.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QMutexLocker>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -179,6 +181,14 @@ void ProjectSourceControl::solutionClosed()
     }
     m_openQueryGroup = nullptr;
     control().statusThreadIdle = true;
+    m_temporaryFolders.clear();
+    if (pendingChangesWindow)
+        pendingChangesWindow->clear();
+}
+
+void ProjectSourceControl::keepTemporaryFolder(std::unique_ptr<QTemporaryDir> folder)
+{
+    m_temporaryFolders.push_back(std::move(folder));
 }
 
 void ProjectSourceControl::disconnectSourceControl()
@@ -300,6 +310,8 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
     item->setColumnIcon(ProjectItem::sourceControlColumn, badge);
     item->setText(ProjectItem::sourceControlColumn, record.stateText);
     item->repaint();
+    if (pendingChangesWindow)
+        pendingChangesWindow->updateItem(record);
 }
 
 void ProjectSourceControl::clearVcsDetails(ProjectItem *item)

@@ -14,8 +14,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
 class BuildLogItem;
+class EnvironmentPropertyValue;
 class ProjectItem;
+class QTemporaryDir;
+class SourceControlActions;
 
 class ProjectSourceControl : public QObject, public ProjectWindowSourceControl
 {
@@ -35,6 +41,22 @@ public:
     QString repositoryUrl(const VcsRecord &record) const;
     ProjectItem *itemForVcsPath(const QString &path) const;
     void refreshSourceControlFile(const Path &file);
+    ProjectWindow *window() const { return m_window; }
+
+    // Whether the operation (bits ignored) applies to the item.
+    bool isVcsCommandEnabled(int code, const ProjectItem *item) const;
+    // The host's action set, not owned; null sets no actions.
+    void setActions(SourceControlActions *actions) { m_actions = actions; }
+    SourceControlActions *actions() const { return m_actions; }
+    void updateSourceControlActions();
+    void updateItemSourceControlActions(ProjectItem *item);
+    // Runs an operation (code with its bits) over the items, with the
+    // confirmation dialog unless the code or the option says immediate.
+    void runSourceControlOperation(int code, const QList<ProjectItem *> &items);
+    // Folders holding copies fetched for an external compare tool; they
+    // stay until the solution closes.
+    void keepTemporaryFolder(std::unique_ptr<QTemporaryDir> folder);
+    int temporaryFolderCount() const { return int(m_temporaryFolders.size()); }
 
     int controlledCount() const { return m_controlledCount; }
     bool purgePending() const { return m_purgePending; }
@@ -56,6 +78,10 @@ public slots:
     void configureSourceControl();
     void disconnectSourceControl();
     void refreshSourceControlStatus();
+    // Compare the current item with its repository revision; merge it with
+    // the configured merge tool.
+    void vcsCompare();
+    void vcsMerge();
 
 private:
     void statusQueryFinished(const QByteArray &path);
@@ -68,7 +94,19 @@ private:
     int m_controlledCount = 0;
     BuildLogItem *m_openQueryGroup = nullptr;
     QElapsedTimer m_queryStopwatch;
+    SourceControlActions *m_actions = nullptr;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_temporaryFolders;
 };
+
+// Gathers the items (solution, file and project-with-path) and offers
+// them in the confirmation dialog (unless immediate), then runs the provider
+// on each checked one. False when nothing was offered, the dialog was
+// cancelled, the user stopped the run or the batch's end failed.
+bool performSourceControlOperation(ProjectSourceControl *tree, int code,
+    const QList<ProjectItem *> &items, EnvironmentPropertyValue *immediate);
+// Fetches the revision (the record's repository revision when empty) and
+// shows the differences in the built-in dialog or the configured tool.
+void compareWithRepository(ProjectSourceControl *tree, ProjectItem *item, const QString &revision);
 
 // Whether path lies in directory (or is it); rest is the part below it, null
 // for the directory itself. Both are normalised first; letter case counts,

@@ -14,6 +14,8 @@
 
 class BuildLog;
 class EnvironmentPropertyValue;
+class ProjectItem;
+class ProjectSourceControl;
 class SourceControlProvider;
 
 // The host's background status query: one path at a time; its results
@@ -38,6 +40,17 @@ public:
     // "Version Control".
     BuildLog *log();
     void runExtraCommand(const QString &name);
+    // The option that lets an operation (bits ignored) skip its dialog;
+    // made and registered with the environment settings on first use.
+    EnvironmentPropertyValue *immediateSetting(int code);
+    // The external compare and merge tools: program and arguments joined by
+    // ';'; empty when none is configured.
+    EnvironmentPropertyValue *diffCommandOption();
+    EnvironmentPropertyValue *mergeCommandOption();
+    // counts[code] for every operation code 0 to 56: how many of the items
+    // the operation applies to.
+    static void countApplicable(const ProjectSourceControl &tree, const QList<ProjectItem *> &items,
+        std::array<int, 57> &counts);
 
     SourceControlRegistry registry;
     // The host's, not owned; null runs no background queries.
@@ -61,6 +74,8 @@ private:
 
     QRecursiveMutex m_mutex;
     QPointer<BuildLog> m_log;
+    EnvironmentPropertyValue *m_diffCommand = nullptr;
+    EnvironmentPropertyValue *m_mergeCommand = nullptr;
 };
 
 // The standard failure box: the provider's last command and error.
