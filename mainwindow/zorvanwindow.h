@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class CodeEdit;
+class Edit;
 class HUD;
 class JavaScriptZorvanObject;
 class OutputWindow;
@@ -91,7 +92,15 @@ public:
 
     // The active configuration and project, as their combo boxes show them
     // once those exist.
-    QString buildConfiguration() const { return m_buildConfiguration; }
+    // The active build configuration (the configuration selector's text).
+    virtual QString buildConfiguration() const { return m_buildConfiguration; }
+    // The open editor widgets in the recorded order, each an Edit; editors
+    // not yet recorded come last.
+    virtual QList<QWidget *> editorOrder() { return m_editorOrder; }
+    // Counts editors made and destroyed; the window-list actions are rebuilt
+    // while the count is not 0.
+    void noteEditorChange(Edit *) { ++m_editorChangeCount; }
+    int editorChangeCount() const { return m_editorChangeCount; }
     QString activeProject() const { return m_activeProject; }
     QString fileDialogInitialDirectory() const { return m_fileDialogInitialDirectory; }
     void setFileDialogInitialDirectory(const QString &folder) { m_fileDialogInitialDirectory = folder; }
@@ -201,6 +210,8 @@ private:
     bool m_usesBigPixmaps = false;
     OutputWindow *m_outputWindow = nullptr;
     QStringList m_sessionSettings;
+    QList<QWidget *> m_editorOrder;
+    int m_editorChangeCount = 0;
 };
 
 // Among the children of the holder's parent, the first one in child order

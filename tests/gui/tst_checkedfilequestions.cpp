@@ -6,6 +6,7 @@
 #include "mainwindow/environmentsettings.h"
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
+#include "common/scriptedanswers.h"
 #include "common/testsupport.h"
 
 #include <QDir>
@@ -19,36 +20,6 @@
 
 namespace {
 
-// Answers every box by clicking the button with the given text and keeps
-// what each box said.
-class ClickAnswer : public MessageBoxAnswerProvider
-{
-public:
-    explicit ClickAnswer(const QString &buttonText) : m_buttonText(buttonText)
-    {
-        ZorvanMessageBox::setAnswerProvider(this);
-    }
-    ~ClickAnswer() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
-
-    void answer(ZorvanMessageBox *box) override
-    {
-        headings.append(box->headerLabel()->text());
-        messages.append(box->messageLabel()->text());
-        for (int slot = 0; slot < box->buttonCount(); ++slot)
-            if (box->button(slot)->text() == m_buttonText) {
-                box->button(slot)->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << m_buttonText.toStdString();
-        box->reject();
-    }
-
-    QStringList headings;
-    QStringList messages;
-
-private:
-    QString m_buttonText;
-};
 
 // The host's replace-question option, registered with the environment.
 class ShowAgainOption
@@ -84,7 +55,7 @@ TEST(ZorvanCheckedFile, ReadingAndNewFilesAskNothing)
 {
     QTemporaryDir dir;
     const QString existing = makeFile(dir, "a.txt", "old");
-    ClickAnswer never("&No");
+    ScriptedAnswers never("&No");
     EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(existing, QIODevice::ReadOnly, false));
     EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("new.txt"), QIODevice::WriteOnly, false));
     ZorvanCheckedFile file(dir.filePath("new.txt"));
@@ -97,7 +68,7 @@ TEST(ZorvanCheckedFile, ReplacingAnExistingFileNeedsTheUsersYes)
     QTemporaryDir dir;
     const QString path = makeFile(dir, "a<b>.txt", "old");
 
-    ClickAnswer no("&No");
+    ScriptedAnswers no("&No");
     ZorvanCheckedFile refused(path);
     EXPECT_FALSE(refused.open(QIODevice::WriteOnly));
     EXPECT_FALSE(refused.isOpen());
@@ -113,7 +84,7 @@ TEST(ZorvanCheckedFile, AYesOpensTheFileForWriting)
 {
     QTemporaryDir dir;
     const QString path = makeFile(dir, "a.txt", "old");
-    ClickAnswer yes("&Yes");
+    ScriptedAnswers yes("&Yes");
     ZorvanCheckedFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly, true));
     file.write("new");
@@ -128,7 +99,7 @@ TEST(ZorvanCheckedFile, TheShowAgainOptionAnswersYesAtOnceWhenOff)
     const QString path = makeFile(dir, "a.txt", "old");
     {
         ShowAgainOption off(false);
-        ClickAnswer never("&No");
+        ScriptedAnswers never("&No");
         EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, true));
         EXPECT_TRUE(never.headings.isEmpty());
         // The caller that does not use the option is still asked.
@@ -136,7 +107,7 @@ TEST(ZorvanCheckedFile, TheShowAgainOptionAnswersYesAtOnceWhenOff)
         EXPECT_EQ(never.headings.size(), 1);
     }
     ShowAgainOption on(true);
-    ClickAnswer no("&No");
+    ScriptedAnswers no("&No");
     EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::ReadWrite, true));
     EXPECT_EQ(no.headings.size(), 1);
 }
@@ -146,14 +117,14 @@ TEST(ZorvanCheckedFile, AMissingFolderIsCreatedOnlyWhenTheUserAgrees)
     QTemporaryDir dir;
     const QString path = dir.filePath("new/deeper/a.txt");
     {
-        ClickAnswer no("&No");
+        ScriptedAnswers no("&No");
         EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, false));
         ASSERT_EQ(no.headings, QStringList({ "Directory does not exist" }));
         EXPECT_TRUE(no.messages.at(0).contains("The directory '" + dir.filePath("new/deeper")
                                                + "' does not exist.\n\nDo you want to create it?"));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("new")));
     }
-    ClickAnswer yes("&Yes");
+    ScriptedAnswers yes("&Yes");
     ZorvanCheckedFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     EXPECT_TRUE(QFileInfo(dir.filePath("new/deeper")).isDir());
@@ -165,19 +136,7 @@ TEST(ZorvanCheckedFile, AFolderThatCannotBeMadeIsReported)
     QTemporaryDir dir;
     makeFile(dir, "plain", "not a folder");
     const QString path = dir.filePath("plain/sub/a.txt");
-    // "&Yes" to the folder question, then "OK" to the error.
-    struct YesThenOk : ClickAnswer
-    {
-        YesThenOk() : ClickAnswer("&Yes") { }
-        void answer(ZorvanMessageBox *box) override
-        {
-            if (headings.isEmpty())
-                return ClickAnswer::answer(box);
-            headings.append(box->headerLabel()->text());
-            messages.append(box->messageLabel()->text());
-            box->button(0)->click();
-        }
-    } answers;
+    ScriptedAnswers answers({ "Yes", "OK" });
     EXPECT_FALSE(ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, false));
     ASSERT_EQ(answers.headings,
               QStringList({ "Directory does not exist", "Can't create directory" }));
@@ -190,7 +149,7 @@ TEST(ZorvanCheckedFile, AReadOnlyFileIsAskedForAndThenNotOpened)
     QTemporaryDir dir;
     const QString path = makeFile(dir, "locked.txt", "old");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    ClickAnswer yes("&Yes");
+    ScriptedAnswers yes("&Yes");
     ZorvanCheckedFile reading(path);
     EXPECT_TRUE(reading.open(QIODevice::ReadOnly));
     EXPECT_TRUE(yes.headings.isEmpty());

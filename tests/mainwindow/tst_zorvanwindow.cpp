@@ -1,5 +1,6 @@
 #include "testhostwindow.h"
 
+#include "common/scriptedanswers.h"
 #include "foundation/hexception.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/messageboxtitlelabel.h"
@@ -19,38 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Clicks the buttons with the given texts in turn, one per box, and keeps
-// what each box said.
-class ScriptedAnswers : public MessageBoxAnswerProvider
-{
-public:
-    explicit ScriptedAnswers(QStringList buttons) : m_buttons(std::move(buttons))
-    {
-        ZorvanMessageBox::setAnswerProvider(this);
-    }
-    ~ScriptedAnswers() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
-
-    void answer(ZorvanMessageBox *box) override
-    {
-        headings.append(box->headerLabel()->text());
-        messages.append(box->messageLabel()->text());
-        const QString wanted = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
-        for (int slot = 0; slot < box->buttonCount(); ++slot)
-            if (box->button(slot)->text().remove('&') == wanted) {
-                box->button(slot)->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << wanted.toStdString();
-        box->reject();
-    }
-
-    QStringList headings;
-    QStringList messages;
-
-private:
-    QStringList m_buttons;
-};
 
 // A solution whose folder is a regular file, so nothing can be written
 // below it (a read-only folder would not stop root).

@@ -1,0 +1,54 @@
+// The editor interface: every open document (the code editor, the binary
+// editor) is handled by the main window through it. The main window and the
+// lists below the editors' level only reach it through qobject_cast and
+// virtual calls, so this header brings them no link dependency upward.
+#pragma once
+
+#include "foundation/path.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class Edit
+{
+public:
+    // The read-only mode: 0 editable, 1 the file is write-protected (editing
+    // asks first), 2 locked.
+    using ModState = int;
+
+    // Tells the main window, when there is one, that its set of editors
+    // changed.
+    virtual ~Edit();
+
+    virtual int sizeOnDisk() { return -1; }
+    virtual int numberOfLines() { return -1; }
+    virtual Path fileName() const = 0;
+    // A mode 2 editor keeps its mode unless forced.
+    virtual void setReadOnlyMode(ModState mode, bool force) = 0;
+    // Follows the file: write-protected gives 1, writable 0 (not forced).
+    // Nothing changes while the file does not exist.
+    virtual void updateReadOnlyMode();
+    virtual bool load(const Path &path) = 0;
+    virtual bool modified() = 0;
+    virtual bool readOnly() = 0;
+    virtual void resetModified() = 0;
+    virtual bool canEdit() { return !readOnly(); }
+    // The position text of the status bar; null when the editor has none.
+    virtual QString statusText() { return QString(); }
+    virtual bool save() = 0;
+    // Asks about unsaved changes: 1 go on (nothing to save, or saved),
+    // 0 go on without saving, -1 stop (cancelled, or the save failed).
+    virtual int checkSave();
+    // False when the editor refuses to close.
+    virtual bool close(bool force) = 0;
+    virtual void setCaption(const QString &caption) = 0;
+    // The main window's command numbers (2 save, 17 copy, 41 undo, ...).
+    virtual bool isCommandEnabled(int command) = 0;
+
+    // The file's modification time at the last load or save.
+    QDateTime fileTime;
+};
+
+#define Edit_iid "org.zorvan.Edit"
+Q_DECLARE_INTERFACE(Edit, Edit_iid)
