@@ -3,16 +3,20 @@
 // refreshSourceControlStatus to "Source control information is now up to
 // date" over a tree of one item per file, interleaved with a plain
 // `git status --porcelain=v2` of the same working copy.
+// Then, without git, the two things the user waits for while working: the
+// source-control actions following the current item (the solution item over
+// the whole tree), and the pending-changes window following status updates.
 #include "gui/lists/zorvanlistview.h"
 #include "project/buildlog.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectwindow.h"
 #include "sourcecontrol/gitprovider.h"
+#include "sourcecontrol/pendingchangeswindow.h"
 #include "sourcecontrol/projectsourcecontrol.h"
 #include "sourcecontrol/sourcecontrol.h"
+#include "sourcecontrol/sourcecontrolactions.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -128,6 +133,97 @@ void BM_RefreshWholeTree(benchmark::State &state)
 }
 BENCHMARK(BM_RefreshWholeTree)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// A solution item with `count` controlled file items below it in folders of
+// 100; every tenth file is modified. No files on disk: nothing here asks.
+struct RecordTree
+{
+    explicit RecordTree(int count) : tree(&window)
+    {
+        window.vcsActive = true;
+        solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "bench");
+        solution->setPath(Path("/bench/bench.hvProject"));
+        solution->vcs.state = VcsRecord::Controlled;
+        solution->vcs.flags = 0x1;
+        solution->vcs.workingCopyPath = "bench.hvProject";
+        for (int i = 0; i < count; ++i) {
+            VcsRecord record;
+            record.state = VcsRecord::Controlled;
+            record.flags = i % 10 == 0 ? 0x5 : 0x1;
+            record.workingCopyPath = QStringLiteral("module%1/file%2.c").arg(i / 100).arg(i);
+            records.push_back(record);
+            auto *item = new ProjectItem(solution, last, ProjectItem::FileItem,
+                                         record.workingCopyPath.section('/', -1));
+            item->setPath(Path("/bench/" + record.workingCopyPath));
+            item->vcs = record;
+            last = item;
+        }
+    }
+    ProjectWindow window;
+    ProjectSourceControl tree;
+    ProjectItem *solution = nullptr;
+    Q3ListViewItem *last = nullptr;
+    std::vector<VcsRecord> records;
+};
+
+void BM_UpdateActionsOverTheWholeTree(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    RecordTree records(count);
+    SourceControlActions actions;
+    records.tree.setActions(&actions);
+    records.window.tree()->setCurrentItem(records.solution);
+    for (auto _ : state)
+        records.tree.updateSourceControlActions();
+    if (actions.operations[0x10]->text() != QStringLiteral("Commit... (%1 files)").arg(count / 10))
+        state.SkipWithError("wrong commit count");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UpdateActionsOverTheWholeTree)->Arg(5000)->Arg(20000)->Arg(80000)
+    ->Unit(benchmark::kMillisecond);
+
+// Every file's record turns pending (a row is appended), then the records
+// go clean again in random order (each row removed), one status update at a
+// time; a tenth of the rows are selected.
+void BM_PendingRowUpdates(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    RecordTree records(count);
+    PendingChangesWindow window(&records.tree);
+    // The records are made before the clock runs: only the window's work is
+    // timed.
+    std::vector<VcsRecord> pending;
+    std::vector<VcsRecord> clean;
+    for (const VcsRecord &record : records.records) {
+        pending.push_back(record);
+        pending.back().flags = 0x5;
+    }
+    std::vector<int> order(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::mt19937 random(7);
+    std::shuffle(order.begin(), order.end(), random);
+    for (int i : order) {
+        clean.push_back(records.records[size_t(i)]);
+        clean.back().flags = 0x1;
+    }
+    for (auto _ : state) {
+        for (const VcsRecord &record : pending)
+            window.updateItem(record);
+        int n = 0;
+        for (Q3ListViewItem *row = window.list()->firstChild(); row; row = row->nextSibling())
+            if (++n % 10 == 0)
+                row->setSelected(true);
+        for (const VcsRecord &record : clean)
+            window.updateItem(record);
+        // The actions are counted again once the sweep is over.
+        QCoreApplication::processEvents();
+        if (window.list()->childCount() != 0)
+            state.SkipWithError("rows left");
+    }
+    state.SetItemsProcessed(state.iterations() * count * 2);
+}
+BENCHMARK(BM_PendingRowUpdates)->Arg(1250)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include "sourcecontrol/sourcecontrolprovider.h"
 
 #include <QAction>
+#include <QTimer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 PendingChangesWindow *pendingChangesWindow = nullptr;
@@ -94,31 +96,32 @@ void PendingChangesWindow::updateItem(const VcsRecord &record)
     if (pending) {
         if (found != m_rows.end())
             return;
-        auto *row = new PendingChangesItem(m_list, m_last, record,
+        auto *row = new PendingChangesItem(m_list, m_list->lastTopLevelItem(), record,
             m_tree ? m_tree->repositoryPath(record.workingCopyPath) : record.workingCopyPath);
         m_rows.insert(record.workingCopyPath, row);
-        m_last = row;
         return;
     }
     if (found == m_rows.end())
         return;
     PendingChangesItem *row = found.value();
     m_rows.erase(found);
-    if (row == m_last) {
-        // The row above becomes the last one; rows are only ever appended.
-        Q3ListViewItem *above = row->itemAbove();
-        while (above && above->parent())
-            above = above->itemAbove();
-        m_last = static_cast<PendingChangesItem *>(above);
-    }
+    // Only a selected row changes what the actions apply to, and a status
+    // sweep may drop thousands of them: the actions are counted again once,
+    // when the sweep has returned to the event loop.
+    const bool selected = row->isSelected();
     delete row;
-    selectionChanged();
+    if (selected && !m_recountQueued) {
+        m_recountQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_recountQueued = false;
+            selectionChanged();
+        });
+    }
 }
 
 void PendingChangesWindow::clear()
 {
     m_rows.clear();
-    m_last = nullptr;
     m_list->clear();
     selectionChanged();
 }

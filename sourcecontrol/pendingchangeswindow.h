@@ -63,7 +63,7 @@ private:
     ZorvanListView *m_list;
     SourceControlActions *m_actions;
     QHash<QString, PendingChangesItem *> m_rows;
-    PendingChangesItem *m_last = nullptr;
+    bool m_recountQueued = false;
 };
 
 // The one window, null until the host makes it.
