@@ -36,4 +36,27 @@ public:
     virtual void setData(const QByteArray &data) = 0;
     virtual bool isModified() const = 0;
     virtual void clearModified() = 0;
+
+    // A run of insertByte calls at position, position + 1, ... in one step; a
+    // store that can do it cheaper (one move of the following bytes) says so.
+    virtual bool insertBytes(uint32_t position, const QByteArray &bytes)
+    {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (!insertByte(position + uint32_t(i), uint8_t(bytes.at(i))))
+                return false;
+        return true;
+    }
+    // The first position in [from, to) holding the byte, or -1; unlike
+    // indexOf it reaches positions beyond the int range.
+    virtual int64_t find(uint8_t byte, uint32_t from, uint32_t to) const
+    {
+        for (uint32_t p = from; p < to && p < size(); ++p) {
+            uint8_t b = 0;
+            bool valid = false;
+            byteAt(p, b, valid);
+            if (valid && b == byte)
+                return p;
+        }
+        return -1;
+    }
 };

@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,8 +31,27 @@ FileBinaryEdit::FileBinaryEdit(const Path &path) : m_path(path)
     // A file that does not exist yet is not writable either.
     m_readOnly = m_fixedSize = !path.isWritable();
     QFile file(path.filePath());
-    if (file.open(QIODevice::ReadOnly))
-        m_data = file.readAll();
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 length = file.size();
+    if (length >= qint64(sizeLimit)) {
+        m_tooLarge = true;
+        return;
+    }
+    // Read straight into the store: a second copy of a large file would
+    // double the memory it takes to open it.
+    ByteGapBuffer bytes = ByteGapBuffer::zeroed(length);
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 n = file.read(bytes.rawData() + done, length - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == length)
+        m_data = std::move(bytes);
+    else
+        m_data = ByteGapBuffer::fromByteArray(QByteArray(bytes.rawData(), done));
 }
 
 void FileBinaryEdit::byteAt(uint32_t position, uint8_t &byte, bool &valid) const
@@ -39,25 +60,38 @@ void FileBinaryEdit::byteAt(uint32_t position, uint8_t &byte, bool &valid) const
     byte = valid ? uint8_t(m_data.at(qsizetype(position))) : 0;
 }
 
+void FileBinaryEdit::setData(const QByteArray &data)
+{
+    m_data = ByteGapBuffer::fromByteArray(data.left(qsizetype(sizeLimit) - 1));
+}
+
 bool FileBinaryEdit::overwriteByte(uint32_t position, uint8_t byte)
 {
     if (m_readOnly || position >= size())
         return false;
-    m_data[qsizetype(position)] = char(byte);
+    m_data.set(qsizetype(position), char(byte));
     m_modified = true;
     return true;
 }
 
 bool FileBinaryEdit::insertByte(uint32_t position, uint8_t byte)
 {
+    const char c = char(byte);
+    return insertBytes(position, QByteArray::fromRawData(&c, 1));
+}
+
+bool FileBinaryEdit::insertBytes(uint32_t position, const QByteArray &bytes)
+{
     if (m_fixedSize)
         return false;
-    if (position < size()) {
-        m_data.insert(qsizetype(position), char(byte));
-    } else {
-        m_data.resize(qsizetype(position) + 1, '\0');
-        m_data[qsizetype(position)] = char(byte);
-    }
+    const qint64 grownSize = qint64(std::max(position, size())) + bytes.size();
+    if (grownSize >= qint64(sizeLimit))
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    if (position > size())
+        m_data.resize(qsizetype(position));
+    m_data.insert(qsizetype(position), bytes.constData(), bytes.size());
     m_modified = true;
     return true;
 }
@@ -69,7 +103,7 @@ bool FileBinaryEdit::removeByte(uint32_t position)
         // removal leaves behind.
         if (m_readOnly || position >= size())
             return false;
-        m_data[qsizetype(position)] = '\0';
+        m_data.set(qsizetype(position), '\0');
         m_modified = true;
         return true;
     }
@@ -101,17 +135,22 @@ bool FileBinaryEdit::setFixedSize(bool fixedSize)
 
 bool FileBinaryEdit::resize(uint32_t count)
 {
-    if (m_fixedSize)
+    if (m_fixedSize || count >= sizeLimit)
         return false;
-    m_data.resize(qsizetype(count), '\0');
+    m_data.resize(qsizetype(count));
     return true;
 }
 
 int FileBinaryEdit::indexOf(uint8_t byte, uint32_t start) const
 {
-    if (start >= size())
-        return -1;
-    return int(m_data.indexOf(char(byte), qsizetype(start)));
+    const int64_t at = find(byte, start, size());
+    // A hit beyond the int range cannot be told apart from "none" here.
+    return at > INT_MAX ? -1 : int(at);
+}
+
+int64_t FileBinaryEdit::find(uint8_t byte, uint32_t from, uint32_t to) const
+{
+    return m_data.indexOf(char(byte), qsizetype(from), qsizetype(to));
 }
 
 // The bytes go to a sibling that replaces the file only when every byte was
@@ -129,19 +168,20 @@ bool FileBinaryEdit::writeTo(const Path &path)
             debugPrintf("error", 1, "Can't open %s for writing", target.constData());
         return false;
     }
-    const char *p = m_data.constData();
-    qsizetype left = m_data.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok) {
+    const auto writeAll = [fd](const char *p, qsizetype left) {
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
             p += n;
             left -= n;
         }
-    }
+        return true;
+    };
+    bool ok = writeAll(m_data.firstRun(), m_data.firstRunSize())
+        && writeAll(m_data.secondRun(), m_data.secondRunSize());
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && exists)

@@ -3,12 +3,18 @@
 #pragma once
 
 #include "binaryedit/binaryeditinterface.h"
+#include "binaryedit/bytegapbuffer.h"
 
 #include <functional>
 
 class FileBinaryEdit : public BinaryEditInterface
 {
 public:
+    // Positions are 32-bit and the editor treats positions just below the
+    // 32-bit limit as steps below 0, so the data stay below this size: a
+    // longer file is not read, and no edit grows the data to it.
+    static constexpr uint32_t sizeLimit = 0xFFFF0000u;
+
     explicit FileBinaryEdit(const Path &path = Path());
 
     uint32_t size() const override { return uint32_t(m_data.size()); }
@@ -28,11 +34,16 @@ public:
     bool resize(uint32_t count) override;
     int indexOf(uint8_t byte) const override { return indexOf(byte, 0); }
     int indexOf(uint8_t byte, uint32_t start) const override;
-    void setData(const QByteArray &data) override { m_data = data; }
+    // Data at or above the size limit are cut to just below it.
+    void setData(const QByteArray &data) override;
     bool isModified() const override { return m_modified; }
     void clearModified() override { m_modified = false; }
+    bool insertBytes(uint32_t position, const QByteArray &bytes) override;
+    int64_t find(uint8_t byte, uint32_t from, uint32_t to) const override;
 
-    const QByteArray &data() const { return m_data; }
+    QByteArray data() const { return m_data.toByteArray(); }
+    // The file was not read because it is at or above the size limit.
+    bool tooLarge() const { return m_tooLarge; }
 
     // Asked before saving under a new name whether to go on (replacing an
     // existing file, creating a missing folder); when unset, the checked
@@ -43,9 +54,10 @@ public:
 private:
     bool writeTo(const Path &path);
 
-    QByteArray m_data;
+    ByteGapBuffer m_data;
     Path m_path;
     bool m_readOnly = false;
     bool m_fixedSize = false;
     bool m_modified = false;
+    bool m_tooLarge = false;
 };

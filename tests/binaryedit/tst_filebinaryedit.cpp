@@ -1,4 +1,5 @@
 #include "binaryedit/binaryeditaction.h"
+#include "binaryedit/bytegapbuffer.h"
 #include "binaryedit/filebinaryedit.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/zorvanmessagebox.h"
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +197,103 @@ TEST(BinaryEditHistory, UndoRedoAndRecordingAfterUndo)
     history.record(BinaryEditAction::Overwrite, 0, 'i', 'j');
     EXPECT_EQ(history.actions().size(), 3);
     EXPECT_FALSE(history.redo(edit).applied);
+}
+
+// Edits at scattered and neighbouring points, each checked against the same
+// edit on a plain byte array.
+struct GapEditRow
+{
+    const char *name;
+    unsigned seed;
+    int spread; // how far apart successive edit points may be
+};
+
+class GapBufferEdits : public testing::TestWithParam<GapEditRow>
+{
+};
+
+TEST_P(GapBufferEdits, MatchPlainArrayEdits)
+{
+    std::mt19937 random(GetParam().seed);
+    QByteArray plain("0123456789abcdef");
+    ByteGapBuffer buffer = ByteGapBuffer::fromByteArray(plain);
+    qsizetype point = 8;
+    for (int step = 0; step < 2000; ++step) {
+        const int delta = int(random() % (2 * GetParam().spread + 1)) - GetParam().spread;
+        point = std::clamp<qsizetype>(point + delta, 0, plain.size());
+        const char byte = char('A' + random() % 26);
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            plain.insert(point, byte);
+            buffer.insert(point, &byte, 1);
+            break;
+        case 2:
+            if (point < plain.size()) {
+                plain.remove(point, 1);
+                buffer.remove(point, 1);
+            }
+            break;
+        case 3:
+            if (point < plain.size()) {
+                plain[point] = byte;
+                buffer.set(point, byte);
+            }
+            break;
+        default: {
+            const qsizetype from = point / 2;
+            const qsizetype hit = plain.indexOf(byte, from);
+            ASSERT_EQ(buffer.indexOf(byte, from, buffer.size()), hit) << "step " << step;
+        }
+        }
+        ASSERT_EQ(buffer.size(), plain.size());
+    }
+    EXPECT_EQ(buffer.toByteArray(), plain);
+    buffer.resize(plain.size() + 5);
+    EXPECT_EQ(buffer.toByteArray(), plain + QByteArray(5, '\0'));
+    buffer.resize(3);
+    EXPECT_EQ(buffer.toByteArray(), plain.left(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, GapBufferEdits,
+    testing::Values(GapEditRow { "Neighbouring", 1, 1 }, GapEditRow { "Scattered", 2, 400 },
+                    GapEditRow { "Mixed", 3, 20 }),
+    [](const testing::TestParamInfo<GapEditRow> &info) { return std::string(info.param.name); });
+
+TEST(FileBinaryEdit, BlockInsertIsOneInsertOfEveryByte)
+{
+    QTemporaryDir dir;
+    FileBinaryEdit edit(Path(makeFile(dir, "a.bin", "abcd")));
+    EXPECT_TRUE(edit.insertBytes(2, "XYZ"));
+    EXPECT_EQ(edit.data(), QByteArray("abXYZcd"));
+    EXPECT_TRUE(edit.insertBytes(9, "!"));
+    EXPECT_EQ(edit.data(), QByteArray("abXYZcd\0\0!", 10));
+    EXPECT_EQ(edit.find('!', 0, 10), 9);
+    EXPECT_EQ(edit.find('!', 0, 9), -1);
+    edit.setFixedSize(true);
+    EXPECT_FALSE(edit.insertBytes(0, "q"));
+    EXPECT_EQ(edit.size(), 10u);
+}
+
+TEST(FileBinaryEdit, FilesAtTheSizeLimitAreNotRead)
+{
+    // A sparse file takes no room on disk, and the store must not read it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.bin");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(FileBinaryEdit::sizeLimit)));
+    file.close();
+    FileBinaryEdit edit { Path(path) };
+    EXPECT_TRUE(edit.tooLarge());
+    EXPECT_EQ(edit.size(), 0u);
+
+    FileBinaryEdit small(Path(makeFile(dir, "s.bin", "ab")));
+    EXPECT_FALSE(small.tooLarge());
+    EXPECT_FALSE(small.resize(FileBinaryEdit::sizeLimit));
+    EXPECT_FALSE(small.insertByte(FileBinaryEdit::sizeLimit - 1, 1));
+    EXPECT_EQ(small.size(), 2u);
 }
 
 } // namespace
