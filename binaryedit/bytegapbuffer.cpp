@@ -15,10 +15,10 @@ ByteGapBuffer &ByteGapBuffer::operator=(const ByteGapBuffer &other)
     return *this;
 }
 
-ByteGapBuffer ByteGapBuffer::zeroed(qsizetype count)
+ByteGapBuffer ByteGapBuffer::uninitialized(qsizetype count)
 {
     ByteGapBuffer buffer;
-    buffer.m_bytes.reset(new char[size_t(std::max<qsizetype>(count, 1))]());
+    buffer.m_bytes.reset(new char[size_t(std::max<qsizetype>(count, 1))]);
     buffer.m_capacity = count;
     buffer.m_gapStart = buffer.m_gapEnd = count;
     return buffer;
@@ -26,7 +26,7 @@ ByteGapBuffer ByteGapBuffer::zeroed(qsizetype count)
 
 ByteGapBuffer ByteGapBuffer::fromByteArray(const QByteArray &bytes)
 {
-    ByteGapBuffer buffer = zeroed(bytes.size());
+    ByteGapBuffer buffer = uninitialized(bytes.size());
     if (!bytes.isEmpty())
         std::memcpy(buffer.m_bytes.get(), bytes.constData(), size_t(bytes.size()));
     return buffer;

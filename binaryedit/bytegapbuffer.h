@@ -18,9 +18,9 @@ public:
     ByteGapBuffer(ByteGapBuffer &&) noexcept = default;
     ByteGapBuffer &operator=(ByteGapBuffer &&) noexcept = default;
 
-    // Room for count bytes, all zero; the caller fills them through rawData()
-    // (a reader that wants no intermediate copy).
-    static ByteGapBuffer zeroed(qsizetype count);
+    // Room for count bytes, not yet set: the caller fills them through
+    // rawData() (a reader that wants no intermediate copy).
+    static ByteGapBuffer uninitialized(qsizetype count);
     static ByteGapBuffer fromByteArray(const QByteArray &bytes);
 
     qsizetype size() const { return m_capacity - gap(); }
@@ -41,8 +41,8 @@ public:
     qsizetype firstRunSize() const { return m_gapStart; }
     const char *secondRun() const { return m_bytes.get() + m_gapEnd; }
     qsizetype secondRunSize() const { return m_capacity - m_gapEnd; }
-    // Valid while nothing is inserted or removed; only right after zeroed()
-    // is it one run of size() bytes.
+    // Valid while nothing is inserted or removed; only right after
+    // uninitialized() is it one run of size() bytes.
     char *rawData() { return m_bytes.get(); }
 
     QByteArray toByteArray() const;

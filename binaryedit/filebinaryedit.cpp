@@ -40,7 +40,7 @@ FileBinaryEdit::FileBinaryEdit(const Path &path) : m_path(path)
     }
     // Read straight into the store: a second copy of a large file would
     // double the memory it takes to open it.
-    ByteGapBuffer bytes = ByteGapBuffer::zeroed(length);
+    ByteGapBuffer bytes = ByteGapBuffer::uninitialized(length);
     qint64 done = 0;
     while (done < length) {
         const qint64 n = file.read(bytes.rawData() + done, length - done);
@@ -48,10 +48,10 @@ FileBinaryEdit::FileBinaryEdit(const Path &path) : m_path(path)
             break;
         done += n;
     }
-    if (done == length)
-        m_data = std::move(bytes);
-    else
-        m_data = ByteGapBuffer::fromByteArray(QByteArray(bytes.rawData(), done));
+    // A file that shrank while it was read keeps what was read.
+    if (done < length)
+        bytes.resize(done);
+    m_data = std::move(bytes);
 }
 
 void FileBinaryEdit::byteAt(uint32_t position, uint8_t &byte, bool &valid) const
