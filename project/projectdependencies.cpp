@@ -201,19 +201,6 @@ void ProjectSystem::packageDependencies(ProjectElement *solution, const QString 
     }
 }
 
-QList<ProjectElement *> ProjectSystem::sourceFiles(ProjectElement *project)
-{
-    QList<ProjectElement *> files;
-    walkSubtree(project, [&](ProjectElement *e) {
-        if (e->kind == ProjectElement::File) {
-            files.append(e);
-            return false;
-        }
-        return e == project || e->kind == ProjectElement::Folder;
-    });
-    return files;
-}
-
 QList<ProjectElement *> ProjectSystem::compiledSourceFiles(ProjectElement *project,
                                                            const QString &configuration) const
 {

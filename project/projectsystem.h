@@ -201,6 +201,9 @@ public:
                                unsigned flags);
     virtual bool isBuiltAsOneStep(ProjectElement *element, const QString &configuration,
                                   bool option);
+    // The files the file's build in the configuration also reads (headers,
+    // included sources), as absolute paths; none by default.
+    virtual QStringList dependencyFiles(ProjectElement *file, const QString &configuration);
     // The name under which an exported makefile builds the project.
     virtual QString targetName(ProjectElement *project, const QString &configuration);
 
@@ -256,8 +259,18 @@ public:
     // each once.
     void packageDependencies(ProjectElement *solution, const QString &configuration,
                              QStringList &packages);
-    // The file elements below the project, in tree order.
-    static QList<ProjectElement *> sourceFiles(ProjectElement *project);
+    // The file elements below the element, in tree order; empty for none.
+    static QList<ProjectElement *> sourceFiles(ProjectElement *element);
+    // Appends the file elements of the chain that starts at first (each
+    // element's subtree before the element itself), all levels entered.
+    static void collectFiles(QList<ProjectElement *> &list, ProjectElement *first);
+    // The absolute paths of the files below the element in the configuration,
+    // with the host's dependency files when asked; sorted, each once.
+    QStringList fileNames(ProjectElement *element, const QString &configuration,
+                          bool withDependencies);
+    // Appends the paths for the chain that starts at first, unsorted.
+    void collectFileNames(QStringList &list, ProjectElement *first, const QString &configuration,
+                          bool withDependencies);
     // The C and C++ files that building the project and its dependencies
     // compiles, projects in dependency order.
     QList<ProjectElement *> compiledSourceFiles(ProjectElement *project,
@@ -530,7 +543,8 @@ QString configurationPropertyValue(const ProjectElement *element,
                                    const PropertyClass *propertyClass,
                                    const QString &configuration);
 
-// The name of a target platform code, or the code in decimal.
+// The display name of a target platform code (by its low byte); null for a
+// code without one.
 QString targetPlatformName(int code);
 
 // Whether the whole name matches one of the wildcard patterns (case-sensitive).

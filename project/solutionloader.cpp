@@ -60,20 +60,6 @@ QString quotedName(const QString &name)
 
 } // namespace
 
-QString targetPlatformName(int code)
-{
-    switch (code) {
-    case 8:
-        return QStringLiteral("Linux");
-    case 9:
-        return QStringLiteral("Windows");
-    case 10:
-        return QStringLiteral("macOS");
-    default:
-        return QString::number(code);
-    }
-}
-
 void ProjectSystem::resetSolution()
 {
 }
@@ -297,8 +283,10 @@ void ProjectSystem::loadSolution(const QString &path, ProjectFileNotFoundErrorHa
         const int target = root->property(QStringLiteral("target")).toInt(&ok, 10);
         if (ok && target != 0 && target != ownTarget) {
             forget();
-            throw SolutionLoadError(path, QStringLiteral("invalid solution target (")
-                                                  + targetPlatformName(target)
+            QString platform = targetPlatformName(target);
+            if (platform.isNull())
+                platform = QString::number(target);
+            throw SolutionLoadError(path, QStringLiteral("invalid solution target (") + platform
                                                   + QLatin1Char(')'));
         }
     }

@@ -1,4 +1,5 @@
-// Packing a solution with its files into one archive.
+// Packing a solution with its files into one archive, and the file and
+// platform queries around it.
 
 #include "project/projectsystem.h"
 
@@ -6,8 +7,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -31,7 +34,93 @@ void addOnce(PackageArchive &archive, const QString &diskPath, const QString &na
         archive.addFile(diskPath, name);
 }
 
+// Display names of the target codes 1 to 20.
+constexpr std::array<const char *, 20> targetPlatformNames {
+        "ARM",          "AVR",          "MSP430",         "8051",
+        "RISC-V",       "MIPS",         "PowerPC",        "Linux",
+        "Windows",      "macOS",        "Xtensa",         "x86",
+        "x86-64",       "AArch64",      "Smart card",     "Java Card",
+        "Secure element", "Virtual machine", "Bytecode machine", "Simulator",
+};
+
 } // namespace
+
+QString targetPlatformName(int code)
+{
+    const int index = (code & 0xff) - 1;
+    if (index < 0 || index >= int(targetPlatformNames.size()))
+        return {};
+    return QString::fromLatin1(targetPlatformNames[index]);
+}
+
+QList<ProjectElement *> ProjectSystem::sourceFiles(ProjectElement *element)
+{
+    QList<ProjectElement *> files;
+    if (element)
+        collectFiles(files, element->firstChildElement());
+    return files;
+}
+
+void ProjectSystem::collectFiles(QList<ProjectElement *> &list, ProjectElement *first)
+{
+    // An explicit stack, so that a deeply nested tree read from a file cannot
+    // exhaust the call stack; an entry is taken off once its subtree is done.
+    struct Entry
+    {
+        ProjectElement *element;
+        bool entered;
+    };
+    QVarLengthArray<Entry, 64> pending;
+    QVarLengthArray<ProjectElement *, 16> chain;
+    const auto pushChain = [&](ProjectElement *start) {
+        chain.clear();
+        for (ProjectElement *e = start; e; e = e->nextSiblingElement())
+            chain.append(e);
+        for (qsizetype i = chain.size(); i-- > 0;)
+            pending.append({chain[i], false});
+    };
+    pushChain(first);
+    while (!pending.isEmpty()) {
+        if (!pending.last().entered) {
+            pending.last().entered = true;
+            pushChain(pending.last().element->firstChildElement());
+            continue;
+        }
+        ProjectElement *element = pending.last().element;
+        pending.removeLast();
+        if (element->kind == ProjectElement::File)
+            list.append(element);
+    }
+}
+
+QStringList ProjectSystem::dependencyFiles(ProjectElement *, const QString &)
+{
+    return {};
+}
+
+void ProjectSystem::collectFileNames(QStringList &list, ProjectElement *first,
+                                     const QString &configuration, bool withDependencies)
+{
+    QList<ProjectElement *> files;
+    collectFiles(files, first);
+    for (ProjectElement *file : std::as_const(files)) {
+        list.append(elementPath(file, configuration).absFilePath());
+        if (withDependencies)
+            list.append(dependencyFiles(file, configuration));
+    }
+}
+
+QStringList ProjectSystem::fileNames(ProjectElement *element, const QString &configuration,
+                                     bool withDependencies)
+{
+    QStringList names;
+    if (!element)
+        return names;
+    collectFileNames(names, element->firstChildElement(), configuration, withDependencies);
+    names.sort(Qt::CaseSensitive);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
 
 void ProjectSystem::addFilesToArchive(const QString &baseDirectory, ProjectElement *element,
                                       PackageArchive &archive)

@@ -97,6 +97,26 @@ TEST_F(RealBuildTest, GccBuildsEveryProgramThenIsUpToDate)
     EXPECT_TRUE(journal.isEmpty()) << qPrintable(journal.join('\n'));
 }
 
+TEST_F(RealBuildTest, FileNamesWithDependenciesListTheHeadersGccRead)
+{
+    ProjectElement *app = addProject("App", 2);
+    writeFile(root + "/App/f1.c", "#include \"shared.h\"\n#include \"my dir/odd$name.h\"\n"
+                                  "int f1(void) { return SHARED; }\n");
+    writeFile(root + "/App/shared.h", "#define SHARED 1\n");
+    writeFile(root + "/App/my dir/odd$name.h", "\n");
+    host.compiler = {"gcc", "-MMD"};
+    host.mapProjects();
+    makeSlots(1);
+    ASSERT_EQ(host.build(app, "Debug", 1, pointers.data(), &idler, 0), ProjectSystem::BuildDone);
+    ProjectHost::addFile(ProjectHost::addFolder(app, "again"), "f1.c");
+
+    const QString dir = root + "/App/";
+    EXPECT_EQ(host.fileNames(app, "Debug", false), (QStringList{dir + "f0.c", dir + "f1.c"}));
+    EXPECT_EQ(host.fileNames(app, "Debug", true),
+              (QStringList{dir + "f0.c", dir + "f1.c", dir + "my dir/odd$name.h",
+                           dir + "shared.h"}));
+}
+
 TEST_F(RealBuildTest, CompileErrorFailsTheBuild)
 {
     ProjectElement *app = addProject("App", 3);

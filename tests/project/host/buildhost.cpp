@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 BuildHost::BuildHost(QObject *parent)
@@ -33,6 +34,56 @@ unsigned BuildHost::stepFlags(ProjectElement *, const QString &, unsigned)
 bool BuildHost::isBuiltAsOneStep(ProjectElement *element, const QString &, bool)
 {
     return oneStep && element && element->kind == ProjectElement::Project;
+}
+
+QStringList BuildHost::dependencyFiles(ProjectElement *file, const QString &configuration)
+{
+    if (!file || file->kind != ProjectElement::File)
+        return {};
+    const QString object = objectFile(file, configuration);
+    QFile rules(object.left(object.size() - 2) + QLatin1String(".d"));
+    if (!rules.open(QIODevice::ReadOnly))
+        return {};
+    // The first rule, continuation lines joined: "object: source header...".
+    QString text;
+    for (const QByteArray &line : rules.readAll().split('\n')) {
+        const QString part = QString::fromLocal8Bit(line);
+        const bool continued = part.endsWith(QLatin1Char('\\'));
+        text += continued ? part.chopped(1) + QLatin1Char(' ') : part;
+        if (!continued)
+            break;
+    }
+    const qsizetype colon = text.indexOf(QLatin1String(": "));
+    if (colon < 0)
+        return {};
+    // Prerequisites are split at blanks that no backslash escapes; "$$" is a '$'.
+    QStringList names;
+    QString name;
+    for (qsizetype i = colon + 2; i <= text.size(); ++i) {
+        const QChar c = i < text.size() ? text.at(i) : QChar(u' ');
+        if (c == u'\\' && i + 1 < text.size() && text.at(i + 1) == u' ') {
+            name += u' ';
+            ++i;
+        } else if (c == u'$' && i + 1 < text.size() && text.at(i + 1) == u'$') {
+            name += u'$';
+            ++i;
+        } else if (c == u' ' || c == u'\t') {
+            if (!name.isEmpty())
+                names.append(name);
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    const QString source = elementPath(file, configuration).absFilePath();
+    const QDir sourceDirectory = QFileInfo(source).absoluteDir();
+    QStringList files;
+    for (const QString &prerequisite : std::as_const(names)) {
+        const QString path = QDir::cleanPath(sourceDirectory.absoluteFilePath(prerequisite));
+        if (path != source)
+            files.append(path);
+    }
+    return files;
 }
 
 bool BuildHost::generateBuildStep(ProjectElement *element, const QString &configuration,
@@ -80,17 +131,7 @@ bool BuildHost::generateFile(ProjectElement *file, const QString &configuration,
 bool BuildHost::generateProject(ProjectElement *project, const QString &configuration,
                                 Builder *builder, unsigned flags)
 {
-    QList<ProjectElement *> files;
-    const std::function<void(ProjectElement *)> collect = [&](ProjectElement *node) {
-        for (ProjectElement *child = node->firstChildElement(); child;
-             child = child->nextSiblingElement()) {
-            if (child->kind == ProjectElement::File)
-                files.append(child);
-            else if (child->kind == ProjectElement::Folder)
-                collect(child);
-        }
-    };
-    collect(project);
+    const QList<ProjectElement *> files = sourceFiles(project);
 
     // The begin-of-build question (check only): is anything out of date?
     if ((flags & (BuildFlags::Check | BuildFlags::CheckOnly))

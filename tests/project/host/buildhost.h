@@ -29,6 +29,10 @@ public:
                        unsigned flags) override;
     bool isBuiltAsOneStep(ProjectElement *element, const QString &configuration,
                           bool option) override;
+    // The prerequisites other than the source itself that the compiler wrote
+    // next to the object ("<base>.d", from a compiler given -MMD); none when
+    // there is no such file.
+    QStringList dependencyFiles(ProjectElement *file, const QString &configuration) override;
 
     // Where a file's object goes: "<project folder>/obj/<base>.o"; the
     // project's program is "<project folder>/<project name>".
