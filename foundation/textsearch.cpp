@@ -1,5 +1,7 @@
 #include "foundation/textsearch.h"
 
+#include "foundation/wildcard.h"
+
 namespace {
 
 bool isIdentifierChar(QChar c)
@@ -8,37 +10,289 @@ bool isIdentifierChar(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+bool isOctalDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '7';
+}
+
+bool isDecimalDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+QString escapedLiteral(const QString &text)
+{
+    static const QString special = QStringLiteral("\\{}[]():?^$.+*,|");
+    QString escaped;
+    escaped.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (special.contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The digits of an escape's number: up to `limit` of them from `start`.
+qsizetype digitRun(const QString &text, qsizetype start, qsizetype limit, bool (*digit)(QChar))
+{
+    qsizetype end = start;
+    while (end < text.size() && end - start < limit && digit(text[end]))
+        ++end;
+    return end - start;
+}
+
+// Rewrites the forms that the find fields have always accepted and PCRE2
+// reads otherwise: "{,n}" (PCRE2 10.42 takes it as text, and the pattern menu
+// inserts it), "\xhhhh" (PCRE2 takes two digits) and "\0ooo" (PCRE2 takes
+// two more octal digits). Escapes, quoted runs and character classes are
+// stepped over as PCRE2 reads them, so a "{" in them stays a character.
+QString pcrePatternOf(const QString &pattern)
+{
+    QString out;
+    out.reserve(pattern.size() + 8);
+    const qsizetype n = pattern.size();
+    bool inClass = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\\') && i + 1 < n) {
+            const QChar e = pattern[i + 1];
+            if (e == QLatin1Char('x')) {
+                const qsizetype digits = digitRun(pattern, i + 2, 4, isHexDigit);
+                if (digits > 0) {
+                    out += QLatin1String("\\x{") + pattern.mid(i + 2, digits) + QLatin1Char('}');
+                    i += 1 + digits;
+                    continue;
+                }
+            } else if (e == QLatin1Char('0')) {
+                const qsizetype digits = digitRun(pattern, i + 2, 3, isOctalDigit);
+                if (digits > 0) {
+                    out += QLatin1String("\\o{") + pattern.mid(i + 2, digits) + QLatin1Char('}');
+                    i += 1 + digits;
+                    continue;
+                }
+            } else if (e == QLatin1Char('Q')) {
+                const qsizetype close = pattern.indexOf(QLatin1String("\\E"), i + 2);
+                const qsizetype end = close < 0 ? n : close + 2;
+                out += QStringView(pattern).mid(i, end - i);
+                i = end - 1;
+                continue;
+            }
+            out += c;
+            out += e;
+            ++i;
+            continue;
+        }
+        if (inClass) {
+            if (c == QLatin1Char('[') && i + 1 < n && pattern[i + 1] == QLatin1Char(':')) {
+                const qsizetype close = pattern.indexOf(QLatin1String(":]"), i + 2);
+                if (close >= 0) {
+                    out += QStringView(pattern).mid(i, close + 2 - i);
+                    i = close + 1;
+                    continue;
+                }
+            }
+            if (c == QLatin1Char(']'))
+                inClass = false;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            inClass = true;
+            out += c;
+            // A "]" first in the class (after any "^") is a member of it.
+            qsizetype j = i + 1;
+            if (j < n && pattern[j] == QLatin1Char('^'))
+                out += pattern[j++];
+            if (j < n && pattern[j] == QLatin1Char(']'))
+                out += pattern[j++];
+            i = j - 1;
+            continue;
+        }
+        out += c;
+        if (c == QLatin1Char('{') && i + 1 < n && pattern[i + 1] == QLatin1Char(',')) {
+            const qsizetype close = i + 2 + digitRun(pattern, i + 2, n, isDecimalDigit);
+            if (close < n && pattern[close] == QLatin1Char('}'))
+                out += QLatin1Char('0');
+        }
+    }
+    return out;
+}
+
+bool accepted(const QString &text, qsizetype index, qsizetype end, bool wholeWords)
+{
+    if (end <= index)
+        return false;
+    return !wholeWords
+           || ((index == 0 || !isIdentifierChar(text.at(index - 1)))
+               && (end >= text.size() || !isIdentifierChar(text.at(end))));
+}
+
+// Walks the successive matches of the line from its start that begin at or
+// before `from`, calling `take` with each candidate the search would try (the
+// last match at each start position). Stops early when `take` says so.
+template <typename Take>
+void forEachCandidateUpTo(const QRegularExpression &pattern, const QString &text, int from,
+                          Take take)
+{
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    QRegularExpressionMatch pending;
+    bool hasPending = false;
+    while (it.hasNext()) {
+        QRegularExpressionMatch next = it.next();
+        if (next.capturedStart(0) > from)
+            break;
+        if (hasPending && next.capturedStart(0) != pending.capturedStart(0))
+            take(pending);
+        pending = std::move(next);
+        hasPending = true;
+    }
+    if (hasPending)
+        take(pending);
+}
+
 } // namespace
 
-int searchRegExp(const QRegularExpression &pattern, const QString &text, int from, bool forwards,
-                 bool wholeWords, QString *matched)
+QRegularExpression buildFindRegExp(const QString &text, bool regularExpression,
+                                   bool caseSensitive, bool greedy)
 {
-    if (!pattern.isValid())
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!caseSensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    if (!(regularExpression && greedy))
+        options |= QRegularExpression::InvertedGreedinessOption;
+    return QRegularExpression(regularExpression ? pcrePatternOf(text) : escapedLiteral(text),
+                              options);
+}
+
+QRegularExpression regExpFromFindString(const QString &text, const FindParameters &options)
+{
+    return buildFindRegExp(text, options.flags & FindParameters::RegularExpression,
+                           options.flags & FindParameters::MatchCase,
+                           options.flags & FindParameters::Greedy);
+}
+
+QRegularExpression regExpFromFindParameters(const FindParameters &parameters)
+{
+    return regExpFromFindString(parameters.findText, parameters);
+}
+
+int searchRegExp(const QRegularExpression &pattern, const QString &text, int from, bool forwards,
+                 bool wholeWords, QString *matched, QRegularExpressionMatch *match)
+{
+    if (!pattern.isValid() || from < 0 || (forwards && from > text.size()))
         return -1;
-    const int length = int(text.size());
-    while (from >= 0 && from <= length) {
-        QRegularExpressionMatch match;
-        int index = -1;
-        if (forwards) {
-            match = pattern.match(text, from);
-            if (match.hasMatch())
-                index = int(match.capturedStart(0));
-        } else {
-            index = int(text.lastIndexOf(pattern, from, &match));
+    QRegularExpressionMatch found;
+    if (forwards) {
+        while (from <= text.size()) {
+            QRegularExpressionMatch candidate = pattern.match(text, from);
+            if (!candidate.hasMatch())
+                return -1;
+            const qsizetype index = candidate.capturedStart(0);
+            if (accepted(text, index, candidate.capturedEnd(0), wholeWords)) {
+                found = std::move(candidate);
+                break;
+            }
+            from = int(index) + 1;
         }
-        if (index < 0)
-            return -1;
-        const int end = index + int(match.capturedLength(0));
-        bool accepted = end > index;
-        if (accepted && wholeWords)
-            accepted = (index == 0 || !isIdentifierChar(text.at(index - 1)))
-                       && (end >= length || !isIdentifierChar(text.at(end)));
-        if (accepted) {
-            if (matched)
-                *matched = match.captured(0);
-            return index;
-        }
-        from = forwards ? index + 1 : index - 1;
+    } else {
+        forEachCandidateUpTo(pattern, text, from, [&](const QRegularExpressionMatch &candidate) {
+            if (accepted(text, candidate.capturedStart(0), candidate.capturedEnd(0), wholeWords))
+                found = candidate;
+        });
     }
-    return -1;
+    if (!found.hasMatch())
+        return -1;
+    if (matched)
+        *matched = found.captured(0);
+    const int index = int(found.capturedStart(0));
+    if (match)
+        *match = std::move(found);
+    return index;
+}
+
+int searchWithFindFlags(const QRegularExpression &pattern, const QString &text, int from,
+                        const FindParameters &options, QString *matched,
+                        QRegularExpressionMatch *match)
+{
+    return searchRegExp(pattern, text, from, !(options.flags & FindParameters::Backwards),
+                        options.flags & FindParameters::WholeWord, matched, match);
+}
+
+int countMatches(const QRegularExpression &pattern, const QString &text, int from, bool forwards,
+                 bool wholeWords)
+{
+    if (!pattern.isValid() || from < 0 || (forwards && from > text.size()))
+        return 0;
+    int count = 0;
+    if (forwards) {
+        while (from <= text.size()) {
+            const QRegularExpressionMatch candidate = pattern.match(text, from);
+            if (!candidate.hasMatch())
+                break;
+            const qsizetype index = candidate.capturedStart(0);
+            const qsizetype end = candidate.capturedEnd(0);
+            if (accepted(text, index, end, wholeWords)) {
+                ++count;
+                from = int(end);
+            } else {
+                from = int(index) + 1;
+            }
+        }
+    } else {
+        forEachCandidateUpTo(pattern, text, from, [&](const QRegularExpressionMatch &candidate) {
+            if (accepted(text, candidate.capturedStart(0), candidate.capturedEnd(0), wholeWords))
+                ++count;
+        });
+    }
+    return count;
+}
+
+void expandCaptures(const QRegularExpressionMatch &match, QString &replacement)
+{
+    if (!replacement.contains(QLatin1Char('\\')))
+        return;
+    QString expanded;
+    expanded.reserve(replacement.size());
+    const qsizetype n = replacement.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = replacement[i];
+        if (c == QLatin1Char('\\') && i + 1 < n && isDecimalDigit(replacement[i + 1])) {
+            expanded += match.captured(replacement[i + 1].unicode() - '0');
+            ++i;
+        } else {
+            expanded += c;
+        }
+    }
+    replacement = expanded;
+}
+
+QList<QRegularExpression> wildcardListFromPattern(const QString &pattern)
+{
+    QList<QRegularExpression> patterns;
+    const QChar separator = !pattern.contains(QLatin1Char(';')) && pattern.contains(QLatin1Char(' '))
+                                ? QLatin1Char(' ')
+                                : QLatin1Char(';');
+    for (const QString &part : pattern.split(separator, Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        // "*.c; ;*.h": a part of blanks alone names no file.
+        if (!trimmed.isEmpty())
+            patterns.append(wildcardRegularExpression(trimmed, Qt::CaseInsensitive));
+    }
+    return patterns;
+}
+
+bool matchesAnyWildcard(const QList<QRegularExpression> &patterns, const QString &text)
+{
+    for (const QRegularExpression &pattern : patterns) {
+        if (pattern.match(text).hasMatch())
+            return true;
+    }
+    return false;
 }
