@@ -72,6 +72,8 @@ public:
     EnvironmentPropertyValue *findWholeWord = nullptr;
     EnvironmentPropertyValue *findRegularExpression = nullptr;
     EnvironmentPropertyValue *findGreedy = nullptr; // shared by both
+    // Whether the find dialog's options panel is open.
+    EnvironmentPropertyValue *findOptionsRevealed = nullptr;
     EnvironmentPropertyValue *findInFilesHistory = nullptr;
     EnvironmentPropertyValue *findInFilesReplaceHistory = nullptr;
     EnvironmentPropertyValue *findInFilesMatchCase = nullptr;

@@ -1,0 +1,258 @@
+#include "editortools/codeeditfinddialog.h"
+
+#include "editor/codeedit.h"
+#include "editortools/findcombobox.h"
+#include "foundation/findparameters.h"
+#include "gui/disclosurepanel.h"
+#include "gui/disclosurewidget.h"
+#include "gui/titlelabel.h"
+#include "gui/zorvanframe.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/environmentpropertyvalue.h"
+#include "projectwindow/propertycheckbox.h"
+#include "projectwindow/propertyhistorycombobox.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
+{
+    return environmentSettings ? environmentSettings->*member : nullptr;
+}
+
+QPushButton *addButton(QHBoxLayout *row, const QString &text, const char *name)
+{
+    auto *button = new QPushButton(text, row->parentWidget());
+    button->setObjectName(QLatin1String(name));
+    row->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidget *parent,
+                                       const char *name, bool modal, Qt::WindowFlags flags)
+    : ZorvanDialog(parent, name, modal, nullptr, QSize(-1, -1), flags), m_editor(editor)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    mainLayout()->setSizeConstraint(QLayout::SetFixedSize);
+    const bool spansLines = editor && editor->selectionSpansLines();
+
+    auto *content = new QVBoxLayout(mainFrame());
+    content->setContentsMargins(10, 10, 10, 10);
+    auto *findLabel = new QLabel(tr("&Find:"), mainFrame());
+    findLabel->setObjectName(QStringLiteral("code-edit-find-dialog-find-label"));
+    content->addWidget(findLabel);
+    m_findCombo = new FindStringComboBox(mainFrame(), "code-edit-find-dialog-find-combo:flat");
+    m_findCombo->setFixedWidth(360);
+    findLabel->setBuddy(m_findCombo);
+    content->addWidget(m_findCombo);
+
+    if (replaceMode) {
+        setCaption(spansLines ? tr("Replace in Selection") : tr("Replace"));
+        content->addSpacing(5);
+        auto *replaceLabel = new QLabel(tr("R&eplace with:"), mainFrame());
+        replaceLabel->setObjectName(QStringLiteral("code-Edit-find-dialog-replace-label"));
+        content->addWidget(replaceLabel);
+        m_replaceCombo =
+            new ReplaceStringComboBox(mainFrame(), "code-edit-find-dialog-replace-combo:flat");
+        m_replaceCombo->setFixedWidth(360);
+        replaceLabel->setBuddy(m_replaceCombo);
+        content->addWidget(m_replaceCombo);
+    } else {
+        setCaption(tr("Find"));
+    }
+
+    content->addSpacing(10);
+    DisclosurePanel *panel = extension();
+    content->addWidget(panel);
+    panel->contentLayout()->setSpacing(0);
+    panel->contentLayout()->setContentsMargins(2, 2, 2, 2);
+    panel->header()->toggleButton()->show();
+    panel->header()->titleLabel()->setIndent(0);
+    QWidget *options = panel->contentFrame();
+    panel->contentLayout()->addWidget(new PropertyCheckBox(
+        settingsOption(&EnvironmentSettings::findWholeWord), tr("Match &whole word only"), options));
+    panel->contentLayout()->addWidget(new PropertyCheckBox(
+        settingsOption(&EnvironmentSettings::findMatchCase), tr("Match &case"), options));
+    panel->contentLayout()->addWidget(new PropertyCheckBox(
+        settingsOption(&EnvironmentSettings::findRegularExpression), tr("Re&gular expression"),
+        options));
+    if (replaceMode && editor && editor->hasUsableSelection()) {
+        m_inSelectionBox = new QCheckBox(tr("Replace in &selection"), options);
+        m_inSelectionBox->setChecked(spansLines);
+        panel->contentLayout()->addWidget(m_inSelectionBox);
+        connect(m_inSelectionBox, &QCheckBox::toggled, this, &CodeEditFindDialog::updateButtons);
+    }
+
+    auto *row = new QHBoxLayout(buttonFrame(false));
+    row->setContentsMargins(11, 11, 11, 11);
+    row->setSpacing(8);
+    if (replaceMode)
+        m_replaceAllButton = addButton(row, tr("Replace &All"), "find-dialog-replace-all");
+    else
+        m_markAllButton = addButton(row, tr("&Mark All"), "Mark All");
+    row->addStretch(100);
+    m_previousButton = addButton(row, tr("< &Prev"), "find-dialog-prev");
+    m_nextButton = addButton(row, tr("&Next >"), "find-dialog-find");
+    m_nextButton->setDefault(true);
+    if (replaceMode)
+        m_replaceButton = addButton(row, tr("&Replace"), "find-dialog-replace");
+
+    connect(m_nextButton, &QPushButton::clicked, this, &CodeEditFindDialog::findNextClicked);
+    connect(m_previousButton, &QPushButton::clicked, this, &CodeEditFindDialog::findPrevClicked);
+    if (m_replaceButton)
+        connect(m_replaceButton, &QPushButton::clicked, this, &CodeEditFindDialog::replaceClicked);
+    if (m_replaceAllButton)
+        connect(m_replaceAllButton, &QPushButton::clicked, this,
+                &CodeEditFindDialog::replaceAllClicked);
+    if (m_markAllButton)
+        connect(m_markAllButton, &QPushButton::clicked, this, &CodeEditFindDialog::markAllClicked);
+    connect(m_findCombo, &FindComboBox::textChanged, this,
+            &CodeEditFindDialog::searchStringChanged);
+
+    searchStringChanged(m_findCombo->currentText());
+    updateOptionsTitle();
+    if (editor && !spansLines) {
+        const QString word = editor->getCaretWordOrSelection();
+        if (!word.isEmpty())
+            m_findCombo->setCurrentText(word);
+    }
+    if (QLineEdit *edit = m_findCombo->comboBox()->lineEdit())
+        edit->selectAll();
+
+    EnvironmentPropertyValue *revealed = settingsOption(&EnvironmentSettings::findOptionsRevealed);
+    if (revealed && revealed->toBool())
+        panel->header()->reveal();
+    else
+        panel->header()->conceal();
+    panel->header()->setLinkedOption(revealed);
+}
+
+CodeEditFindDialog::~CodeEditFindDialog() = default;
+
+bool CodeEditFindDialog::replaceInSelection() const
+{
+    return m_inSelectionBox && m_inSelectionBox->isChecked();
+}
+
+void CodeEditFindDialog::update()
+{
+    searchStringChanged(m_findCombo->currentText());
+}
+
+void CodeEditFindDialog::modeChanged()
+{
+    searchStringChanged(m_findCombo->currentText());
+}
+
+void CodeEditFindDialog::searchStringChanged(const QString &text)
+{
+    if (!m_editor)
+        return;
+    if (replaceInSelection() && m_replaceAllButton)
+        m_replaceAllButton->setDefault(true);
+    enableButtons(text);
+}
+
+void CodeEditFindDialog::updateButtons()
+{
+    enableButtons(m_findCombo->currentText());
+}
+
+void CodeEditFindDialog::enableButtons(const QString &text)
+{
+    const bool haveText = !text.isEmpty();
+    const bool canEdit = m_editor && m_editor->canEdit();
+    const bool inSelection = replaceInSelection();
+    m_nextButton->setEnabled(haveText && !inSelection);
+    m_previousButton->setEnabled(haveText && !inSelection);
+    if (m_replaceButton)
+        m_replaceButton->setEnabled(haveText && canEdit && !inSelection);
+    if (m_replaceAllButton)
+        m_replaceAllButton->setEnabled(haveText && canEdit);
+    if (m_markAllButton)
+        m_markAllButton->setEnabled(haveText);
+}
+
+// The editor's slots read the texts back from the histories, so each command
+// records them before it is signalled.
+void CodeEditFindDialog::findNextClicked()
+{
+    appendHistory();
+    searchStringChanged(m_findCombo->currentText());
+    emit findNext();
+}
+
+void CodeEditFindDialog::findPrevClicked()
+{
+    appendHistory();
+    searchStringChanged(m_findCombo->currentText());
+    emit findPrev();
+}
+
+void CodeEditFindDialog::replaceClicked()
+{
+    appendHistory();
+    searchStringChanged(m_findCombo->currentText());
+    emit replace();
+}
+
+void CodeEditFindDialog::replaceAllClicked()
+{
+    appendHistory();
+    searchStringChanged(m_findCombo->currentText());
+    emit replaceAll();
+}
+
+void CodeEditFindDialog::markAllClicked()
+{
+    appendHistory();
+    searchStringChanged(m_findCombo->currentText());
+    emit markAll();
+}
+
+void CodeEditFindDialog::appendHistory()
+{
+    // Read both texts first: recording one refills every box on its history.
+    const QString findText = m_findCombo->currentText();
+    const QString replaceText = m_replaceCombo ? m_replaceCombo->currentText() : QString();
+    if (EnvironmentPropertyValue *history = m_findCombo->comboBox()->propertyValue())
+        history->addToHistory(findText, m_findCombo->comboBox()->keepEmpty());
+    if (!m_replaceCombo)
+        return;
+    if (EnvironmentPropertyValue *history = m_replaceCombo->comboBox()->propertyValue())
+        history->addToHistory(replaceText, m_replaceCombo->comboBox()->keepEmpty());
+}
+
+void CodeEditFindDialog::toggleExtension()
+{
+    ZorvanDialog::toggleExtension();
+    updateOptionsTitle();
+}
+
+void CodeEditFindDialog::updateOptionsTitle()
+{
+    DisclosurePanel *panel = extension();
+    QString title = tr("Fin&d options:");
+    if (panel->header()->isConcealed()) {
+        FindParameters options;
+        if (environmentSettings)
+            environmentSettings->findOptions(options);
+        QStringList parts;
+        if (const QString text = options.optionsText(); !text.isEmpty())
+            parts << text;
+        if (replaceInSelection())
+            parts << tr("in selection");
+        if (!parts.isEmpty())
+            title += QLatin1Char(' ') + parts.join(QLatin1String(", "));
+    }
+    panel->header()->setText(title);
+}

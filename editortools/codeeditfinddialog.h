@@ -1,0 +1,74 @@
+// The code editor's modal find dialog and replace dialog. It does not search
+// itself: it keeps the texts and options in the environment options and
+// emits one signal per command, which the editor's find slots answer by
+// reading those options back. While it is open the editor asks it whether to
+// stay within the selection.
+#pragma once
+
+#include "gui/zorvandialog.h"
+
+#include <QPointer>
+
+class CodeEdit;
+class FindStringComboBox;
+class QCheckBox;
+class QPushButton;
+class ReplaceStringComboBox;
+
+class CodeEditFindDialog : public ZorvanDialog
+{
+    Q_OBJECT
+public:
+    // The editor passes itself as parent, "find-dialog" as the name, modal,
+    // and a title bar with a system menu and a close button.
+    CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidget *parent,
+                       const char *name = "find-dialog", bool modal = true,
+                       Qt::WindowFlags flags = {});
+    ~CodeEditFindDialog() override;
+
+    FindStringComboBox *findCombo() const { return m_findCombo; }
+    // Null in find mode.
+    ReplaceStringComboBox *replaceCombo() const { return m_replaceCombo; }
+    // Null unless in replace mode with a usable selection in the editor.
+    QCheckBox *inSelectionBox() const { return m_inSelectionBox; }
+    bool replaceInSelection() const;
+    QPushButton *nextButton() const { return m_nextButton; }
+    QPushButton *previousButton() const { return m_previousButton; }
+    QPushButton *replaceButton() const { return m_replaceButton; }
+    QPushButton *replaceAllButton() const { return m_replaceAllButton; }
+    QPushButton *markAllButton() const { return m_markAllButton; }
+
+signals:
+    void findNext();
+    void findPrev();
+    void replace();
+    void replaceAll();
+    void markAll();
+
+public slots:
+    void update();
+    void searchStringChanged(const QString &text);
+    void updateButtons();
+    void findNextClicked();
+    void findPrevClicked();
+    void replaceClicked();
+    void replaceAllClicked();
+    void markAllClicked();
+    void modeChanged();
+    void appendHistory();
+    void toggleExtension() override;
+
+private:
+    void updateOptionsTitle();
+    void enableButtons(const QString &text);
+
+    QPointer<CodeEdit> m_editor;
+    FindStringComboBox *m_findCombo = nullptr;
+    ReplaceStringComboBox *m_replaceCombo = nullptr;
+    QCheckBox *m_inSelectionBox = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_replaceButton = nullptr;
+    QPushButton *m_replaceAllButton = nullptr;
+    QPushButton *m_markAllButton = nullptr;
+};

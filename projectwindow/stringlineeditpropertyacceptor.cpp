@@ -1,0 +1,17 @@
+#include "projectwindow/stringlineeditpropertyacceptor.h"
+
+#include "project/propertyclass.h"
+#include "project/propertyvalue.h"
+
+StringLineEditPropertyAcceptor::StringLineEditPropertyAcceptor(QWidget *parent,
+                                                               PropertyValue *value)
+    : ZorvanLineEdit(parent, "acceptor:flat"), PropertyAcceptorInterface(value)
+{
+    setText(value->value());
+    setWhatsThis(value->propertyClass()->longText());
+}
+
+void StringLineEditPropertyAcceptor::accept()
+{
+    m_propertyValue->setValue(text());
+}

@@ -1,0 +1,69 @@
+// The environment of the find tests: the real environment settings over two
+// real settings files in a temporary folder, with the find commands' options
+// made as a host makes them and installed in their roles. Include only from
+// suites that link the GUI level.
+#pragma once
+
+#include "foundation/path.h"
+#include "foundation/xml/settingsfile.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// An option with its class: a Boolean one, or one of the given type (text
+// for the histories).
+struct TestOption
+{
+    TestOption(const QString &name, bool defaultYes)
+        : cls(name, QStringLiteral("Find"), QString(), QString(), QStringLiteral("About ") + name,
+              PropertyClass::BooleanDefault(defaultYes), 0)
+        , value(&cls, 1)
+    {
+    }
+    explicit TestOption(const QString &name, int type = PropertyClass::Text)
+        : cls(name, QStringLiteral("Find"), QString(), QString(), QStringLiteral("About ") + name,
+              QString(), type)
+        , value(&cls, 1)
+    {
+    }
+    PropertyClass cls;
+    EnvironmentPropertyValue value;
+};
+
+class FindOptions
+{
+public:
+    FindOptions()
+    {
+        first = std::make_unique<SettingsFile>(Path(dir.filePath(QStringLiteral("first.xml"))));
+        second = std::make_unique<SettingsFile>(Path(dir.filePath(QStringLiteral("second.xml"))));
+        settings.setStores(first.get(), second.get());
+        settings.findHistory = &findHistory.value;
+        settings.replaceHistory = &replaceHistory.value;
+        settings.findMatchCase = &matchCase.value;
+        settings.findWholeWord = &wholeWord.value;
+        settings.findRegularExpression = &regularExpression.value;
+        settings.findGreedy = &greedy.value;
+        settings.findOptionsRevealed = &revealed.value;
+    }
+    ~FindOptions() { settings.setStores(nullptr, nullptr); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsFile> first, second;
+    EnvironmentSettings settings;
+    TestOption findHistory{QStringLiteral("Find/History")};
+    TestOption replaceHistory{QStringLiteral("Find/Replace History")};
+    TestOption matchCase{QStringLiteral("Find/Match Case"), false};
+    TestOption wholeWord{QStringLiteral("Find/Whole Word"), false};
+    TestOption regularExpression{QStringLiteral("Find/Regular Expression"), false};
+    TestOption greedy{QStringLiteral("Find/Greedy"), false};
+    TestOption revealed{QStringLiteral("Find/Options Revealed"), true};
+};
+
+} // namespace testsupport
