@@ -184,39 +184,36 @@ void CodeEditFindDialog::enableButtons(const QString &text)
 
 // The editor's slots read the texts back from the histories, so each command
 // records them before it is signalled.
-void CodeEditFindDialog::findNextClicked()
+void CodeEditFindDialog::runCommand(void (CodeEditFindDialog::*signal)())
 {
     appendHistory();
     searchStringChanged(m_findCombo->currentText());
-    emit findNext();
+    emit(this->*signal)();
+}
+
+void CodeEditFindDialog::findNextClicked()
+{
+    runCommand(&CodeEditFindDialog::findNext);
 }
 
 void CodeEditFindDialog::findPrevClicked()
 {
-    appendHistory();
-    searchStringChanged(m_findCombo->currentText());
-    emit findPrev();
+    runCommand(&CodeEditFindDialog::findPrev);
 }
 
 void CodeEditFindDialog::replaceClicked()
 {
-    appendHistory();
-    searchStringChanged(m_findCombo->currentText());
-    emit replace();
+    runCommand(&CodeEditFindDialog::replace);
 }
 
 void CodeEditFindDialog::replaceAllClicked()
 {
-    appendHistory();
-    searchStringChanged(m_findCombo->currentText());
-    emit replaceAll();
+    runCommand(&CodeEditFindDialog::replaceAll);
 }
 
 void CodeEditFindDialog::markAllClicked()
 {
-    appendHistory();
-    searchStringChanged(m_findCombo->currentText());
-    emit markAll();
+    runCommand(&CodeEditFindDialog::markAll);
 }
 
 void CodeEditFindDialog::appendHistory()

@@ -59,6 +59,7 @@ public slots:
     void toggleExtension() override;
 
 private:
+    void runCommand(void (CodeEditFindDialog::*signal)());
     void updateOptionsTitle();
     void enableButtons(const QString &text);
 
