@@ -125,6 +125,16 @@ QString pcrePatternOf(const QString &pattern)
     return out;
 }
 
+// PCRE2 refuses to start inside a surrogate pair (and reports no match), so a
+// search that moves on by one character steps over the pair's second half.
+int characterStart(const QString &text, int from)
+{
+    if (from > 0 && from < text.size() && text.at(from).isLowSurrogate()
+        && text.at(from - 1).isHighSurrogate())
+        return from + 1;
+    return from;
+}
+
 bool accepted(const QString &text, qsizetype index, qsizetype end, bool wholeWords)
 {
     if (end <= index)
@@ -190,7 +200,7 @@ int searchRegExp(const QRegularExpression &pattern, const QString &text, int fro
         return -1;
     QRegularExpressionMatch found;
     if (forwards) {
-        while (from <= text.size()) {
+        while ((from = characterStart(text, from)) <= text.size()) {
             QRegularExpressionMatch candidate = pattern.match(text, from);
             if (!candidate.hasMatch())
                 return -1;
@@ -232,7 +242,7 @@ int countMatches(const QRegularExpression &pattern, const QString &text, int fro
         return 0;
     int count = 0;
     if (forwards) {
-        while (from <= text.size()) {
+        while ((from = characterStart(text, from)) <= text.size()) {
             const QRegularExpressionMatch candidate = pattern.match(text, from);
             if (!candidate.hasMatch())
                 break;

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"BackwardsPastTheEndIsTheLine", "abc", Back, "abcabc", 99, 3, "abc"},
         FindCase{"BackwardsWholeWordSkipsRejected", "id", Back | Word, "id grid idx", 10, 0,
                  "id"},
+        FindCase{"RejectedMatchBeforeSurrogatePair", "😀", Word, "a😀 😀", 0, 4, "😀"},
+        FindCase{"StartInsideSurrogatePair", "x", 0, "😀x", 1, 2, "x"},
         FindCase{"FromMinusOneFindsNothing", "a", 0, "a", -1, -1, "untouched"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"WholeWordsOnly", "id", Word, "id grid id_ id", 0, true, 2},
                       CountCase{"FromTheMiddle", "a", 0, "a a a", 1, true, 2},
                       CountCase{"BackwardsAtOrBefore", "a", 0, "a a a", 2, false, 2},
-                      CountCase{"InvalidPattern", "(", Rx, "(((", 0, true, 0}),
+                      CountCase{"InvalidPattern", "(", Rx, "(((", 0, true, 0},
+                      CountCase{"PastRejectedSurrogatePair", "😀", Word, "a😀 😀 😀", 0, true, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- replacement captures -----------------------------------------------------
