@@ -77,9 +77,11 @@ void BM_PaintScreen(benchmark::State &state)
     const uint32_t rows = edit->store()->size() / 16;
     const uint32_t top = state.range(1) == 0 ? 0 : state.range(1) == 1 ? rows / 2 : rows - screenRows;
     edit->setTopLine(int(top));
-    QImage image(edit->size(), QImage::Format_ARGB32_Premultiplied);
+    // The editor's own painting, as into the window's backing store: no
+    // window background under it and no scroll bar over it.
+    QImage image(edit->size(), QImage::Format_RGB32);
     for (auto _ : state)
-        edit->render(&image);
+        edit->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
 }
 BENCHMARK(BM_PaintScreen)
     ->ArgsProduct({ { 64 << 10, 4 << 20, 64 << 20 }, { 0, 1, 2 } })

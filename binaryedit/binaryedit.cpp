@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -178,6 +179,20 @@ void BinaryEdit::takeFontMetrics()
     m_lineHeight = std::max(1, metrics.height());
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
     m_ascent = metrics.ascent();
+    // The glyph of every Latin-1 character (0 where the font has none) and
+    // its advance, looked up once instead of at every paint.
+    m_rawFont = QRawFont::fromFont(font());
+    m_glyphs.fill(0);
+    for (int c = 0; c < 256; ++c)
+        m_advances[c] = metrics.horizontalAdvance(QChar(c));
+    if (m_rawFont.isValid()) {
+        QChar latin1[256];
+        for (int c = 0; c < 256; ++c)
+            latin1[c] = QChar(c);
+        int count = 256;
+        if (!m_rawFont.glyphIndexesForChars(latin1, 256, m_glyphs.data(), &count) || count != 256)
+            m_glyphs.fill(0);
+    }
 }
 
 void BinaryEdit::restartBlink()
@@ -1156,20 +1171,42 @@ void BinaryEdit::paintEvent(QPaintEvent *)
     const uint32_t low = std::min(m_caret, m_anchor);
     const uint32_t high = std::max(m_caret, m_anchor);
     const int rows = (contents.height() + lh - 1) / lh;
-    const QFontMetrics metrics(font());
-    const QString noAddress(addressDigits, QLatin1Char(' '));
-    char hex[3] = {};
     static const char digits[] = "0123456789ABCDEF";
+    const QColor midColour = pal.color(QPalette::Mid);
+
+    // Every glyph goes at its cell's own position, so the screen's text is
+    // two glyph runs (addresses, bytes) with no text layout at all; only a
+    // character the font has no glyph for is drawn on its own.
+    m_addressText.clear();
+    m_byteText.clear();
+    QList<std::pair<QPointF, QChar>> unmapped;
+    const auto put = [&](GlyphText &text, QChar c, qreal x, qreal baseline) {
+        const quint32 glyph = c.unicode() < 256 ? m_glyphs[c.unicode()] : 0;
+        if (glyph != 0) {
+            text.glyphs.append(glyph);
+            text.positions.append(QPointF(x, baseline));
+        } else if (c != QLatin1Char(' ')) {
+            unmapped.append({ QPointF(x, baseline), c });
+        }
+    };
 
     for (int r = 0; r < rows; ++r) {
         const uint64_t start = uint64_t(m_top) + uint64_t(rowBytes) * uint64_t(r);
         const int y = r * lh;
-        const QString address = start > size
-            ? noAddress
-            : QStringLiteral("%1").arg(uint(start), addressDigits, 16, QLatin1Char('0')).toUpper();
-        painter.setPen(Qt::darkGray);
-        painter.drawText((8 * cw - metrics.horizontalAdvance(address) + 15) / 2 + 3, y + m_ascent,
-                         address);
+        const int baseline = y + m_ascent;
+        if (start <= size) {
+            char address[addressDigits];
+            qreal width = 0;
+            for (int i = 0; i < addressDigits; ++i) {
+                address[i] = digits[(start >> (4 * (addressDigits - 1 - i))) & 0x0F];
+                width += m_advances[uchar(address[i])];
+            }
+            qreal x = int(8 * cw - width + 15) / 2 + 3;
+            for (char digit : address) {
+                put(m_addressText, QLatin1Char(digit), x, baseline);
+                x += m_advances[uchar(digit)];
+            }
+        }
 
         if (m_caret != m_anchor && start <= high && start + rowBytes > low) {
             const bool firstRow = low >= start;
@@ -1184,16 +1221,15 @@ void BinaryEdit::paintEvent(QPaintEvent *)
             const uint64_t offset = start + uint64_t(k);
             if (offset > 0xFFFFFFFFu)
                 break;
-            if (m_bookmarks.count(uint32_t(offset)))
+            if (!m_bookmarks.empty() && m_bookmarks.count(uint32_t(offset)))
                 painter.fillRect(QRect(8 * cw + 35 + 3 * k * cw - cw / 2, y, 3 * cw, ls), Qt::cyan);
             if (offset == m_caret && m_cursorShown) {
-                const QColor mid = pal.color(QPalette::Mid);
-                painter.setPen(mid);
+                painter.setPen(midColour);
                 if (!m_textEntry) {
-                    painter.fillRect(QRect(hexX(cw, k) + (m_highNibble ? 0 : cw), y, cw, ls), mid);
+                    painter.fillRect(QRect(hexX(cw, k) + (m_highNibble ? 0 : cw), y, cw, ls), midColour);
                     painter.drawRect(QRect(textX(cw, k), y, cw - 1, ls - 1));
                 } else {
-                    painter.fillRect(QRect(textX(cw, k), y, cw, ls), mid);
+                    painter.fillRect(QRect(textX(cw, k), y, cw, ls), midColour);
                     painter.drawRect(QRect(hexX(cw, k), y, 2 * cw - 1, ls - 1));
                 }
             }
@@ -1202,19 +1238,33 @@ void BinaryEdit::paintEvent(QPaintEvent *)
             uint8_t byte = 0;
             bool valid = false;
             m_store->byteAt(uint32_t(offset), byte, valid);
-            painter.setPen(pal.color(QPalette::Text));
-            QString character = QStringLiteral(".");
+            QChar high = QLatin1Char('.'), lowDigit = QLatin1Char('.'), character = QLatin1Char('.');
             if (valid) {
-                hex[0] = digits[byte >> 4];
-                hex[1] = digits[byte & 0x0F];
+                high = QLatin1Char(digits[byte >> 4]);
+                lowDigit = QLatin1Char(digits[byte & 0x0F]);
                 const QChar c = QChar::fromLatin1(char(byte));
                 if (c.isPrint())
-                    character = QString(c);
-            } else {
-                hex[0] = hex[1] = '.';
+                    character = c;
             }
-            painter.drawText(hexX(cw, k), y + m_ascent, QString::fromLatin1(hex, 2));
-            painter.drawText(textX(cw, k), y + m_ascent, character);
+            put(m_byteText, high, hexX(cw, k), baseline);
+            put(m_byteText, lowDigit, hexX(cw, k) + m_advances[high.unicode()], baseline);
+            put(m_byteText, character, textX(cw, k), baseline);
         }
     }
+
+    const auto draw = [&](const GlyphText &text, const QColor &colour) {
+        if (text.glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_rawFont);
+        run.setGlyphIndexes(text.glyphs);
+        run.setPositions(text.positions);
+        painter.setPen(colour);
+        painter.drawGlyphRun(QPointF(), run);
+    };
+    draw(m_addressText, Qt::darkGray);
+    draw(m_byteText, pal.color(QPalette::Text));
+    painter.setPen(pal.color(QPalette::Text));
+    for (const auto &[point, c] : unmapped)
+        painter.drawText(point, QString(c));
 }

@@ -8,8 +8,12 @@
 #include "editor/edit.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -199,6 +203,22 @@ private:
     int m_lineHeight = 1;
     int m_charWidth = 1;
     int m_ascent = 0;
+    QRawFont m_rawFont;
+    std::array<quint32, 256> m_glyphs {};
+    std::array<qreal, 256> m_advances {};
+    // The glyphs of one paint, kept so that their lists keep their room.
+    struct GlyphText
+    {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        void clear()
+        {
+            glyphs.clear();
+            positions.clear();
+        }
+    };
+    GlyphText m_addressText;
+    GlyphText m_byteText;
     QTimer *m_blinkTimer = nullptr;
 };
 

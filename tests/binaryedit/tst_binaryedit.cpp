@@ -829,6 +829,17 @@ TEST(BinaryEdit, PaintsAddressesSelectionBookmarksAndTheCaret)
         for (int y = 3 * lh; y < 4 * lh; ++y)
             rowThreeEmpty = rowThreeEmpty && pixel(x, y) == QColor(200, 200, 255);
     EXPECT_TRUE(rowThreeEmpty);
+    // The digits of byte 7 on row 1 are drawn in the text colour; no digits
+    // past the end of the data.
+    const auto darkPixels = [&](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int x = x0; x < x0 + w; ++x)
+            for (int y = y0; y < y0 + h; ++y)
+                n += qGray(shot.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(darkPixels((8 + 3 * 7) * cw + 35, lh, 2 * cw, lh), 0);
+    EXPECT_EQ(darkPixels((8 + 3 * 9) * cw + 35, 2 * lh, 2 * cw, lh), 0); // byte 41
 
     // The caret shows on its high nibble in the hex column and as an outline
     // in the text column; in text entry the other way round.
