@@ -99,13 +99,15 @@ void BM_CountMatches(benchmark::State &state)
 {
     const QStringList &lines = sourceLines(int(state.range(0)));
     const Pattern &p = Patterns[state.range(1)];
+    const bool forwards = state.range(2) != 0;
     FindParameters options;
     options.flags = p.flags;
     const QRegularExpression re = regExpFromFindString(QString::fromLatin1(p.text), options);
     for (auto _ : state) {
         int count = 0;
         for (const QString &line : lines)
-            count += countMatches(re, line, 0, true, p.flags & FindParameters::WholeWord);
+            count += countMatches(re, line, forwards ? 0 : int(line.size()), forwards,
+                                  p.flags & FindParameters::WholeWord);
         benchmark::DoNotOptimize(count);
     }
     setItems(state, lines.size());
@@ -166,16 +168,12 @@ double minimum(const std::vector<double> &v)
     return *std::min_element(v.begin(), v.end());
 }
 
-void sizes(benchmark::internal::Benchmark *b, bool withDirection)
+void sizes(benchmark::internal::Benchmark *b)
 {
     for (int lines : {10000, 100000, 1000000})
         for (int pattern = 0; pattern < 3; ++pattern) {
-            if (withDirection) {
-                b->Args({lines, pattern, 1});
-                b->Args({lines, pattern, 0});
-            } else {
-                b->Args({lines, pattern});
-            }
+            b->Args({lines, pattern, 1});
+            b->Args({lines, pattern, 0});
         }
 }
 
@@ -183,12 +181,12 @@ void sizes(benchmark::internal::Benchmark *b, bool withDirection)
 
 BENCHMARK(BM_SearchRegExp)
     ->ArgNames({"lines", "pattern", "forwards"})
-    ->Apply([](auto *b) { sizes(b, true); })
+    ->Apply(sizes)
     ->ComputeStatistics("min", minimum)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountMatches)
-    ->ArgNames({"lines", "pattern"})
-    ->Apply([](auto *b) { sizes(b, false); })
+    ->ArgNames({"lines", "pattern", "forwards"})
+    ->Apply(sizes)
     ->ComputeStatistics("min", minimum)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtIndexOf)
