@@ -202,19 +202,21 @@ void ZorvanAction::setAlternateAccel(const QKeySequence &key)
     });
 }
 
+void ZorvanAction::showOnButton(const Q3Action *action, QToolButton *button)
+{
+    button->setEnabled(action->isEnabled());
+    button->setCheckable(action->isToggleAction());
+    if (action->isToggleAction())
+        button->setChecked(action->isEnabled() && action->isOn());
+    button->setText(action->text());
+    button->setIcon(action->iconSet());
+    button->setToolTip(action->toolTip());
+}
+
 void ZorvanAction::updateButtons()
 {
-    for (QToolButton *button : std::as_const(m_buttons)) {
-        button->setEnabled(isEnabled());
-        button->setCheckable(isToggleAction());
-        if (isToggleAction())
-            button->setChecked(isEnabled() && isOn());
-        button->setText(text());
-        button->setToolTip(text());
-        button->setIcon(iconSet());
-        button->setToolTip(QString());
-        button->setToolTip(toolTip());
-    }
+    for (QToolButton *button : std::as_const(m_buttons))
+        showOnButton(this, button);
 }
 
 void ZorvanAction::loadTexts(const QString &name)

@@ -34,6 +34,9 @@ public:
     // Sets the button's text (and tool tip when asked); a gradient button
     // whose text changed is repainted without a tool tip.
     static void setToolButtonText(QToolButton *button, const QString &text, bool withTip);
+    // Shows the action's state on one of its own buttons: enabled, on,
+    // text, picture and tool tip.
+    static void showOnButton(const Q3Action *action, QToolButton *button);
 
     QString menuTextTemplate() const { return m_template; }
     QString badge() const { return m_badge; }

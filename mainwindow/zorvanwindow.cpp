@@ -12,9 +12,9 @@
 #include "project/propertyclass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -33,10 +33,59 @@ ZorvanWindow::ZorvanWindow(QWidget *parent)
     m_actions->setObjectName(QStringLiteral("Actions"));
     if (!mainWindow)
         mainWindow = this;
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        m_focusConnection = connect(application, &QApplication::focusChanged, this,
+                                    [this](QWidget *, QWidget *now) { trackFocus(now); });
+}
+
+void ZorvanWindow::trackFocus(QWidget *widget)
+{
+    // A dialog or menu has the focus only for a while; the commands chosen
+    // afterwards are meant for what had it before.
+    if (!widget || widget->window()->inherits("QDialog")
+        || widget->window()->windowType() == Qt::Popup)
+        return;
+    QWidget *codeEdit = nullptr;
+    QWidget *ancestor = widget;
+    for (; ancestor && ancestor != this; ancestor = ancestor->parentWidget())
+        if (!codeEdit && ancestor->inherits("CodeEdit"))
+            codeEdit = ancestor;
+    if (!ancestor)
+        return; // another top-level window
+    m_trackedFocus = widget;
+    if (!codeEdit || codeEdit == m_currentCodeEdit)
+        return;
+    if (m_currentCodeEdit)
+        disconnect(m_currentCodeEdit, &QObject::destroyed, this, nullptr);
+    m_currentCodeEdit = codeEdit;
+    connect(codeEdit, &QObject::destroyed, this, [this] { emit currentCodeEditChanged(nullptr); });
+}
+
+QWidget *ZorvanWindow::currentCodeEdit(int) const
+{
+    if (m_trackedFocus && m_trackedFocus->inherits("CodeEdit"))
+        return m_trackedFocus;
+    return m_currentCodeEdit;
+}
+
+Edit *ZorvanWindow::openFile(const Path &, Edit::ModState)
+{
+    return nullptr;
+}
+
+CodeEdit *ZorvanWindow::openTextFile(const Path &, Edit::ModState, const QString &, const QPixmap &,
+                                     WindowGroup *)
+{
+    return nullptr;
 }
 
 ZorvanWindow::~ZorvanWindow()
 {
+    // The children go after this, and neither their focus changes nor their
+    // end may reach a window that is no longer one.
+    disconnect(m_focusConnection);
+    if (m_currentCodeEdit)
+        disconnect(m_currentCodeEdit, nullptr, this, nullptr);
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -240,9 +289,12 @@ QString ZorvanWindow::sessionPath() const
 {
     if (!projectSystem || !projectSystem->solution())
         return {};
-    const QString directory = projectSystem->solutionDirectory();
-    const QFileInfo info(projectSystem->solution()->resolvedPath.toString());
-    return directory + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".hvSession");
+    // The solution's file name may hold macros of the configuration.
+    ProjectElement *solution = projectSystem->solution();
+    const QString configuration = buildConfiguration();
+    return ProjectSystem::elementDirPath(solution, configuration, false) + QLatin1Char('/')
+        + ProjectSystem::elementBaseName(solution, configuration, true)
+        + QLatin1String(".hvSession");
 }
 
 bool ZorvanWindow::saveSession()

@@ -2,17 +2,18 @@
 // is null in programs without one (the crash reporter): every user tests it.
 #pragma once
 
+#include "editor/edit.h"
 #include "foundation/bookmark.h"
 #include "foundation/path.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class CodeEdit;
-class Edit;
 class HUD;
 class JavaScriptZorvanObject;
 class OutputWindow;
@@ -123,6 +124,15 @@ public:
     // the main window, holds them, so activation by name searches there.
     QObject *actions() const { return m_actions; }
 
+    // The widget in this window that last held the keyboard focus (focus in
+    // dialogs and popups is not recorded); commands find their target here.
+    QWidget *trackedFocusWidget() const { return m_trackedFocus; }
+    void setTrackedFocusWidget(QWidget *widget) { m_trackedFocus = widget; }
+    // The current code editor, as a widget (this level cannot name its
+    // type): the tracked focus widget when it is one, else the code editor
+    // that last held the focus; null when neither is.
+    QWidget *currentCodeEdit(int mode = 0) const;
+
     // Not owned; null writes the empty session document.
     void setSessionWriter(SessionWriter *writer) { m_sessionWriter = writer; }
     // The session file of the loaded solution: its folder, its name up to
@@ -192,8 +202,17 @@ public slots:
     // Writes the session file; on failure asks Retry, Ignore (false) or
     // Cancel (throws ZorvanCancelException). True with no solution loaded.
     bool saveSession();
+    // Open a file in the editor its type asks for, or in the code editor
+    // whatever its type; the editor shown, null when none could be. Without
+    // the host's editors nothing opens.
+    virtual Edit *openFile(const Path &file, Edit::ModState mode = 0);
+    virtual CodeEdit *openTextFile(const Path &file, Edit::ModState mode,
+                                   const QString &codec = QString(),
+                                   const QPixmap &icon = QPixmap(), WindowGroup *group = nullptr);
 
 private:
+    void trackFocus(QWidget *widget);
+
     QString m_buildConfiguration;
     QString m_activeProject;
     QString m_fileDialogInitialDirectory;
@@ -212,6 +231,9 @@ private:
     QStringList m_sessionSettings;
     QList<QWidget *> m_editorOrder;
     int m_editorChangeCount = 0;
+    QPointer<QWidget> m_trackedFocus;
+    QPointer<QWidget> m_currentCodeEdit;
+    QMetaObject::Connection m_focusConnection;
 };
 
 // Among the children of the holder's parent, the first one in child order

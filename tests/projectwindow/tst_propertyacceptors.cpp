@@ -254,9 +254,10 @@ public:
     QStringList opened;
 
 public slots:
-    void openFile(const Path &path, Edit::ModState mode)
+    Edit *openFile(const Path &path, Edit::ModState mode) override
     {
         opened << path.toString() + QLatin1Char('/') + QString::number(mode);
+        return nullptr;
     }
 };
 
