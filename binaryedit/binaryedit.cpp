@@ -689,24 +689,32 @@ void BinaryEdit::redo()
     applyHistoryStep(m_history.redo(*m_store));
 }
 
-void BinaryEdit::del()
+bool BinaryEdit::deleteAtCaret()
 {
-    if (m_store->isReadOnly())
-        return;
     uint8_t old = 0;
     bool valid = false;
     m_store->byteAt(m_caret, old, valid);
     if (m_store->isFixedSize()) {
-        if (m_store->overwriteByte(m_caret, 0)) {
-            m_history.record(BinaryEditAction::Overwrite, m_caret, old, 0);
-            moveCaret(m_caret + 1);
-        }
-    } else if (m_store->removeByte(m_caret)) {
+        if (!m_store->overwriteByte(m_caret, 0))
+            return false;
+        m_history.record(BinaryEditAction::Overwrite, m_caret, old, 0);
+        return true;
+    }
+    if (m_store->removeByte(m_caret)) {
         m_history.record(BinaryEditAction::Delete, m_caret, old, 0);
         if (m_caret >= m_store->size() && m_caret > 0)
             moveCaretWithoutExtending(m_caret - 1);
         updateScrollRange();
     }
+    return false;
+}
+
+void BinaryEdit::del()
+{
+    if (m_store->isReadOnly())
+        return;
+    if (deleteAtCaret())
+        moveCaret(m_caret + 1);
     update();
     emit finished();
 }
@@ -716,18 +724,7 @@ void BinaryEdit::deleteBack()
     if (m_store->isReadOnly() || m_caret == 0)
         return;
     moveCaret(m_caret - 1);
-    uint8_t old = 0;
-    bool valid = false;
-    m_store->byteAt(m_caret, old, valid);
-    if (m_store->isFixedSize()) {
-        if (m_store->overwriteByte(m_caret, 0))
-            m_history.record(BinaryEditAction::Overwrite, m_caret, old, 0);
-    } else if (m_store->removeByte(m_caret)) {
-        m_history.record(BinaryEditAction::Delete, m_caret, old, 0);
-        if (m_caret >= m_store->size() && m_caret > 0)
-            moveCaretWithoutExtending(m_caret - 1);
-        updateScrollRange();
-    }
+    deleteAtCaret();
     update();
     emit finished();
 }
@@ -1105,12 +1102,10 @@ void BinaryEdit::mousePressEvent(QMouseEvent *event)
     emit finished();
 }
 
-void BinaryEdit::mouseMoveEvent(QMouseEvent *event)
+void BinaryEdit::dragCaret(const QPoint &point)
 {
-    if (event->buttons() == Qt::NoButton)
-        return;
     uint32_t offset = 0;
-    if (!offsetAt(event->position().toPoint(), offset, nullptr, nullptr) || offset == m_caret)
+    if (!offsetAt(point, offset, nullptr, nullptr) || offset == m_caret)
         return;
     moveCaretKeepingAnchor(offset);
     m_cursorShown = true;
@@ -1118,17 +1113,16 @@ void BinaryEdit::mouseMoveEvent(QMouseEvent *event)
     emit finished();
 }
 
+void BinaryEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::NoButton)
+        dragCaret(event->position().toPoint());
+}
+
 void BinaryEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    uint32_t offset = 0;
-    if (!offsetAt(event->position().toPoint(), offset, nullptr, nullptr) || offset == m_caret)
-        return;
-    moveCaretKeepingAnchor(offset);
-    m_cursorShown = true;
-    update();
-    emit finished();
+    if (event->button() == Qt::LeftButton)
+        dragCaret(event->position().toPoint());
 }
 
 void BinaryEdit::wheelEvent(QWheelEvent *event)

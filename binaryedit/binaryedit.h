@@ -180,6 +180,12 @@ private:
     // The offset under a point of the contents, and which column it is in;
     // false outside the hex and character columns.
     bool offsetAt(const QPoint &point, uint32_t &offset, bool *inText, bool *lowNibble) const;
+    // A move with a button held, or the left button's release: the caret
+    // follows, keeping the anchor.
+    void dragCaret(const QPoint &point);
+    // Zeroes the caret's byte in a fixed-size store (true) or removes it from
+    // an extendable one (false, as when nothing could be done).
+    bool deleteAtCaret();
     bool typeKey(QKeyEvent *event);
     void rememberFileTime();
 
