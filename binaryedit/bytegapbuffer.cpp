@@ -15,12 +15,13 @@ ByteGapBuffer &ByteGapBuffer::operator=(const ByteGapBuffer &other)
     return *this;
 }
 
-ByteGapBuffer ByteGapBuffer::uninitialized(qsizetype count)
+ByteGapBuffer ByteGapBuffer::uninitialized(qsizetype count, qsizetype spare)
 {
     ByteGapBuffer buffer;
-    buffer.m_bytes.reset(new char[size_t(std::max<qsizetype>(count, 1))]);
-    buffer.m_capacity = count;
-    buffer.m_gapStart = buffer.m_gapEnd = count;
+    buffer.m_capacity = count + std::max<qsizetype>(spare, 0);
+    buffer.m_bytes.reset(new char[size_t(std::max<qsizetype>(buffer.m_capacity, 1))]);
+    buffer.m_gapStart = count;
+    buffer.m_gapEnd = buffer.m_capacity;
     return buffer;
 }
 

@@ -19,8 +19,12 @@ public:
     ByteGapBuffer &operator=(ByteGapBuffer &&) noexcept = default;
 
     // Room for count bytes, not yet set: the caller fills them through
-    // rawData() (a reader that wants no intermediate copy).
-    static ByteGapBuffer uninitialized(qsizetype count);
+    // rawData() (a reader that wants no intermediate copy). The gap after
+    // them starts with `spare` bytes, so the first edits need no new room.
+    static ByteGapBuffer uninitialized(qsizetype count, qsizetype spare = 0);
+    // The gap a freshly read file gets: a share of its size, so that a first
+    // run of inserts does not copy the whole file into a larger allocation.
+    static qsizetype spareFor(qsizetype count) { return count / 16 + 4096; }
     static ByteGapBuffer fromByteArray(const QByteArray &bytes);
 
     qsizetype size() const { return m_capacity - gap(); }

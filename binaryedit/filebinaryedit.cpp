@@ -40,7 +40,7 @@ FileBinaryEdit::FileBinaryEdit(const Path &path) : m_path(path)
     }
     // Read straight into the store: a second copy of a large file would
     // double the memory it takes to open it.
-    ByteGapBuffer bytes = ByteGapBuffer::uninitialized(length);
+    ByteGapBuffer bytes = ByteGapBuffer::uninitialized(length, ByteGapBuffer::spareFor(length));
     qint64 done = 0;
     while (done < length) {
         const qint64 n = file.read(bytes.rawData() + done, length - done);
