@@ -50,16 +50,16 @@ void Bookmark::initialise(const QString &location, int line, int column, const Q
     m_firstExtra = firstExtra;
 }
 
-QPixmap Bookmark::pixmap(int size)
+QPixmap Bookmark::pixmap(int column)
 {
-    m_icon = icon(*this, size);
-    m_iconSize = size;
+    m_icon = icon(*this, column);
+    m_iconColumn = column;
     return m_icon ? *m_icon : QPixmap();
 }
 
-const QPixmap *Bookmark::icon(const Bookmark &record, int size)
+const QPixmap *Bookmark::icon(const Bookmark &record, int column)
 {
-    return iconChooser ? iconChooser(record, size) : nullptr;
+    return iconChooser ? iconChooser(record, column) : nullptr;
 }
 
 void Bookmark::setIconChooser(IconChooser chooser)

@@ -96,17 +96,19 @@ public:
     QDateTime fifthDateTime() const { return m_fifthDateTime; }
     void setFifthDateTime(const QDateTime &when) { m_fifthDateTime = when; }
 
-    // The record's picture at that size: chosen by icon(), remembered with
-    // the size, and handed out as a copy (null when there is none).
-    QPixmap pixmap(int size);
+    // The record's picture for a list column: chosen by icon(), remembered
+    // with the column it was chosen for, and handed out as a copy (null when
+    // there is none).
+    QPixmap pixmap(int column);
     const QPixmap *cachedIcon() const { return m_icon; }
-    int cachedIconSize() const { return m_iconSize; }
+    int cachedIconColumn() const { return m_iconColumn; }
 
-    // Chooses a shared picture for a record from its title and location;
-    // never owned by the caller, may be null. The pictures belong to the GUI
-    // level, which installs the chooser; without one there is no picture.
-    static const QPixmap *icon(const Bookmark &record, int size);
-    using IconChooser = const QPixmap *(*)(const Bookmark &record, int size);
+    // Chooses a shared picture for a record shown in a list column from its
+    // title and location; never owned by the caller, may be null. The
+    // pictures belong to the GUI level, which installs the chooser; without
+    // one there is no picture.
+    static const QPixmap *icon(const Bookmark &record, int column);
+    using IconChooser = const QPixmap *(*)(const Bookmark &record, int column);
     static void setIconChooser(IconChooser chooser);
 
 private:
@@ -141,7 +143,7 @@ private:
     QString m_site;
     int m_secondExtra = 0;
     const QPixmap *m_icon = nullptr;
-    int m_iconSize = 0;
+    int m_iconColumn = 0;
 };
 
 // Whether a sort key orders records descending when sorting by up to three

@@ -187,7 +187,8 @@ void DateSelector::drawContents(QPainter *painter)
         for (int weekday = 1; weekday <= 7; ++weekday)
             painter->drawText(QRect(rect.left() + (weekday - 1) * cell.width(),
                                     rect.top() + cell.height(), cell.width(), cell.height()),
-                              Qt::AlignCenter, names.dayName(weekday, QLocale::NarrowFormat));
+                              // The C locale's narrow names are digits.
+                              Qt::AlignCenter, names.dayName(weekday, QLocale::ShortFormat).left(2));
         const int offset = first.dayOfWeek() - 1;
         for (int day = 1; day <= first.daysInMonth(); ++day) {
             const int slot = offset + day - 1;

@@ -80,6 +80,11 @@ public:
     EnvironmentPropertyValue *findInFilesWholeWord = nullptr;
     EnvironmentPropertyValue *findInFilesRegularExpression = nullptr;
     EnvironmentPropertyValue *findInFilesDependencies = nullptr;
+    // The folder packages go into (a text that may hold system macros) and
+    // the user's own projects folder (used as stored); the open dialogs list
+    // both as places.
+    EnvironmentPropertyValue *packagesFolder = nullptr;
+    EnvironmentPropertyValue *myProjectsFolder = nullptr;
     // The list of user settings ("name=value" entries); without one from the
     // host an option of this object's own keeps them.
     EnvironmentPropertyValue *userSettings = nullptr;

@@ -33,9 +33,9 @@ const QPixmap *fileTypePixmap(const QString &location)
     return nullptr;
 }
 
-const QPixmap *chooseBookmarkIcon(const Bookmark &record, int size)
+const QPixmap *chooseBookmarkIcon(const Bookmark &record, int column)
 {
-    Q_UNUSED(size); // the catalogue's pictures come in one size
+    Q_UNUSED(column); // every column shows the same picture so far
     const QString title = record.title().toLower();
     const QString location = record.location().toLower();
     if (title.contains(QLatin1String(" [is now completed]")))

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr ZorvanLinearGradient::Fill SelectedRowFill = 40;
@@ -14,11 +15,28 @@ MatchIterator::~MatchIterator() = default;
 
 void sortMatches(QList<Match> &matches)
 {
-    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
+    // Each text is lowered once, not once per comparison: a folder of many
+    // thousand entries would otherwise spend most of its listing here.
+    struct Key
+    {
+        int priority;
+        QString lower;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(matches.size()));
+    for (qsizetype i = 0; i < matches.size(); ++i)
+        keys.push_back({ matches[i].priority, matches[i].text.toLower(), i });
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.priority != b.priority)
             return a.priority < b.priority;
-        return a.text.toLower() < b.text.toLower();
+        return a.lower < b.lower;
     });
+    QList<Match> sorted;
+    sorted.reserve(matches.size());
+    for (const Key &key : keys)
+        sorted.push_back(std::move(matches[key.index]));
+    matches = std::move(sorted);
 }
 
 void sortRanges(QList<QPair<int, int>> &ranges)

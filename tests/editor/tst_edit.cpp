@@ -1,11 +1,14 @@
 #include "editor/edit.h"
 
 #include "common/scriptedanswers.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/virtualstore.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -140,5 +143,37 @@ TEST(Edit, ReadOnlyModeFollowsTheFileButALockStays)
 }
 
 } // namespace
+
+// The open dialogs' "Open Files" place asks the main window's editors for
+// their files.
+class OrderedWindow : public ZorvanWindow
+{
+public:
+    QList<QWidget *> editorOrder() override { return order; }
+    QList<QWidget *> order;
+};
+
+TEST(Edit, OpenFilesPlaceListsTheEditorsFilesByName)
+{
+    OrderedWindow window;
+    SketchEdit zeta, alpha;
+    zeta.file = Path(QStringLiteral("/src/zeta.c"));
+    alpha.file = Path(QStringLiteral("/src/include/Alpha.h"));
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    alpha.setWindowIcon(QIcon(red));
+    QWidget notAnEditor;
+    window.order = { &zeta, &notAnEditor, &alpha };
+
+    VirtualStore store;
+    store.forwardToPlace(WellKnownLocation(WellKnownLocation::OpenFiles));
+    ASSERT_EQ(store.entries().size(), 2);
+    EXPECT_EQ(store.entries()[0].text, "Alpha.h");
+    EXPECT_EQ(store.entries()[0].value, "/src/include/Alpha.h");
+    EXPECT_EQ(store.entries()[0].pixmap.toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(store.entries()[1].text, "zeta.c");
+    // Without a picture of its own an editor shows the document's.
+    EXPECT_EQ(store.entries()[1].pixmap.cacheKey(), documentPixmap()->cacheKey());
+}
 
 #include "tst_edit.moc"

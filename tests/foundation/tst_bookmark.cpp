@@ -34,7 +34,7 @@ TEST(Bookmark, DefaultRecord)
     EXPECT_TRUE(record.identifier().isNull());
     EXPECT_FALSE(record.published().isValid());
     EXPECT_EQ(record.cachedIcon(), nullptr);
-    EXPECT_EQ(record.cachedIconSize(), 0);
+    EXPECT_EQ(record.cachedIconColumn(), 0);
 }
 
 struct TitleCase

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(Bookmark, PixmapRemembersTheChosenIconAndSize)
+TEST(Bookmark, PixmapRemembersTheChosenIconAndColumn)
 {
     Bookmark feed(QStringLiteral("https://example.org/news.rss"));
-    const QPixmap picture = feed.pixmap(16);
+    const QPixmap picture = feed.pixmap(1);
     EXPECT_EQ(feed.cachedIcon(), feedPixmap());
-    EXPECT_EQ(feed.cachedIconSize(), 16);
+    EXPECT_EQ(feed.cachedIconColumn(), 1);
     EXPECT_EQ(picture.cacheKey(), feedPixmap()->cacheKey());
     // A copy carries the cache along.
     const Bookmark copy(feed);
@@ -16,12 +16,12 @@ TEST(Bookmark, PixmapRemembersTheChosenIconAndSize)
 
     Bookmark pinned(QStringLiteral("something"));
     pinned.setPinned(true);
-    pinned.pixmap(32);
+    pinned.pixmap(1);
     EXPECT_EQ(pinned.cachedIcon(), pinnedPixmap());
     Bookmark unpinned(QStringLiteral("something"));
-    unpinned.pixmap(32);
+    unpinned.pixmap(1);
     EXPECT_EQ(unpinned.cachedIcon(), unpinnedPixmap());
     Bookmark source(QStringLiteral("/src/main.c"));
-    source.pixmap(16);
+    source.pixmap(1);
     EXPECT_EQ(source.cachedIcon(), cFilePixmap());
 }
