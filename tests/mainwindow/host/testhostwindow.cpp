@@ -2,19 +2,39 @@
 
 #include "foundation/xml/settingsfile.h"
 #include "mainwindow/zorvanaction.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
 
-TestHostWindow::TestHostWindow(const QMap<QString, QString> &texts)
+TestHostWindow::TestHostWindow(const QMap<QString, QString> &texts, const QString &storeFolder)
 {
     builder.setTextTable(texts);
-    m_userStore = std::make_unique<SettingsFile>(Path(folder.filePath(QStringLiteral("user.xml"))));
-    m_machineStore =
-        std::make_unique<SettingsFile>(Path(folder.filePath(QStringLiteral("machine.xml"))));
+    const QString stores = storeFolder.isEmpty() ? folder.path() : storeFolder;
+    m_userStore = std::make_unique<SettingsFile>(Path(stores + QStringLiteral("/user.xml")));
+    m_machineStore = std::make_unique<SettingsFile>(Path(stores + QStringLiteral("/machine.xml")));
+    // Stores that do not exist yet start empty.
+    m_userStore->reload();
+    m_machineStore->reload();
     settings.setStores(m_userStore.get(), m_machineStore.get());
+    connect(&settings, &EnvironmentSettings::settingChanged, this, &ZorvanWindow::settingChanged);
 }
 
 TestHostWindow::~TestHostWindow()
 {
+    m_options.clear();
     settings.setStores(nullptr, nullptr);
+}
+
+EnvironmentPropertyValue *TestHostWindow::addOption(
+        EnvironmentPropertyValue *EnvironmentSettings::*member, const QString &name, int type,
+        const QString &defaultText)
+{
+    m_optionClasses.push_back(std::make_unique<PropertyClass>(
+            name, EnvironmentSettings::environmentPageName(), QString(), name, name, defaultText,
+            type));
+    m_options.push_back(std::make_unique<EnvironmentPropertyValue>(m_optionClasses.back().get(), 1));
+    if (member)
+        settings.*member = m_options.back().get();
+    return m_options.back().get();
 }
 
 ZorvanAction *TestHostWindow::addNamedAction(const char *name, bool toggle)

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
+class EnvironmentPropertyValue;
+class PropertyClass;
 class SettingsFile;
 class ZorvanAction;
 
@@ -20,12 +23,20 @@ class TestHostWindow : public ZorvanWindow
 {
     Q_OBJECT
 public:
-    // The table must be given before actions are made by name.
-    explicit TestHostWindow(const QMap<QString, QString> &texts = {});
+    // The table must be given before actions are made by name. The stores
+    // live in storeFolder when one is given (a second window over the same
+    // files sees what the first saved), else in the window's own folder.
+    explicit TestHostWindow(const QMap<QString, QString> &texts = {},
+                            const QString &storeFolder = QString());
     ~TestHostWindow() override;
 
     // An action made from its name alone, in the action holder.
     ZorvanAction *addNamedAction(const char *name, bool toggle = false);
+    // A stored option of that name, type and default, owned by the window
+    // and given to the settings' member unless that is null.
+    EnvironmentPropertyValue *addOption(EnvironmentPropertyValue *EnvironmentSettings::*member,
+                                        const QString &name, int type,
+                                        const QString &defaultText);
 
     GUIBuilder builder;
     EnvironmentSettings settings;
@@ -34,4 +45,7 @@ public:
 private:
     std::unique_ptr<SettingsFile> m_userStore;
     std::unique_ptr<SettingsFile> m_machineStore;
+    // After the settings, so the options go first.
+    std::vector<std::unique_ptr<PropertyClass>> m_optionClasses;
+    std::vector<std::unique_ptr<EnvironmentPropertyValue>> m_options;
 };
