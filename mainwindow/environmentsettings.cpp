@@ -3,6 +3,7 @@
 #include "foundation/debugprint.h"
 #include "foundation/findparameters.h"
 #include "foundation/xml/settingsfile.h"
+#include "mainwindow/zorvandockwindow.h"
 
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
@@ -195,6 +196,11 @@ bool optionFlag(const PropertyValue *option, bool defaultValue)
     return optionNumber(option, defaultValue ? 1 : 0) != 0;
 }
 
+QString optionName(const PropertyValue *option)
+{
+    return option && option->propertyClass() ? option->propertyClass()->name() : QString();
+}
+
 void setOptionText(PropertyValue *option, const QString &text)
 {
     if (option)
@@ -314,4 +320,22 @@ void EnvironmentSettings::findInFilesOptions(FindParameters &parameters) const
         | flagOf(findInFilesRegularExpression, FindParameters::RegularExpression)
         | flagOf(findGreedy, FindParameters::Greedy)
         | flagOf(findInFilesDependencies, FindParameters::IncludeDependencies);
+}
+
+int EnvironmentSettings::defaultPerspectiveState(ZorvanDockWindow *window, const QString &perspective)
+{
+    const QString layout = window ? window->defaultPerspectiveLayout(perspective) : QString();
+    if (layout.startsWith(QLatin1Char('*')))
+        return 1;
+    if (layout.startsWith(QLatin1Char('^')))
+        return 2;
+    return 0;
+}
+
+QString EnvironmentSettings::defaultDockSiteHost(ZorvanDockWindow *window, const QString &perspective)
+{
+    const QString layout = window ? window->defaultPerspectiveLayout(perspective) : QString();
+    if (layout.startsWith(QLatin1Char('*')) || layout.startsWith(QLatin1Char('^')))
+        return layout.mid(1);
+    return layout;
 }

@@ -20,6 +20,7 @@ class EnvironmentPropertyValue;
 class PropertyClass;
 class PropertyValue;
 class SettingsFile;
+class ZorvanDockWindow;
 struct FindParameters;
 
 class EnvironmentSettings : public QObject
@@ -88,12 +89,37 @@ public:
     // The list of user settings ("name=value" entries); without one from the
     // host an option of this object's own keeps them.
     EnvironmentPropertyValue *userSettings = nullptr;
+    // The main window's status bar, its sections, and the quiet time (in
+    // seconds) during which a note does not replace an important message.
+    EnvironmentPropertyValue *statusBarShown = nullptr;
+    EnvironmentPropertyValue *ribbonShown = nullptr;
+    EnvironmentPropertyValue *errorsOnStatusBar = nullptr;
+    EnvironmentPropertyValue *statusQuietTime = nullptr;
+    EnvironmentPropertyValue *targetDeviceStatusShown = nullptr;
+    EnvironmentPropertyValue *buildStatusShown = nullptr;
+    EnvironmentPropertyValue *insertOverwriteStatusShown = nullptr;
+    EnvironmentPropertyValue *caretPositionStatusShown = nullptr;
+    EnvironmentPropertyValue *readOnlyStatusShown = nullptr;
+    EnvironmentPropertyValue *timeStatusShown = nullptr;
+    EnvironmentPropertyValue *sizeGripShown = nullptr;
+    // Window groups: title bars shown, document buttons (0 one for the
+    // current editor, 1 one per editor), the code editors' context strip.
+    EnvironmentPropertyValue *dockTitles = nullptr;
+    EnvironmentPropertyValue *documentButtons = nullptr;
+    EnvironmentPropertyValue *editorToolbar = nullptr;
+    // The user's own perspectives, a list after the built-in ones.
+    EnvironmentPropertyValue *userPerspectives = nullptr;
 
     // The user's own named texts (pages keep their state in them); null when
     // absent. A name ends at its first "=", so names holding one are refused.
     QString userSetting(const QString &name) const;
     void setUserSetting(const QString &name, const QString &value);
     void removeUserSetting(const QString &name);
+
+    // A dock window's placement in a perspective by its own defaults: the
+    // state (0 hidden, 1 shown, 2 current in its group) and the group's name.
+    static int defaultPerspectiveState(ZorvanDockWindow *window, const QString &perspective);
+    static QString defaultDockSiteHost(ZorvanDockWindow *window, const QString &perspective);
 
     // The record of the find commands from the user's last choices.
     void findOptions(FindParameters &parameters) const;
@@ -143,5 +169,7 @@ PropertyValue *environmentOption(EnvironmentPropertyValue *EnvironmentSettings::
 // reads as the default.
 int optionNumber(const PropertyValue *option, int defaultValue);
 bool optionFlag(const PropertyValue *option, bool defaultValue);
+// The option's name, empty for a null option.
+QString optionName(const PropertyValue *option);
 // Writes the text unless the option is null.
 void setOptionText(PropertyValue *option, const QString &text);

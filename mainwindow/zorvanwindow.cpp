@@ -6,6 +6,7 @@
 #include "gui/qt3/q3action.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
+#include "mainwindow/zorvanstatusbar.h"
 #include "project/outputwindow.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
@@ -29,8 +30,12 @@ QString targetDeviceName;
 ZorvanWindow::ZorvanWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_actions(new QObject(this))
+    , m_statusBar(new ZorvanStatusBar(this))
 {
     m_actions->setObjectName(QStringLiteral("Actions"));
+    setStatusBar(m_statusBar);
+    connect(m_statusBar, &ZorvanStatusBar::contextMenuRequested, this,
+            &ZorvanWindow::showStatusBarMenu);
     if (!mainWindow)
         mainWindow = this;
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -119,15 +124,6 @@ void ZorvanWindow::locateBookmark(const Bookmark &)
     // Nothing to show it in without the host's editors.
 }
 
-void ZorvanWindow::showMessage(const QString &text)
-{
-    statusBar()->showMessage(text);
-}
-
-void ZorvanWindow::showNote(const QString &text)
-{
-    showMessage(text);
-}
 
 void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAction *> &actions)
 {
@@ -148,11 +144,9 @@ void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAc
     };
     wire(page, SIGNAL(locateBookmark(Bookmark)), this, SLOT(locateBookmark(Bookmark)));
     wire(page, SIGNAL(message(QString)), this, SLOT(showMessage(QString)));
-    // The status bar's own message slot stands in for the level-specific
-    // ones until the IDE's status bar exists.
-    wire(page, SIGNAL(error(QString)), statusBar(), SLOT(showMessage(QString)));
-    wire(page, SIGNAL(warning(QString)), statusBar(), SLOT(showMessage(QString)));
-    wire(page, SIGNAL(note(QString)), statusBar(), SLOT(showMessage(QString)));
+    wire(page, SIGNAL(error(QString)), m_statusBar, SLOT(error(QString)));
+    wire(page, SIGNAL(warning(QString)), m_statusBar, SLOT(warning(QString)));
+    wire(page, SIGNAL(note(QString)), m_statusBar, SLOT(note(QString)));
     wire(this, SIGNAL(fileLinesChanged(Path, int, int)), page,
         SLOT(fileLinesChanged(Path, int, int)));
 }

@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
+#include <QPointer>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -19,9 +21,16 @@ class JavaScriptZorvanObject;
 class OutputWindow;
 class ProjectElement;
 class QAction;
+class QComboBox;
+class QDockWidget;
 class QTextStream;
+class QToolButton;
+class WidgetStrip;
 class WindowGroup;
 class ZorvanDockWindow;
+class ZorvanPopupMenu;
+class ZorvanSplitter;
+class ZorvanStatusBar;
 class ZorvanWebView;
 
 // Writes the session file of the loaded solution; false when the file
@@ -158,6 +167,59 @@ public:
     // Hides the drop-down menu of the menu bar's active entry, if one is open.
     void hideActiveMenu();
 
+    ZorvanStatusBar *zorvanStatusBar() const { return m_statusBar; }
+
+    // Window groups. A group whose name holds "Edit" goes into the central
+    // splitter beside the other edit groups; any other group gets a dock
+    // widget of its own name at the area, with the group's title bar as its
+    // title, so that an empty group gives its area back.
+    void addWindowGroup(WindowGroup *group, Qt::DockWidgetArea area = Qt::LeftDockWidgetArea);
+    // The dock widget holding the group, null for an edit group.
+    QDockWidget *dockOf(WindowGroup *group) const;
+    // The splitter that holds the edit groups, made with the first one.
+    ZorvanSplitter *editSplitter() const { return m_editSplitter; }
+    // The group holding the widget (the nearest one among its ancestors).
+    WindowGroup *windowGroupOf(const QWidget *widget) const;
+
+    // Perspectives: the built-in ones, then the user's in their stored order.
+    static QStringList builtInPerspectives();
+    QStringList perspectives() const;
+    // Every splitter of the window, and the dock arrangement, stored under
+    // the current perspective.
+    void saveSplitterStates();
+    // After a session was read: HUDs that no group of theirs uses in any
+    // perspective are discarded.
+    void discardUnusedHuds();
+    // The buttons that switch perspectives, by name; not owned. A button
+    // switches through setPerspective() when clicked.
+    void addPerspectiveButton(QToolButton *button);
+    const QMap<QString, QPointer<QToolButton>> &perspectiveButtons() const { return m_perspectiveButtons; }
+    void setPerspectiveComboBox(QComboBox *box);
+    // Lists the perspectives, made on first use.
+    ZorvanPopupMenu *activePerspectiveMenu();
+
+    // Window operations the window commands supply; the defaults show and
+    // focus the window in its group.
+    virtual void focusWindow(QWidget *window);
+    virtual void showWindow(QWidget *window);
+    // The tool window that the "Welcome" perspective shows; none by default.
+    virtual QWidget *dashboardWindow() { return nullptr; }
+    // Rebuilds the window-list actions for the current editor.
+    virtual void refreshWindowActions(QWidget *editor);
+    // Brings actions and tool bars up to date with the widget.
+    virtual void updateGUI(QWidget *widget);
+    virtual void debugStepOverClicked();
+    virtual void debugStopClicked();
+    virtual void showStatusBarMenu(const QPoint &position);
+    // The window menu of a group for its current window (null entries are
+    // separators) and the action that switches the document buttons to one
+    // per editor (multiple) or back; empty and null until the actions exist.
+    virtual QList<QAction *> groupWindowMenuActions(QWidget *current);
+    virtual QAction *documentButtonsAction(bool multiple);
+    // Fills a group's context strip from the GUI description element of the
+    // name; the empty default leaves it empty.
+    virtual void fillContextStrip(WidgetStrip *strip, const QString &name);
+
 signals:
     void message(const QString &text);
     void invalidateDisplayWindows();
@@ -210,9 +272,48 @@ public slots:
                                    const QString &codec = QString(),
                                    const QPixmap &icon = QPixmap(), WindowGroup *group = nullptr);
 
+    void showError(const QString &text);
+    void showWarning(const QString &text);
+    // On the status bar when it shows and the host wants errors there, else
+    // in a message box.
+    void displayError(const QString &reason);
+    // Copies the message kept by the status bar, not what it happens to show.
+    void copyStatusBarMessage();
+    void showStatusBar();
+    void hideStatusBar();
+    void toggleStatusBar();
+    void toggleRibbon();
+    void toggleTargetDeviceStatusDisplay();
+    void toggleBuildStatusDisplay();
+    void toggleInsertOverwriteStatusDisplay();
+    void toggleReadOnlyStatusDisplay();
+    void toggleCaretPositionStatusDisplay();
+    void toggleTimeDisplay();
+    void toggleStatusBarSizeGrip();
+    // Follows the options this window shows (the status bar's visibility).
+    void settingChanged(const QString &key);
+
+    // Perspectives.
+    void setPerspective(const QString &name);
+    // A perspective button was clicked: switches to its text.
+    void setPerspective();
+    void activePerspectiveMenuAboutToShow();
+    void activePerspectiveSelected(int id);
+    // Away from "Hide Docks", or to the perspective the debug and solution
+    // state asks for.
+    void viewToggleDocks();
+
 private:
     void trackFocus(QWidget *widget);
 
+    QWidget *focusedGroupWindow() const;
+    void applyDockLayout(const QString &perspective);
+
+    ZorvanSplitter *m_editSplitter = nullptr;
+    QMap<WindowGroup *, QDockWidget *> m_groupDocks;
+    QMap<QString, QPointer<QToolButton>> m_perspectiveButtons;
+    QPointer<QComboBox> m_perspectiveComboBox;
+    ZorvanPopupMenu *m_activePerspectiveMenu = nullptr;
     QString m_buildConfiguration;
     QString m_activeProject;
     QString m_fileDialogInitialDirectory;
@@ -225,6 +326,7 @@ private:
     bool m_restartRequested = false;
     bool m_closing = false;
     QObject *m_actions;
+    ZorvanStatusBar *m_statusBar;
     SessionWriter *m_sessionWriter = nullptr;
     bool m_usesBigPixmaps = false;
     OutputWindow *m_outputWindow = nullptr;

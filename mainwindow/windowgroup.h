@@ -1,0 +1,169 @@
+// A window group: the framed area in which the main window shows editors and
+// tool windows. It shows one member window at a time, offers a button per
+// window it shows, a window menu, a switcher over all open files and a
+// context strip that follows the current window. Every editor and dock
+// window lives in exactly one group at a time and can move between groups.
+#pragma once
+
+#include "gui/zorvantoolbutton.h"
+
+#include <QFrame>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+
+class QBoxLayout;
+class QStackedWidget;
+class WidgetStrip;
+class ZorvanPopupMenu;
+class ZorvanWidgetStack;
+
+// A button that stands for one window of a group (or, without one, the
+// group's title). Pressing it makes its window current and focused; clicks
+// never uncheck it.
+class WindowGroupButton : public ZorvanToolButton
+{
+    Q_OBJECT
+public:
+    WindowGroupButton(QWidget *parent, QWidget *target, const char *name = nullptr);
+    ~WindowGroupButton() override;
+
+    QWidget *target() const { return m_target; }
+
+    // While set, buttons of hidden windows are hidden and parked in the list
+    // instead of being deleted (their owner may still be handling their event).
+    static bool deferDeletion;
+    static QList<WindowGroupButton *> &parked();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_target;
+};
+
+// An entry of the all-files switcher.
+class WindowButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    WindowButton(QWidget *parent, QWidget *target);
+    QWidget *target() const { return m_target; }
+
+private:
+    QPointer<QWidget> m_target;
+};
+
+class WindowGroup : public QFrame
+{
+    Q_OBJECT
+public:
+    // Window states of setWidgetState.
+    enum State { Hidden = 0, Shown = 1, Current = 2, Focused = 3 };
+
+    // Entered in windowGroups for its lifetime.
+    explicit WindowGroup(QWidget *parent = nullptr, const char *name = nullptr);
+    ~WindowGroup() override;
+
+    // The nearest group among the widget's ancestors, null when none.
+    static WindowGroup *of(const QWidget *widget);
+
+    void setWidgetState(QWidget *window, int state);
+    // Moves the window in (out of any other group) and gives it the state.
+    void addWidget(QWidget *window, int state);
+    void removeWidget(QWidget *window);
+    // The position among the shown windows, -1 when not shown.
+    int indexOf(QWidget *window) const;
+    void createDocumentButton(QWidget *editor);
+    void updateWindowButton(QWidget *window = nullptr);
+    void updateEmptyState();
+    void updateContextStrip();
+
+    // Places every dock window whose host record names this group, by its
+    // recorded state.
+    void applyPerspective(const QString &perspective);
+    bool isUsedInPerspective(const QString &perspective) const;
+
+    QWidget *currentWindow() const;
+    const QList<QWidget *> &members() const { return m_members; }
+    const QList<QWidget *> &shownWindows() const { return m_shown; }
+    const QList<QWidget *> &editors() const { return m_editors; }
+    const QList<QWidget *> &recentWindows() const { return m_recent; }
+    const QMap<QWidget *, WindowGroupButton *> &buttons() const { return m_buttons; }
+    int documentButtonsMode() const { return m_documentButtonsMode; }
+    bool hideWhenEmpty() const { return m_hideWhenEmpty; }
+    void setHideWhenEmpty(bool hide) { m_hideWhenEmpty = hide; }
+
+    WindowGroupButton *titleButton() const { return m_titleButton; }
+    QWidget *titleBar() const { return m_titleBar; }
+    QToolButton *documentSwitchButton() const { return m_documentSwitchButton; }
+    ZorvanPopupMenu *windowMenu() const { return m_windowMenu; }
+    ZorvanPopupMenu *allFilesMenu() const { return m_allFilesMenu; }
+    QStackedWidget *contextStripStack() const { return m_contextStripStack; }
+    ZorvanWidgetStack *widgetStack() const { return m_stack; }
+
+public slots:
+    void windowForward();
+    void windowBack();
+    void showWidget(QWidget *window, bool andFocus);
+    void showWidget(QWidget *window);
+    void hideWidget(QWidget *window);
+    void showDockToolbars();
+    void hideDockToolbars();
+    void singleDocumentButton();
+    void multipleDocumentButtons();
+    void toggleDockTitles();
+    void closeActive();
+    void windowMenuAboutToShow();
+    void windowMenuActivated(int index);
+    void buttonToggled(bool on);
+    void closeAllWindows();
+    void toggleToolbar();
+    void widgetRaised(QWidget *window);
+    void allFilesMenuAboutToShow();
+    void allFilesMenuActivated(int id);
+    void settingChanged(const QString &key);
+    void windowButtonClicked();
+    void updateTitleButtons();
+    void dragTimerTimeout();
+    void hideEditorToolbar();
+    void showEditorToolbar();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void forgetWindow(QObject *window);
+    void dropButton(QWidget *window);
+    void recordDockState(QWidget *window, int state);
+
+    WindowGroupButton *m_titleButton;
+    ZorvanPopupMenu *m_windowMenu;
+    ZorvanPopupMenu *m_allFilesMenu;
+    QStackedWidget *m_contextStripStack;
+    QMap<QString, WidgetStrip *> m_contextStrips;
+    ZorvanWidgetStack *m_stack;
+    QWidget *m_buttonBar;
+    QBoxLayout *m_buttonLayout;
+    QWidget *m_titleBar;
+    QWidget *m_documentButtonBar;
+    QBoxLayout *m_documentButtonLayout;
+    QToolButton *m_documentSwitchButton;
+    QList<QWidget *> m_members;
+    QList<QWidget *> m_shown;
+    QList<QWidget *> m_editors;
+    QMap<QWidget *, WindowGroupButton *> m_buttons;
+    QMap<int, QWidget *> m_ids;
+    QList<QWidget *> m_recent;
+    int m_documentButtonsMode = 0;
+    bool m_hideWhenEmpty = false;
+};
+
+// The window's caption, cut to 27 characters and "..." when longer than 30.
+QString dockWindowTitle(const QWidget *window);
+
+// File-type names by file extension, filled by the file-type registry; the
+// all-files switcher groups editors by them.
+extern QMap<QString, QString> fileTypeNames;

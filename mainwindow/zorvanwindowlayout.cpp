@@ -1,0 +1,276 @@
+// The main window's layout: window groups on dock widgets and in the
+// central splitter, and perspectives.
+#include "mainwindow/zorvanwindow.h"
+
+#include "editor/edit.h"
+#include "gui/busycursor.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/zorvanpopupmenu.h"
+#include "gui/zorvansplitter.h"
+#include "mainwindow/environmentsettings.h"
+#include "mainwindow/hud.h"
+#include "mainwindow/perspectiverecords.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvandockwindow.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/projectsystem.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QToolButton>
+
+void ZorvanWindow::addWindowGroup(WindowGroup *group, Qt::DockWidgetArea area)
+{
+    if (!group)
+        return;
+    if (group->objectName().contains(QLatin1String("Edit"))) {
+        if (!m_editSplitter) {
+            m_editSplitter = new ZorvanSplitter(this, "EditSplitter");
+            m_editSplitter->setKeyed(true);
+            m_editSplitter->setChildrenCollapsible(false);
+            setCentralWidget(m_editSplitter);
+        }
+        m_editSplitter->addWidget(group);
+        return;
+    }
+    auto *dock = new QDockWidget(this);
+    dock->setObjectName(group->objectName());
+    dock->setWindowTitle(group->objectName());
+    dock->setWidget(group);
+    dock->setTitleBarWidget(group->titleBar());
+    m_groupDocks.insert(group, dock);
+    addDockWidget(area, dock);
+    group->setHideWhenEmpty(true);
+    group->updateEmptyState();
+}
+
+QDockWidget *ZorvanWindow::dockOf(WindowGroup *group) const
+{
+    return m_groupDocks.value(group);
+}
+
+WindowGroup *ZorvanWindow::windowGroupOf(const QWidget *widget) const
+{
+    return WindowGroup::of(widget);
+}
+
+QStringList ZorvanWindow::builtInPerspectives()
+{
+    return { QStringLiteral("Welcome"), QStringLiteral("Standard"), QStringLiteral("Debug") };
+}
+
+QStringList ZorvanWindow::perspectives() const
+{
+    QStringList names = builtInPerspectives();
+    if (PropertyValue *own = environmentOption(&EnvironmentSettings::userPerspectives))
+        names += own->toStringList();
+    return names;
+}
+
+void ZorvanWindow::saveSplitterStates()
+{
+    // Before the first switch there is no perspective to keep sizes for.
+    if (m_perspective.isEmpty())
+        return;
+    for (ZorvanSplitter *splitter : findChildren<ZorvanSplitter *>())
+        splitter->saveState(m_perspective);
+    dockLayoutRecord(m_perspective)->setValue(QString::fromLatin1(saveState().toBase64()));
+}
+
+void ZorvanWindow::applyDockLayout(const QString &perspective)
+{
+    const QByteArray layout =
+        QByteArray::fromBase64(dockLayoutRecord(perspective)->value().toLatin1());
+    if (!layout.isEmpty())
+        restoreState(layout);
+    // The arrangement holds areas and sizes; whether a group shows is its own.
+    for (WindowGroup *group : std::as_const(windowGroups))
+        if (m_groupDocks.contains(group))
+            group->updateEmptyState();
+}
+
+void ZorvanWindow::discardUnusedHuds()
+{
+    const QStringList names = perspectives();
+    for (HUD *hud : QList<HUD *>(huds)) {
+        const bool used = std::any_of(hud->groups().cbegin(), hud->groups().cend(),
+                                      [&](WindowGroup *group) {
+                                          return std::any_of(names.cbegin(), names.cend(),
+                                                             [&](const QString &name) {
+                                                                 return group->isUsedInPerspective(name);
+                                                             });
+                                      });
+        if (!used) {
+            hud->discard();
+            hud->deleteLater();
+        }
+    }
+}
+
+void ZorvanWindow::addPerspectiveButton(QToolButton *button)
+{
+    if (!button)
+        return;
+    button->setCheckable(true);
+    m_perspectiveButtons.insert(button->text(), button);
+    connect(button, &QToolButton::clicked, this, qOverload<>(&ZorvanWindow::setPerspective));
+}
+
+void ZorvanWindow::setPerspectiveComboBox(QComboBox *box)
+{
+    m_perspectiveComboBox = box;
+}
+
+ZorvanPopupMenu *ZorvanWindow::activePerspectiveMenu()
+{
+    if (!m_activePerspectiveMenu) {
+        m_activePerspectiveMenu = new ZorvanPopupMenu(this);
+        connect(m_activePerspectiveMenu, &QMenu::aboutToShow, this,
+                &ZorvanWindow::activePerspectiveMenuAboutToShow);
+    }
+    return m_activePerspectiveMenu;
+}
+
+QWidget *ZorvanWindow::focusedGroupWindow() const
+{
+    WindowGroup *group = WindowGroup::of(QApplication::focusWidget());
+    return group ? group->currentWindow() : nullptr;
+}
+
+void ZorvanWindow::setPerspective(const QString &name)
+{
+    const BusyCursor busy;
+    if (name == m_perspective || !m_displayEnabled)
+        return;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    setDisplayEnabled(false);
+    try {
+        for (const QPointer<QToolButton> &button : std::as_const(m_perspectiveButtons))
+            if (button)
+                button->setChecked(false);
+        if (QToolButton *button = m_perspectiveButtons.value(name))
+            button->setChecked(true);
+        saveSplitterStates();
+        m_perspective = name;
+        if (m_perspectiveComboBox)
+            m_perspectiveComboBox->setCurrentText(name);
+        if (dockWindows) {
+            for (WindowGroup *group : QList<WindowGroup *>(windowGroups))
+                group->applyPerspective(name);
+            for (QWidget *toolbar : findChildren<QWidget *>())
+                if (toolbar->inherits("ZorvanToolBar") && !toolbar->windowTitle().isEmpty())
+                    applyToolbarPerspective(toolbar, name);
+        }
+        for (ZorvanSplitter *splitter : findChildren<ZorvanSplitter *>())
+            splitter->loadState(name);
+        applyDockLayout(name);
+        for (HUD *hud : QList<HUD *>(huds))
+            hud->applyPerspective(name);
+    } catch (...) {
+        setDisplayEnabled(true);
+        throw;
+    }
+    setDisplayEnabled(true);
+    QWidget *editor = focusedGroupWindow();
+    if (!qobject_cast<Edit *>(editor))
+        editor = nullptr;
+    refreshWindowActions(editor);
+    updateGUI(nullptr);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ZorvanWindow::setPerspective()
+{
+    auto *button = qobject_cast<QToolButton *>(sender());
+    if (!button)
+        return;
+    const QString previous = m_perspective;
+    const QString name = button->text();
+    setPerspective(name);
+    const auto enabledAction = [this](const char *actionName) {
+        // The action holder's actions are the window's own children.
+        auto *action = findChild<QAction *>(QLatin1String(actionName), Qt::FindDirectChildrenOnly);
+        return action && action->isEnabled();
+    };
+    if (name == QLatin1String("Welcome")) {
+        if (QWidget *dashboard = dashboardWindow())
+            showWindow(dashboard);
+    } else if (name == QLatin1String("Debug") && previous != QLatin1String("Debug")) {
+        if (enabledAction("debugStepOver"))
+            debugStepOverClicked();
+    } else if (name == QLatin1String("Standard")) {
+        if (enabledAction("debugStop"))
+            debugStopClicked();
+    }
+}
+
+void ZorvanWindow::activePerspectiveMenuAboutToShow()
+{
+    ZorvanPopupMenu *menu = activePerspectiveMenu();
+    menu->clear();
+    const QPixmap *monitor = monitorPixmap();
+    for (const QString &name : perspectives()) {
+        const int id = menu->insertItem(name, this, &ZorvanWindow::activePerspectiveSelected);
+        if (monitor)
+            menu->findActionForId(id)->setIcon(QIcon(*monitor));
+        menu->setItemChecked(id, name == m_perspective);
+    }
+}
+
+void ZorvanWindow::activePerspectiveSelected(int id)
+{
+    if (m_activePerspectiveMenu)
+        setPerspective(m_activePerspectiveMenu->text(id));
+}
+
+void ZorvanWindow::viewToggleDocks()
+{
+    QWidget *editor = focusedGroupWindow();
+    if (editor && !editor->inherits("CodeEdit"))
+        editor = nullptr;
+    const QString hideDocks = QStringLiteral("Hide Docks");
+    if (m_perspective != hideDocks && m_perspectiveButtons.value(hideDocks))
+        setPerspective(hideDocks);
+    else if (hasDebugContext())
+        setPerspective(QStringLiteral("Debug"));
+    else if (projectSystem && projectSystem->solution())
+        setPerspective(QStringLiteral("Standard"));
+    else
+        setPerspective(QStringLiteral("Welcome"));
+    if (editor)
+        focusWindow(editor);
+}
+
+void ZorvanWindow::focusWindow(QWidget *window)
+{
+    if (WindowGroup *group = WindowGroup::of(window))
+        group->setWidgetState(window, WindowGroup::Focused);
+}
+
+void ZorvanWindow::showWindow(QWidget *window)
+{
+    if (WindowGroup *group = WindowGroup::of(window))
+        group->setWidgetState(window, WindowGroup::Current);
+}
+
+void ZorvanWindow::refreshWindowActions(QWidget *) { }
+
+void ZorvanWindow::updateGUI(QWidget *) { }
+
+void ZorvanWindow::debugStepOverClicked() { }
+
+void ZorvanWindow::debugStopClicked() { }
+
+QList<QAction *> ZorvanWindow::groupWindowMenuActions(QWidget *)
+{
+    return {};
+}
+
+QAction *ZorvanWindow::documentButtonsAction(bool)
+{
+    return nullptr;
+}
+
+void ZorvanWindow::fillContextStrip(WidgetStrip *, const QString &) { }

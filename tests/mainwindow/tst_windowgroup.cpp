@@ -1,0 +1,216 @@
+#include "layoutwidgets.h"
+#include "testhostwindow.h"
+
+#include "gui/widgetstrip.h"
+#include "mainwindow/windowgroup.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GroupHost : TestHostWindow
+{
+    GroupHost()
+    {
+        documentButtons = addOption(&EnvironmentSettings::documentButtons,
+                                    QStringLiteral("Environment/Document Buttons"),
+                                    PropertyClass::Integer, QStringLiteral("0"));
+        group = new WindowGroup(this, "EditGroup");
+        setCentralWidget(group);
+        resize(600, 400);
+    }
+    TestDockWindow *dock(const QString &caption)
+    {
+        return new TestDockWindow(caption, {}, this);
+    }
+    EnvironmentPropertyValue *documentButtons;
+    WindowGroup *group;
+};
+
+QStringList captions(const QList<QWidget *> &windows)
+{
+    QStringList result;
+    for (QWidget *window : windows)
+        result << window->windowTitle();
+    return result;
+}
+
+} // namespace
+
+TEST(WindowGroup, HidingTheCurrentWindowFallsBackToTheOneBefore)
+{
+    GroupHost window;
+    QWidget *a = window.dock("A");
+    QWidget *b = window.dock("B");
+    QWidget *c = window.dock("C");
+    for (QWidget *w : { a, b, c })
+        window.group->addWidget(w, WindowGroup::Current);
+    ASSERT_EQ(window.group->currentWindow(), c);
+
+    window.group->hideWidget(c);
+    EXPECT_EQ(window.group->currentWindow(), b);
+    EXPECT_EQ(captions(window.group->shownWindows()), QStringList({ "A", "B" }));
+
+    window.group->hideWidget(a);
+    window.group->hideWidget(b);
+    EXPECT_EQ(window.group->currentWindow(), nullptr);
+    EXPECT_EQ(window.group->titleButton()->text(), "Empty Dock");
+    EXPECT_TRUE(window.group->buttons().isEmpty());
+}
+
+struct FirstStateRow
+{
+    const char *name;
+    int state;
+    bool groupEmpty;
+    bool expectFocus;
+};
+
+class WindowGroupFirstWindow : public testing::TestWithParam<FirstStateRow> { };
+
+TEST_P(WindowGroupFirstWindow, IsMadeCurrentButNotFocused)
+{
+    const FirstStateRow row = GetParam();
+    GroupHost window;
+    window.show();
+    window.activateWindow();
+    if (!row.groupEmpty)
+        window.group->addWidget(window.dock("Other"), WindowGroup::Current);
+    window.setFocus();
+    QWidget *w = window.dock("New");
+
+    window.group->addWidget(w, row.state);
+
+    EXPECT_EQ(window.group->currentWindow(), w);
+    EXPECT_EQ(window.focusWidget() == w, row.expectFocus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Rows, WindowGroupFirstWindow,
+        testing::Values(FirstStateRow { "ShownIntoEmpty", WindowGroup::Shown, true, false },
+                        FirstStateRow { "FocusedIntoEmpty", WindowGroup::Focused, true, false },
+                        FirstStateRow { "FocusedIntoOccupied", WindowGroup::Focused, false, true }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+struct TitleRow
+{
+    const char *name;
+    int length;
+    int expectedLength;
+    bool cut;
+};
+
+class DockWindowTitle : public testing::TestWithParam<TitleRow> { };
+
+TEST_P(DockWindowTitle, LongCaptionsAreCut)
+{
+    const TitleRow row = GetParam();
+    QWidget w;
+    const QString caption = QString(row.length, QLatin1Char('x'));
+    w.setWindowTitle(caption);
+    const QString title = dockWindowTitle(&w);
+    EXPECT_EQ(title.size(), row.expectedLength);
+    EXPECT_EQ(title.endsWith(QLatin1String("...")), row.cut);
+    EXPECT_EQ(title.left(27), caption.left(27));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DockWindowTitle,
+                         testing::Values(TitleRow { "ThirtyOne", 31, 30, true },
+                                         TitleRow { "Thirty", 30, 30, false },
+                                         TitleRow { "Empty", 0, 0, false }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WindowGroup, DocumentButtonsFollowTheOption)
+{
+    GroupHost window;
+    auto *first = new TestEdit(QStringLiteral("/src/a.c"), &window);
+    auto *second = new TestEdit(QStringLiteral("/src/b.h"), &window);
+    QWidget *tool = window.dock("Tool");
+    window.group->addWidget(first, WindowGroup::Current);
+    window.group->addWidget(second, WindowGroup::Current);
+    window.group->addWidget(tool, WindowGroup::Shown);
+    ASSERT_EQ(window.group->buttons().keys(), QList<QWidget *> { tool });
+    WindowGroupButton *toolButton = window.group->buttons().value(tool);
+
+    window.documentButtons->setValue(QStringLiteral("1"));
+    EXPECT_TRUE(window.group->buttons().contains(first));
+    EXPECT_TRUE(window.group->buttons().contains(second));
+    EXPECT_EQ(window.group->buttons().value(first)->toolTip(), "/src/a.c");
+
+    window.documentButtons->setValue(QStringLiteral("0"));
+    EXPECT_EQ(window.group->buttons().keys(), QList<QWidget *> { tool });
+    EXPECT_EQ(window.group->buttons().value(tool), toolButton);
+}
+
+TEST(WindowGroup, ForwardAndBackWrapAround)
+{
+    GroupHost window;
+    QWidget *a = window.dock("A");
+    QWidget *b = window.dock("B");
+    window.group->addWidget(a, WindowGroup::Current);
+    window.group->addWidget(b, WindowGroup::Current);
+
+    window.group->windowForward();
+    EXPECT_EQ(window.group->currentWindow(), a);
+    window.group->windowBack();
+    EXPECT_EQ(window.group->currentWindow(), b);
+    window.group->windowMenuActivated(5); // outside: nothing
+    EXPECT_EQ(window.group->currentWindow(), b);
+}
+
+TEST(WindowGroup, ADestroyedEditorLeavesTheGroup)
+{
+    GroupHost window;
+    QWidget *tool = window.dock("Tool");
+    auto *edit = new TestEdit(QStringLiteral("/src/gone.c"), &window);
+    window.group->addWidget(tool, WindowGroup::Current);
+    window.group->addWidget(edit, WindowGroup::Current);
+
+    delete edit;
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window.group->members(), QList<QWidget *> { tool });
+    EXPECT_TRUE(window.group->editors().isEmpty());
+    EXPECT_EQ(window.group->currentWindow(), tool);
+    window.group->windowForward();
+    window.group->allFilesMenuAboutToShow();
+}
+
+TEST(WindowGroup, MovingAWindowTakesItOutOfItsGroup)
+{
+    GroupHost window;
+    auto *other = new WindowGroup(&window, "RightGroup");
+    QWidget *tool = window.dock("Tool");
+    window.group->addWidget(tool, WindowGroup::Current);
+
+    other->addWidget(tool, WindowGroup::Current);
+
+    EXPECT_TRUE(window.group->members().isEmpty());
+    EXPECT_EQ(other->currentWindow(), tool);
+    EXPECT_EQ(window.windowGroupOf(tool), other);
+}
+
+TEST(ZorvanDockWindow, ToolbarTakesTheOptionWhenMade)
+{
+    TestHostWindow window;
+    EnvironmentPropertyValue *option =
+        window.addOption(nullptr, QStringLiteral("Environment/Tool Strip"),
+                         PropertyClass::Boolean, QStringLiteral("Yes"));
+    auto *dock = new TestDockWindow(QStringLiteral("Tool"), {}, &window);
+    dock->setToolbarOption(option);
+    window.show();
+    dock->show();
+
+    dock->hideToolbar(); // nothing to hide yet
+    WidgetStrip *strip = dock->dockToolbar();
+    EXPECT_EQ(dock->dockToolbar(), strip);
+    EXPECT_EQ(strip->objectName(), "DockToolbar");
+    EXPECT_TRUE(strip->isHidden());
+    dock->showToolbar();
+    EXPECT_FALSE(strip->isHidden());
+}
