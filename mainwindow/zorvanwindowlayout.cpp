@@ -172,7 +172,9 @@ void ZorvanWindow::setPerspective(const QString &name)
         throw;
     }
     setDisplayEnabled(true);
-    QWidget *editor = focusedGroupWindow();
+    QWidget *editor = trackedFocusWidget();
+    if (!qobject_cast<Edit *>(editor))
+        editor = focusedGroupWindow();
     if (!qobject_cast<Edit *>(editor))
         editor = nullptr;
     refreshWindowActions(editor);
@@ -227,9 +229,7 @@ void ZorvanWindow::activePerspectiveSelected(int id)
 
 void ZorvanWindow::viewToggleDocks()
 {
-    QWidget *editor = focusedGroupWindow();
-    if (editor && !editor->inherits("CodeEdit"))
-        editor = nullptr;
+    QWidget *editor = currentCodeEdit(1);
     const QString hideDocks = QStringLiteral("Hide Docks");
     if (m_perspective != hideDocks && m_perspectiveButtons.value(hideDocks))
         setPerspective(hideDocks);

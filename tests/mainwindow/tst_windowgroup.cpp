@@ -2,12 +2,15 @@
 #include "testhostwindow.h"
 
 #include "gui/widgetstrip.h"
+#include "gui/zorvanlabel.h"
+#include "gui/zorvanpopupmenu.h"
 #include "mainwindow/windowgroup.h"
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +216,79 @@ TEST(ZorvanDockWindow, ToolbarTakesTheOptionWhenMade)
     EXPECT_TRUE(strip->isHidden());
     dock->showToolbar();
     EXPECT_FALSE(strip->isHidden());
+}
+
+TEST(WindowGroup, WindowMenuOffersTheToolbarOnlyWhenThereIsOne)
+{
+    GroupHost window;
+    EnvironmentPropertyValue *option = window.addOption(
+            nullptr, QStringLiteral("Environment/Watch Strip"), PropertyClass::Boolean,
+            QStringLiteral("Yes"));
+    TestDockWindow *plain = window.dock("Plain");
+    TestDockWindow *withStrip = window.dock("Strip");
+    withStrip->setToolbarOption(option);
+    withStrip->dockToolbar();
+    window.show();
+    const auto menuTexts = [&] {
+        window.group->windowMenuAboutToShow();
+        QStringList texts;
+        for (QAction *action : window.group->windowMenu()->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts;
+    };
+
+    window.group->addWidget(plain, WindowGroup::Current);
+    EXPECT_EQ(menuTexts(), QStringList());
+    window.group->addWidget(withStrip, WindowGroup::Current);
+    EXPECT_EQ(menuTexts(), QStringList { "Hide Toolbar" });
+    withStrip->hideToolbar();
+    EXPECT_EQ(menuTexts(), QStringList { "Show Toolbar" });
+}
+
+TEST(WindowGroup, AllFilesSwitcherGroupsEditorsByType)
+{
+    GroupHost window;
+    fileTypeNames.insert(QStringLiteral("c"), QStringLiteral("C Files"));
+    const QStringList paths { "/src/main.c", "/src/util.c", "/src/notes.xyz", "/src/Makefile" };
+    for (const QString &path : paths)
+        window.group->addWidget(new TestEdit(path, &window), WindowGroup::Current);
+
+    window.group->allFilesMenuAboutToShow();
+    QStringList headings;
+    for (ZorvanLabel *label : window.group->allFilesMenu()->findChildren<ZorvanLabel *>("SwitchHeading"))
+        headings << label->text();
+    QStringList entries;
+    WindowButton *mainButton = nullptr;
+    for (WindowButton *button : window.group->allFilesMenu()->findChildren<WindowButton *>()) {
+        entries << button->text();
+        if (button->text() == QLatin1String("main.c"))
+            mainButton = button;
+    }
+    fileTypeNames.clear();
+
+    EXPECT_EQ(headings, QStringList({ "(Other Files)", "C Files" }));
+    EXPECT_EQ(entries, QStringList({ "Makefile", "notes.xyz", "main.c", "util.c" }));
+    ASSERT_NE(mainButton, nullptr);
+    EXPECT_EQ(mainButton->toolTip(), "/src/main.c");
+    mainButton->click();
+    EXPECT_EQ(window.group->currentWindow()->windowTitle(), "main.c");
+}
+
+TEST(WindowGroup, PressingAWindowButtonMakesItsWindowCurrent)
+{
+    GroupHost window;
+    QWidget *a = window.dock("A");
+    QWidget *b = window.dock("B");
+    window.group->addWidget(a, WindowGroup::Current);
+    window.group->addWidget(b, WindowGroup::Current);
+    window.show();
+    WindowGroupButton *button = window.group->buttons().value(a);
+    ASSERT_NE(button, nullptr);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_EQ(window.group->currentWindow(), a);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_FALSE(window.group->buttons().value(b)->isChecked());
 }
