@@ -59,6 +59,16 @@ bool isOptionKey(const QString &key, EnvironmentPropertyValue *EnvironmentSettin
     return !name.isEmpty() && key == name;
 }
 
+void setDockToolbarsShown(bool shown)
+{
+    if (!mainWindow)
+        return;
+    for (ZorvanDockWindow *dock : mainWindow->findChildren<ZorvanDockWindow *>())
+        if (dock->hasDockToolbar())
+            setOptionText(dock->toolbarOption(),
+                          shown ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
 } // namespace
 
 // --- WindowGroupButton -----------------------------------------------------
@@ -529,20 +539,12 @@ void WindowGroup::hideWidget(QWidget *window)
 
 void WindowGroup::showDockToolbars()
 {
-    if (!mainWindow)
-        return;
-    for (ZorvanDockWindow *dock : mainWindow->findChildren<ZorvanDockWindow *>())
-        if (dock->hasDockToolbar())
-            setOptionText(dock->toolbarOption(), QStringLiteral("Yes"));
+    setDockToolbarsShown(true);
 }
 
 void WindowGroup::hideDockToolbars()
 {
-    if (!mainWindow)
-        return;
-    for (ZorvanDockWindow *dock : mainWindow->findChildren<ZorvanDockWindow *>())
-        if (dock->hasDockToolbar())
-            setOptionText(dock->toolbarOption(), QStringLiteral("No"));
+    setDockToolbarsShown(false);
 }
 
 void WindowGroup::singleDocumentButton()

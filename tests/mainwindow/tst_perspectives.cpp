@@ -191,16 +191,19 @@ TEST(Perspectives, MenuListsBuiltInOnesFirst)
 TEST(Perspectives, SurviveARestart)
 {
     QTemporaryDir stores;
-    const QMap<QString, QString> project { { "Standard", "^LeftGroup" }, { "Debug", "^LeftGroup" } };
-    const QMap<QString, QString> output { { "Standard", "^BottomGroup" }, { "Debug", "^BottomGroup" } };
-    const QMap<QString, QString> watch { { "Standard", "RightGroup" }, { "Debug", "^RightGroup" } };
+    // The same tool windows in every run; the output window is returned.
+    const auto addTools = [](LayoutHost &window) {
+        window.tool(QStringLiteral("Project"), { { "Standard", "^LeftGroup" }, { "Debug", "^LeftGroup" } });
+        window.tool(QStringLiteral("Watch"), { { "Standard", "RightGroup" }, { "Debug", "^RightGroup" } });
+        TestDockWindow *out = window.tool(
+                QStringLiteral("Output"), { { "Standard", "^BottomGroup" }, { "Debug", "^BottomGroup" } });
+        window.show();
+        return out;
+    };
     int leftWidth = 0;
     {
         LayoutHost window(stores.path());
-        window.tool(QStringLiteral("Project"), project);
-        TestDockWindow *out = window.tool(QStringLiteral("Output"), output);
-        window.tool(QStringLiteral("Watch"), watch);
-        window.show();
+        TestDockWindow *out = addTools(window);
         window.setPerspective(QStringLiteral("Standard"));
         window.setPerspective(QStringLiteral("Debug"));
         QCoreApplication::processEvents();
@@ -215,12 +218,8 @@ TEST(Perspectives, SurviveARestart)
         EXPECT_EQ(window.windowGroupOf(out), window.bottom);
         ASSERT_TRUE(window.settings.saveSettings());
     }
-
     LayoutHost window(stores.path());
-    window.tool(QStringLiteral("Project"), project);
-    TestDockWindow *out = window.tool(QStringLiteral("Output"), output);
-    window.tool(QStringLiteral("Watch"), watch);
-    window.show();
+    TestDockWindow *out = addTools(window);
     window.setPerspective(QStringLiteral("Debug"));
     QCoreApplication::processEvents();
 
@@ -263,4 +262,36 @@ TEST(Perspectives, ADiscardedHudIsNeverReachedAgain)
     window.setPerspective(QStringLiteral("Standard"));
     window.setPerspective(QStringLiteral("Debug"));
     EXPECT_TRUE(used->isVisible());
+}
+
+TEST(Perspectives, AWindowHostedByAMissingGroupStaysWhereItIs)
+{
+    LayoutHost window;
+    TestDockWindow *dock = window.tool(QStringLiteral("Output"),
+                                       { { "Standard", "^BottomGroup" }, { "Debug", "^NoSuchGroup" } });
+    window.setPerspective(QStringLiteral("Standard"));
+    ASSERT_EQ(window.windowGroupOf(dock), window.bottom);
+
+    window.setPerspective(QStringLiteral("Debug"));
+
+    EXPECT_EQ(window.windowGroupOf(dock), window.bottom);
+    EXPECT_EQ(window.bottom->currentWindow(), dock);
+}
+
+TEST(Perspectives, ToolbarsFollowTheirRecord)
+{
+    LayoutHost window;
+    QWidget toolbar(&window);
+    toolbar.setWindowTitle(QStringLiteral("Build"));
+    EnvironmentPropertyValue *debugShown =
+        toolbarPerspectiveVisibility(&toolbar, QStringLiteral("Debug"), true);
+    EXPECT_EQ(debugShown->propertyClass()->name(), "Environment/Build Toolbar/Perspectives/Debug/Show");
+    EXPECT_EQ(debugShown->propertyClass()->group(), "Perspective");
+    EXPECT_EQ(debugShown->propertyClass()->shortText(), "Show Build Toolbar");
+    window.show();
+
+    applyToolbarPerspective(&toolbar, QStringLiteral("Debug"));
+    EXPECT_TRUE(toolbar.isVisible());
+    applyToolbarPerspective(&toolbar, QStringLiteral("Standard"));
+    EXPECT_FALSE(toolbar.isVisible());
 }
