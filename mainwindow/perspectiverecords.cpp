@@ -29,7 +29,9 @@ struct Record
 class RecordCache : public QObject
 {
 public:
-    explicit RecordCache(QObject *parent) : QObject(parent) { }
+    explicit RecordCache(QObject *parent)
+        : QObject(parent)
+    { }
 
     template <typename MakeClass>
     EnvironmentPropertyValue *record(const QString &name, MakeClass makeClass)
@@ -56,7 +58,7 @@ RecordCache *cache()
     }
     withoutSettings.reset();
     auto *found = environmentSettings->findChild<RecordCache *>(
-            QStringLiteral("perspective records"), Qt::FindDirectChildrenOnly);
+        QStringLiteral("perspective records"), Qt::FindDirectChildrenOnly);
     if (!found) {
         found = new RecordCache(environmentSettings);
         found->setObjectName(QStringLiteral("perspective records"));
@@ -64,11 +66,11 @@ RecordCache *cache()
     return found;
 }
 
-std::unique_ptr<PropertyClass> internalClass(const QString &name, const QString &defaultValue,
-                                             int type)
+std::unique_ptr<PropertyClass> internalClass(
+    const QString &name, const QString &defaultValue, int type)
 {
-    return std::make_unique<PropertyClass>(name, internal, internal, internal, internal,
-                                           defaultValue, type);
+    return std::make_unique<PropertyClass>(
+        name, internal, internal, internal, internal, defaultValue, type);
 }
 
 QString caption(const QWidget *window)
@@ -79,7 +81,7 @@ QString caption(const QWidget *window)
 const QStringList &stateNames()
 {
     static const QStringList names { QStringLiteral("Hide"), QStringLiteral("Show"),
-                                     QStringLiteral("Active") };
+        QStringLiteral("Active") };
     return names;
 }
 
@@ -87,12 +89,12 @@ const QStringList &stateNames()
 
 EnvironmentPropertyValue *perspectiveState(const QString &perspective, ZorvanDockWindow *window)
 {
-    const QString name =
-        QStringLiteral("Environment/%1/Perspectives/%2/State").arg(caption(window), perspective);
+    const QString name
+        = QStringLiteral("Environment/%1/Perspectives/%2/State").arg(caption(window), perspective);
     return cache()->record(name, [&](const QString &key) {
-        auto made = internalClass(
-                key, stateNames().at(EnvironmentSettings::defaultPerspectiveState(window, perspective)),
-                PropertyClass::Enumeration);
+        auto made = internalClass(key,
+            stateNames().at(EnvironmentSettings::defaultPerspectiveState(window, perspective)),
+            PropertyClass::Enumeration);
         made->setEnumerates(stateNames());
         return made;
     });
@@ -101,10 +103,10 @@ EnvironmentPropertyValue *perspectiveState(const QString &perspective, ZorvanDoc
 EnvironmentPropertyValue *dockSiteHost(const QString &perspective, ZorvanDockWindow *window)
 {
     const QString name = QStringLiteral("Environment/%1/Perspectives/%2/Dock Site Host")
-                                 .arg(caption(window), perspective);
+                             .arg(caption(window), perspective);
     return cache()->record(name, [&](const QString &key) {
         return internalClass(key, EnvironmentSettings::defaultDockSiteHost(window, perspective),
-                             PropertyClass::Text);
+            PropertyClass::Text);
     });
 }
 
@@ -119,19 +121,18 @@ void setPerspectiveStateIndex(const QString &perspective, ZorvanDockWindow *wind
     perspectiveState(perspective, window)->setValue(stateNames().at(qBound(0, state, 2)));
 }
 
-EnvironmentPropertyValue *toolbarPerspectiveVisibility(QWidget *toolbar,
-                                                      const QString &perspective,
-                                                      bool defaultShown)
+EnvironmentPropertyValue *toolbarPerspectiveVisibility(
+    QWidget *toolbar, const QString &perspective, bool defaultShown)
 {
     const QString name = QStringLiteral("Environment/%1 Toolbar/Perspectives/%2/Show")
-                                 .arg(caption(toolbar), perspective);
+                             .arg(caption(toolbar), perspective);
     return cache()->record(name, [&](const QString &key) {
-        auto made = std::make_unique<PropertyClass>(
-                key, QString(), QStringLiteral("Perspective Settings"),
-                QStringLiteral("Show ") + caption(toolbar) + QStringLiteral(" Toolbar"),
-                QStringLiteral("Show or hide the %1 toolbar in the %2 perspective")
-                        .arg(caption(toolbar), perspective),
-                PropertyClass::BooleanDefault(defaultShown), 0);
+        auto made = std::make_unique<PropertyClass>(key, QString(),
+            QStringLiteral("Perspective Settings"),
+            QStringLiteral("Show ") + caption(toolbar) + QStringLiteral(" Toolbar"),
+            QStringLiteral("Show or hide the %1 toolbar in the %2 perspective")
+                .arg(caption(toolbar), perspective),
+            PropertyClass::BooleanDefault(defaultShown), 0);
         made->normaliseGroup();
         return made;
     });
@@ -142,11 +143,12 @@ void applyToolbarPerspective(QWidget *toolbar, const QString &perspective)
     if (!toolbar)
         return;
     const QSignalBlocker blocker(toolbar);
-    toolbar->setVisible(optionFlag(toolbarPerspectiveVisibility(toolbar, perspective, false), false));
+    toolbar->setVisible(
+        optionFlag(toolbarPerspectiveVisibility(toolbar, perspective, false), false));
 }
 
-EnvironmentPropertyValue *hudPerspectiveVisibility(const QString &hudName,
-                                                   const QString &perspective)
+EnvironmentPropertyValue *hudPerspectiveVisibility(
+    const QString &hudName, const QString &perspective)
 {
     const QString name = QStringLiteral("Environment/%1/Perspectives/%2").arg(hudName, perspective);
     return cache()->record(name, [](const QString &key) {
@@ -158,8 +160,8 @@ EnvironmentPropertyValue *hudPerspectiveVisibility(const QString &hudName,
 
 EnvironmentPropertyValue *dockLayoutRecord(const QString &perspective)
 {
-    const QString name =
-        QStringLiteral("Environment/Main Window/Perspectives/%1/Dock Layout").arg(perspective);
-    return cache()->record(
-            name, [](const QString &key) { return internalClass(key, QString(), PropertyClass::Text); });
+    const QString name
+        = QStringLiteral("Environment/Main Window/Perspectives/%1/Dock Layout").arg(perspective);
+    return cache()->record(name,
+        [](const QString &key) { return internalClass(key, QString(), PropertyClass::Text); });
 }

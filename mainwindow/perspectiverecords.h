@@ -24,15 +24,14 @@ void setPerspectiveStateIndex(const QString &perspective, ZorvanDockWindow *wind
 
 // Whether the toolbar (by its caption, the window title) shows; the first
 // caller gives the default.
-EnvironmentPropertyValue *toolbarPerspectiveVisibility(QWidget *toolbar,
-                                                      const QString &perspective,
-                                                      bool defaultShown);
+EnvironmentPropertyValue *toolbarPerspectiveVisibility(
+    QWidget *toolbar, const QString &perspective, bool defaultShown);
 // Shows or hides the toolbar by its record, without emitting its signals.
 void applyToolbarPerspective(QWidget *toolbar, const QString &perspective);
 
 // Whether the named HUD shows in a perspective; "No" by default.
-EnvironmentPropertyValue *hudPerspectiveVisibility(const QString &hudName,
-                                                   const QString &perspective);
+EnvironmentPropertyValue *hudPerspectiveVisibility(
+    const QString &hudName, const QString &perspective);
 // The main window's dock arrangement (areas and sizes) in a perspective,
 // Base64 of QMainWindow::saveState.
 EnvironmentPropertyValue *dockLayoutRecord(const QString &perspective);

@@ -59,14 +59,21 @@ bool isOptionKey(const QString &key, EnvironmentPropertyValue *EnvironmentSettin
     return !name.isEmpty() && key == name;
 }
 
+// Moves are written into the current perspective's records, unless they
+// come from those records, or no perspective has been chosen yet.
+bool isRecording()
+{
+    return !applyingPerspective && mainWindow && !mainWindow->perspective().isEmpty();
+}
+
 void setDockToolbarsShown(bool shown)
 {
     if (!mainWindow)
         return;
     for (ZorvanDockWindow *dock : mainWindow->findChildren<ZorvanDockWindow *>())
         if (dock->hasDockToolbar())
-            setOptionText(dock->toolbarOption(),
-                          shown ? QStringLiteral("Yes") : QStringLiteral("No"));
+            setOptionText(
+                dock->toolbarOption(), shown ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
 } // namespace
@@ -112,8 +119,7 @@ bool WindowGroupButton::event(QEvent *event)
 WindowButton::WindowButton(QWidget *parent, QWidget *target)
     : QToolButton(parent)
     , m_target(target)
-{
-}
+{ }
 
 // --- WindowGroup -----------------------------------------------------------
 
@@ -177,11 +183,11 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     connect(m_allFilesMenu, &QMenu::aboutToShow, this, &WindowGroup::allFilesMenuAboutToShow);
     connect(m_allFilesMenu, &Q3PopupMenu::activated, this, &WindowGroup::allFilesMenuActivated);
 
-    m_documentButtonsMode =
-        optionNumber(environmentOption(&EnvironmentSettings::documentButtons), 0) == 1 ? 1 : 0;
+    m_documentButtonsMode
+        = optionNumber(environmentOption(&EnvironmentSettings::documentButtons), 0) == 1 ? 1 : 0;
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
-                &WindowGroup::settingChanged);
+            &WindowGroup::settingChanged);
     updateTitleButtons();
 }
 
@@ -214,9 +220,8 @@ int WindowGroup::indexOf(QWidget *window) const
 void WindowGroup::recordDockState(QWidget *window, int state)
 {
     auto *dock = qobject_cast<ZorvanDockWindow *>(window);
-    if (!dock || applyingPerspective || !mainWindow)
-        return;
-    setPerspectiveStateIndex(mainWindow->perspective(), dock, state);
+    if (dock && isRecording())
+        setPerspectiveStateIndex(mainWindow->perspective(), dock, state);
 }
 
 void WindowGroup::dropButton(QWidget *window)
@@ -293,11 +298,11 @@ void WindowGroup::setWidgetState(QWidget *window, int state)
             it.value()->setChecked(it.key() == window);
         }
         m_titleButton->setText(caption(window));
-        if (!applyingPerspective && mainWindow) {
+        if (isRecording()) {
             for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
                 if (auto *dock = qobject_cast<ZorvanDockWindow *>(it.key()))
-                    setPerspectiveStateIndex(mainWindow->perspective(), dock,
-                                             it.key() == window ? Current : Shown);
+                    setPerspectiveStateIndex(
+                        mainWindow->perspective(), dock, it.key() == window ? Current : Shown);
         }
         // Hiding falls back to the window made current last, whichever way.
         m_recent.removeAll(window);
@@ -336,7 +341,7 @@ void WindowGroup::addWidget(QWidget *window, int state)
     updateTitleButtons();
     setWidgetState(window, state);
     auto *dock = qobject_cast<ZorvanDockWindow *>(window);
-    if (dock && !applyingPerspective && mainWindow)
+    if (dock && isRecording())
         dockSiteHost(mainWindow->perspective(), dock)->setValue(objectName());
 }
 
@@ -365,15 +370,15 @@ void WindowGroup::forgetWindow(QObject *object)
     for (auto it = m_ids.begin(); it != m_ids.end();)
         it = it.value() == window ? m_ids.erase(it) : std::next(it);
     QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!currentWindow() && !m_recent.isEmpty())
-                    setWidgetState(m_recent.first(), Current);
-                else
-                    updateEmptyState();
-                updateTitleButtons();
-            },
-            Qt::QueuedConnection);
+        this,
+        [this] {
+            if (!currentWindow() && !m_recent.isEmpty())
+                setWidgetState(m_recent.first(), Current);
+            else
+                updateEmptyState();
+            updateTitleButtons();
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowGroup::createDocumentButton(QWidget *editor)
@@ -448,7 +453,7 @@ void WindowGroup::updateContextStrip()
     if (current && current->inherits("DiffDocument")) {
         name = QStringLiteral("DiffStrip");
     } else if (current && current->inherits("CodeEdit")
-               && optionOn(&EnvironmentSettings::editorToolbar, true)) {
+        && optionOn(&EnvironmentSettings::editorToolbar, true)) {
         const QString suffix = QFileInfo(pathText(current)).completeSuffix();
         if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
             name = QStringLiteral("HTMLStrip");
@@ -636,15 +641,16 @@ void WindowGroup::hideEditorToolbar()
 void WindowGroup::showEditorToolbar()
 {
     if (m_stack->visibleWidget() && m_stack->visibleWidget()->inherits("CodeEdit"))
-        setOptionText(environmentOption(&EnvironmentSettings::editorToolbar), QStringLiteral("Yes"));
+        setOptionText(
+            environmentOption(&EnvironmentSettings::editorToolbar), QStringLiteral("Yes"));
 }
 
 void WindowGroup::windowMenuAboutToShow()
 {
     m_windowMenu->clear();
     QWidget *current = m_stack->visibleWidget();
-    const QList<QAction *> actions =
-        mainWindow ? mainWindow->groupWindowMenuActions(current) : QList<QAction *>();
+    const QList<QAction *> actions
+        = mainWindow ? mainWindow->groupWindowMenuActions(current) : QList<QAction *>();
     for (QAction *action : actions) {
         if (action)
             m_windowMenu->addAction(action);
@@ -665,8 +671,8 @@ void WindowGroup::windowMenuAboutToShow()
         else
             m_windowMenu->insertItem(tr("Show Toolbar"), dock, &ZorvanDockWindow::showToolbar);
     }
-    if (QAction *modeAction =
-            mainWindow ? mainWindow->documentButtonsAction(m_documentButtonsMode != 1) : nullptr) {
+    if (QAction *modeAction
+        = mainWindow ? mainWindow->documentButtonsAction(m_documentButtonsMode != 1) : nullptr) {
         m_windowMenu->addSeparator();
         m_windowMenu->addAction(modeAction);
     }
@@ -689,9 +695,8 @@ void WindowGroup::allFilesMenuAboutToShow()
         columns->addSpacing(30);
     } else {
         QList<QWidget *> sorted = m_editors;
-        std::stable_sort(sorted.begin(), sorted.end(), [](QWidget *a, QWidget *b) {
-            return caption(a) < caption(b);
-        });
+        std::stable_sort(sorted.begin(), sorted.end(),
+            [](QWidget *a, QWidget *b) { return caption(a) < caption(b); });
         std::map<QString, QList<QWidget *>> byType;
         for (QWidget *editor : std::as_const(sorted)) {
             const QString text = caption(editor);
@@ -752,8 +757,9 @@ void WindowGroup::settingChanged(const QString &key)
     if (isOptionKey(key, &EnvironmentSettings::dockTitles)) {
         updateEmptyState();
     } else if (isOptionKey(key, &EnvironmentSettings::documentButtons)) {
-        const int mode =
-            optionNumber(environmentOption(&EnvironmentSettings::documentButtons), 0) == 1 ? 1 : 0;
+        const int mode
+            = optionNumber(environmentOption(&EnvironmentSettings::documentButtons), 0) == 1 ? 1
+                                                                                             : 0;
         if (mode == m_documentButtonsMode)
             return;
         m_documentButtonsMode = mode;

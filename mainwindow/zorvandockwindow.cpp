@@ -21,7 +21,7 @@ ZorvanDockWindow::ZorvanDockWindow(QWidget *parent, const char *name)
     dockWindows->append(this);
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
-                &ZorvanDockWindow::settingChanged);
+            &ZorvanDockWindow::settingChanged);
 }
 
 ZorvanDockWindow::~ZorvanDockWindow()

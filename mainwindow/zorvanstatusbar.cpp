@@ -73,8 +73,8 @@ void ZorvanStatusBar::newText(const QString &text)
     if (pendingKind != Note) {
         lastImportantMessage = now;
     } else {
-        const int quietSeconds =
-            optionNumber(environmentOption(&EnvironmentSettings::statusQuietTime), 0);
+        const int quietSeconds
+            = optionNumber(environmentOption(&EnvironmentSettings::statusQuietTime), 0);
         if (lastImportantMessage.secsTo(now) < quietSeconds)
             return; // a note must not push an important message out of reach
     }

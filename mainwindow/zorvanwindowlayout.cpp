@@ -80,8 +80,8 @@ void ZorvanWindow::saveSplitterStates()
 
 void ZorvanWindow::applyDockLayout(const QString &perspective)
 {
-    const QByteArray layout =
-        QByteArray::fromBase64(dockLayoutRecord(perspective)->value().toLatin1());
+    const QByteArray layout
+        = QByteArray::fromBase64(dockLayoutRecord(perspective)->value().toLatin1());
     if (!layout.isEmpty())
         restoreState(layout);
     // The arrangement holds areas and sizes; whether a group shows is its own.
@@ -94,13 +94,11 @@ void ZorvanWindow::discardUnusedHuds()
 {
     const QStringList names = perspectives();
     for (HUD *hud : QList<HUD *>(huds)) {
-        const bool used = std::any_of(hud->groups().cbegin(), hud->groups().cend(),
-                                      [&](WindowGroup *group) {
-                                          return std::any_of(names.cbegin(), names.cend(),
-                                                             [&](const QString &name) {
-                                                                 return group->isUsedInPerspective(name);
-                                                             });
-                                      });
+        const bool used
+            = std::any_of(hud->groups().cbegin(), hud->groups().cend(), [&](WindowGroup *group) {
+                  return std::any_of(names.cbegin(), names.cend(),
+                      [&](const QString &name) { return group->isUsedInPerspective(name); });
+              });
         if (!used) {
             hud->discard();
             hud->deleteLater();
@@ -127,7 +125,7 @@ ZorvanPopupMenu *ZorvanWindow::activePerspectiveMenu()
     if (!m_activePerspectiveMenu) {
         m_activePerspectiveMenu = new ZorvanPopupMenu(this);
         connect(m_activePerspectiveMenu, &QMenu::aboutToShow, this,
-                &ZorvanWindow::activePerspectiveMenuAboutToShow);
+            &ZorvanWindow::activePerspectiveMenuAboutToShow);
     }
     return m_activePerspectiveMenu;
 }

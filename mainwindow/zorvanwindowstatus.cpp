@@ -58,8 +58,8 @@ void ZorvanWindow::displayError(const QString &reason)
         m_statusBar->error(text.replace(QLatin1String("<p>"), QLatin1String(" ")));
         return;
     }
-    ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(), tr("Error reported"),
-                            reason, ZorvanDialog::Ok);
+    ZorvanMessageBox::popup(
+        ZorvanMessageBox::Error, this, QString(), tr("Error reported"), reason, ZorvanDialog::Ok);
 }
 
 void ZorvanWindow::copyStatusBarMessage()
@@ -124,7 +124,8 @@ void ZorvanWindow::toggleStatusBarSizeGrip()
 
 void ZorvanWindow::settingChanged(const QString &key)
 {
-    const QString statusBarKey = optionName(environmentOption(&EnvironmentSettings::statusBarShown));
+    const QString statusBarKey
+        = optionName(environmentOption(&EnvironmentSettings::statusBarShown));
     if (!statusBarKey.isEmpty() && key == statusBarKey)
         m_statusBar->setVisible(
             optionFlag(environmentOption(&EnvironmentSettings::statusBarShown), true));

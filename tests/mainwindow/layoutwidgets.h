@@ -43,8 +43,8 @@ class TestDockWindow : public ZorvanDockWindow
 {
     Q_OBJECT
 public:
-    TestDockWindow(const QString &caption, QMap<QString, QString> layouts,
-                   QWidget *parent = nullptr)
+    TestDockWindow(
+        const QString &caption, QMap<QString, QString> layouts, QWidget *parent = nullptr)
         : ZorvanDockWindow(parent, caption.toLatin1().constData())
         , m_layouts(std::move(layouts))
     {

@@ -40,11 +40,13 @@ TEST(LayoutScreenshot, GroupsAroundTheEditGroup)
     const QColor rightColour(40, 160, 40);
     const QColor bottomColour(40, 40, 200);
     const QColor editColour(230, 220, 120);
-    QWidget *leftContent = fill(window.tool("Project", { { "Standard", "^LeftGroup" } }), leftColour);
+    QWidget *leftContent
+        = fill(window.tool("Project", { { "Standard", "^LeftGroup" } }), leftColour);
     fill(window.tool("Symbols", { { "Standard", "*LeftGroup" } }), Qt::gray);
-    QWidget *rightContent = fill(window.tool("Watch", { { "Standard", "^RightGroup" } }), rightColour);
-    QWidget *bottomContent =
-        fill(window.tool("Output", { { "Standard", "^BottomGroup" } }), bottomColour);
+    QWidget *rightContent
+        = fill(window.tool("Watch", { { "Standard", "^RightGroup" } }), rightColour);
+    QWidget *bottomContent
+        = fill(window.tool("Output", { { "Standard", "^BottomGroup" } }), bottomColour);
     fill(window.tool("Find Results", { { "Standard", "*BottomGroup" } }), Qt::gray);
     auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
     editor->setAutoFillBackground(true);
@@ -56,8 +58,8 @@ TEST(LayoutScreenshot, GroupsAroundTheEditGroup)
     window.setPerspective(QStringLiteral("Standard"));
     QCoreApplication::processEvents();
     // Plain tool windows ask for no size of their own.
-    window.resizeDocks({ window.dockOf(window.left), window.dockOf(window.right) }, { 200, 180 },
-                       Qt::Horizontal);
+    window.resizeDocks(
+        { window.dockOf(window.left), window.dockOf(window.right) }, { 200, 180 }, Qt::Horizontal);
     window.resizeDocks({ window.dockOf(window.bottom) }, { 180 }, Qt::Vertical);
     QCoreApplication::processEvents();
 

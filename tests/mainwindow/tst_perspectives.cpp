@@ -37,7 +37,9 @@ struct DefaultLayoutRow
     const char *state;
 };
 
-class FirstSwitch : public testing::TestWithParam<DefaultLayoutRow> { };
+class FirstSwitch : public testing::TestWithParam<DefaultLayoutRow>
+{
+};
 
 } // namespace
 
@@ -65,20 +67,17 @@ TEST_P(FirstSwitch, PlacesWindowsByTheirDefaultLayout)
     EXPECT_EQ(toggled.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Rows, FirstSwitch,
-        testing::Values(
-                DefaultLayoutRow { "Caret", "^LeftGroup", "LeftGroup", true, true, "Active" },
-                DefaultLayoutRow { "Star", "*RightGroup", "RightGroup", true, true, "Show" },
-                DefaultLayoutRow { "Bare", "LeftGroup", "LeftGroup", false, false, "Hide" }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FirstSwitch,
+    testing::Values(DefaultLayoutRow { "Caret", "^LeftGroup", "LeftGroup", true, true, "Active" },
+        DefaultLayoutRow { "Star", "*RightGroup", "RightGroup", true, true, "Show" },
+        DefaultLayoutRow { "Bare", "LeftGroup", "LeftGroup", false, false, "Hide" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Perspectives, DefaultsReadTheLayoutText)
 {
     LayoutHost window;
     TestDockWindow *dock = window.tool(QStringLiteral("Find"),
-                                       { { "Debug", "^BottomGroup" }, { "Standard", "RightGroup" },
-                                         { "Welcome", "*LeftGroup" } });
+        { { "Debug", "^BottomGroup" }, { "Standard", "RightGroup" }, { "Welcome", "*LeftGroup" } });
     EXPECT_EQ(EnvironmentSettings::defaultPerspectiveState(dock, "Debug"), 2);
     EXPECT_EQ(EnvironmentSettings::defaultDockSiteHost(dock, "Debug"), "BottomGroup");
     EXPECT_EQ(EnvironmentSettings::defaultPerspectiveState(dock, "Standard"), 0);
@@ -114,7 +113,8 @@ TEST(Perspectives, SwitchingToTheCurrentOneChangesNothing)
 TEST(Perspectives, MovesWhileCurrentAreRecorded)
 {
     LayoutHost window;
-    TestDockWindow *dock = window.tool(QStringLiteral("Output"), { { "Standard", "*BottomGroup" } });
+    TestDockWindow *dock
+        = window.tool(QStringLiteral("Output"), { { "Standard", "*BottomGroup" } });
     window.setPerspective(QStringLiteral("Standard"));
 
     window.right->addWidget(dock, WindowGroup::Focused);
@@ -133,7 +133,9 @@ struct ToggleRow
     const char *expected;
 };
 
-class ViewToggleDocks : public testing::TestWithParam<ToggleRow> { };
+class ViewToggleDocks : public testing::TestWithParam<ToggleRow>
+{
+};
 
 TEST_P(ViewToggleDocks, ReturnsByTheDebugAndSolutionState)
 {
@@ -156,19 +158,17 @@ TEST_P(ViewToggleDocks, ReturnsByTheDebugAndSolutionState)
     EXPECT_EQ(window.perspective(), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Rows, ViewToggleDocks,
-        testing::Values(ToggleRow { "Debugging", ZorvanWindow::TargetStopped, true, "Debug" },
-                        ToggleRow { "SolutionLoaded", ZorvanWindow::Idle, true, "Standard" },
-                        ToggleRow { "Nothing", ZorvanWindow::Idle, false, "Welcome" }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ViewToggleDocks,
+    testing::Values(ToggleRow { "Debugging", ZorvanWindow::TargetStopped, true, "Debug" },
+        ToggleRow { "SolutionLoaded", ZorvanWindow::Idle, true, "Standard" },
+        ToggleRow { "Nothing", ZorvanWindow::Idle, false, "Welcome" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Perspectives, MenuListsBuiltInOnesFirst)
 {
     LayoutHost window;
-    EnvironmentPropertyValue *own = window.addOption(
-            &EnvironmentSettings::userPerspectives, QStringLiteral("Environment/Perspectives"),
-            PropertyClass::Text, QString());
+    EnvironmentPropertyValue *own = window.addOption(&EnvironmentSettings::userPerspectives,
+        QStringLiteral("Environment/Perspectives"), PropertyClass::Text, QString());
     own->setValue(QStringList { "Review", "Bench" });
     window.setPerspective(QStringLiteral("Review"));
 
@@ -193,10 +193,12 @@ TEST(Perspectives, SurviveARestart)
     QTemporaryDir stores;
     // The same tool windows in every run; the output window is returned.
     const auto addTools = [](LayoutHost &window) {
-        window.tool(QStringLiteral("Project"), { { "Standard", "^LeftGroup" }, { "Debug", "^LeftGroup" } });
-        window.tool(QStringLiteral("Watch"), { { "Standard", "RightGroup" }, { "Debug", "^RightGroup" } });
-        TestDockWindow *out = window.tool(
-                QStringLiteral("Output"), { { "Standard", "^BottomGroup" }, { "Debug", "^BottomGroup" } });
+        window.tool(
+            QStringLiteral("Project"), { { "Standard", "^LeftGroup" }, { "Debug", "^LeftGroup" } });
+        window.tool(
+            QStringLiteral("Watch"), { { "Standard", "RightGroup" }, { "Debug", "^RightGroup" } });
+        TestDockWindow *out = window.tool(QStringLiteral("Output"),
+            { { "Standard", "^BottomGroup" }, { "Debug", "^BottomGroup" } });
         window.show();
         return out;
     };
@@ -249,7 +251,7 @@ TEST(Perspectives, ADiscardedHudIsNeverReachedAgain)
     QPointer<HUD> used = new HUD(QStringLiteral("HUD Tools"), &window);
     window.tool(QStringLiteral("Memory"), { { "Debug", "*HUD Tools Group 2" } });
     hudPerspectiveVisibility(QStringLiteral("HUD Tools"), QStringLiteral("Debug"))
-            ->setValue(QStringLiteral("Yes"));
+        ->setValue(QStringLiteral("Yes"));
     window.show();
 
     window.discardUnusedHuds();
@@ -267,8 +269,8 @@ TEST(Perspectives, ADiscardedHudIsNeverReachedAgain)
 TEST(Perspectives, AWindowHostedByAMissingGroupStaysWhereItIs)
 {
     LayoutHost window;
-    TestDockWindow *dock = window.tool(QStringLiteral("Output"),
-                                       { { "Standard", "^BottomGroup" }, { "Debug", "^NoSuchGroup" } });
+    TestDockWindow *dock = window.tool(
+        QStringLiteral("Output"), { { "Standard", "^BottomGroup" }, { "Debug", "^NoSuchGroup" } });
     window.setPerspective(QStringLiteral("Standard"));
     ASSERT_EQ(window.windowGroupOf(dock), window.bottom);
 
@@ -283,9 +285,10 @@ TEST(Perspectives, ToolbarsFollowTheirRecord)
     LayoutHost window;
     QWidget toolbar(&window);
     toolbar.setWindowTitle(QStringLiteral("Build"));
-    EnvironmentPropertyValue *debugShown =
-        toolbarPerspectiveVisibility(&toolbar, QStringLiteral("Debug"), true);
-    EXPECT_EQ(debugShown->propertyClass()->name(), "Environment/Build Toolbar/Perspectives/Debug/Show");
+    EnvironmentPropertyValue *debugShown
+        = toolbarPerspectiveVisibility(&toolbar, QStringLiteral("Debug"), true);
+    EXPECT_EQ(
+        debugShown->propertyClass()->name(), "Environment/Build Toolbar/Perspectives/Debug/Show");
     EXPECT_EQ(debugShown->propertyClass()->group(), "Perspective");
     EXPECT_EQ(debugShown->propertyClass()->shortText(), "Show Build Toolbar");
     window.show();

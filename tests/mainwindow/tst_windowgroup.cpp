@@ -21,16 +21,13 @@ struct GroupHost : TestHostWindow
     GroupHost()
     {
         documentButtons = addOption(&EnvironmentSettings::documentButtons,
-                                    QStringLiteral("Environment/Document Buttons"),
-                                    PropertyClass::Integer, QStringLiteral("0"));
+            QStringLiteral("Environment/Document Buttons"), PropertyClass::Integer,
+            QStringLiteral("0"));
         group = new WindowGroup(this, "EditGroup");
         setCentralWidget(group);
         resize(600, 400);
     }
-    TestDockWindow *dock(const QString &caption)
-    {
-        return new TestDockWindow(caption, {}, this);
-    }
+    TestDockWindow *dock(const QString &caption) { return new TestDockWindow(caption, {}, this); }
     EnvironmentPropertyValue *documentButtons;
     WindowGroup *group;
 };
@@ -74,7 +71,9 @@ struct FirstStateRow
     bool expectFocus;
 };
 
-class WindowGroupFirstWindow : public testing::TestWithParam<FirstStateRow> { };
+class WindowGroupFirstWindow : public testing::TestWithParam<FirstStateRow>
+{
+};
 
 TEST_P(WindowGroupFirstWindow, IsMadeCurrentButNotFocused)
 {
@@ -93,12 +92,11 @@ TEST_P(WindowGroupFirstWindow, IsMadeCurrentButNotFocused)
     EXPECT_EQ(window.focusWidget() == w, row.expectFocus);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Rows, WindowGroupFirstWindow,
-        testing::Values(FirstStateRow { "ShownIntoEmpty", WindowGroup::Shown, true, false },
-                        FirstStateRow { "FocusedIntoEmpty", WindowGroup::Focused, true, false },
-                        FirstStateRow { "FocusedIntoOccupied", WindowGroup::Focused, false, true }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, WindowGroupFirstWindow,
+    testing::Values(FirstStateRow { "ShownIntoEmpty", WindowGroup::Shown, true, false },
+        FirstStateRow { "FocusedIntoEmpty", WindowGroup::Focused, true, false },
+        FirstStateRow { "FocusedIntoOccupied", WindowGroup::Focused, false, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct TitleRow
 {
@@ -108,7 +106,9 @@ struct TitleRow
     bool cut;
 };
 
-class DockWindowTitle : public testing::TestWithParam<TitleRow> { };
+class DockWindowTitle : public testing::TestWithParam<TitleRow>
+{
+};
 
 TEST_P(DockWindowTitle, LongCaptionsAreCut)
 {
@@ -123,10 +123,9 @@ TEST_P(DockWindowTitle, LongCaptionsAreCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DockWindowTitle,
-                         testing::Values(TitleRow { "ThirtyOne", 31, 30, true },
-                                         TitleRow { "Thirty", 30, 30, false },
-                                         TitleRow { "Empty", 0, 0, false }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(TitleRow { "ThirtyOne", 31, 30, true }, TitleRow { "Thirty", 30, 30, false },
+        TitleRow { "Empty", 0, 0, false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WindowGroup, DocumentButtonsFollowTheOption)
 {
@@ -201,9 +200,8 @@ TEST(WindowGroup, MovingAWindowTakesItOutOfItsGroup)
 TEST(ZorvanDockWindow, ToolbarTakesTheOptionWhenMade)
 {
     TestHostWindow window;
-    EnvironmentPropertyValue *option =
-        window.addOption(nullptr, QStringLiteral("Environment/Tool Strip"),
-                         PropertyClass::Boolean, QStringLiteral("Yes"));
+    EnvironmentPropertyValue *option = window.addOption(nullptr,
+        QStringLiteral("Environment/Tool Strip"), PropertyClass::Boolean, QStringLiteral("Yes"));
     auto *dock = new TestDockWindow(QStringLiteral("Tool"), {}, &window);
     dock->setToolbarOption(option);
     window.show();
@@ -221,9 +219,8 @@ TEST(ZorvanDockWindow, ToolbarTakesTheOptionWhenMade)
 TEST(WindowGroup, WindowMenuOffersTheToolbarOnlyWhenThereIsOne)
 {
     GroupHost window;
-    EnvironmentPropertyValue *option = window.addOption(
-            nullptr, QStringLiteral("Environment/Watch Strip"), PropertyClass::Boolean,
-            QStringLiteral("Yes"));
+    EnvironmentPropertyValue *option = window.addOption(nullptr,
+        QStringLiteral("Environment/Watch Strip"), PropertyClass::Boolean, QStringLiteral("Yes"));
     TestDockWindow *plain = window.dock("Plain");
     TestDockWindow *withStrip = window.dock("Strip");
     withStrip->setToolbarOption(option);
@@ -256,7 +253,8 @@ TEST(WindowGroup, AllFilesSwitcherGroupsEditorsByType)
 
     window.group->allFilesMenuAboutToShow();
     QStringList headings;
-    for (ZorvanLabel *label : window.group->allFilesMenu()->findChildren<ZorvanLabel *>("SwitchHeading"))
+    for (ZorvanLabel *label :
+        window.group->allFilesMenu()->findChildren<ZorvanLabel *>("SwitchHeading"))
         headings << label->text();
     QStringList entries;
     WindowButton *mainButton = nullptr;

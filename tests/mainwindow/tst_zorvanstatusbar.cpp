@@ -17,11 +17,11 @@ struct StatusHost : TestHostWindow
     StatusHost()
     {
         errorsOption = addOption(&EnvironmentSettings::errorsOnStatusBar,
-                                 QStringLiteral("Environment/Errors On Status Bar"),
-                                 PropertyClass::Integer, QStringLiteral("1"));
+            QStringLiteral("Environment/Errors On Status Bar"), PropertyClass::Integer,
+            QStringLiteral("1"));
         quietOption = addOption(&EnvironmentSettings::statusQuietTime,
-                                QStringLiteral("Environment/Status Quiet Time"),
-                                PropertyClass::Integer, QStringLiteral("3600"));
+            QStringLiteral("Environment/Status Quiet Time"), PropertyClass::Integer,
+            QStringLiteral("3600"));
         resize(400, 300);
     }
     EnvironmentPropertyValue *errorsOption;
@@ -36,7 +36,9 @@ struct DisplayErrorRow
     bool expectBox;
 };
 
-class DisplayError : public testing::TestWithParam<DisplayErrorRow> { };
+class DisplayError : public testing::TestWithParam<DisplayErrorRow>
+{
+};
 
 } // namespace
 
@@ -54,7 +56,8 @@ TEST_P(DisplayError, GoesToTheStatusBarOrABox)
     if (row.expectBox) {
         ASSERT_EQ(answers.headings, QStringList { "Error reported" });
         ASSERT_EQ(answers.messages.size(), 1);
-        EXPECT_TRUE(answers.messages.first().contains("a<p>b")) << answers.messages.first().toStdString();
+        EXPECT_TRUE(answers.messages.first().contains("a<p>b"))
+            << answers.messages.first().toStdString();
     } else {
         EXPECT_TRUE(answers.headings.isEmpty());
         EXPECT_EQ(window.zorvanStatusBar()->currentMessage(), "a b");
@@ -62,12 +65,11 @@ TEST_P(DisplayError, GoesToTheStatusBarOrABox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Rows, DisplayError,
-        testing::Values(DisplayErrorRow { "ShownAndWanted", true, "1", false },
-                        DisplayErrorRow { "ShownNotWanted", true, "0", true },
-                        DisplayErrorRow { "HiddenWanted", false, "1", true }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DisplayError,
+    testing::Values(DisplayErrorRow { "ShownAndWanted", true, "1", false },
+        DisplayErrorRow { "ShownNotWanted", true, "0", true },
+        DisplayErrorRow { "HiddenWanted", false, "1", true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ZorvanStatusBar, NoteWithinTheQuietTimeKeepsTheError)
 {
@@ -127,12 +129,10 @@ TEST(ZorvanStatusBar, TogglesTurnTheirOptionOver)
 {
     StatusHost window;
     window.show();
-    EnvironmentPropertyValue *shown = window.addOption(
-            &EnvironmentSettings::statusBarShown, QStringLiteral("Environment/Status Bar"),
-            PropertyClass::Boolean, QStringLiteral("Yes"));
-    EnvironmentPropertyValue *grip = window.addOption(
-            &EnvironmentSettings::sizeGripShown, QStringLiteral("Environment/Size Grip"),
-            PropertyClass::Boolean, QStringLiteral("No"));
+    EnvironmentPropertyValue *shown = window.addOption(&EnvironmentSettings::statusBarShown,
+        QStringLiteral("Environment/Status Bar"), PropertyClass::Boolean, QStringLiteral("Yes"));
+    EnvironmentPropertyValue *grip = window.addOption(&EnvironmentSettings::sizeGripShown,
+        QStringLiteral("Environment/Size Grip"), PropertyClass::Boolean, QStringLiteral("No"));
 
     window.toggleStatusBar();
     EXPECT_EQ(shown->value(), "No");
