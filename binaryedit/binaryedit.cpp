@@ -160,6 +160,13 @@ BinaryEdit::BinaryEdit(QWidget *parent, Qt::WindowFlags flags, const Path &path)
     connect(m_extendFileAction, &Q3Action::activated, this, &BinaryEdit::toggleExtendFile);
     connect(m_textHexAction, &Q3Action::activated, this, &BinaryEdit::toggleTextHex);
     connect(m_gotoLineAction, &Q3Action::activated, this, &BinaryEdit::gotoLine);
+    // Their keys work while the editor has the focus, menus or not.
+    for (QAction *action : { static_cast<QAction *>(m_extendFileAction),
+                             static_cast<QAction *>(m_textHexAction),
+                             static_cast<QAction *>(m_gotoLineAction) }) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
 
     // A writable file starts in extend mode; a read-only one stays fixed-size.
     m_store->setFixedSize(false);

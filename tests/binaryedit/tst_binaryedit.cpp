@@ -238,6 +238,20 @@ TEST(BinaryEdit, KeysGoThroughTheKeyMap)
     EXPECT_TRUE(e.edit->cursorShown());
 }
 
+TEST(BinaryEdit, ActionKeysWorkInTheFocusedEditor)
+{
+    Editor e(QByteArray(64, 'x'));
+    e.edit->activateWindow();
+    e.edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.edit.get()));
+    QTest::keyClick(e.edit.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(e.edit->textEntry());
+    QTest::keyClick(e.edit.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(e.edit->store()->isFixedSize());
+    QTest::keyClick(e.edit.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(e.edit->caret(), 63u); // Ctrl+PgDown, held in a fixed-size store
+}
+
 TEST(BinaryEdit, UndoAndRedoGoByteByByte)
 {
     Editor e(QByteArray("abcdefgh"));
