@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -483,7 +484,9 @@ void WindowGroup::applyPerspective(const QString &perspective)
 {
     if (!dockWindows)
         return;
-    applyingPerspective = true;
+    // Cleared again also when a window's defaults throw, or every later move
+    // would go unrecorded.
+    const QScopedValueRollback<bool> applying(applyingPerspective, true);
     for (ZorvanDockWindow *dock : std::as_const(*dockWindows)) {
         if (dockSiteHost(perspective, dock)->value() != objectName())
             continue;
@@ -497,7 +500,6 @@ void WindowGroup::applyPerspective(const QString &perspective)
         }
         addWidget(dock, state);
     }
-    applyingPerspective = false;
 }
 
 bool WindowGroup::isUsedInPerspective(const QString &perspective) const

@@ -1,5 +1,7 @@
 #include "layoutwidgets.h"
 
+#include "foundation/hexception.h"
+
 #include "gui/qt3/q3action.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/hud.h"
@@ -297,4 +299,38 @@ TEST(Perspectives, ToolbarsFollowTheirRecord)
     EXPECT_TRUE(toolbar.isVisible());
     applyToolbarPerspective(&toolbar, QStringLiteral("Standard"));
     EXPECT_FALSE(toolbar.isVisible());
+}
+
+namespace {
+
+// A tool window whose defaults cannot be read in one perspective.
+class BrokenDefaultsWindow : public TestDockWindow
+{
+public:
+    using TestDockWindow::TestDockWindow;
+    QString defaultPerspectiveLayout(const QString &perspective) override
+    {
+        if (perspective == QLatin1String("Debug"))
+            throw HException("no layout for this perspective");
+        return TestDockWindow::defaultPerspectiveLayout(perspective);
+    }
+};
+
+} // namespace
+
+TEST(Perspectives, AFailedSwitchLeavesTheWindowWorking)
+{
+    LayoutHost window;
+    TestDockWindow *output
+        = window.tool(QStringLiteral("Output"), { { "Standard", "^BottomGroup" } });
+    new BrokenDefaultsWindow(QStringLiteral("Broken"), { { "Standard", "LeftGroup" } }, &window);
+    window.setPerspective(QStringLiteral("Standard"));
+
+    EXPECT_THROW(window.setPerspective(QStringLiteral("Debug")), HException);
+
+    EXPECT_TRUE(window.displayEnabled());
+    EXPECT_TRUE(window.updatesEnabled());
+    // Moves are recorded again in the perspective the switch reached.
+    window.right->addWidget(output, WindowGroup::Current);
+    EXPECT_EQ(dockSiteHost(window.perspective(), output)->value(), "RightGroup");
 }
