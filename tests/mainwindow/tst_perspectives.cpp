@@ -334,3 +334,53 @@ TEST(Perspectives, AFailedSwitchLeavesTheWindowWorking)
     window.right->addWidget(output, WindowGroup::Current);
     EXPECT_EQ(dockSiteHost(window.perspective(), output)->value(), "RightGroup");
 }
+
+namespace {
+
+struct CountingHost : LayoutHost
+{
+    void debugStepOverClicked() override { calls << "stepOver"; }
+    void debugStopClicked() override { calls << "stop"; }
+    QWidget *dashboardWindow() override { return dashboard; }
+    void showWindow(QWidget *window) override { calls << "show " + window->windowTitle(); }
+    QStringList calls;
+    QWidget *dashboard = nullptr;
+};
+
+struct ButtonRow
+{
+    const char *name;
+    const char *from;
+    const char *button;
+    const char *expected;
+};
+
+class PerspectiveButton : public testing::TestWithParam<ButtonRow>
+{
+};
+
+} // namespace
+
+TEST_P(PerspectiveButton, StartsWhatThePerspectiveIsFor)
+{
+    const ButtonRow row = GetParam();
+    CountingHost window;
+    window.dashboard = window.tool(QStringLiteral("Dashboard"), { { "Welcome", "^LeftGroup" } });
+    window.addNamedAction("debugStepOver");
+    window.addNamedAction("debugStop");
+    window.setPerspective(QString::fromLatin1(row.from));
+    QToolButton *button = perspectiveButton(window, QString::fromLatin1(row.button));
+
+    button->click();
+
+    EXPECT_EQ(window.perspective(), row.button);
+    EXPECT_EQ(window.calls.join(','), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PerspectiveButton,
+    testing::Values(
+        ButtonRow { "WelcomeShowsTheDashboard", "Standard", "Welcome", "show Dashboard" },
+        ButtonRow { "DebugStepsOver", "Standard", "Debug", "stepOver" },
+        ButtonRow { "DebugAgainDoesNotStep", "Debug", "Debug", "" },
+        ButtonRow { "StandardStops", "Debug", "Standard", "stop" }),
+    [](const auto &info) { return std::string(info.param.name); });
