@@ -796,6 +796,7 @@ TEST(BinaryEdit, ContextMenuOffersTheToggleActionsWithoutTakingTheirKeys)
             checked.append(a->isChecked());
             shortcutsShown = shortcutsShown || !a->shortcut().isEmpty();
         }
+        menu->actions().at(1)->trigger(); // the copy runs the editor's own toggle
         menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
@@ -807,6 +808,7 @@ TEST(BinaryEdit, ContextMenuOffersTheToggleActionsWithoutTakingTheirKeys)
     EXPECT_EQ(readOnly->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(findAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_EQ(e.edit->extendFileAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_TRUE(e.edit->store()->isFixedSize());
 }
 
 TEST(BinaryEdit, PaintsAddressesSelectionBookmarksAndTheCaret)
