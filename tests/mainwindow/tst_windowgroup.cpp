@@ -1,4 +1,5 @@
 #include "layoutwidgets.h"
+#include "standincodeedit.h"
 #include "testhostwindow.h"
 
 #include "gui/widgetstrip.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -290,3 +292,52 @@ TEST(WindowGroup, PressingAWindowButtonMakesItsWindowCurrent)
     EXPECT_TRUE(button->isChecked());
     EXPECT_FALSE(window.group->buttons().value(b)->isChecked());
 }
+
+namespace {
+
+struct StripHost : GroupHost
+{
+    void fillContextStrip(WidgetStrip *, const QString &name) override { filled << name; }
+    QStringList filled;
+};
+
+struct StripRow
+{
+    const char *name;
+    bool codeEditor;
+    const char *toolbarOption;
+    int debugState;
+    const char *expectedStrip; // empty: no strip shows
+};
+
+class ContextStrip : public testing::TestWithParam<StripRow>
+{
+};
+
+} // namespace
+
+TEST_P(ContextStrip, FollowsTheCurrentWindow)
+{
+    const StripRow row = GetParam();
+    StripHost window;
+    window.addOption(&EnvironmentSettings::editorToolbar,
+        QStringLiteral("Environment/Editor Toolbar"), PropertyClass::Boolean,
+        QString::fromLatin1(row.toolbarOption));
+    window.setDebugState(row.debugState);
+    QWidget *current = row.codeEditor ? static_cast<QWidget *>(new CodeEdit(&window))
+                                      : window.dock(QStringLiteral("Tool"));
+    window.show();
+
+    window.group->addWidget(current, WindowGroup::Current);
+
+    const QString expected = QString::fromLatin1(row.expectedStrip);
+    EXPECT_EQ(window.group->contextStripStack()->isVisible(), !expected.isEmpty());
+    EXPECT_EQ(window.filled, expected.isEmpty() ? QStringList() : QStringList { expected });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ContextStrip,
+    testing::Values(StripRow { "CodeEditor", true, "Yes", ZorvanWindow::Idle, "StandardStrip" },
+        StripRow { "Debugging", true, "Yes", ZorvanWindow::TargetStopped, "DebugStrip" },
+        StripRow { "ToolbarOff", true, "No", ZorvanWindow::Idle, "" },
+        StripRow { "ToolWindow", false, "Yes", ZorvanWindow::Idle, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
