@@ -60,21 +60,26 @@ BuildAction &BuildThread::record(BuildAction::Kind kind)
     return action;
 }
 
+BuildAction &BuildThread::record(BuildAction::Kind kind, ProjectElement *element,
+                                 const QString &configuration)
+{
+    BuildAction &action = record(kind);
+    action.element = element;
+    action.configuration = configuration;
+    return action;
+}
+
 void BuildThread::beginGroup(ProjectElement *element, const QString &text,
                              const QString &configuration, int value)
 {
-    BuildAction &action = record(BuildAction::BeginGroup);
-    action.element = element;
+    BuildAction &action = record(BuildAction::BeginGroup, element, configuration);
     action.text = text;
-    action.configuration = configuration;
     action.value = value;
 }
 
 void BuildThread::endGroup(ProjectElement *element, const QString &configuration)
 {
-    BuildAction &action = record(BuildAction::EndGroup);
-    action.element = element;
-    action.configuration = configuration;
+    record(BuildAction::EndGroup, element, configuration);
 }
 
 void BuildThread::command(const QString &directory, const QStringList &arguments,
@@ -84,10 +89,7 @@ void BuildThread::command(const QString &directory, const QStringList &arguments
     start.directory = directory;
     start.arguments = arguments;
     start.extra = extra;
-    BuildAction &wait = record(BuildAction::WaitCommand);
-    wait.element = m_element;
-    wait.configuration = m_configuration;
-    wait.extra = extra;
+    record(BuildAction::WaitCommand, m_element, m_configuration).extra = extra;
 }
 
 void BuildThread::error(const QString &text) { record(BuildAction::Error).text = text; }
@@ -105,25 +107,19 @@ bool BuildThread::checkFile(const QString &fileName)
 void BuildThread::beginStep(ProjectElement *element, const QString &status,
                             const QString &configuration, int stepFlags)
 {
-    BuildAction &action = record(BuildAction::BeginStep);
-    action.element = element;
+    BuildAction &action = record(BuildAction::BeginStep, element, configuration);
     action.text = status;
-    action.configuration = configuration;
     action.value = stepFlags;
 }
 
 void BuildThread::updateStep(ProjectElement *element, const QString &configuration)
 {
-    BuildAction &action = record(BuildAction::UpdateStep);
-    action.element = element;
-    action.configuration = configuration;
+    record(BuildAction::UpdateStep, element, configuration);
 }
 
 void BuildThread::endStep(ProjectElement *element, const QString &configuration)
 {
-    BuildAction &action = record(BuildAction::EndStep);
-    action.element = element;
-    action.configuration = configuration;
+    record(BuildAction::EndStep, element, configuration);
 }
 
 void BuildThread::startRecorded()

@@ -173,6 +173,8 @@ public:
 
 private:
     BuildAction &record(BuildAction::Kind kind);
+    BuildAction &record(BuildAction::Kind kind, ProjectElement *element,
+                        const QString &configuration);
     bool stopRequested() const;
 
     ProjectSystem *m_system;

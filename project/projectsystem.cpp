@@ -241,7 +241,18 @@ QString ProjectSystem::expandedFileName(ProjectElement *element, const QString &
 
 QString ProjectSystem::elementDirectory(ProjectElement *element)
 {
-    return element ? element->getCommonPath() : QString();
+    if (!element)
+        return {};
+    if (ProjectElement *project = element->nearest(ProjectElement::Project))
+        return project->getCommonPath();
+    // A solution, or an element outside every project: the folder of the
+    // nearest solution's own file.
+    ProjectElement *solution = element->nearest(ProjectElement::Solution);
+    if (!solution)
+        return QLatin1String("");
+    solution->resolvePath(commonConfiguration());
+    return solution->resolvedPath.isEmpty() ? QLatin1String("")
+                                            : solution->resolvedPath.dirPath(true);
 }
 
 // ---- configurations ----

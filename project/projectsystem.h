@@ -204,8 +204,15 @@ public:
     // The files the file's build in the configuration also reads (headers,
     // included sources), as absolute paths; none by default.
     virtual QStringList dependencyFiles(ProjectElement *file, const QString &configuration);
-    // The name under which an exported makefile builds the project.
-    virtual QString targetName(ProjectElement *project, const QString &configuration);
+    // What an exported makefile knows of an element: the name of its build
+    // target (by default the element's name), the dependency file a file's
+    // target writes (none by default) and the prerequisites of a target
+    // (none by default).
+    virtual QString targetName(ProjectElement *element, const QString &configuration);
+    virtual QString dependencyFileName(ProjectElement *file, const QString &configuration,
+                                       const QString &target);
+    virtual QStringList targetDependencies(ProjectElement *element, const QString &configuration,
+                                           bool dependencyMode);
 
     // Queries over the tree; every one accepts a null element.
     static bool isFile(const ProjectElement *element);
@@ -230,7 +237,8 @@ public:
     static QString elementBaseName(ProjectElement *element, const QString &configuration,
                                    bool complete);
     static QString expandedFileName(ProjectElement *element, const QString &configuration);
-    // The base directory, resolved in "Common".
+    // Resolved in "Common": the project's folder for a project or an element
+    // in one, else the folder of the nearest solution's file; null for none.
     static QString elementDirectory(ProjectElement *element);
 
     // Configurations.

@@ -46,9 +46,19 @@ bool ProjectSystem::isBuiltAsOneStep(ProjectElement *, const QString &, bool)
     return false;
 }
 
-QString ProjectSystem::targetName(ProjectElement *project, const QString &)
+QString ProjectSystem::targetName(ProjectElement *element, const QString &)
 {
-    return project ? project->name() : QString();
+    return element ? element->name() : QString();
+}
+
+QString ProjectSystem::dependencyFileName(ProjectElement *, const QString &, const QString &)
+{
+    return {};
+}
+
+QStringList ProjectSystem::targetDependencies(ProjectElement *, const QString &, bool)
+{
+    return {};
 }
 
 int ProjectSystem::build(ProjectElement *element, const QString &configuration, int count,

@@ -5,7 +5,7 @@
 #include "project/buildlog.h"
 #include "project/projectsystem.h"
 
-#include "project/host/buildhost.h"
+#include "buildtestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,41 +17,9 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-class RealBuildTest : public ::testing::Test
+class RealBuildTest : public GeneratedSolutionTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        root = QDir(dir.path()).canonicalPath();
-        solution = host.newSolution(root + "/sol.hvProject", "Sol");
-        ProjectHost::addConfiguration(solution, "Debug");
-    }
-
-    // A project in its own folder with `count` C files; the first holds main.
-    ProjectElement *addProject(const QString &name, int count)
-    {
-        ProjectElement *project = ProjectHost::addProject(solution, name);
-        ProjectHost::setValue(project, "Common",
-                              host.roleClass(ProjectSystem::ProjectDirectoryRole), name);
-        for (int i = 0; i < count; ++i) {
-            const QString file = QStringLiteral("%1/f%2.c").arg(name).arg(i);
-            writeFile(root + "/" + file,
-                      i == 0 ? QByteArray("int main(void) { return 0; }\n")
-                             : QStringLiteral("int f%1(void) { return %1; }\n").arg(i).toUtf8());
-            ProjectHost::addFile(project, QStringLiteral("f%1.c").arg(i));
-        }
-        return project;
-    }
-
     void makeSlots(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -61,11 +29,7 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
-    QString root;
-    BuildHost host;
     BuildLog log;
-    ProjectElement *solution = nullptr;
     QStringList journal;
     std::vector<std::unique_ptr<QueueBuilder>> slotBuilders;
     std::vector<Builder *> pointers;
@@ -100,10 +64,10 @@ TEST_F(RealBuildTest, GccBuildsEveryProgramThenIsUpToDate)
 TEST_F(RealBuildTest, FileNamesWithDependenciesListTheHeadersGccRead)
 {
     ProjectElement *app = addProject("App", 2);
-    writeFile(root + "/App/f1.c", "#include \"shared.h\"\n#include \"my dir/odd$name.h\"\n"
+    writeFileMakingFolders(root + "/App/f1.c", "#include \"shared.h\"\n#include \"my dir/odd$name.h\"\n"
                                   "int f1(void) { return SHARED; }\n");
-    writeFile(root + "/App/shared.h", "#define SHARED 1\n");
-    writeFile(root + "/App/my dir/odd$name.h", "\n");
+    writeFileMakingFolders(root + "/App/shared.h", "#define SHARED 1\n");
+    writeFileMakingFolders(root + "/App/my dir/odd$name.h", "\n");
     host.compiler = {"gcc", "-MMD"};
     host.mapProjects();
     makeSlots(1);
@@ -120,7 +84,7 @@ TEST_F(RealBuildTest, FileNamesWithDependenciesListTheHeadersGccRead)
 TEST_F(RealBuildTest, CompileErrorFailsTheBuild)
 {
     ProjectElement *app = addProject("App", 3);
-    writeFile(root + "/App/f1.c", "int f1(void) { return missing; }\n");
+    writeFileMakingFolders(root + "/App/f1.c", "int f1(void) { return missing; }\n");
     host.mapProjects();
     makeSlots(2);
     EXPECT_EQ(host.build(app, "Debug", 2, pointers.data(), &idler, 0),
@@ -134,7 +98,7 @@ TEST_F(RealBuildTest, SlotsNeverRunMoreProcessesThanAsked)
     // The fake compiler counts its running copies under a lock and keeps the
     // highest count it saw.
     const QString script = root + "/fakecc";
-    writeFile(script, "#!/bin/sh\n"
+    writeFileMakingFolders(script, "#!/bin/sh\n"
                       "cd \"$(dirname \"$0\")\"\n"
                       "flock lock sh -c 'n=$(($(cat count 2>/dev/null || echo 0)+1)); echo $n > count;"
                       " m=$(cat most 2>/dev/null || echo 0); [ $n -gt $m ] && echo $n > most'\n"
@@ -185,10 +149,10 @@ TEST_F(RealBuildTest, CleanRemovesOnlyWhatRmNames)
     ASSERT_EQ(files.size(), 2);
     const QString object0 = host.objectFile(files[0], "Debug");
     const QString object1 = host.objectFile(files[1], "Debug");
-    writeFile(object0, "o");
-    writeFile(object1, "o");
+    writeFileMakingFolders(object0, "o");
+    writeFileMakingFolders(object1, "o");
     QFile::setPermissions(object1, QFile::ReadOwner); // read-only goes as well
-    writeFile(root + "/keep.txt", "k");
+    writeFileMakingFolders(root + "/keep.txt", "k");
 
     CleanBuilder cleaner;
     cleaner.command(root, {"rm", object0}, QString());
@@ -199,8 +163,8 @@ TEST_F(RealBuildTest, CleanRemovesOnlyWhatRmNames)
     EXPECT_TRUE(QFile::exists(root + "/keep.txt"));
 
     // A clean build through the clean builder starts no process.
-    writeFile(object0, "o");
-    writeFile(host.programFile(app, "Debug"), "p");
+    writeFileMakingFolders(object0, "o");
+    writeFileMakingFolders(host.programFile(app, "Debug"), "p");
     Builder *slot = &cleaner;
     Idler nobody;
     EXPECT_EQ(host.build(app, "Debug", 1, &slot, &nobody, 0x7), ProjectSystem::BuildDone);

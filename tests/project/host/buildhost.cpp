@@ -36,12 +36,44 @@ bool BuildHost::isBuiltAsOneStep(ProjectElement *element, const QString &, bool)
     return oneStep && element && element->kind == ProjectElement::Project;
 }
 
+QString BuildHost::targetName(ProjectElement *element, const QString &configuration)
+{
+    if (element && element->kind == ProjectElement::File)
+        return objectFile(element, configuration);
+    if (element && element->kind == ProjectElement::Project)
+        return programFile(element, configuration);
+    return ProjectHost::targetName(element, configuration);
+}
+
+QString BuildHost::dependencyFileName(ProjectElement *file, const QString &configuration,
+                                      const QString &)
+{
+    const QString object = objectFile(file, configuration);
+    return object.left(object.size() - 2) + QLatin1String(".d");
+}
+
+QStringList BuildHost::targetDependencies(ProjectElement *element, const QString &configuration,
+                                          bool dependencyMode)
+{
+    QStringList names;
+    if (!element || element->kind != ProjectElement::Project)
+        return names;
+    if (dependencyMode) {
+        for (ProjectElement *project : dependencyProjects(element, configuration))
+            names.append(programFile(project, configuration));
+    }
+    for (ProjectElement *file : sourceFiles(element)) {
+        if (elementPath(file, configuration).absFilePath().endsWith(QLatin1String(".c")))
+            names.append(objectFile(file, configuration));
+    }
+    return names;
+}
+
 QStringList BuildHost::dependencyFiles(ProjectElement *file, const QString &configuration)
 {
     if (!file || file->kind != ProjectElement::File)
         return {};
-    const QString object = objectFile(file, configuration);
-    QFile rules(object.left(object.size() - 2) + QLatin1String(".d"));
+    QFile rules(dependencyFileName(file, configuration, QString()));
     if (!rules.open(QIODevice::ReadOnly))
         return {};
     // The first rule, continuation lines joined: "object: source header...".
@@ -121,10 +153,12 @@ bool BuildHost::generateFile(ProjectElement *file, const QString &configuration,
         == (BuildFlags::Check | BuildFlags::CheckOnly))
         return true;
     QDir().mkpath(objectInfo.absolutePath());
+    builder->beginGroup(file, QLatin1String("Compiling ") + file->name(), configuration, 0);
     builder->command(QFileInfo(source).absolutePath(),
                      compiler + QStringList {QStringLiteral("-c"), source, QStringLiteral("-o"),
                                              object},
                      QFileInfo(source).fileName());
+    builder->endGroup(file, configuration);
     return true;
 }
 
@@ -171,10 +205,12 @@ bool BuildHost::generateProject(ProjectElement *project, const QString &configur
     }
     if (!stale && !(flags & BuildFlags::Rebuild))
         return false;
+    builder->beginGroup(project, QLatin1String("Linking ") + project->name(), configuration, 0);
     builder->command(elementDirectory(project),
                      linker + objects + QStringList {QStringLiteral("-o"), program},
                      project->name());
     builder->checkFile(program);
+    builder->endGroup(project, configuration);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // A host's build side for tests and benchmarks: a step generator that
 // compiles every C file of a project with a compiler command (skipping files
 // whose object is newer than the source) and links the objects in the
-// project's end step; a slot builder that runs a step's commands on a job
+// project's end step, each command in a group of its element; a slot builder that runs a step's commands on a job
 // queue and reports into a build log; an idler that blocks in the event loop
 // while every busy slot waits for its process.
 #pragma once
@@ -33,6 +33,15 @@ public:
     // next to the object ("<base>.d", from a compiler given -MMD); none when
     // there is no such file.
     QStringList dependencyFiles(ProjectElement *file, const QString &configuration) override;
+    // A file's target is its object, a project's its program; the file's
+    // dependency file is the object's "<base>.d". A project's prerequisites
+    // are its objects and, in dependency mode, the programs of the projects
+    // it depends on.
+    QString targetName(ProjectElement *element, const QString &configuration) override;
+    QString dependencyFileName(ProjectElement *file, const QString &configuration,
+                               const QString &target) override;
+    QStringList targetDependencies(ProjectElement *element, const QString &configuration,
+                                   bool dependencyMode) override;
 
     // Where a file's object goes: "<project folder>/obj/<base>.o"; the
     // project's program is "<project folder>/<project name>".
