@@ -63,6 +63,20 @@ TEST_F(GroupTreeTest, FileNamesAreSortedAbsoluteAndListedOnce)
     EXPECT_EQ(host.fileNames(app, "Debug", true),
               (QStringList{root + "/App.h", root + "/src/main.c", root + "/z.c"}));
     EXPECT_TRUE(host.fileNames(nullptr, "Debug", false).isEmpty());
+}
+
+TEST_F(GroupTreeTest, ElementDirectoryIsTheProjectsElseTheSolutionsFolder)
+{
+    ProjectHost::setValue(app, "Common", host.roleClass(ProjectSystem::ProjectDirectoryRole),
+                          "app");
+    ProjectElement *folder = ProjectHost::addFolder(app, "src");
+    ProjectElement *file = ProjectHost::addFile(folder, "main.c");
+    ProjectElement *loose = ProjectHost::addFolder(solution, "docs");
+    EXPECT_EQ(ProjectSystem::elementDirectory(app), root + "/app");
+    EXPECT_EQ(ProjectSystem::elementDirectory(folder), root + "/app");
+    EXPECT_EQ(ProjectSystem::elementDirectory(file), root + "/app");
+    EXPECT_EQ(ProjectSystem::elementDirectory(solution), root);
+    EXPECT_EQ(ProjectSystem::elementDirectory(loose), root);
     EXPECT_TRUE(ProjectSystem::elementDirectory(nullptr).isNull());
 }
 
