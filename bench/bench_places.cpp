@@ -1,11 +1,12 @@
 // Listing a folder place of N entries (a tenth of them folders, the files of
 // several types, so every entry gets its icon) in the open dialogs' places
 // store, at three sizes, to show the cost per entry stays flat. The bare
-// folder listing the store starts from runs beside it as the floor.
+// folder walk the store starts from runs beside it as the floor.
 #include "gui/virtualstore.h"
 #include "gui/wellknownlocation.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -57,10 +58,14 @@ void BM_PlacesListFolder(benchmark::State &state)
 void BM_BareFolderListing(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    const QDir dir(folderOf(count));
+    const QString path = folderOf(count);
     for (auto _ : state) {
-        const QFileInfoList infos = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Drives,
-                                                      QDir::Name | QDir::IgnoreCase);
+        QFileInfoList infos;
+        QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::Drives);
+        while (it.hasNext()) {
+            it.next();
+            infos << it.fileInfo();
+        }
         benchmark::DoNotOptimize(infos.size());
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -7,6 +7,7 @@
 #include "gui/placesources.h"
 #include "mainwindow/zorvanwindow.h"
 
+#include <QDirIterator>
 #include <QSet>
 #include <QWidget>
 
@@ -152,8 +153,7 @@ void VirtualStore::setPlace(const WellKnownLocation &place)
     default:
         if (place.kind() > WellKnownLocation::Nowhere || !place.hasDirectory())
             break;
-        listFolders(place.directory().entryInfoList(
-                QDir::Files | QDir::Dirs | QDir::Drives, QDir::Name | QDir::IgnoreCase));
+        listFolder(place.path());
         break;
     }
     emit refreshVisuals();
@@ -246,26 +246,48 @@ void VirtualStore::listProjectFiles(bool wholeSolution)
 
 void VirtualStore::listFolders(const QFileInfoList &infos)
 {
-    // The mount table is read once per listing, not once per folder.
-    const QStringList roots = driveRoots();
-    const QPixmap folder = copyOf(folderPixmap());
+    const FolderListing listing;
     m_entries.reserve(m_entries.size() + infos.size());
-    for (const QFileInfo &info : infos) {
-        const QString name = info.fileName();
-        const QString absolute = info.absoluteFilePath();
-        const bool isDir = info.isDir();
-        if (isDir && (info.isRoot() || roots.contains(absolute))) {
-            const FileDisplayInfo display = getFileDisplayInfo(info, 0);
-            m_entries << entry(display.text, absolute, display.icon, -1);
-            continue;
-        }
-        if (name == QLatin1String(".") || (info.isHidden() && name != QLatin1String("..")))
-            continue;
-        if (isDir)
-            m_entries << entry(name, absolute, folder, -1);
-        else
-            m_entries << entry(name, absolute,
-                               getFileDisplayInfo(info, FileDisplayTypeIcon, documentPixmap()).icon);
+    for (const QFileInfo &info : infos)
+        addFolderEntry(info, listing);
+    sortMatches(m_entries);
+}
+
+void VirtualStore::listFolder(const QString &path)
+{
+    // Files, folders and drives, hidden ones left out, "." and ".."
+    // included, taken one at a time as the folder is read: collecting them
+    // first (QDir::entryInfoList) costs more per entry the larger the folder.
+    const FolderListing listing;
+    QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::Drives);
+    while (it.hasNext()) {
+        it.next();
+        addFolderEntry(it.fileInfo(), listing);
     }
     sortMatches(m_entries);
+}
+
+VirtualStore::FolderListing::FolderListing()
+    // The mount table is read once per listing, not once per folder.
+    : roots(driveRoots())
+    , folder(copyOf(folderPixmap()))
+{ }
+
+void VirtualStore::addFolderEntry(const QFileInfo &info, const FolderListing &listing)
+{
+    const QString name = info.fileName();
+    const QString absolute = info.absoluteFilePath();
+    const bool isDir = info.isDir();
+    if (isDir && (info.isRoot() || listing.roots.contains(absolute))) {
+        const FileDisplayInfo display = getFileDisplayInfo(info, 0);
+        m_entries << entry(display.text, absolute, display.icon, -1);
+        return;
+    }
+    if (name == QLatin1String(".") || (info.isHidden() && name != QLatin1String("..")))
+        return;
+    if (isDir)
+        m_entries << entry(name, absolute, listing.folder, -1);
+    else
+        m_entries << entry(name, absolute,
+                           getFileDisplayInfo(info, FileDisplayTypeIcon, documentPixmap()).icon);
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
+#include <QStringList>
 
 #include <deque>
 
@@ -54,7 +56,16 @@ private:
     void listHistory(bool projects);
     void listRecentPlaces();
     void listProjectFiles(bool wholeSolution);
+    // What every entry of one listing needs.
+    struct FolderListing
+    {
+        FolderListing();
+        QStringList roots;
+        QPixmap folder;
+    };
     void listFolders(const QFileInfoList &infos);
+    void listFolder(const QString &path);
+    void addFolderEntry(const QFileInfo &info, const FolderListing &listing);
 
     WellKnownLocation m_place;
     QList<Match> m_entries;

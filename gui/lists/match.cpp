@@ -27,10 +27,14 @@ void sortMatches(QList<Match> &matches)
     keys.reserve(size_t(matches.size()));
     for (qsizetype i = 0; i < matches.size(); ++i)
         keys.push_back({ matches[i].priority, matches[i].text.toLower(), i });
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    // Texts equal but for case keep one order whatever order they came in
+    // (a folder is read in no particular order).
+    std::stable_sort(keys.begin(), keys.end(), [&matches](const Key &a, const Key &b) {
         if (a.priority != b.priority)
             return a.priority < b.priority;
-        return a.lower < b.lower;
+        if (a.lower != b.lower)
+            return a.lower < b.lower;
+        return matches[a.index].text < matches[b.index].text;
     });
     QList<Match> sorted;
     sorted.reserve(matches.size());

@@ -42,7 +42,7 @@ public:
     virtual QList<Match> matches(const QString &text) = 0;
 };
 
-// By priority, then by the text in lower case.
+// By priority, then by the text in lower case, then by the text itself.
 void sortMatches(QList<Match> &matches);
 // By start.
 void sortRanges(QList<QPair<int, int>> &ranges);
