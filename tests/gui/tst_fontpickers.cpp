@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -299,3 +300,22 @@ INSTANTIATE_TEST_SUITE_P(Table, NearestSize,
                                            NearestSizeCase { "between_two", 13 },
                                            NearestSizeCase { "above_all", 80 }),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FontDialogTest, ArrowKeysInALineEditMoveItsListAndOkReportsTheFont)
+{
+    FontDialog dialog(false);
+    dialog.setFont(QFont(Proportional, 12));
+    const int row = dialog.familyList()->currentItem();
+    ASSERT_LT(row + 1, dialog.familyList()->count());
+    QTest::keyClick(dialog.familyLineEdit(), Qt::Key_Down);
+    EXPECT_EQ(dialog.familyList()->currentItem(), row + 1);
+    const QString family = dialog.familyList()->currentText();
+    EXPECT_EQ(dialog.familyLineEdit()->text(), family);
+
+    QSignalSpy chosen(&dialog, &FontDialog::fontSelected);
+    dialog.show();
+    dialog.button(0)->click();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].value<QFont>().family(), family);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
