@@ -337,6 +337,25 @@ bool ZorvanWindow::isDebuggerActive()
 
 void ZorvanWindow::selectCallFrame(int) { }
 
+void ZorvanWindow::registerScriptContext(ESContext *) { }
+
+OutputFileInfo *ZorvanWindow::outputFileInfo(const Path &, bool)
+{
+    return nullptr;
+}
+
+void ZorvanWindow::releaseOutputFileInfo(OutputFileInfo *) { }
+
+bool ZorvanWindow::propertyUsesDialog(PropertyClass *)
+{
+    return false;
+}
+
+PropertyEditor *ZorvanWindow::propertyEditor(PropertyClass *)
+{
+    return nullptr;
+}
+
 bool ZorvanWindow::querySaveModified(const QString &)
 {
     return true; // nothing is modified without editors
@@ -371,6 +390,17 @@ void ZorvanWindow::setDebugState(int state)
 {
     m_debugState = state;
 }
+
+DebuggerInterface *ZorvanWindow::debuggerInterface()
+{
+    return nullptr;
+}
+
+void ZorvanWindow::debugProject(ProjectElement *, const QString &, int) { }
+
+void ZorvanWindow::runProject(ProjectElement *, const QString &) { }
+
+void ZorvanWindow::verifyProject(ProjectElement *, const QString &) { }
 
 void ZorvanWindow::continueExecution() { }
 

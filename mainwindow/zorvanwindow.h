@@ -16,10 +16,15 @@
 #include <QStringList>
 
 class CodeEdit;
+class DebuggerInterface;
+class ESContext;
 class HUD;
 class JavaScriptZorvanObject;
+class OutputFileInfo;
 class OutputWindow;
 class ProjectElement;
+class PropertyClass;
+class PropertyEditor;
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -152,6 +157,16 @@ public:
     // relies on; the defaults are neutral.
     virtual bool isDebuggerActive();
     virtual void selectCallFrame(int frame);
+    virtual void registerScriptContext(ESContext *context);
+    // The sections and symbols of a built file, read again when forced;
+    // null when there are none. Handed back through releaseOutputFileInfo.
+    virtual OutputFileInfo *outputFileInfo(const Path &file, bool force);
+    virtual void releaseOutputFileInfo(OutputFileInfo *info);
+    // Whether the property is edited in a dialog rather than in place.
+    virtual bool propertyUsesDialog(PropertyClass *propertyClass);
+    // An editor of the host's for the property class, used instead of the
+    // built-in ones; null for none.
+    virtual PropertyEditor *propertyEditor(PropertyClass *propertyClass);
     virtual bool querySaveModified(const QString &caption);
     virtual bool canEvaluate();
     virtual QObject *environmentOptionsDialog(const QString &page);
@@ -159,6 +174,11 @@ public:
     virtual bool writeSupportReport(QTextStream &stream);
     virtual QString symbolFileFilter();
     virtual void setDebugState(int state);
+    // The running debug session's interface; null without one.
+    virtual DebuggerInterface *debuggerInterface();
+    virtual void debugProject(ProjectElement *project, const QString &configuration, int mode);
+    virtual void runProject(ProjectElement *project, const QString &configuration);
+    virtual void verifyProject(ProjectElement *project, const QString &configuration);
     virtual void continueExecution();
     virtual void breakExecution();
     virtual void autoStep(bool into, bool instructionLevel);

@@ -75,6 +75,12 @@ TEST(ZorvanWindow, StateStartsNeutral)
     window.setClosing(true);
     EXPECT_TRUE(window.restartRequested() && window.isClosing());
     EXPECT_EQ(window.actions()->objectName(), "Actions");
+    // Without the host's parts nothing is there to hand out.
+    EXPECT_EQ(window.outputFileInfo(Path("/a.elf"), true), nullptr);
+    EXPECT_EQ(window.propertyEditor(nullptr), nullptr);
+    EXPECT_FALSE(window.propertyUsesDialog(nullptr));
+    EXPECT_EQ(window.debuggerInterface(), nullptr);
+    EXPECT_EQ(window.openFile(Path("/a.c")), nullptr);
 }
 
 TEST(Registry, NewestWinsAndEntriesDieWithTheirObject)
