@@ -1,9 +1,16 @@
 #include "foundation/linetracker.h"
 
 LineTracker::LineTracker(const Path &file, bool keepHistory, QObject *parent)
+    : LineTracker(file, keepHistory, nullptr, parent)
+{
+}
+
+LineTracker::LineTracker(
+    const Path &file, bool keepHistory, std::vector<int> *lines, QObject *parent)
     : QObject(parent)
     , m_file(file)
     , m_keepHistory(keepHistory)
+    , m_lines(lines ? lines : &m_ownLines)
 {
     setObjectName(QStringLiteral("line-tracker"));
 }
@@ -13,12 +20,23 @@ LineTracker::~LineTracker() = default;
 void LineTracker::clear()
 {
     m_history.clear();
-    m_lines.clear();
+    // Handles given out stay readable (as deleted); they are not reused.
+    for (const int handle : m_handleList)
+        (*m_lines)[size_t(handle)] = -1;
+    m_handles.clear();
+    m_handleList.clear();
 }
 
-void LineTracker::track(int line)
+int LineTracker::track(int line)
 {
-    m_lines[line] = line;
+    const auto [found, added] = m_handles.try_emplace(line, int(m_lines->size()));
+    if (added) {
+        m_lines->push_back(line);
+        m_handleList.push_back(found->second);
+    } else {
+        (*m_lines)[size_t(found->second)] = line;
+    }
+    return found->second;
 }
 
 void LineTracker::changed(int line, int delta)
@@ -27,8 +45,9 @@ void LineTracker::changed(int line, int delta)
         return;
     if (m_keepHistory)
         m_history.emplace_back(line, delta);
-    for (auto &entry : m_lines) {
-        int &current = entry.second;
+    std::vector<int> &lines = *m_lines;
+    for (const int handle : m_handleList) {
+        int &current = lines[size_t(handle)];
         if (current == -1 || current < line)
             continue;
         // Only a deletion can swallow a line; its block is [line, line - delta).
@@ -41,9 +60,9 @@ void LineTracker::changed(int line, int delta)
 
 int LineTracker::trackedLine(int line) const
 {
-    const auto found = m_lines.find(line);
-    if (found != m_lines.end())
-        return found->second;
+    const auto found = m_handles.find(line);
+    if (found != m_handles.end())
+        return (*m_lines)[size_t(found->second)];
     if (!m_keepHistory)
         return -1;
     int current = line;
@@ -87,16 +106,17 @@ void FileLineTracker::clear()
     QHash<QString, LineTracker *> trackers;
     trackers.swap(m_trackers);
     qDeleteAll(trackers);
+    m_lines = std::vector<int>();
 }
 
-void FileLineTracker::track(const Path &file, int line)
+int FileLineTracker::track(const Path &file, int line)
 {
     LineTracker *found = tracker(file);
     if (!found) {
-        found = new LineTracker(file, m_keepHistory, this);
+        found = new LineTracker(file, m_keepHistory, &m_lines, this);
         m_trackers.insert(file.comparisonKey(), found);
     }
-    found->track(line);
+    return found->track(line);
 }
 
 void FileLineTracker::changed(const Path &file, int line, int delta)

@@ -2,6 +2,11 @@
 // while lines are inserted and deleted above them. The build log records
 // every located message through a FileLineTracker and asks it later where
 // the line is now, so that jumps and margin tips survive editing.
+//
+// Tracking a line hands out a handle: the index of the line's current number
+// in one flat array that all trackers of a FileLineTracker share. Reading a
+// line back through its handle touches that one entry, not the file's
+// tracker, which matters when a long log walks thousands of files.
 #pragma once
 
 #include "foundation/path.h"
@@ -21,27 +26,41 @@ class LineTracker : public QObject
 public:
     LineTracker(const Path &file, bool keepHistory, QObject *parent = nullptr);
     ~LineTracker() override;
+    LineTracker(const LineTracker &) = delete;
+    LineTracker &operator=(const LineTracker &) = delete;
 
     const Path &file() const { return m_file; }
     bool keepsHistory() const { return m_keepHistory; }
     // The current number of a line recorded as `line`; -1 when its text was
     // deleted, or when it was never tracked and no history can replay it.
     int trackedLine(int line) const;
-    int trackedCount() const { return int(m_lines.size()); }
+    int trackedCount() const { return int(m_handles.size()); }
+    // The current number of the line behind a handle track() gave out; -1
+    // when its text was deleted or the tracker was cleared since.
+    int currentLine(int handle) const { return (*m_lines)[size_t(handle)]; }
 
 public slots:
     void clear();
-    // Starts (or restarts) following the line from its present number.
-    void track(int line);
+    // Starts (or restarts) following the line from its present number and
+    // returns its handle (the same one for the same recorded number).
+    int track(int line);
     // delta > 0: that many lines were inserted before `line`; delta < 0:
     // -delta lines were deleted starting at `line`.
     void changed(int line, int delta);
 
 private:
+    friend class FileLineTracker;
+    // A tracker whose current numbers live in a store shared with others.
+    LineTracker(const Path &file, bool keepHistory, std::vector<int> *lines, QObject *parent);
+
     Path m_file;
     bool m_keepHistory;
     std::vector<std::pair<int, int>> m_history;
-    std::map<int, int> m_lines; // recorded number -> current number, -1 deleted
+    std::vector<int> m_ownLines;
+    // handle -> current number, -1 deleted; m_ownLines or a shared store.
+    std::vector<int> *m_lines;
+    std::map<int, int> m_handles; // recorded number -> handle
+    std::vector<int> m_handleList; // the same handles, for edits to walk
 };
 
 // One LineTracker per file, found through a hash of the paths' comparison
@@ -54,17 +73,25 @@ public:
     ~FileLineTracker() override;
 
     int trackedLine(const Path &file, int line) const;
+    // The current number behind a handle that track() gave out; -1 when
+    // deleted, cleared, or not a handle of this tracker.
+    int currentLine(int handle) const
+    {
+        return handle >= 0 && size_t(handle) < m_lines.size() ? m_lines[size_t(handle)] : -1;
+    }
     // The file's tracker, or null when none of its lines was tracked.
     LineTracker *tracker(const Path &file) const;
     int fileCount() const { return int(m_trackers.size()); }
 
 public slots:
     void clear();
-    void track(const Path &file, int line);
+    // Returns the line's handle.
+    int track(const Path &file, int line);
     // Edits of files with no tracked line are ignored.
     void changed(const Path &file, int line, int delta);
 
 private:
     bool m_keepHistory;
     QHash<QString, LineTracker *> m_trackers; // children, by comparison key
+    std::vector<int> m_lines; // every tracker's current numbers, by handle
 };

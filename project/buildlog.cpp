@@ -224,22 +224,20 @@ void BuildLog::countUpwards(BuildLogItem *from, int level)
     }
 }
 
-void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, LineTracker *tracker)
+void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle)
 {
     const int index = int(m_messages.size());
-    m_messages.push_back(Message { bookmark, item, tracker });
+    m_messages.push_back(Message { bookmark, item, lineHandle });
     const int level = bookmark.severity();
     if (level >= 0 && level < int(m_levelIndexes.size()) && !bookmark.title().isEmpty())
         m_levelIndexes[size_t(level)].push_back(index);
 }
 
-LineTracker *BuildLog::trackResult(const Bookmark &result)
+int BuildLog::trackResult(const Bookmark &result)
 {
     if (result.location().isEmpty() || result.line() <= 0)
-        return nullptr;
-    const Path file(result.location());
-    m_lineTracker->track(file, result.line());
-    return m_lineTracker->tracker(file);
+        return -1;
+    return m_lineTracker->track(Path(result.location()), result.line());
 }
 
 // ---- groups ----
@@ -530,9 +528,9 @@ BuildLogItem *BuildLog::addResult(
         item->repaint();
     }
     applyScrollRule(item);
-    LineTracker *tracker = trackResult(result);
+    const int lineHandle = trackResult(result);
     countUpwards(item, result.severity());
-    appendMessage(result, item, tracker);
+    appendMessage(result, item, lineHandle);
     return item;
 }
 
@@ -644,15 +642,14 @@ bool BuildLog::marginTip(const Path &file, int line, QString &tip) const
 
 // ---- locating ----
 
-Bookmark BuildLog::trackedCopy(const Bookmark &bookmark, const LineTracker *tracker) const
+Bookmark BuildLog::trackedCopy(const Bookmark &bookmark, int lineHandle) const
 {
     Bookmark copy = bookmark;
     int current = -1;
     if (bookmark.line() > 0) {
-        if (!tracker)
-            tracker = m_lineTracker->tracker(Path(bookmark.location()));
-        if (tracker)
-            current = tracker->trackedLine(bookmark.line());
+        current = lineHandle >= 0
+            ? m_lineTracker->currentLine(lineHandle)
+            : m_lineTracker->trackedLine(Path(bookmark.location()), bookmark.line());
     }
     if (current > 0) {
         copy.setLine(current);
@@ -669,7 +666,7 @@ void BuildLog::locateMessage(int index)
     if (index < 0 || index >= int(m_messages.size()))
         return;
     const Message &message = m_messages[size_t(index)];
-    const Bookmark copy = trackedCopy(message.bookmark, message.tracker);
+    const Bookmark copy = trackedCopy(message.bookmark, message.lineHandle);
     if (message.item) {
         m_listView->setSelected(message.item, true);
         m_listView->ensureItemVisible(message.item);
@@ -763,12 +760,12 @@ void BuildLog::locateItem(Q3ListViewItem *listItem)
     if (!item || item->m_bookmark.location().isEmpty())
         return;
     const int index = item->m_messageIndex;
-    const LineTracker *tracker = nullptr;
+    int lineHandle = -1;
     if (index >= 0 && index < int(m_messages.size()) && m_messages[size_t(index)].item == item) {
         m_currentMessage = index;
-        tracker = m_messages[size_t(index)].tracker;
+        lineHandle = m_messages[size_t(index)].lineHandle;
     }
-    emit locateBookmark(trackedCopy(item->m_bookmark, tracker));
+    emit locateBookmark(trackedCopy(item->m_bookmark, lineHandle));
 }
 
 // ---- clipboard, views and mouse ----

@@ -21,7 +21,6 @@ class BuildLogItem;
 class BuildLogListView;
 class DiagnosticParser;
 class FileLineTracker;
-class LineTracker;
 class OutputLog;
 class PopupMenuChooser;
 class Q3ListViewItem;
@@ -44,9 +43,10 @@ public:
     {
         Bookmark bookmark;
         BuildLogItem *item = nullptr;
-        // The tracker of the message's file, kept so that locating does not
-        // look the file up again; null when its line is not tracked.
-        LineTracker *tracker = nullptr;
+        // The handle of the message's tracked line, kept so that locating
+        // reads its current number without looking the file up; -1 when its
+        // line is not tracked.
+        int lineHandle = -1;
     };
 
     explicit BuildLog(QWidget *parent = nullptr, const char *name = nullptr);
@@ -158,12 +158,12 @@ private:
     // A message under the parent, completed at once.
     BuildLogItem *addCompleted(BuildLogItem *parent, const QString &text, int flags);
     void countUpwards(BuildLogItem *from, int level);
-    void appendMessage(const Bookmark &bookmark, BuildLogItem *item, LineTracker *tracker = nullptr);
-    LineTracker *trackResult(const Bookmark &result);
+    void appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle = -1);
+    int trackResult(const Bookmark &result);
     int findNext(int level, int from) const;
     int findPrevious(int level, int from) const;
     void locateFound(int index, bool forward);
-    Bookmark trackedCopy(const Bookmark &bookmark, const LineTracker *tracker) const;
+    Bookmark trackedCopy(const Bookmark &bookmark, int lineHandle) const;
     void applyFillFlags(BuildLogItem *item);
 
     DiagnosticParser *m_parser = nullptr;

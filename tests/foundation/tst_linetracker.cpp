@@ -88,3 +88,35 @@ TEST(LineTracker, OneOwnedTrackerPerFile)
     EXPECT_EQ(tracker.fileCount(), 0);
     EXPECT_TRUE(tracker.children().isEmpty());
 }
+
+TEST(LineTracker, HandlesReadTheCurrentLineAcrossFiles)
+{
+    FileLineTracker tracker;
+    const int first = tracker.track(Path("/a.c"), 10);
+    const int second = tracker.track(Path("/b.c"), 10);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(tracker.track(Path("/a.c"), 10), first);
+    tracker.changed(Path("/a.c"), 2, 3);
+    EXPECT_EQ(tracker.currentLine(first), 13);
+    EXPECT_EQ(tracker.currentLine(second), 10);
+    EXPECT_EQ(tracker.trackedLine(Path("/a.c"), 10), 13);
+    // Tracking again restarts from the present number.
+    EXPECT_EQ(tracker.track(Path("/a.c"), 10), first);
+    EXPECT_EQ(tracker.currentLine(first), 10);
+    tracker.tracker(Path("/b.c"))->clear();
+    EXPECT_EQ(tracker.currentLine(second), -1);
+    EXPECT_EQ(tracker.currentLine(-1), -1);
+    EXPECT_EQ(tracker.currentLine(99), -1);
+    tracker.clear();
+    EXPECT_EQ(tracker.currentLine(first), -1);
+}
+
+TEST(LineTracker, StandaloneTrackerHandles)
+{
+    LineTracker tracker(Path("/a.c"), false);
+    const int handle = tracker.track(7);
+    tracker.changed(7, -1);
+    EXPECT_EQ(tracker.currentLine(handle), -1);
+    EXPECT_EQ(tracker.trackedLine(7), -1);
+    EXPECT_EQ(tracker.trackedCount(), 1);
+}
