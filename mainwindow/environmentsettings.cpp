@@ -8,6 +8,8 @@
 #include "project/environmentpropertyvalue.h"
 #include "project/propertyclass.h"
 
+#include <QRegularExpression>
+
 EnvironmentSettings *environmentSettings = nullptr;
 
 EnvironmentSettings::EnvironmentSettings(QObject *parent)
@@ -75,6 +77,28 @@ void EnvironmentSettings::restoreDefaults()
         store.clear();
     // Geometry, column widths and the like are never registered, yet they
     // must not keep showing what the files no longer hold.
+    for (auto it = m_liveOptions.cbegin(); it != m_liveOptions.cend(); ++it)
+        it.key()->forgetCachedValue();
+}
+
+void EnvironmentSettings::removeMatching(const QString &pattern)
+{
+    if (m_stores[1])
+        m_stores[1]->removeMatching(pattern);
+    if (m_stores[0] && m_stores[0] != m_stores[1])
+        m_stores[0]->removeMatching(pattern);
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression rx(QRegularExpression::anchoredPattern(expression));
+    for (auto &store : m_memoryStores)
+        store.removeIf([&rx](const auto &entry) { return rx.match(entry.key()).hasMatch(); });
     for (auto it = m_liveOptions.cbegin(); it != m_liveOptions.cend(); ++it)
         it.key()->forgetCachedValue();
 }

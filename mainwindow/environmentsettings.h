@@ -55,6 +55,9 @@ public:
     // Empties both stores (their files move to the backup name) and makes
     // every live option, registered or not, read its default again.
     void restoreDefaults();
+    // Removes every key matching the wildcard pattern ("*" spans "/") from
+    // both stores, then makes every live option read its store again.
+    void removeMatching(const QString &pattern);
 
     // Set by the host; while false saveSettings writes nothing.
     bool savingEnabled = true;
@@ -66,6 +69,10 @@ public:
     EnvironmentPropertyValue *showBuildProgressBars = nullptr;
     EnvironmentPropertyValue *showBuildStatistics = nullptr;
     EnvironmentPropertyValue *sizeUnits = nullptr;
+    // The windows window: 0 groups the editors by file type, 1 sorts them
+    // alphabetically; whether it shows the line and size columns.
+    EnvironmentPropertyValue *windowsArrangement = nullptr;
+    EnvironmentPropertyValue *windowsDetails = nullptr;
     // The find commands' histories and choices; find in files has its own.
     EnvironmentPropertyValue *findHistory = nullptr;
     EnvironmentPropertyValue *replaceHistory = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/widgetstrip.h"
 #include "gui/zorvantoolbutton.h"
 #include "mainwindow/actionlists.h"
+#include "mainwindow/fluentpanel.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -278,8 +279,25 @@ void ZorvanAction::connectShiftTarget(QToolButton *button)
     QObject::connect(button, SIGNAL(shiftClicked()), m_shiftTarget.data(), SIGNAL(activated()));
 }
 
+QToolButton *ZorvanAction::addPanelButton(FluentPanel *panel, QToolButton *button)
+{
+    button->setIcon(iconSet());
+    button->setText(text());
+    button->setToolTip(text());
+    button->setBackgroundRole(QPalette::Window);
+    wireButton(button, panel);
+    panel->addButton(button);
+    return button;
+}
+
 bool ZorvanAction::addTo(QWidget *widget)
 {
+    if (auto *panel = qobject_cast<FluentPanel *>(widget)) {
+        auto *button = new QToolButton(panel);
+        button->setFixedSize(22, 22);
+        addPanelButton(panel, button);
+        return true;
+    }
     if (auto *strip = qobject_cast<WidgetStrip *>(widget)) {
         if (iconSet().isNull()) {
             addToStrip(widget, false);
@@ -307,8 +325,19 @@ bool ZorvanAction::addTo(QWidget *widget)
     return Q3Action::addTo(widget);
 }
 
-QToolButton *ZorvanAction::addToStrip(QWidget *widget, bool)
+QToolButton *ZorvanAction::addToStrip(QWidget *widget, bool big)
 {
+    if (auto *panel = qobject_cast<FluentPanel *>(widget)) {
+        auto *button = new FluentToolButton(panel);
+        if (big) {
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setUsesBigPixmap(true);
+            button->setFixedWidth(60);
+        } else {
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        return addPanelButton(panel, button);
+    }
     auto *strip = qobject_cast<WidgetStrip *>(widget);
     if (!strip) {
         addTo(widget);

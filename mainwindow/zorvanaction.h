@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+class FluentPanel;
 class QToolButton;
 
 class ZorvanAction : public Q3Action
@@ -52,8 +53,9 @@ public:
     void setAlternateAccel(const QKeySequence &key);
     void updateButtons();
     void loadTexts(const QString &name);
-    // Adds a button to a widget strip (text beside the icon); other widgets
-    // go through addTo, and then nothing is returned.
+    // Adds a labelled button to a widget strip (text beside the icon) or a
+    // fluent panel (big: text under a large picture); other widgets go
+    // through addTo, and then nothing is returned.
     QToolButton *addToStrip(QWidget *widget, bool big);
 
     void setIconSet(const QIcon &icon) override;
@@ -79,6 +81,7 @@ public slots:
 private:
     void wireButton(QToolButton *button, QWidget *container);
     QToolButton *addStripButton(QWidget *strip, const QString &name);
+    QToolButton *addPanelButton(FluentPanel *panel, QToolButton *button);
     void connectShiftTarget(QToolButton *button);
 
     QPointer<QObject> m_shiftTarget;

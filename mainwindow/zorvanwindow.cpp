@@ -7,6 +7,9 @@
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanstatusbar.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvantoolbar.h"
 #include "project/outputwindow.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
@@ -14,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
@@ -409,3 +413,73 @@ void ZorvanWindow::breakExecution() { }
 void ZorvanWindow::autoStep(bool, bool) { }
 
 void ZorvanWindow::stepOut(quint32) { }
+
+namespace {
+
+// The tool bars the window's tool bar commands reach, in the window's order.
+QList<QToolBar *> listedToolbars(const QMainWindow *window)
+{
+    QList<QToolBar *> toolbars;
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+        auto *zorvanToolbar = qobject_cast<ZorvanToolBar *>(toolbar);
+        if (!toolbar->windowTitle().isEmpty() && (!zorvanToolbar || zorvanToolbar->isAppropriate()))
+            toolbars.append(toolbar);
+    }
+    return toolbars;
+}
+
+} // namespace
+
+void ZorvanWindow::showAllToolbars()
+{
+    for (QToolBar *toolbar : listedToolbars(this))
+        toolbar->show();
+}
+
+void ZorvanWindow::hideAllToolbars()
+{
+    for (QToolBar *toolbar : listedToolbars(this))
+        toolbar->hide();
+}
+
+QMenu *ZorvanWindow::toolbarMenu()
+{
+    if (!m_toolbarMenu) {
+        m_toolbarMenu = new ZorvanPopupMenu(this, "ToolbarMenu");
+        connect(m_toolbarMenu, &QMenu::aboutToShow, this, &ZorvanWindow::toolbarMenuAboutToShow);
+    }
+    return m_toolbarMenu;
+}
+
+void ZorvanWindow::toolbarMenuAboutToShow()
+{
+    QMenu *menu = toolbarMenu();
+    menu->clear();
+    for (QToolBar *toolbar : listedToolbars(this)) {
+        QAction *item = menu->addAction(toolbar->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(toolbar->isVisible());
+        if (auto *zorvanToolbar = qobject_cast<ZorvanToolBar *>(toolbar))
+            connect(item, &QAction::triggered, zorvanToolbar, &ZorvanToolBar::toggleVisible);
+        else
+            connect(item, &QAction::triggered, toolbar, [toolbar] { toolbar->setVisible(toolbar->isHidden()); });
+    }
+    menu->addSeparator();
+    // Made once, in the action holder, so that they are found by name.
+    const auto command = [this](const char *name, const QString &text, void (ZorvanWindow::*slot)()) {
+        auto *action = findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!action) {
+            action = new ZorvanAction(text, QIcon(), text, QKeySequence(), this, name);
+            connect(action, &Q3Action::activated, this, slot);
+        }
+        return action;
+    };
+    command("ViewShowAllToolbars", tr("Show All Toolbars"), &ZorvanWindow::showAllToolbars)->addTo(menu);
+    command("ViewHideAllToolbars", tr("Hide All Toolbars"), &ZorvanWindow::hideAllToolbars)->addTo(menu);
+    ZorvanPopupMenu::removeAccels(menu);
+}
+
+int ZorvanWindow::comboItemCount() const
+{
+    return m_callStackSelector ? m_callStackSelector->count() : 0;
+}

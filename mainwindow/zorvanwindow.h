@@ -28,6 +28,7 @@ class PropertyEditor;
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QMenu;
 class QTextStream;
 class QToolButton;
 class WidgetStrip;
@@ -239,6 +240,13 @@ public:
     // Fills a group's context strip from the GUI description element of the
     // name; the empty default leaves it empty.
     virtual void fillContextStrip(WidgetStrip *strip, const QString &name);
+    // The menu listing the tool bars, rebuilt each time it opens; made on
+    // first use.
+    QMenu *toolbarMenu();
+    // The combo box of the call-stack selector, set by the host; not owned.
+    void setCallStackSelector(QComboBox *selector) { m_callStackSelector = selector; }
+    // Its item count, 0 without one; the frames count from its other end.
+    int comboItemCount() const;
 
 signals:
     void message(const QString &text);
@@ -322,6 +330,11 @@ public slots:
     // Away from "Hide Docks", or to the perspective the debug and solution
     // state asks for.
     void viewToggleDocks();
+    // The tool bar commands: each reaches the tool bars with a caption that
+    // the window deems appropriate.
+    void showAllToolbars();
+    void hideAllToolbars();
+    void toolbarMenuAboutToShow();
 
 private:
     void trackFocus(QWidget *widget);
@@ -356,6 +369,8 @@ private:
     QPointer<QWidget> m_trackedFocus;
     QPointer<QWidget> m_currentCodeEdit;
     QMetaObject::Connection m_focusConnection;
+    QMenu *m_toolbarMenu = nullptr;
+    QComboBox *m_callStackSelector = nullptr;
 };
 
 // Among the children of the holder's parent, the first one in child order

@@ -25,10 +25,3 @@ protected:
 // many there were. A page that is cancelled simply never calls this.
 int acceptPropertyAcceptors(QWidget *root);
 
-
-// The acceptor an options page shows for a value, chosen by its class's
-// type: a check box for Boolean, a spin box for the integer types, a line
-// edit for the text, file, list and folder types, a choice box for an
-// enumeration with choices; null for the other types (and without a class).
-// The check box takes the class's short text as its label.
-QWidget *createPropertyAcceptor(QWidget *parent, PropertyValue *value);

@@ -491,3 +491,32 @@ TEST_F(EnvironmentSettingsTest, ClasslessValueIsRefused)
     EXPECT_TRUE(settings.pages().empty());
     EXPECT_TRUE(settings.options().isEmpty());
 }
+
+TEST_F(EnvironmentSettingsTest, RemoveMatchingDropsWindowSettingsAndRereads)
+{
+    Option geometry(QStringLiteral("Environment/Main Window/Geometry"), QString(), "0,0,1,1");
+    Option hud(QStringLiteral("Environment/HUD 1/Perspectives/Debug"), QString(), "No");
+    Option state(QStringLiteral("Environment/Output/Perspectives/Debug/State"), QString(), "Hide");
+    Option tabs(QStringLiteral("Environment/Text Editor/Tab Size"), QStringLiteral("Editor"), "4");
+    Option machine(QStringLiteral("Environment/Main Window/Maximized"), QString(), "No", 0);
+    geometry.value.setValue("1,2,3,4");
+    hud.value.setValue("Yes");
+    state.value.setValue("Active");
+    tabs.value.setValue("8");
+    machine.value.setValue("Yes");
+    ASSERT_TRUE(settings.saveSettings());
+
+    for (const char *pattern :
+         { "Environment/Main Window/*", "Environment/HUD *", "Environment/*/Perspectives/*" })
+        settings.removeMatching(QLatin1String(pattern));
+    EXPECT_EQ(geometry.value.value(), "0,0,1,1");
+    EXPECT_EQ(hud.value.value(), "No");
+    EXPECT_EQ(state.value.value(), "Hide");
+    EXPECT_EQ(machine.value.value(), "No");
+    EXPECT_EQ(tabs.value.value(), "8");
+
+    ASSERT_TRUE(settings.saveSettings());
+    SettingsFile reread { Path(secondPath()) };
+    ASSERT_TRUE(reread.reload());
+    EXPECT_EQ(reread.entries().keys(), QStringList { "Environment/Text Editor/Tab Size" });
+}

@@ -114,49 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "-5"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct BuilderCase
-{
-    const char *name;
-    int type;
-    QStringList choices;
-    const char *acceptor; // class name, empty for none
-};
-
-class AcceptorByType : public AcceptorTest, public ::testing::WithParamInterface<BuilderCase>
-{
-};
-
-TEST_P(AcceptorByType, PageBuildsTheAcceptorOfTheType)
-{
-    const BuilderCase &c = GetParam();
-    TestOption option(QStringLiteral("Page/Typed"), c.type);
-    option.cls.setShortText(QStringLiteral("Typed option"));
-    option.cls.setEnumerates(c.choices);
-    QWidget *widget = createPropertyAcceptor(&page, &option.value);
-    EXPECT_EQ(QString::fromLatin1(widget ? widget->metaObject()->className() : ""),
-              QString::fromLatin1(c.acceptor));
-    if (auto *box = qobject_cast<QCheckBox *>(widget))
-        EXPECT_EQ(box->text(), QStringLiteral("Typed option"));
-    EXPECT_EQ(dynamic_cast<PropertyAcceptorInterface *>(widget) != nullptr, widget != nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, AcceptorByType,
-    ::testing::Values(
-        BuilderCase{"Boolean", PropertyClass::Boolean, {}, "BooleanCheckBoxPropertyAcceptor"},
-        BuilderCase{"Integer", PropertyClass::Integer, {}, "IntegerSpinBoxPropertyAcceptor"},
-        BuilderCase{"Hexadecimal", PropertyClass::HexInteger, {}, "IntegerSpinBoxPropertyAcceptor"},
-        BuilderCase{"Bounded", PropertyClass::BoundedInteger, {}, "IntegerSpinBoxPropertyAcceptor"},
-        BuilderCase{"Text", PropertyClass::Text, {}, "StringLineEditPropertyAcceptor"},
-        BuilderCase{"Directory", PropertyClass::Directory, {}, "StringLineEditPropertyAcceptor"},
-        BuilderCase{"PlainText", PropertyClass::PlainText, {}, "StringLineEditPropertyAcceptor"},
-        BuilderCase{"Enumeration", PropertyClass::Enumeration, {"a", "b"},
-                    "StringComboBoxPropertyAcceptor"},
-        BuilderCase{"EnumerationWithoutChoices", PropertyClass::Enumeration, {}, ""},
-        BuilderCase{"Colour", PropertyClass::Colour, {}, ""},
-        BuilderCase{"Font", PropertyClass::Font, {}, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
-
 TEST_F(AcceptorTest, CancelledPageWritesNothing)
 {
     TestOption flag(QStringLiteral("Page/Flag"), false);

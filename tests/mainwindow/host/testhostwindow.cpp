@@ -16,6 +16,8 @@ TestHostWindow::TestHostWindow(const QMap<QString, QString> &texts, const QStrin
     m_machineStore->reload();
     settings.setStores(m_userStore.get(), m_machineStore.get());
     connect(&settings, &EnvironmentSettings::settingChanged, this, &ZorvanWindow::settingChanged);
+    connect(&settings, &EnvironmentSettings::settingChanged, &builder,
+            &GUIBuilder::environmentSettingChanged);
 }
 
 TestHostWindow::~TestHostWindow()
@@ -40,4 +42,20 @@ EnvironmentPropertyValue *TestHostWindow::addOption(
 ZorvanAction *TestHostWindow::addNamedAction(const char *name, bool toggle)
 {
     return new ZorvanAction(this, name, toggle);
+}
+
+bool TestHostWindow::loadTestDescription(const QString &path)
+{
+    const char *const names[] = { "FileOpen", "FileSave", "FileClose", "EditCopy", "EditPaste",
+                                  "DebugGo", "DebugStop", "DebugStepInto", "BrowserBack",
+                                  "BrowserForward", "DiffNext", "DiffPrevious", "VCSCommit" };
+    // Each action shows its own name unless the table says otherwise.
+    QMap<QString, QString> texts = builder.textTable();
+    for (const char *name : names)
+        if (!texts.contains(QLatin1String(name) + QLatin1String(".text")))
+            texts.insert(QLatin1String(name) + QLatin1String(".text"), QLatin1String(name));
+    builder.setTextTable(texts);
+    for (const char *name : names)
+        addNamedAction(name);
+    return builder.loadDescription(path);
 }

@@ -37,6 +37,9 @@ public:
     EnvironmentPropertyValue *addOption(EnvironmentPropertyValue *EnvironmentSettings::*member,
                                         const QString &name, int type,
                                         const QString &defaultText);
+    // The GUI description of the main-window tests (data/guidescription.xml),
+    // with the actions and the option its entries name.
+    bool loadTestDescription(const QString &path);
 
     GUIBuilder builder;
     EnvironmentSettings settings;
