@@ -3,6 +3,7 @@
 #include "gui/commandguard.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/widgetstrip.h"
+#include "mainwindow/fluentpanel.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
@@ -289,6 +290,19 @@ void FluentAction::addToolButton(QToolButton *button)
     connect(button, &QToolButton::toggled, this, &FluentAction::toolToggled);
     m_buttons.append(button);
     ZorvanAction::showOnButton(this, button);
+}
+
+bool FluentAction::addTo(QWidget *widget)
+{
+    auto *panel = qobject_cast<FluentPanel *>(widget);
+    if (!panel)
+        return Q3Action::addTo(widget);
+    auto *button = new FluentToolButton(panel);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    addToolButton(button);
+    panel->addButton(button);
+    return true;
 }
 
 void FluentAction::updateButtons()

@@ -161,6 +161,9 @@ public:
     void addToolButton(QToolButton *button);
     QList<QToolButton *> toolButtons() const { return m_buttons; }
 
+    // A fluent panel gets a button of the action's own (text beside the
+    // picture); other widgets take the action as any action.
+    bool addTo(QWidget *widget) override;
     void setIconSet(const QIcon &icon) override;
     void setToolTip(const QString &tip) override;
     void setOn(bool on) override;

@@ -13,6 +13,7 @@
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanslider.h"
 #include "gui/zorvantoolbutton.h"
+#include "mainwindow/actionkinds.h"
 #include "mainwindow/environmentsettings.h"
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/zorvanaction.h"
@@ -299,7 +300,9 @@ void GUIBuilder::iterateAndPopulate(QWidget *container, const QDomNode &first)
         auto *strip = qobject_cast<WidgetStrip *>(container);
         auto *panel = qobject_cast<FluentPanel *>(container);
         auto *zorvanMenu = qobject_cast<ZorvanPopupMenu *>(container);
-        if (tag == QLatin1String("property")) {
+        if (tag == QLatin1String("option")) {
+            placeOptions(container, element);
+        } else if (tag == QLatin1String("property")) {
             PropertyValue *value = environmentSettings
                     ? environmentSettings->option(element.attribute(QStringLiteral("key")))
                     : nullptr;
@@ -312,6 +315,8 @@ void GUIBuilder::iterateAndPopulate(QWidget *container, const QDomNode &first)
             }
         } else if (tag == QLatin1String("menu")) {
             placeMenu(container, element);
+        } else if (tag == QLatin1String("dropdown")) {
+            placeDropdown(container, element);
         } else if (tag == QLatin1String("item")) {
             placeItem(container, element);
         } else if (tag == QLatin1String("stretch")) {
@@ -428,7 +433,7 @@ void GUIBuilder::placeItem(QWidget *container, const QDomElement &element)
         reportWarning(QStringLiteral("object without attribute name."));
     const QString name = element.attribute(QStringLiteral("name"));
     const QStringList names = name.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QObject *object = lookupObject(name);
+    QObject *object = names.size() >= 2 ? makeMultiAction(names) : lookupObject(name);
     if (!object) {
         reportError(QStringLiteral("object ") + name + QStringLiteral(" isn't in the dictionary."));
         return;
@@ -458,6 +463,95 @@ void GUIBuilder::placeItem(QWidget *container, const QDomElement &element)
     }
     if (object->isWidgetType())
         placeWidget(container, static_cast<QWidget *>(object), element);
+}
+
+QObject *GUIBuilder::makeMultiAction(const QStringList &names)
+{
+    auto *multi = new MultiAction(mainWindow ? static_cast<QObject *>(mainWindow) : this);
+    Q3Action *defaultMember = nullptr;
+    bool defaultNamed = false;
+    for (QString name : names) {
+        const bool isDefault = name.startsWith(QLatin1Char('*'));
+        if (isDefault)
+            name.remove(0, 1);
+        auto *member = qobject_cast<ZorvanAction *>(lookupObject(name));
+        if (!member) {
+            reportError(QStringLiteral("zorvan action ") + name + QStringLiteral(" isn't in the dictionary."));
+            if (isDefault) {
+                defaultMember = nullptr;
+                defaultNamed = true;
+            }
+            continue;
+        }
+        multi->addMember(member);
+        if (isDefault) {
+            defaultMember = member;
+            defaultNamed = true;
+        }
+    }
+    if (defaultNamed)
+        multi->setDefaultMember(defaultMember);
+    return multi;
+}
+
+void GUIBuilder::placeOptions(QWidget *container, const QDomElement &element)
+{
+    auto *menu = new ZorvanPopupMenu(container);
+    iterateAndPopulate(menu, element.firstChild());
+    // Made a child of its menu so that the two go together.
+    auto *action = new DropdownAction(tr("Options"), *optionsIcon(), QString(), QKeySequence(),
+                                      menu, menu, "", false, 1);
+    action->setObjectName(QString());
+    action->setPopupOnClick(true);
+    action->addTo(container);
+}
+
+void GUIBuilder::placeDropdown(QWidget *container, const QDomElement &element)
+{
+    const QString actionName = element.attribute(QStringLiteral("action"));
+    const QString menuName = element.attribute(QStringLiteral("menu"));
+    if (actionName.isEmpty()) {
+        reportWarning(QStringLiteral("dropdown without action name."));
+        return;
+    }
+    if (menuName.isEmpty()) {
+        reportWarning(QStringLiteral("dropdown without menu name."));
+        return;
+    }
+    if (!qobject_cast<QToolBar *>(container) && !qobject_cast<WidgetStrip *>(container)) {
+        reportWarning(QStringLiteral("dropdown not on toolbar or widget strip."));
+        return;
+    }
+    QObject *object = lookupObject(actionName);
+    if (!object || !object->inherits("Q3Action")) {
+        reportError(QStringLiteral("dropdown action ") + actionName
+                    + QStringLiteral(" isn't an action or doesn't exist."));
+        return;
+    }
+    auto *target = static_cast<Q3Action *>(object);
+    QMenu *menu = nullptr;
+    if (QObject *named = lookupObject(menuName)) {
+        if (!named->inherits("Q3PopupMenu")) {
+            reportError(QStringLiteral("dropdown menu ") + menuName + QStringLiteral(" isn't a menu."));
+            return;
+        }
+        menu = static_cast<QMenu *>(named);
+    } else {
+        auto *made = new ZorvanPopupMenu(container);
+        populateWidget(made, menuName);
+        menu = made;
+    }
+    // Named when made, so that the registry enters it under its name.
+    const QByteArray name = element.attribute(QStringLiteral("name")).toUtf8();
+    auto *dropdown = new DropdownAction(element.attribute(QStringLiteral("text")), target->iconSet(),
+                                        element.attribute(QStringLiteral("menutext")), QKeySequence(),
+                                        container, menu, name.constData(), false, 0);
+    if (element.hasAttribute(QStringLiteral("statustip")))
+        dropdown->setStatusTip(element.attribute(QStringLiteral("statustip")));
+    if (element.hasAttribute(QStringLiteral("whatsthis")))
+        dropdown->setWhatsThis(element.attribute(QStringLiteral("whatsthis")));
+    dropdown->addTo(container);
+    connect(dropdown, &Q3Action::activated, target, &Q3Action::activated);
 }
 
 void GUIBuilder::placeWidget(QWidget *container, QWidget *widget, const QDomElement &element)

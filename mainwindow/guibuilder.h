@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -127,6 +128,11 @@ public slots:
 private:
     void placeMenu(QWidget *container, const QDomElement &element);
     void placeItem(QWidget *container, const QDomElement &element);
+    void placeDropdown(QWidget *container, const QDomElement &element);
+    void placeOptions(QWidget *container, const QDomElement &element);
+    // The action of an item naming several: it shows the first enabled
+    // member, or the default one (marked "*") when none is.
+    QObject *makeMultiAction(const QStringList &names);
     void placeSpace(QWidget *container, const QDomElement &element);
     void placeSeparator(QWidget *container);
     void placeTemplate(QWidget *container, const QDomElement &element);

@@ -6,6 +6,7 @@
 #include "gui/widgetstrip.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanslider.h"
+#include "mainwindow/actionkinds.h"
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanaction.h"
@@ -16,7 +17,9 @@
 #include <QBoxLayout>
 #include <QFile>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QToolButton>
 #include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QWidgetAction>
@@ -187,6 +190,20 @@ INSTANTIATE_TEST_SUITE_P(
                           { ErrorPrefix + "bad widget for stretch" } },
                 FillCase{ "space_outside_strip", "menu", "<space width=\"5\"/>", {}, {},
                           { ErrorPrefix + "bad widget for space" } },
+                FillCase{ "dropdown_without_action", "toolbar", "<dropdown menu=\"M\"/>", {}, {},
+                          { WarningPrefix + "dropdown without action name." } },
+                FillCase{ "dropdown_without_menu", "toolbar", "<dropdown action=\"FileOpen\"/>", {}, {},
+                          { WarningPrefix + "dropdown without menu name." } },
+                FillCase{ "dropdown_in_menu", "menu", "<dropdown action=\"FileOpen\" menu=\"M\"/>", {},
+                          {}, { WarningPrefix + "dropdown not on toolbar or widget strip." } },
+                FillCase{ "dropdown_of_unknown_action", "toolbar",
+                          "<dropdown action=\"Nothing\" menu=\"M\"/>", {}, {},
+                          { ErrorPrefix + "dropdown action Nothing isn't an action or doesn't exist." } },
+                FillCase{ "dropdown_menu_not_a_menu", "toolbar",
+                          "<dropdown action=\"FileOpen\" menu=\"FileSave\"/>", {}, {},
+                          { ErrorPrefix + "dropdown menu FileSave isn't a menu." } },
+                FillCase{ "multi_with_unknown_member", "menu", "<item name=\"FileOpen,Nothing\"/>", {},
+                          { "FileOpen" }, { ErrorPrefix + "zorvan action Nothing isn't in the dictionary." } },
                 FillCase{ "separators", "menu",
                           "<item name=\"FileOpen\"/><separator/><item name=\"FileSave\"/>", {},
                           { "FileOpen", "-", "FileSave" }, {} },
@@ -436,4 +453,72 @@ TEST(GUIBuilderMenuBar, RecordsEveryPlacementUnderTheMenuBarOnly)
     ASSERT_TRUE(window.builder.populate(&toolbar, QStringLiteral("DebugToolbar")));
     EXPECT_FALSE(GUIBuilder::menuBarFlag());
     EXPECT_EQ(parents.value(debugStop), before);
+}
+
+TEST(GUIBuilderActions, MultiActionShowsTheDefaultWhileAllAreDisabled)
+{
+    TestHostWindow window(actionTexts({ "StepA", "StepB", "StepC" }));
+    ZorvanAction *a = window.addNamedAction("StepA");
+    ZorvanAction *b = window.addNamedAction("StepB");
+    ZorvanAction *c = window.addNamedAction("StepC");
+    for (ZorvanAction *action : { a, b, c })
+        action->setEnabled(false);
+    ASSERT_TRUE(window.builder.setDescription(document("<item name=\"StepA,*StepB,StepC\"/>")));
+    ZorvanPopupMenu menu;
+    window.builder.populate(&menu, QStringLiteral("Test"));
+    ASSERT_EQ(menu.actions().size(), 1);
+    QAction *shown = menu.actions().first();
+    EXPECT_EQ(shown->text(), QStringLiteral("StepB"));
+    EXPECT_FALSE(shown->isEnabled());
+    c->setEnabled(true);
+    EXPECT_EQ(shown->text(), QStringLiteral("StepC"));
+    EXPECT_TRUE(shown->isEnabled());
+}
+
+TEST(GUIBuilderActions, DropdownRunsItsActionAndDropsItsMenu)
+{
+    TestHostWindow window(actionTexts({ "FileOpen" }));
+    ZorvanAction *open = window.addNamedAction("FileOpen");
+    ASSERT_TRUE(window.builder.setDescription(document(
+            "<dropdown action=\"FileOpen\" menu=\"Recent\" name=\"OpenDrop\" text=\"Open\" "
+            "statustip=\"Opens a file\"/><option><placeholder caption=\"Choice\"/></option>",
+            "<defineMenu name=\"Recent\"><placeholder caption=\"a.c\"/></defineMenu>")));
+    WidgetStrip strip;
+    window.builder.populate(&strip, QStringLiteral("Test"));
+    const QList<QToolButton *> buttons = strip.findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 2);
+    ASSERT_TRUE(buttons[0]->menu());
+    EXPECT_EQ(buttons[0]->menu()->actions().first()->text(), QStringLiteral("a.c"));
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Open"));
+    auto *drop = qobject_cast<Q3Action *>(GUIBuilder::lookupObject(QStringLiteral("OpenDrop")));
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->statusTip(), QStringLiteral("Opens a file"));
+    QSignalSpy runs(open, &Q3Action::activated);
+    emit drop->activated();
+    EXPECT_EQ(runs.count(), 1);
+    ASSERT_TRUE(buttons[1]->menu());
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("Options"));
+    EXPECT_EQ(buttons[1]->menu()->actions().first()->text(), QStringLiteral("Choice"));
+}
+
+TEST(GUIBuilderActions, FluentActionGetsAPanelButton)
+{
+    TestHostWindow window;
+    auto *fluent = new FluentAction(QStringLiteral("Build"), QIcon(), QString(), QKeySequence(),
+                                    &window, "BuildFluent");
+    GUIBuilder::registerObject(fluent);
+    ASSERT_TRUE(window.builder.setDescription(document("<panel caption=\"Build\"><item name=\"BuildFluent\"/></panel>")));
+    FluentRibbon ribbon;
+    GUIBuilder::setRibbon(&ribbon);
+    QWidget holder;
+    window.builder.populate(&holder, QStringLiteral("Test"));
+    GUIBuilder::setRibbon(nullptr);
+    auto *button = ribbon.findChild<FluentToolButton *>();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Build"));
+    QSignalSpy runs(fluent, &Q3Action::activated);
+    button->click();
+    EXPECT_EQ(runs.count(), 1);
+    fluent->setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
 }
