@@ -8,8 +8,6 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include <map>
-#include <memory>
 
 class EnvironmentPropertyValue;
 
@@ -19,7 +17,6 @@ class ZorvanToolBar : public QToolBar
 public:
     explicit ZorvanToolBar(const QString &caption, QWidget *parent = nullptr,
                            const char *name = nullptr);
-    ~ZorvanToolBar() override;
 
     // Whether the main window lists and shows it in its tool bar commands.
     bool isAppropriate() const { return m_appropriate; }
@@ -27,7 +24,7 @@ public:
 
     // The record "Environment/<caption> Toolbar/Perspectives/<name>/Show",
     // made on first use with the default given then; later defaults are
-    // ignored.
+    // ignored (the perspective records keep it).
     EnvironmentPropertyValue *perspectiveVisibility(const QString &perspective, bool defaultShown);
 
     // The widget that takes the spare width of the bar.
@@ -42,8 +39,6 @@ public slots:
     void toggleVisible();
 
 private:
-    struct Record;
-    std::map<QString, std::unique_ptr<Record>> m_records;
     bool m_appropriate = true;
     static inline bool s_muted = false;
 };

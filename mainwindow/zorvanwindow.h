@@ -5,6 +5,7 @@
 #include "editor/edit.h"
 #include "foundation/bookmark.h"
 #include "foundation/path.h"
+#include "gui/qt3/q3action.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -223,6 +224,20 @@ public:
     // focus the window in its group.
     virtual void focusWindow(QWidget *window);
     virtual void showWindow(QWidget *window);
+    // As showWindow, and the window takes the focus when asked.
+    virtual void showWindow(QWidget *window, bool andFocus);
+    virtual void hideWindow(QWidget *window);
+    // Hidden when it shows in its group, else shown.
+    virtual void toggleWindow(QWidget *window);
+    virtual void focusEdit(Edit *edit);
+    // The editor the user works in; the host's editor bookkeeping knows it,
+    // none by default.
+    virtual QWidget *currentEditor() { return nullptr; }
+    // The windows window and the full-screen toggle action, set by the host;
+    // not owned.
+    void setWindowsWindow(QWidget *window) { m_windowsWindow = window; }
+    void setFullScreenAction(Q3Action *action) { m_fullScreenAction = action; }
+    using QMainWindow::setVisible;
     // The tool window that the "Welcome" perspective shows; none by default.
     virtual QWidget *dashboardWindow() { return nullptr; }
     // Rebuilds the window-list actions for the current editor.
@@ -237,8 +252,8 @@ public:
     // per editor (multiple) or back; empty and null until the actions exist.
     virtual QList<QAction *> groupWindowMenuActions(QWidget *current);
     virtual QAction *documentButtonsAction(bool multiple);
-    // Fills a group's context strip from the GUI description element of the
-    // name; the empty default leaves it empty.
+    // Fills a group's context strip from the GUI description's definition of
+    // the name; without a GUI builder it stays empty.
     virtual void fillContextStrip(WidgetStrip *strip, const QString &name);
     // The menu listing the tool bars, rebuilt each time it opens; made on
     // first use.
@@ -336,7 +351,22 @@ public slots:
     void hideAllToolbars();
     void toolbarMenuAboutToShow();
 
+    // Window commands.
+    // Closes the windows in order (editors may ask first); the first that
+    // refuses stops the rest.
+    void closeWindows(const QList<QWidget *> &windows);
+    void focusWindowsWindow();
+    void setVisible(QWidget *window, bool on);
+    // Mirrors the dock windows between the left and the right groups.
+    void reverseLayout();
+    void viewFullScreenToggled(bool on);
+    void exitFullScreenMode();
+    // Asks, removes every window setting, saves and restarts.
+    void restoreDefaultWindowSettingsClicked();
+
 private:
+    void removeFullScreenItem();
+    void showStatusBarByOption();
     void trackFocus(QWidget *widget);
 
     QWidget *focusedGroupWindow() const;
@@ -370,6 +400,9 @@ private:
     QPointer<QWidget> m_currentCodeEdit;
     QMetaObject::Connection m_focusConnection;
     QMenu *m_toolbarMenu = nullptr;
+    QPointer<QWidget> m_windowsWindow;
+    QPointer<Q3Action> m_fullScreenAction;
+    QAction *m_exitFullScreenItem = nullptr;
     QComboBox *m_callStackSelector = nullptr;
 };
 

@@ -6,8 +6,10 @@
 #include "gui/busycursor.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/zorvanpopupmenu.h"
+#include "gui/widgetstrip.h"
 #include "gui/zorvansplitter.h"
 #include "mainwindow/environmentsettings.h"
+#include "mainwindow/guibuilder.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/perspectiverecords.h"
 #include "mainwindow/windowgroup.h"
@@ -271,4 +273,8 @@ QAction *ZorvanWindow::documentButtonsAction(bool)
     return nullptr;
 }
 
-void ZorvanWindow::fillContextStrip(WidgetStrip *, const QString &) { }
+void ZorvanWindow::fillContextStrip(WidgetStrip *strip, const QString &name)
+{
+    if (guiBuilder && strip)
+        guiBuilder->populate(strip, name);
+}
