@@ -220,3 +220,29 @@ TEST(ForwardBackBox, ButtonsAnnounceAndClearTakesTheFocus)
     EXPECT_TRUE(box.lineEdit()->text().isEmpty());
     EXPECT_EQ(top.focusWidget(), box.lineEdit());
 }
+
+TEST(Toolbars, ShownByHandWritesOnlyTheCurrentPerspective)
+{
+    ToolbarWindow w;
+    w.window.setPerspective(QStringLiteral("Debug"));
+    EnvironmentPropertyValue *debugShown = w.debug.perspectiveVisibility(QStringLiteral("Debug"), false);
+    EnvironmentPropertyValue *standardShown =
+            w.debug.perspectiveVisibility(QStringLiteral("Standard"), false);
+    ASSERT_TRUE(debugShown->toBool());
+    w.debug.hide();
+    EXPECT_FALSE(debugShown->toBool());
+    EXPECT_FALSE(standardShown->toBool());
+    w.debug.show();
+    EXPECT_TRUE(debugShown->toBool());
+    EXPECT_FALSE(standardShown->toBool());
+
+    // Switching perspectives shows and hides by the records and writes none.
+    QSignalSpy writes(&w.window.settings, &EnvironmentSettings::settingChanged);
+    w.window.setPerspective(QStringLiteral("Standard"));
+    EXPECT_TRUE(w.debug.isHidden());
+    EXPECT_FALSE(w.standard.isHidden());
+    for (const QList<QVariant> &write : writes)
+        EXPECT_FALSE(write.first().toString().contains(QLatin1String("Toolbar/Perspectives")))
+                << write.first().toString().toStdString();
+    EXPECT_TRUE(debugShown->toBool());
+}
