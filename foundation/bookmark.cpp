@@ -1,5 +1,8 @@
 #include "foundation/bookmark.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 namespace {
 
 // One counter for the process, GUI thread only.
@@ -19,21 +22,21 @@ Bookmark::Bookmark()
 { }
 
 Bookmark::Bookmark(const QString &location, int line, int column, const QString &title,
-    int severity, int secondExtra, const QString &project, int firstExtra)
+    int severity, int iconIndex, const QString &project, int firstExtra)
     : m_serialNumber(takeSerialNumber())
 {
-    initialise(location, line, column, title, severity, secondExtra, project, firstExtra);
+    initialise(location, line, column, title, severity, iconIndex, project, firstExtra);
 }
 
 Bookmark::Bookmark(const Path &file, int line, int column, const QString &title, int severity,
-    int secondExtra, const QString &project, int firstExtra)
+    int iconIndex, const QString &project, int firstExtra)
     : m_serialNumber(takeSerialNumber())
 {
-    initialise(file.toString(), line, column, title, severity, secondExtra, project, firstExtra);
+    initialise(file.toString(), line, column, title, severity, iconIndex, project, firstExtra);
 }
 
 void Bookmark::initialise(const QString &location, int line, int column, const QString &title,
-    int severity, int secondExtra, const QString &project, int firstExtra)
+    int severity, int iconIndex, const QString &project, int firstExtra)
 {
     m_location = location;
     m_line = line;
@@ -45,7 +48,7 @@ void Bookmark::initialise(const QString &location, int line, int column, const Q
         m_title = location.mid(separator + 1);
     }
     m_severity = severity;
-    m_secondExtra = secondExtra;
+    m_iconIndex = iconIndex;
     m_project = project;
     m_firstExtra = firstExtra;
 }
@@ -87,4 +90,99 @@ bool sortKeyDescending(int sortKey, bool ascendingResult)
     default:
         return ascendingResult;
     }
+}
+
+QString normalisedAddress(const QString &address)
+{
+    static const QRegularExpression protocol(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch match = protocol.match(address);
+    // One letter before the colon is a drive, not a protocol.
+    if (!match.hasMatch() || match.capturedLength(1) == 1)
+        return address;
+    if (match.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return address;
+    const QUrl url(address);
+    return url.isValid() ? url.toLocalFile() : address;
+}
+
+namespace {
+
+// The stored form predates Qt 5's date-time layout: 9-byte date-times.
+void useStoredFormat(QDataStream &stream)
+{
+    stream.setVersion(QDataStream::Qt_4_6);
+}
+
+QString uncategorized()
+{
+    return QStringLiteral("Uncategorized");
+}
+
+} // namespace
+
+void Bookmark::write(QDataStream &stream) const
+{
+    useStoredFormat(stream);
+    stream << m_location << m_title << qint32(m_hits) << m_lastVisited << m_lastClosed
+           << qint32(m_rating) << (m_category.isEmpty() ? uncategorized() : m_category)
+           << qint32(m_pinned ? 1 : 0) << qint32(m_tags.size());
+    for (const QString &tag : m_tags)
+        stream << tag;
+    stream << m_packages << m_project << m_content << m_contentType << m_published
+           << qint32(m_severity) << qint32(m_iconIndex) << qint32(-1) << qint32(m_line);
+}
+
+bool Bookmark::read(QDataStream &stream, int version)
+{
+    useStoredFormat(stream);
+    const auto ok = [&stream] { return stream.status() == QDataStream::Ok; };
+    qint32 number = 0;
+    QString address;
+    stream >> address;
+    m_location = normalisedAddress(address);
+    stream >> m_title >> number;
+    m_hits = number;
+    stream >> m_lastVisited >> m_lastClosed;
+    if (version >= 2) {
+        stream >> number >> m_category;
+        m_rating = number;
+    }
+    if (version >= 3) {
+        stream >> number;
+        m_pinned = number != 0;
+    }
+    if (version >= 4) {
+        m_tags.clear();
+        qint32 count = 0;
+        stream >> count;
+        // The count is outside input: the data's end bounds the list, so a
+        // forged count costs nothing.
+        for (qint32 i = 0; i < count && ok(); ++i) {
+            QString tag;
+            stream >> tag;
+            if (!ok())
+                break;
+            m_tags.append(tag);
+            if (stream.atEnd())
+                break;
+        }
+        stream >> m_packages;
+    }
+    if (version >= 5)
+        stream >> m_project >> m_content >> m_contentType >> m_published;
+    if (version >= 6) {
+        stream >> number;
+        m_severity = number;
+    }
+    if (version >= 7) {
+        stream >> number;
+        m_iconIndex = number;
+    }
+    if (version >= 8)
+        stream >> number; // reserved, always -1
+    if (version >= 9) {
+        stream >> number;
+        m_line = number;
+    }
+    return ok();
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/path.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QPixmap>
 #include <QString>
@@ -21,14 +22,14 @@ public:
     // location's file name (the text after its last separator).
     Bookmark();
     explicit Bookmark(const QString &location, int line = -1, int column = -1,
-        const QString &title = QString(), int severity = NoSeverity, int secondExtra = 0,
+        const QString &title = QString(), int severity = NoSeverity, int iconIndex = 0,
         const QString &project = QString(), int firstExtra = 0);
     // A literal is a location text.
     explicit Bookmark(const char *location, int line = -1, int column = -1)
         : Bookmark(QString::fromUtf8(location), line, column)
     { }
     explicit Bookmark(const Path &file, int line = -1, int column = -1,
-        const QString &title = QString(), int severity = NoSeverity, int secondExtra = 0,
+        const QString &title = QString(), int severity = NoSeverity, int iconIndex = 0,
         const QString &project = QString(), int firstExtra = 0);
     // Copies keep every field, the serial number and the icon cache included.
     Bookmark(const Bookmark &) = default;
@@ -38,7 +39,13 @@ public:
     int serialNumber() const { return m_serialNumber; }
 
     QString location() const { return m_location; }
-    void setLocation(const QString &location) { m_location = location; }
+    // A new location drops the site computed from the old one.
+    void setLocation(const QString &location)
+    {
+        m_location = location;
+        m_site.clear();
+        m_siteCached = false;
+    }
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     int line() const { return m_line; }
@@ -65,8 +72,10 @@ public:
     void setLastClosed(const QDateTime &when) { m_lastClosed = when; }
     QStringList tags() const { return m_tags; }
     void setTags(const QStringList &tags) { m_tags = tags; }
-    QUuid identifier() const { return m_identifier; }
-    void setIdentifier(const QUuid &identifier) { m_identifier = identifier; }
+    // The identifier a store keys the record by; null until one is given.
+    QUuid uuid() const { return m_uuid; }
+    void setUuid(const QUuid &uuid) { m_uuid = uuid; }
+    bool hasUuid() const { return !m_uuid.isNull(); }
     // The site name the views compute from the location once.
     bool isSiteCached() const { return m_siteCached; }
     QString site() const { return m_site; }
@@ -76,25 +85,43 @@ public:
         m_siteCached = true;
     }
 
+    // A news item's text and its type.
+    QString content() const { return m_content; }
+    void setContent(const QString &text) { m_content = text; }
+    QString contentType() const { return m_contentType; }
+    void setContentType(const QString &text) { m_contentType = text; }
+    // Identifiers of the packages that own the entry, separated by ';'.
+    QString packages() const { return m_packages; }
+    void setPackages(const QString &text) { m_packages = text; }
+    // Meaningful only while createdSet() is true.
+    QDateTime created() const { return m_created; }
+    void setCreated(const QDateTime &when) { m_created = when; }
+    bool createdSet() const { return m_createdSet; }
+    void setCreatedSet(bool set) { m_createdSet = set; }
+    // The chosen picture; 0 chooses it by the record's kind.
+    int iconIndex() const { return m_iconIndex; }
+    void setIconIndex(int index) { m_iconIndex = index; }
+
     // Carried for the views that fill them; this record only copies them.
     int firstExtra() const { return m_firstExtra; }
     void setFirstExtra(int value) { m_firstExtra = value; }
-    int secondExtra() const { return m_secondExtra; }
-    void setSecondExtra(int value) { m_secondExtra = value; }
-    QString thirdText() const { return m_thirdText; }
-    void setThirdText(const QString &text) { m_thirdText = text; }
-    QString fourthText() const { return m_fourthText; }
-    void setFourthText(const QString &text) { m_fourthText = text; }
-    QString fifthText() const { return m_fifthText; }
-    void setFifthText(const QString &text) { m_fifthText = text; }
-    bool firstFlag() const { return m_firstFlag; }
-    void setFirstFlag(bool flag) { m_firstFlag = flag; }
     bool secondFlag() const { return m_secondFlag; }
     void setSecondFlag(bool flag) { m_secondFlag = flag; }
-    QDateTime fourthDateTime() const { return m_fourthDateTime; }
-    void setFourthDateTime(const QDateTime &when) { m_fourthDateTime = when; }
     QDateTime fifthDateTime() const { return m_fifthDateTime; }
     void setFifthDateTime(const QDateTime &when) { m_fifthDateTime = when; }
+
+    // The stored form of one entry, shared by the history stores and drags:
+    // the address, title, visits, dates, rating, category (an empty one as
+    // "Uncategorized"), pin, tags, packages, channel, content, severity,
+    // picture and line. Column, serial number, identifier and create date
+    // are not stored.
+    void write(QDataStream &stream) const;
+    // Reads an entry of that version; fields the version does not hold keep
+    // their values. False when the data ends or is corrupt inside the entry:
+    // what was read before that point is set, the rest is not trustworthy.
+    bool read(QDataStream &stream, int version);
+    // Newest entry version write() produces.
+    static constexpr int EntryVersion = 10;
 
     // The record's picture for a list column: chosen by icon(), remembered
     // with the column it was chosen for, and handed out as a copy (null when
@@ -113,7 +140,7 @@ public:
 
 private:
     void initialise(const QString &location, int line, int column, const QString &title,
-        int severity, int secondExtra, const QString &project, int firstExtra);
+        int severity, int iconIndex, const QString &project, int firstExtra);
 
     QString m_location;
     QString m_title;
@@ -127,27 +154,33 @@ private:
     int m_severity = NoSeverity;
     QString m_category;
     QString m_project;
-    QString m_thirdText;
-    QString m_fourthText;
+    QString m_content;
+    QString m_contentType;
     QDateTime m_published;
     QDateTime m_lastVisited;
     QDateTime m_lastClosed;
-    QDateTime m_fourthDateTime;
+    QDateTime m_created;
     QStringList m_tags;
-    QString m_fifthText;
-    bool m_firstFlag = false;
-    QUuid m_identifier;
+    QString m_packages;
+    bool m_createdSet = false;
+    QUuid m_uuid;
     bool m_secondFlag = false;
     QDateTime m_fifthDateTime;
     bool m_siteCached = false;
     QString m_site;
-    int m_secondExtra = 0;
+    int m_iconIndex = 0;
     const QPixmap *m_icon = nullptr;
     int m_iconColumn = 0;
 };
 
 // Whether a sort key orders records descending when sorting by up to three
 // keys: for the text-like keys (title, location and file name, category,
-// site, project, channel, fifth text, line, pinned, identifier, serial
+// site, project, channel, packages, line, pinned, identifier, serial
 // number, file type) the ascending comparison's result is negated.
 bool sortKeyDescending(int sortKey, bool ascendingResult);
+
+// The address a stored entry names, in the form the stores compare: a
+// "file:" URL becomes its local path without the fragment; another
+// protocol's URL keeps its prefix; a plain path (a "#" in it included)
+// stays as it is.
+QString normalisedAddress(const QString &address);

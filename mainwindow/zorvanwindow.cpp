@@ -1,11 +1,13 @@
 #include "mainwindow/zorvanwindow.h"
 
+#include "editor/edit.h"
 #include "foundation/hexception.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/commandguard.h"
 #include "gui/qt3/q3action.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
+#include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/zorvanaction.h"
@@ -293,6 +295,30 @@ QString ZorvanWindow::sessionPath() const
     return ProjectSystem::elementDirPath(solution, configuration, false) + QLatin1Char('/')
         + ProjectSystem::elementBaseName(solution, configuration, true)
         + QLatin1String(".hvSession");
+}
+
+namespace {
+HistoryStoreSaver historyStoreSaver = nullptr;
+} // namespace
+
+void setHistoryStoreSaver(HistoryStoreSaver saver)
+{
+    historyStoreSaver = saver;
+}
+
+void ZorvanWindow::saveAll()
+{
+    const QList<QWidget *> editors = editorOrder();
+    for (QWidget *widget : editors) {
+        Edit *edit = qobject_cast<Edit *>(widget);
+        // A failed save has told the user already; the others still save.
+        if (edit && edit->modified())
+            edit->save();
+    }
+    if (historyStoreSaver)
+        historyStoreSaver();
+    if (environmentSettings)
+        environmentSettings->saveSettings();
 }
 
 bool ZorvanWindow::saveSession()

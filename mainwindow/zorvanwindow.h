@@ -304,6 +304,10 @@ public slots:
     void setDebugSearchFileMap(const QStringList &entries) { m_debugSearchFileMap = entries; }
     bool displayEnabled() const { return m_displayEnabled; }
     void setDisplayEnabled(bool enabled);
+    // Saves every modified editor, then writes the history stores, then
+    // saves the environment settings; the history stores reach the disk only
+    // here.
+    void saveAll();
     // Writes the session file; on failure asks Retry, Ignore (false) or
     // Cancel (throws ZorvanCancelException). True with no solution loaded.
     bool saveSession();
@@ -413,6 +417,11 @@ private:
 void activateActionByName(QObject *holder, const QString &name);
 // The same through the main window's action holder.
 void activateActionByName(const QString &name);
+
+// The writer of the history stores, which live above this level; the editor
+// tools install it with their first store. Null writes nothing.
+using HistoryStoreSaver = void (*)();
+void setHistoryStoreSaver(HistoryStoreSaver saver);
 
 extern ZorvanWindow *mainWindow;
 // Every window group, dock window and HUD container, entered as each is made.

@@ -31,7 +31,7 @@ TEST(Bookmark, DefaultRecord)
     EXPECT_EQ(record.rating(), 0);
     EXPECT_FALSE(record.isPinned());
     EXPECT_TRUE(record.location().isEmpty());
-    EXPECT_TRUE(record.identifier().isNull());
+    EXPECT_TRUE(record.uuid().isNull());
     EXPECT_FALSE(record.published().isValid());
     EXPECT_EQ(record.cachedIcon(), nullptr);
     EXPECT_EQ(record.cachedIconColumn(), 0);
@@ -56,7 +56,7 @@ TEST_P(BookmarkTitle, EmptyTitleBecomesTheFileName)
     EXPECT_EQ(record.line(), 12);
     EXPECT_EQ(record.column(), 4);
     EXPECT_EQ(record.severity(), Bookmark::Warning);
-    EXPECT_EQ(record.secondExtra(), 7);
+    EXPECT_EQ(record.iconIndex(), 7);
     EXPECT_EQ(record.project(), "proj");
     EXPECT_EQ(record.firstExtra(), 9);
 }

@@ -225,3 +225,23 @@ TEST(SaveSession, CancelEndsTheCommandOnly)
     EXPECT_FALSE(after);
     EXPECT_EQ(answers.headings.size(), 1); // no second box for the cancel
 }
+
+namespace {
+int historySaves = 0;
+void countHistorySave()
+{
+    ++historySaves;
+}
+} // namespace
+
+TEST(SaveAll, WritesTheHistoryStoresThroughTheInstalledSaver)
+{
+    TestHostWindow window;
+    historySaves = 0;
+    setHistoryStoreSaver(countHistorySave);
+    window.saveAll();
+    EXPECT_EQ(historySaves, 1);
+    setHistoryStoreSaver(nullptr);
+    window.saveAll();
+    EXPECT_EQ(historySaves, 1);
+}

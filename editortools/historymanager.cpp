@@ -1,0 +1,529 @@
+#include "editortools/historymanager.h"
+
+#include "foundation/debugprint.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr qint32 StoreVersion = 10;
+// Entries older than this many days are dropped when a store loads.
+constexpr int KeptDays = 60;
+
+QList<HistoryManager *> &stores()
+{
+    static QList<HistoryManager *> list;
+    return list;
+}
+
+QString categoryText(const Bookmark &entry)
+{
+    return entry.category().isEmpty() ? QStringLiteral("Uncategorized") : entry.category();
+}
+
+QString fileNamePart(const QString &address)
+{
+    const qsizetype separator = std::max(address.lastIndexOf(u'/'), address.lastIndexOf(u'\\'));
+    return address.mid(separator + 1);
+}
+
+// Until the file-type table exists, a file's type is named by its extension.
+QString fileTypeText(const QString &address)
+{
+    const QString name = fileNamePart(address);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+template<typename T>
+int order(const T &left, const T &right)
+{
+    return left < right ? -1 : (right < left ? 1 : 0);
+}
+
+int compareTexts(const QString &left, const QString &right)
+{
+    const int result = QString::compare(left, right, Qt::CaseSensitive);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+// The ascending comparison of one column's values; 0 when equal or when the
+// column gives no sortable value.
+int compareColumn(int key, const Bookmark &a, const Bookmark &b)
+{
+    switch (key) {
+    case 1:
+        return compareTexts(a.title(), b.title());
+    case 2: {
+        const auto importance = [](int rating) { return rating == 0 ? 3 : rating; };
+        return order(importance(a.rating()), importance(b.rating()));
+    }
+    case 3:
+        return order(a.rating(), b.rating());
+    case 5:
+        return compareTexts(fileNamePart(a.location()), fileNamePart(b.location()));
+    case 6:
+    case 26:
+        return order(a.hits(), b.hits());
+    case 7:
+        return order(a.lastVisited(), b.lastVisited());
+    case 8:
+        return order(a.lastClosed(), b.lastClosed());
+    case 9:
+        return compareTexts(categoryText(a), categoryText(b));
+    case 10:
+    case 21:
+        return order(a.isPinned(), b.isPinned());
+    case 11:
+        return compareTexts(a.isSiteCached() ? a.site() : historySiteText(a.location()),
+            b.isSiteCached() ? b.site() : historySiteText(b.location()));
+    case 12:
+        return order(a.published(), b.published());
+    case 15:
+    case 16:
+        return compareTexts(a.project(), b.project());
+    case 17:
+        return compareTexts(a.packages(), b.packages());
+    case 19:
+        return order(a.severity(), b.severity());
+    case 20:
+        return order(a.line(), b.line());
+    case 22:
+        return compareTexts(a.uuid().toString(), b.uuid().toString());
+    case 23:
+        return order(a.created(), b.created());
+    case 24:
+        return order(a.serialNumber(), b.serialNumber());
+    case 25:
+        return compareTexts(fileTypeText(a.location()), fileTypeText(b.location()));
+    default:
+        return 0;
+    }
+}
+
+bool ascendingKey(int key)
+{
+    switch (key) {
+    case 1:
+    case 5:
+    case 9:
+    case 11:
+    case 15:
+    case 16:
+    case 17:
+    case 20:
+    case 21:
+    case 22:
+    case 24:
+    case 25:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool containsPackage(const QString &packages, const QString &package)
+{
+    if (packages.isEmpty())
+        return false;
+    const QStringList parts = packages.split(u';', Qt::SkipEmptyParts);
+    return parts.contains(package, Qt::CaseSensitive);
+}
+
+void reportLoadError(const QString &name, const QString &reason)
+{
+    if (DebugPrint::enabled(DebugPrint::Errors))
+        debugPrintf("error", 0x1, "History store %s: %s", qUtf8Printable(name),
+            qUtf8Printable(reason));
+}
+
+} // namespace
+
+bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const HistorySortKeys &keys)
+{
+    for (const int key : { keys.primary, keys.secondary, keys.tertiary }) {
+        if (key == 0)
+            continue;
+        const int result = compareColumn(key, left, right);
+        if (result != 0)
+            return ascendingKey(key) ? result < 0 : result > 0;
+    }
+    return false;
+}
+
+QString historySiteText(const QString &address)
+{
+    const QUrl url(address);
+    const QString protocol = url.scheme();
+    // A drive letter reads as a one-letter protocol: that is a local file.
+    if (protocol.isEmpty() || protocol.size() == 1 || protocol == QLatin1String("file")) {
+        const QString path = protocol == QLatin1String("file") ? url.toLocalFile() : address;
+        return QFileInfo(path).absolutePath();
+    }
+    QString host = url.host();
+    if (host.startsWith(QLatin1String("www.")))
+        host = host.mid(host.indexOf(u'.') + 1);
+    return host;
+}
+
+HistoryManager::HistoryManager(const QString &name, int identityMode)
+    : m_identityMode(identityMode)
+{
+    setHistoryStoreSaver(saveHistoryStores);
+    if (!name.isEmpty()) {
+        const QString internal = QStringLiteral("(Internal)");
+        m_class = std::make_unique<PropertyClass>(
+            name, internal, internal, internal, internal, QString(), PropertyClass::Text);
+        m_value = std::make_unique<EnvironmentPropertyValue>(m_class.get(), 1);
+        load();
+    }
+    stores().append(this);
+}
+
+HistoryManager::~HistoryManager()
+{
+    stores().removeAll(this);
+}
+
+const QList<HistoryManager *> &HistoryManager::registry()
+{
+    return stores();
+}
+
+void HistoryManager::load()
+{
+    const QString text = m_value->value();
+    if (text.isEmpty())
+        return;
+    const auto failed = [this](const QString &reason) {
+        m_loadError = reason;
+        m_keepStoredText = true;
+        reportLoadError(m_class->name(), reason);
+    };
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || text.contains(QChar(u'\n'))) {
+        failed(QStringLiteral("the stored text is not Base64; nothing was loaded"));
+        return;
+    }
+    QDataStream stream(*decoded);
+    qint32 version = 0;
+    stream >> version;
+    if (version != StoreVersion) {
+        failed(QStringLiteral("store version %1 is not %2; nothing was loaded")
+                   .arg(version)
+                   .arg(StoreVersion));
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    int loaded = 0;
+    while (!stream.atEnd()) {
+        Bookmark entry;
+        if (!entry.read(stream, StoreVersion)) {
+            failed(QStringLiteral("the data ends inside entry %1; the entries before it "
+                                  "were loaded")
+                       .arg(loaded + 1));
+            break;
+        }
+        ++loaded;
+        if (entry.lastVisited().isValid() && entry.lastVisited().daysTo(now) > KeptDays)
+            continue;
+        if (entry.published().isValid() && entry.published().daysTo(now) > KeptDays)
+            continue;
+        const QList<QUuid> same = withAddress(entry.location());
+        if (m_identityMode == 0 && !same.isEmpty())
+            continue;
+        if (m_identityMode == 1) {
+            const auto sameTitle = [&](const QUuid &id) {
+                return m_entries.value(id).title() == entry.title();
+            };
+            if (std::any_of(same.cbegin(), same.cend(), sameTitle))
+                continue;
+        } else if (m_identityMode != 0) {
+            continue;
+        }
+        ensureUuid(entry);
+        insert(entry);
+    }
+    emit changed();
+}
+
+void HistoryManager::notifyChanged()
+{
+    m_keepStoredText = false;
+    emit changed();
+}
+
+QUuid HistoryManager::ensureUuid(Bookmark &entry) const
+{
+    if (!entry.hasUuid())
+        entry.setUuid(QUuid::createUuid());
+    return entry.uuid();
+}
+
+void HistoryManager::insert(const Bookmark &entry)
+{
+    const auto it = m_entries.find(entry.uuid());
+    if (it != m_entries.end()) {
+        if (it->location() == entry.location()) {
+            *it = entry;
+            return;
+        }
+        erase(it);
+    }
+    m_entries.insert(entry.uuid(), entry);
+    m_byAddress[entry.location()].append(entry.uuid());
+}
+
+HistoryManager::Entries::iterator HistoryManager::erase(Entries::iterator it)
+{
+    const auto index = m_byAddress.find(it->location());
+    if (index != m_byAddress.end()) {
+        index->removeOne(it.key());
+        if (index->isEmpty())
+            m_byAddress.erase(index);
+    }
+    return m_entries.erase(it);
+}
+
+Bookmark *HistoryManager::find(Bookmark &entry)
+{
+    const auto it = m_entries.find(ensureUuid(entry));
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+void HistoryManager::visit(Bookmark &entry)
+{
+    if (!m_recording)
+        return;
+    QList<QUuid> same = withAddress(entry.location());
+    if (same.isEmpty()) {
+        ensureUuid(entry);
+        insert(entry);
+        same.append(entry.uuid());
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QUuid &id : std::as_const(same)) {
+        Bookmark &stored = m_entries[id];
+        stored.setHits(stored.hits() + 1);
+        stored.setLastVisited(now);
+        if (entry.line() >= 0)
+            stored.setLine(entry.line());
+        if (!entry.title().isEmpty())
+            stored.setTitle(entry.title());
+    }
+    notifyChanged();
+}
+
+void HistoryManager::addUrl(const QString &title, const QString &url, const QString &category,
+    int rating, bool pinned, const QString &packages)
+{
+    QUuid match;
+    for (const QUuid &id : withAddress(url)) {
+        // The last one in identifier order counts.
+        if (m_entries.value(id).title() == title && (match.isNull() || match < id))
+            match = id;
+    }
+    Bookmark record(url, -1, -1, title, Bookmark::NoSeverity, 0, QString(), 0);
+    if (!match.isNull())
+        record.setUuid(match);
+    visit(record);
+    setCategory(record, category);
+    setRating(record, rating);
+    setPinned(record, pinned);
+    if (!m_recording)
+        return;
+    Bookmark *stored = find(record);
+    if (stored && stored->packages() != packages) {
+        stored->setPackages(packages);
+        notifyChanged();
+    }
+}
+
+void HistoryManager::storeEntry(Bookmark &entry)
+{
+    if (!m_recording)
+        return;
+    ensureUuid(entry);
+    insert(entry);
+    notifyChanged();
+}
+
+void HistoryManager::remove(Bookmark &entry)
+{
+    const auto it = m_entries.find(ensureUuid(entry));
+    if (it == m_entries.end())
+        return;
+    erase(it);
+    notifyChanged();
+}
+
+void HistoryManager::removeUrl(const QString &url)
+{
+    const QList<QUuid> same = withAddress(url);
+    if (same.isEmpty())
+        return;
+    erase(m_entries.find(*std::min_element(same.cbegin(), same.cend())));
+    notifyChanged();
+}
+
+void HistoryManager::removeFrom(const Bookmark &entry)
+{
+    if (entry.location().isEmpty())
+        return;
+    bool removed = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->serialNumber() >= entry.serialNumber()) {
+            it = erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        notifyChanged();
+}
+
+void HistoryManager::removeItemsOfPackage(const QString &package)
+{
+    bool removed = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (containsPackage(it->packages(), package)) {
+            it = erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        notifyChanged();
+}
+
+void HistoryManager::clear()
+{
+    m_entries.clear();
+    m_byAddress.clear();
+    notifyChanged();
+}
+
+void HistoryManager::setCategory(Bookmark &entry, const QString &category)
+{
+    if (!m_recording)
+        return;
+    Bookmark *stored = find(entry);
+    if (stored && stored->category() != category) {
+        stored->setCategory(category);
+        notifyChanged();
+    }
+}
+
+void HistoryManager::setRating(Bookmark &entry, int rating)
+{
+    if (!m_recording)
+        return;
+    Bookmark *stored = find(entry);
+    if (stored && stored->rating() != rating) {
+        stored->setRating(rating);
+        notifyChanged();
+    }
+}
+
+void HistoryManager::setPinned(Bookmark &entry, bool pinned)
+{
+    if (!m_recording)
+        return;
+    Bookmark *stored = find(entry);
+    if (stored && stored->isPinned() != pinned) {
+        stored->setPinned(pinned);
+        notifyChanged();
+    }
+}
+
+bool HistoryManager::isPinned(Bookmark &entry)
+{
+    const Bookmark *stored = find(entry);
+    return stored && stored->isPinned();
+}
+
+QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCount) const
+{
+    if (keys.primary == 0 && keys.secondary == 0)
+        return m_entries.values();
+    std::vector<const Bookmark *> sorted;
+    sorted.reserve(m_entries.size());
+    for (const Bookmark &entry : m_entries)
+        sorted.push_back(&entry);
+    const auto before = [&keys](const Bookmark *a, const Bookmark *b) {
+        return historyEntryBefore(*a, *b, keys);
+    };
+    const size_t kept = maxCount < 0 ? 0 : std::min(sorted.size(), size_t(maxCount));
+    // Only the kept head needs its order.
+    std::partial_sort(sorted.begin(), sorted.begin() + kept, sorted.end(), before);
+    QList<Bookmark> result;
+    result.reserve(qsizetype(kept));
+    for (size_t i = 0; i < kept; ++i)
+        result.append(*sorted[i]);
+    return result;
+}
+
+Bookmark HistoryManager::bookmarkBefore(const Bookmark &entry) const
+{
+    // Every entry counts, not only the first page of a listing, so that
+    // stepping back reaches every waypoint however many there are.
+    const Bookmark *best = nullptr;
+    for (const Bookmark &candidate : m_entries) {
+        if (candidate.serialNumber() < entry.serialNumber()
+            && (!best || candidate.serialNumber() > best->serialNumber()))
+            best = &candidate;
+    }
+    return best ? *best : Bookmark();
+}
+
+Bookmark HistoryManager::bookmarkAfter(const Bookmark &entry) const
+{
+    const Bookmark *best = nullptr;
+    for (const Bookmark &candidate : m_entries) {
+        if (candidate.serialNumber() > entry.serialNumber()
+            && (!best || candidate.serialNumber() < best->serialNumber()))
+            best = &candidate;
+    }
+    return best ? *best : Bookmark();
+}
+
+QByteArray HistoryManager::storedBytes() const
+{
+    // Loading numbers entries in stream order, so writing them in serial
+    // order keeps waypoints in their order across runs.
+    std::vector<const Bookmark *> bySerial;
+    bySerial.reserve(m_entries.size());
+    for (const Bookmark &entry : m_entries)
+        bySerial.push_back(&entry);
+    std::sort(bySerial.begin(), bySerial.end(), [](const Bookmark *a, const Bookmark *b) {
+        return a->serialNumber() < b->serialNumber();
+    });
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << StoreVersion;
+    for (const Bookmark *entry : bySerial)
+        entry->write(stream);
+    return bytes;
+}
+
+void saveHistoryStores()
+{
+    for (HistoryManager *store : HistoryManager::registry()) {
+        if (!store->propertyValue() || store->keepsStoredText())
+            continue;
+        store->propertyValue()->setValue(QString::fromLatin1(store->storedBytes().toBase64()));
+    }
+}

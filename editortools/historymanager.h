@@ -1,0 +1,123 @@
+// The store behind every list of remembered places: opened files, loaded
+// solutions, followed links, favourites, package documents and waypoints.
+// A named store keeps its entries in an internal environment option and loads
+// them when it is made; saveHistoryStores writes every named store back.
+#pragma once
+
+#include "foundation/bookmark.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+class EnvironmentPropertyValue;
+class PropertyClass;
+
+// Up to three column numbers of the history columns; 0 is none.
+struct HistorySortKeys
+{
+    int primary = 0;
+    int secondary = 0;
+    int tertiary = 0;
+};
+
+// The entry order of a sorted listing: for each key that is not 0 in turn,
+// the first one that tells the two entries apart decides.
+bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const HistorySortKeys &keys);
+// The site of an address: a web host without a leading "www.", or the folder
+// of a local file.
+QString historySiteText(const QString &address);
+
+class HistoryManager : public QObject
+{
+    Q_OBJECT
+public:
+    // identityMode: which loaded entries are duplicates; 0 one entry per
+    // address, 1 one per address and title; any other mode loads nothing.
+    // An empty name makes a transient store that is never saved.
+    explicit HistoryManager(const QString &name, int identityMode = 0);
+    ~HistoryManager() override;
+
+    // Every live store, in the order they were made.
+    static const QList<HistoryManager *> &registry();
+
+    // Counts a visit of the record's address, adding an entry when there is
+    // none; a line of 0 or more and a non-empty title replace the stored ones.
+    void visit(Bookmark &entry);
+    void addUrl(const QString &title, const QString &url, const QString &category, int rating,
+        bool pinned, const QString &packages);
+    void storeEntry(Bookmark &entry);
+    void remove(Bookmark &entry);
+    void removeUrl(const QString &url);
+    // Removes the entry and every later one (by serial number).
+    void removeFrom(const Bookmark &entry);
+    void removeItemsOfPackage(const QString &package);
+    void setCategory(Bookmark &entry, const QString &category);
+    void setRating(Bookmark &entry, int rating);
+    void setPinned(Bookmark &entry, bool pinned);
+    bool isPinned(Bookmark &entry);
+
+    bool isRecording() const { return m_recording; }
+    // While off, visits, stores and field updates are ignored.
+    void setRecording(bool recording) { m_recording = recording; }
+    int identityMode() const { return m_identityMode; }
+
+    // The entries sorted by the keys and cut to maxCount; with neither a
+    // primary nor a secondary key, every entry in identifier order.
+    QList<Bookmark> history(const HistorySortKeys &keys, int maxCount) const;
+    // The neighbours by serial number; a record with an empty address when
+    // there is none.
+    Bookmark bookmarkBefore(const Bookmark &entry) const;
+    Bookmark bookmarkAfter(const Bookmark &entry) const;
+
+    const QMap<QUuid, Bookmark> &entries() const { return m_entries; }
+    int count() const { return int(m_entries.size()); }
+    // Null for a transient store.
+    EnvironmentPropertyValue *propertyValue() const { return m_value.get(); }
+    // Why the stored text could not be read whole; empty when it could.
+    QString loadError() const { return m_loadError; }
+    // After a damaged load the stored text is kept as it was until the
+    // store changes, so that saving cannot replace it with what little was
+    // readable.
+    bool keepsStoredText() const { return m_keepStoredText; }
+    // The stored form: the store version, then every entry in serial order.
+    QByteArray storedBytes() const;
+
+signals:
+    void changed();
+
+public slots:
+    void clear();
+
+private:
+    using Entries = QMap<QUuid, Bookmark>;
+
+    void load();
+    void notifyChanged();
+    QUuid ensureUuid(Bookmark &entry) const;
+    void insert(const Bookmark &entry);
+    Entries::iterator erase(Entries::iterator it);
+    Bookmark *find(Bookmark &entry);
+    // The identifiers of the entries with that address, in no order.
+    QList<QUuid> withAddress(const QString &url) const { return m_byAddress.value(url); }
+
+    Entries m_entries;
+    // Every visit and link lookup goes by address.
+    QHash<QString, QList<QUuid>> m_byAddress;
+    std::unique_ptr<PropertyClass> m_class;
+    std::unique_ptr<EnvironmentPropertyValue> m_value;
+    bool m_recording = true;
+    int m_identityMode;
+    QString m_loadError;
+    bool m_keepStoredText = false;
+};
+
+// Writes every registered store that has an option (a damaged one only after
+// it changed), in registry order; the main window's saveAll calls it before
+// the environment settings are saved.
+void saveHistoryStores();

@@ -1,0 +1,423 @@
+#include "editortools/historymanager.h"
+
+#include "common/debugprintcapture.h"
+#include "foundation/xml/settingsfile.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/environmentpropertyvalue.h"
+
+#include <QDataStream>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Environment settings over two real settings files in a temporary folder;
+// reopen() reads them back as the next run of the program would.
+class HistoryStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        reopen();
+    }
+    void TearDown() override
+    {
+        settings.reset();
+    }
+    void reopen()
+    {
+        if (settings)
+            settings->setStores(nullptr, nullptr);
+        settings.reset();
+        first = std::make_unique<SettingsFile>(Path(dir.filePath(QStringLiteral("first.xml"))));
+        second = std::make_unique<SettingsFile>(Path(dir.filePath(QStringLiteral("second.xml"))));
+        first->reload();
+        second->reload();
+        settings = std::make_unique<EnvironmentSettings>();
+        settings->setStores(first.get(), second.get());
+    }
+    // Saves as the main window does: stores, then the settings files.
+    void saveAll()
+    {
+        saveHistoryStores();
+        settings->saveSettings();
+    }
+    QString storedText(const char *name) const
+    {
+        return second->value(QString::fromUtf8(name));
+    }
+    void setStoredText(const char *name, const QByteArray &bytes)
+    {
+        second->setValue(QString::fromUtf8(name), QString::fromLatin1(bytes.toBase64()));
+        ASSERT_TRUE(second->write());
+        reopen();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsFile> first, second;
+    std::unique_ptr<EnvironmentSettings> settings;
+};
+
+Bookmark place(const QString &url, const QString &title = QString(), int line = -1)
+{
+    return Bookmark(url, line, -1, title);
+}
+
+// Entries as another installation wrote them, field by field.
+struct FixtureEntry
+{
+    QString url;
+    QString title;
+    QDateTime lastVisited;
+    QStringList tags;
+    QString packages;
+};
+
+void writeEntry(QDataStream &out, const FixtureEntry &e)
+{
+    out << e.url << e.title << qint32(1) << e.lastVisited << QDateTime() << qint32(0)
+        << QStringLiteral("Uncategorized") << qint32(0) << qint32(e.tags.size());
+    for (const QString &tag : e.tags)
+        out << tag;
+    out << e.packages << QString() << QString() << QString() << QDateTime() << qint32(0)
+        << qint32(0) << qint32(-1) << qint32(3);
+}
+
+QByteArray storeBytes(const QList<FixtureEntry> &entries, qint32 version = 10)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << version;
+    for (const FixtureEntry &e : entries)
+        writeEntry(out, e);
+    return bytes;
+}
+
+QStringList urls(const QList<Bookmark> &entries)
+{
+    QStringList result;
+    for (const Bookmark &entry : entries)
+        result << entry.location();
+    return result;
+}
+
+} // namespace
+
+TEST_F(HistoryStoreTest, TwoVisitsGiveOneEntry)
+{
+    HistoryManager store(QString(), 0);
+    QSignalSpy changed(&store, &HistoryManager::changed);
+    Bookmark first = place("/a.c", "A", 4);
+    store.visit(first);
+    Bookmark second = place("/a.c", QString(), -1);
+    second.setTitle(QString());
+    store.visit(second);
+    ASSERT_EQ(store.count(), 1);
+    const Bookmark stored = store.entries().first();
+    EXPECT_EQ(stored.hits(), 2);
+    EXPECT_EQ(stored.title(), "A"); // an empty title keeps the stored one
+    EXPECT_EQ(stored.line(), 4); // so does line -1
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(first.hasUuid());
+    EXPECT_EQ(first.uuid(), stored.uuid());
+}
+
+TEST_F(HistoryStoreTest, VisitCountsEveryEntryOfTheAddress)
+{
+    HistoryManager store(QString(), 1);
+    Bookmark one = place("/a.c", "One");
+    Bookmark two = place("/a.c", "Two");
+    store.storeEntry(one);
+    store.storeEntry(two);
+    Bookmark again = place("/a.c", "Three");
+    store.visit(again);
+    for (const Bookmark &entry : store.entries()) {
+        EXPECT_EQ(entry.hits(), 1);
+        EXPECT_EQ(entry.title(), "Three");
+    }
+    EXPECT_EQ(store.count(), 2);
+}
+
+TEST_F(HistoryStoreTest, AddUrlUpdatesTheEntryOfTheSameTitle)
+{
+    HistoryManager store(QString(), 1);
+    store.addUrl("Doc", "http://x.org/doc", "Help", 2, false, "p1");
+    store.addUrl("Doc", "http://x.org/doc", "Manuals", 5, true, "p2");
+    ASSERT_EQ(store.count(), 1);
+    Bookmark entry = store.entries().first();
+    EXPECT_EQ(entry.hits(), 2);
+    EXPECT_EQ(entry.category(), "Manuals");
+    EXPECT_EQ(entry.rating(), 5);
+    EXPECT_TRUE(entry.isPinned());
+    EXPECT_EQ(entry.packages(), "p2");
+
+    // Another title only counts a visit and renames.
+    store.addUrl("Other", "http://x.org/doc", "Ignored", 1, false, "p3");
+    ASSERT_EQ(store.count(), 1);
+    entry = store.entries().first();
+    EXPECT_EQ(entry.hits(), 3);
+    EXPECT_EQ(entry.title(), "Other");
+    EXPECT_EQ(entry.category(), "Manuals");
+}
+
+namespace {
+
+struct PackageCase
+{
+    const char *name;
+    const char *packages;
+    bool removed;
+};
+
+class RemovePackage : public ::testing::TestWithParam<PackageCase> {};
+
+} // namespace
+
+TEST_P(RemovePackage, MatchesWholeIdentifiers)
+{
+    HistoryManager store(QString(), 0);
+    Bookmark entry = place("/doc.html");
+    entry.setPackages(QString::fromUtf8(GetParam().packages));
+    store.storeEntry(entry);
+    QSignalSpy changed(&store, &HistoryManager::changed);
+    store.removeItemsOfPackage("a");
+    EXPECT_EQ(store.count(), GetParam().removed ? 0 : 1);
+    EXPECT_EQ(changed.count(), GetParam().removed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryManager, RemovePackage,
+    ::testing::Values(PackageCase { "last", "b;a", true }, PackageCase { "only", "a", true },
+        PackageCase { "emptyParts", ";;a;", true }, PackageCase { "prefix", "ab;c", false },
+        PackageCase { "caseDiffers", "A", false }, PackageCase { "none", "", false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryStoreTest, HistoryKeepsTheLowestSerials)
+{
+    HistoryManager store(QString(), 0);
+    QList<int> serials;
+    for (int i = 0; i < 12000; ++i) {
+        Bookmark entry = place(QStringLiteral("/f%1.c").arg(i));
+        serials << entry.serialNumber();
+        store.storeEntry(entry);
+    }
+    const QList<Bookmark> listed = store.history({ 24, 0, 0 }, 9999);
+    ASSERT_EQ(listed.size(), 9999);
+    for (int i = 0; i < listed.size(); ++i)
+        ASSERT_EQ(listed.at(i).serialNumber(), serials.at(i)) << i;
+    // A tertiary key alone leaves the identifier order, uncut.
+    EXPECT_EQ(store.history({ 0, 0, 5 }, 9999).size(), 12000);
+}
+
+namespace {
+
+struct OrderCase
+{
+    const char *name;
+    HistorySortKeys keys;
+    QStringList expected;
+};
+
+class EntryOrder : public ::testing::TestWithParam<OrderCase> {};
+
+} // namespace
+
+TEST_P(EntryOrder, SortsByTheKeys)
+{
+    HistoryManager store(QString(), 1);
+    const auto add = [&](const char *url, const char *title, int rating, int hits) {
+        Bookmark entry = place(QString::fromUtf8(url), QString::fromUtf8(title));
+        entry.setRating(rating);
+        entry.setHits(hits);
+        store.storeEntry(entry);
+    };
+    add("/b.c", "beta", 0, 1);
+    add("/a.c", "alpha", 5, 3);
+    add("/c.c", "gamma", 1, 3);
+    EXPECT_EQ(urls(store.history(GetParam().keys, 9999)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryManager, EntryOrder,
+    ::testing::Values(OrderCase { "title", { 1, 0, 0 }, { "/a.c", "/b.c", "/c.c" } },
+        // Unrated counts as 3, between 5 and 1.
+        OrderCase { "importance", { 2, 0, 0 }, { "/a.c", "/b.c", "/c.c" } },
+        OrderCase { "rating", { 3, 0, 0 }, { "/a.c", "/c.c", "/b.c" } },
+        OrderCase { "relevanceThenTitle", { 26, 1, 0 }, { "/a.c", "/c.c", "/b.c" } },
+        OrderCase { "serial", { 24, 0, 0 }, { "/b.c", "/a.c", "/c.c" } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryStoreTest, WaypointsStepBySerial)
+{
+    HistoryManager store(QString(), 1);
+    Bookmark a = place("/a.c"), b = place("/b.c"), c = place("/c.c");
+    for (Bookmark *entry : { &a, &b, &c })
+        store.storeEntry(*entry);
+    EXPECT_EQ(store.bookmarkBefore(b).location(), "/a.c");
+    EXPECT_EQ(store.bookmarkAfter(b).location(), "/c.c");
+    EXPECT_TRUE(store.bookmarkBefore(a).location().isEmpty());
+    EXPECT_TRUE(store.bookmarkAfter(c).location().isEmpty());
+
+    store.removeFrom(b);
+    EXPECT_EQ(urls(store.history({ 24, 0, 0 }, 9999)), QStringList { "/a.c" });
+    store.removeFrom(Bookmark()); // an empty address removes nothing
+    EXPECT_EQ(store.count(), 1);
+}
+
+TEST_F(HistoryStoreTest, SavedWaypointsComeBackInOrder)
+{
+    {
+        HistoryManager store(QStringLiteral("Environment/History/Waypoints"), 1);
+        for (int i = 0; i < 50; ++i) {
+            Bookmark entry = place(QStringLiteral("/w%1.c").arg(i));
+            store.storeEntry(entry);
+        }
+        saveAll();
+    }
+    reopen();
+    HistoryManager loaded(QStringLiteral("Environment/History/Waypoints"), 1);
+    const QStringList order = urls(loaded.history({ 24, 0, 0 }, 9999));
+    ASSERT_EQ(order.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order.at(i), QStringLiteral("/w%1.c").arg(i));
+    EXPECT_TRUE(loaded.loadError().isEmpty());
+}
+
+TEST_F(HistoryStoreTest, EmptyStoreIsTheVersionAlone)
+{
+    HistoryManager store(QStringLiteral("Environment/History/Empty"), 0);
+    Bookmark entry = place("/a.c");
+    store.storeEntry(entry);
+    store.clear();
+    saveAll();
+    EXPECT_EQ(storedText("Environment/History/Empty"), "AAAACg==");
+}
+
+TEST_F(HistoryStoreTest, LoadingDropsOldAndDuplicateEntries)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    setStoredText("Environment/History/Files",
+        storeBytes({ { "/old.c", "Old", now.addDays(-61), {}, {} },
+            { "/kept.c", "Kept", now.addDays(-60), {}, {} },
+            { "/kept.c", "Kept", now, {}, {} }, { "/kept.c", "Other", now, {}, {} },
+            { "/never.c", "Never", QDateTime(), { "t" }, "p" } }));
+    HistoryManager byAddress(QStringLiteral("Environment/History/Files"), 0);
+    EXPECT_EQ(byAddress.count(), 2);
+    HistoryManager byTitle(QStringLiteral("Environment/History/Files"), 1);
+    EXPECT_EQ(urls(byTitle.history({ 24, 0, 0 }, 9999)),
+        (QStringList { "/kept.c", "/kept.c", "/never.c" }));
+    HistoryManager unknownMode(QStringLiteral("Environment/History/Files"), 2);
+    EXPECT_EQ(unknownMode.count(), 0);
+}
+
+TEST_F(HistoryStoreTest, RecordingOffIgnoresChangesButNotClear)
+{
+    HistoryManager store(QString(), 0);
+    Bookmark entry = place("/a.c");
+    store.visit(entry);
+    store.setRecording(false);
+    Bookmark other = place("/b.c");
+    store.visit(other);
+    store.storeEntry(other);
+    store.setRating(entry, 4);
+    EXPECT_EQ(store.count(), 1);
+    EXPECT_EQ(store.entries().first().rating(), 0);
+    QSignalSpy changed(&store, &HistoryManager::changed);
+    store.clear();
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(HistoryStoreTest, RegistryFollowsLifetimes)
+{
+    const qsizetype before = HistoryManager::registry().size();
+    {
+        HistoryManager one(QString(), 0);
+        HistoryManager two(QString(), 0);
+        EXPECT_EQ(HistoryManager::registry().size(), before + 2);
+        EXPECT_EQ(HistoryManager::registry().last(), &two);
+    }
+    EXPECT_EQ(HistoryManager::registry().size(), before);
+}
+
+// A damaged stored text loses nothing beyond the damage: what is whole
+// loads, the reason is reported, and saving leaves the text as it was.
+namespace {
+
+struct DamageCase
+{
+    const char *name;
+    int kept;
+};
+
+QString damagedText(const std::string &name)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray whole = storeBytes({ { "/a.c", "A", now, {}, {} },
+        { "/b.c", "B", now, {}, {} } });
+    if (name == "garbage")
+        return QStringLiteral("%%not base64%%");
+    if (name == "version9")
+        return QString::fromLatin1(storeBytes({ { "/a.c", "A", now, {}, {} } }, 9).toBase64());
+    if (name == "cutAfterTitle") {
+        QByteArray bytes = whole;
+        QDataStream out(&bytes, QIODevice::Append);
+        out.setVersion(QDataStream::Qt_4_6);
+        out << QStringLiteral("/c.c") << QStringLiteral("C");
+        return QString::fromLatin1(bytes.toBase64());
+    }
+    // A third entry whose tag count runs past the data.
+    QByteArray bytes = whole;
+    QDataStream out(&bytes, QIODevice::Append);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << QStringLiteral("/c.c") << QStringLiteral("C") << qint32(1) << now << QDateTime()
+        << qint32(0) << QStringLiteral("X") << qint32(0) << qint32(1000000)
+        << QStringLiteral("t");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+class DamagedStore : public HistoryStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+} // namespace
+
+TEST_P(DamagedStore, KeepsWhatIsWholeAndTheStoredText)
+{
+    const QString text = damagedText(GetParam().name);
+    second->setValue(QStringLiteral("Environment/History/Damaged"), text);
+    ASSERT_TRUE(second->write());
+    reopen();
+    DebugPrintCapture capture(DebugPrint::Errors);
+
+    HistoryManager good(QStringLiteral("Environment/History/Good"), 0);
+    Bookmark entry = place("/good.c");
+    good.visit(entry);
+    HistoryManager damaged(QStringLiteral("Environment/History/Damaged"), 0);
+    EXPECT_EQ(damaged.count(), GetParam().kept);
+    EXPECT_FALSE(damaged.loadError().isEmpty());
+    EXPECT_TRUE(capture.output().contains("History store Environment/History/Damaged:"))
+        << capture.output().constData();
+
+    saveAll();
+    EXPECT_EQ(storedText("Environment/History/Damaged"), text);
+    EXPECT_FALSE(storedText("Environment/History/Good").isEmpty());
+    {
+        SettingsFile onDisk(Path(dir.filePath(QStringLiteral("second.xml"))));
+        ASSERT_TRUE(onDisk.reload());
+        EXPECT_EQ(onDisk.value(QStringLiteral("Environment/History/Damaged")), text);
+    }
+
+    // Once the store changes, what it holds is what gets saved.
+    Bookmark added = place("/new.c");
+    damaged.visit(added);
+    saveAll();
+    EXPECT_NE(storedText("Environment/History/Damaged"), text);
+    EXPECT_FALSE(damaged.keepsStoredText());
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryManager, DamagedStore,
+    ::testing::Values(DamageCase { "garbage", 0 }, DamageCase { "version9", 0 },
+        DamageCase { "cutAfterTitle", 2 }, DamageCase { "tagCountPastEnd", 2 }),
+    [](const auto &info) { return std::string(info.param.name); });
