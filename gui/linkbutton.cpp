@@ -1,13 +1,11 @@
 #include "gui/linkbutton.h"
 
+#include "gui/bookmarkdragobject.h"
 #include "gui/widgethelpers.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -71,13 +69,7 @@ void LinkButtonBase::mouseMoveEvent(QMouseEvent *event)
 
 void LinkButtonBase::startDrag()
 {
-    // Until the editor tools' bookmark drag exists, the link travels as the
-    // URI of its location, which file managers and browsers take as well.
-    auto *data = new QMimeData;
-    data->setUrls({ QUrl::fromUserInput(m_link.location()) });
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    BookmarkDragObject::startDrag(this, m_link);
 }
 
 LinkButton::LinkButton(QWidget *parent, const QString &text, const Bookmark &link,

@@ -1,12 +1,12 @@
 #include "project/buildloglistview.h"
 
+#include "gui/bookmarkdragobject.h"
 #include "project/buildlogitem.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 
 BuildLogListView::BuildLogListView(BuildLog *log, QWidget *parent, const char *name)
     : ZorvanListView(parent, name)
@@ -24,13 +24,7 @@ QMimeData *BuildLogListView::dragObject() const
     const Bookmark location = item->bookmark();
     if (location.severity() <= 0 || location.location().isEmpty())
         return nullptr;
-    // A URI list until the location drag type of the bookmark windows exists:
-    // editors and file managers already accept it.
-    auto *data = new QMimeData;
-    QUrl url = QUrl::fromLocalFile(location.location());
-    if (location.line() > 0)
-        url.setFragment(QStringLiteral("line=%1").arg(location.line()));
-    data->setUrls({ url });
+    auto *data = new BookmarkDragObject(location);
     data->setText(location.location());
     return data;
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/linetracker.h"
 #include "foundation/xml/settingsfile.h"
+#include "gui/bookmarkdragobject.h"
 #include "gui/images/imagecatalogue.h"
 #include "mainwindow/environmentsettings.h"
 #include "project/buildlogitem.h"
@@ -355,6 +356,10 @@ TEST_F(BuildLogTest, OnlyLocatedResultsStartADrag)
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->urls().size(), 1);
     EXPECT_EQ(data->urls().first().toLocalFile(), "/w/a.c");
+    Bookmark dropped;
+    ASSERT_TRUE(BookmarkDragObject::decode(data.get(), dropped));
+    EXPECT_EQ(dropped.location(), "/w/a.c");
+    EXPECT_EQ(dropped.line(), 7);
 
     log.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "unused variable");
