@@ -93,6 +93,8 @@ public:
     // both as places.
     EnvironmentPropertyValue *packagesFolder = nullptr;
     EnvironmentPropertyValue *myProjectsFolder = nullptr;
+    // The colour name of new line bookmarks (a gradient fill's name).
+    EnvironmentPropertyValue *defaultBookmarkFill = nullptr;
     // The list of user settings ("name=value" entries); without one from the
     // host an option of this object's own keeps them.
     EnvironmentPropertyValue *userSettings = nullptr;

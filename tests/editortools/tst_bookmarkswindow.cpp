@@ -1,0 +1,291 @@
+#include "editortools/bookmarkeditor.h"
+#include "editortools/bookmarkswindow.h"
+
+#include "common/scriptedanswers.h"
+#include "gui/colorpickers.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/environmentsettings.h"
+#include "project/environmentpropertyvalue.h"
+#include "project/propertyclass.h"
+
+#include <QAction>
+#include <QMap>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A code editor of plain lines with a caret and a mark per line.
+class FakeEditor : public BookmarkEditor
+{
+public:
+    FakeEditor(const QString &path, int lines) : m_path(path)
+    {
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("  line   %1 ").arg(i);
+    }
+    Path path() const override { return Path(m_path); }
+    int caretLine() const override { return caret; }
+    int caretColumn() const override { return 2; }
+    QString lineText(int line) const override
+    {
+        return line >= 0 && line < text.size() ? text.at(line) : QString();
+    }
+    void setBookmark(int line, int fill) override
+    {
+        if (line < 0 || line >= text.size())
+            return;
+        if (fill == 0)
+            marks.remove(line);
+        else
+            marks[line] = fill;
+    }
+
+    QString m_path;
+    QStringList text;
+    int caret = 0;
+    QMap<int, int> marks;
+};
+
+class FakeEditors : public BookmarkEditors
+{
+public:
+    BookmarkEditor *currentEditor() override { return current; }
+    BookmarkEditor *findEditor(const Path &path) override
+    {
+        for (FakeEditor *editor : open)
+            if (editor->path() == path)
+                return editor;
+        return nullptr;
+    }
+    FakeEditor *current = nullptr;
+    QList<FakeEditor *> open;
+};
+
+class BookmarksWindowTest : public ::testing::Test
+{
+protected:
+    BookmarksWindowTest()
+        : fillClass(QStringLiteral("Environment/Bookmarks/Default Fill"), QStringLiteral("(Internal)"),
+            QString(), QString(), QString(), QStringLiteral("Red"), PropertyClass::Text)
+        , fillOption(&fillClass, 1)
+    {
+        settings.defaultBookmarkFill = &fillOption;
+        editors.open = { &editor, &other };
+        editors.current = &editor;
+        window.setEditors(&editors);
+    }
+    ~BookmarksWindowTest() override { settings.defaultBookmarkFill = nullptr; }
+
+    QList<int> lines() const
+    {
+        QList<int> result;
+        for (BookmarkItem *item : window.bookmarkList(editor.path()))
+            result << item->line();
+        return result;
+    }
+
+    EnvironmentSettings settings;
+    PropertyClass fillClass;
+    EnvironmentPropertyValue fillOption;
+    FakeEditor editor { QStringLiteral("/src/main.c"), 40 };
+    FakeEditor other { QStringLiteral("/src/other.c"), 40 };
+    FakeEditors editors;
+    BookmarksWindow window;
+};
+
+} // namespace
+
+TEST_F(BookmarksWindowTest, SettingMarksTheEditorAndTakesTheLineText)
+{
+    BookmarkItem *item = window.setBookmark(editor.path(), 4, 1, 0, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->extra(), "line 4");
+    EXPECT_EQ(item->color(), PaletteStrip::decode("Red"));
+    EXPECT_EQ(editor.marks.value(4), PaletteStrip::decode("Red"));
+    EXPECT_EQ(item->text(1), "main.c : 5");
+    EXPECT_EQ(item->text(2), "line 4");
+    EXPECT_GT(item->number(), 0);
+    EXPECT_EQ(window.listView()->selectedItem(), item);
+
+    // A second one on that line replaces the row.
+    const int firstNumber = item->number();
+    BookmarkItem *again = window.setBookmark(editor.path(), 4, 1, 0, PaletteStrip::decode("Blue"));
+    EXPECT_EQ(window.items().size(), 1);
+    EXPECT_GT(again->number(), firstNumber);
+    EXPECT_EQ(editor.marks.value(4), PaletteStrip::decode("Blue"));
+}
+
+namespace {
+
+struct EditCase
+{
+    const char *name;
+    // 0 inserted, 1 deleted, 2 the main window's form (1-based line, delta).
+    int kind;
+    int line;
+    int count;
+    QList<int> before;
+    QList<int> after;
+};
+
+class FollowEdits : public BookmarksWindowTest, public ::testing::WithParamInterface<EditCase> {};
+
+} // namespace
+
+TEST_P(FollowEdits, RowsStayOnTheirLines)
+{
+    const EditCase &c = GetParam();
+    for (int line : c.before)
+        window.setBookmark(editor.path(), line, 0, 0, 0);
+    window.setBookmark(other.path(), 8, 0, 0, 0);
+    if (c.kind == 0)
+        window.linesInserted(editor.path(), c.line, c.count);
+    else if (c.kind == 1)
+        window.linesDeleted(editor.path(), c.line, c.count);
+    else
+        window.editorLinesChanged(editor.path(), c.line, c.count);
+    EXPECT_EQ(lines(), c.after);
+    // Another file's rows stay.
+    ASSERT_EQ(window.bookmarkList(other.path()).size(), 1);
+    EXPECT_EQ(window.bookmarkList(other.path()).first()->line(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(BookmarksWindow, FollowEdits,
+    ::testing::Values(EditCase { "insertTwoAt10", 0, 10, 2, { 10, 11 }, { 10, 13 } },
+        EditCase { "deleteFiveToSeven", 1, 5, 3, { 4, 5, 6, 7, 8 }, { 4, 5 } },
+        EditCase { "editorInserts", 2, 11, 2, { 10, 11 }, { 10, 13 } },
+        EditCase { "editorDeletes", 2, 6, -3, { 4, 5, 6, 7, 8 }, { 4, 5 } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BookmarksWindowTest, DeletedLinesKeepOtherMarksInTheEditor)
+{
+    window.setBookmark(editor.path(), 6, 0, 0, 0);
+    window.setBookmark(editor.path(), 9, 0, 0, 0);
+    editor.marks.remove(6); // the editor dropped the line itself
+    window.linesDeleted(editor.path(), 5, 3);
+    EXPECT_TRUE(editor.marks.contains(9)); // not cleared by the deletion
+    EXPECT_TRUE(BookmarksWindow::editorMarks());
+}
+
+TEST_F(BookmarksWindowTest, NumberedBookmarkDroppedTwiceLeavesOneRow)
+{
+    editor.caret = 3;
+    window.dropBookmark3();
+    editor.caret = 12;
+    window.dropBookmark3();
+    ASSERT_EQ(window.items().size(), 1);
+    BookmarkItem *item = window.items().first();
+    EXPECT_EQ(item->number(), -3);
+    EXPECT_EQ(item->line(), 12);
+    EXPECT_FALSE(editor.marks.contains(3));
+    EXPECT_TRUE(editor.marks.contains(12));
+    EXPECT_EQ(window.itemNumbered(-3), item);
+
+    // On a line with an ordinary bookmark it replaces that row.
+    window.setBookmark(editor.path(), 20, 0, 0, 0);
+    editor.caret = 20;
+    window.dropBookmark3();
+    ASSERT_EQ(window.items().size(), 1);
+    EXPECT_EQ(window.items().first()->line(), 20);
+
+    QSignalSpy located(&window, &BookmarksWindow::locateBookmark);
+    window.goToBookmark3();
+    ASSERT_EQ(located.count(), 1);
+    const Bookmark target = located.at(0).at(0).value<Bookmark>();
+    EXPECT_EQ(target.line(), 21);
+    EXPECT_EQ(target.title(), "At '/src/main.c : 21'");
+    window.goToBookmark4(); // not set: nothing
+    EXPECT_EQ(located.count(), 1);
+}
+
+TEST_F(BookmarksWindowTest, SteppingWrapsWithItsMessage)
+{
+    QSignalSpy messages(&window, &BookmarksWindow::message);
+    window.nextBookmark();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), "No bookmarks");
+
+    window.setBookmark(editor.path(), 2, 0, 0, 0);
+    window.setBookmark(editor.path(), 7, 0, 0, 0);
+    QSignalSpy located(&window, &BookmarksWindow::locateBookmark);
+    window.prevBookmark();
+    ASSERT_EQ(located.count(), 1);
+    EXPECT_EQ(located.at(0).at(0).value<Bookmark>().title(), "Search wrapped, now at last bookmark");
+    EXPECT_EQ(window.currentItem()->line(), 7);
+    window.nextBookmark();
+    EXPECT_EQ(located.at(1).at(0).value<Bookmark>().title(), "Search wrapped, now at first bookmark");
+    EXPECT_EQ(window.currentItem()->line(), 2);
+
+    editor.caret = 3;
+    window.nextBookmarkInDocument();
+    EXPECT_EQ(window.currentItem()->line(), 7);
+    editor.caret = 30;
+    window.nextBookmarkInDocument();
+    EXPECT_EQ(located.last().at(0).value<Bookmark>().title(), "Search wrapped, now at first bookmark");
+    editors.current = &other;
+    window.firstBookmarkInDocument();
+    EXPECT_EQ(messages.last().at(0).toString(), "No bookmarks in document");
+}
+
+TEST_F(BookmarksWindowTest, ClearColourLeavesTheRowWithoutAMark)
+{
+    BookmarkItem *item = window.setBookmark(editor.path(), 5, 0, 0, 0);
+    window.listView()->setSelected(item, true);
+    window.setBookmarkFlag("Clear");
+    EXPECT_EQ(item->color(), 0);
+    EXPECT_FALSE(editor.marks.contains(5));
+    EXPECT_EQ(window.items().size(), 1);
+}
+
+TEST_F(BookmarksWindowTest, DeleteAllAsksUnlessForced)
+{
+    window.setBookmark(editor.path(), 1, 0, 0, 0);
+    window.setBookmark(editor.path(), 2, 0, 0, 0);
+    {
+        ScriptedAnswers answers(QStringList { "Cancel" });
+        window.clearAllBookmarks();
+        ASSERT_EQ(answers.headings.size(), 1);
+        EXPECT_EQ(answers.headings.first(), "Delete all bookmarks");
+    }
+    EXPECT_EQ(window.items().size(), 2);
+    window.clearAllBookmarks(true);
+    EXPECT_TRUE(window.items().isEmpty());
+    EXPECT_TRUE(editor.marks.isEmpty());
+}
+
+TEST_F(BookmarksWindowTest, DefaultFillFollowsTheOption)
+{
+    window.setDefaultBookmarkFill("Green");
+    EXPECT_EQ(fillOption.value(), "Green");
+    EXPECT_EQ(window.defaultFill(), PaletteStrip::decode("Green"));
+    EXPECT_FALSE(window.fillButton()->icon().isNull());
+    BookmarkItem *item = window.setBookmark(editor.path(), 1, 0, 0, 0);
+    EXPECT_EQ(item->color(), PaletteStrip::decode("Green"));
+}
+
+TEST_F(BookmarksWindowTest, RowMenuHoldsTheColourStrip)
+{
+    std::unique_ptr<ZorvanPopupMenu> inColumn0(window.createRowMenu(0));
+    EXPECT_NE(inColumn0->findChild<PaletteStrip *>(), nullptr);
+    std::unique_ptr<ZorvanPopupMenu> elsewhere(window.createRowMenu(1));
+    bool hasFlagMenu = false;
+    for (QAction *action : elsewhere->actions())
+        hasFlagMenu |= action->menu() && action->text() == "Fla&g";
+    EXPECT_TRUE(hasFlagMenu);
+}
+
+TEST_F(BookmarksWindowTest, RowsSortByFileThenLine)
+{
+    window.setBookmark(other.path(), 1, 0, 0, 0);
+    window.setBookmark(editor.path(), 9, 0, 0, 0);
+    window.setBookmark(editor.path(), 3, 0, 0, 0);
+    QStringList order;
+    for (BookmarkItem *item : window.items())
+        order << item->text(1);
+    EXPECT_EQ(order, (QStringList { "main.c : 4", "main.c : 10", "other.c : 2" }));
+}
