@@ -444,66 +444,60 @@ void BookmarksWindow::clearAllBookmarks(bool force)
         deleteItem(first);
 }
 
-void BookmarksWindow::nextBookmarkInDocument()
+bool BookmarksWindow::documentRows(BookmarkList &rows, int &caret)
 {
     BookmarkEditor *editor = currentEditor();
     if (!editor)
-        return;
-    const BookmarkList list = bookmarkList(editor->path());
-    if (list.isEmpty()) {
+        return false;
+    rows = bookmarkList(editor->path());
+    caret = editor->caretLine();
+    if (rows.isEmpty())
         emit message(tr("No bookmarks in document"));
+    return !rows.isEmpty();
+}
+
+void BookmarksWindow::nextBookmarkInDocument()
+{
+    BookmarkList rows;
+    int caret = 0;
+    if (!documentRows(rows, caret))
         return;
-    }
-    const int caret = editor->caretLine();
-    const auto it = std::find_if(
-        list.cbegin(), list.cend(), [caret](const BookmarkItem *item) { return item->line() > caret; });
-    if (it != list.cend())
+    const auto it = std::find_if(rows.cbegin(), rows.cend(),
+        [caret](const BookmarkItem *item) { return item->line() > caret; });
+    if (it != rows.cend())
         goToBookmark(*it, QString());
     else
-        goToBookmark(list.first(), tr("Search wrapped, now at first bookmark"));
+        goToBookmark(rows.first(), tr("Search wrapped, now at first bookmark"));
 }
 
 void BookmarksWindow::prevBookmarkInDocument()
 {
-    BookmarkEditor *editor = currentEditor();
-    if (!editor)
+    BookmarkList rows;
+    int caret = 0;
+    if (!documentRows(rows, caret))
         return;
-    const BookmarkList list = bookmarkList(editor->path());
-    if (list.isEmpty()) {
-        emit message(tr("No bookmarks in document"));
-        return;
-    }
-    const int caret = editor->caretLine();
-    const auto it = std::find_if(list.crbegin(), list.crend(),
+    const auto it = std::find_if(rows.crbegin(), rows.crend(),
         [caret](const BookmarkItem *item) { return item->line() < caret; });
-    if (it != list.crend())
+    if (it != rows.crend())
         goToBookmark(*it, QString());
     else
-        goToBookmark(list.last(), tr("Search wrapped, now at last bookmark"));
+        goToBookmark(rows.last(), tr("Search wrapped, now at last bookmark"));
 }
 
 void BookmarksWindow::firstBookmarkInDocument()
 {
-    BookmarkEditor *editor = currentEditor();
-    if (!editor)
-        return;
-    const BookmarkList list = bookmarkList(editor->path());
-    if (list.isEmpty())
-        emit message(tr("No bookmarks in document"));
-    else
-        goToBookmark(list.first(), QString());
+    BookmarkList rows;
+    int caret = 0;
+    if (documentRows(rows, caret))
+        goToBookmark(rows.first(), QString());
 }
 
 void BookmarksWindow::lastBookmarkInDocument()
 {
-    BookmarkEditor *editor = currentEditor();
-    if (!editor)
-        return;
-    const BookmarkList list = bookmarkList(editor->path());
-    if (list.isEmpty())
-        emit message(tr("No bookmarks in document"));
-    else
-        goToBookmark(list.last(), QString());
+    BookmarkList rows;
+    int caret = 0;
+    if (documentRows(rows, caret))
+        goToBookmark(rows.last(), QString());
 }
 
 void BookmarksWindow::clearAllBookmarksInDocument()

@@ -175,6 +175,9 @@ public slots:
 private:
     void dropBookmark(int n);
     void goToNumbered(int n);
+    // The rows of the current editor's file and its caret line; false
+    // without an editor, or without rows (said in a message).
+    bool documentRows(BookmarkList &rows, int &caret);
     BookmarkItem *firstItem() const;
     BookmarkItem *lastItem() const;
     // Deletes the rows of the file on lines first .. last (editor marks

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <climits>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -111,27 +111,6 @@ int compareColumn(int key, const Bookmark &a, const Bookmark &b)
     }
 }
 
-bool ascendingKey(int key)
-{
-    switch (key) {
-    case 1:
-    case 5:
-    case 9:
-    case 11:
-    case 15:
-    case 16:
-    case 17:
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 25:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool containsPackage(const QString &packages, const QString &package)
 {
     if (packages.isEmpty())
@@ -155,8 +134,10 @@ bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const Histo
         if (key == 0)
             continue;
         const int result = compareColumn(key, left, right);
+        // Descending keys put the greater value first; the shared rule
+        // turns that round for the ascending ones.
         if (result != 0)
-            return ascendingKey(key) ? result < 0 : result > 0;
+            return sortKeyDescending(key, result > 0);
     }
     return false;
 }
@@ -416,37 +397,43 @@ void HistoryManager::clear()
     notifyChanged();
 }
 
-void HistoryManager::setCategory(Bookmark &entry, const QString &category)
+void HistoryManager::updateStored(Bookmark &entry, const std::function<bool(Bookmark &)> &change)
 {
     if (!m_recording)
         return;
     Bookmark *stored = find(entry);
-    if (stored && stored->category() != category) {
-        stored->setCategory(category);
+    if (stored && change(*stored))
         notifyChanged();
-    }
+}
+
+void HistoryManager::setCategory(Bookmark &entry, const QString &category)
+{
+    updateStored(entry, [&](Bookmark &stored) {
+        if (stored.category() == category)
+            return false;
+        stored.setCategory(category);
+        return true;
+    });
 }
 
 void HistoryManager::setRating(Bookmark &entry, int rating)
 {
-    if (!m_recording)
-        return;
-    Bookmark *stored = find(entry);
-    if (stored && stored->rating() != rating) {
-        stored->setRating(rating);
-        notifyChanged();
-    }
+    updateStored(entry, [&](Bookmark &stored) {
+        if (stored.rating() == rating)
+            return false;
+        stored.setRating(rating);
+        return true;
+    });
 }
 
 void HistoryManager::setPinned(Bookmark &entry, bool pinned)
 {
-    if (!m_recording)
-        return;
-    Bookmark *stored = find(entry);
-    if (stored && stored->isPinned() != pinned) {
-        stored->setPinned(pinned);
-        notifyChanged();
-    }
+    updateStored(entry, [&](Bookmark &stored) {
+        if (stored.isPinned() == pinned)
+            return false;
+        stored.setPinned(pinned);
+        return true;
+    });
 }
 
 bool HistoryManager::isPinned(Bookmark &entry)
@@ -478,23 +465,26 @@ QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCoun
 
 Bookmark HistoryManager::bookmarkBefore(const Bookmark &entry) const
 {
-    // Every entry counts, not only the first page of a listing, so that
-    // stepping back reaches every waypoint however many there are.
-    const Bookmark *best = nullptr;
-    for (const Bookmark &candidate : m_entries) {
-        if (candidate.serialNumber() < entry.serialNumber()
-            && (!best || candidate.serialNumber() > best->serialNumber()))
-            best = &candidate;
-    }
-    return best ? *best : Bookmark();
+    return neighbour(entry, false);
 }
 
 Bookmark HistoryManager::bookmarkAfter(const Bookmark &entry) const
 {
+    return neighbour(entry, true);
+}
+
+Bookmark HistoryManager::neighbour(const Bookmark &entry, bool after) const
+{
+    // Every entry counts, not only the first page of a listing, so that
+    // stepping reaches every waypoint however many there are.
+    const int serial = entry.serialNumber();
     const Bookmark *best = nullptr;
     for (const Bookmark &candidate : m_entries) {
-        if (candidate.serialNumber() > entry.serialNumber()
-            && (!best || candidate.serialNumber() < best->serialNumber()))
+        const int number = candidate.serialNumber();
+        const bool beyond = after ? number > serial : number < serial;
+        const bool closer = !best
+            || (after ? number < best->serialNumber() : number > best->serialNumber());
+        if (beyond && closer)
             best = &candidate;
     }
     return best ? *best : Bookmark();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class EnvironmentPropertyValue;
@@ -103,6 +104,10 @@ private:
     void insert(const Bookmark &entry);
     Entries::iterator erase(Entries::iterator it);
     Bookmark *find(Bookmark &entry);
+    // While recording: applies the change to the stored entry of the
+    // record's identifier and announces it when it changed something.
+    void updateStored(Bookmark &entry, const std::function<bool(Bookmark &)> &change);
+    Bookmark neighbour(const Bookmark &entry, bool after) const;
     // The identifiers of the entries with that address, in no order.
     QList<QUuid> withAddress(const QString &url) const { return m_byAddress.value(url); }
 
