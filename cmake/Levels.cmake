@@ -31,9 +31,7 @@ function(zorvan_add_level name)
         file(WRITE ${_placeholder} "// The ${name} level of the library.\n")
     endif()
     add_library(${target} SHARED ${sources} ${_placeholder})
-    # A header added by a later checkout must make moc run again; the Ninja
-    # generator's own dependency file only knows the headers it saw last time.
-    set_property(TARGET ${target} PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
+    zorvan_autogen_follows_sources(${target})
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
     target_include_directories(${target} PUBLIC
