@@ -6,6 +6,7 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qtxsinglewidgetaction.h"
 #include "gui/widgethelpers.h"
+#include "gui/widgetstrip.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/environmentsettings.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QToolButton>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -131,23 +133,20 @@ void BookmarkList::sortByLine()
 // ---- BookmarksWindow ----
 
 BookmarksWindow::BookmarksWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : ZorvanDockWindow(parent, name ? name : "bookmarks-window")
 {
-    setObjectName(QString::fromLatin1(name ? name : "bookmarks-window"));
     setWindowTitle(tr("Bookmarks"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_fillButton = new QToolButton(this);
+    m_fillButton = new QToolButton(dockToolbar());
     m_fillButton->setAutoRaise(true);
     m_fillButton->setToolTip(tr("Default bookmark colour"));
-    layout->addWidget(m_fillButton, 0, Qt::AlignLeft);
+    dockToolbar()->currentRow()->addWidget(m_fillButton);
     m_view = new ZorvanListView(this, "bookmarks-list");
     m_view->addColumn(QString());
     m_view->addColumn(tr("Location"));
     m_view->addColumn(tr("Text"));
     m_view->setAllColumnsShowFocus(true);
     m_view->setSorting(1, true);
-    layout->addWidget(m_view);
+    mainLayout()->addWidget(m_view);
     connect(m_view, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
         qOverload<Q3ListViewItem *>(&BookmarksWindow::goToBookmark));
     connect(m_view, &Q3ListView::returnPressed, this,

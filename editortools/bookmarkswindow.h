@@ -8,6 +8,7 @@
 #include "foundation/bookmark.h"
 #include "foundation/path.h"
 #include "gui/lists/zorvanlistviewitem.h"
+#include "mainwindow/zorvandockwindow.h"
 
 #include <QList>
 #include <QObject>
@@ -81,7 +82,7 @@ public:
     void sortByLine();
 };
 
-class BookmarksWindow : public QWidget
+class BookmarksWindow : public ZorvanDockWindow
 {
     Q_OBJECT
 public:
@@ -170,6 +171,8 @@ public slots:
     // The main window's fileLinesChanged form: a 1-based line and the signed
     // change of the line count.
     void editorLinesChanged(const Path &path, int line, int delta);
+    // Follows the default fill (the dock window follows its own options
+    // through its own connection).
     void settingChanged(const QString &key);
 
 private:

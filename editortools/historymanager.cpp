@@ -7,10 +7,12 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -247,8 +249,17 @@ void HistoryManager::notifyChanged()
 
 QUuid HistoryManager::ensureUuid(Bookmark &entry) const
 {
-    if (!entry.hasUuid())
-        entry.setUuid(QUuid::createUuid());
+    // A random (version 4) identifier from the process's generator, which
+    // the system seeds once: asking the system for every one of thousands
+    // of loaded entries would dominate loading.
+    if (!entry.hasUuid()) {
+        std::array<quint32, 4> words;
+        QRandomGenerator::global()->fillRange(words.data(), words.size());
+        QByteArray bytes(reinterpret_cast<const char *>(words.data()), 16);
+        bytes[6] = char((bytes[6] & 0x0f) | 0x40);
+        bytes[8] = char((bytes[8] & 0x3f) | 0x80);
+        entry.setUuid(QUuid::fromRfc4122(bytes));
+    }
     return entry.uuid();
 }
 

@@ -1,6 +1,5 @@
 #include "foundation/bookmark.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -94,12 +93,17 @@ bool sortKeyDescending(int sortKey, bool ascendingResult)
 
 QString normalisedAddress(const QString &address)
 {
-    static const QRegularExpression protocol(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch match = protocol.match(address);
-    // One letter before the colon is a drive, not a protocol.
-    if (!match.hasMatch() || match.capturedLength(1) == 1)
+    // A protocol is a letter, then letters, digits, "+", "-" or ".", then a
+    // colon; one letter before the colon is a drive.
+    const qsizetype colon = address.indexOf(u':');
+    if (colon < 2 || !address.at(0).isLetter())
         return address;
-    if (match.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = address.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'+' && c != u'-' && c != u'.')
+            return address;
+    }
+    if (QStringView(address).left(colon).compare(u"file", Qt::CaseInsensitive) != 0)
         return address;
     const QUrl url(address);
     return url.isValid() ? url.toLocalFile() : address;
