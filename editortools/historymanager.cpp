@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -333,13 +332,7 @@ void HistoryManager::addUrl(const QString &title, const QString &url, const QStr
     setCategory(record, category);
     setRating(record, rating);
     setPinned(record, pinned);
-    if (!m_recording)
-        return;
-    Bookmark *stored = find(record);
-    if (stored && stored->packages() != packages) {
-        stored->setPackages(packages);
-        notifyChanged();
-    }
+    updateStored(record, packages, &Bookmark::packages, &Bookmark::setPackages);
 }
 
 void HistoryManager::storeEntry(Bookmark &entry)
@@ -408,43 +401,31 @@ void HistoryManager::clear()
     notifyChanged();
 }
 
-void HistoryManager::updateStored(Bookmark &entry, const std::function<bool(Bookmark &)> &change)
+template<typename Value, typename Getter, typename Setter>
+void HistoryManager::updateStored(Bookmark &entry, const Value &value, Getter get, Setter set)
 {
     if (!m_recording)
         return;
     Bookmark *stored = find(entry);
-    if (stored && change(*stored))
+    if (stored && (stored->*get)() != value) {
+        (stored->*set)(value);
         notifyChanged();
+    }
 }
 
 void HistoryManager::setCategory(Bookmark &entry, const QString &category)
 {
-    updateStored(entry, [&](Bookmark &stored) {
-        if (stored.category() == category)
-            return false;
-        stored.setCategory(category);
-        return true;
-    });
+    updateStored(entry, category, &Bookmark::category, &Bookmark::setCategory);
 }
 
 void HistoryManager::setRating(Bookmark &entry, int rating)
 {
-    updateStored(entry, [&](Bookmark &stored) {
-        if (stored.rating() == rating)
-            return false;
-        stored.setRating(rating);
-        return true;
-    });
+    updateStored(entry, rating, &Bookmark::rating, &Bookmark::setRating);
 }
 
 void HistoryManager::setPinned(Bookmark &entry, bool pinned)
 {
-    updateStored(entry, [&](Bookmark &stored) {
-        if (stored.isPinned() == pinned)
-            return false;
-        stored.setPinned(pinned);
-        return true;
-    });
+    updateStored(entry, pinned, &Bookmark::isPinned, &Bookmark::setPinned);
 }
 
 bool HistoryManager::isPinned(Bookmark &entry)

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 
 class EnvironmentPropertyValue;
@@ -104,9 +103,10 @@ private:
     void insert(const Bookmark &entry);
     Entries::iterator erase(Entries::iterator it);
     Bookmark *find(Bookmark &entry);
-    // While recording: applies the change to the stored entry of the
-    // record's identifier and announces it when it changed something.
-    void updateStored(Bookmark &entry, const std::function<bool(Bookmark &)> &change);
+    // While recording: sets the field of the stored entry with the record's
+    // identifier and announces it when the value differs.
+    template<typename Value, typename Getter, typename Setter>
+    void updateStored(Bookmark &entry, const Value &value, Getter get, Setter set);
     Bookmark neighbour(const Bookmark &entry, bool after) const;
     // The identifiers of the entries with that address, in no order.
     QList<QUuid> withAddress(const QString &url) const { return m_byAddress.value(url); }

@@ -1,5 +1,7 @@
 #include "foundation/bookmark.h"
 
+#include "common/bookmarkstreamsupport.h"
+
 #include <QDataStream>
 #include <gtest/gtest.h>
 
@@ -31,14 +33,6 @@ Bookmark fullRecord()
     return record;
 }
 
-QByteArray written(const Bookmark &record)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    record.write(stream);
-    return bytes;
-}
-
 } // namespace
 
 TEST(BookmarkStream, HandWrittenFirstVersionEntryReads)
@@ -66,7 +60,7 @@ TEST(BookmarkStream, WrittenDateTimesTakeNineBytes)
 {
     Bookmark record;
     record.setLastVisited(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
-    const QByteArray bytes = written(record);
+    const QByteArray bytes = testsupport::writtenEntry(record);
     // Empty address and title, then the visit count and the date-time.
     EXPECT_EQ(bytes.mid(8, 4 + 9).toHex(), "00000000002584e300a8888e02");
 }
@@ -74,7 +68,7 @@ TEST(BookmarkStream, WrittenDateTimesTakeNineBytes)
 TEST(BookmarkStream, EveryStoredFieldComesBack)
 {
     const Bookmark source = fullRecord();
-    const QByteArray bytes = written(source);
+    const QByteArray bytes = testsupport::writtenEntry(source);
     QDataStream stream(bytes);
     Bookmark copy;
     ASSERT_TRUE(copy.read(stream, 9999));
@@ -105,7 +99,7 @@ TEST(BookmarkStream, EveryStoredFieldComesBack)
 TEST(BookmarkStream, EmptyCategoryIsStoredAsUncategorized)
 {
     Bookmark source(QStringLiteral("/x.c"));
-    QDataStream stream(written(source));
+    QDataStream stream(testsupport::writtenEntry(source));
     Bookmark copy;
     ASSERT_TRUE(copy.read(stream, 10));
     EXPECT_EQ(copy.category(), "Uncategorized");
@@ -129,7 +123,7 @@ class ReadVersion : public ::testing::TestWithParam<VersionCase> {};
 TEST_P(ReadVersion, StopsAfterTheVersionsFields)
 {
     const VersionCase &c = GetParam();
-    const QByteArray bytes = written(fullRecord());
+    const QByteArray bytes = testsupport::writtenEntry(fullRecord());
     QDataStream stream(bytes);
     Bookmark copy;
     ASSERT_TRUE(copy.read(stream, c.version));
@@ -162,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Bookmark, ReadVersion,
 
 TEST(BookmarkStream, DataCutInsideAnEntryIsReported)
 {
-    const QByteArray bytes = written(fullRecord());
+    const QByteArray bytes = testsupport::writtenEntry(fullRecord());
     for (const int cut : { 3, 20, int(bytes.size()) - 2 }) {
         QDataStream stream(bytes.left(cut));
         Bookmark copy;

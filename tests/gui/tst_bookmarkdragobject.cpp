@@ -1,5 +1,7 @@
 #include "gui/bookmarkdragobject.h"
 
+#include "common/bookmarkstreamsupport.h"
+
 #include <QDataStream>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -16,14 +18,6 @@ Bookmark sample()
     return record;
 }
 
-QByteArray written(const Bookmark &record)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    record.write(stream);
-    return bytes;
-}
-
 } // namespace
 
 TEST(BookmarkDragObject, BookmarkTypeComesFirstAndCarriesTheEntry)
@@ -35,9 +29,9 @@ TEST(BookmarkDragObject, BookmarkTypeComesFirstAndCarriesTheEntry)
     EXPECT_TRUE(data.formats().contains("text/uri-list"));
     EXPECT_TRUE(data.hasFormat("x-dravell/dravell-bookmark-item"));
     EXPECT_FALSE(data.hasFormat("X-DRAVELL/dravell-bookmark-item"));
-    EXPECT_EQ(data.encodedData(BookmarkDragObject::bookmarkType()), written(record));
+    EXPECT_EQ(data.encodedData(BookmarkDragObject::bookmarkType()), testsupport::writtenEntry(record));
     // What a drop target reads through QMimeData is the same.
-    EXPECT_EQ(data.data(BookmarkDragObject::bookmarkType()), written(record));
+    EXPECT_EQ(data.data(BookmarkDragObject::bookmarkType()), testsupport::writtenEntry(record));
 
     Bookmark dropped;
     ASSERT_TRUE(BookmarkDragObject::decode(&data, dropped));
