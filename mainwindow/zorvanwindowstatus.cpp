@@ -4,6 +4,8 @@
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/environmentsettings.h"
+#include "mainwindow/fluentpanel.h"
+#include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "project/propertyvalue.h"
 
@@ -129,6 +131,11 @@ void ZorvanWindow::settingChanged(const QString &key)
     if (!statusBarKey.isEmpty() && key == statusBarKey)
         m_statusBar->setVisible(
             optionFlag(environmentOption(&EnvironmentSettings::statusBarShown), true));
+    const QString ribbonKey = optionName(environmentOption(&EnvironmentSettings::ribbonShown));
+    if (!ribbonKey.isEmpty() && key == ribbonKey) {
+        if (FluentRibbon *ribbon = GUIBuilder::ribbon())
+            ribbon->setVisible(optionFlag(environmentOption(&EnvironmentSettings::ribbonShown), false));
+    }
 }
 
 void ZorvanWindow::showStatusBarMenu(const QPoint &)

@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QFile>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
@@ -521,4 +522,31 @@ TEST(GUIBuilderActions, FluentActionGetsAPanelButton)
     EXPECT_EQ(runs.count(), 1);
     fluent->setEnabled(false);
     EXPECT_FALSE(button->isEnabled());
+}
+
+TEST(GUIBuilderProperties, ChoicesUnderATitleAndTheLongTextOnHover)
+{
+    TestHostWindow window;
+    Options options(window);
+    PropertyClass unitsClass(QStringLiteral("Environment/Test/Units"), QString(), QString(),
+                             QStringLiteral("Units"), QStringLiteral("How sizes are shown"),
+                             QStringLiteral("Decimal"), PropertyClass::Enumeration);
+    unitsClass.setEnumerates({ QStringLiteral("Decimal"), QStringLiteral("Binary") });
+    EnvironmentPropertyValue units(&unitsClass, 1);
+    window.settings.addPropertyValue(QStringLiteral("Test"), &units);
+    ASSERT_TRUE(window.builder.setDescription(
+            document("<property key=\"Environment/Test/Units\" title=\"Size Units\"/>"
+                     "<property key=\"Environment/Test/Flag\"/>")));
+    ZorvanPopupMenu menu;
+    window.builder.populate(&menu, QStringLiteral("Test"));
+    const QList<QAction *> items = menu.actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(menu.findChild<MenuTitle *>());
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Decimal"));
+    EXPECT_TRUE(items[1]->isChecked());
+    items[2]->trigger();
+    EXPECT_EQ(units.value(), QStringLiteral("Binary"));
+
+    emit menu.highlighted(menu.idForAction(items[3]));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Shows the flag"));
 }

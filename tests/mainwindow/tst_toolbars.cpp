@@ -246,3 +246,21 @@ TEST(Toolbars, ShownByHandWritesOnlyTheCurrentPerspective)
                 << write.first().toString().toStdString();
     EXPECT_TRUE(debugShown->toBool());
 }
+
+TEST(Toolbars, RibbonFollowsItsOption)
+{
+    TestHostWindow window;
+    EnvironmentPropertyValue *shown = window.addOption(
+            &EnvironmentSettings::ribbonShown, QStringLiteral("Environment/Main Window/Ribbon"),
+            PropertyClass::Boolean, QStringLiteral("No"));
+    FluentRibbon ribbon(&window);
+    GUIBuilder::setRibbon(&ribbon);
+    window.show();
+    window.toggleRibbon();
+    EXPECT_TRUE(shown->toBool());
+    EXPECT_FALSE(ribbon.isHidden());
+    window.toggleRibbon();
+    EXPECT_FALSE(shown->toBool());
+    EXPECT_TRUE(ribbon.isHidden());
+    GUIBuilder::setRibbon(nullptr);
+}
