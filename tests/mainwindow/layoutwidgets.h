@@ -7,6 +7,7 @@
 #include "mainwindow/zorvandockwindow.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 class TestEdit : public QWidget, public Edit
@@ -94,3 +95,12 @@ struct LayoutHost : TestHostWindow
     WindowGroup *bottom;
     WindowGroup *edit;
 };
+
+// The windows' captions, in order.
+inline QStringList captions(const QList<QWidget *> &windows)
+{
+    QStringList result;
+    for (QWidget *window : windows)
+        result << window->windowTitle();
+    return result;
+}

@@ -291,10 +291,7 @@ TEST(GUIBuilderPanels, BigButtonThenAGroupOfTwoSmallOnes)
             "<stack><group><item name=\"FileSave\" label=\"yes\"/><item name=\"FileClose\" label=\"yes\"/>"
             "</group></stack></panel>")));
     FluentRibbon ribbon;
-    GUIBuilder::setRibbon(&ribbon);
-    QWidget holder;
-    window.builder.populate(&holder, QStringLiteral("Test"));
-    GUIBuilder::setRibbon(nullptr);
+    window.populateRibbon(&ribbon, QStringLiteral("Test"));
     auto *panel = ribbon.findChild<FluentPanel *>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->captionLabel()->text(), QStringLiteral("Files"));
@@ -510,10 +507,7 @@ TEST(GUIBuilderActions, FluentActionGetsAPanelButton)
     GUIBuilder::registerObject(fluent);
     ASSERT_TRUE(window.builder.setDescription(document("<panel caption=\"Build\"><item name=\"BuildFluent\"/></panel>")));
     FluentRibbon ribbon;
-    GUIBuilder::setRibbon(&ribbon);
-    QWidget holder;
-    window.builder.populate(&holder, QStringLiteral("Test"));
-    GUIBuilder::setRibbon(nullptr);
+    window.populateRibbon(&ribbon, QStringLiteral("Test"));
     auto *button = ribbon.findChild<FluentToolButton *>();
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QStringLiteral("Build"));

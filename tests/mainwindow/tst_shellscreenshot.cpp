@@ -116,10 +116,7 @@ TEST(ShellScreenshot, MenuBarToolbarsRibbonAndWindowsWindow)
     auto *ribbon = new FluentRibbon(ribbonBar, "Ribbon");
     ribbonBar->addWidget(ribbon);
     window.addToolBar(ribbonBar);
-    GUIBuilder::setRibbon(ribbon);
-    QWidget holder;
-    window.builder.populate(&holder, QStringLiteral("Ribbon"));
-    GUIBuilder::setRibbon(nullptr);
+    window.populateRibbon(ribbon, QStringLiteral("Ribbon"));
 
     auto *windows = new WindowsWindow(&window);
     window.setWindowsWindow(windows);

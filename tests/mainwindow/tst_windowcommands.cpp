@@ -46,20 +46,9 @@ public:
     int size = -1;
 };
 
-// A main window with a left, a right and an edit group, and the open
-// editors it reports in order.
-struct CommandHost : TestHostWindow
+// The layout host with the open editors it reports in order.
+struct CommandHost : LayoutHost
 {
-    CommandHost()
-    {
-        left = new WindowGroup(this, "LeftGroup");
-        right = new WindowGroup(this, "RightGroup");
-        edit = new WindowGroup(this, "EditGroup");
-        addWindowGroup(left, Qt::LeftDockWidgetArea);
-        addWindowGroup(right, Qt::RightDockWidgetArea);
-        addWindowGroup(edit);
-        resize(800, 500);
-    }
     QList<QWidget *> editorOrder() override { return editors; }
     QWidget *currentEditor() override { return current; }
     ClosableEdit *open(const QString &path)
@@ -76,20 +65,9 @@ struct CommandHost : TestHostWindow
         group->addWidget(window, state);
         return window;
     }
-    WindowGroup *left;
-    WindowGroup *right;
-    WindowGroup *edit;
     QList<QWidget *> editors;
     QWidget *current = nullptr;
 };
-
-QStringList captions(const QList<QWidget *> &windows)
-{
-    QStringList result;
-    for (QWidget *window : windows)
-        result << window->windowTitle();
-    return result;
-}
 
 } // namespace
 
@@ -111,7 +89,7 @@ TEST(WindowCommands, ReverseLayoutMirrorsLeftAndRight)
     EXPECT_EQ(host.windowGroupOf(hidden), host.right);
     EXPECT_EQ(host.windowGroupOf(c), host.left);
     EXPECT_EQ(host.windowGroupOf(editor), host.edit);
-    EXPECT_EQ(captions(host.right->shownWindows()).size(), 2);
+    EXPECT_EQ(host.right->shownWindows().size(), 2);
     EXPECT_TRUE(host.right->shownWindows().contains(a));
     EXPECT_TRUE(host.right->shownWindows().contains(b));
     EXPECT_FALSE(host.right->shownWindows().contains(hidden));

@@ -34,14 +34,6 @@ struct GroupHost : TestHostWindow
     WindowGroup *group;
 };
 
-QStringList captions(const QList<QWidget *> &windows)
-{
-    QStringList result;
-    for (QWidget *window : windows)
-        result << window->windowTitle();
-    return result;
-}
-
 } // namespace
 
 TEST(WindowGroup, HidingTheCurrentWindowFallsBackToTheOneBefore)

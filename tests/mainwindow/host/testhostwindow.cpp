@@ -59,3 +59,12 @@ bool TestHostWindow::loadTestDescription(const QString &path)
         addNamedAction(name);
     return builder.loadDescription(path);
 }
+
+void TestHostWindow::populateRibbon(FluentRibbon *ribbon, const QString &definition)
+{
+    // Panels go into the published ribbon, whatever container is filled.
+    GUIBuilder::setRibbon(ribbon);
+    QWidget holder;
+    builder.populate(&holder, definition);
+    GUIBuilder::setRibbon(nullptr);
+}

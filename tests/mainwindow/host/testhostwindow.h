@@ -16,6 +16,7 @@
 
 class EnvironmentPropertyValue;
 class PropertyClass;
+class FluentRibbon;
 class SettingsFile;
 class ZorvanAction;
 
@@ -40,6 +41,8 @@ public:
     // The GUI description of the main-window tests (data/guidescription.xml),
     // with the actions and the option its entries name.
     bool loadTestDescription(const QString &path);
+    // Fills the ribbon from the definition, as the window does with its own.
+    void populateRibbon(FluentRibbon *ribbon, const QString &definition);
 
     GUIBuilder builder;
     EnvironmentSettings settings;
