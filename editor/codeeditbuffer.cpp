@@ -74,11 +74,16 @@ std::pair<int, int> fenwickFind(const std::vector<int> &tree, int n)
     int step = 1;
     while (step * 2 <= size)
         step *= 2;
+    // Which way each level goes is data, not a pattern a branch predictor
+    // learns: choosing by arithmetic keeps a deep index from costing a
+    // mispredicted jump per level.
+    const int *nodes = tree.data();
     for (; step > 0; step /= 2) {
-        if (pos + step <= size && tree[pos + step] <= n) {
-            pos += step;
-            n -= tree[pos];
-        }
+        const int next = pos + step;
+        const int value = nodes[std::min(next, size)];
+        const int take = -int((next <= size) & (value <= n));
+        pos += step & take;
+        n -= value & take;
     }
     return {pos, n};
 }
@@ -132,6 +137,7 @@ void CodeEditBuffer::updateUp(Block *b) const
     fenwickAdd(m_dirtyTree, b->index, b->dirty - b->indexedDirty);
     b->indexedLines = b->size();
     b->indexedDirty = b->dirty;
+    m_blockLines[b->index] = b->lines.data();
     int node = m_leafBase + b->index;
     m_longestTree[node] = b->longest;
     for (node /= 2; node > 0; node /= 2)
@@ -146,6 +152,7 @@ void CodeEditBuffer::rebuildIndex()
     const int count = int(m_blocks.size());
     m_lineTree.assign(count + 1, 0);
     m_dirtyTree.assign(count + 1, 0);
+    m_blockLines.resize(count);
     m_leafBase = 1;
     while (m_leafBase < std::max(count, 1))
         m_leafBase *= 2;
@@ -153,6 +160,7 @@ void CodeEditBuffer::rebuildIndex()
     for (int i = 0; i < count; ++i) {
         Block *b = m_blocks[i];
         b->index = i;
+        m_blockLines[i] = b->lines.data();
         b->indexedLines = b->size();
         b->indexedDirty = b->dirty;
         m_lineTree[i + 1] += b->size();
@@ -188,11 +196,12 @@ CodeEditBuffer::Place CodeEditBuffer::locate(int n) const
     const Block *last = m_blocks.back();
     if (n >= m_lineCount - last->size()) {
         // Appending and the end of the file reach the last block often.
-        place = {m_blocks.back(), n - (m_lineCount - last->size())};
+        const int offset = n - (m_lineCount - last->size());
+        place = {m_blocks.back(), offset, m_blockLines.back() + offset};
     } else {
         syncIndex();
         const auto [blockIndex, offset] = fenwickFind(m_lineTree, n);
-        place = {m_blocks[blockIndex], offset};
+        place = {m_blocks[blockIndex], offset, m_blockLines[blockIndex] + offset};
     }
     m_lastLine = n;
     m_lastPlace = place;
@@ -230,10 +239,12 @@ void CodeEditBuffer::append(const QString &text)
                                  - fenwickPrefix(m_lineTree, i - lowBit(i)));
             m_dirtyTree.push_back(fenwickPrefix(m_dirtyTree, i - 1)
                                   - fenwickPrefix(m_dirtyTree, i - lowBit(i)));
+            m_blockLines.push_back(nullptr);
         }
     }
     Block *last = m_blocks.back();
     last->lines.emplace_back(text);
+    m_blockLines.back() = last->lines.data();
     last->longest = std::max(last->longest, int(text.size()));
     ++last->dirty;
     last->firstDirty = std::min(last->firstDirty, last->size() - 1);
@@ -261,8 +272,7 @@ QString CodeEditBuffer::lineText(int n) const
 
 const CodeEditLine *CodeEditBuffer::lineAt(int n) const
 {
-    const Place p = locate(n);
-    return p.block ? &p.block->lines[p.index] : nullptr;
+    return locate(n).line;
 }
 
 CodeEditLine *CodeEditBuffer::getLine(int n)
@@ -276,7 +286,7 @@ CodeEditLine *CodeEditBuffer::getLine(int n)
     m_cursor = n;
     m_cursorPlace = p;
     m_cursorGeneration = m_generation;
-    return &p.block->lines[p.index];
+    return p.line;
 }
 
 CodeEditLine *CodeEditBuffer::getFirstLine()
@@ -297,7 +307,8 @@ CodeEditLine *CodeEditBuffer::getNextLine()
             p.block = nextBlock(p.block);
             p.index = 0;
         }
-        return &p.block->lines[p.index];
+        p.line = &p.block->lines[p.index];
+        return p.line;
     }
     return getLine(m_cursor);
 }

@@ -83,6 +83,8 @@ private:
     {
         Block *block = nullptr;
         int index = 0;
+        // The record itself, found without reading the block.
+        CodeEditLine *line = nullptr;
     };
 
     void syncIndex() const;
@@ -108,6 +110,9 @@ private:
     // line and dirty counts and a max tree of line lengths, all in flat
     // arrays, so that finding a line touches a few cache lines.
     std::vector<Block *> m_blocks;
+    // Each block's first line record, beside the block list, so that reaching
+    // line n reads the record and not the block's own header first.
+    mutable std::vector<CodeEditLine *> m_blockLines;
     mutable std::vector<int> m_lineTree;
     mutable std::vector<int> m_dirtyTree;
     mutable std::vector<int> m_longestTree;
