@@ -14,6 +14,10 @@ struct CodeEditBuffer::Block
 {
     std::vector<CodeEditLine> lines;
     int longest = 0;
+    // How many lines have the longest length: shortening one of several
+    // leaves the longest as it is, so the block is read again only when the
+    // last of them gets shorter or goes.
+    int longestCount = 0;
     int dirty = 0;
     // No line before this index is dirty, so the search for the first dirty
     // line need not read the clean records ahead of it.
@@ -24,14 +28,31 @@ struct CodeEditBuffer::Block
 
     int size() const { return int(lines.size()); }
 
+    void addLength(int length)
+    {
+        if (length > longest) {
+            longest = length;
+            longestCount = 1;
+        } else if (length == longest) {
+            ++longestCount;
+        }
+    }
+    // Whether the longest length is still known after a line of that length
+    // shortened or went; when not, the caller recounts.
+    bool dropLength(int length)
+    {
+        return length != longest || --longestCount > 0;
+    }
+
     void recount()
     {
         longest = 0;
+        longestCount = 0;
         dirty = 0;
         firstDirty = size();
         for (int i = 0; i < size(); ++i) {
             const CodeEditLine &l = lines[i];
-            longest = std::max(longest, int(l.m_text.size()));
+            addLength(int(l.m_text.size()));
             if (l.m_dirty) {
                 ++dirty;
                 firstDirty = std::min(firstDirty, i);
@@ -245,7 +266,7 @@ void CodeEditBuffer::append(const QString &text)
     Block *last = m_blocks.back();
     last->lines.emplace_back(text);
     m_blockLines.back() = last->lines.data();
-    last->longest = std::max(last->longest, int(text.size()));
+    last->addLength(int(text.size()));
     ++last->dirty;
     last->firstDirty = std::min(last->firstDirty, last->size() - 1);
     m_lastPending = true;
@@ -331,10 +352,12 @@ void CodeEditBuffer::setLineText(Place place, QString text)
     const int newLength = int(text.size());
     line.m_text = std::move(text);
     markDirty(place);
-    if (newLength >= b->longest)
-        b->longest = newLength;
-    else if (oldLength == b->longest)
-        b->recount();
+    if (newLength != oldLength) {
+        const bool known = b->dropLength(oldLength);
+        b->addLength(newLength);
+        if (!known && newLength < b->longest)
+            b->recount();
+    }
     updateUp(b);
 }
 
@@ -415,7 +438,7 @@ void CodeEditBuffer::insertLinesAfter(Place place, std::vector<CodeEditLine> &&l
 {
     Block *b = place.block;
     for (const CodeEditLine &l : lines)
-        b->longest = std::max(b->longest, int(l.m_text.size()));
+        b->addLength(int(l.m_text.size()));
     b->dirty += int(lines.size());
     b->firstDirty = std::min(b->firstDirty, place.index + 1);
     b->lines.insert(b->lines.begin() + place.index + 1, std::make_move_iterator(lines.begin()),
@@ -441,7 +464,7 @@ void CodeEditBuffer::removeLines(int from, int to)
         const auto end = b->lines.begin() + last.index + 1;
         for (auto it = begin; it != end; ++it) {
             b->dirty -= it->m_dirty ? 1 : 0;
-            recount = recount || it->m_text.size() == b->longest;
+            recount = !b->dropLength(int(it->m_text.size())) || recount;
         }
         b->lines.erase(begin, end);
         b->firstDirty = std::min(b->firstDirty, first.index);
