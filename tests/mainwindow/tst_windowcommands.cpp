@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -368,6 +369,43 @@ TEST(WindowSelector, ShowsTheWindowUnderConsiderationAndSwitches)
     selector.buttons()[2]->click();
     EXPECT_FALSE(selector.isVisible());
     EXPECT_EQ(host.left->currentWindow(), tool);
+}
+
+TEST(WindowSelector, KeysMoveThroughTheButtonsAndEscapeCloses)
+{
+    CommandHost host;
+    host.show();
+    ClosableEdit *first = host.open("/src/first.c");
+    ClosableEdit *second = host.open("/src/second.h");
+    WindowSelector selector;
+    selector.setWindows({ first, second });
+    selector.show();
+    QTest::keyClick(&selector, Qt::Key_Down);
+    EXPECT_EQ(selector.currentIndex(), 1);
+    EXPECT_EQ(selector.captionLabel()->text(), QStringLiteral("second.h"));
+    QTest::keyClick(&selector, Qt::Key_Down);
+    EXPECT_EQ(selector.currentIndex(), 0); // wraps round
+    QTest::keyClick(&selector, Qt::Key_Up);
+    EXPECT_EQ(selector.currentIndex(), 1);
+    QTest::keyClick(&selector, Qt::Key_Escape);
+    EXPECT_FALSE(selector.isVisible());
+}
+
+TEST(WindowsWindow, SwitchingTheArrangementKeepsOnlyTheCurrentSelected)
+{
+    WindowsHost host;
+    host.show();
+    ClosableEdit *a = host.open("/src/a.c");
+    host.open("/src/b.c");
+    host.current = a;
+    host.windows->refresh();
+    host.windows->listView()->selectAll(true);
+    host.arrangement->setValue(QStringLiteral("1"));
+    EXPECT_EQ(host.windows->selectedWindows(), QList<QWidget *>{ a });
+    EXPECT_FALSE(host.windows->listView()->rootIsDecorated());
+    host.arrangement->setValue(QStringLiteral("0"));
+    EXPECT_TRUE(host.windows->listView()->rootIsDecorated());
+    EXPECT_EQ(host.windows->selectedWindows(), QList<QWidget *>{ a });
 }
 
 #include "tst_windowcommands.moc"
