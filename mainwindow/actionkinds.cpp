@@ -4,6 +4,7 @@
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/widgetstrip.h"
 #include "mainwindow/fluentpanel.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
@@ -413,10 +414,21 @@ void ProxyAction::activated()
         return;
     // Past the code character SLOT() puts first.
     const QByteArray signature = QMetaObject::normalizedSignature(m_command.constData() + 1);
-    QWidget *start = mainWindow ? mainWindow->trackedFocusWidget() : nullptr;
-    if (!start)
-        start = QApplication::focusWidget();
+    QWidget *tracked = mainWindow ? mainWindow->trackedFocusWidget() : nullptr;
+    QWidget *start = tracked ? tracked : QApplication::focusWidget();
     for (QWidget *widget = start; widget; widget = widget->parentWidget())
         if (invokeSlot(widget, signature))
             return;
+    // The current editor, even while the focus is on its group's buttons or
+    // elsewhere: the tracked widget when it is one, else the current window
+    // of the group holding the focus.
+    QWidget *editor = tracked && qobject_cast<Edit *>(tracked) ? tracked : nullptr;
+    if (!editor) {
+        WindowGroup *group = WindowGroup::of(QApplication::focusWidget());
+        QWidget *current = group ? group->currentWindow() : nullptr;
+        if (current && qobject_cast<Edit *>(current))
+            editor = current;
+    }
+    if (editor)
+        invokeSlot(editor, signature);
 }

@@ -8,6 +8,7 @@
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/environmentsettings.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/zorvanaction.h"
@@ -64,6 +65,8 @@ void ZorvanWindow::trackFocus(QWidget *widget)
     if (!ancestor)
         return; // another top-level window
     m_trackedFocus = widget;
+    if (WindowGroup *group = WindowGroup::of(widget))
+        m_lastActiveGroup = group;
     if (!codeEdit || codeEdit == m_currentCodeEdit)
         return;
     if (m_currentCodeEdit)
@@ -72,11 +75,16 @@ void ZorvanWindow::trackFocus(QWidget *widget)
     connect(codeEdit, &QObject::destroyed, this, [this] { emit currentCodeEditChanged(nullptr); });
 }
 
-QWidget *ZorvanWindow::currentCodeEdit(int) const
+QWidget *ZorvanWindow::currentCodeEdit(int mode) const
 {
     if (m_trackedFocus && m_trackedFocus->inherits("CodeEdit"))
         return m_trackedFocus;
-    return m_currentCodeEdit;
+    if (m_currentCodeEdit)
+        return m_currentCodeEdit;
+    const WindowGroup *group = mode == 1 ? qobject_cast<WindowGroup *>(m_lastActiveGroup)
+                                         : WindowGroup::of(QApplication::focusWidget());
+    QWidget *current = group ? group->currentWindow() : nullptr;
+    return current && current->inherits("CodeEdit") ? current : nullptr;
 }
 
 Edit *ZorvanWindow::openFile(const Path &, Edit::ModState)

@@ -146,7 +146,9 @@ public:
     void setTrackedFocusWidget(QWidget *widget) { m_trackedFocus = widget; }
     // The current code editor, as a widget (this level cannot name its
     // type): the tracked focus widget when it is one, else the code editor
-    // that last held the focus; null when neither is.
+    // that last held the focus, else the current window of the group that
+    // holds the application's focus (with mode 1, of the group that last
+    // held the focus) when that is one; null when none is.
     QWidget *currentCodeEdit(int mode = 0) const;
 
     // Not owned; null writes the empty session document.
@@ -402,6 +404,7 @@ private:
     int m_editorChangeCount = 0;
     QPointer<QWidget> m_trackedFocus;
     QPointer<QWidget> m_currentCodeEdit;
+    QPointer<QWidget> m_lastActiveGroup;
     QMetaObject::Connection m_focusConnection;
     QMenu *m_toolbarMenu = nullptr;
     QPointer<QWidget> m_windowsWindow;

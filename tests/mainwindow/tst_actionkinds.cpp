@@ -1,9 +1,12 @@
-#include "standincodeedit.h"
+#include "layoutwidgets.h"
+#include "testcodeedit.h"
 #include "testhostwindow.h"
 
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/widgetstrip.h"
 #include "mainwindow/actionkinds.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanstatusbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +36,20 @@ ZorvanAction *member(QObject *parent, const QString &letter, int key)
     action->setWhatsThis("what " + letter);
     action->setEnabled(false);
     return action;
+}
+
+// Focus is given to a widget of the shown and active window.
+void focusIn(QWidget *widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+}
+
+void activate(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
 struct MultiCase
@@ -117,9 +134,7 @@ TEST(MultiAction, KeyRunsTheMemberOnce)
     auto *bar = window.addToolBar("Build");
     multi->addTo(bar);
     QSignalSpy runs(a, &Q3Action::activated);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    activate(&window);
 
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(runs.count(), 1); // one action serves the key, none is ambiguous
@@ -199,11 +214,8 @@ TEST(ProxyAction, SlotOnlyTheCurrentEditorHasIsReachedWhileFocusIsElsewhere)
     window.setTrackedFocusWidget(editor);
     QWidget elsewhere;
     auto *field = new QLineEdit(&elsewhere);
-    elsewhere.show();
-    QApplication::setActiveWindow(&elsewhere);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-    field->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), field);
+    activate(&elsewhere);
+    focusIn(field);
 
     ProxyAction indent(SLOT(indent()), &window);
     indent.activated();
@@ -219,11 +231,8 @@ TEST(ProxyAction, WalksUpFromTheFocusWidgetToAParentWithTheSlot)
     QWidget top;
     auto *editor = new TestEditor(&top);
     auto *field = new QLineEdit(editor);
-    top.show();
-    QApplication::setActiveWindow(&top);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
-    field->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), field);
+    activate(&top);
+    focusIn(field);
 
     ProxyAction indent(SLOT(indent()), &top);
     indent.activated();
@@ -239,33 +248,75 @@ TEST(ProxyAction, WalksUpFromTheFocusWidgetToAParentWithTheSlot)
     EXPECT_EQ(editor->indents, 1);
 }
 
+namespace {
+
+class ReformatEdit : public TestEdit
+{
+    Q_OBJECT
+public:
+    using TestEdit::TestEdit;
+    int reformats = 0;
+public slots:
+    void reformat() { ++reformats; }
+};
+
+} // namespace
+
+TEST(ProxyAction, ReachesTheCurrentWindowOfTheGroupHoldingTheFocus)
+{
+    LayoutHost window;
+    auto *editor = new ReformatEdit("/src/main.c", &window);
+    editor->setFocusPolicy(Qt::NoFocus);
+    window.edit->addWidget(editor, WindowGroup::Current);
+    activate(&window);
+    focusIn(window.edit->titleButton());
+    ASSERT_EQ(window.trackedFocusWidget(), window.edit->titleButton());
+
+    ProxyAction reformat(SLOT(reformat()), &window);
+    reformat.activated();
+    EXPECT_EQ(editor->reformats, 1);
+}
+
+TEST(ZorvanWindow, CurrentCodeEditorOfTheFocusedOrLastActiveGroup)
+{
+    LayoutHost window;
+    auto *code = new TestCodeEdit(&window);
+    code->setFocusPolicy(Qt::NoFocus); // never focused: only its group knows it
+    window.edit->addWidget(code, WindowGroup::Current);
+    auto *outside = new QLineEdit(&window);
+    window.statusBar()->addWidget(outside);
+    activate(&window);
+
+    focusIn(window.edit->titleButton());
+    EXPECT_EQ(window.currentCodeEdit(0), code);
+    focusIn(outside);
+    EXPECT_EQ(window.currentCodeEdit(0), nullptr);
+    EXPECT_EQ(window.currentCodeEdit(1), code);
+}
+
 TEST(ZorvanWindow, TracksFocusAndTheCurrentCodeEditor)
 {
     TestHostWindow window;
     auto *central = new QWidget(&window);
     window.setCentralWidget(central);
-    auto *codeEdit = new CodeEdit(central);
+    auto *codeEdit = new TestCodeEdit(central);
     auto *inside = new QLineEdit(codeEdit);
     auto *other = new QLineEdit(central);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    activate(&window);
 
-    inside->setFocus();
+    focusIn(inside);
     EXPECT_EQ(window.trackedFocusWidget(), inside);
     EXPECT_EQ(window.currentCodeEdit(), codeEdit); // the last focused code editor
-    codeEdit->setFocus();
+    focusIn(codeEdit);
     EXPECT_EQ(window.currentCodeEdit(), codeEdit); // the tracked widget itself
-    other->setFocus();
+    focusIn(other);
     EXPECT_EQ(window.trackedFocusWidget(), other);
     EXPECT_EQ(window.currentCodeEdit(), codeEdit);
 
     QDialog dialog(&window);
     auto *dialogField = new QLineEdit(&dialog);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    dialogField->setFocus();
+    activate(&dialog);
+    focusIn(dialogField);
     EXPECT_EQ(window.trackedFocusWidget(), other); // a dialog's focus is passing
 
     QList<CodeEdit *> changes;

@@ -1,7 +1,7 @@
 // Renders the main window's menu bar, tool bars, ribbon and windows window
 // offscreen into build/artifacts so that their look can be checked by eye.
 #include "layoutwidgets.h"
-#include "standincodeedit.h"
+#include "testcodeedit.h"
 
 #include "common/testsupport.h"
 #include "gui/lists/zorvanlistview.h"
@@ -34,33 +34,17 @@ QStringList buttonTexts(const QWidget *strip)
     return texts;
 }
 
-// A code editor stand-in that the groups take for an editor.
-class StandInEditor : public CodeEdit, public Edit
+// A code editor of a good size, as the groups and the windows window show it.
+class StandInEditor : public TestCodeEdit
 {
     Q_OBJECT
-    Q_INTERFACES(Edit)
 public:
-    explicit StandInEditor(const QString &path, QWidget *parent)
-        : CodeEdit(parent)
-        , m_path(path)
+    StandInEditor(const QString &path, QWidget *parent)
+        : TestCodeEdit(parent, path)
     {
-        setWindowTitle(path.section(QLatin1Char('/'), -1));
     }
-    Path fileName() const override { return m_path; }
-    void setReadOnlyMode(ModState, bool) override { }
-    bool load(const Path &) override { return true; }
-    bool modified() override { return false; }
-    bool readOnly() override { return false; }
-    void resetModified() override { }
-    bool save() override { return true; }
-    bool close(bool) override { return QWidget::close(); }
-    void setCaption(const QString &caption) override { setWindowTitle(caption); }
-    bool isCommandEnabled(int) override { return true; }
     int numberOfLines() override { return 1200; }
     int sizeOnDisk() override { return 34000; }
-
-private:
-    Path m_path;
 };
 
 struct ShellHost : LayoutHost
