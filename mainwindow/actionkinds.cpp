@@ -17,6 +17,21 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+// The objects of a guarded list that are still there, in order.
+template <typename T>
+QList<T *> present(const QList<QPointer<T>> &guarded)
+{
+    QList<T *> objects;
+    for (const QPointer<T> &object : guarded)
+        if (object)
+            objects.append(object);
+    return objects;
+}
+
+} // namespace
+
 // ---- DropdownAction ----
 
 DropdownAction::DropdownAction(const QString &text, const QIcon &icon, const QString &menuText,
@@ -35,11 +50,7 @@ DropdownAction::~DropdownAction()
 
 QList<QToolButton *> DropdownAction::dropdownButtons() const
 {
-    QList<QToolButton *> buttons;
-    for (const QPointer<QToolButton> &button : m_dropdownButtons)
-        if (button)
-            buttons.append(button);
-    return buttons;
+    return present(m_dropdownButtons);
 }
 
 void DropdownAction::setToolTip(const QString &tip)
@@ -126,11 +137,7 @@ void MultiAction::setDefaultMember(Q3Action *member)
 
 QList<ZorvanAction *> MultiAction::members() const
 {
-    QList<ZorvanAction *> members;
-    for (const QPointer<ZorvanAction> &member : m_members)
-        if (member)
-            members.append(member);
-    return members;
+    return present(m_members);
 }
 
 void MultiAction::activateSelected()
