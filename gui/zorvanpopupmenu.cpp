@@ -68,8 +68,15 @@ void ZorvanPopupMenu::conditionallyRemoveAccels()
 
 void ZorvanPopupMenu::removeAccels(QMenu *menu)
 {
-    for (QAction *action : menu->actions())
-        action->setShortcut(QKeySequence());
+    for (QAction *action : menu->actions()) {
+        // The menu's own items forget their keys. An action it shares with
+        // the main window keeps its key, which must go on working there, and
+        // only stops showing it in context menus.
+        if (action->parent() == menu)
+            action->setShortcut(QKeySequence());
+        else
+            action->setShortcutVisibleInContextMenu(false);
+    }
 }
 
 bool ZorvanPopupMenu::badgesShown()

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolTip>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -120,16 +121,23 @@ TEST(ZorvanPopupMenu, TitleComesFromTheTextTableKeyBeforeTheColon)
     EXPECT_NE(ZorvanPopupMenu().itemTip(), nullptr);
 }
 
-TEST(ZorvanPopupMenu, RemoveAccelsEmptiesEveryShortcut)
+TEST(ZorvanPopupMenu, RemoveAccelsEmptiesItsOwnShortcutsAndHidesSharedOnes)
 {
     ZorvanPopupMenu menu;
     const int copy = menu.insertItem("&Copy");
     menu.setAccel(QKeySequence("Ctrl+C"), copy);
     const int paste = menu.insertItem("&Paste");
     menu.setAccel(QKeySequence("Ctrl+V"), paste);
+    // A command of the window shown in the menu keeps its key.
+    QWidget window;
+    QAction shared("&Replace", &window);
+    shared.setShortcut(QKeySequence("Ctrl+R"));
+    menu.addAction(&shared);
     ZorvanPopupMenu::removeAccels(&menu);
     EXPECT_TRUE(menu.accel(copy).isEmpty());
     EXPECT_TRUE(menu.accel(paste).isEmpty());
+    EXPECT_EQ(shared.shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_FALSE(shared.isShortcutVisibleInContextMenu());
 }
 
 TEST(ZorvanPopupMenu, WithoutKeepingAcceleratorsEveryShowingRemovesThem)
