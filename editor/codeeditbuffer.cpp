@@ -346,11 +346,16 @@ void CodeEditBuffer::markDirty(Place place)
 
 void CodeEditBuffer::setLineText(Place place, QString text)
 {
-    Block *b = place.block;
-    CodeEditLine &line = b->lines[place.index];
+    CodeEditLine &line = place.block->lines[place.index];
     const int oldLength = int(line.m_text.size());
-    const int newLength = int(text.size());
     line.m_text = std::move(text);
+    lineTextChanged(place, oldLength);
+}
+
+void CodeEditBuffer::lineTextChanged(Place place, int oldLength)
+{
+    Block *b = place.block;
+    const int newLength = int(b->lines[place.index].m_text.size());
     markDirty(place);
     if (newLength != oldLength) {
         const bool known = b->dropLength(oldLength);
@@ -506,6 +511,15 @@ CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition positio
     if (!text.contains(QLatin1Char('\n'))) {
         const QStringView piece = text.endsWith(QLatin1Char('\r')) ? QStringView(text).chopped(1)
                                                                    : QStringView(text);
+        if (const Place place = locate(line); place.block) {
+            // Edited where it lies: a line grown once has room for the next
+            // characters typed into it, and the heap sees no new string.
+            QString &target = place.block->lines[place.index].m_text;
+            const int oldLength = int(target.size());
+            target.insert(std::min(column, oldLength), piece);
+            lineTextChanged(place, oldLength);
+            return {line, column + int(piece.size())};
+        }
         const QString old = lineText(line);
         QString joined;
         joined.reserve(old.size() + piece.size());
@@ -537,12 +551,18 @@ void CodeEditBuffer::deleteText(CodeEditBufferPosition start, CodeEditBufferPosi
     m_needsSweep = true;
     if (!start.isValid() || !end.isValid() || end < start || start.line >= m_lineCount)
         return;
-    const QString first = lineText(start.line);
     if (start.line == end.line) {
-        if (start.column < first.size())
-            setLineText(locate(start.line), first.left(start.column) + first.mid(end.column));
+        // In place: the line's own string shrinks without a new one.
+        const Place place = locate(start.line);
+        QString &target = place.block->lines[place.index].m_text;
+        const int oldLength = int(target.size());
+        if (start.column < oldLength) {
+            target.remove(start.column, end.column - start.column);
+            lineTextChanged(place, oldLength);
+        }
         return;
     }
+    const QString first = lineText(start.line);
     setLineText(locate(start.line), first.left(start.column) + lineText(end.line).mid(end.column));
     removeLines(start.line + 1, std::min(end.line, m_lineCount - 1));
 }

@@ -95,6 +95,8 @@ private:
     Block *previousBlock(const Block *b) const;
     void markDirty(Place place);
     void setLineText(Place place, QString text);
+    // Bookkeeping after line text changed in place from oldLength.
+    void lineTextChanged(Place place, int oldLength);
     void insertLinesAfter(Place place, std::vector<CodeEditLine> &&lines);
     void removeLines(int from, int to);
     void normalise(Block *b);
