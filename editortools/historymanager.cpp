@@ -12,7 +12,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +21,40 @@ namespace {
 constexpr qint32 StoreVersion = 10;
 // Entries older than this many days are dropped when a store loads.
 constexpr int KeptDays = 60;
+// The stored size of an entry whose texts are all null: fifteen 4-byte
+// fields (the seven texts and the tag count among them) and three 9-byte
+// date-times.
+constexpr qsizetype ShortestEntryBytes = 15 * 4 + 3 * 9;
+
+// A random (version 4) identifier as its two big-endian halves. For
+// identifiers of one variant, as all of these are, the order of the halves
+// is QUuid's own order at the cost of two integer comparisons (QUuid's own
+// asks both identifiers their variant every time).
+struct IdBits
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    auto operator<=>(const IdBits &) const = default;
+};
+
+// From the process's generator, which the system seeds once: asking the
+// system for every one of thousands of loaded entries would dominate
+// loading.
+IdBits randomIdBits()
+{
+    quint64 words[2];
+    QRandomGenerator::global()->fillRange(words);
+    constexpr quint64 variantMask = quint64(0xc0) << 56;
+    return { (words[0] & ~quint64(0xf000)) | 0x4000,
+        (words[1] & ~variantMask) | (quint64(0x80) << 56) };
+}
+
+QUuid uuidFromBits(const IdBits &bits)
+{
+    const auto byte = [&bits](int shift) { return uchar(bits.low >> shift); };
+    return QUuid(uint(bits.high >> 32), ushort(bits.high >> 16), ushort(bits.high), byte(56),
+        byte(48), byte(40), byte(32), byte(24), byte(16), byte(8), byte(0));
+}
 
 QList<HistoryManager *> &stores()
 {
@@ -208,6 +243,19 @@ void HistoryManager::load()
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
+    // The kept entries are gathered in stream order and go into the map
+    // only at the end, in identifier order: each is moved once, and as every
+    // insertion belongs at the map's end, the hint spares the search.
+    std::vector<Bookmark> kept;
+    // Until the identifiers are drawn at the end, the address index holds
+    // each entry's position in kept in their place.
+    const auto positionOf = [](const QUuid &placeholder) { return qsizetype(placeholder.data1); };
+    // No entry is shorter than its fixed fields, so this bounds the count
+    // by the data without growing anything step by step.
+    const qsizetype mostEntries = (decoded.decoded.size() - qsizetype(sizeof version))
+        / ShortestEntryBytes;
+    kept.reserve(size_t(mostEntries));
+    m_byAddress.reserve(mostEntries);
     int loaded = 0;
     while (!stream.atEnd()) {
         Bookmark entry;
@@ -222,20 +270,36 @@ void HistoryManager::load()
             continue;
         if (entry.published().isValid() && entry.published().daysTo(now) > KeptDays)
             continue;
-        const QList<QUuid> same = withAddress(entry.location());
+        if (m_identityMode != 0 && m_identityMode != 1)
+            continue;
+        QList<QUuid> &same = m_byAddress[entry.location()];
         if (m_identityMode == 0 && !same.isEmpty())
             continue;
-        if (m_identityMode == 1) {
-            const auto sameTitle = [&](const QUuid &id) {
-                return m_entries.value(id).title() == entry.title();
-            };
-            if (std::any_of(same.cbegin(), same.cend(), sameTitle))
-                continue;
-        } else if (m_identityMode != 0) {
+        const auto sameTitle = [&](const QUuid &placeholder) {
+            return kept[positionOf(placeholder)].title() == entry.title();
+        };
+        if (std::any_of(same.cbegin(), same.cend(), sameTitle))
             continue;
-        }
-        ensureUuid(entry);
-        insert(entry);
+        same.append(QUuid(uint(kept.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        kept.push_back(std::move(entry));
+    }
+    // The stored form has no identifiers: every kept entry gets a fresh one.
+    std::vector<std::pair<IdBits, qsizetype>> byId;
+    byId.reserve(kept.size());
+    for (qsizetype at = 0; at < qsizetype(kept.size()); ++at)
+        byId.emplace_back(randomIdBits(), at);
+    std::sort(byId.begin(), byId.end());
+    std::vector<QUuid> ids(kept.size());
+    std::map<QUuid, Bookmark> sorted;
+    for (const auto &[bits, at] : byId) {
+        ids[at] = uuidFromBits(bits);
+        kept[at].setUuid(ids[at]);
+        sorted.emplace_hint(sorted.end(), ids[at], std::move(kept[at]));
+    }
+    m_entries = Entries(std::move(sorted));
+    for (QList<QUuid> &same : m_byAddress) {
+        for (QUuid &id : same)
+            id = ids[positionOf(id)];
     }
     emit changed();
 }
@@ -248,17 +312,8 @@ void HistoryManager::notifyChanged()
 
 QUuid HistoryManager::ensureUuid(Bookmark &entry) const
 {
-    // A random (version 4) identifier from the process's generator, which
-    // the system seeds once: asking the system for every one of thousands
-    // of loaded entries would dominate loading.
-    if (!entry.hasUuid()) {
-        std::array<quint32, 4> words;
-        QRandomGenerator::global()->fillRange(words.data(), words.size());
-        QByteArray bytes(reinterpret_cast<const char *>(words.data()), 16);
-        bytes[6] = char((bytes[6] & 0x0f) | 0x40);
-        bytes[8] = char((bytes[8] & 0x3f) | 0x80);
-        entry.setUuid(QUuid::fromRfc4122(bytes));
-    }
+    if (!entry.hasUuid())
+        entry.setUuid(uuidFromBits(randomIdBits()));
     return entry.uuid();
 }
 

@@ -31,9 +31,12 @@ public:
     explicit Bookmark(const Path &file, int line = -1, int column = -1,
         const QString &title = QString(), int severity = NoSeverity, int iconIndex = 0,
         const QString &project = QString(), int firstExtra = 0);
-    // Copies keep every field, the serial number and the icon cache included.
+    // Copies and moves keep every field, the serial number and the icon
+    // cache included.
     Bookmark(const Bookmark &) = default;
     Bookmark &operator=(const Bookmark &) = default;
+    Bookmark(Bookmark &&) noexcept = default;
+    Bookmark &operator=(Bookmark &&) noexcept = default;
     ~Bookmark() = default;
 
     int serialNumber() const { return m_serialNumber; }

@@ -6,6 +6,7 @@
 #include "project/environmentpropertyvalue.h"
 
 #include <QDataStream>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -311,6 +312,40 @@ TEST_F(HistoryStoreTest, LoadingDropsOldAndDuplicateEntries)
         (QStringList { "/kept.c", "/kept.c", "/never.c" }));
     HistoryManager unknownMode(QStringLiteral("Environment/History/Files"), 2);
     EXPECT_EQ(unknownMode.count(), 0);
+}
+
+// Loaded entries get fresh random identifiers, are keyed by them and are
+// found by address afterwards, as entries added in this run are.
+TEST_F(HistoryStoreTest, LoadedEntriesHaveIdentifiersAndAreFoundByAddress)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<FixtureEntry> fixture;
+    for (int i = 0; i < 200; ++i)
+        fixture.append({ QStringLiteral("/f%1.c").arg(i % 100), QStringLiteral("T%1").arg(i), now,
+            {}, {} });
+    setStoredText("Environment/History/Ids", storeBytes(fixture));
+    HistoryManager store(QStringLiteral("Environment/History/Ids"), 1);
+    ASSERT_EQ(store.count(), 200);
+    QSet<QUuid> seen;
+    for (auto it = store.entries().cbegin(); it != store.entries().cend(); ++it) {
+        EXPECT_EQ(it.key(), it->uuid());
+        EXPECT_EQ(it.key().version(), QUuid::Random);
+        EXPECT_EQ(it.key().variant(), QUuid::DCE);
+        seen.insert(it.key());
+    }
+    EXPECT_EQ(seen.size(), 200);
+
+    Bookmark visit = place("/f7.c");
+    store.visit(visit);
+    EXPECT_EQ(store.count(), 200);
+    int visited = 0;
+    for (const Bookmark &entry : store.entries())
+        visited += entry.location() == "/f7.c" && entry.hits() == 2 ? 1 : 0;
+    EXPECT_EQ(visited, 2);
+    store.removeUrl("/f7.c");
+    store.removeUrl("/f7.c");
+    store.removeUrl("/f7.c");
+    EXPECT_EQ(store.count(), 198);
 }
 
 TEST_F(HistoryStoreTest, RecordingOffIgnoresChangesButNotClear)
