@@ -77,40 +77,42 @@ void setItems(benchmark::State &state, qsizetype lines)
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
-void BM_SearchRegExp(benchmark::State &state)
+// Builds the pattern's expression as a search would, then sums what
+// `perLine` answers for every line (from its start forwards, or from its end
+// backwards).
+template <typename PerLine>
+void overLines(benchmark::State &state, PerLine perLine)
 {
     const QStringList &lines = sourceLines(int(state.range(0)));
     const Pattern &p = Patterns[state.range(1)];
     const bool forwards = state.range(2) != 0;
+    const bool wholeWord = p.flags & FindParameters::WholeWord;
     FindParameters options;
     options.flags = p.flags;
     const QRegularExpression re = regExpFromFindString(QString::fromLatin1(p.text), options);
     for (auto _ : state) {
-        int found = 0;
+        int total = 0;
         for (const QString &line : lines)
-            found += searchRegExp(re, line, forwards ? 0 : int(line.size()), forwards,
-                                  p.flags & FindParameters::WholeWord) >= 0;
-        benchmark::DoNotOptimize(found);
+            total += perLine(re, line, forwards ? 0 : int(line.size()), forwards, wholeWord);
+        benchmark::DoNotOptimize(total);
     }
     setItems(state, lines.size());
 }
 
+void BM_SearchRegExp(benchmark::State &state)
+{
+    overLines(state, [](const QRegularExpression &re, const QString &line, int start,
+                        bool forwards, bool wholeWord) {
+        return searchRegExp(re, line, start, forwards, wholeWord) >= 0 ? 1 : 0;
+    });
+}
+
 void BM_CountMatches(benchmark::State &state)
 {
-    const QStringList &lines = sourceLines(int(state.range(0)));
-    const Pattern &p = Patterns[state.range(1)];
-    const bool forwards = state.range(2) != 0;
-    FindParameters options;
-    options.flags = p.flags;
-    const QRegularExpression re = regExpFromFindString(QString::fromLatin1(p.text), options);
-    for (auto _ : state) {
-        int count = 0;
-        for (const QString &line : lines)
-            count += countMatches(re, line, forwards ? 0 : int(line.size()), forwards,
-                                  p.flags & FindParameters::WholeWord);
-        benchmark::DoNotOptimize(count);
-    }
-    setItems(state, lines.size());
+    overLines(state, [](const QRegularExpression &re, const QString &line, int start,
+                        bool forwards, bool wholeWord) {
+        return countMatches(re, line, start, forwards, wholeWord);
+    });
 }
 
 // Plain Qt on the same lines: a literal indexOf, and every match of the

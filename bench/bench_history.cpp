@@ -92,11 +92,4 @@ BENCHMARK(BM_HistoryTwoKeys)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "corebenchmarkmain.h"

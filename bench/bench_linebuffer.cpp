@@ -329,10 +329,4 @@ BENCHMARK(BM_Undo)->Apply(sizes)->Iterations(undoEdits);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+#include "corebenchmarkmain.h"
