@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/codeeditbufferposition.h"
+#include "editor/undomemory.h"
 
 #include <QString>
 
@@ -17,6 +18,13 @@ class CodeEditAction
 {
 public:
     virtual ~CodeEditAction();
+    // Actions live with the rest of the undo history (the destructor is
+    // virtual, so the size given back is the derived object's).
+    static void *operator new(std::size_t size) { return UndoMemory::allocate(size); }
+    static void operator delete(void *p, std::size_t size) noexcept
+    {
+        UndoMemory::release(p, size);
+    }
     virtual void undo(CodeEditCore &editor);
     virtual void redo(CodeEditCore &editor);
     virtual QString description() const = 0;
@@ -101,12 +109,18 @@ class CodeEditTransaction
 {
 public:
     explicit CodeEditTransaction(int kind, CodeEditBufferPosition caretBefore);
+    static void *operator new(std::size_t size) { return UndoMemory::allocate(size); }
+    static void operator delete(void *p, std::size_t size) noexcept
+    {
+        UndoMemory::release(p, size);
+    }
 
     // What the main window's undo and redo lists show for the kind.
     QString description() const;
     static QString description(int kind);
 
-    std::vector<std::unique_ptr<CodeEditAction>> actions;
+    std::vector<std::unique_ptr<CodeEditAction>, UndoMemory::Allocator<std::unique_ptr<CodeEditAction>>>
+        actions;
     int kind = 0;
     CodeEditBufferPosition caretBefore;
     CodeEditBufferPosition caretAfter;

@@ -15,9 +15,15 @@ struct CodeEditBuffer::Block
     std::vector<CodeEditLine> lines;
     int longest = 0;
     // How many lines have the longest length: shortening one of several
-    // leaves the longest as it is, so the block is read again only when the
-    // last of them gets shorter or goes.
+    // leaves the longest as it is.
     int longestCount = 0;
+    // The next length below the longest (-1 when no line is shorter) and how
+    // many lines have it, while known: when the last longest line shortens or
+    // goes, the next longest follows from it, so the block is read again only
+    // when that is not known either. Growing a line past the longest tells it.
+    int second = -1;
+    int secondCount = 0;
+    bool secondKnown = true;
     int dirty = 0;
     // No line before this index is dirty, so the search for the first dirty
     // line need not read the clean records ahead of it.
@@ -31,23 +37,56 @@ struct CodeEditBuffer::Block
     void addLength(int length)
     {
         if (length > longest) {
+            if (longestCount > 0) {
+                second = longest;
+                secondCount = longestCount;
+                secondKnown = true;
+            } else if (!(secondKnown && second < 0)) {
+                // Not an empty block: the longest was lost and not recounted.
+                secondKnown = false;
+            }
             longest = length;
             longestCount = 1;
         } else if (length == longest) {
             ++longestCount;
+        } else if (secondKnown) {
+            if (length > second) {
+                second = length;
+                secondCount = 1;
+            } else if (length == second) {
+                ++secondCount;
+            }
         }
     }
     // Whether the longest length is still known after a line of that length
     // shortened or went; when not, the caller recounts.
     bool dropLength(int length)
     {
-        return length != longest || --longestCount > 0;
+        if (length == longest) {
+            if (--longestCount > 0)
+                return true;
+            if (!secondKnown)
+                return false;
+            longest = std::max(second, 0);
+            longestCount = secondCount;
+            // An empty block knows it has no shorter line.
+            secondKnown = second < 0;
+            second = -1;
+            secondCount = 0;
+            return true;
+        }
+        if (secondKnown && length == second && --secondCount == 0)
+            secondKnown = false;
+        return true;
     }
 
     void recount()
     {
         longest = 0;
         longestCount = 0;
+        second = -1;
+        secondCount = 0;
+        secondKnown = true;
         dirty = 0;
         firstDirty = size();
         for (int i = 0; i < size(); ++i) {
@@ -70,6 +109,10 @@ namespace {
 using Block = CodeEditBuffer::Block;
 
 constexpr int targetBlockLines = 128;
+// Room a block keeps beyond its lines when it is made, so that the first lines
+// split in a freshly loaded or split block do not move all of its records to
+// a bigger buffer.
+constexpr int blockHeadroom = 8;
 
 int lowBit(int i) { return i & -i; }
 
@@ -245,7 +288,7 @@ void CodeEditBuffer::setParser(CodeEditParser *parser)
 
 void CodeEditBuffer::append(const QString &text)
 {
-    if (m_blocks.empty() || m_blocks.back()->size() >= targetBlockLines) {
+    if (m_blocks.empty() || m_blocks.back()->size() >= targetBlockLines - blockHeadroom) {
         syncIndex();
         auto *b = new Block;
         b->lines.reserve(targetBlockLines);
@@ -407,14 +450,16 @@ void CodeEditBuffer::splitOversized(Block *b)
         if (total - to < minBlockLines)
             to = total;
         auto *nb = new Block;
-        nb->lines.reserve(to - from);
+        nb->lines.reserve(to - from + blockHeadroom);
         std::move(b->lines.begin() + from, b->lines.begin() + to, std::back_inserter(nb->lines));
         nb->recount();
         added.push_back(nb);
         from = to;
     }
-    b->lines.erase(b->lines.begin() + targetBlockLines, b->lines.end());
-    b->lines.shrink_to_fit();
+    std::vector<CodeEditLine> kept;
+    kept.reserve(targetBlockLines + blockHeadroom);
+    std::move(b->lines.begin(), b->lines.begin() + targetBlockLines, std::back_inserter(kept));
+    b->lines.swap(kept);
     b->recount();
     insertBlocksAfter(b, std::move(added));
 }
@@ -534,15 +579,24 @@ CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition positio
             append(piece);
         return end;
     }
+    // The line keeps its string for the head (a split line joined again
+    // fits where it was); only the new lines get strings of their own.
     const Place place = locate(line);
-    const QString old = place.block->lines[place.index].m_text;
+    QString &target = place.block->lines[place.index].m_text;
+    const int oldLength = int(target.size());
+    const int cut = std::min(column, oldLength);
     std::vector<CodeEditLine> added;
     added.reserve(parts.size() - 1);
     for (qsizetype i = 1; i + 1 < parts.size(); ++i)
         added.emplace_back(std::move(parts[i]));
-    added.emplace_back(parts.last() + old.mid(column));
-    setLineText(place, old.left(column) + parts.first());
-    insertLinesAfter(locate(line), std::move(added));
+    QString last;
+    last.reserve(parts.last().size() + oldLength - cut);
+    last.append(parts.last()).append(QStringView(target).sliced(cut));
+    added.emplace_back(std::move(last));
+    target.truncate(cut);
+    target.append(parts.first());
+    lineTextChanged(place, oldLength);
+    insertLinesAfter(place, std::move(added));
     return end;
 }
 
@@ -562,8 +616,16 @@ void CodeEditBuffer::deleteText(CodeEditBufferPosition start, CodeEditBufferPosi
         }
         return;
     }
-    const QString first = lineText(start.line);
-    setLineText(locate(start.line), first.left(start.column) + lineText(end.line).mid(end.column));
+    // Joined in the first line's own string, which has room for it when the
+    // lines were split from one before.
+    const QString tail = lineText(end.line);
+    const Place place = locate(start.line);
+    QString &target = place.block->lines[place.index].m_text;
+    const int oldLength = int(target.size());
+    target.truncate(std::min(start.column, oldLength));
+    if (end.column < tail.size())
+        target.append(QStringView(tail).sliced(end.column));
+    lineTextChanged(place, oldLength);
     removeLines(start.line + 1, std::min(end.line, m_lineCount - 1));
 }
 
