@@ -172,8 +172,10 @@ struct FilledLog
 FilledLog &filledLog(int count)
 {
     // One filled log per size for the whole run: filling is measured above.
-    static std::map<int, std::unique_ptr<FilledLog>> logs;
-    auto &entry = logs[count];
+    // The logs are widgets and must not be destroyed after the application
+    // object at exit, so they live until the process ends.
+    static auto *logs = new std::map<int, std::unique_ptr<FilledLog>>;
+    auto &entry = (*logs)[count];
     if (!entry)
         entry = std::make_unique<FilledLog>(count);
     return *entry;
