@@ -203,13 +203,34 @@ CodeEditCore &coreOf(int lines)
     return *core;
 }
 
-std::vector<CodeEditBufferPosition> randomPositions(const CodeEditBuffer &buffer, int count)
+// Lines a benchmark picks from: the whole file, or a window of 10,000 lines in
+// its middle, where the lines touched are as many at every size and the cost
+// of an operation shows apart from how much of the file the caches hold.
+struct LineRange
+{
+    int first;
+    int count;
+};
+
+constexpr int windowLines = 10000;
+
+LineRange rangeOf(const CodeEditBuffer &buffer, bool windowed)
+{
+    const int lines = buffer.lineCount() - 1;
+    if (!windowed || lines <= windowLines)
+        return {0, lines};
+    return {(lines - windowLines) / 2, windowLines};
+}
+
+std::vector<CodeEditBufferPosition> randomPositions(const CodeEditBuffer &buffer, int count,
+                                                    bool windowed = false)
 {
     QRandomGenerator rng(7);
+    const LineRange range = rangeOf(buffer, windowed);
     std::vector<CodeEditBufferPosition> positions;
     positions.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const int line = int(rng.bounded(buffer.lineCount() - 1));
+        const int line = range.first + int(rng.bounded(range.count));
         const int length = int(buffer.lineText(line).size());
         positions.push_back({line, int(rng.bounded(length + 1))});
     }
@@ -230,10 +251,10 @@ void editPairs(benchmark::State &state, CodeEditCore &core, EditPair editPair)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
-void BM_JumpToLine(benchmark::State &state)
+void BM_JumpToLine(benchmark::State &state, bool windowed)
 {
     CodeEditCore &core = coreOf(int(state.range(0)));
-    const auto positions = randomPositions(core.buffer(), 4096);
+    const auto positions = randomPositions(core.buffer(), 4096, windowed);
     size_t i = 0;
     for (auto _ : state) {
         const CodeEditBufferPosition p = positions[i++ & 4095];
@@ -241,7 +262,8 @@ void BM_JumpToLine(benchmark::State &state)
         benchmark::DoNotOptimize(core.buffer().lineAt(p.line)->text().size());
     }
 }
-BENCHMARK(BM_JumpToLine)->Apply(sizes)->Iterations(opIterations);
+BENCHMARK_CAPTURE(BM_JumpToLine, file, false)->Apply(sizes)->Iterations(opIterations);
+BENCHMARK_CAPTURE(BM_JumpToLine, window, true)->Apply(sizes)->Iterations(opIterations);
 
 // Types one character into a line and deletes it again: two primitives.
 void BM_InsertDeleteInLine(benchmark::State &state)
@@ -289,16 +311,18 @@ BENCHMARK(BM_SweepAfterLineEdit)->Apply(sizes)->Iterations(opIterations / 4);
 
 constexpr int undoEdits = 10000;
 
-// Makes 10,000 recorded edits (in a line, splitting, joining), then times
-// undoing them one at a time; the text must be the file's again.
-void BM_Undo(benchmark::State &state)
+// Makes 10,000 recorded edits (in a line, splitting, joining) anywhere in the
+// file or within the window, then times undoing them one at a time; the text
+// must be the file's again.
+void BM_Undo(benchmark::State &state, bool windowed)
 {
     const QString path = fileOf(int(state.range(0)));
     CodeEditCore core;
     loadBuffer(core.buffer(), path);
     QRandomGenerator rng(11);
     for (int e = 0; e < undoEdits; ++e) {
-        const int line = int(rng.bounded(core.buffer().lineCount() - 1));
+        const LineRange range = rangeOf(core.buffer(), windowed);
+        const int line = range.first + int(rng.bounded(range.count));
         const int length = int(core.buffer().lineText(line).size());
         const CodeEditBufferPosition p(line, int(rng.bounded(length + 1)));
         switch (e % 4) {
@@ -325,7 +349,8 @@ void BM_Undo(benchmark::State &state)
     if (!same)
         state.SkipWithError("undo did not restore the file");
 }
-BENCHMARK(BM_Undo)->Apply(sizes)->Iterations(undoEdits);
+BENCHMARK_CAPTURE(BM_Undo, file, false)->Apply(sizes)->Iterations(undoEdits);
+BENCHMARK_CAPTURE(BM_Undo, window, true)->Apply(sizes)->Iterations(undoEdits);
 
 } // namespace
 

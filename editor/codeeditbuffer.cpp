@@ -114,44 +114,6 @@ constexpr int targetBlockLines = 128;
 // a bigger buffer.
 constexpr int blockHeadroom = 8;
 
-int lowBit(int i) { return i & -i; }
-
-void fenwickAdd(std::vector<int> &tree, int blockIndex, int delta)
-{
-    for (int i = blockIndex + 1; i < int(tree.size()); i += lowBit(i))
-        tree[i] += delta;
-}
-
-int fenwickPrefix(const std::vector<int> &tree, int count)
-{
-    int sum = 0;
-    for (int i = count; i > 0; i -= lowBit(i))
-        sum += tree[i];
-    return sum;
-}
-
-// The block holding item n (counted from 0) and the items before it.
-std::pair<int, int> fenwickFind(const std::vector<int> &tree, int n)
-{
-    const int size = int(tree.size()) - 1;
-    int pos = 0;
-    int step = 1;
-    while (step * 2 <= size)
-        step *= 2;
-    // Which way each level goes is data, not a pattern a branch predictor
-    // learns: choosing by arithmetic keeps a deep index from costing a
-    // mispredicted jump per level.
-    const int *nodes = tree.data();
-    for (; step > 0; step /= 2) {
-        const int next = pos + step;
-        const int value = nodes[std::min(next, size)];
-        const int take = -int((next <= size) & (value <= n));
-        pos += step & take;
-        n -= value & take;
-    }
-    return {pos, n};
-}
-
 // The text split into lines: at every LF, one CR ending a piece dropped.
 QStringList pieces(const QString &text)
 {
@@ -197,8 +159,8 @@ void CodeEditBuffer::syncIndex() const
 
 void CodeEditBuffer::updateUp(Block *b) const
 {
-    fenwickAdd(m_lineTree, b->index, b->size() - b->indexedLines);
-    fenwickAdd(m_dirtyTree, b->index, b->dirty - b->indexedDirty);
+    m_lineTree.add(b->index, b->size() - b->indexedLines);
+    m_dirtyTree.add(b->index, b->dirty - b->indexedDirty);
     b->indexedLines = b->size();
     b->indexedDirty = b->dirty;
     m_blockLines[b->index] = b->lines.data();
@@ -214,12 +176,12 @@ void CodeEditBuffer::rebuildIndex()
     m_lastPending = false;
     ++m_generation;
     const int count = int(m_blocks.size());
-    m_lineTree.assign(count + 1, 0);
-    m_dirtyTree.assign(count + 1, 0);
     m_blockLines.resize(count);
     m_leafBase = 1;
     while (m_leafBase < std::max(count, 1))
         m_leafBase *= 2;
+    m_lineTree.reset(m_leafBase);
+    m_dirtyTree.reset(m_leafBase);
     m_longestTree.assign(2 * m_leafBase, 0);
     for (int i = 0; i < count; ++i) {
         Block *b = m_blocks[i];
@@ -227,15 +189,12 @@ void CodeEditBuffer::rebuildIndex()
         m_blockLines[i] = b->lines.data();
         b->indexedLines = b->size();
         b->indexedDirty = b->dirty;
-        m_lineTree[i + 1] += b->size();
-        m_dirtyTree[i + 1] += b->dirty;
-        const int up = i + 1 + lowBit(i + 1);
-        if (up <= count) {
-            m_lineTree[up] += m_lineTree[i + 1];
-            m_dirtyTree[up] += m_dirtyTree[i + 1];
-        }
+        m_lineTree.setLeaf(i, b->size());
+        m_dirtyTree.setLeaf(i, b->dirty);
         m_longestTree[m_leafBase + i] = b->longest;
     }
+    m_lineTree.build();
+    m_dirtyTree.build();
     for (int node = m_leafBase - 1; node > 0; --node)
         m_longestTree[node] = std::max(m_longestTree[2 * node], m_longestTree[2 * node + 1]);
 }
@@ -264,7 +223,7 @@ CodeEditBuffer::Place CodeEditBuffer::locate(int n) const
         place = {m_blocks.back(), offset, m_blockLines.back() + offset};
     } else {
         syncIndex();
-        const auto [blockIndex, offset] = fenwickFind(m_lineTree, n);
+        const auto [blockIndex, offset] = m_lineTree.find(n);
         place = {m_blocks[blockIndex], offset, m_blockLines[blockIndex] + offset};
     }
     m_lastLine = n;
@@ -296,13 +255,8 @@ void CodeEditBuffer::append(const QString &text)
         if (int(m_blocks.size()) > m_leafBase) {
             rebuildIndex();
         } else {
-            // A new last block: its Fenwick node sums the blocks it covers.
+            // The index has room for it: its counts start at zero.
             b->index = int(m_blocks.size()) - 1;
-            const int i = b->index + 1;
-            m_lineTree.push_back(fenwickPrefix(m_lineTree, i - 1)
-                                 - fenwickPrefix(m_lineTree, i - lowBit(i)));
-            m_dirtyTree.push_back(fenwickPrefix(m_dirtyTree, i - 1)
-                                  - fenwickPrefix(m_dirtyTree, i - lowBit(i)));
             m_blockLines.push_back(nullptr);
         }
     }
@@ -663,13 +617,13 @@ int CodeEditBuffer::longestLineLength() const
 int CodeEditBuffer::firstDirtyLine() const
 {
     syncIndex();
-    if (m_blocks.empty() || fenwickPrefix(m_dirtyTree, int(m_blocks.size())) == 0)
+    if (m_blocks.empty() || m_dirtyTree.total() == 0)
         return -1;
     // The first block whose dirty count is above 0 follows the longest run of
     // blocks with none.
-    const int blockIndex = fenwickFind(m_dirtyTree, 0).first;
+    const int blockIndex = m_dirtyTree.find(0).first;
     const Block *b = m_blocks[blockIndex];
-    const int base = fenwickPrefix(m_lineTree, blockIndex);
+    const int base = m_lineTree.prefix(blockIndex);
     for (int i = b->firstDirty; i < b->size(); ++i) {
         if (b->lines[i].m_dirty) {
             b->firstDirty = i;

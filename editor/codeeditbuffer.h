@@ -7,6 +7,7 @@
 
 #include "editor/codeeditbufferposition.h"
 #include "editor/codeeditline.h"
+#include "editor/counttree.h"
 
 #include <QString>
 
@@ -108,15 +109,15 @@ private:
     void parseLine(const QString &text, int &delta);
 
     CodeEditParser *m_parser = nullptr;
-    // The blocks in order, owned, and the index over them: Fenwick trees of
-    // line and dirty counts and a max tree of line lengths, all in flat
+    // The blocks in order, owned, and the index over them: count trees of
+    // lines and dirty lines and a max tree of line lengths, all in flat
     // arrays, so that finding a line touches a few cache lines.
     std::vector<Block *> m_blocks;
     // Each block's first line record, beside the block list, so that reaching
     // line n reads the record and not the block's own header first.
     mutable std::vector<CodeEditLine *> m_blockLines;
-    mutable std::vector<int> m_lineTree;
-    mutable std::vector<int> m_dirtyTree;
+    mutable CountTree m_lineTree;
+    mutable CountTree m_dirtyTree;
     mutable std::vector<int> m_longestTree;
     int m_leafBase = 1;
     // Appends change only the last block's own totals; the index is brought
