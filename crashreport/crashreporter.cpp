@@ -156,6 +156,10 @@ void CrashReporter::sendReportClicked()
 void CrashReporter::sendingFinished()
 {
     m_sendingState->worker->wait();
+    // The send is over before the window shows it: the failure message runs
+    // an event loop of its own, in which nothing may still see a send going on
+    // that no longer shows as one.
+    m_sending = false;
     QGuiApplication::restoreOverrideCursor();
     m_status->hide();
     const Sending &state = *m_sendingState;
@@ -173,6 +177,5 @@ void CrashReporter::sendingFinished()
                                 ZorvanDialog::Ok | ZorvanDialog::DefaultButton
                                     | ZorvanDialog::EscapeButton);
     }
-    m_sending = false;
     done(0);
 }
