@@ -1,0 +1,673 @@
+#include "simdebugger.h"
+
+#include "foundation/debugger/debuggerbreakpointfailure.h"
+#include "foundation/debugger/evaluationcontext.h"
+#include "foundation/debugger/memoryaccessexception.h"
+#include "foundation/debugger/memorydump.h"
+#include "foundation/debugger/pointerdisplaymode.h"
+#include "foundation/debugger/variablelistbuilder.h"
+#include "foundation/parserexception.h"
+
+#include <cstring>
+
+namespace {
+
+QString hex(quint64 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16);
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The expression as an operand of a member or subscript: simple names and
+// member chains stand as they are, anything else goes in parentheses.
+QString operand(const QString &expression)
+{
+    for (QChar c : expression)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.')
+            && c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char('@'))
+            return QLatin1Char('(') + expression + QLatin1Char(')');
+    return expression;
+}
+
+constexpr int MaxReportDepth = 64;
+
+} // namespace
+
+SimDebugger::SimDebugger(SimTarget target)
+    : m_target(std::move(target)), m_parser(m_target),
+      m_lastingParser(std::make_unique<SimExpressionParser>(m_target))
+{
+}
+
+SimDebugger::~SimDebugger() = default;
+
+void SimDebugger::fail(const QString &operation, Failure failure, const QString &message)
+{
+    m_failures.insert(operation, { failure, message });
+}
+
+void SimDebugger::clearKnobs()
+{
+    m_refused.clear();
+    m_failures.clear();
+}
+
+bool SimDebugger::enter(const QString &operation, const QStringList &arguments)
+{
+    journal.append(operation + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
+                   + QLatin1Char(')'));
+    const auto failure = m_failures.constFind(operation);
+    if (failure != m_failures.constEnd()) {
+        const QString &message = failure->second;
+        switch (failure->first) {
+        case Failure::Parser:
+            throw ParserException(message);
+        case Failure::Error:
+            throw HException(message);
+        case Failure::MemoryAccess:
+            throw MemoryAccessException(message);
+        case Failure::Breakpoint:
+            throw DebuggerBreakpointFailure(message);
+        }
+    }
+    return !m_refused.contains(operation);
+}
+
+int SimDebugger::frameIndex(const void *frame) const
+{
+    const QList<SimFrame> &frames = const_cast<SimTarget &>(m_target).frames();
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        if (&frames.at(i) == frame)
+            return int(i);
+    return -1;
+}
+
+namespace {
+
+QString contextText(const EvaluationContext &context, int frame)
+{
+    QString text = QStringLiteral("frame %1").arg(frame);
+    if (!context.file.isEmpty())
+        text += QLatin1Char(' ') + context.file.toString() + QLatin1Char(':')
+                + QString::number(context.line);
+    return text;
+}
+
+} // namespace
+
+void SimDebugger::prepare(const EvaluationContext &context)
+{
+    m_parser.reset();
+    m_parser.setFrame(frameIndex(context.frame));
+}
+
+void *SimDebugger::frameAddress(int frame)
+{
+    if (!enter(QStringLiteral("frameAddress"), { QString::number(frame) }))
+        return nullptr;
+    const QList<SimFrame> &frames = m_target.frames();
+    if (frame < 0 || frame >= frames.size())
+        return nullptr;
+    return const_cast<SimFrame *>(&frames.at(frame));
+}
+
+QStringList SimDebugger::disassemblyModes()
+{
+    enter(QStringLiteral("disassemblyModes"));
+    return {};
+}
+
+void SimDebugger::setDisassemblyMode(const QString &name)
+{
+    enter(QStringLiteral("setDisassemblyMode"), { name });
+}
+
+void SimDebugger::refreshDisassembly()
+{
+    enter(QStringLiteral("refreshDisassembly"));
+}
+
+QStringList SimDebugger::disassemblyLines()
+{
+    enter(QStringLiteral("disassemblyLines"));
+    return {};
+}
+
+void SimDebugger::moveDisassemblyWindow(bool up)
+{
+    enter(QStringLiteral("moveDisassemblyWindow"), { flag(up) });
+}
+
+int SimDebugger::lineOfDisassemblyAddress(quint32 address)
+{
+    enter(QStringLiteral("lineOfDisassemblyAddress"), { hex(address) });
+    return -1;
+}
+
+quint32 SimDebugger::addressOfDisassemblyLine(int line)
+{
+    enter(QStringLiteral("addressOfDisassemblyLine"), { QString::number(line) });
+    return NoAddress;
+}
+
+bool SimDebugger::lineOfAddress(quint32 address, QString &, Path &, int &, quint32 &, quint32 &)
+{
+    enter(QStringLiteral("lineOfAddress"), { hex(address) });
+    return false;
+}
+
+bool SimDebugger::symbolOfAddress(quint32 address, QString &name, quint32 &start)
+{
+    if (!enter(QStringLiteral("symbolOfAddress"), { hex(address) }))
+        return false;
+    for (const SimVariable &global : m_target.globals())
+        if (address >= global.address && address - global.address < global.type->size) {
+            name = global.name;
+            start = global.address;
+            return true;
+        }
+    return false;
+}
+
+void SimDebugger::setDisassemblyAddress(quint32 address)
+{
+    enter(QStringLiteral("setDisassemblyAddress"), { hex(address) });
+}
+
+void SimDebugger::useRegisterSet(const QList<quint64> &values)
+{
+    QStringList texts;
+    for (quint64 value : values)
+        texts.append(hex(value));
+    if (!enter(QStringLiteral("useRegisterSet"), texts))
+        return;
+    QList<SimRegister> &registers = m_target.registers();
+    if (m_savedRegisters.isEmpty())
+        m_savedRegisters = registers;
+    for (qsizetype i = 0; i < registers.size() && i < values.size(); ++i)
+        registers[i].value = values.at(i);
+}
+
+void SimDebugger::restoreRegisterSet()
+{
+    if (!enter(QStringLiteral("restoreRegisterSet")))
+        return;
+    if (!m_savedRegisters.isEmpty())
+        m_target.registers() = m_savedRegisters;
+    m_savedRegisters.clear();
+}
+
+QStringList SimDebugger::symbolTableNames()
+{
+    enter(QStringLiteral("symbolTableNames"));
+    return {};
+}
+
+QStringList SimDebugger::sourceFiles(const QString &table)
+{
+    enter(QStringLiteral("sourceFiles"), { table });
+    return {};
+}
+
+void SimDebugger::breakpointableLines(const QString &table, const QString &file, QList<int> &)
+{
+    enter(QStringLiteral("breakpointableLines"), { table, file });
+}
+
+QStringList SimDebugger::symbols(const QString &table, bool functions)
+{
+    enter(QStringLiteral("symbols"), { table, flag(functions) });
+    return {};
+}
+
+OutputFileInfo *SimDebugger::symbolTable(const QString &name)
+{
+    enter(QStringLiteral("symbolTable"), { name });
+    return nullptr;
+}
+
+QStringList SimDebugger::breakpointTriggerTypes()
+{
+    enter(QStringLiteral("breakpointTriggerTypes"));
+    return {};
+}
+
+QStringList SimDebugger::breakpointActions()
+{
+    enter(QStringLiteral("breakpointActions"));
+    return {};
+}
+
+QStringList SimDebugger::hardwareBreakpointResources(const QString &action)
+{
+    enter(QStringLiteral("hardwareBreakpointResources"), { action });
+    return {};
+}
+
+DebuggerBreakpoint *SimDebugger::setExpressionBreakpoint(const EvaluationContext &context,
+                                                         const QString &expression,
+                                                         const QString &triggerType,
+                                                         int ignoreCount, bool hardware,
+                                                         bool temporary, const QString &action,
+                                                         const QString &resource)
+{
+    enter(QStringLiteral("setExpressionBreakpoint"),
+          { contextText(context, frameIndex(context.frame)), expression, triggerType,
+            QString::number(ignoreCount), flag(hardware), flag(temporary), action, resource });
+    return nullptr;
+}
+
+DebuggerBreakpoint *SimDebugger::setSourceBreakpoint(const QString &scope, const Path &file,
+                                                     int line, int ignoreCount, bool hardware,
+                                                     bool temporary, const QString &action,
+                                                     const QString &resource)
+{
+    enter(QStringLiteral("setSourceBreakpoint"),
+          { scope, file.toString(), QString::number(line), QString::number(ignoreCount),
+            flag(hardware), flag(temporary), action, resource });
+    return nullptr;
+}
+
+void SimDebugger::deleteBreakpoint(DebuggerBreakpoint *breakpoint)
+{
+    enter(QStringLiteral("deleteBreakpoint"), { breakpoint ? QStringLiteral("breakpoint")
+                                                           : QStringLiteral("null") });
+}
+
+int SimDebugger::targetIntSize()
+{
+    return enter(QStringLiteral("targetIntSize")) ? 4 : -1;
+}
+
+quint32 SimDebugger::addressOfSourceLine(const QString &scope, const Path &file, int line)
+{
+    enter(QStringLiteral("addressOfSourceLine"), { scope, file.toString(), QString::number(line) });
+    return NoAddress;
+}
+
+void SimDebugger::clearExecutionCounts()
+{
+    enter(QStringLiteral("clearExecutionCounts"));
+}
+
+void SimDebugger::resetTrace()
+{
+    enter(QStringLiteral("resetTrace"));
+}
+
+void SimDebugger::setTraceEnabled(bool on)
+{
+    if (enter(QStringLiteral("setTraceEnabled"), { flag(on) }))
+        m_traceEnabled = on;
+}
+
+bool SimDebugger::isTraceEnabled()
+{
+    return enter(QStringLiteral("isTraceEnabled")) && m_traceEnabled;
+}
+
+bool SimDebugger::supportsListDisplay()
+{
+    enter(QStringLiteral("supportsListDisplay"));
+    return false;
+}
+
+ExpressionValue SimDebugger::lasting(SimSymbol *symbol)
+{
+    if (!symbol->type->isAggregate())
+        return m_parser.decode(*symbol);
+    const QString key = symbol->type->text + QLatin1Char('@') + QString::number(int(symbol->place))
+            + QLatin1Char(':') + QString::number(symbol->address);
+    std::unique_ptr<SimSymbol> &kept = m_aggregates[key];
+    if (!kept) {
+        kept = std::make_unique<SimSymbol>(m_lastingParser.get(), symbol->type, symbol->place);
+        kept->address = symbol->address;
+        kept->temporary = symbol->temporary;
+    }
+    return ExpressionValue::fromSymbol(kept.get());
+}
+
+void SimDebugger::evaluate(const EvaluationContext &context, const QString &text,
+                           ExpressionValue &value)
+{
+    if (!enter(QStringLiteral("evaluate"), { contextText(context, frameIndex(context.frame)), text })) {
+        value = ExpressionValue();
+        return;
+    }
+    prepare(context);
+    ExpressionValue result = m_parser.parseAndEvaluate(text);
+    if (result.isSymbol() && result.symbol())
+        result = lasting(SimExpressionParser::simSymbol(result.symbol()));
+    value = result;
+}
+
+QString SimDebugger::readString(quint32 address, quint32 limit)
+{
+    QByteArray bytes;
+    for (quint32 i = 0; i < limit && i < quint32(MaxStringLength); ++i) {
+        if (!m_target.canRead(QString(), address + i, 1))
+            break;
+        const char c = m_target.read(QString(), address + i, 1).at(0);
+        if (c == '\0')
+            break;
+        bytes.append(c);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+void SimDebugger::report(VariableListBuilder &builder, const QString &name,
+                         const QString &expression, SimSymbol *symbol, int depth)
+{
+    const SimType *type = symbol->type;
+    const QString address = symbol->addressText();
+    if (depth > MaxReportDepth) {
+        builder.addPrimitive(name, expression, ExpressionValue(), type->text, address);
+        return;
+    }
+    switch (type->kind) {
+    case SimType::Scalar:
+        builder.addPrimitive(name, expression, m_parser.decode(*symbol), type->text, address);
+        return;
+    case SimType::Struct: {
+        void *handle = builder.beginStruct(name, expression, lasting(symbol), type->text, address,
+                                           int(type->size));
+        for (const SimType::Member &member : type->members)
+            report(builder, member.name, operand(expression) + QLatin1Char('.') + member.name,
+                   m_parser.memberOf(symbol, member), depth + 1);
+        builder.endStruct(handle);
+        return;
+    }
+    case SimType::Array: {
+        unsigned count = type->count;
+        const int mode = builder.getArrayDisplayMode(expression, type->text, count);
+        count = std::min({ count, type->count, unsigned(MaxElements) });
+        if (mode == PointerDisplayMode::String) {
+            builder.addPrimitive(name, expression,
+                                 ExpressionValue::fromString(readString(symbol->address, type->count)),
+                                 type->text, address);
+        } else if (mode == PointerDisplayMode::Default) {
+            builder.addPrimitive(name, expression, lasting(symbol), type->text, address);
+        } else {
+            void *handle = builder.beginArray(name, expression, lasting(symbol), type->text, address,
+                                              int(type->size));
+            for (unsigned i = 0; i < count; ++i) {
+                const QString index = QStringLiteral("[%1]").arg(i);
+                report(builder, index, operand(expression) + index, m_parser.elementOf(symbol, i),
+                       depth + 1);
+            }
+            builder.endArray(handle);
+        }
+        return;
+    }
+    case SimType::Pointer: {
+        const quint64 pointer = symbol->number();
+        const ExpressionValue value = ExpressionValue::fromUnsigned(pointer, int(type->size));
+        int count = 0;
+        const int mode = builder.getPointerDisplayMode(expression, type->target->text, pointer, count);
+        switch (mode) {
+        case PointerDisplayMode::Value: {
+            void *handle = builder.beginStruct(name, expression, value, type->text, address,
+                                               int(type->size));
+            report(builder, QLatin1Char('*') + name, QStringLiteral("*(") + expression + QLatin1Char(')'),
+                   m_parser.dereferenced(symbol), depth + 1);
+            builder.endStruct(handle);
+            return;
+        }
+        case PointerDisplayMode::Array: {
+            void *handle = builder.beginArray(name, expression, value, type->text, address, 0);
+            count = std::clamp(count, 0, MaxElements);
+            for (int i = 0; i < count; ++i) {
+                const QString index = QStringLiteral("[%1]").arg(i);
+                report(builder, index, QLatin1Char('(') + expression + QLatin1Char(')') + index,
+                       m_parser.elementOf(symbol, i), depth + 1);
+            }
+            builder.endArray(handle);
+            return;
+        }
+        case PointerDisplayMode::String:
+            builder.addPrimitive(name, expression,
+                                 ExpressionValue::fromString(readString(quint32(pointer), MaxStringLength)),
+                                 type->text, address);
+            return;
+        default:
+            builder.addPrimitive(name, expression, value, type->text, address);
+            return;
+        }
+    }
+    }
+}
+
+bool SimDebugger::evaluateInto(const EvaluationContext &context, const QString &name,
+                               const QString &text, VariableListBuilder &builder)
+{
+    if (!enter(QStringLiteral("evaluateInto"),
+               { contextText(context, frameIndex(context.frame)), name, text }))
+        return false;
+    prepare(context);
+    builder.setEvaluationContext(context);
+    try {
+        const ExpressionValue value = m_parser.parseAndEvaluate(text);
+        if (value.kind() == ExpressionValue::None)
+            return false;
+        if (value.isSymbol() && value.symbol()) {
+            report(builder, name, text, SimExpressionParser::simSymbol(value.symbol()), 0);
+        } else {
+            static const char *const kindTypes[] = { "bool", "long long", "unsigned long long",
+                                                     "char *", "", "double", "" };
+            builder.addPrimitive(name, text, value, QLatin1String(kindTypes[value.kind()]), QString());
+        }
+    } catch (const MemoryAccessException &error) {
+        // Builders hear of failures as parser errors only.
+        throw ParserException(error.text());
+    }
+    return true;
+}
+
+void SimDebugger::assign(const EvaluationContext &context, const QString &text,
+                         const ExpressionValue &value)
+{
+    if (!enter(QStringLiteral("assign"),
+               { contextText(context, frameIndex(context.frame)), text, value.toText() }))
+        return;
+    prepare(context);
+    const ExpressionValue target = m_parser.parseAndEvaluate(text);
+    if (!target.isSymbol() || !target.symbol())
+        throw ParserException(QStringLiteral("bad expression type"));
+    m_parser.store(*SimExpressionParser::simSymbol(target.symbol()), value);
+}
+
+int SimDebugger::checkMemory(const QString &space, quint32 address)
+{
+    if (!enter(QStringLiteral("checkMemory"), { space, hex(address) }))
+        return 0;
+    return m_target.canRead(space, address, 1) ? 1 : 0;
+}
+
+void SimDebugger::readMemoryEntries(const QString &space, quint32 address, quint32 bytes, int width,
+                                    bool byWidth, MemoryDump &dump)
+{
+    if (!enter(QStringLiteral("readMemoryEntries"),
+               { space, hex(address), QString::number(bytes), QString::number(width), flag(byWidth) }))
+        return;
+    if (width != 1 && width != 2 && width != 4 && width != 8)
+        width = 1;
+    const quint32 count = std::min(bytes / quint32(width), quint32(SimTarget::MaxRegionSize));
+    dump.begin(address, int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 at = address + i * quint32(width);
+        if (!m_target.canRead(space, at, quint32(width)))
+            continue;
+        const QByteArray data = m_target.read(space, at, quint32(width));
+        quint64 value = 0;
+        for (int b = width - 1; b >= 0; --b)
+            value = (value << 8) | quint8(data.at(b));
+        dump.addEntry(int(i), value);
+    }
+}
+
+void SimDebugger::writeMemory(const QString &space, quint32 address, quint32 bytes, const char *data)
+{
+    if (!enter(QStringLiteral("writeMemory"), { space, hex(address), QString::number(bytes) }))
+        return;
+    m_target.write(space, address, QByteArray(data, qsizetype(bytes)));
+}
+
+void SimDebugger::writeMemoryEntry(const QString &space, quint32 address, quint64 value, int width,
+                                   bool byWidth)
+{
+    if (!enter(QStringLiteral("writeMemoryEntry"),
+               { space, hex(address), hex(value), QString::number(width), flag(byWidth) }))
+        return;
+    QByteArray data(std::clamp(width, 1, 8), '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((value >> (8 * i)) & 0xff);
+    m_target.write(space, address, data);
+}
+
+void SimDebugger::readMemory(const QString &space, quint32 address, quint32 bytes, char *buffer)
+{
+    if (!enter(QStringLiteral("readMemory"), { space, hex(address), QString::number(bytes) }))
+        return;
+    const QByteArray data = m_target.read(space, address, bytes);
+    std::memcpy(buffer, data.constData(), size_t(data.size()));
+}
+
+void SimDebugger::loadSymbols(const Path &file, int flags)
+{
+    enter(QStringLiteral("loadSymbols"), { file.toString(), QString::number(flags) });
+}
+
+void SimDebugger::unloadSymbols(const Path &file)
+{
+    enter(QStringLiteral("unloadSymbols"), { file.toString() });
+}
+
+QStringList SimDebugger::exceptionCategories()
+{
+    enter(QStringLiteral("exceptionCategories"));
+    return {};
+}
+
+QStringList SimDebugger::exceptions(const QString &category)
+{
+    enter(QStringLiteral("exceptions"), { category });
+    return {};
+}
+
+bool SimDebugger::isExceptionEnabledByDefault(const QString &name)
+{
+    enter(QStringLiteral("isExceptionEnabledByDefault"), { name });
+    return false;
+}
+
+void SimDebugger::setExceptionEnabled(const QString &name, bool on)
+{
+    enter(QStringLiteral("setExceptionEnabled"), { name, flag(on) });
+}
+
+void SimDebugger::registerNames(QStringList &names)
+{
+    if (!enter(QStringLiteral("registerNames")))
+        return;
+    for (const SimRegister &reg : m_target.registers())
+        names.append(reg.name);
+}
+
+void SimDebugger::primaryGroupNames(QStringList &)
+{
+    enter(QStringLiteral("primaryGroupNames"));
+}
+
+const RegisterDescriptorList *SimDebugger::primaryGroupRegisters(const QString &group)
+{
+    enter(QStringLiteral("primaryGroupRegisters"), { group });
+    return nullptr;
+}
+
+void SimDebugger::selectableGroupNames(QStringList &)
+{
+    enter(QStringLiteral("selectableGroupNames"));
+}
+
+const RegisterDescriptorList *SimDebugger::selectableGroupRegisters(const QString &group)
+{
+    enter(QStringLiteral("selectableGroupRegisters"), { group });
+    return nullptr;
+}
+
+bool SimDebugger::canExpandPointer(quint64 value)
+{
+    if (!enter(QStringLiteral("canExpandPointer"), { hex(value) }))
+        return false;
+    return value != 0 && value <= 0xffffffffu && m_target.canRead(QString(), quint32(value), 1);
+}
+
+QList<CallFrameInfo> SimDebugger::callFrames()
+{
+    QList<CallFrameInfo> frames;
+    if (!enter(QStringLiteral("callFrames")))
+        return frames;
+    for (const SimFrame &frame : m_target.frames()) {
+        CallFrameInfo info;
+        info.text = frame.function;
+        info.callAddress = frame.callAddress;
+        info.file = frame.file;
+        info.line = frame.line;
+        info.stackPointer = frame.stackPointer;
+        info.frameSize = frame.frameSize;
+        info.stackUsed = frame.stackUsed;
+        frames.append(info);
+    }
+    return frames;
+}
+
+QStringList SimDebugger::localExpressions(void *frame)
+{
+    QStringList names;
+    const int index = frameIndex(frame);
+    if (!enter(QStringLiteral("localExpressions"), { QStringLiteral("frame %1").arg(index) }) || index < 0)
+        return names;
+    for (const SimVariable &local : m_target.frames().at(index).locals)
+        names.append(local.name);
+    return names;
+}
+
+QStringList SimDebugger::autoExpressions(void *frame)
+{
+    const int index = frameIndex(frame);
+    if (!enter(QStringLiteral("autoExpressions"), { QStringLiteral("frame %1").arg(index) }) || index < 0)
+        return {};
+    return m_target.frames().at(index).autos;
+}
+
+QStringList SimDebugger::globalExpressions()
+{
+    QStringList names;
+    if (!enter(QStringLiteral("globalExpressions")))
+        return names;
+    for (const SimVariable &global : m_target.globals())
+        names.append(global.name);
+    return names;
+}
+
+QList<TraceRecord> SimDebugger::traceRecords(int first, int count, quint32 mask)
+{
+    enter(QStringLiteral("traceRecords"), { QString::number(first), QString::number(count), hex(mask) });
+    return {};
+}
+
+int SimDebugger::traceRecordCount()
+{
+    enter(QStringLiteral("traceRecordCount"));
+    return 0;
+}
+
+QList<ExecutionCount> SimDebugger::executionCounts()
+{
+    enter(QStringLiteral("executionCounts"));
+    return {};
+}

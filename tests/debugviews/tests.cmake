@@ -1,0 +1,2 @@
+# The simulated engine reads its fixture from the source tree.
+target_compile_definitions(debugviewshost PRIVATE ZORVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
