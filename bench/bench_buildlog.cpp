@@ -3,14 +3,14 @@
 // flat in the log's size; the transcript's share measured apart), locating
 // the next message in both orders, and painting one screen.
 #include "foundation/bookmark.h"
-#include "mainwindow/environmentsettings.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
 #include "project/diagnosticparser.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/outputlog.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // visit of a stored address (found through the address index), and a
 // listing sorted by two keys. Per-entry figures should stay flat.
 #include "editortools/historymanager.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QCoreApplication>
 

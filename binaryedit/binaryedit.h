@@ -5,7 +5,7 @@
 #pragma once
 
 #include "binaryedit/binaryeditaction.h"
-#include "editor/edit.h"
+#include "gui/edit.h"
 
 #include <QHash>
 #include <QList>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/codeeditbufferposition.h"
-#include "editor/edit.h"
+#include "gui/edit.h"
 
 #include <QString>
 #include <QWidget>

@@ -9,9 +9,9 @@
 #include "gui/widgetstrip.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QAction>
 #include <QFileInfo>

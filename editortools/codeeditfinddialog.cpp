@@ -7,10 +7,10 @@
 #include "gui/disclosurewidget.h"
 #include "gui/titlelabel.h"
 #include "gui/zorvanframe.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
 #include "projectwindow/propertycheckbox.h"
 #include "projectwindow/propertyhistorycombobox.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "gui/popupmenuchooser.h"
 #include "gui/zorvanlineedit.h"
 #include "gui/zorvanpopupmenu.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
 #include "projectwindow/propertyhistorycombobox.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QCompleter>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "foundation/debugprint.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QDataStream>
 #include <QFileInfo>

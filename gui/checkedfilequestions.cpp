@@ -2,15 +2,16 @@
 // foundation's checked file knows no widgets; this asker is installed when
 // the GUI level's library is loaded.
 #include "foundation/zorvancheckedfile.h"
+#include "gui/dialogparent.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
-#include "mainwindow/zorvanwindow.h"
+#include "settings/environmentsettings.h"
 
 namespace {
 
 QWidget *questionParent()
 {
-    return mainWindow ? mainWindow->window() : nullptr;
+    QWidget *owner = DialogParent::window();
+    return owner ? owner->window() : nullptr;
 }
 
 class MessageBoxQuestions : public CheckedFileQuestions

@@ -3,7 +3,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3accel.h"
 #include "gui/titlelabel.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "gui/filedialog.h"
 
-#include "mainwindow/zorvanwindow.h"
+#include "gui/dialogparent.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -137,7 +137,7 @@ QStringList FileDialog::run(bool multiple, bool mustExist, bool save, const QStr
     request.acceptText = acceptText;
     request.filters = filterTexts();
     request.selectedFilter = m_selectedFilter;
-    request.owner = m_owner ? m_owner : static_cast<QWidget *>(mainWindow);
+    request.owner = m_owner ? m_owner : DialogParent::window();
     const FileDialogAnswer answer = runFileDialog(request);
     if (!answer.accepted)
         return {};

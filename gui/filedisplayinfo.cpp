@@ -2,8 +2,8 @@
 
 #include "foundation/systeminformation.h"
 #include "foundation/textformatting.h"
+#include "gui/filetypepictures.h"
 #include "gui/images/imagecatalogue.h"
-#include "mainwindow/zorvanwindow.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -87,8 +87,8 @@ FileDisplayInfo getFileDisplayInfo(const QFileInfo &info, int flags, const QPixm
     } else if (info.isDir()) {
         result.icon = copyOf(folderPixmap());
     } else {
-        if ((flags & FileDisplayTypeIcon) && mainWindow)
-            result.icon = mainWindow->fileTypePixmap(info.fileName());
+        if ((flags & FileDisplayTypeIcon) && FileTypePictures::available())
+            result.icon = FileTypePictures::pixmap(info.fileName());
         if (result.icon.isNull() && (flags & FileDisplaySystemIcon)) {
             static QFileIconProvider provider;
             result.icon = provider.icon(info).pixmap(16, 16);

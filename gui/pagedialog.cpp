@@ -1,10 +1,10 @@
 #include "gui/pagedialog.h"
 
+#include "gui/environmentpropertyoptionswidget.h"
 #include "gui/qt3/q3widgetstack.h"
 #include "gui/zorvanframe.h"
-#include "mainwindow/environmentpropertyoptionswidget.h"
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <QBoxLayout>
 #include <QToolButton>

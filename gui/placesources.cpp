@@ -47,6 +47,11 @@ const PlaceSources *PlaceSources::instance()
     return installed ? installed : &nothing;
 }
 
+bool PlaceSources::hasInstance()
+{
+    return installed != nullptr;
+}
+
 void PlaceSources::setInstance(const PlaceSources *sources)
 {
     installed = sources;

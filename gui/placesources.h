@@ -1,6 +1,7 @@
 // What the places store asks of the parts above it: the loaded solution, the
 // active project, the build macros, the files of a project or solution and
-// the recent-files and recent-projects histories. The project system, the
+// the recent-files and recent-projects histories, the build configuration
+// and the open editors. The project system, the main window, the
 // project window and the history stores answer through one object installed
 // by the host; without one every question has an empty answer.
 #pragma once
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 class PlaceSources
 {
@@ -34,9 +37,16 @@ public:
     // Latest first, at most the given count.
     virtual QList<Bookmark> recentFiles(int maximum) const;
     virtual QList<Bookmark> recentProjects(int maximum) const;
+    // The build configuration the shell works in; empty without a shell.
+    virtual QString buildConfiguration() const { return {}; }
+    // The open editor windows, most recently used first (each an Edit when
+    // it edits a file); none without a shell.
+    virtual QList<QWidget *> openEditors() const { return {}; }
 
     // The installed object, or one that answers nothing; never null.
     static const PlaceSources *instance();
+    // Whether an object is installed.
+    static bool hasInstance();
     // Not owned; null goes back to the empty answers.
     static void setInstance(const PlaceSources *sources);
 };

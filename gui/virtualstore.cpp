@@ -1,11 +1,10 @@
 #include "gui/virtualstore.h"
 
-#include "editor/edit.h"
 #include "foundation/xml/macroexpander.h"
+#include "gui/edit.h"
 #include "gui/filedisplayinfo.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/placesources.h"
-#include "mainwindow/zorvanwindow.h"
 
 #include <QDirIterator>
 #include <QSet>
@@ -18,7 +17,7 @@ constexpr int MaxHistoryEntries = 9999;
 
 QString buildConfiguration()
 {
-    return mainWindow ? mainWindow->buildConfiguration() : QString();
+    return PlaceSources::instance()->buildConfiguration();
 }
 
 QPixmap copyOf(const QPixmap *pixmap)
@@ -182,9 +181,7 @@ void VirtualStore::listMacros()
 
 void VirtualStore::listOpenFiles()
 {
-    if (!mainWindow)
-        return;
-    for (QWidget *widget : mainWindow->editorOrder()) {
+    for (QWidget *widget : PlaceSources::instance()->openEditors()) {
         const Edit *editor = qobject_cast<Edit *>(widget);
         if (!editor)
             continue;

@@ -3,9 +3,9 @@
 #include "foundation/directories.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/placesources.h"
-#include "mainwindow/environmentsettings.h"
-#include "mainwindow/zorvanwindow.h"
-#include "project/propertyvalue.h"
+#include "gui/placesources.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyvalue.h"
 
 #include <QFileInfo>
 
@@ -30,7 +30,7 @@ QString packagesFolder()
 
 QString buildConfiguration()
 {
-    return mainWindow ? mainWindow->buildConfiguration() : QString();
+    return PlaceSources::instance()->buildConfiguration();
 }
 
 // A folder that vanished has no canonical path; two of them must still be

@@ -1,7 +1,7 @@
 #include "gui/zorvancombobox.h"
 
 #include "gui/zorvanlineedit.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,7 +26,7 @@ ZorvanComboBox::ZorvanComboBox(bool editable, QWidget *parent, const char *name)
         setLineEdit(m_lineEdit);
         if (name) {
             const QString key = QString::fromLatin1(name).section(u':', 0, 0) + ".description";
-            m_lineEdit->setHintText(GUIBuilder::lookupText(key));
+            m_lineEdit->setHintText(GuiTextTable::lookup(key));
         }
     }
     setMouseTracking(true);

@@ -1,15 +1,15 @@
 #include "gui/zorvandialog.h"
 
 #include "foundation/productidentity.h"
+#include "gui/dialogparent.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlineargradient.h"
-#include "mainwindow/guibuilder.h"
-#include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/guitexttable.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -61,11 +61,11 @@ ZorvanDialog::ZorvanDialog(QWidget *parent, const char *name, bool modal,
     if (name) {
         const QString key = objectName().section(QLatin1Char(':'), 0, 0)
                 + QLatin1String(".caption");
-        setCaption(GUIBuilder::lookupText(key));
+        setCaption(GuiTextTable::lookup(key));
     }
 
-    if (mainWindow && !mainWindow->windowIcon().isNull())
-        setWindowIcon(mainWindow->windowIcon());
+    if (QWidget *owner = DialogParent::window(); owner && !owner->windowIcon().isNull())
+        setWindowIcon(owner->windowIcon());
 
     if (geometryName) {
         const QString internal = QStringLiteral("(Internal)");

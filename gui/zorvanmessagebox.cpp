@@ -1,12 +1,13 @@
 #include "gui/zorvanmessagebox.h"
 
+#include "gui/dialogparent.h"
+#include "gui/externallinks.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlabel.h"
-#include "mainwindow/zorvanwindow.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -55,7 +56,7 @@ int ZorvanMessageBox::popup(int level, QWidget *parent, const QString &caption,
     }
 
     // A box must be seen even while the main window holds its repaints back.
-    QPointer<ZorvanWindow> window = mainWindow;
+    QPointer<QWidget> window = DialogParent::window();
     const bool updatesSwitchedOn = window && !window->updatesEnabled();
     if (updatesSwitchedOn)
         window->setUpdatesEnabled(true);
@@ -173,8 +174,7 @@ void ZorvanMessageBox::buttonClicked()
 
 void ZorvanMessageBox::linkActivated(const QString &link)
 {
-    if (mainWindow)
-        mainWindow->externalBrowserShowURL(link);
+    ExternalLinks::open(link);
 }
 
 void ZorvanMessageBox::accept()

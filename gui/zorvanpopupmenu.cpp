@@ -1,9 +1,9 @@
 #include "gui/zorvanpopupmenu.h"
 
+#include "gui/actionlists.h"
 #include "gui/menuitemtip.h"
 #include "gui/menutitle.h"
-#include "mainwindow/actionlists.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <QKeyEvent>
 #include <QStyle>
@@ -40,7 +40,7 @@ ZorvanPopupMenu::ZorvanPopupMenu(QWidget *parent, const char *name)
     }
     if (name && *name) {
         const QString key = QString::fromLatin1(name).section(u':', 0, 0) + ".caption";
-        const QString title = GUIBuilder::lookupText(key);
+        const QString title = GuiTextTable::lookup(key);
         if (!title.isEmpty())
             setWindowTitle(title);
     }

@@ -1,7 +1,7 @@
 #include "gui/zorvansplitter.h"
 
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QEvent>
 

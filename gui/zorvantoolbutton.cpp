@@ -1,9 +1,9 @@
 #include "gui/zorvantoolbutton.h"
 
 #include "gui/qt3/q3popupmenu.h"
+#include "gui/toolpixmapsize.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvanpopupmenu.h"
-#include "mainwindow/zorvanwindow.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -25,7 +25,7 @@ ZorvanToolButton::ZorvanToolButton(QWidget *parent, const char *name)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
-    followMainWindowInStrip(parent);
+    followPixmapSizeInStrip(parent);
 }
 
 ZorvanToolButton::ZorvanToolButton(QWidget *parent, const char *name,
@@ -39,17 +39,18 @@ ZorvanToolButton::ZorvanToolButton(QWidget *parent, const char *name,
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
-    followMainWindowInStrip(parent);
+    followPixmapSizeInStrip(parent);
 }
 
-void ZorvanToolButton::followMainWindowInStrip(QWidget *parent)
+void ZorvanToolButton::followPixmapSizeInStrip(QWidget *parent)
 {
     // Only the parent given here counts: a button moved into a strip later
     // keeps the size it has.
-    if (!mainWindow || !qobject_cast<WidgetStrip *>(parent))
+    ToolPixmapSize *size = ToolPixmapSize::current();
+    if (!size || !qobject_cast<WidgetStrip *>(parent))
         return;
-    setUsesBigPixmap(mainWindow->usesBigPixmaps());
-    connect(mainWindow, &ZorvanWindow::pixmapSizeChanged, this,
+    setUsesBigPixmap(size->big());
+    connect(size, &ToolPixmapSize::changed, this,
             &ZorvanToolButton::setUsesBigPixmap);
 }
 

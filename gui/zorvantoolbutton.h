@@ -49,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void followMainWindowInStrip(QWidget *parent);
+    void followPixmapSizeInStrip(QWidget *parent);
     bool storeFill(ZorvanLinearGradient &stored, const ZorvanLinearGradient &fill);
 
     bool m_modifiedPress = false;

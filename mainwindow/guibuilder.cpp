@@ -14,13 +14,15 @@
 #include "gui/zorvanslider.h"
 #include "gui/zorvantoolbutton.h"
 #include "mainwindow/actionkinds.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvantoolbar.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/guitexttable.h"
+#include "settings/namedobjectregistry.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <QBoxLayout>
 #include <QFile>
@@ -80,8 +82,10 @@ bool isYes(const QString &text)
 GUIBuilder::GUIBuilder(QObject *parent)
     : QObject(parent)
 {
-    if (!guiBuilder)
+    if (!guiBuilder) {
         guiBuilder = this;
+        m_textTable.install();
+    }
 }
 
 GUIBuilder::~GUIBuilder()
@@ -92,84 +96,22 @@ GUIBuilder::~GUIBuilder()
 
 QString GUIBuilder::lookupText(const QString &key)
 {
-    if (!guiBuilder)
-        return {};
-    const auto it = guiBuilder->m_textTable.constFind(key);
-    return it == guiBuilder->m_textTable.cend() ? QString() : it.value();
+    return GuiTextTable::lookup(key);
 }
-
-namespace {
-
-// The character data of an element, CDATA sections included; a text that is
-// present but empty stays non-null.
-QString elementText(const XMLElement *element)
-{
-    QByteArray text;
-    for (const XMLNode *node = element->firstChild(); node; node = node->nextSibling()) {
-        if (node->type() == XMLNode::Data || node->type() == XMLNode::CDATASection)
-            text += static_cast<const XMLTextNode *>(node)->text();
-    }
-    return text.isEmpty() ? QStringLiteral("") : QString::fromUtf8(text);
-}
-
-QMultiHash<QString, QPointer<QObject>> &registry()
-{
-    static QMultiHash<QString, QPointer<QObject>> objects;
-    return objects;
-}
-
-QString registryKey(const QString &name)
-{
-    const qsizetype colon = name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? name : name.left(colon);
-}
-
-} // namespace
 
 bool GUIBuilder::loadTextTable(const QString &path)
 {
-    XMLDocument document(true);
-    if (!document.load(path) || !document.root())
-        return false;
-    QMap<QString, QString> table;
-    for (const XMLNode *node = document.root()->firstChild(); node; node = node->nextSibling()) {
-        if (node->type() != XMLNode::Element)
-            continue;
-        const auto *element = static_cast<const XMLElement *>(node);
-        if (element->tagName() != "text" || !element->hasAttribute("key"))
-            continue;
-        table.insert(QString::fromUtf8(element->attribute("key")), elementText(element));
-    }
-    m_textTable = std::move(table);
-    return true;
+    return m_textTable.load(path);
 }
 
 void GUIBuilder::registerObject(QObject *object)
 {
-    if (!object)
-        return;
-    const QString key = registryKey(object->objectName());
-    registry().insert(key, object);
-    // A widget announces its end before its guards are cleared, so the
-    // entry goes by address as well as by its cleared guard.
-    QObject::connect(object, &QObject::destroyed, [key, object] {
-        auto &objects = registry();
-        for (auto it = objects.find(key); it != objects.end() && it.key() == key;) {
-            if (it.value().isNull() || it.value().data() == object)
-                it = objects.erase(it);
-            else
-                ++it;
-        }
-    });
+    NamedObjectRegistry::registerObject(object);
 }
 
 QObject *GUIBuilder::lookupObject(const QString &name)
 {
-    // values() gives the entries of a key newest first.
-    for (const QPointer<QObject> &object : registry().values(name))
-        if (object)
-            return object;
-    return nullptr;
+    return NamedObjectRegistry::lookupObject(name);
 }
 
 FluentRibbon *GUIBuilder::ribbon()

@@ -1,10 +1,13 @@
 // The process-wide builder of menus, tool bars, strips and ribbon panels
 // from the GUI description, an XML document that names actions and widgets
-// by their object names. It owns the GUI text table (the user-visible texts
-// keyed by an object name and a suffix such as ".caption") and the
-// named-object registry, keeps menu entries bound to environment options in
-// step with them, and runs the code templates of the template menus.
+// by their object names. It owns the GUI text table it installs (the
+// user-visible texts keyed by an object name and a suffix such as ".caption";
+// settings/guitexttable.h), reaches actions through the named-object registry,
+// keeps menu entries bound to environment options in step with them, and runs
+// the code templates of the template menus.
 #pragma once
+
+#include "settings/guitexttable.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -55,8 +58,8 @@ public:
     static QObject *lookupObject(const QString &name);
 
     // The owner fills the table before the first named widget is built.
-    void setTextTable(const QMap<QString, QString> &table) { m_textTable = table; }
-    const QMap<QString, QString> &textTable() const { return m_textTable; }
+    void setTextTable(const QMap<QString, QString> &table) { m_textTable.setEntries(table); }
+    const QMap<QString, QString> &textTable() const { return m_textTable.entries(); }
     // Fills the table from an XML file holding one <text key="...">...</text>
     // per entry (an empty element is a present empty text; of two entries
     // with one key the later wins). An unreadable file leaves the table as it
@@ -140,7 +143,7 @@ private:
     void addSlider(QWidget *menu, PropertyValue *value, const QString &title);
     void noteParent(QObject *object, QWidget *container);
 
-    QMap<QString, QString> m_textTable;
+    GuiTextTable m_textTable;
     QMap<int, PropertyValue *> m_propertyItems;
     QMap<int, QPointer<QMenu>> m_itemMenus;
     QMap<ZorvanSlider *, PropertyValue *> m_sliders;

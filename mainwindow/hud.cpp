@@ -1,10 +1,10 @@
 #include "mainwindow/hud.h"
 
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/perspectiverecords.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QHBoxLayout>
 

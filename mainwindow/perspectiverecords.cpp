@@ -1,9 +1,9 @@
 #include "mainwindow/perspectiverecords.h"
 
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvandockwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QObject>
 #include <QSignalBlocker>
@@ -93,7 +93,7 @@ EnvironmentPropertyValue *perspectiveState(const QString &perspective, ZorvanDoc
         = QStringLiteral("Environment/%1/Perspectives/%2/State").arg(caption(window), perspective);
     return cache()->record(name, [&](const QString &key) {
         auto made = internalClass(key,
-            stateNames().at(EnvironmentSettings::defaultPerspectiveState(window, perspective)),
+            stateNames().at(defaultPerspectiveState(window, perspective)),
             PropertyClass::Enumeration);
         made->setEnumerates(stateNames());
         return made;
@@ -105,7 +105,7 @@ EnvironmentPropertyValue *dockSiteHost(const QString &perspective, ZorvanDockWin
     const QString name = QStringLiteral("Environment/%1/Perspectives/%2/Dock Site Host")
                              .arg(caption(window), perspective);
     return cache()->record(name, [&](const QString &key) {
-        return internalClass(key, EnvironmentSettings::defaultDockSiteHost(window, perspective),
+        return internalClass(key, defaultDockSiteHost(window, perspective),
             PropertyClass::Text);
     });
 }
@@ -164,4 +164,22 @@ EnvironmentPropertyValue *dockLayoutRecord(const QString &perspective)
         = QStringLiteral("Environment/Main Window/Perspectives/%1/Dock Layout").arg(perspective);
     return cache()->record(name,
         [](const QString &key) { return internalClass(key, QString(), PropertyClass::Text); });
+}
+
+int defaultPerspectiveState(ZorvanDockWindow *window, const QString &perspective)
+{
+    const QString layout = window ? window->defaultPerspectiveLayout(perspective) : QString();
+    if (layout.startsWith(QLatin1Char('*')))
+        return 1;
+    if (layout.startsWith(QLatin1Char('^')))
+        return 2;
+    return 0;
+}
+
+QString defaultDockSiteHost(ZorvanDockWindow *window, const QString &perspective)
+{
+    const QString layout = window ? window->defaultPerspectiveLayout(perspective) : QString();
+    if (layout.startsWith(QLatin1Char('*')) || layout.startsWith(QLatin1Char('^')))
+        return layout.mid(1);
+    return layout;
 }

@@ -15,6 +15,11 @@ class ZorvanDockWindow;
 extern bool applyingPerspective;
 
 // "Hide", "Show" or "Active" (0, 1, 2); defaults from the window's layout text.
+// A dock window's placement in a perspective by its own defaults: the
+// state (0 hidden, 1 shown, 2 current in its group) and the group's name.
+int defaultPerspectiveState(ZorvanDockWindow *window, const QString &perspective);
+QString defaultDockSiteHost(ZorvanDockWindow *window, const QString &perspective);
+
 EnvironmentPropertyValue *perspectiveState(const QString &perspective, ZorvanDockWindow *window);
 // The object name of the group that hosts the window.
 EnvironmentPropertyValue *dockSiteHost(const QString &perspective, ZorvanDockWindow *window);

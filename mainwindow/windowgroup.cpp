@@ -1,18 +1,18 @@
 #include "mainwindow/windowgroup.h"
 
-#include "editor/edit.h"
+#include "gui/edit.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/widgetseparator.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanwidgetstack.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/perspectiverecords.h"
 #include "mainwindow/zorvandockwindow.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QDockWidget>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "mainwindow/windowselector.h"
 
-#include "editor/edit.h"
 #include "foundation/textformatting.h"
+#include "gui/edit.h"
 #include "gui/filetypefilters.h"
 #include "mainwindow/zorvanwindow.h"
 

@@ -1,18 +1,18 @@
 #include "mainwindow/windowswindow.h"
 
-#include "editor/edit.h"
 #include "foundation/textformatting.h"
+#include "gui/edit.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/simplefolderitem.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3action.h"
 #include "gui/qt3/q3header.h"
 #include "gui/widgetstrip.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QActionGroup>
 #include <QBoxLayout>

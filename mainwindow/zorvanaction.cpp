@@ -1,11 +1,11 @@
 #include "mainwindow/zorvanaction.h"
 
+#include "gui/actionlists.h"
 #include "gui/commandguard.h"
 #include "gui/qt3/q3accel.h"
 #include "gui/qtxsinglewidgetaction.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvantoolbutton.h"
-#include "mainwindow/actionlists.h"
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanwindow.h"

@@ -2,9 +2,9 @@
 
 #include "gui/qt3/q3action.h"
 #include "gui/widgetstrip.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "mainwindow/zorvanstatusbar.h"
 
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>

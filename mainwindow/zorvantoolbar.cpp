@@ -2,7 +2,7 @@
 
 #include "mainwindow/perspectiverecords.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
 
 ZorvanToolBar::ZorvanToolBar(const QString &caption, QWidget *parent, const char *name)
     : QToolBar(caption, parent)

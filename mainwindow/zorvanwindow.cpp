@@ -1,22 +1,28 @@
 #include "mainwindow/zorvanwindow.h"
 
-#include "editor/edit.h"
 #include "foundation/hexception.h"
 #include "foundation/zorvancancelexception.h"
+#include "gui/activemenu.h"
 #include "gui/commandguard.h"
+#include "gui/dialogparent.h"
+#include "gui/edit.h"
+#include "gui/externallinks.h"
+#include "gui/filetypepictures.h"
 #include "gui/qt3/q3action.h"
+#include "gui/toolpixmapsize.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
-#include "mainwindow/windowgroup.h"
-#include "mainwindow/zorvanstatusbar.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/mainwindowplaces.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvanstatusbar.h"
 #include "mainwindow/zorvantoolbar.h"
 #include "project/outputwindow.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +49,10 @@ ZorvanWindow::ZorvanWindow(QWidget *parent)
     setStatusBar(m_statusBar);
     connect(m_statusBar, &ZorvanStatusBar::contextMenuRequested, this,
             &ZorvanWindow::showStatusBarMenu);
-    if (!mainWindow)
+    if (!mainWindow) {
         mainWindow = this;
+        installSeams();
+    }
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         m_focusConnection = connect(application, &QApplication::focusChanged, this,
                                     [this](QWidget *, QWidget *now) { trackFocus(now); });
@@ -109,6 +117,33 @@ ZorvanWindow::~ZorvanWindow()
         mainWindow = nullptr;
 }
 
+void ZorvanWindow::installSeams()
+{
+    // The base widgets below reach the main window only through these; each
+    // answers nothing again once the window is gone.
+    DialogParent::setWindow(this);
+    m_pixmapSize = new ToolPixmapSize(this);
+    m_pixmapSize->setBig(m_usesBigPixmaps);
+    ActiveMenu::setHider([] {
+        if (mainWindow)
+            mainWindow->hideActiveMenu();
+    });
+    FileTypePictures::setProvider([](const QString &fileName) {
+        return mainWindow ? mainWindow->fileTypePixmap(fileName) : QPixmap();
+    });
+    ExternalLinks::setOpener([](const QString &link) {
+        if (mainWindow)
+            mainWindow->externalBrowserShowURL(link);
+    });
+    Edit::setEndObserver([](Edit *editor) {
+        if (mainWindow)
+            mainWindow->noteEditorChange(editor);
+    });
+    static const MainWindowPlaces places;
+    if (!PlaceSources::hasInstance())
+        PlaceSources::setInstance(&places);
+}
+
 void ZorvanWindow::hideActiveMenu()
 {
     // menuBar() would make a bar where there is none.
@@ -123,6 +158,8 @@ void ZorvanWindow::setUsesBigPixmaps(bool big)
     if (big == m_usesBigPixmaps)
         return;
     m_usesBigPixmaps = big;
+    if (m_pixmapSize)
+        m_pixmapSize->setBig(big);
     emit pixmapSizeChanged(big);
 }
 

@@ -2,9 +2,9 @@
 // is null in programs without one (the crash reporter): every user tests it.
 #pragma once
 
-#include "editor/edit.h"
 #include "foundation/bookmark.h"
 #include "foundation/path.h"
+#include "gui/edit.h"
 #include "gui/qt3/q3action.h"
 
 #include <QList>
@@ -49,6 +49,8 @@ public:
     virtual ~SessionWriter() = default;
     virtual bool write(const QString &path) = 0;
 };
+
+class ToolPixmapSize;
 
 class ZorvanWindow : public QMainWindow
 {
@@ -371,6 +373,8 @@ public slots:
     void restoreDefaultWindowSettingsClicked();
 
 private:
+    // Installs the main window behind the seams the base widgets declare.
+    void installSeams();
     void removeFullScreenItem();
     void showStatusBarByOption();
     void trackFocus(QWidget *widget);
@@ -398,6 +402,7 @@ private:
     ZorvanStatusBar *m_statusBar;
     SessionWriter *m_sessionWriter = nullptr;
     bool m_usesBigPixmaps = false;
+    QPointer<ToolPixmapSize> m_pixmapSize;
     OutputWindow *m_outputWindow = nullptr;
     QStringList m_sessionSettings;
     QList<QWidget *> m_editorOrder;

@@ -3,16 +3,16 @@
 // reset of every window setting.
 #include "mainwindow/zorvanwindow.h"
 
-#include "editor/edit.h"
 #include "foundation/productidentity.h"
+#include "gui/edit.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/windowswindow.h"
 #include "mainwindow/zorvandockwindow.h"
 #include "mainwindow/zorvanstatusbar.h"
+#include "settings/environmentsettings.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -2,20 +2,20 @@
 // central splitter, and perspectives.
 #include "mainwindow/zorvanwindow.h"
 
-#include "editor/edit.h"
 #include "gui/busycursor.h"
+#include "gui/edit.h"
 #include "gui/images/imagecatalogue.h"
-#include "gui/zorvanpopupmenu.h"
 #include "gui/widgetstrip.h"
+#include "gui/zorvanpopupmenu.h"
 #include "gui/zorvansplitter.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/perspectiverecords.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvandockwindow.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/projectsystem.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QApplication>
 #include <QComboBox>

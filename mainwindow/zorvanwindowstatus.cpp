@@ -3,11 +3,11 @@
 
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanstatusbar.h"
-#include "project/propertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyvalue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

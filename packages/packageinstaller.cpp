@@ -16,10 +16,10 @@
 #include "packages/packagefilechooser.h"
 #include "packages/packagesystem.h"
 #include "packages/productidentityrecord.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QDir>

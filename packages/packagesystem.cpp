@@ -7,8 +7,8 @@
 #include "packages/cataloguedownloader.h"
 #include "packages/packagedescriptionfile.h"
 #include "packages/productidentityrecord.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QDomNodeList>
 #include <QFile>

@@ -6,11 +6,11 @@
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3popupmenu.h"
-#include "mainwindow/environmentsettings.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
 #include "project/diagnosticparser.h"
 #include "project/outputlog.h"
+#include "settings/environmentsettings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
-#include "mainwindow/environmentsettings.h"
 #include "project/buildlog.h"
 #include "project/buildloglistview.h"
+#include "settings/environmentsettings.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "project/dynamicfolderpropertyvalue.h"
 
 #include "project/projectelement.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // property and edited in the object; the folder itself is not changed.
 #pragma once
 
-#include "project/simplepropertyvalue.h"
+#include "settings/simplepropertyvalue.h"
 
 class ProjectElement;
 

@@ -4,7 +4,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3listview.h"
 #include "gui/widgethelpers.h"
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 
 #include <QPainter>
 

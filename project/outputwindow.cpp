@@ -1,8 +1,8 @@
 #include "project/outputwindow.h"
 
 #include "gui/widgethelpers.h"
-#include "mainwindow/environmentsettings.h"
 #include "project/buildlog.h"
+#include "settings/environmentsettings.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

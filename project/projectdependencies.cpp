@@ -5,8 +5,8 @@
 #include "project/projectsystem.h"
 
 #include "foundation/wildcard.h"
-#include "project/propertyclass.h"
 #include "project/propertyvaluegroupfile.h"
+#include "settings/propertyclass.h"
 
 #include <QSet>
 

@@ -5,7 +5,7 @@
 #include "project/projectsystem.h"
 
 #include "foundation/wildcard.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QFileInfo>

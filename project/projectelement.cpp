@@ -2,7 +2,7 @@
 
 #include "foundation/xml/macroexpander.h"
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 

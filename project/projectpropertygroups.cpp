@@ -6,12 +6,12 @@
 #include "foundation/textformatting.h"
 #include "foundation/xml/macroexpander.h"
 #include "project/dynamicfolderpropertyvalue.h"
-#include "project/propertyclass.h"
 #include "project/propertyvaluegroupclass.h"
 #include "project/propertyvaluegroupfile.h"
 #include "project/propertyvaluegroupvalue.h"
-#include "project/propertyvaluelist.h"
-#include "project/simplepropertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvaluelist.h"
+#include "settings/simplepropertyvalue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 ProjectPropertyValue::ProjectPropertyValue(PropertyClass *propertyClass,
                                            const QString &configuration, ProjectElement *element)

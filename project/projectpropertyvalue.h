@@ -4,7 +4,7 @@
 // since a directory or a macro change moves the files that rest on them.
 #pragma once
 
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 class ProjectElement;
 

@@ -2,8 +2,8 @@
 
 #include "foundation/wildcard.h"
 #include "project/projectloadprogress.h"
-#include "project/propertyclass.h"
 #include "project/propertyvaluegroupfile.h"
+#include "settings/propertyclass.h"
 
 #include <QFileInfo>
 #include <QVarLengthArray>

@@ -3,7 +3,7 @@
 
 #include "project/projectsystem.h"
 
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include <QSet>
 

@@ -7,10 +7,10 @@
 #include "foundation/xml/macroexpander.h"
 #include "project/projecttemplates.h"
 #include "project/projectxml.h"
-#include "project/propertyclass.h"
 #include "project/propertyvaluegroupclass.h"
 #include "project/propertyvaluegroupfile.h"
 #include "project/propertyvaluegroupvalue.h"
+#include "settings/propertyclass.h"
 
 namespace {
 

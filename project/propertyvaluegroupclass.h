@@ -4,7 +4,7 @@
 // are the values stored for the group.
 #pragma once
 
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 class XMLElement;
 

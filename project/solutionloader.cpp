@@ -12,8 +12,8 @@
 #include "project/projectsystemxmlpp2.h"
 #include "project/projecttemplates.h"
 #include "project/projectxml.h"
-#include "project/propertyclass.h"
 #include "project/solutionloaderror.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "projectwindow/booleancheckboxpropertyacceptor.h"
 
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 BooleanCheckBoxPropertyAcceptor::BooleanCheckBoxPropertyAcceptor(const QString &text,
                                                                  QWidget *parent,

@@ -1,7 +1,7 @@
 #include "projectwindow/integerspinboxpropertyacceptor.h"
 
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <limits>
 

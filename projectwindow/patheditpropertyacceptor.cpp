@@ -1,12 +1,12 @@
 #include "projectwindow/patheditpropertyacceptor.h"
 
-#include "editor/edit.h"
 #include "foundation/path.h"
+#include "gui/edit.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanlineedit.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "projectwindow/propertycheckbox.h"
 
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QSignalBlocker>
 

@@ -1,6 +1,6 @@
 #include "projectwindow/propertyhistorycombobox.h"
 
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
 
 PropertyHistoryComboBox::PropertyHistoryComboBox(EnvironmentPropertyValue *value,
                                                  QWidget *parent, bool keepEmpty,

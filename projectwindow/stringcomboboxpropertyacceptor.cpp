@@ -1,7 +1,7 @@
 #include "projectwindow/stringcomboboxpropertyacceptor.h"
 
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 StringComboBoxPropertyAcceptor::StringComboBoxPropertyAcceptor(QWidget *parent,
                                                                PropertyValue *value)

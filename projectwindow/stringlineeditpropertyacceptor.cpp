@@ -1,7 +1,7 @@
 #include "projectwindow/stringlineeditpropertyacceptor.h"
 
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 StringLineEditPropertyAcceptor::StringLineEditPropertyAcceptor(QWidget *parent,
                                                                PropertyValue *value)

@@ -2,10 +2,10 @@
 
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
 #include "project/buildlog.h"
 #include "project/outputwindow.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 #include "sourcecontrol/projectsourcecontrol.h"
 #include "sourcecontrol/sourcecontrolactions.h"
 #include "sourcecontrol/sourcecontrolprovider.h"

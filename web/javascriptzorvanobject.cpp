@@ -4,11 +4,11 @@
 #include "foundation/xml/macroexpander.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 #include "web/webschemes.h"
 #include "web/zorvanwebview.h"
 

@@ -1,7 +1,7 @@
 #include "web/zorvanwebviewdialog.h"
 
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 #include "web/javascriptzorvanobject.h"
 #include "web/zorvanwebview.h"
 

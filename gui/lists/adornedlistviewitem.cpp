@@ -4,8 +4,8 @@
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3listview.h"
 #include "gui/zorvanlineedit.h"
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,10 +1,10 @@
 #include "gui/lists/choicenarrowingwidget.h"
 
+#include "gui/activemenu.h"
 #include "gui/lists/match.h"
 #include "gui/lists/searchbox.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/zorvanlineedit.h"
-#include "mainwindow/zorvanwindow.h"
 
 #include <QKeyEvent>
 #include <QSet>
@@ -149,8 +149,8 @@ void ChoiceNarrowingWidget::listBoxOnItem(Q3ListBoxItem *item)
 void ChoiceNarrowingWidget::close()
 {
     ZorvanFrame::close();
-    if (parentWidget() && parentWidget()->inherits("Q3PopupMenu") && mainWindow)
-        mainWindow->hideActiveMenu();
+    if (parentWidget() && parentWidget()->inherits("Q3PopupMenu"))
+        ActiveMenu::hide();
 }
 
 void ChoiceNarrowingWidget::setCurrent(int index)

@@ -3,7 +3,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/zorvanlineedit.h"
 #include "gui/zorvantoolbutton.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -45,7 +45,7 @@ SearchBox::SearchBox(QWidget *parent, const char *name, int buttonMode)
 
     if (name) {
         const QString key = QString::fromLatin1(name).section(u':', 0, 0) + ".description";
-        m_lineEdit->setHintText(GUIBuilder::lookupText(key));
+        m_lineEdit->setHintText(GuiTextTable::lookup(key));
     }
     updateButtonVisibility();
 }

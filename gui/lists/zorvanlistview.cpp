@@ -4,8 +4,8 @@
 #include "gui/lists/fixedwidthfont.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "gui/qt3/q3header.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QKeyEvent>

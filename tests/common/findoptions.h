@@ -6,9 +6,9 @@
 
 #include "foundation/path.h"
 #include "foundation/xml/settingsfile.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QTemporaryDir>
 

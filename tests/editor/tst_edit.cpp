@@ -1,4 +1,4 @@
-#include "editor/edit.h"
+#include "gui/edit.h"
 
 #include "common/scriptedanswers.h"
 #include "gui/images/imagecatalogue.h"

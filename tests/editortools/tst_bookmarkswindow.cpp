@@ -5,9 +5,9 @@
 #include "gui/colorpickers.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanpopupmenu.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QAction>
 #include <QMap>

@@ -2,8 +2,8 @@
 
 #include "common/debugprintcapture.h"
 #include "foundation/xml/settingsfile.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
 
 #include <QDataStream>
 #include <QSet>

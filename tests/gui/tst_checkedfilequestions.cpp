@@ -1,13 +1,13 @@
+#include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
-#include "common/scriptedanswers.h"
-#include "common/testsupport.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QFile>

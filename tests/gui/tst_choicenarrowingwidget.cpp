@@ -4,7 +4,7 @@
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/zorvanlineedit.h"
 #include "gui/zorvantoolbutton.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -290,8 +290,9 @@ TEST(SearchBox, ForwardsNavigationKeysToItsTarget)
 
 TEST(SearchBox, NamedBoxTakesItsHintFromTheTextTable)
 {
-    GUIBuilder builder;
-    builder.setTextTable({ { "find-files.description", "Search in files" } });
+    GuiTextTable table;
+    table.install();
+    table.setEntries({ { "find-files.description", "Search in files" } });
     SearchBox box(nullptr, "find-files:flat");
     EXPECT_EQ(box.lineEdit()->hintText(), "Search in files");
 }

@@ -3,9 +3,9 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/titlelabel.h"
 #include "gui/widgetstrip.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
+#include "common/testsupport.h"
+#include "foundation/directories.h"
+#include "foundation/xml/macroexpander.h"
 #include "gui/placesources.h"
 #include "gui/virtualstore.h"
 #include "gui/wellknownlocation.h"
-#include "foundation/directories.h"
-#include "foundation/xml/macroexpander.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
-#include "common/testsupport.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
 #include "gui/zorvandialog.h"
-#include "mainwindow/environmentsettings.h"
-#include "mainwindow/guibuilder.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/guitexttable.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -144,8 +144,9 @@ class CaptionRule : public ::testing::TestWithParam<CaptionCase> {};
 TEST_P(CaptionRule, TitleIsProductAndCaption)
 {
     const auto &c = GetParam();
-    GUIBuilder builder;
-    builder.setTextTable({ { "find.caption", "Find" }, { "blank.caption", "" } });
+    GuiTextTable table;
+    table.install();
+    table.setEntries({ { "find.caption", "Find" }, { "blank.caption", "" } });
     ZorvanDialog dialog(nullptr, c.objectName);
     if (!c.objectName)
         dialog.setCaption(QString::fromUtf8(c.caption));

@@ -3,7 +3,7 @@
 #include "gui/spinbox.h"
 #include "gui/zorvancombobox.h"
 #include "gui/zorvanlineedit.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -188,8 +188,9 @@ TEST(ZorvanLineEdit, AFieldReachedByTabTakesTheNextClick)
 
 TEST(ZorvanComboBox, EditableNamedBoxTakesItsHintFromTheTextTable)
 {
-    GUIBuilder builder;
-    builder.setTextTable({ { "address.description", "Address or symbol" } });
+    GuiTextTable table;
+    table.install();
+    table.setEntries({ { "address.description", "Address or symbol" } });
     ZorvanComboBox named(true, nullptr, "address:flat");
     ASSERT_NE(named.zorvanLineEdit(), nullptr);
     EXPECT_EQ(named.lineEdit(), named.zorvanLineEdit());

@@ -7,9 +7,9 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "gui/qt3/q3header.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,10 +4,9 @@
 #include "gui/zorvancheckmessagebox.h"
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
-#include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -255,35 +254,6 @@ TEST(ZorvanMessageBox, OutsideTextsNeverRenderAsMarkup)
             "The file '" + name.toHtmlEscaped() + "' already exists.\n\nDo you want to replace it?",
             0x1003, 0x304);
     EXPECT_EQ(answer, 4);
-}
-
-namespace {
-
-class RecordingWindow : public ZorvanWindow
-{
-public:
-    void externalBrowserShowURL(const QString &link) override { links << link; }
-    QStringList links;
-};
-
-} // namespace
-
-TEST(ZorvanMessageBox, LinksGoToTheMainWindowAndUpdatesComeBack)
-{
-    RecordingWindow window;
-    ASSERT_EQ(mainWindow, &window);
-    window.setUpdatesEnabled(false);
-    ScriptedAnswer follow([&window](ZorvanMessageBox *b) {
-        EXPECT_TRUE(window.updatesEnabled());
-        emit b->messageLabel()->linkActivated("https://www.morvec.example/help");
-        EXPECT_TRUE(b->isVisible());
-        b->button(0)->click();
-    });
-    EXPECT_EQ(ZorvanMessageBox::popup(1, nullptr, "", "Info",
-                                      "See <a href=\"https://www.morvec.example/help\">help</a>", 1),
-              1);
-    EXPECT_EQ(window.links, QStringList({ "https://www.morvec.example/help" }));
-    EXPECT_FALSE(window.updatesEnabled());
 }
 
 TEST(ZorvanCheckMessageBox, ShowsTheChosenAnswersInOrder)

@@ -1,8 +1,8 @@
+#include "gui/actionlists.h"
 #include "gui/menuitemtip.h"
 #include "gui/menutitle.h"
 #include "gui/zorvanpopupmenu.h"
-#include "mainwindow/actionlists.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -111,8 +111,9 @@ TEST(ActionLists, ADestroyedActionLeavesItsList)
 
 TEST(ZorvanPopupMenu, TitleComesFromTheTextTableKeyBeforeTheColon)
 {
-    GUIBuilder builder;
-    builder.setTextTable({ { "find.caption", "Find" }, { "blank.caption", "" } });
+    GuiTextTable table;
+    table.install();
+    table.setEntries({ { "find.caption", "Find" }, { "blank.caption", "" } });
     EXPECT_EQ(ZorvanPopupMenu(nullptr, "find:flat").windowTitle(), "Find");
     EXPECT_EQ(ZorvanPopupMenu(nullptr, "find").windowTitle(), "Find");
     EXPECT_EQ(ZorvanPopupMenu(nullptr, "blank").windowTitle(), "");

@@ -1,8 +1,8 @@
 #include "gui/busycursor.h"
 #include "gui/zorvansplitter.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,7 +4,6 @@
 #include "gui/zorvanmenuseparator.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvantoolbutton.h"
-#include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -102,34 +101,6 @@ TEST(ZorvanToolButton, FillsGiveTheGradientLookAndItsSize)
     ZorvanToolButton second(nullptr, "second", ZorvanLinearGradient(1), ZorvanLinearGradient(2));
     EXPECT_EQ(second.objectName(), "second");
     EXPECT_TRUE(second.usesCustomLook());
-}
-
-TEST(ZorvanToolButton, InAStripFollowsTheMainWindowsPictureSize)
-{
-    auto window = std::make_unique<ZorvanWindow>();
-    WidgetStrip strip;
-    QWidget other;
-    auto *inStrip = new ZorvanToolButton(&strip);
-    auto *movedLater = new ZorvanToolButton(&other);
-    movedLater->setIconSize(QSize(16, 16));
-    movedLater->setParent(&strip);
-    EXPECT_EQ(inStrip->iconSize(), QSize(16, 16));
-
-    window->setUsesBigPixmaps(true);
-    EXPECT_TRUE(window->usesBigPixmaps());
-    EXPECT_EQ(inStrip->iconSize(), QSize(32, 32));
-    EXPECT_EQ(movedLater->iconSize(), QSize(16, 16));
-    auto *madeWhenBig = new ZorvanToolButton(&strip);
-    EXPECT_EQ(madeWhenBig->iconSize(), QSize(32, 32));
-    window->setUsesBigPixmaps(false);
-    EXPECT_EQ(inStrip->iconSize(), QSize(16, 16));
-
-    window.reset();
-    auto *withoutWindow = new ZorvanToolButton(&strip);
-    const QSize before = withoutWindow->iconSize();
-    ZorvanWindow another;
-    another.setUsesBigPixmaps(true);
-    EXPECT_EQ(withoutWindow->iconSize(), before);
 }
 
 namespace {

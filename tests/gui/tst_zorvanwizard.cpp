@@ -1,11 +1,11 @@
+#include "gui/environmentpropertyoptionswidget.h"
 #include "gui/pagedialog.h"
 #include "gui/qt3/q3widgetstack.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanwizard.h"
-#include "mainwindow/environmentpropertyoptionswidget.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QChildEvent>

@@ -3,7 +3,7 @@
 // placement per perspective.
 #pragma once
 
-#include "editor/edit.h"
+#include "gui/edit.h"
 #include "mainwindow/zorvandockwindow.h"
 
 #include <QMap>

@@ -11,8 +11,8 @@
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvantoolbar.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QBoxLayout>
 #include <QFile>

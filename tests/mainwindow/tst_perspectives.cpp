@@ -6,10 +6,10 @@
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/perspectiverecords.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -80,13 +80,13 @@ TEST(Perspectives, DefaultsReadTheLayoutText)
     LayoutHost window;
     TestDockWindow *dock = window.tool(QStringLiteral("Find"),
         { { "Debug", "^BottomGroup" }, { "Standard", "RightGroup" }, { "Welcome", "*LeftGroup" } });
-    EXPECT_EQ(EnvironmentSettings::defaultPerspectiveState(dock, "Debug"), 2);
-    EXPECT_EQ(EnvironmentSettings::defaultDockSiteHost(dock, "Debug"), "BottomGroup");
-    EXPECT_EQ(EnvironmentSettings::defaultPerspectiveState(dock, "Standard"), 0);
-    EXPECT_EQ(EnvironmentSettings::defaultDockSiteHost(dock, "Standard"), "RightGroup");
-    EXPECT_EQ(EnvironmentSettings::defaultPerspectiveState(dock, "Welcome"), 1);
-    EXPECT_EQ(EnvironmentSettings::defaultDockSiteHost(dock, "Welcome"), "LeftGroup");
-    EXPECT_EQ(EnvironmentSettings::defaultPerspectiveState(nullptr, "Welcome"), 0);
+    EXPECT_EQ(defaultPerspectiveState(dock, "Debug"), 2);
+    EXPECT_EQ(defaultDockSiteHost(dock, "Debug"), "BottomGroup");
+    EXPECT_EQ(defaultPerspectiveState(dock, "Standard"), 0);
+    EXPECT_EQ(defaultDockSiteHost(dock, "Standard"), "RightGroup");
+    EXPECT_EQ(defaultPerspectiveState(dock, "Welcome"), 1);
+    EXPECT_EQ(defaultDockSiteHost(dock, "Welcome"), "LeftGroup");
+    EXPECT_EQ(defaultPerspectiveState(nullptr, "Welcome"), 0);
 }
 
 TEST(Perspectives, SwitchingToTheCurrentOneChangesNothing)

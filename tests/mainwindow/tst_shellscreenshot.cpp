@@ -9,7 +9,7 @@
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/windowswindow.h"
 #include "mainwindow/zorvantoolbar.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include <QCoreApplication>
 #include <QDir>

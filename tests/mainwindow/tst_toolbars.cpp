@@ -5,8 +5,8 @@
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/forwardbackbox.h"
 #include "mainwindow/zorvantoolbar.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QComboBox>
 #include <QDockWidget>

@@ -9,8 +9,8 @@
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/windowselector.h"
 #include "mainwindow/windowswindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QCloseEvent>
 #include <QLabel>

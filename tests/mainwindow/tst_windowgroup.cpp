@@ -6,8 +6,8 @@
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/windowgroup.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "testhostwindow.h"
 
+#include "gui/actionlists.h"
 #include "gui/qt3/q3accel.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvanpopupmenu.h"
-#include "mainwindow/actionlists.h"
 #include "mainwindow/zorvanaction.h"
 
 #include <QMenuBar>

@@ -2,8 +2,8 @@
 
 #include "common/scriptedanswers.h"
 #include "mainwindow/zorvanstatusbar.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QClipboard>

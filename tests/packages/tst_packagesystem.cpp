@@ -3,7 +3,7 @@
 #include "foundation/hexception.h"
 #include "packages/cataloguedownloader.h"
 #include "packages/packagedescriptionfile.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
 
 #include <QSignalSpy>
 #include <QUrl>

@@ -5,12 +5,12 @@
 #include "foundation/xml/settingsfile.h"
 #include "gui/bookmarkdragobject.h"
 #include "gui/images/imagecatalogue.h"
-#include "mainwindow/environmentsettings.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/outputlog.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include "grouptestsupport.h"
 

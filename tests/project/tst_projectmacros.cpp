@@ -1,7 +1,7 @@
 #include "project/projectsystem.h"
 
 #include "project/host/projecthost.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "project/projecttemplates.h"
-#include "project/propertyclass.h"
 #include "project/propertyvaluegroupclass.h"
 #include "project/propertyvaluegroupfile.h"
+#include "settings/propertyclass.h"
 
 #include "../common/debugprintcapture.h"
 #include "grouptestsupport.h"

@@ -1,7 +1,7 @@
 #include "project/propertyvaluegroupclass.h"
 #include "project/propertyvaluegroupfile.h"
 #include "project/propertyvaluegroupvalue.h"
-#include "project/propertyvaluelist.h"
+#include "settings/propertyvaluelist.h"
 
 #include "grouptestsupport.h"
 

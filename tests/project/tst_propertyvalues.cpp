@@ -1,15 +1,15 @@
 #include "project/dynamicfolderpropertyvalue.h"
-#include "project/environmentaction.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/projectpropertyvalue.h"
-#include "project/propertyvaluelist.h"
-#include "project/simplepropertyvalue.h"
+#include "settings/environmentaction.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyvaluelist.h"
+#include "settings/simplepropertyvalue.h"
 
 #include "project/host/projecthost.h"
 
 #include "common/debugprintcapture.h"
 #include "foundation/xml/settingsfile.h"
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 
 #include <QActionGroup>
 #include <QDir>

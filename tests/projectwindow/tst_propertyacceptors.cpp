@@ -1,6 +1,6 @@
 #include "common/debugprintcapture.h"
 #include "common/findoptions.h"
-#include "editor/edit.h"
+#include "gui/edit.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanlineedit.h"
 #include "mainwindow/zorvanwindow.h"

@@ -1,10 +1,10 @@
 #include "gui/lists/adornedlistviewitem.h"
 #include "gui/lists/match.h"
-#include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistbox.h"
-#include "project/propertyclass.h"
-#include "project/simplepropertyvalue.h"
+#include "gui/lists/zorvanlistview.h"
 #include "projectwindow/targetselectionwidget.h"
+#include "settings/propertyclass.h"
+#include "settings/simplepropertyvalue.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 #include "web/javascriptzorvanobject.h"
 
 #include <QPointer>

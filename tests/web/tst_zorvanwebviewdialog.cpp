@@ -1,6 +1,6 @@
 #include "webtestsupport.h"
 
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 #include "web/javascriptzorvanobject.h"
 #include "web/webdashboard.h"
 #include "web/webviewdialogproperties.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/xml/settingsfile.h"
 #include "mainwindow/zorvanaction.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 TestHostWindow::TestHostWindow(const QMap<QString, QString> &texts, const QString &storeFolder)
 {

@@ -4,9 +4,9 @@
 // window's action holder.
 #pragma once
 
-#include "mainwindow/environmentsettings.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/zorvanwindow.h"
+#include "settings/environmentsettings.h"
 
 #include <QMap>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "projecthost.h"
 
-#include "project/propertyvaluelist.h"
-#include "project/simplepropertyvalue.h"
+#include "settings/propertyvaluelist.h"
+#include "settings/simplepropertyvalue.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "project/projectsystem.h"
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include <QMap>
 #include <QString>

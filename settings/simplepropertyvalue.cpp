@@ -1,6 +1,6 @@
-#include "project/simplepropertyvalue.h"
+#include "settings/simplepropertyvalue.h"
 
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 SimplePropertyValue::SimplePropertyValue(PropertyClass *propertyClass, const QString &text)
     : PropertyValue(propertyClass)

@@ -3,7 +3,7 @@
 // option; whoever creates it owns it.
 #pragma once
 
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 #include <QObject>
 

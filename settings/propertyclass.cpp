@@ -1,13 +1,13 @@
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include "foundation/debugprint.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 namespace {
 
 QString catalogueText(const QString &name, const char *suffix)
 {
-    return GUIBuilder::lookupText(name + QLatin1String(suffix));
+    return GuiTextTable::lookup(name + QLatin1String(suffix));
 }
 
 // Limits are written in decimal; anything else (a hexadecimal text
@@ -42,11 +42,11 @@ PropertyClass::PropertyClass(const QString &name, int type, int sortRank)
 {
     // Without a text table (a program that builds no GUI) the class keeps
     // empty texts and stays as it was named.
-    if (!guiBuilder)
+    if (!GuiTextTable::installed())
         return;
 
     const QString pageKey = name + QLatin1String(".page");
-    m_page = GUIBuilder::lookupText(pageKey);
+    m_page = GuiTextTable::lookup(pageKey);
     if (m_page.isEmpty() && DebugPrint::enabled(DebugPrint::Warnings))
         debugPrintf("warning", 0x1, "PropertyClass::PropertyClass GUIBuilder message %s not found",
                     pageKey.toLocal8Bit().constData());

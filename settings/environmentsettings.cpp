@@ -1,12 +1,11 @@
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 
 #include "foundation/debugprint.h"
 #include "foundation/findparameters.h"
 #include "foundation/xml/settingsfile.h"
-#include "mainwindow/zorvandockwindow.h"
 
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QRegularExpression>
 
@@ -344,22 +343,4 @@ void EnvironmentSettings::findInFilesOptions(FindParameters &parameters) const
         | flagOf(findInFilesRegularExpression, FindParameters::RegularExpression)
         | flagOf(findGreedy, FindParameters::Greedy)
         | flagOf(findInFilesDependencies, FindParameters::IncludeDependencies);
-}
-
-int EnvironmentSettings::defaultPerspectiveState(ZorvanDockWindow *window, const QString &perspective)
-{
-    const QString layout = window ? window->defaultPerspectiveLayout(perspective) : QString();
-    if (layout.startsWith(QLatin1Char('*')))
-        return 1;
-    if (layout.startsWith(QLatin1Char('^')))
-        return 2;
-    return 0;
-}
-
-QString EnvironmentSettings::defaultDockSiteHost(ZorvanDockWindow *window, const QString &perspective)
-{
-    const QString layout = window ? window->defaultPerspectiveLayout(perspective) : QString();
-    if (layout.startsWith(QLatin1Char('*')) || layout.startsWith(QLatin1Char('^')))
-        return layout.mid(1);
-    return layout;
 }

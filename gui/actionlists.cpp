@@ -1,4 +1,4 @@
-#include "mainwindow/actionlists.h"
+#include "gui/actionlists.h"
 
 #include <QAction>
 

@@ -1,25 +1,36 @@
-#include "project/environmentaction.h"
+#include "settings/environmentaction.h"
 
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 #include <QActionGroup>
 
 EnvironmentAction::EnvironmentAction(PropertyValue *value, const QString &choice, bool checked,
                                      QObject *group)
-    : Q3Action(group, nullptr, true)
+    : QAction(group)
     , m_value(value)
     , m_choice(choice)
 {
-    Q3Action::setText(choice);
+    setCheckable(true);
+    setText(choice);
     if (auto *actionGroup = qobject_cast<QActionGroup *>(group))
         setActionGroup(actionGroup);
-    // Not the override: making the action never writes the value.
-    Q3Action::setOn(checked);
+    showOn(checked);
+    connect(this, &QAction::toggled, this, [this](bool on) {
+        if (!m_showing)
+            setOn(on);
+    });
+}
+
+void EnvironmentAction::showOn(bool on)
+{
+    m_showing = true;
+    setChecked(on);
+    m_showing = false;
 }
 
 void EnvironmentAction::setOn(bool on)
 {
-    Q3Action::setOn(on);
+    showOn(on);
     if (on && m_value)
         m_value->setValue(m_choice);
 }
@@ -27,5 +38,5 @@ void EnvironmentAction::setOn(bool on)
 void EnvironmentAction::settingChanged()
 {
     if (m_value && m_value->value() == m_choice)
-        Q3Action::setOn(true);
+        showOn(true);
 }

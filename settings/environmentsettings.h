@@ -4,7 +4,7 @@
 // through it and every change is broadcast by settingChanged.
 #pragma once
 
-#include "project/propertyvaluelist.h"
+#include "settings/propertyvaluelist.h"
 
 #include <QList>
 #include <QMap>
@@ -20,7 +20,6 @@ class EnvironmentPropertyValue;
 class PropertyClass;
 class PropertyValue;
 class SettingsFile;
-class ZorvanDockWindow;
 struct FindParameters;
 
 class EnvironmentSettings : public QObject
@@ -124,11 +123,6 @@ public:
     QString userSetting(const QString &name) const;
     void setUserSetting(const QString &name, const QString &value);
     void removeUserSetting(const QString &name);
-
-    // A dock window's placement in a perspective by its own defaults: the
-    // state (0 hidden, 1 shown, 2 current in its group) and the group's name.
-    static int defaultPerspectiveState(ZorvanDockWindow *window, const QString &perspective);
-    static QString defaultDockSiteHost(ZorvanDockWindow *window, const QString &perspective);
 
     // The record of the find commands from the user's last choices.
     void findOptions(FindParameters &parameters) const;

@@ -1,7 +1,8 @@
 // The editor interface: every open document (the code editor, the binary
-// editor) is handled by the main window through it. The main window and the
-// lists below the editors' level only reach it through qobject_cast and
-// virtual calls, so this header brings them no link dependency upward.
+// editor) is handled by the main window through it. It sits with the base
+// widgets because the places store lists the open editors: everything below
+// the editors' level reaches an editor only through qobject_cast and virtual
+// calls.
 #pragma once
 
 #include "foundation/path.h"
@@ -10,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class Edit
 {
 public:
@@ -17,9 +20,11 @@ public:
     // asks first), 2 locked.
     using ModState = int;
 
-    // Tells the main window, when there is one, that its set of editors
+    // Tells the observer, when one is installed, that the set of editors
     // changed.
     virtual ~Edit();
+    // The application shell installs this to hear of every editor that goes.
+    static void setEndObserver(std::function<void(Edit *)> observer);
 
     virtual int sizeOnDisk() { return -1; }
     virtual int numberOfLines() { return -1; }

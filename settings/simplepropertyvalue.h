@@ -2,7 +2,7 @@
 // and texts being edited before they are stored elsewhere.
 #pragma once
 
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 class SimplePropertyValue : public PropertyValue
 {

@@ -3,13 +3,12 @@
 // to its choice, and settingChanged turns it on when the value has it.
 #pragma once
 
-#include "gui/qt3/q3action.h"
-
+#include <QAction>
 #include <QString>
 
 class PropertyValue;
 
-class EnvironmentAction : public Q3Action
+class EnvironmentAction : public QAction
 {
     Q_OBJECT
 public:
@@ -19,14 +18,21 @@ public:
 
     PropertyValue *propertyValue() const { return m_value; }
     QString choice() const { return m_choice; }
+    bool isOn() const { return isChecked(); }
 
     // Turning the choice on sets the value to it; turning it off sets nothing.
-    void setOn(bool on) override;
+    // A menu's click comes here too.
+    void setOn(bool on);
 
 public slots:
     void settingChanged();
 
 private:
+    void showOn(bool on);
+
     PropertyValue *m_value; // not owned: the value owns the group
     QString m_choice;
+    // Set while the action shows a state it did not cause, so that the
+    // check it makes is not taken for the user's choice.
+    bool m_showing = false;
 };

@@ -1,6 +1,6 @@
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include "common/debugprintcapture.h"
 #include "foundation/debugprint.h"

@@ -1,12 +1,12 @@
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 
+#include "../foundation/childrole.h"
 #include "common/debugprintcapture.h"
 #include "foundation/findparameters.h"
 #include "foundation/xml/macroexpander.h"
 #include "foundation/xml/settingsfile.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
-#include "../foundation/childrole.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QFile>

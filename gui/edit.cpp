@@ -1,14 +1,28 @@
-#include "editor/edit.h"
+#include "gui/edit.h"
 
 #include "gui/zorvanmessagebox.h"
-#include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
 
+namespace {
+
+std::function<void(Edit *)> &endObserver()
+{
+    static std::function<void(Edit *)> observer;
+    return observer;
+}
+
+} // namespace
+
 Edit::~Edit()
 {
-    if (mainWindow)
-        mainWindow->noteEditorChange(this);
+    if (endObserver())
+        endObserver()(this);
+}
+
+void Edit::setEndObserver(std::function<void(Edit *)> observer)
+{
+    endObserver() = std::move(observer);
 }
 
 void Edit::updateReadOnlyMode()

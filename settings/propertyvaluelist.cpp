@@ -1,8 +1,8 @@
-#include "project/propertyvaluelist.h"
+#include "settings/propertyvaluelist.h"
 
 #include "foundation/debugprint.h"
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "project/propertyclass.h"
+#include "settings/propertyclass.h"
 
 #include "common/debugprintcapture.h"
-#include "mainwindow/guibuilder.h"
+#include "settings/guitexttable.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,9 @@ class CatalogueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(guiBuilder, &builder);
-        builder.setTextTable({
+        ASSERT_EQ(GuiTextTable::installed(), nullptr);
+        table.install();
+        table.setEntries({
                 { "Build Options/Level.page", "Debugging" },
                 { "Build Options/Level.group", "Build Options Settings" },
                 { "Build Options/Level.short", "Level" },
@@ -68,7 +69,7 @@ protected:
         });
     }
 
-    GUIBuilder builder;
+    GuiTextTable table;
 };
 
 } // namespace
@@ -116,7 +117,7 @@ TEST_F(CatalogueTest, MissingPageWarnsOnceAndOnlyWhenWarningsAreOn)
 
 TEST(PropertyClass, WithoutTextTableKeepsEmptyTextsAndStaysUnnormalised)
 {
-    ASSERT_EQ(guiBuilder, nullptr);
+    ASSERT_EQ(GuiTextTable::installed(), nullptr);
     DebugPrintCapture capture(DebugPrint::Warnings);
     PropertyClass cls("Anything", PropertyClass::Integer, 3);
     EXPECT_TRUE(cls.page().isNull());

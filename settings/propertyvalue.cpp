@@ -1,9 +1,9 @@
-#include "project/propertyvalue.h"
+#include "settings/propertyvalue.h"
 
 #include "foundation/debugprint.h"
 #include "foundation/xml/macroexpander.h"
-#include "project/environmentaction.h"
-#include "project/propertyclass.h"
+#include "settings/environmentaction.h"
+#include "settings/propertyclass.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

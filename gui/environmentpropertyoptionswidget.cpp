@@ -1,7 +1,7 @@
-#include "mainwindow/environmentpropertyoptionswidget.h"
+#include "gui/environmentpropertyoptionswidget.h"
 
-#include "project/propertyclass.h"
-#include "project/propertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

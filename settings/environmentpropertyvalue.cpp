@@ -1,7 +1,7 @@
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
 
-#include "mainwindow/environmentsettings.h"
-#include "project/propertyclass.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
 
 #include <QAction>
 #include <QActionGroup>
