@@ -57,9 +57,9 @@ QString usageText()
         "and prints OK or FAILED.\n");
 }
 
-bool runMailTest(int port, const QString &host, QString *failure)
+bool runMailTest(int port, const QString &host, QString *failure, std::chrono::milliseconds deadline)
 {
     const QString text = crashReportHeader() + QStringLiteral("\nTesting port ")
         + QString::number(port) + QStringLiteral(" - please ignore\n");
-    return mailCrashReport(text, port, host, Clock::system(), failure);
+    return mailCrashReport(text, port, host, Clock::system(), failure, deadline);
 }

@@ -3,7 +3,11 @@
 // print its usage ("--help", "-h", or an option it does not know).
 #pragma once
 
+#include "crashreport/mailclient.h"
+
 #include <QString>
+
+#include <chrono>
 
 struct CommandLine
 {
@@ -29,6 +33,8 @@ QString usageText();
 // the leading digits; 0 when there are none. Out-of-range values saturate.
 int decimalPrefixValue(const char *text);
 
-// Test mode: mails the header and a test line to host:port and answers
-// whether it went out; failure (when given) receives the reason. Never throws.
-bool runMailTest(int port, const QString &host, QString *failure = nullptr);
+// Test mode: mails the header and a test line to host:port within the
+// deadline and answers whether it went out; failure (when given) receives
+// the reason. Never throws.
+bool runMailTest(int port, const QString &host, QString *failure = nullptr,
+                 std::chrono::milliseconds deadline = ReportMailDeadline);

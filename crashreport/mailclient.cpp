@@ -147,10 +147,10 @@ QString defaultReportMailHost()
 }
 
 bool mailCrashReport(const QString &reportText, int port, const QString &host, const Clock &clock,
-                     QString *failure)
+                     QString *failure, std::chrono::milliseconds limit)
 {
     // Started before the connection: the limit is on the whole exchange.
-    const QDeadlineTimer deadline{std::chrono::seconds(ReportMailDeadlineSeconds)};
+    const QDeadlineTimer deadline{limit};
     try {
         const QString subject = QString(productTitle()) + QLatin1Char(' ') + QString(versionText())
             + QStringLiteral(" Crash Report");

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 // Speaks the SMTP dialogue with host:port and returns true once the server has
 // accepted the message. Throws HException for every failure: the socket
 // link's texts, or "unexpected response: " and the server's reply line.
@@ -39,11 +41,13 @@ struct ReportRoute
 QString defaultReportMailHost();
 
 // The limit on one whole mail exchange of a report, connection included.
-constexpr int ReportMailDeadlineSeconds = 60;
+constexpr std::chrono::milliseconds ReportMailDeadline = std::chrono::seconds(60);
 
 // Mails a crash report (or a test report) to the build's report recipient
-// with a ten-second time-out per wait and ReportMailDeadlineSeconds for the
-// whole exchange. Never throws: every failure is false, and failure (when
-// given) receives its reason.
+// with a ten-second time-out per wait and the deadline for the whole
+// exchange (a test gives a short one, so as not to wait out the minute).
+// Never throws: every failure is false, and failure (when given) receives
+// its reason.
 bool mailCrashReport(const QString &reportText, int port, const QString &host,
-                     const Clock &clock = Clock::system(), QString *failure = nullptr);
+                     const Clock &clock = Clock::system(), QString *failure = nullptr,
+                     std::chrono::milliseconds deadline = ReportMailDeadline);

@@ -1,3 +1,4 @@
+#include "crashreport/commandline.h"
 #include "common/smtpserver.h"
 #include "common/testsupport.h"
 #include "loopbackserver.h"
@@ -84,21 +85,23 @@ TEST(CrashReportProgram, TestModeReportsARefusedMailAndWhy)
     EXPECT_EQ(run.err, "crashreport: unexpected response: 554 go away\n");
 }
 
-// One byte every few seconds never trips the ten-second wait for a reply;
-// the whole exchange's minute does (the slowest test here, by design).
+// One byte now and then never trips the ten-second wait for a reply; the
+// deadline on the whole exchange does. Test mode's own road with a short
+// deadline, so that the test need not wait out the program's minute.
 TEST(CrashReportProgram, TestModeAgainstATricklingServerFailsAtTheDeadline)
 {
-    LoopbackServer trickling(scriptedSmtp({.trickleMs = 3000}));
+    LoopbackServer trickling(scriptedSmtp({.trickleMs = 300}));
     QElapsedTimer timer;
     timer.start();
-    const ProgramRun run = runCrashReport(
-        {QStringLiteral("--test"), QString::number(trickling.port()), QStringLiteral("127.0.0.1")},
-        withoutDisplay(), 90000);
+    QString failure;
+    const bool sent = runMailTest(trickling.port(), QStringLiteral("127.0.0.1"), &failure,
+                                  std::chrono::seconds(2));
     const qint64 elapsed = timer.elapsed();
     trickling.finish();
-    EXPECT_EQ(run.out, "FAILED\n");
-    EXPECT_EQ(run.err, "crashreport: HSocketLink read time limit passed\n");
-    EXPECT_LT(elapsed, 70000); // the minute, the start-up and a last byte's wait
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(failure, QStringLiteral("HSocketLink read time limit passed"));
+    EXPECT_GE(elapsed, 1900);
+    EXPECT_LT(elapsed, 8000); // well before the time-out of one wait could end it
 }
 
 struct UsageCase
