@@ -206,13 +206,6 @@ set_target_properties(breakpad_minidump_stackwalk PROPERTIES
     IMPORTED_LOCATION "${ZORVAN_BREAKPAD_BUILD_DIR}/minidump_stackwalk")
 
 
-# The real minidumps of the shared test data (tests and benchmarks): beside
-# the checkout, or beside the folder that holds several worktrees of it.
-set(ZORVAN_MINIDUMP_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata/minidumps")
-foreach(_candidate IN ITEMS "${PROJECT_SOURCE_DIR}/../shared/testdata/minidumps"
-                            "${PROJECT_SOURCE_DIR}/../../shared/testdata/minidumps")
-    if(EXISTS "${_candidate}/minidump2.dmp")
-        get_filename_component(ZORVAN_MINIDUMP_TESTDATA_DIR "${_candidate}" ABSOLUTE)
-        break()
-    endif()
-endforeach()
+# The real minidumps and their symbols (tests, fuzz target and benchmark),
+# kept in the tree with their licence.
+set(ZORVAN_MINIDUMP_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/tests/crashreport/data/minidumps")

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the crash report's minidump analysis as the dump,
-// with the symbol archive of the shared test dumps open, so that crafted
+// with the symbol archive of the test dumps open, so that crafted
 // module records reach the symbol supplier and the symbol files are parsed.
 // Whatever the dump holds, the analysis must end with its streams given back;
 // a crash, a hang or a sanitizer report is a fault.

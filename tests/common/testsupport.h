@@ -1,5 +1,5 @@
-// Small helpers shared by the test suites: where the sources, the build tree
-// and the shared test data are.
+// Small helpers shared by the test suites: where the sources and the build
+// tree are.
 #pragma once
 #include <QByteArray>
 #include <QFile>
@@ -9,7 +9,6 @@ namespace testsupport {
 
 inline QString sourceDir() { return QStringLiteral(ZORVAN_SOURCE_DIR); }
 inline QString binaryDir() { return QStringLiteral(ZORVAN_BINARY_DIR); }
-inline QString testDataDir() { return QStringLiteral(ZORVAN_TESTDATA_DIR); }
 
 // Writes the bytes to a new file and gives its path back.
 inline QString writeFile(const QString &path, const QByteArray &bytes)

@@ -1,5 +1,5 @@
 // Where the crash reporter's tests (and its fuzz target and benchmark) find
-// the real minidumps and symbol files of the shared test data, a helper that
+// the real minidumps and symbol files of data/minidumps/, a helper that
 // packs a symbol-store folder into a symbol archive the way the packing tool
 // does, and what Breakpad's own walker prints for a dump.
 #pragma once
