@@ -1,16 +1,30 @@
-# Makes moc run again for a target whose list of sources changed.
+# Makes moc run again for every target whose list of sources changed.
 #
-# With Ninja, AUTOMOC's step is out of date only when a file named in its
-# dependency file changed, and that file lists the sources moc saw last time:
-# a source added by a later checkout (found by the CONFIGURE_DEPENDS globs,
-# which re-run CMake) would be compiled before its "x.moc" exists. Whenever
-# the list differs from the one recorded at the last configure, the step's
-# stamp is removed, so the next build runs it.
-function(zorvan_autogen_follows_sources target)
+# With Ninja, a target's AUTOMOC step (<target>_autogen/timestamp) has one
+# explicit input, the moc program; everything else comes from the dependency
+# file written by its last run, which names the sources and headers moc saw
+# then. The list of files moc must look at is in AutogenInfo.json, which
+# CMake rewrites when a CONFIGURE_DEPENDS glob finds a new file, but that file
+# is no input of the step (and AUTOGEN_TARGET_DEPENDS only orders the step,
+# it adds no input). So a checkout that only adds files (a new Qt class, a
+# test with its own "x.moc") changes nothing the step depends on: moc does not
+# run, and the link misses the new class's meta-object code. An added file
+# that an existing, changed source includes hides the fault, which is why it
+# shows now and then.
+#
+# At the end of every configure, each target with AUTOMOC gets its final list
+# of sources compared with the one recorded at the configure before; when it
+# differs, the step's stamp is removed, so the next build runs it.
+
+function(_zorvan_autogen_follows_sources target)
     get_target_property(_sources ${target} SOURCES)
     list(SORT _sources)
     string(SHA1 _digest "${_sources}")
     get_target_property(_bin ${target} BINARY_DIR)
+    get_target_property(_autogen ${target} AUTOGEN_BUILD_DIR)
+    if(NOT _autogen)
+        set(_autogen ${_bin}/${target}_autogen)
+    endif()
     set(_record ${_bin}/CMakeFiles/${target}_autogen.sources)
     if(EXISTS ${_record})
         file(READ ${_record} _old)
@@ -18,7 +32,30 @@ function(zorvan_autogen_follows_sources target)
         set(_old "")
     endif()
     if(NOT _old STREQUAL _digest)
-        file(REMOVE ${_bin}/${target}_autogen/timestamp)
+        file(REMOVE ${_autogen}/timestamp)
         file(WRITE ${_record} "${_digest}")
     endif()
 endfunction()
+
+function(_zorvan_autogen_follows_directory dir)
+    get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS _targets)
+        get_target_property(_type ${t} TYPE)
+        if(_type STREQUAL "INTERFACE_LIBRARY" OR _type STREQUAL "UTILITY")
+            continue()
+        endif()
+        get_target_property(_automoc ${t} AUTOMOC)
+        if(_automoc)
+            _zorvan_autogen_follows_sources(${t})
+        endif()
+    endforeach()
+    get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(s IN LISTS _subdirs)
+        _zorvan_autogen_follows_directory(${s})
+    endforeach()
+endfunction()
+
+# Deferred to the end of the top directory: every target exists then, with
+# the sources that later files (cmake/<subsystem>.cmake, tests.cmake) added.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+    CALL _zorvan_autogen_follows_directory ${CMAKE_SOURCE_DIR})

@@ -31,7 +31,6 @@ function(zorvan_add_level name)
         file(WRITE ${_placeholder} "// The ${name} level of the library.\n")
     endif()
     add_library(${target} SHARED ${sources} ${_placeholder})
-    zorvan_autogen_follows_sources(${target})
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
     target_include_directories(${target} PUBLIC
