@@ -1,6 +1,5 @@
 // The one call through which the package system fetches its catalogue. The
-// downloads window implements it; until it exists a stand-in copies a local
-// file (a file URL or a plain path), which is what tests use.
+// downloads window implements it and installs itself while it exists.
 #pragma once
 
 #include <QString>
@@ -20,14 +19,7 @@ public:
     virtual void download(const QUrl &url, const QString &directory, QObject *finishedReceiver,
                           const char *finishedSlot, QObject *errorReceiver, const char *errorSlot) = 0;
 
-    // The downloader in use: the stand-in unless one was installed. Not owned.
+    // The downloader in use, or null while none is installed. Not owned.
     static CatalogueDownloader *instance();
     static void setInstance(CatalogueDownloader *downloader);
-};
-
-class LocalCopyDownloader : public CatalogueDownloader
-{
-public:
-    void download(const QUrl &url, const QString &directory, QObject *finishedReceiver, const char *finishedSlot,
-                  QObject *errorReceiver, const char *errorSlot) override;
 };

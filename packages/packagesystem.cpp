@@ -116,14 +116,17 @@ void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceive
 
     if (!hasCatalogue())
         return;
-    if (!forceDownload && !m_fetchOption->toBool()) {
+    // Without a downloads window (a program that has none) the local copy
+    // is all there is.
+    CatalogueDownloader *downloader = CatalogueDownloader::instance();
+    if ((!forceDownload && !m_fetchOption->toBool()) || !downloader) {
         readPackageListFile(localCataloguePath(), false);
         emit packageListChanged();
         return;
     }
-    CatalogueDownloader::instance()->download(QUrl(packagesUrl() + QLatin1String("/available_packages.xml")),
-                                              packagesDirectory + QLatin1String("/downloads"), this,
-                                              "downloadFinished", errorReceiver, errorSlot);
+    downloader->download(QUrl(packagesUrl() + QLatin1String("/available_packages.xml")),
+                         packagesDirectory + QLatin1String("/downloads"), this, "downloadFinished", errorReceiver,
+                         errorSlot);
 }
 
 void PackageSystem::downloadFinished(const DownloadInfo &)

@@ -4,7 +4,7 @@
 // announces changes to the package screens, pages and help.
 #pragma once
 
-#include "packages/downloadinfo.h"
+#include "downloads/downloadinfo.h"
 #include "packages/packageinfo.h"
 
 #include <QObject>

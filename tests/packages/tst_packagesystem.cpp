@@ -1,5 +1,6 @@
 #include "packagetestsupport.h"
 
+#include "downloads/downloadswindow.h"
 #include "foundation/hexception.h"
 #include "packages/cataloguedownloader.h"
 #include "packages/packagedescriptionfile.h"
@@ -62,6 +63,7 @@ TEST_F(Catalogue, ForcedDownloadReadsTheCatalogueWhenItHasArrived)
     const QString server = root + QStringLiteral("/server");
     writeFile(server + "/available_packages.xml", "<packages><package name=\"b\" version=\"2.0\"/></packages>");
     system->packagesUrlOption()->setValue(QUrl::fromLocalFile(server).toString());
+    DownloadsWindow downloads;
     QSignalSpy changed(system.get(), &PackageSystem::packageListChanged);
     system->refreshPackageList(true, nullptr, nullptr);
     EXPECT_EQ(changed.count(), 0);

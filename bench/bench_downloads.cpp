@@ -1,0 +1,163 @@
+// The downloads window against curl: 16, 64 and 256 MiB files served by
+// `python3 -m http.server` on 127.0.0.1, each fetched by a window download
+// and by `curl -s -o` to the same folder, in rounds that alternate which
+// goes first. Prints wall-time min / median of each side and their ratio,
+// and the GUI thread's CPU time per MiB of the window's downloads.
+// `bench_downloads [rounds]` (default 5).
+#include "downloads/downloader.h"
+#include "downloads/downloadslistviewitem.h"
+#include "downloads/downloadswindow.h"
+#include "downloads/internetoptions.h"
+#include "peerfigures.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool waitForServer(quint16 port)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(200))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void writeSource(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 31) >> 3);
+    for (qint64 written = 0; written < bytes; written += block.size())
+        file.write(block);
+}
+
+struct WindowRun
+{
+    double wall = 0;
+    double guiCpu = 0;
+    bool ok = false;
+};
+
+WindowRun runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder)
+{
+    WindowRun run;
+    QFile::remove(folder + QLatin1Char('/') + url.fileName());
+    const double cpu = threadCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    const DownloadInfo *handle = window.download(url, folder, nullptr, DownloadsListViewItem::Hidden
+                                                 | DownloadsListViewItem::Overwrite, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+    while (!handle->finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.wall = double(timer.nsecsElapsed()) / 1e9;
+    run.guiCpu = threadCpuSeconds() - cpu;
+    run.ok = handle->errorText.isEmpty();
+    return run;
+}
+
+double runCurl(const QUrl &url, const QString &target)
+{
+    QFile::remove(target);
+    QElapsedTimer timer;
+    timer.start();
+    QProcess::execute(QStringLiteral("curl"), { QStringLiteral("-s"), QStringLiteral("-o"), target, url.toString() });
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("http_proxy");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+
+    QTemporaryDir temp(QDir::currentPath() + QStringLiteral("/bench_downloads-XXXXXX"));
+    const QString served = temp.path() + QStringLiteral("/served");
+    const QString folder = temp.path() + QStringLiteral("/fetched");
+    QDir().mkpath(served);
+    QDir().mkpath(folder);
+    const int sizes[] = { 16, 64, 256 };
+    for (int mib : sizes)
+        writeSource(served + QStringLiteral("/f%1.bin").arg(mib), qint64(mib) << 20);
+
+    const quint16 port = freePort();
+    QProcess server;
+    server.start(QStringLiteral("python3"), { QStringLiteral("-m"), QStringLiteral("http.server"),
+                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("--directory"), served, QString::number(port) });
+    if (!waitForServer(port)) {
+        std::fprintf(stderr, "python3 -m http.server did not start\n");
+        return 1;
+    }
+
+    InternetOptions::instance().reset();
+    DownloadsWindow window;
+    std::printf("wall seconds, min / median of %d interleaved rounds\n", rounds);
+    std::printf("%-8s %21s %21s %8s %16s\n", "size", "downloads window", "curl", "ratio", "GUI CPU ms/MiB");
+    for (int mib : sizes) {
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
+        std::vector<double> ours, curl, cpuPerMib;
+        bool ok = true;
+        for (int round = 0; round < rounds; ++round) {
+            const auto windowSide = [&] {
+                const WindowRun run = runWindow(window, url, folder);
+                ok = ok && run.ok;
+                ours.push_back(run.wall);
+                cpuPerMib.push_back(run.guiCpu * 1000.0 / mib);
+            };
+            const auto curlSide = [&] { curl.push_back(runCurl(url, folder + QStringLiteral("/curl.bin"))); };
+            if (round % 2) {
+                curlSide();
+                windowSide();
+            } else {
+                windowSide();
+                curlSide();
+            }
+        }
+        const PeerFigures o = peerFigures(ours);
+        const PeerFigures c = peerFigures(curl);
+        const PeerFigures g = peerFigures(cpuPerMib);
+        std::printf("%4d MiB %9.3f / %9.3f %9.3f / %9.3f %8.2f %7.2f / %6.2f%s\n", mib, o.min, o.median, c.min,
+                    c.median, peerRatio(o.median, c.median), g.min, g.median, ok ? "" : "  (a download failed)");
+    }
+    server.kill();
+    server.waitForFinished();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "downloads/downloader.h"
+
+#include "downloads/internetoptions.h"
+#include "downloads/qhttpdownloader.h"
+#include "foundation/productidentity.h"
+#include "foundation/systeminformation.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/buildlog.h"
+#include "settings/environmentpropertyvalue.h"
+
+#include <QPointer>
+
+namespace {
+
+// A minute without a byte: long enough for a slow proxy to answer, short
+// enough that a server that stopped talking does not keep a row for ever.
+int s_transferTimeout = 60000;
+
+} // namespace
+
+Downloader::Downloader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Downloader::~Downloader() = default;
+
+int Downloader::transferTimeout()
+{
+    return s_transferTimeout;
+}
+
+void Downloader::setTransferTimeout(int milliseconds)
+{
+    s_transferTimeout = qMax(0, milliseconds);
+}
+
+Downloader *createDownloader(QObject *parent)
+{
+    // The threaded kind of other systems has no use here: the network
+    // downloader already works off the GUI thread inside Qt, so every kind
+    // option gets it.
+    auto *downloader = new QHttpDownloader(parent);
+    downloader->allowCaching = InternetOptions::instance().allowCaching()->toBool();
+    return downloader;
+}
+
+QString userAgent()
+{
+    static const QString text = [] {
+        const QString application = QString::fromUtf8(productName()) + QLatin1Char('-')
+                + QString::fromUtf8(targetFamilyName()) + QLatin1Char('/')
+                + QString::fromUtf8(versionText()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                + QLatin1Char('.') + QString::fromUtf8(buildId()) + QLatin1Char('.')
+                + QString::fromUtf8(buildNumber());
+        // The system part keeps its three fields; the last one names the
+        // running architecture rather than a fixed one.
+        const QString architecture = processorArchitectureName();
+        const QString system = windowsVersionName() + QLatin1Char(';') + architecture + QLatin1Char(';')
+                + architecture;
+        return application + QLatin1String(" (") + system + QLatin1String(";)");
+    }();
+    return text;
+}
+
+void networkLog(const QString &text)
+{
+    if (!InternetOptions::instance().networkLog()->toBool())
+        return;
+    static QPointer<BuildLog> log;
+    if (!log && mainWindow && mainWindow->outputWindow()) {
+        log = new BuildLog(nullptr, "network-log");
+        mainWindow->attachLog(log, QStringLiteral("&Network Log"));
+    }
+    if (log)
+        log->addMessage(text);
+}

@@ -1,0 +1,62 @@
+// Fetches one URL with a GET request, optionally from a byte offset so that a
+// broken download can go on where it stopped, and hands the bytes to its
+// owner as they arrive. The owner is a row of the downloads window, which
+// writes them to the ".part" file, shows the progress and retries.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class Downloader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Downloader(QObject *parent = nullptr);
+    ~Downloader() override;
+
+    // Begins a download of the URL from the offset (0: the whole file).
+    // Returns 0; failures come as downloadComplete(true).
+    virtual int start(const QUrl &url, qint64 offset) = 0;
+    // Stops the download; it then completes with an error.
+    virtual void abort() = 0;
+    // What went wrong in the last attempt.
+    virtual QString errorString() const = 0;
+
+    // Where in the file the bytes of the current attempt begin: the offset
+    // asked for, or 0 when the server sent the whole file again. Valid from
+    // the first dataReceived of an attempt on.
+    qint64 dataOffset() const { return m_dataOffset; }
+
+    // When false every request asks that no cached copy be used.
+    bool allowCaching = false;
+
+    // Milliseconds without any byte after which an attempt fails; tests make
+    // it short. 0 waits for ever.
+    static int transferTimeout();
+    static void setTransferTimeout(int milliseconds);
+
+signals:
+    void dataReceived(const QByteArray &bytes);
+    // Bytes received in this attempt, and the bytes this attempt will
+    // deliver (-1 while unknown).
+    void downloadProgress(qint64 done, qint64 total);
+    // True means the attempt failed.
+    void downloadComplete(bool error);
+
+protected:
+    qint64 m_dataOffset = 0;
+};
+
+// A new downloader for one download, with caching as its option says. The
+// network downloader serves every kind option.
+Downloader *createDownloader(QObject *parent);
+
+// The User-Agent every request sends: the application identifier and, in
+// parentheses, the system's description.
+QString userAgent();
+
+// Appends a line to the "&Network Log" output page when the network log
+// option is on and the main window has an output window.
+void networkLog(const QString &text);

@@ -1,0 +1,337 @@
+#include "downloads/downloadslistviewitem.h"
+
+#include "downloads/downloadclock.h"
+#include "downloads/downloader.h"
+#include "downloads/downloadslistview.h"
+#include "foundation/checksums.h"
+#include "foundation/fileoperations.h"
+#include "foundation/hexception.h"
+#include "foundation/punctuationprovider.h"
+#include "foundation/textformatting.h"
+#include "gui/images/imagecatalogue.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int ShortRowHeight = 48;
+constexpr int TallRowHeight = 64;
+
+QString finishedStatus(const DownloadInfo &info)
+{
+    const QFileInfo file(info.path.toString());
+    const QString size = file.isFile() ? formatMegaSize(quint64(file.size()), 0, true) : QStringLiteral("missing");
+    return size + QLatin1Char(' ') + PunctuationProvider::instance().emDash() + QLatin1Char(' ') + info.url.host();
+}
+
+} // namespace
+
+DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target,
+                                             void *userData, int flags, bool queued)
+    : ZorvanListViewItem(view, ZorvanListView::lastChild(view), url.toString())
+    , m_flags(flags)
+    , m_queued(queued)
+{
+    m_info.url = url;
+    m_info.path = target;
+    m_info.userData = userData;
+    setVisible(!(flags & Hidden) && !queued);
+    setRowHeight(ShortRowHeight);
+}
+
+DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target,
+                                             const QString &description)
+    : ZorvanListViewItem(view, ZorvanListView::lastChild(view), url.toString())
+{
+    m_info.url = url;
+    m_info.path = target;
+    m_info.finished = true;
+    m_info.description = description;
+    m_statusText = finishedStatus(m_info);
+    setRowHeight(ShortRowHeight);
+}
+
+DownloadsListViewItem::~DownloadsListViewItem()
+{
+    // The downloader is a child object and goes with the row; the ".part"
+    // of a download cut short stays for nobody to resume, so it goes too.
+    if (m_active) {
+        delete m_downloader.data();
+        m_part.close();
+        forceRemoveFile(partPath());
+    }
+}
+
+void DownloadsListViewItem::setQueued(bool queued)
+{
+    m_queued = queued;
+    setVisible(!(m_flags & Hidden) && !queued);
+}
+
+void DownloadsListViewItem::start()
+{
+    m_part.close();
+    m_part.setFileName(partPath());
+    if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw HException(QStringLiteral("cannot open %1.part for writing").arg(m_info.path.toString()));
+
+    m_downloader = createDownloader(this);
+    connect(m_downloader, &Downloader::dataReceived, this, &DownloadsListViewItem::dataReceived);
+    connect(m_downloader, &Downloader::downloadProgress, this, &DownloadsListViewItem::readProgress);
+    connect(m_downloader, &Downloader::downloadComplete, this,
+            qOverload<bool>(&DownloadsListViewItem::downloadComplete));
+
+    m_startTime = DownloadClock::instance()->milliseconds();
+    m_progressMade = false;
+    m_resumeOffset = 0;
+    m_retries = 0;
+    m_active = true;
+    m_downloader->start(m_info.url, 0);
+    networkLog(QStringLiteral("download: %1").arg(m_info.url.toString()));
+}
+
+void DownloadsListViewItem::startOrFail()
+{
+    try {
+        start();
+    } catch (const HException &failure) {
+        // Reported like any failed download, once the requester has had the
+        // chance to connect to the row's signals.
+        const QString text = QString::fromStdString(failure.message());
+        m_active = true;
+        QTimer::singleShot(0, this, [this, text] { end(text); });
+    }
+}
+
+void DownloadsListViewItem::adoptDataOffset()
+{
+    if (!m_downloader || m_downloader->dataOffset() == m_resumeOffset)
+        return;
+    const qint64 offset = m_downloader->dataOffset();
+    networkLog(QStringLiteral("restarting at %1 (from %2)").arg(offset).arg(m_resumeOffset));
+    m_part.flush();
+    if (!m_part.resize(offset)) {
+        m_downloader->abort();
+        return;
+    }
+    m_part.seek(offset);
+    m_resumeOffset = offset;
+}
+
+void DownloadsListViewItem::dataReceived(const QByteArray &bytes)
+{
+    if (!m_active || !m_part.isOpen())
+        return;
+    adoptDataOffset();
+    if (!m_part.isOpen())
+        return;
+    if (!bytes.isEmpty() && m_part.write(bytes) != bytes.size()) {
+        networkLog(QStringLiteral("dataReceived: cannot write %1").arg(partPath()));
+        m_downloader->abort();
+        return;
+    }
+    m_progressMade = true;
+}
+
+QString DownloadsListViewItem::remainingText(qint64 elapsed, qint64 total, qint64 done, qint64 bytesDone)
+{
+    if (bytesDone <= 0 || total < done)
+        return QString();
+    const double minutes = std::ceil(double(elapsed) * double(total - done) / double(bytesDone) / 60000.0);
+    if (minutes < 2)
+        return QStringLiteral("1 minute remaining");
+    return QStringLiteral("%1 minutes remaining").arg(qint64(minutes));
+}
+
+void DownloadsListViewItem::readProgress(qint64 done, qint64 total)
+{
+    if (!m_active)
+        return;
+    adoptDataOffset();
+    networkLog(QStringLiteral("readProgress: done = %1, total=%2 offset=%3").arg(done).arg(total).arg(m_resumeOffset));
+    m_info.bytesDone = m_resumeOffset + done;
+    if (total >= 0) {
+        if (m_info.bytesTotal < 0) {
+            m_info.bytesTotal = total + m_resumeOffset;
+            setRowHeight(TallRowHeight);
+        }
+        const QString remaining = remainingText(DownloadClock::instance()->milliseconds() - m_startTime, total,
+                                                done, m_info.bytesDone);
+        if (!remaining.isEmpty())
+            m_statusText = remaining;
+    }
+    emit progress(m_info);
+    repaint();
+}
+
+void DownloadsListViewItem::downloadComplete(bool failed)
+{
+    if (!m_active)
+        return;
+    networkLog(QStringLiteral("readFinished: (error = %1)").arg(failed ? 1 : 0));
+    m_part.flush();
+    if (failed && m_progressMade && m_retries < MaxRetries) {
+        ++m_retries;
+        QTimer::singleShot(0, this, &DownloadsListViewItem::retryDownload);
+        return;
+    }
+    m_part.close();
+    if (failed) {
+        const QString text = m_downloader && !m_downloader->errorString().isEmpty()
+                ? m_downloader->errorString() : QStringLiteral("Download failed");
+        networkLog(QStringLiteral("readFinished: error, removing file %1 (error = %2)").arg(partPath(), text));
+        forceRemoveFile(partPath());
+        end(text);
+    } else {
+        networkLog(QStringLiteral("readFinished: success"));
+        end(completeFile());
+    }
+}
+
+QString DownloadsListViewItem::completeFile()
+{
+    const QString part = partPath();
+    const QString target = m_info.path.toString();
+    if (!m_expectedMd5.isEmpty()) {
+        const QString actual = md5OfFile(Path(part));
+        if (actual.compare(m_expectedMd5, Qt::CaseInsensitive) != 0) {
+            networkLog(QStringLiteral("Incorrect MD5 sum for %1 (expected %2 got %3)").arg(part, m_expectedMd5, actual));
+            forceRemoveFile(part);
+            return QStringLiteral("MD5 verification failed");
+        }
+    }
+    networkLog(QStringLiteral("readFinished: renaming %1 to %2").arg(part, target));
+    // An overwrite replaces the older file in one step, so that a failed
+    // rename leaves it as it was; otherwise a file that appeared meanwhile
+    // under the chosen name is never replaced.
+    const bool renamed = (m_flags & Overwrite)
+            ? std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0
+            : QFile::rename(part, target);
+    if (!renamed)
+        return QStringLiteral("cannot rename %1 to %2").arg(part, target);
+    return QString();
+}
+
+void DownloadsListViewItem::end(const QString &errorText)
+{
+    m_part.close();
+    m_info.finished = true;
+    m_info.errorText = errorText;
+    m_info.bytesTotal = -1;
+    m_active = false;
+    setRowHeight(ShortRowHeight);
+    m_statusText = errorText.isEmpty() ? finishedStatus(m_info) : errorText;
+    moveBelowRunningRows();
+    repaint();
+    // The downloader may be the sender of this call: it goes from the event
+    // loop.
+    QTimer::singleShot(0, this, qOverload<>(&DownloadsListViewItem::downloadComplete));
+
+    const DownloadInfo info = m_info;
+    emit progress(info);
+    emit finished(info);
+    if (!errorText.isEmpty())
+        emit error(info);
+}
+
+void DownloadsListViewItem::retryDownload()
+{
+    if (!m_active || !m_downloader)
+        return;
+    m_part.flush();
+    m_resumeOffset = m_part.size();
+    m_progressMade = false;
+    m_downloader->start(m_info.url, m_resumeOffset);
+    networkLog(QStringLiteral("retrying download: %1 (from %2)").arg(m_info.url.toString()).arg(m_resumeOffset));
+}
+
+void DownloadsListViewItem::downloadComplete()
+{
+    networkLog(QStringLiteral("downloadComplete"));
+    if (m_downloader && !m_active)
+        m_downloader->deleteLater();
+}
+
+void DownloadsListViewItem::setRowHeight(int height)
+{
+    setHeight(height);
+    if (Q3ListView *view = listView())
+        view->triggerUpdate();
+}
+
+void DownloadsListViewItem::moveBelowRunningRows()
+{
+    // Finished rows collect under the running ones.
+    Q3ListViewItem *after = nullptr;
+    for (Q3ListViewItem *row = nextSibling(); row; row = row->nextSibling()) {
+        auto *item = static_cast<DownloadsListViewItem *>(row);
+        if (item->isActive() || item->isQueued())
+            after = row;
+    }
+    if (after)
+        moveItem(after);
+}
+
+DownloadsListView *DownloadsListViewItem::downloadsView() const
+{
+    return static_cast<DownloadsListView *>(listView());
+}
+
+void DownloadsListViewItem::setup()
+{
+    ZorvanListViewItem::setup();
+    setHeight(m_info.bytesTotal >= 0 ? TallRowHeight : ShortRowHeight);
+}
+
+int DownloadsListViewItem::width(const QFontMetrics &, const Q3ListView *view, int) const
+{
+    return view ? view->viewport()->width() : 0;
+}
+
+void DownloadsListViewItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width,
+                                      int alignment)
+{
+    if (column != 0) {
+        ZorvanListViewItem::paintCell(painter, palette, column, width, alignment);
+        return;
+    }
+    const int rowHeight = height();
+    QPixmap canvas(qMax(1, width), qMax(1, rowHeight));
+    QPainter p(&canvas);
+    p.setFont(painter->font());
+    if (isSelected())
+        paintSelection(&p, palette, QRect(0, 0, width, rowHeight));
+    else
+        p.fillRect(0, 0, width, rowHeight, palette.color(QPalette::Base));
+    p.setPen(QColor(204, 204, 204));
+    p.drawLine(0, 0, width, 0);
+
+    const QPixmap image = downloadsView() ? downloadsView()->downloadImage() : QPixmap();
+    const int imageWidth = image.width();
+    if (!image.isNull())
+        p.drawPixmap(8, (rowHeight - 16 - image.height()) / 2 + 8, image);
+    const int left = imageWidth + 16;
+    p.setPen(palette.color(QPalette::Text));
+    p.drawText(QRect(left, 8, qMax(0, width - left - 8), rowHeight), Qt::AlignLeft | Qt::AlignTop,
+               m_info.url.toString());
+
+    if (m_info.bytesTotal >= 0) {
+        const QPixmap *stop = stopPixmap();
+        const int stopWidth = stop ? stop->width() : 16;
+        drawProgressBar(&p, left, rowHeight / 2 - 8, qMax(0, width - imageWidth - stopWidth - 32), 16,
+                        m_info.bytesTotal, qMax<qint64>(0, m_info.bytesDone));
+        if ((m_flags & StopImage) && stop)
+            p.drawPixmap(width - 8 - stop->width(), (rowHeight - stop->height()) / 2, *stop);
+    }
+    p.setPen(palette.color(QPalette::Dark));
+    const int fontHeight = p.fontMetrics().height();
+    p.drawText(QRect(left, rowHeight - fontHeight - 8, qMax(0, width - left - 8), fontHeight),
+               Qt::AlignLeft | Qt::AlignTop, m_statusText);
+    p.end();
+    painter->drawPixmap(0, 0, canvas);
+}

@@ -1,0 +1,107 @@
+// One download in the downloads window: a row that owns its downloader,
+// writes the data to the target path followed by ".part", shows a progress
+// bar and the time remaining, retries a broken transfer from where it
+// stopped, checks the expected MD5, renames the file when it is complete and
+// reports through its DownloadInfo.
+#pragma once
+
+#include "downloads/downloader.h"
+#include "downloads/downloadinfo.h"
+#include "gui/lists/zorvanlistviewitem.h"
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+
+class DownloadsListView;
+
+class DownloadsListViewItem : public QObject, public ZorvanListViewItem
+{
+    Q_OBJECT
+public:
+    // Download flags given by the requester.
+    enum Flag {
+        Hidden = 0x1,      // never shown, not kept in the history
+        StopImage = 0x2,   // the stop image right of the progress bar
+        Overwrite = 0x4,   // replace an existing target; no other name is chosen
+        NameFromUrl = 0x8, // the file is named after the whole URL
+    };
+    // A server that keeps dropping the connection after a few bytes must not
+    // keep a row busy for ever.
+    static constexpr int MaxRetries = 16;
+
+    // Appended after the last row; a queued row waits hidden until started.
+    DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target, void *userData,
+                          int flags, bool queued);
+    // A finished download read back from the history.
+    DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target,
+                          const QString &description);
+    ~DownloadsListViewItem() override;
+
+    // Makes the empty ".part" file and starts the downloader; throws
+    // HException when the ".part" file cannot be made.
+    void start();
+    // As start, but a ".part" file that cannot be made ends the download
+    // with an error, reported from the event loop.
+    void startOrFail();
+
+    // The requester's handle: the row's own record.
+    DownloadInfo *handle() { return &m_info; }
+    const DownloadInfo &info() const { return m_info; }
+    int flags() const { return m_flags; }
+    bool isActive() const { return m_active; }
+    bool isQueued() const { return m_queued; }
+    void setQueued(bool queued);
+    QString statusText() const { return m_statusText; }
+    QString partPath() const { return m_info.path.toString() + QLatin1String(".part"); }
+    // The MD5 the finished file must have (hexadecimal, any case); empty
+    // checks nothing.
+    void setExpectedMd5(const QString &md5) { m_expectedMd5 = md5.trimmed(); }
+    Downloader *downloader() const { return m_downloader; }
+
+    // The status text for the time remaining, from the milliseconds since the
+    // start, this attempt's total and done counts and the bytes of the file
+    // present; empty when nothing can be told.
+    static QString remainingText(qint64 elapsed, qint64 total, qint64 done, qint64 bytesDone);
+
+    void paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
+    void setup() override;
+    int width(const QFontMetrics &metrics, const Q3ListView *view, int column) const override;
+
+signals:
+    void progress(const DownloadInfo &download);
+    void finished(const DownloadInfo &download);
+    void error(const DownloadInfo &download);
+
+public slots:
+    void dataReceived(const QByteArray &bytes);
+    void readProgress(qint64 done, qint64 total);
+    void downloadComplete(bool error);
+    void retryDownload();
+    void downloadComplete();
+
+private:
+    // Takes the offset the downloader's data starts at: a server that sent
+    // the whole file again makes the ".part" start again.
+    void adoptDataOffset();
+    // Where the download ends: success when the text is empty.
+    void end(const QString &errorText);
+    // The text of a successful end: the file's own checks and rename.
+    QString completeFile();
+    void setRowHeight(int height);
+    void moveBelowRunningRows();
+    DownloadsListView *downloadsView() const;
+
+    DownloadInfo m_info;
+    int m_flags = 0;
+    bool m_active = false;
+    bool m_queued = false;
+    bool m_progressMade = false;
+    int m_retries = 0;
+    qint64 m_resumeOffset = 0;
+    qint64 m_startTime = 0;
+    QString m_statusText;
+    QString m_expectedMd5;
+    QPointer<Downloader> m_downloader;
+    QFile m_part;
+};

@@ -1,0 +1,231 @@
+#include "downloads/qhttpdownloader.h"
+
+#include "downloads/internetoptions.h"
+#include "settings/environmentpropertyvalue.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+namespace {
+
+// One manager for every download, on the GUI thread; its connections are
+// kept alive between downloads from the same server.
+QNetworkAccessManager *networkManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
+QNetworkProxy proxyFor(const QUrl &url)
+{
+    const InternetOptions &options = InternetOptions::instance();
+    const QString host = options.proxyHost()->value().trimmed();
+    if (!host.isEmpty())
+        return QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(options.proxyPort()->toInt()));
+    const QList<QNetworkProxy> system = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    return system.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : system.first();
+}
+
+bool isHttp(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The first byte of a "Content-Range: bytes first-last/length" value; -1
+// when the value has another form.
+qint64 rangeStart(const QByteArray &value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*bytes\\s+(\\d{1,18})-\\d{1,18}/(\\d{1,18}|\\*)\\s*$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(value));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
+QHttpDownloader::QHttpDownloader(QObject *parent)
+    : Downloader(parent)
+{
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, &QHttpDownloader::timedOut);
+}
+
+QHttpDownloader::~QHttpDownloader()
+{
+    if (m_reply) {
+        // Nothing of a dropped download may reach its owner any more.
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply.data();
+    }
+}
+
+int QHttpDownloader::start(const QUrl &url, qint64 offset)
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    m_offset = qMax<qint64>(0, offset);
+    m_dataOffset = m_offset;
+    m_accepted = false;
+    m_errorText.clear();
+
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    request.setRawHeader("Keep-Alive", "300");
+    request.setRawHeader("Connection", "Keep-Alive");
+    if (!allowCaching) {
+        request.setRawHeader("Cache-Control", "no-cache, no-store, must-revalidate");
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    }
+    if (m_offset > 0)
+        request.setRawHeader("Range", QByteArrayLiteral("bytes=") + QByteArray::number(m_offset) + '-');
+    // Redirects are followed, but never from https down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(10);
+
+    QNetworkAccessManager *manager = networkManager();
+    if (isHttp(url))
+        manager->setProxy(proxyFor(url));
+    m_reply = manager->get(request);
+    m_reply->setParent(this);
+    connect(m_reply, &QNetworkReply::readyRead, this, &QHttpDownloader::readData);
+    connect(m_reply, &QNetworkReply::finished, this, &QHttpDownloader::readFinished);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
+        if (!m_reply || (!m_accepted && !acceptReply()))
+            return;
+        if (Downloader::transferTimeout() > 0)
+            m_timeout.start(Downloader::transferTimeout());
+        emit downloadProgress(done, total);
+    });
+    if (transferTimeout() > 0)
+        m_timeout.start(transferTimeout());
+    return 0;
+}
+
+void QHttpDownloader::abort()
+{
+    if (m_reply)
+        fail(QStringLiteral("Operation canceled"));
+}
+
+QString QHttpDownloader::errorString() const
+{
+    return m_errorText;
+}
+
+bool QHttpDownloader::acceptReply()
+{
+    const QUrl url = m_reply->url();
+    if (!isHttp(url)) {
+        // Other schemes (file:) know no ranges: their data is the whole file.
+        m_dataOffset = 0;
+        m_accepted = true;
+        return true;
+    }
+    const QVariant statusCode = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusCode.isValid())
+        return false; // the header is not in yet
+    const int status = statusCode.toInt();
+    networkLog(QStringLiteral("readData: (statusCode = %1)").arg(status));
+    if (status == 200) {
+        // A server that ignores the Range sends the whole file again.
+        m_dataOffset = 0;
+    } else if (status == 206) {
+        const qint64 first = rangeStart(m_reply->rawHeader("Content-Range"));
+        if (first != m_offset && first != 0) {
+            fail(QStringLiteral("Unexpected range in the reply (%1) for a download from %2")
+                         .arg(QString::fromLatin1(m_reply->rawHeader("Content-Range")))
+                         .arg(m_offset));
+            return false;
+        }
+        m_dataOffset = first;
+    } else if (status == 416) {
+        fail(QStringLiteral("offset beyond file length"));
+        return false;
+    } else {
+        networkLog(QStringLiteral("readData: abort (status = %1)").arg(status));
+        const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        fail(m_reply->error() != QNetworkReply::NoError
+                     ? m_reply->errorString()
+                     : QStringLiteral("Error transferring %1 - server replied: %2 %3")
+                               .arg(url.toString()).arg(status).arg(reason));
+        return false;
+    }
+    m_accepted = true;
+    return true;
+}
+
+void QHttpDownloader::readData()
+{
+    if (!m_reply || (!m_accepted && !acceptReply()))
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (transferTimeout() > 0)
+        m_timeout.start(transferTimeout());
+    if (!bytes.isEmpty())
+        emit dataReceived(bytes);
+}
+
+void QHttpDownloader::readFinished()
+{
+    if (!m_reply)
+        return;
+    m_timeout.stop();
+    if (!m_accepted) {
+        acceptReply();
+        if (!m_reply)
+            return; // refused, and reported so
+    }
+    QNetworkReply *reply = m_reply;
+    bool error = reply->error() != QNetworkReply::NoError;
+    if (m_accepted) {
+        // Bytes that came with the end of the reply.
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty())
+            emit dataReceived(rest);
+        if (!m_reply)
+            return; // the owner aborted on these bytes
+    } else if (!error) {
+        error = true;
+        m_errorText = QStringLiteral("The reply had no status");
+    }
+    if (error && m_errorText.isEmpty())
+        m_errorText = reply->errorString();
+    networkLog(QStringLiteral("readFinished: (error = %1)").arg(error ? 1 : 0));
+    reply->disconnect(this);
+    reply->deleteLater();
+    m_reply = nullptr;
+    emit downloadComplete(error);
+}
+
+void QHttpDownloader::timedOut()
+{
+    if (m_reply)
+        fail(QStringLiteral("No data received for %1 seconds").arg(qMax(1, transferTimeout() / 1000)));
+}
+
+void QHttpDownloader::fail(const QString &text)
+{
+    m_timeout.stop();
+    m_errorText = text;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    // Reported from the event loop: the owner may be inside its own data
+    // slot when it aborts.
+    QMetaObject::invokeMethod(this, [this] { emit downloadComplete(true); }, Qt::QueuedConnection);
+}

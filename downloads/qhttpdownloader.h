@@ -1,0 +1,41 @@
+// The downloader on Qt's network access manager, on the GUI thread: http and
+// https (TLS errors fail the download), file: addresses, an HTTP proxy from
+// the options or the system's. A resume asks for a Range and accepts only a
+// 206 that starts at the offset, or a 200 that sends the whole file again.
+#pragma once
+
+#include "downloads/downloader.h"
+
+#include <QPointer>
+#include <QTimer>
+
+class QNetworkReply;
+
+class QHttpDownloader : public Downloader
+{
+    Q_OBJECT
+public:
+    explicit QHttpDownloader(QObject *parent = nullptr);
+    ~QHttpDownloader() override;
+
+    int start(const QUrl &url, qint64 offset) override;
+    void abort() override;
+    QString errorString() const override;
+
+private slots:
+    void readData();
+    void readFinished();
+    void timedOut();
+
+private:
+    // Checks the reply's status and range once its header is in; false
+    // (with the attempt failed) when the reply is refused.
+    bool acceptReply();
+    void fail(const QString &text);
+
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timeout;
+    qint64 m_offset = 0;
+    bool m_accepted = false;
+    QString m_errorText;
+};

@@ -1,0 +1,108 @@
+// What the download tests share: a downloads window over a temporary
+// folder, a loopback server, the options back at their defaults, a short
+// transfer time-out, and a receiver that records what the rows report.
+#pragma once
+
+#include "downloads/downloader.h"
+#include "downloads/downloadslistview.h"
+#include "downloads/downloadslistviewitem.h"
+#include "downloads/downloadswindow.h"
+#include "downloads/internetoptions.h"
+#include "loopbackhttpserver.h"
+#include "settings/environmentpropertyvalue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace downloadtest {
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public slots:
+    void onProgress(const DownloadInfo &download) { progress.append(download); }
+    void onFinished(const DownloadInfo &download) { finished.append(download); }
+    void onError(const DownloadInfo &download) { errors.append(download); }
+
+public:
+    QList<DownloadInfo> progress;
+    QList<DownloadInfo> finished;
+    QList<DownloadInfo> errors;
+};
+
+// Processes events until the condition holds; false when it did not within
+// the (generous) limit, so that a fault fails the test instead of hanging it.
+inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 20000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline QByteArray patternBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class DownloadsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qunsetenv("http_proxy");
+        qunsetenv("https_proxy");
+        qunsetenv("HTTP_PROXY");
+        qunsetenv("HTTPS_PROXY");
+        InternetOptions::instance().reset();
+        Downloader::setTransferTimeout(10000);
+        window = std::make_unique<DownloadsWindow>();
+        folder = temp.path() + QStringLiteral("/downloads");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        InternetOptions::instance().reset();
+        Downloader::setTransferTimeout(60000);
+    }
+
+    DownloadInfo *download(const QUrl &url, int flags = 0, const QString &description = QString(),
+                           const QString &md5 = QString(), const QString &directory = QString())
+    {
+        return window->download(url, directory.isEmpty() ? folder : directory, nullptr, flags, &receiver,
+                                SLOT(onProgress(DownloadInfo)), &receiver, SLOT(onFinished(DownloadInfo)),
+                                &receiver, SLOT(onError(DownloadInfo)), description, md5);
+    }
+    static bool waitFinished(const DownloadInfo *handle)
+    {
+        return waitUntil([handle] { return handle->finished; });
+    }
+    DownloadsListViewItem *item(const DownloadInfo *handle) const { return window->itemOf(handle); }
+
+    QTemporaryDir temp;
+    QString folder;
+    LoopbackHttpServer server;
+    Receiver receiver;
+    std::unique_ptr<DownloadsWindow> window;
+};
+
+} // namespace downloadtest

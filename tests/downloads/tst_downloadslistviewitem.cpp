@@ -1,0 +1,361 @@
+#include "downloadtestsupport.h"
+
+#include "downloads/downloadclock.h"
+#include "foundation/md5sum.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace downloadtest;
+
+namespace {
+
+// ---- resuming a broken transfer ----
+
+struct ResumeCase
+{
+    const char *name;
+    LoopbackHttpServer::Mode retryMode; // how the server answers the retry
+};
+
+class Resume : public DownloadsFixture, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(Resume, RetryAsksForTheRestAndTheTargetEqualsTheSource)
+{
+    const QByteArray source = patternBytes(100000);
+    server.setContent(source);
+    server.setDropFirstAfter(65536);
+    server.setMode(GetParam().retryMode);
+    server.setOtherOffset(0);
+    const DownloadInfo *handle = download(server.url("/fw.bin"));
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_EQ(handle->errorText, QString());
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().at(0).header("Range"), QByteArray());
+    EXPECT_EQ(server.requests().at(1).header("Range"), "bytes=65536-");
+    EXPECT_EQ(fileBytes(folder + "/fw.bin"), source);
+    EXPECT_FALSE(QFile::exists(folder + "/fw.bin.part"));
+    ASSERT_EQ(receiver.finished.size(), 1);
+    EXPECT_TRUE(receiver.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, Resume,
+        ::testing::Values(ResumeCase{ "PartialContentFromTheOffset", LoopbackHttpServer::Ranged },
+                          ResumeCase{ "WholeFileAgain", LoopbackHttpServer::IgnoreRange },
+                          ResumeCase{ "PartialContentFromZero", LoopbackHttpServer::OtherOffset }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DownloadsFixture, PartialContentFromAnotherOffsetIsAnError)
+{
+    server.setContent(patternBytes(100000));
+    server.setDropFirstAfter(65536);
+    server.setMode(LoopbackHttpServer::OtherOffset);
+    server.setOtherOffset(1000);
+    const DownloadInfo *handle = download(server.url("/fw.bin"));
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_TRUE(handle->errorText.contains("range")) << handle->errorText.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + "/fw.bin"));
+    EXPECT_FALSE(QFile::exists(folder + "/fw.bin.part"));
+}
+
+TEST_F(DownloadsFixture, ALengthAboveTwoGigabytesIsShownAndRetriesAreBounded)
+{
+    server.setContent(patternBytes(1000));
+    server.setMode(LoopbackHttpServer::ClaimLength);
+    server.setClaimedLength(3000000000LL);
+    const DownloadInfo *handle = download(server.url("/big.bin"));
+    ASSERT_TRUE(waitUntil([&] { return !receiver.progress.isEmpty(); }));
+    EXPECT_EQ(receiver.progress.first().bytesTotal, 3000000000LL);
+    ASSERT_TRUE(waitFinished(handle));
+    // Every attempt wrote data, yet the retries stop.
+    EXPECT_EQ(server.requests().size(), DownloadsListViewItem::MaxRetries + 1);
+    EXPECT_FALSE(handle->errorText.isEmpty());
+    EXPECT_EQ(receiver.errors.size(), 1);
+    EXPECT_FALSE(QFile::exists(folder + "/big.bin"));
+    EXPECT_FALSE(QFile::exists(folder + "/big.bin.part"));
+}
+
+TEST_F(DownloadsFixture, NotFoundLeavesNoFileAndReportsTheError)
+{
+    server.setMode(LoopbackHttpServer::NotFound);
+    const DownloadInfo *handle = download(server.url("/missing.zip"));
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_FALSE(QFile::exists(folder + "/missing.zip"));
+    EXPECT_FALSE(QFile::exists(folder + "/missing.zip.part"));
+    ASSERT_EQ(receiver.errors.size(), 1);
+    EXPECT_FALSE(receiver.errors.first().errorText.isEmpty());
+    EXPECT_EQ(receiver.errors.first().bytesTotal, -1);
+    EXPECT_EQ(item(handle)->statusText(), handle->errorText) << "the row shows the error, not a size";
+}
+
+struct StuckCase
+{
+    const char *name;
+    LoopbackHttpServer::Mode mode;
+};
+
+class StuckServer : public DownloadsFixture, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(StuckServer, TheDownloadEndsWithAnError)
+{
+    Downloader::setTransferTimeout(300);
+    server.setMode(GetParam().mode);
+    server.setContent("data");
+    const DownloadInfo *handle = download(server.url("/stuck.bin"));
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_FALSE(handle->errorText.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + "/stuck.bin"));
+    EXPECT_FALSE(QFile::exists(folder + "/stuck.bin.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, StuckServer,
+                         ::testing::Values(StuckCase{ "NeverAnswers", LoopbackHttpServer::Silent },
+                                           StuckCase{ "AnswersNotInHttp", LoopbackHttpServer::Malformed }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- queue ----
+
+TEST_F(DownloadsFixture, AFifthDownloadWaitsHiddenUntilOneOfFourEnds)
+{
+    const QByteArray source = patternBytes(32768);
+    server.setContent(source);
+    server.setMode(LoopbackHttpServer::Slow);
+    server.setChunks(4096, 10);
+    QList<DownloadInfo *> handles;
+    for (int i = 0; i < 5; ++i)
+        handles.append(download(server.url(QStringLiteral("/f%1.bin").arg(i))));
+    DownloadsListViewItem *fifth = item(handles.last());
+    EXPECT_EQ(window->listView()->runningCount(), 4);
+    EXPECT_TRUE(fifth->isQueued());
+    EXPECT_FALSE(fifth->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !receiver.finished.isEmpty(); }));
+    EXPECT_FALSE(fifth->isQueued());
+    EXPECT_TRUE(fifth->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return receiver.finished.size() == 5; }));
+    EXPECT_LE(server.mostConcurrentReplies(), 4);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(fileBytes(folder + QStringLiteral("/f%1.bin").arg(i)), source) << i;
+    EXPECT_EQ(window->listView()->runningCount(), 0);
+}
+
+TEST_F(DownloadsFixture, AQueuedRowThatCannotMakeItsFileFailsAndTheNextStarts)
+{
+    server.setContent(patternBytes(16384));
+    server.setMode(LoopbackHttpServer::Slow);
+    server.setChunks(4096, 10);
+    for (int i = 0; i < 4; ++i)
+        download(server.url(QStringLiteral("/r%1.bin").arg(i)));
+    const QString notAFolder = temp.path() + "/plain-file";
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const DownloadInfo *broken = download(server.url("/broken.bin"), 0, QString(), QString(), notAFolder);
+    const DownloadInfo *next = download(server.url("/next.bin"));
+    ASSERT_TRUE(waitFinished(next));
+    EXPECT_TRUE(broken->finished);
+    EXPECT_TRUE(broken->errorText.startsWith("cannot open")) << broken->errorText.toStdString();
+    EXPECT_EQ(next->errorText, QString());
+    EXPECT_TRUE(QFile::exists(folder + "/next.bin"));
+    ASSERT_TRUE(waitUntil([&] { return receiver.finished.size() == 6; }));
+    EXPECT_EQ(window->listView()->runningCount(), 0);
+}
+
+// ---- time remaining ----
+
+struct RemainingCase
+{
+    const char *name;
+    qint64 elapsed, total, done, bytesDone;
+    const char *text;
+};
+
+class Remaining : public ::testing::TestWithParam<RemainingCase> {};
+
+TEST_P(Remaining, Text)
+{
+    const RemainingCase &c = GetParam();
+    EXPECT_EQ(DownloadsListViewItem::remainingText(c.elapsed, c.total, c.done, c.bytesDone), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, Remaining,
+        ::testing::Values(RemainingCase{ "EightMinutes", 150000, 1000, 250, 250, "8 minutes remaining" },
+                          RemainingCase{ "BelowTwo", 10000, 1000, 500, 500, "1 minute remaining" },
+                          RemainingCase{ "ResumedCountsTheWholeFile", 150000, 1000, 250, 750,
+                                         "3 minutes remaining" },
+                          RemainingCase{ "NothingYet", 1000, 1000, 0, 0, "" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+class FixedClock : public DownloadClock
+{
+public:
+    qint64 milliseconds() const override { return now; }
+    qint64 now = 0;
+};
+
+TEST_F(DownloadsFixture, TheRowTellsTheTimeRemainingByItsClock)
+{
+    FixedClock clock;
+    DownloadClock::setInstance(&clock);
+    server.setMode(LoopbackHttpServer::Silent);
+    const DownloadInfo *handle = download(server.url("/eta.bin"));
+    clock.now = 150000;
+    item(handle)->readProgress(250, 1000);
+    EXPECT_EQ(item(handle)->statusText(), "8 minutes remaining");
+    EXPECT_EQ(handle->bytesTotal, 1000);
+    EXPECT_EQ(handle->bytesDone, 250);
+    DownloadClock::setInstance(nullptr);
+}
+
+// ---- names ----
+
+struct NameCase
+{
+    const char *name;
+    const char *url;
+    int flags;
+    QStringList existing;
+    const char *expected;
+};
+
+class TargetName : public DownloadsFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(TargetName, IsChosen)
+{
+    const NameCase &c = GetParam();
+    QDir().mkpath(folder);
+    for (const QString &name : c.existing)
+        QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+    const QUrl url(QString::fromLatin1(c.url));
+    const QString path = window->listView()->freeTargetPath(
+            folder, DownloadsListView::targetFileName(url, c.flags), c.flags);
+    EXPECT_EQ(path, folder + "/" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, TargetName,
+        ::testing::Values(
+                NameCase{ "Free", "http://h/fw.hex", 0, {}, "fw.hex" },
+                NameCase{ "Taken", "http://h/fw.hex", 0, { "fw.hex" }, "fw(1).hex" },
+                NameCase{ "TakenTwice", "http://h/fw.hex", 0, { "fw.hex", "fw(1).hex" }, "fw(2).hex" },
+                NameCase{ "PartFileTakesTheName", "http://h/fw.hex", 0, { "fw.hex.part" }, "fw(1).hex" },
+                NameCase{ "NumberBeforeTheFirstDot", "http://h/pkg.v2.zip", 0, { "pkg.v2.zip" }, "pkg(1).v2.zip" },
+                NameCase{ "NoDot", "http://h/README", 0, { "README" }, "README(1)" },
+                NameCase{ "OverwriteKeepsTheName", "http://h/fw.hex", 4, { "fw.hex" }, "fw.hex" },
+                NameCase{ "WholeUrl", "http://127.0.0.1:8080/get?id=7", 8, {},
+                          "http3a2f2f127.0.0.13a80802fget3fid3d7" },
+                NameCase{ "EncodedSlashesStayInTheFolder", "http://h/a%2F..%2F..%2Fb", 0, {}, "b" },
+                NameCase{ "EncodedDotsStayInTheFolder", "http://h/%2E%2E", 0, {}, "download" },
+                NameCase{ "NoFileName", "http://h/dir/", 0, {}, "download" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DownloadsFixture, TheSameFileTwiceGetsANumberedName)
+{
+    server.setContent("first");
+    const DownloadInfo *first = download(server.url("/fw.hex"));
+    const DownloadInfo *second = download(server.url("/fw.hex"));
+    ASSERT_TRUE(waitFinished(first) && waitFinished(second));
+    EXPECT_EQ(first->path.toString(), folder + "/fw.hex");
+    EXPECT_EQ(second->path.toString(), folder + "/fw(1).hex");
+    EXPECT_EQ(fileBytes(folder + "/fw(1).hex"), "first");
+}
+
+// ---- checksums and the final rename ----
+
+struct ChecksumCase
+{
+    const char *name;
+    bool matching;
+    bool upperCase;
+};
+
+class Checksum : public DownloadsFixture, public ::testing::WithParamInterface<ChecksumCase> {};
+
+TEST_P(Checksum, DecidesWhetherTheFileReplacesTheOlderOne)
+{
+    const QByteArray source = patternBytes(5000);
+    server.setContent(source);
+    QDir().mkpath(folder);
+    QFile older(folder + "/pkg.zip");
+    older.open(QIODevice::WriteOnly);
+    older.write("older");
+    older.close();
+    QString md5 = GetParam().matching ? MD5Sum(source).hexDigest() : MD5Sum(QByteArray("other")).hexDigest();
+    if (GetParam().upperCase)
+        md5 = md5.toUpper();
+    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite, QString(), md5);
+    ASSERT_TRUE(waitFinished(handle));
+    if (GetParam().matching) {
+        EXPECT_EQ(handle->errorText, QString());
+        EXPECT_EQ(fileBytes(folder + "/pkg.zip"), source);
+        EXPECT_TRUE(receiver.errors.isEmpty());
+    } else {
+        EXPECT_EQ(handle->errorText, "MD5 verification failed");
+        EXPECT_EQ(fileBytes(folder + "/pkg.zip"), "older");
+        EXPECT_EQ(receiver.errors.size(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(folder + "/pkg.zip.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, Checksum,
+                         ::testing::Values(ChecksumCase{ "MatchingInCapitals", true, true },
+                                           ChecksumCase{ "Matching", true, false },
+                                           ChecksumCase{ "Wrong", false, false }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DownloadsFixture, AFailedRenameIsReportedAndThePartFileStays)
+{
+    server.setContent("new");
+    QDir().mkpath(folder + "/pkg.zip/inside");
+    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_TRUE(handle->errorText.startsWith("cannot rename")) << handle->errorText.toStdString();
+    EXPECT_EQ(receiver.errors.size(), 1);
+    EXPECT_EQ(fileBytes(folder + "/pkg.zip.part"), "new");
+    EXPECT_TRUE(QFileInfo(folder + "/pkg.zip/inside").isDir());
+}
+
+// ---- history ----
+
+TEST_F(DownloadsFixture, HistoryKeepsFinishedShownRowsUpToItsSize)
+{
+    server.setContent("x");
+    QList<DownloadInfo *> handles;
+    for (int i = 0; i < 3; ++i)
+        handles.append(download(server.url(QStringLiteral("/h%1").arg(i)), 0, QStringLiteral("row %1").arg(i)));
+    handles.append(download(server.url("/hidden"), DownloadsListViewItem::Hidden));
+    ASSERT_TRUE(waitUntil([&] { return receiver.finished.size() == 4; }));
+    QStringList history = InternetOptions::instance().history()->toStringList();
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_TRUE(history.contains(server.url("/h1").toString() + "," + folder + "/h1,row 1"));
+
+    // A new window lists the history again.
+    window.reset();
+    window = std::make_unique<DownloadsWindow>();
+    const QList<DownloadsListViewItem *> rows = window->listView()->items();
+    ASSERT_EQ(rows.size(), 3);
+    for (const DownloadsListViewItem *row : rows) {
+        EXPECT_TRUE(row->info().finished);
+        EXPECT_EQ(row->info().description, "row " + row->info().url.fileName().mid(1));
+        EXPECT_EQ(row->info().path.toString(), folder + "/" + row->info().url.fileName());
+    }
+
+    InternetOptions::instance().historySize()->setValue(2);
+    server.setContent("y");
+    ASSERT_TRUE(waitFinished(download(server.url("/h3"))));
+    EXPECT_EQ(InternetOptions::instance().history()->toStringList().size(), 2);
+}
+
+TEST_F(DownloadsFixture, ClearHistoryKeepsActiveRows)
+{
+    server.setContent("x");
+    ASSERT_TRUE(waitFinished(download(server.url("/done"))));
+    server.setMode(LoopbackHttpServer::Silent);
+    const DownloadInfo *running = download(server.url("/running"));
+    window->listView()->clearHistory();
+    const QList<DownloadsListViewItem *> rows = window->listView()->items();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->handle(), running);
+    EXPECT_TRUE(InternetOptions::instance().history()->toStringList().isEmpty());
+}
+
+} // namespace
