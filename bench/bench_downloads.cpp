@@ -1,8 +1,9 @@
 // The downloads window against curl: 16, 64 and 256 MiB files served by
 // `python3 -m http.server` on 127.0.0.1, each fetched by a window download
 // and by `curl -s -o` to the same folder, in rounds that alternate which
-// goes first. Prints wall-time min / median of each side and their ratio,
-// and the GUI thread's CPU time per MiB of the window's downloads.
+// goes first. Prints the wall-time min / median of each side and their ratio,
+// the CPU time of each side (this whole process; curl's child), and the GUI
+// thread's CPU time per MiB of the window's downloads.
 // `bench_downloads [rounds]` (default 5).
 #include "downloads/downloader.h"
 #include "downloads/downloadslistviewitem.h"
@@ -64,17 +65,26 @@ void writeSource(const QString &path, qint64 bytes)
         file.write(block);
 }
 
-struct WindowRun
+struct Run
 {
     double wall = 0;
-    double guiCpu = 0;
-    bool ok = false;
+    double cpu = 0;    // every thread of the process, or the child's
+    double guiCpu = 0; // the GUI thread alone
+    bool ok = true;
 };
 
-WindowRun runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder)
+double childrenCpuSeconds()
 {
-    WindowRun run;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return cpuSecondsOf(usage);
+}
+
+Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder)
+{
+    Run run;
     QFile::remove(folder + QLatin1Char('/') + url.fileName());
+    const double processCpu = processCpuSeconds();
     const double cpu = threadCpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -85,17 +95,23 @@ WindowRun runWindow(DownloadsWindow &window, const QUrl &url, const QString &fol
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.wall = double(timer.nsecsElapsed()) / 1e9;
     run.guiCpu = threadCpuSeconds() - cpu;
+    run.cpu = processCpuSeconds() - processCpu;
     run.ok = handle->errorText.isEmpty();
     return run;
 }
 
-double runCurl(const QUrl &url, const QString &target)
+Run runCurl(const QUrl &url, const QString &target)
 {
+    Run run;
     QFile::remove(target);
+    const double cpu = childrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    QProcess::execute(QStringLiteral("curl"), { QStringLiteral("-s"), QStringLiteral("-o"), target, url.toString() });
-    return double(timer.nsecsElapsed()) / 1e9;
+    run.ok = QProcess::execute(QStringLiteral("curl"),
+                               { QStringLiteral("-s"), QStringLiteral("-o"), target, url.toString() }) == 0;
+    run.wall = double(timer.nsecsElapsed()) / 1e9;
+    run.cpu = childrenCpuSeconds() - cpu;
+    return run;
 }
 
 } // namespace
@@ -129,20 +145,27 @@ int main(int argc, char **argv)
 
     InternetOptions::instance().reset();
     DownloadsWindow window;
-    std::printf("wall seconds, min / median of %d interleaved rounds\n", rounds);
-    std::printf("%-8s %21s %21s %8s %16s\n", "size", "downloads window", "curl", "ratio", "GUI CPU ms/MiB");
+    std::printf("seconds, min / median of %d interleaved rounds; ratios of the medians\n", rounds);
+    std::printf("%-8s %21s %21s %6s %21s %21s %6s %16s\n", "size", "window wall", "curl wall", "ratio",
+                "window CPU", "curl CPU", "ratio", "GUI CPU ms/MiB");
     for (int mib : sizes) {
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
-        std::vector<double> ours, curl, cpuPerMib;
+        std::vector<double> ours, curl, oursCpu, curlCpu, cpuPerMib;
         bool ok = true;
         for (int round = 0; round < rounds; ++round) {
             const auto windowSide = [&] {
-                const WindowRun run = runWindow(window, url, folder);
+                const Run run = runWindow(window, url, folder);
                 ok = ok && run.ok;
                 ours.push_back(run.wall);
+                oursCpu.push_back(run.cpu);
                 cpuPerMib.push_back(run.guiCpu * 1000.0 / mib);
             };
-            const auto curlSide = [&] { curl.push_back(runCurl(url, folder + QStringLiteral("/curl.bin"))); };
+            const auto curlSide = [&] {
+                const Run run = runCurl(url, folder + QStringLiteral("/curl.bin"));
+                ok = ok && run.ok;
+                curl.push_back(run.wall);
+                curlCpu.push_back(run.cpu);
+            };
             if (round % 2) {
                 curlSide();
                 windowSide();
@@ -153,9 +176,12 @@ int main(int argc, char **argv)
         }
         const PeerFigures o = peerFigures(ours);
         const PeerFigures c = peerFigures(curl);
+        const PeerFigures oc = peerFigures(oursCpu);
+        const PeerFigures cc = peerFigures(curlCpu);
         const PeerFigures g = peerFigures(cpuPerMib);
-        std::printf("%4d MiB %9.3f / %9.3f %9.3f / %9.3f %8.2f %7.2f / %6.2f%s\n", mib, o.min, o.median, c.min,
-                    c.median, peerRatio(o.median, c.median), g.min, g.median, ok ? "" : "  (a download failed)");
+        std::printf("%4d MiB %9.3f / %9.3f %9.3f / %9.3f %6.2f %9.3f / %9.3f %9.3f / %9.3f %6.2f %7.2f / %6.2f%s\n",
+                    mib, o.min, o.median, c.min, c.median, peerRatio(o.median, c.median), oc.min, oc.median, cc.min,
+                    cc.median, peerRatio(oc.median, cc.median), g.min, g.median, ok ? "" : "  (a download failed)");
     }
     server.kill();
     server.waitForFinished();

@@ -63,9 +63,14 @@ QString userAgent()
     return text;
 }
 
+bool networkLogEnabled()
+{
+    return InternetOptions::instance().networkLog()->toBool();
+}
+
 void networkLog(const QString &text)
 {
-    if (!InternetOptions::instance().networkLog()->toBool())
+    if (!networkLogEnabled())
         return;
     static QPointer<BuildLog> log;
     if (!log && mainWindow && mainWindow->outputWindow()) {

@@ -60,3 +60,6 @@ QString userAgent();
 // Appends a line to the "&Network Log" output page when the network log
 // option is on and the main window has an output window.
 void networkLog(const QString &text);
+// Whether the network log option is on; callers that log for every block
+// ask first, so that the off case builds no text.
+bool networkLogEnabled();

@@ -153,7 +153,8 @@ void DownloadsListViewItem::readProgress(qint64 done, qint64 total)
     if (!m_active)
         return;
     adoptDataOffset();
-    networkLog(QStringLiteral("readProgress: done = %1, total=%2 offset=%3").arg(done).arg(total).arg(m_resumeOffset));
+    if (networkLogEnabled())
+        networkLog(QStringLiteral("readProgress: done = %1, total=%2 offset=%3").arg(done).arg(total).arg(m_resumeOffset));
     m_info.bytesDone = m_resumeOffset + done;
     if (total >= 0) {
         if (m_info.bytesTotal < 0) {

@@ -13,13 +13,19 @@
 
 namespace {
 
+constexpr qint64 ReadBufferSize = 4 << 20;
+
 // One manager for every download, on the GUI thread; its connections are
 // kept alive between downloads from the same server.
 QNetworkAccessManager *networkManager()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Gone before the application object starts to come apart, which
+        // its TLS sockets do not survive quietly.
+        qAddPostRoutine([] { delete manager.data(); });
+    }
     return manager;
 }
 
@@ -99,6 +105,9 @@ int QHttpDownloader::start(const QUrl &url, qint64 offset)
         manager->setProxy(proxyFor(url));
     m_reply = manager->get(request);
     m_reply->setParent(this);
+    // Bounded, so that a fast server waits for the disk instead of filling
+    // memory with the file.
+    m_reply->setReadBufferSize(ReadBufferSize);
     connect(m_reply, &QNetworkReply::readyRead, this, &QHttpDownloader::readData);
     connect(m_reply, &QNetworkReply::finished, this, &QHttpDownloader::readFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {

@@ -358,4 +358,16 @@ TEST_F(DownloadsFixture, ClearHistoryKeepsActiveRows)
     EXPECT_TRUE(InternetOptions::instance().history()->toStringList().isEmpty());
 }
 
+TEST_F(DownloadsFixture, ViewContainingDirectoryOpensTheRowsFolder)
+{
+    OpenRecorder recorder;
+    server.setContent("x");
+    const DownloadInfo *handle = download(server.url("/with space.bin"));
+    ASSERT_TRUE(waitFinished(handle));
+    window->listView()->setSelected(item(handle), true);
+    window->listView()->viewContainingDirectory();
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened.first(), QUrl::fromLocalFile(folder));
+}
+
 } // namespace

@@ -1,6 +1,12 @@
 #include "downloadtestsupport.h"
 
 #include "downloads/qhttpdownloader.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/buildlog.h"
+#include "project/buildloglistview.h"
+#include "project/outputwindow.h"
+
+#include <QComboBox>
 
 using namespace downloadtest;
 
@@ -79,6 +85,24 @@ TEST_F(DownloadsFixture, FileAddressesAreCopied)
     const DownloadInfo *handle = download(QUrl::fromLocalFile(source));
     ASSERT_TRUE(waitFinished(handle));
     EXPECT_EQ(fileBytes(folder + "/source.xml"), "<packages/>");
+}
+
+TEST_F(DownloadsFixture, TheNetworkLogGoesToItsOutputPage)
+{
+    ZorvanWindow main;
+    OutputWindow output;
+    main.setOutputWindow(&output);
+    server.setContent("logged");
+    ASSERT_TRUE(waitFinished(download(server.url("/quiet.bin"))));
+    EXPECT_EQ(output.pageSelector()->count(), 0) << "the log is off by default";
+
+    InternetOptions::instance().networkLog()->setValue(true);
+    ASSERT_TRUE(waitFinished(download(server.url("/logged.bin"))));
+    ASSERT_EQ(output.pageSelector()->count(), 1);
+    EXPECT_EQ(output.pageSelector()->itemText(0), "Network Log");
+    const auto *log = output.findChild<BuildLog *>("network-log");
+    ASSERT_NE(log, nullptr);
+    EXPECT_GT(log->listView()->childCount(), 3);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "downloadtestsupport.h"
+
 #include "downloads/packageupdateicon.h"
 #include "downloads/releaseupdate.h"
 #include "downloads/releaseupdateicon.h"
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace downloadtest;
 
 namespace {
 
@@ -97,19 +101,6 @@ TEST_F(ReleaseFile, AMalformedOrMissingFileChangesNothing)
     EXPECT_EQ(icon.releaseUrl(), "http://dl/3.25");
     EXPECT_EQ(releaseUpdate().version.toString(), "3.25");
 }
-
-class OpenRecorder : public ShellOpener
-{
-public:
-    OpenRecorder() { ShellOpener::setInstance(this); }
-    ~OpenRecorder() override { ShellOpener::setInstance(nullptr); }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 class ClickableReleaseIcon : public ReleaseUpdateIcon
 {
