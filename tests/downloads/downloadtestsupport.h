@@ -9,7 +9,7 @@
 #include "downloads/downloadswindow.h"
 #include "downloads/internetoptions.h"
 #include "loopbackhttpserver.h"
-#include "platform/shellopener.h"
+#include "common/shellopenerrecorder.h"
 #include "settings/environmentpropertyvalue.h"
 
 #include <QCoreApplication>
@@ -51,19 +51,6 @@ inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 2000
     return true;
 }
 
-// Records the links the program asks the desktop to open.
-class OpenRecorder : public ShellOpener
-{
-public:
-    OpenRecorder() { ShellOpener::setInstance(this); }
-    ~OpenRecorder() override { ShellOpener::setInstance(nullptr); }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 inline QByteArray patternBytes(int size)
 {

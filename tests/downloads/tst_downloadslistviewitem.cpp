@@ -360,7 +360,7 @@ TEST_F(DownloadsFixture, ClearHistoryKeepsActiveRows)
 
 TEST_F(DownloadsFixture, ViewContainingDirectoryOpensTheRowsFolder)
 {
-    OpenRecorder recorder;
+    ShellOpenerRecorder recorder;
     server.setContent("x");
     const DownloadInfo *handle = download(server.url("/with space.bin"));
     ASSERT_TRUE(waitFinished(handle));

@@ -110,7 +110,7 @@ public:
 
 TEST_F(ReleaseFile, AClickOpensTheReleaseAddress)
 {
-    OpenRecorder recorder;
+    ShellOpenerRecorder recorder;
     ClickableReleaseIcon clickable;
     clickable.activate();
     EXPECT_TRUE(recorder.opened.isEmpty());
@@ -118,6 +118,47 @@ TEST_F(ReleaseFile, AClickOpensTheReleaseAddress)
     clickable.activate();
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened.first(), QUrl("http://dl/3.30"));
+}
+
+class ReleaseRefresh : public DownloadsFixture
+{
+protected:
+    void SetUp() override
+    {
+        DownloadsFixture::SetUp();
+        // The user's downloads folder, as the desktop's user folders name it.
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        writeText(temp.path() + "/config/user-dirs.dirs",
+                  "XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(temp.path()) + "/user-downloads\"\n");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.path() + "/config"));
+        setProductIdentityRecord(ProductIdentityRecord::make(8, QStringLiteral("Halvorin"), QStringLiteral("3.20")));
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        setProductIdentityRecord(ProductIdentityRecord::fromBuild());
+        setReleaseUpdate(ReleaseUpdate());
+        DownloadsFixture::TearDown();
+    }
+    QByteArray savedConfigHome;
+};
+
+TEST_F(ReleaseRefresh, FetchesTheReleaseFileHiddenIntoTheUsersDownloads)
+{
+    ReleaseUpdateIcon icon;
+    icon.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty()) << "no address, no fetch";
+
+    server.setContent("<releases><download version=\"3.40\" url=\"http://dl/3.40\"/></releases>");
+    InternetOptions::instance().releaseUpdateUrl()->setValue(server.url("/release.xml").toString());
+    writeText(temp.path() + "/user-downloads/release.xml", "older");
+    icon.refresh();
+    ASSERT_TRUE(waitUntil([&] { return !icon.releaseUrl().isEmpty(); }));
+    EXPECT_EQ(releaseUpdate().version.toString(), "3.40");
+    EXPECT_FALSE(fileBytes(temp.path() + "/user-downloads/release.xml").startsWith("older"));
+    ASSERT_EQ(window->listView()->items().size(), 1);
+    EXPECT_FALSE(window->listView()->items().first()->isVisible());
 }
 
 TEST(PackageUpdateIcon, ShowsWhileAnInstalledPackageIsOutdated)

@@ -1,3 +1,4 @@
+#include "common/shellopenerrecorder.h"
 #include "foundation/process.h"
 #include "foundation/qtxprocess.h"
 #include "platform/shellopener.h"
@@ -372,19 +373,6 @@ TEST(QTxProcess, NonAsciiArgumentsAndFolderArePassedIntact)
 
 namespace {
 
-class RecordingOpener : public ShellOpener
-{
-public:
-    RecordingOpener() { ShellOpener::setInstance(this); }
-    ~RecordingOpener() override { ShellOpener::setInstance(nullptr); }
-    bool openUrl(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
-    QList<QUrl> urls;
-};
-
 } // namespace
 
 TEST(ShowInExplorer, OpensTheFolderOfAFileOrTheFolderItself)
@@ -392,11 +380,11 @@ TEST(ShowInExplorer, OpensTheFolderOfAFileOrTheFolderItself)
     QTemporaryDir dir;
     const QString file = dir.filePath("a file.txt");
     QFile(file).open(QIODevice::WriteOnly);
-    RecordingOpener opener;
+    ShellOpenerRecorder opener;
     EXPECT_TRUE(showInExplorer(Path(file)));
     EXPECT_TRUE(showInExplorer(Path(dir.path())));
     EXPECT_FALSE(showInExplorer(Path()));
-    ASSERT_EQ(opener.urls.size(), 2);
-    EXPECT_EQ(opener.urls.at(0), QUrl::fromLocalFile(QFileInfo(dir.path()).absoluteFilePath()));
-    EXPECT_EQ(opener.urls.at(1), QUrl::fromLocalFile(QFileInfo(dir.path()).absoluteFilePath()));
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened.at(0), QUrl::fromLocalFile(QFileInfo(dir.path()).absoluteFilePath()));
+    EXPECT_EQ(opener.opened.at(1), QUrl::fromLocalFile(QFileInfo(dir.path()).absoluteFilePath()));
 }

@@ -1,3 +1,4 @@
+#include "common/shellopenerrecorder.h"
 #include "foundation/systeminformation.h"
 #include "platform/shellopener.h"
 
@@ -8,20 +9,6 @@
 
 namespace {
 
-// Records what would have been opened instead of starting a program.
-class RecordingOpener : public ShellOpener
-{
-public:
-    RecordingOpener() { ShellOpener::setInstance(this); }
-    ~RecordingOpener() override { ShellOpener::setInstance(nullptr); }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return answer;
-    }
-    QList<QUrl> opened;
-    bool answer = true;
-};
 
 TEST(SystemInformation, MachineAnswers)
 {
@@ -72,7 +59,7 @@ TEST(SystemInformation, VolumeLabel)
 
 TEST(ShellCalls, OpenUrlGoesThroughTheSeam)
 {
-    RecordingOpener recorder;
+    ShellOpenerRecorder recorder;
     EXPECT_TRUE(openUrl(QStringLiteral("https://www.morvec.example/a b?x=1")));
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened[0].host(), QStringLiteral("www.morvec.example"));
@@ -85,7 +72,7 @@ TEST(ShellCalls, OpenUrlGoesThroughTheSeam)
 
 TEST(ShellCalls, MailLinkEncodesSubjectAndBody)
 {
-    RecordingOpener recorder;
+    ShellOpenerRecorder recorder;
     const QString subject = QStringLiteral("Crash & burn #1 = 100%?");
     const QString body = QStringLiteral("line one\nline two + three&body=forged");
     EXPECT_TRUE(sendMailTo(QStringLiteral("support@morvec.example"), subject, body));

@@ -3,6 +3,7 @@
 // its result, a loopback web server, and a recorder for the desktop opener.
 #pragma once
 
+#include "common/shellopenerrecorder.h"
 #include "foundation/directories.h"
 #include "platform/shellopener.h"
 #include "web/zorvanwebview.h"
@@ -118,19 +119,6 @@ inline QString evaluate(QWebEngineView *view, const QString &expression)
     }
     return result;
 }
-
-class ShellOpenerRecorder : public ShellOpener
-{
-public:
-    ShellOpenerRecorder() { ShellOpener::setInstance(this); }
-    ~ShellOpenerRecorder() override { ShellOpener::setInstance(nullptr); }
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 // python3 -m http.server on a free loopback port, serving one folder.
 class LoopbackWebServer
