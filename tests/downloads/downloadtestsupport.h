@@ -3,13 +3,13 @@
 // transfer time-out, and a receiver that records what the rows report.
 #pragma once
 
+#include "common/shellopenerrecorder.h"
 #include "downloads/downloader.h"
 #include "downloads/downloadslistview.h"
 #include "downloads/downloadslistviewitem.h"
 #include "downloads/downloadswindow.h"
 #include "downloads/internetoptions.h"
 #include "loopbackhttpserver.h"
-#include "common/shellopenerrecorder.h"
 #include "settings/environmentpropertyvalue.h"
 
 #include <QCoreApplication>

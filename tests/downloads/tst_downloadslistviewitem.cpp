@@ -2,6 +2,8 @@
 
 #include "downloads/downloadclock.h"
 #include "foundation/md5sum.h"
+#include "gui/popupmenuchooser.h"
+#include "gui/qt3/q3popupmenu.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -356,6 +358,31 @@ TEST_F(DownloadsFixture, ClearHistoryKeepsActiveRows)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first()->handle(), running);
     EXPECT_TRUE(InternetOptions::instance().history()->toStringList().isEmpty());
+}
+
+// Picks the menu's last entry and remembers the texts it was offered.
+class PickLast : public PopupMenuChooser
+{
+public:
+    int choose(Q3PopupMenu *menu, const QPoint &) override
+    {
+        for (int i = 0; i < menu->count(); ++i)
+            texts << menu->text(menu->idAt(i));
+        return menu->count() ? menu->idAt(menu->count() - 1) : -1;
+    }
+    QStringList texts;
+};
+
+TEST_F(DownloadsFixture, TheRowMenuOffersTheFolderAndClearingTheHistory)
+{
+    server.setContent("x");
+    ASSERT_TRUE(waitFinished(download(server.url("/menu.bin"))));
+    PickLast chooser;
+    DownloadsListView::setMenuChooser(&chooser);
+    window->listView()->contextMenuRequested(window->listView()->firstChild(), QPoint(), 0);
+    DownloadsListView::setMenuChooser(nullptr);
+    EXPECT_EQ(chooser.texts, QStringList({ "&View Containing Directory", "&Clear History" }));
+    EXPECT_TRUE(window->listView()->items().isEmpty());
 }
 
 TEST_F(DownloadsFixture, ViewContainingDirectoryOpensTheRowsFolder)
