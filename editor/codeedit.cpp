@@ -1,26 +1,1992 @@
 #include "editor/codeedit.h"
 
-CodeEdit::CodeEdit(QWidget *parent) : QWidget(parent) { }
+#include "editor/codeeditparser.h"
+#include "editor/codeeditscrollbar.h"
+#include "editor/editorcolorscheme.h"
+#include "editor/keyboardmacro.h"
+#include "gui/widgethelpers.h"
+#include "gui/zorvanslider.h"
+#include "mainwindow/zorvanwindow.h"
 
-CodeEdit::~CodeEdit() = default;
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHash>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
 
-bool CodeEdit::isZeroWidthBlock() const
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct SharedEditors
 {
-    return m_blockMode && m_selectionStart.column == m_selectionEnd.column;
+    QList<CodeEdit *> editors;
+    CodeEdit *current = nullptr;
+    bool textDragAndDrop = false;
+    int cutWithoutSelection = 0;
+    int copyWithoutSelection = 0;
+    CodeEditOptions environment;
+    QMap<QString, CodeEditLanguageSettings> languages;
+};
+
+SharedEditors &shared()
+{
+    static SharedEditors s;
+    return s;
 }
 
-bool CodeEdit::hasUsableSelection() const
+constexpr int shiftBit = 0x02000000;
+constexpr int ctrlBit = 0x04000000;
+constexpr int altBit = 0x08000000;
+constexpr int mouseTickMs = 50;
+constexpr int defaultPointSize = 10;
+constexpr char16_t middleDot = 0x00B7;
+const QColor bookmarkFill(QStringLiteral("#00FFFF"));
+const QColor breakpointFill(QStringLiteral("#FFC0C0"));
+const QColor markedLineFill(224, 224, 255);
+const QColor wavyFallback(0xC0, 0x00, 0x00);
+
+// The key map: a key with its modifier bits to the slot it runs.
+const QHash<int, const char *> &keyMap()
 {
-    return hasSelection() && !isZeroWidthBlock();
+    static const QHash<int, const char *> map = [] {
+        QHash<int, const char *> m;
+        auto bind = [&m](int key, const char *alone, const char *shift, const char *ctrl,
+                         const char *ctrlShift, const char *alt, const char *altShift) {
+            const int combos[] = {0, shiftBit, ctrlBit, ctrlBit | shiftBit, altBit, altBit | shiftBit};
+            const char *names[] = {alone, shift, ctrl, ctrlShift, alt, altShift};
+            for (int i = 0; i < 6; ++i) {
+                if (names[i])
+                    m.insert(key | combos[i], names[i]);
+            }
+        };
+        bind(Qt::Key_Left, "charLeft", "charLeftExtend", "wordLeft", "wordLeftExtend", nullptr, nullptr);
+        bind(Qt::Key_Right, "charRight", "charRightExtend", "wordRight", "wordRightExtend", nullptr,
+             nullptr);
+        bind(Qt::Key_Up, "lineUp", "lineUpExtend", "lineScrollDown", nullptr, "lineUpChunk", nullptr);
+        bind(Qt::Key_Down, "lineDown", "lineDownExtend", "lineScrollUp", nullptr, "lineDownChunk",
+             nullptr);
+        bind(Qt::Key_Home, "lineStartToggle", "lineStartToggleExtend", "documentStart",
+             "documentStartExtend", "topOfWindow", "topOfWindowExtend");
+        bind(Qt::Key_End, "lineEnd", "lineEndExtend", "documentEnd", "documentEndExtend",
+             "bottomOfWindow", "bottomOfWindowExtend");
+        bind(Qt::Key_PageUp, "pageUp", "pageUpExtend", nullptr, nullptr, nullptr, nullptr);
+        bind(Qt::Key_PageDown, "pageDown", "pageDownExtend", nullptr, nullptr, nullptr, nullptr);
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+            bind(key, "enter", "insertLineBelow", "breakLine", "insertLineAbove", nullptr, nullptr);
+        bind(Qt::Key_Insert, "overwriteToggle", nullptr, nullptr, nullptr, nullptr, nullptr);
+        bind(Qt::Key_Backspace, "deleteBack", "deleteBack", "deleteWordLeft", nullptr, nullptr, nullptr);
+        bind(Qt::Key_Delete, "deleteForward", nullptr, "deleteWordRight", nullptr, nullptr, nullptr);
+        bind(Qt::Key_Tab, "tab", "backtab", nullptr, nullptr, nullptr, nullptr);
+        bind(Qt::Key_Backtab, "backtab", "backtab", nullptr, nullptr, nullptr, nullptr);
+        return m;
+    }();
+    return map;
 }
 
-bool CodeEdit::selectionSpansLines() const
+// The playback table: a recorded code to the slot that replays it.
+const QHash<int, const char *> &macroSlots()
 {
-    return hasUsableSelection() && m_selectionStart.line != m_selectionEnd.line;
+    static const QHash<int, const char *> table = {
+        {7, "deleteBack"},        {8, "deleteForward"},       {9, "deleteWordLeft"},
+        {10, "deleteWordRight"},  {11, "cut"},                {12, "cutAppend"},
+        {13, "cutLines"},         {14, "cutLinesAppend"},     {15, "cutMarked"},
+        {16, "cutMarkedAppend"},  {17, "copy"},               {18, "copyAppend"},
+        {19, "copyLines"},        {20, "copyLinesAppend"},    {21, "copyMarked"},
+        {22, "copyMarkedAppend"}, {30, "paste"},              {31, "pasteAsString"},
+        {32, "pasteAsComment"},   {33, "pasteAsHTML"},        {34, "pasteAll"},
+        {35, "convertToString"},  {36, "convertToHTML"},      {37, "topOfWindow"},
+        {38, "topOfWindowExtend"}, {39, "bottomOfWindow"},    {40, "bottomOfWindowExtend"},
+        {41, "undo"},             {42, "redo"},               {43, "undoAll"},
+        {44, "redoAll"},          {45, "enter"},              {46, "breakLine"},
+        {47, "downLine"},         {48, "charLeft"},           {49, "charLeftExtend"},
+        {50, "charLeftBlockExtend"}, {51, "charRight"},       {52, "charRightExtend"},
+        {53, "charRightBlockExtend"}, {54, "wordLeft"},       {55, "wordLeftExtend"},
+        {56, "wordRight"},        {57, "wordRightExtend"},    {58, "lineUp"},
+        {59, "lineUpExtend"},     {60, "lineUpBlockExtend"},  {61, "lineUpChunk"},
+        {62, "lineDown"},         {63, "lineDownExtend"},     {64, "lineDownBlockExtend"},
+        {65, "lineDownChunk"},    {66, "lineStartToggle"},    {67, "lineStartToggleExtend"},
+        {68, "lineEnd"},          {69, "lineEndExtend"},      {70, "lineIndent"},
+        {71, "lineOutdent"},      {72, "lineNextEnd"},        {73, "commentSelection"},
+        {74, "uncommentSelection"}, {75, "toggleCommentSelection"}, {76, "sortAscending"},
+        {77, "sortDescending"},   {78, "pageUp"},             {79, "pageUpExtend"},
+        {80, "pageDown"},         {81, "pageDownExtend"},     {82, "documentStart"},
+        {83, "documentStartExtend"}, {84, "documentEndExtend"}, {85, "documentEnd"},
+        {86, "selectAll"},        {87, "selectLine"},         {88, "selectWord"},
+        {89, "tab"},              {90, "backtab"},            {91, "tabify"},
+        {92, "untabify"},         {93, "uppercase"},          {94, "lowercase"},
+        {95, "uppercaseHex"},     {96, "switchcase"},         {97, "alignLeft"},
+        {98, "alignRight"},       {99, "center"},             {100, "insertLineAbove"},
+        {101, "insertLineBelow"}, {102, "bookmarkToggle"},    {103, "bookmarkNext"},
+        {104, "bookmarkPrev"},    {105, "bookmarkFirst"},     {106, "bookmarkLast"},
+        {107, "bookmarkClearAll"}, {108, "overwriteToggle"},  {109, "matchDelimiter"},
+        {110, "matchDelimiterExtend"}, {111, "deleteLine"},   {112, "deleteWord"},
+        {113, "deleteStartOfLine"}, {114, "deleteEndOfLine"}, {115, "deleteSentence"},
+        {117, "transposeLines"},  {118, "transposeWords"},
+    };
+    return table;
 }
 
-void CodeEdit::setSelection(const CodeEditBufferPosition &start, const CodeEditBufferPosition &end)
+// Runs a slot without arguments by name; false when this editor has none
+// (a command a later part of the editor brings).
+bool invokeSlot(QObject *object, const char *name)
 {
-    m_selectionStart = start;
-    m_selectionEnd = end;
+    const QByteArray signature = QByteArray(name) + "()";
+    if (object->metaObject()->indexOfSlot(signature.constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(object, name, Qt::DirectConnection);
+}
+
+int digitCount(int n)
+{
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+QColor styleColour(int entry)
+{
+    return currentColorScheme().style(entry).foreground;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
+    : QWidget(parent, flags), m_kind(kind)
+{
+    setObjectName(QStringLiteral("$code-edit"));
+    shared().editors.append(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    if (currentColorScheme().name.isEmpty())
+        currentColorScheme() = parseColorScheme(shared().environment.editorColorScheme);
+    setFont(defaultFont(defaultPointSize));
+    buildFonts();
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+    setAcceptDrops(true);
+    m_core.setViewport(this);
+
+    m_vbar = new CodeEditScrollBar(Qt::Vertical, this);
+    m_hbar = new CodeEditScrollBar(Qt::Horizontal, this);
+    m_hbar->setPageStep(50);
+    m_corner = new QFrame(this);
+    m_corner->setAutoFillBackground(true);
+    connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) { setTopLine(v); });
+    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) { setLeftColumn(v); });
+
+    m_blinkTimer.setSingleShot(true);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &CodeEdit::blinkSlot);
+    m_mouseTimer.setInterval(mouseTickMs);
+    connect(&m_mouseTimer, &QTimer::timeout, this, &CodeEdit::mouseTick);
+
+    connect(&m_core, &CodeEditCore::finished, this, &CodeEdit::finished);
+    connect(&m_core, &CodeEditCore::message, this, &CodeEdit::message);
+    connect(&m_core, &CodeEditCore::readOnlyFileEdit, this, &CodeEdit::readOnlyFileEdit);
+    connect(&m_core, &CodeEditCore::numberOfLinesChanged, this, &CodeEdit::numberOfLinesChanged);
+    connect(&m_core, &CodeEditCore::numberOfColumnsChanged, this,
+            &CodeEdit::numberOfColumnsChanged);
+    connect(this, &CodeEdit::numberOfLinesChanged, this, &CodeEdit::linesChanged);
+    connect(this, &CodeEdit::numberOfColumnsChanged, this, &CodeEdit::columnsChanged);
+    connect(&m_core, &CodeEditCore::selectionChanged, this, &CodeEdit::updateOccurrencePattern);
+
+    layoutScrollBars();
+    applyOptions(shared().environment);
+}
+
+CodeEdit::~CodeEdit()
+{
+    delete m_textSizePopup.data();
+    shared().editors.removeOne(this);
+    if (shared().current == this)
+        shared().current = nullptr;
+    m_core.setViewport(nullptr);
+}
+
+CodeEdit *CodeEdit::currentCodeEdit()
+{
+    return shared().current;
+}
+
+const QList<CodeEdit *> &CodeEdit::openEditors()
+{
+    return shared().editors;
+}
+
+CodeEditOptions &CodeEdit::environmentOptions()
+{
+    return shared().environment;
+}
+
+QMap<QString, CodeEditLanguageSettings> &CodeEdit::languageSettings()
+{
+    return shared().languages;
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+void CodeEdit::settingChanged(const QString &)
+{
+    const bool focused = m_focused;
+    caretOff();
+    applyOptions(shared().environment);
+    if (focused)
+        caretOn();
+    layoutScrollBars();
+    update();
+}
+
+void CodeEdit::applyOptions(const CodeEditOptions &options)
+{
+    const bool highlightChanged = options.highlightSelectedText != m_options.highlightSelectedText;
+    const bool marginChanged = options.showMargin != m_options.showMargin;
+    m_options = options;
+    m_options.insertCaretStyle = options.insertCaretStyle;
+    m_core.setOptions({options.editReadOnlyFiles, options.caretBeyondLineEnd});
+
+    bool completed = false;
+    const EditorColorScheme scheme = parseColorScheme(options.editorColorScheme, &completed);
+    currentColorScheme() = scheme;
+    if (completed)
+        shared().environment.editorColorScheme = colorSchemeToStringList(scheme);
+
+    if (!m_textSizeOverride) {
+        QFont font = defaultFont(defaultPointSize);
+        if (!options.editorFont.isEmpty())
+            font.fromString(options.editorFont);
+        setEditorFont(font);
+    }
+    m_iconWidth = options.showMargin ? iconColumnWidth : 0;
+    if (marginChanged)
+        update();
+    if (highlightChanged && selecting())
+        updateOccurrencePattern();
+    m_skippedAlpha = options.shadeSkippedRanges ? options.skippedRangeOpacity * 255 / 100 : 255;
+    CodeEditCore::setMarginsEnabled(options.scrollMarginsEnabled);
+    CodeEditCore::setLeftMargin(options.leftScrollMargin);
+    CodeEditCore::setRightMargin(options.rightScrollMargin);
+    CodeEditCore::setTopMargin(options.topScrollMargin);
+    CodeEditCore::setBottomMargin(options.bottomScrollMargin);
+    if (m_lineNumbering != addressNumbering && m_lineNumbering != options.lineNumbering) {
+        m_lineNumbering = options.lineNumbering;
+        update();
+    }
+    shared().textDragAndDrop = options.textDragAndDrop;
+    shared().cutWithoutSelection = options.cutWithoutSelection;
+    shared().copyWithoutSelection = options.copyWithoutSelection;
+    CodeEditCore::setTypingUndoGrouping(options.typingUndoGrouping);
+    setCursor(options.textPointer ? Qt::IBeamCursor : Qt::ArrowCursor);
+    applyLanguageSettings();
+}
+
+void CodeEdit::applyLanguageSettings()
+{
+    const QString extension = QFileInfo(m_path.toString()).suffix().toLower();
+    auto it = shared().languages.find(extension);
+    if (extension.isEmpty() || it == shared().languages.end()) {
+        m_language = nullptr;
+        return;
+    }
+    m_language = &it.value();
+    m_core.setTabSize(std::max(m_language->tabSize, 1));
+    m_core.setUseTabs(m_language->useTabs != 0);
+    if (CodeEditParser *parser = m_core.buffer().parser())
+        parser->strings = m_language->strings;
+    m_columnGuides = CodeEditOptions::parseColumnGuides(m_language->columnGuides);
+}
+
+void CodeEdit::setFileName(const QString &path, bool named)
+{
+    m_path = Path(path);
+    m_named = named;
+    setWindowTitle(QFileInfo(path).fileName());
+    m_core.buffer().setParser(CodeEditParser::parserForFile(path));
+    m_core.buffer().setNeedsSweep(true);
+    update();
+    applyLanguageSettings();
+}
+
+void CodeEdit::setSyntaxHighlight(int index)
+{
+    m_core.buffer().setParser(CodeEditParser::parserByIndex(index));
+    m_core.buffer().setNeedsSweep(true);
+    update();
+}
+
+void CodeEdit::setTabSize(int size)
+{
+    m_core.setTabSize(size);
+    update();
+}
+
+void CodeEdit::increaseTabSize()
+{
+    if (tabSize() < 16)
+        setTabSize(tabSize() + 1);
+}
+
+void CodeEdit::decreaseTabSize()
+{
+    if (tabSize() > 2)
+        setTabSize(tabSize() - 1);
+}
+
+void CodeEdit::viewWhitespace()
+{
+    m_options.showWhitespace = !m_options.showWhitespace;
+    shared().environment.showWhitespace = m_options.showWhitespace;
+    update();
+}
+
+void CodeEdit::linesChanged()
+{
+    updateVerticalRange();
+}
+
+void CodeEdit::columnsChanged()
+{
+    updateHorizontalRange();
+}
+
+// ---------------------------------------------------------------------------
+// Document
+
+QString CodeEdit::text() const
+{
+    const CodeEditBuffer &b = m_core.buffer();
+    QString out;
+    for (int i = 0; i < b.lineCount(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        out += b.lineAt(i)->text();
+    }
+    return out;
+}
+
+void CodeEdit::setText(const QString &text)
+{
+    CodeEditBuffer &b = m_core.buffer();
+    b.clear();
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        b.append(line);
+    m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
+    m_core.setCaret({0, 0});
+    updateVerticalRange();
+    updateHorizontalRange();
+    update();
+}
+
+char *CodeEdit::toAsciiBuffer(int *length) const
+{
+    const CodeEditBuffer &b = m_core.buffer();
+    qsizetype total = 0;
+    for (int i = 0; i < b.lineCount(); ++i)
+        total += b.lineAt(i)->text().size() + 1;
+    char *out = static_cast<char *>(std::malloc(std::size_t(total) + 1));
+    if (!out) {
+        if (length)
+            *length = 0;
+        return nullptr;
+    }
+    char *p = out;
+    for (int i = 0; i < b.lineCount(); ++i) {
+        for (const QChar c : b.lineAt(i)->text())
+            *p++ = c.unicode() < 0x80 ? char(c.unicode()) : '?';
+        *p++ = '\n';
+    }
+    *p = '\0';
+    if (length)
+        *length = int(total);
+    return out;
+}
+
+void CodeEdit::setReadOnlyMode(ModState mode, bool force)
+{
+    if (m_core.readOnlyMode() == CodeEditCore::Locked && !force)
+        return;
+    m_core.setReadOnlyMode(mode);
+    emit finished();
+}
+
+// Loading, saving and the command states come with the file commands.
+bool CodeEdit::load(const Path &)
+{
+    return false;
+}
+
+bool CodeEdit::save()
+{
+    return false;
+}
+
+bool CodeEdit::isCommandEnabled(int)
+{
+    return false;
+}
+
+QString CodeEdit::statusText()
+{
+    return QString();
+}
+
+bool CodeEdit::close(bool force)
+{
+    const int answer = force ? 1 : checkSave();
+    if (answer < 0)
+        return false;
+    if (answer == 0)
+        resetModified();
+    m_closing = true;
+    return QWidget::close();
+}
+
+void CodeEdit::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (close(true))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CodeEdit::playKeyboardMacro()
+{
+    if (keyboardMacroState != KeyboardMacroIdle)
+        return;
+    const QList<KeyboardMacroStep> steps = keyboardMacroSteps;
+    for (const KeyboardMacroStep &step : steps) {
+        switch (step.code) {
+        case 0:
+            break;
+        case 132:
+        case 133: {
+            const bool overwriting = step.code == 133;
+            const bool was = CodeEditCore::overwrite();
+            m_core.setOverwrite(overwriting);
+            m_core.typeText(step.text);
+            m_core.setOverwrite(was);
+            break;
+        }
+        default:
+            // A code without a slot here belongs to a command this editor
+            // does not have; the step is skipped.
+            if (const char *name = macroSlots().value(step.code))
+                invokeSlot(this, name);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool CodeEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        keyPressEvent(key);
+        return key->isAccepted();
+    }
+    return QWidget::event(event);
+}
+
+bool CodeEdit::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+void CodeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == 0) {
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    int combination = event->key();
+    if (mods & Qt::ShiftModifier)
+        combination |= shiftBit;
+    if (mods & Qt::ControlModifier)
+        combination |= ctrlBit;
+    if (mods & Qt::AltModifier)
+        combination |= altBit;
+    if (event->key() == Qt::Key_Escape && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        && m_core.multiLineBlockSelection()) {
+        m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
+        m_core.setSelectionMode(CodeEditCore::StreamSelection);
+        updateOccurrencePattern();
+        update();
+    }
+    if (const char *slot = keyMap().value(combination)) {
+        m_core.setArgument(0);
+        invokeSlot(this, slot);
+        event->accept();
+        if (selecting())
+            update();
+        return;
+    }
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const QString text = event->text();
+    const bool digit = text.size() == 1 && text.at(0).isDigit() && !ctrl && !alt;
+    if (m_core.argument() > 0 && digit) {
+        m_core.setArgument(m_core.argument() * 10 + text.at(0).digitValue());
+        event->accept();
+        return;
+    }
+    const bool ctrlShiftSpace =
+        event->key() == Qt::Key_Space && ctrl && (mods & Qt::ShiftModifier) && !alt;
+    if (!ctrlShiftSpace
+        && (text.isEmpty() || ctrl != alt || event->key() > 0xFFFFFF || text.at(0).unicode() < 0x20
+            || text.at(0).unicode() == 0x7F)) {
+        // Not typed: unbound Ctrl or Alt keys go on to the main window.
+        if (text.isEmpty() || ctrl != alt || event->key() > 0xFFFFFF) {
+            event->ignore();
+            return;
+        }
+        event->ignore();
+        return;
+    }
+    typeText(ctrlShiftSpace ? QString(QChar(middleDot)) : text);
+    event->accept();
+    if (selecting())
+        update();
+}
+
+void CodeEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    event->ignore();
+}
+
+void CodeEdit::typeText(const QString &text)
+{
+    if (m_options.hidePointerWhileTyping)
+        setCursor(Qt::BlankCursor);
+    m_core.typeText(text);
+}
+
+void CodeEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty())
+        typeText(event->commitString());
+    event->accept();
+}
+
+QVariant CodeEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    auto *self = const_cast<CodeEdit *>(this);
+    const CodeEditBufferPosition caretPos = caret();
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle: {
+        const int x = gutterWidth() + self->columnX(m_core.displayPosition(caretPos));
+        return QRect(x, (caretPos.line - m_topLine) * m_lineHeight, 2, m_lineHeight);
+    }
+    case Qt::ImFont:
+        return m_fonts[0];
+    case Qt::ImCursorPosition:
+        return caretPos.column;
+    case Qt::ImAnchorPosition:
+        return selecting() && m_core.anchorStart().line == caretPos.line
+            ? m_core.anchorStart().column
+            : caretPos.column;
+    case Qt::ImSurroundingText:
+        return m_core.buffer().lineText(caretPos.line);
+    case Qt::ImCurrentSelection:
+        return selecting() ? m_core.buffer().text(m_core.selectionFirst(), m_core.selectionLast())
+                           : QString();
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Focus, size
+
+void CodeEdit::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    shared().current = this;
+    caretOn();
+    update();
+    emit editorFocused();
+}
+
+void CodeEdit::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && isAncestorOf(popup))
+        return;
+    if (m_dragState >= DragChars && m_dragState <= DragLines) {
+        m_mouseTimer.stop();
+        m_dragState = NoDrag;
+    }
+    caretOff();
+    closePopups();
+    focusLost();
+    update();
+    if (shared().current == this)
+        shared().current = nullptr;
+}
+
+void CodeEdit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int hbar = m_options.showHorizontalScrollBar ? m_hbar->sizeHint().height() : 0;
+    const int vbar = m_options.showVerticalScrollBar ? m_vbar->sizeHint().width() : 0;
+    m_visibleLines = std::max((height() - hbar) / m_lineHeight, 0);
+    m_visibleColumns = std::max((width() - vbar - gutterWidth()) / std::max(m_charWidth, 1), 0);
+    layoutScrollBars();
+}
+
+// ---------------------------------------------------------------------------
+// Fonts, metrics, scroll bars
+
+void CodeEdit::setEditorFont(const QFont &requested)
+{
+    QFont font = requested;
+    const int aa = m_options.antialiasFontSize;
+    if (aa == 0)
+        font.setStyleStrategy(QFont::PreferAntialias);
+    else if (font.pointSize() < aa)
+        font.setStyleStrategy(QFont::NoAntialias);
+    else
+        font.setStyleStrategy(QFont::PreferDefault);
+    setFont(font);
+    buildFonts();
+    const int hbar = m_options.showHorizontalScrollBar && m_hbar ? m_hbar->sizeHint().height() : 0;
+    m_visibleLines = std::max((height() - hbar) / m_lineHeight, 0);
+    if (m_vbar)
+        layoutScrollBars();
+    update();
+    if (m_textSizePopup)
+        m_textSizePopup->slider()->setValue(font.pointSize());
+}
+
+void CodeEdit::buildFonts()
+{
+    const QFont base = font();
+    m_metrics.clear();
+    for (int i = 0; i < 8; ++i) {
+        QFont f = base;
+        f.setWeight(i & 1 ? QFont::Bold : QFont::Normal);
+        f.setItalic(i & 2);
+        f.setUnderline(i & 4);
+        m_fonts[std::size_t(i)] = f;
+        m_metrics.emplace_back(f);
+    }
+    m_lineHeight = 1;
+    m_ascent = 0;
+    for (int i : {0, 1, 2, 4}) {
+        m_lineHeight = std::max(m_lineHeight, m_metrics[std::size_t(i)].lineSpacing());
+        m_ascent = std::max(m_ascent, m_metrics[std::size_t(i)].ascent());
+    }
+    m_charWidth = std::max(m_metrics[0].horizontalAdvance(QLatin1Char(' ')), 1);
+    m_lineNumberFont = base;
+    m_lineNumberFont.setPointSizeF(base.pointSizeF() * 0.9);
+    m_digitWidth = QFontMetrics(m_lineNumberFont).horizontalAdvance(QLatin1Char('0'));
+    const QString pitch = m_options.editorFontPitch;
+    if (pitch == QLatin1String("Fixed Pitch")) {
+        m_fixedPitch = true;
+    } else if (pitch == QLatin1String("Auto") || pitch.isEmpty()) {
+        bool same = true;
+        for (int i : {1, 2, 4})
+            same = same && m_metrics[std::size_t(i)].horizontalAdvance(QLatin1Char(' ')) == m_charWidth;
+        m_fixedPitch = same && QFontInfo(base).fixedPitch();
+    } else {
+        m_fixedPitch = false;
+    }
+}
+
+int CodeEdit::gutterWidth() const
+{
+    if (!m_options.showMargin)
+        return 0;
+    if (m_lineNumbering == 0)
+        return m_iconWidth;
+    if (m_lineNumbering == addressNumbering)
+        return m_iconWidth + 8 * m_digitWidth + 5;
+    // Wide enough for the last line's number, never fewer than 3 digits.
+    const int digits = std::max(3, digitCount(std::max(m_core.buffer().lineCount(), 1)));
+    return m_iconWidth + digits * m_digitWidth + 5;
+}
+
+int CodeEdit::textAreaWidth() const
+{
+    int w = width() - gutterWidth();
+    if (m_options.showVerticalScrollBar && m_vbar && m_vbar->isVisible())
+        w -= m_vbar->width();
+    return w;
+}
+
+void CodeEdit::layoutScrollBars()
+{
+    if (!m_vbar)
+        return;
+    const bool h = m_options.showHorizontalScrollBar;
+    const bool v = m_options.showVerticalScrollBar;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (h) {
+        m_hbar->setGeometry(0, height() - extent, width() - (v ? extent : 0), extent);
+        m_hbar->setPageStep(std::max(m_visibleLines, 1));
+        m_hbar->show();
+    } else {
+        m_hbar->hide();
+    }
+    if (v) {
+        m_vbar->setGeometry(width() - extent, 0, extent, height() - (h ? extent : 0));
+        m_vbar->setPageStep(std::max(m_visibleLines, 1));
+        m_vbar->show();
+    } else {
+        m_vbar->hide();
+    }
+    m_corner->setGeometry(width() - extent, height() - extent, extent, extent);
+    m_corner->setVisible(h && v);
+    updateVerticalRange();
+    updateHorizontalRange();
+}
+
+void CodeEdit::updateVerticalRange()
+{
+    const int maximum = std::max(m_core.buffer().lineCount() - m_visibleLines, 0);
+    if (m_vbar && m_vbar->maximum() != maximum) {
+        const QSignalBlocker block(m_vbar);
+        m_vbar->setMaximum(maximum);
+    }
+    // The gutter grows with the line count's digits.
+    m_visibleColumns = std::max((width() - (m_options.showVerticalScrollBar ? m_vbar->width() : 0)
+                                 - gutterWidth())
+                                    / std::max(m_charWidth, 1),
+                                0);
+}
+
+void CodeEdit::updateHorizontalRange()
+{
+    if (!m_hbar)
+        return;
+    int maximum = std::max(m_leftColumn, CodeEditCore::rightMargin()
+                                             + m_core.buffer().longestLineLength()
+                                             - m_visibleColumns);
+    if (m_options.caretBeyondLineEnd)
+        maximum = std::max(maximum, m_core.displayPosition(caret()).column - m_visibleColumns);
+    if (m_options.horizontalScrollWidth != 0
+        && m_options.horizontalScrollWidth > maximum + m_visibleColumns)
+        maximum = m_options.horizontalScrollWidth - m_visibleColumns;
+    const QSignalBlocker block(m_hbar);
+    m_hbar->setMaximum(std::max(maximum, 0));
+}
+
+void CodeEdit::storeTopLine(int line)
+{
+    m_topLine = line;
+    if (m_vbar) {
+        const QSignalBlocker block(m_vbar);
+        m_vbar->setValue(line);
+    }
+}
+
+void CodeEdit::storeLeftColumn(int column)
+{
+    m_leftColumn = std::max(column, 0);
+    updateHorizontalRange();
+    const QSignalBlocker block(m_hbar);
+    m_hbar->setValue(m_leftColumn);
+}
+
+void CodeEdit::setLeftColumn(int column)
+{
+    column = std::max(column, 0);
+    if (column == m_leftColumn)
+        return;
+    storeLeftColumn(column);
+    update();
+}
+
+void CodeEdit::repaintLines(int first, int last)
+{
+    if (last < m_topLine || first > m_topLine + m_visibleLines)
+        return;
+    const int from = std::max(first, m_topLine) - m_topLine;
+    const int to = std::min(last, m_topLine + m_visibleLines) - m_topLine;
+    update(QRect(0, from * m_lineHeight, width(), (to - from + 1) * m_lineHeight));
+}
+
+void CodeEdit::updateLine(int line)
+{
+    repaintLines(line, line);
+}
+
+void CodeEdit::updateCaret()
+{
+    if (m_core.multiLineBlockSelection()) {
+        repaintLines(std::min(selectionStart().line, selectionEnd().line),
+                     std::max(selectionStart().line, selectionEnd().line));
+    } else {
+        updateLine(caret().line);
+    }
+}
+
+void CodeEdit::setLineNumberingModeDirect(int mode)
+{
+    m_lineNumbering = mode;
+    update();
+}
+
+void CodeEdit::setLineNumberingMode(int mode)
+{
+    m_options.lineNumbering = mode;
+    shared().environment.lineNumbering = mode;
+    if (m_lineNumbering != addressNumbering)
+        setLineNumberingModeDirect(mode);
+}
+
+void CodeEdit::toggleColumnGuide()
+{
+    if (!m_language)
+        return;
+    const int column = caret().column;
+    if (!m_columnGuides.removeOne(column))
+        m_columnGuides.append(column);
+    QStringList numbers;
+    for (int c : std::as_const(m_columnGuides))
+        numbers << QString::number(c);
+    m_language->columnGuides = numbers.join(QLatin1Char(','));
+    update();
+}
+
+void CodeEdit::setDelimiterMatch(const DelimiterMatch &match)
+{
+    m_match = match;
+    update();
+}
+
+void CodeEdit::setOccurrencePattern(const QRegularExpression &pattern, bool wholeWord)
+{
+    m_occurrence = pattern;
+    m_occurrenceWholeWord = wholeWord;
+    update();
+}
+
+void CodeEdit::updateOccurrencePattern()
+{
+    if (!m_options.highlightSelectedText || !selecting()
+        || m_core.anchorStart().line != m_core.anchorEnd().line) {
+        if (!m_occurrence.pattern().isEmpty())
+            setOccurrencePattern(QRegularExpression(), false);
+        return;
+    }
+    const QString text = m_core.buffer().text(m_core.selectionFirst(), m_core.selectionLast());
+    setOccurrencePattern(QRegularExpression(QRegularExpression::escape(text)), false);
+}
+
+void CodeEdit::setSkippedRanges(const QList<QPair<int, int>> &ranges)
+{
+    m_skippedRanges = ranges;
+    update();
+}
+
+bool CodeEdit::lineSkipped(int line) const
+{
+    for (const auto &r : m_skippedRanges) {
+        if (r.first < line + 1 && line + 1 < r.second)
+            return true;
+    }
+    return false;
+}
+
+int CodeEdit::breakpointState(int)
+{
+    return -1;
+}
+
+qint64 CodeEdit::lineAddress(int)
+{
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Caret
+
+int CodeEdit::caretStyle() const
+{
+    return CodeEditCore::overwrite() ? m_options.overwriteCaretStyle : m_options.insertCaretStyle;
+}
+
+void CodeEdit::caretOn()
+{
+    m_focused = true;
+    const int flash = QApplication::cursorFlashTime() / 2;
+    if ((caretStyle() & CodeEditOptions::caretBlinking) && flash > 0) {
+        m_blinkTimer.start(flash);
+        m_caretShown = !m_caretShown;
+    } else {
+        m_caretShown = true;
+    }
+    updateCaret();
+}
+
+void CodeEdit::blinkSlot()
+{
+    if (!m_focused)
+        return;
+    const int flash = QApplication::cursorFlashTime() / 2;
+    if (flash > 0)
+        m_blinkTimer.start(flash);
+    m_caretShown = !m_caretShown;
+    updateCaret();
+}
+
+void CodeEdit::caretOff()
+{
+    m_focused = false;
+    m_blinkTimer.stop();
+    if (m_caretShown) {
+        m_caretShown = false;
+        updateCaret();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+int CodeEdit::columnX(CodeEditBufferPosition display, int *width)
+{
+    const int column = std::max(display.column, 0);
+    if (m_fixedPitch) {
+        if (width)
+            *width = m_charWidth;
+        return (column - m_leftColumn) * m_charWidth;
+    }
+    const QString *coloured =
+        m_core.buffer().colouredLine(display.line, tabSize(), m_options.showWhitespace);
+    int x = 0;
+    int seen = 0;
+    int style = 0;
+    int modifiers = 0;
+    if (coloured) {
+        const QString &c = *coloured;
+        qsizetype i = 0;
+        while (i < c.size() && seen < column) {
+            if (c.at(i).unicode() == CodeEditParser::switchChar) {
+                if (i + 1 < c.size()) {
+                    const char16_t code = c.at(i + 1).unicode();
+                    if (code < CodeEditParser::styleCount)
+                        style = code;
+                    else if ((code & 0xFF) == '%')
+                        modifiers |= code >> 8;
+                    else if ((code & 0xFF) == '&')
+                        modifiers &= ~(code >> 8);
+                }
+                i += 2;
+                continue;
+            }
+            const int variant = (currentColorScheme().style(style).flags & 7) | (modifiers & 2 ? 1 : 0)
+                | (modifiers & 4 ? 2 : 0);
+            const int w = m_metrics[std::size_t(variant)].horizontalAdvance(c.at(i));
+            ++seen;
+            ++i;
+            if (seen < column || !width)
+                x += w;
+            else
+                x += w;
+        }
+        if (width) {
+            // The character at the column, found past the switches before it.
+            while (i < c.size() && c.at(i).unicode() == CodeEditParser::switchChar)
+                i += 2;
+            *width = i < c.size() ? m_metrics[0].horizontalAdvance(c.at(i)) : m_charWidth;
+        }
+    } else if (width) {
+        *width = m_charWidth;
+    }
+    x += (column - seen) * m_charWidth;
+    return x - m_leftColumn * m_charWidth;
+}
+
+CodeEditBufferPosition CodeEdit::positionAt(const QPoint &point)
+{
+    int y = point.y();
+    if (y < 0)
+        y -= 16;
+    const int line = (y >= 0 ? y / m_lineHeight : (y - m_lineHeight + 1) / m_lineHeight) + m_topLine;
+    const int gutter = gutterWidth();
+    int column;
+    if (m_fixedPitch) {
+        const int x = point.x() + m_charWidth / 2 - gutter - 1;
+        column = (x >= 0 ? x / m_charWidth : (x - m_charWidth + 1) / m_charWidth) + m_leftColumn;
+    } else {
+        const int target = point.x() - gutter + m_leftColumn * m_charWidth;
+        const QString *coloured =
+            m_core.buffer().colouredLine(line, tabSize(), m_options.showWhitespace);
+        int x = 0;
+        column = 0;
+        int style = 0;
+        int modifiers = 0;
+        bool found = false;
+        if (coloured) {
+            const QString &c = *coloured;
+            for (qsizetype i = 0; i < c.size(); ++i) {
+                if (c.at(i).unicode() == CodeEditParser::switchChar) {
+                    if (i + 1 < c.size()) {
+                        const char16_t code = c.at(i + 1).unicode();
+                        if (code < CodeEditParser::styleCount)
+                            style = code;
+                        else if ((code & 0xFF) == '%')
+                            modifiers |= code >> 8;
+                        else if ((code & 0xFF) == '&')
+                            modifiers &= ~(code >> 8);
+                    }
+                    ++i;
+                    continue;
+                }
+                const int variant = (currentColorScheme().style(style).flags & 7)
+                    | (modifiers & 2 ? 1 : 0) | (modifiers & 4 ? 2 : 0);
+                const int w = m_metrics[std::size_t(variant)].horizontalAdvance(c.at(i));
+                if (target < x + w) {
+                    // The right half of a character puts the caret after it.
+                    column += target >= x + w / 2 ? 1 : 0;
+                    found = true;
+                    break;
+                }
+                x += w;
+                ++column;
+            }
+        }
+        if (!found && target > x)
+            column += (target - x + m_charWidth / 2) / m_charWidth;
+    }
+    return m_core.characterPosition({line, std::max(column, 0)});
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void CodeEdit::paintEvent(QPaintEvent *event)
+{
+    if (m_core.buffer().lineCount() < m_topLine + m_visibleLines)
+        fetchMoreLines();
+    QPainter painter(this);
+    const QRect rect = event->rect();
+    const int gutter = gutterWidth();
+    if (gutter > 0 && rect.left() < gutter) {
+        painter.fillRect(QRect(0, rect.top(), gutter - 2, rect.height()), palette().button());
+        painter.fillRect(QRect(gutter - 2, rect.top(), 2, rect.height()), palette().base());
+    }
+    const int first = m_topLine + std::max(rect.top(), 0) / m_lineHeight;
+    const int last = std::min(m_topLine + m_visibleLines, m_topLine + rect.bottom() / m_lineHeight);
+    for (int line = first; line <= last; ++line)
+        paintRow(painter, line, rect);
+
+    const QColor guide = styleColour(EditorColorScheme::ColumnGuide);
+    if (!m_columnGuides.isEmpty()) {
+        painter.setPen(guide.isValid() ? guide : palette().color(QPalette::Mid));
+        for (int c : std::as_const(m_columnGuides)) {
+            const int x = gutter + (c - m_leftColumn) * m_charWidth;
+            if (x >= gutter)
+                painter.drawLine(x, rect.top(), x, rect.bottom());
+        }
+    }
+    if (m_match.shown && m_match.colour.isValid() && m_match.firstDisplay.isValid()
+        && m_match.secondDisplay.isValid()) {
+        painter.setClipRect(QRect(gutter, 0, width() - gutter, height()));
+        painter.setPen(m_match.colour);
+        int w1 = m_charWidth;
+        int w2 = m_charWidth;
+        const int x1 = gutter + columnX(m_match.firstDisplay, &w1) + w1 / 2;
+        const int x2 = gutter + columnX(m_match.secondDisplay, &w2) + w2 / 2;
+        const int row1 = (m_match.firstDisplay.line - m_topLine) * m_lineHeight;
+        const int row2 = (m_match.secondDisplay.line - m_topLine) * m_lineHeight;
+        const int y1 = m_match.firstDisplay.line == m_match.secondDisplay.line ? row1
+                                                                               : row1 + m_lineHeight;
+        const int y2 = row2;
+        if (x1 < x2) {
+            painter.drawLine(x1, y1, x1, y2);
+            painter.drawLine(x1, y2, x2, y2);
+        } else {
+            painter.drawLine(x1, y1, x2, y1);
+            painter.drawLine(x2, y1, x2, y2);
+        }
+        painter.setClipping(false);
+    }
+}
+
+void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
+{
+    const int y = (line - m_topLine) * m_lineHeight;
+    const QRect rowRect(0, y, width(), m_lineHeight);
+    if (!rowRect.intersects(rect))
+        return;
+    CodeEditBuffer &buffer = m_core.buffer();
+    const int gutter = gutterWidth();
+    const CodeEditLine *record = buffer.lineAt(line);
+    const bool skipped = record && lineSkipped(line);
+    const QRect textRow(gutter, y, width() - gutter, m_lineHeight);
+    const QColor background = styleColour(EditorColorScheme::TextBackground);
+    painter.fillRect(textRow, background.isValid() ? background : palette().color(QPalette::Base));
+    if (gutter > 0)
+        painter.fillRect(QRect(0, y, gutter - 2, m_lineHeight), palette().button());
+
+    const CodeEditBufferPosition caretPos = caret();
+    // Line numbers.
+    if (record && m_lineNumbering != 0 && m_options.showMargin) {
+        painter.setFont(m_lineNumberFont);
+        if (m_lineNumbering == addressNumbering) {
+            const qint64 address = lineAddress(line);
+            if (address >= 0) {
+                painter.setPen(styleColour(EditorColorScheme::AddressNumbers));
+                painter.drawText(gutter - 9 * m_digitWidth, y + m_ascent,
+                                 QStringLiteral("%1").arg(address, 8, 16, QLatin1Char('0')).toUpper());
+            }
+        } else {
+            bool current = line == caretPos.line;
+            if (selecting()) {
+                CodeEditBufferPosition a = m_core.anchorStart();
+                if (a.column == 0 && caretPos < a)
+                    a.line -= 1;
+                current = current || line == a.line;
+            }
+            const int n = line + 1;
+            const int every = m_lineNumbering == 3 ? 5 : m_lineNumbering == 4 ? 10 : 1;
+            if (current || (m_lineNumbering >= 2 && n % every == 0)) {
+                const QColor c = styleColour(current ? EditorColorScheme::CurrentLineNumber
+                                                     : EditorColorScheme::LineNumbers);
+                painter.setPen(c.isValid() ? c
+                                           : palette().color(current ? QPalette::Shadow : QPalette::Dark));
+                const QString number = QString::number(n);
+                const int w = QFontMetrics(m_lineNumberFont).horizontalAdvance(number);
+                painter.drawText(gutter - 7 - w, y + m_ascent, number);
+            }
+        }
+    }
+
+    const QString *coloured = buffer.colouredLine(line, tabSize(), m_options.showWhitespace);
+    const QString empty;
+    const QString &text = coloured ? *coloured : empty;
+
+    if (line == caretPos.line && !selecting() && m_options.highlightCaretLine)
+        painter.fillRect(textRow, styleColour(EditorColorScheme::CaretLine));
+    if (text.size() >= 2 && text.at(0).unicode() == CodeEditParser::switchChar
+        && text.at(1).unicode() == 0x0825)
+        painter.fillRect(textRow, markedLineFill);
+    const int flags = record ? record->flags() : 0;
+    int breakpoint = -1;
+    if (record) {
+        if (flags & CodeEditLine::BreakpointCached) {
+            breakpoint = (flags & CodeEditLine::BreakpointStateMask) >> 8;
+        } else {
+            breakpoint = breakpointState(line);
+            if (breakpoint >= 0) {
+                CodeEditLine *writable = buffer.getLine(line);
+                writable->setFlags((flags & ~CodeEditLine::BreakpointStateMask)
+                                   | CodeEditLine::BreakpointCached | ((breakpoint & 7) << 8));
+            }
+        }
+    }
+    if (m_iconWidth == 0 || fillsMarkedLines()) {
+        if (flags & CodeEditLine::Bookmark)
+            painter.fillRect(textRow, bookmarkFill);
+        if (breakpoint == 2)
+            painter.fillRect(textRow, breakpointFill);
+    }
+    if (line == m_executionLine) {
+        const QColor c = styleColour(m_focused ? EditorColorScheme::ExecutionLineFocused
+                                               : EditorColorScheme::ExecutionLine);
+        if (c.isValid())
+            painter.fillRect(textRow, c);
+    }
+    if (m_iconWidth > 0 && record) {
+        const int fill = (flags & CodeEditLine::BookmarkColourMask) >> CodeEditLine::BookmarkColourShift;
+        if ((flags & CodeEditLine::Bookmark) && fill != 0) {
+            if (const QPixmap *icon = fillIcon(fill)) {
+                painter.drawPixmap((m_iconWidth - icon->width()) / 2,
+                                   y + (m_lineHeight - icon->height()) / 2, *icon);
+            }
+        }
+    }
+
+    painter.setClipRect(textRow.intersected(rect));
+    // Occurrences.
+    const QColor occurrence = styleColour(EditorColorScheme::Occurrence);
+    if (record && occurrence.isValid() && m_occurrence.isValid() && !m_occurrence.pattern().isEmpty()) {
+        const QString &plain = record->text();
+        for (auto it = m_occurrence.globalMatch(plain); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength() == 0)
+                continue;
+            if (m_occurrenceWholeWord) {
+                const qsizetype s = m.capturedStart();
+                const qsizetype e = m.capturedEnd();
+                auto word = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+                if ((s > 0 && word(plain.at(s - 1))) || (e < plain.size() && word(plain.at(e))))
+                    continue;
+            }
+            const int x1 = columnX(m_core.displayPosition({line, int(m.capturedStart())}));
+            const int x2 = columnX(m_core.displayPosition({line, int(m.capturedEnd())}));
+            painter.fillRect(QRect(gutter + x1, y, x2 - x1, m_lineHeight), occurrence);
+        }
+    }
+
+    // Selection, delimiter boxes and text.
+    bool selectedRow = false;
+    QRect selected;
+    if (selecting()) {
+        const int s = std::min(m_core.anchorStart().line, m_core.anchorEnd().line);
+        const int e = std::max(m_core.anchorStart().line, m_core.anchorEnd().line);
+        if (line >= s && line <= e) {
+            selectedRow = true;
+            int x1;
+            int x2;
+            if (blockMode()) {
+                const int c1 = std::min(m_core.anchorStartDisplay().column, m_core.anchorEndDisplay().column);
+                const int c2 = std::max(m_core.anchorStartDisplay().column, m_core.anchorEndDisplay().column);
+                x1 = columnX({line, c1});
+                x2 = columnX({line, c2});
+            } else {
+                const CodeEditBufferPosition a = m_core.selectionFirst();
+                const CodeEditBufferPosition b = m_core.selectionLast();
+                x1 = line == a.line ? columnX(m_core.displayPosition(a)) : -m_leftColumn * m_charWidth;
+                x2 = line == b.line ? columnX(m_core.displayPosition(b)) : textAreaWidth();
+            }
+            selected = QRect(gutter + x1, y, x2 - x1, m_lineHeight);
+        }
+    }
+    const QColor selection = styleColour(EditorColorScheme::Selection);
+    if (selectedRow && selection.isValid()) {
+        paintDelimiterBoxes(painter, line, y, true, false);
+        paintRuns(painter, text, y, rect, skipped, true, false);
+        painter.fillRect(selected, selection);
+        paintDelimiterBoxes(painter, line, y, false, true);
+        paintRuns(painter, text, y, rect, skipped, false, true);
+    } else if (selectedRow) {
+        paintRuns(painter, text, y, rect, skipped, true, true);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(selected, Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintDelimiterBoxes(painter, line, y, false, true);
+    } else {
+        paintDelimiterBoxes(painter, line, y, true, true);
+        paintRuns(painter, text, y, rect, skipped, true, true);
+    }
+
+    // Caret.
+    const bool caretRow = m_focused && m_caretShown && line == caretPos.line;
+    const bool blockRow = m_focused && m_caretShown && m_core.multiLineBlockSelection()
+        && line != caretPos.line
+        && line >= std::min(selectionStart().line, selectionEnd().line)
+        && line <= std::max(selectionStart().line, selectionEnd().line);
+    if (caretRow || blockRow || (m_dropCaret && line == caretPos.line)) {
+        const CodeEditBufferPosition display = m_core.displayPosition(caretPos);
+        int cellWidth = m_charWidth;
+        const int x = gutter + columnX({line, display.column}, &cellWidth);
+        const int shape = caretStyle() & CodeEditOptions::caretShapeMask;
+        QColor colour = styleColour(shape == CodeEditOptions::BlockCaret ? EditorColorScheme::BlockCaret
+                                                                           : EditorColorScheme::Caret);
+        if (!colour.isValid())
+            colour = palette().color(QPalette::Text);
+        const QBrush brush(colour, m_dropCaret || blockRow ? Qt::Dense4Pattern : Qt::SolidPattern);
+        if (m_dropCaret || shape == CodeEditOptions::VerticalCaret)
+            painter.fillRect(QRect(x, y, 2, m_lineHeight), brush);
+        else if (shape == CodeEditOptions::BlockCaret)
+            painter.fillRect(QRect(x, y, cellWidth, m_lineHeight), brush);
+        else
+            painter.fillRect(QRect(x, y + m_lineHeight - 2, cellWidth, 2), brush);
+    }
+    painter.setClipping(false);
+}
+
+void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, const QRect &rect,
+                         bool skipped, bool backgrounds, bool text)
+{
+    const EditorColorScheme &scheme = currentColorScheme();
+    int x = gutterWidth() - m_leftColumn * m_charWidth;
+    int style = 0;
+    int modifiers = 0;
+    const qsizetype size = coloured.size();
+    const QChar *data = coloured.constData();
+    qsizetype i = 0;
+    while (i <= size && x <= rect.right()) {
+        qsizetype j = i;
+        while (j < size && data[j].unicode() != CodeEditParser::switchChar)
+            ++j;
+        if (j > i) {
+            const EditorStyle &entry = scheme.style(style);
+            const int variant =
+                (entry.flags & 7) | (modifiers & 0x02 ? 1 : 0) | (modifiers & 0x04 ? 2 : 0);
+            const QStringView run(data + i, j - i);
+            const int w = m_fixedPitch ? int(run.size()) * m_charWidth
+                                       : m_metrics[std::size_t(variant)].horizontalAdvance(run.toString());
+            if (x + w > rect.left()) {
+                if (backgrounds && entry.background.isValid())
+                    painter.fillRect(QRect(x, y, w, m_lineHeight), entry.background);
+                if (text) {
+                    QColor pen = entry.foreground.isValid() ? entry.foreground
+                                                            : palette().color(QPalette::Text);
+                    if (skipped)
+                        pen.setAlpha(m_skippedAlpha);
+                    if (modifiers & 0x01) {
+                        const QColor wave = scheme.style(EditorColorScheme::WavyUnderline).foreground;
+                        painter.setPen(wave.isValid() ? wave : wavyFallback);
+                        static constexpr int pattern[] = {-1, -2, -3, -2};
+                        for (int k = 0; k < w; ++k)
+                            painter.drawPoint(x + k, y + m_lineHeight + pattern[k % 4]);
+                    }
+                    painter.setPen(pen);
+                    painter.setFont(m_fonts[std::size_t(variant)]);
+                    painter.drawText(x, y + m_ascent, run.toString());
+                }
+            }
+            x += w;
+        }
+        if (j >= size)
+            break;
+        if (j + 1 < size) {
+            const char16_t code = data[j + 1].unicode();
+            if (code < CodeEditParser::styleCount)
+                style = code;
+            else if ((code & 0xFF) == '%')
+                modifiers |= code >> 8;
+            else if ((code & 0xFF) == '&')
+                modifiers &= ~(code >> 8);
+        }
+        i = j + 2;
+    }
+    painter.setFont(font());
+}
+
+void CodeEdit::paintDelimiterBoxes(QPainter &painter, int line, int y, bool backgrounds,
+                                   bool outlines)
+{
+    if (!m_match.shown)
+        return;
+    const int gutter = gutterWidth();
+    const CodeEditBufferPosition caretPos = caret();
+    const QColor fill = styleColour(EditorColorScheme::DelimiterBoxBackground);
+    auto box = [&](CodeEditBufferPosition pos, CodeEditBufferPosition display, bool first) {
+        if (display.line != line)
+            return;
+        if (caretPos == pos)
+            return;
+        if (!first && m_match.first.line == m_match.second.line
+            && m_match.second.column == m_match.first.column + 1)
+            return;
+        int w = m_charWidth;
+        const int x = gutter + columnX(display, &w);
+        const QRect cell(x, y + 2, w - 1, m_lineHeight - 3);
+        if (backgrounds && fill.isValid())
+            painter.fillRect(cell, fill);
+        if (outlines && m_match.colour.isValid()) {
+            painter.setPen(m_match.colour);
+            painter.drawRect(cell);
+            const int cx = x + w / 2;
+            if (first && m_match.first.line == m_match.second.line)
+                painter.drawLine(cx, y, cx, y + 3);
+            else if (first)
+                painter.drawLine(cx, y + m_lineHeight - 3, cx, y + m_lineHeight);
+            else
+                painter.drawLine(cx, y, cx, y + 3);
+        }
+    };
+    box(m_match.first, m_match.firstDisplay, true);
+    box(m_match.second, m_match.secondDisplay, false);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+namespace {
+
+// The main-window action a click option names, by its object name.
+const char *actionNameFor(const QString &command)
+{
+    static const QHash<QString, const char *> names = {
+        {QStringLiteral("Paste"), "paste"},
+        {QStringLiteral("Go To Definition"), "goToDefinition"},
+        {QStringLiteral("Find References"), "findReferences"},
+        {QStringLiteral("Find in Solution"), "findInSolution"},
+        {QStringLiteral("Find Help"), "findHelp"},
+    };
+    return names.value(command);
+}
+
+} // namespace
+
+QString CodeEdit::clickCommand(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const
+{
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const CodeEditOptions &o = m_options;
+    if (button == Qt::LeftButton) {
+        if (mods == Qt::ControlModifier)
+            return o.ctrlLeftClickAction;
+        if (mods == Qt::AltModifier)
+            return o.altLeftClickAction;
+    } else if (button == Qt::RightButton) {
+        if (mods == Qt::ShiftModifier)
+            return o.shiftRightClickAction;
+        if (mods == Qt::ControlModifier)
+            return o.ctrlRightClickAction;
+        if (mods == Qt::AltModifier)
+            return o.altRightClickAction;
+    } else if (button == Qt::MiddleButton) {
+        if (mods == Qt::NoModifier)
+            return o.middleClickAction;
+        if (mods == Qt::ShiftModifier)
+            return o.shiftMiddleClickAction;
+        if (mods == Qt::ControlModifier)
+            return o.ctrlMiddleClickAction;
+        if (mods == Qt::AltModifier)
+            return o.altMiddleClickAction;
+    }
+    return QString();
+}
+
+QAction *CodeEdit::mouseActionFor(const QString &command)
+{
+    const char *name = actionNameFor(command);
+    if (!name)
+        return nullptr;
+    ZorvanWindow *main = qobject_cast<ZorvanWindow *>(window());
+    return main ? main->findChild<QAction *>(QLatin1String(name)) : nullptr;
+}
+
+// Runs the click's command; false when none is configured (or the main
+// window has no such action), so the click behaves normally.
+bool CodeEdit::runClickAction(const QString &command, const QPoint &)
+{
+    if (command.isEmpty() || command == QLatin1String("Default"))
+        return false;
+    if (command == QLatin1String("Go To Method"))
+        return invokeSlot(this, "gotoFunctionMenu");
+    if (command == QLatin1String("Go To Include"))
+        return invokeSlot(this, "includeFilesMenu");
+    QAction *action = mouseActionFor(command);
+    if (!action)
+        return false;
+    action->activate(QAction::Trigger);
+    return true;
+}
+
+void CodeEdit::marginClicked(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void CodeEdit::marginContextMenu(QContextMenuEvent *event)
+{
+    event->accept();
+}
+
+void CodeEdit::openActionStrip(const QPoint &)
+{
+}
+
+Qt::DropAction CodeEdit::execTextDrag(QMimeData *data)
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    return drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void CodeEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_mousePoint = event->position().toPoint();
+    const CodeEditBufferPosition position = positionAt(m_mousePoint);
+    const Qt::KeyboardModifiers mods = event->modifiers()
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString command = clickCommand(event->button(), mods);
+    if (event->button() == Qt::LeftButton) {
+        m_pressInMargin = false;
+        if ((mods == Qt::ControlModifier || mods == Qt::AltModifier) && !command.isEmpty()
+            && command != QLatin1String("Default") && (actionNameFor(command) ? mouseActionFor(command) != nullptr : true)) {
+            {
+                CodeEditCore &c = m_core;
+                c.beginTransaction(CodeEditCore::KeepScroll, CodeEditCore::KindMacro);
+                c.setCaret(position);
+                c.endTransaction(CodeEditCore::KeepScroll);
+            }
+            event->accept();
+            runClickAction(command, event->globalPosition().toPoint());
+            return;
+        }
+        if (m_mousePoint.x() < gutterWidth()) {
+            m_pressInMargin = true;
+            marginClicked(event);
+            return;
+        }
+        if (shared().textDragAndDrop && insideSelection(position)) {
+            m_dragState = DragText;
+            const CodeEditBufferPosition saved = caret();
+            auto *data = new QMimeData;
+            data->setText(m_core.buffer().text(m_core.selectionFirst(), m_core.selectionLast()));
+            const Qt::DropAction result = execTextDrag(data);
+            if (result == Qt::MoveAction && m_dragState == DragText) {
+                m_core.beginTransaction(0, 4);
+                m_core.setCaret(saved);
+                m_core.deleteSelection();
+                m_core.endTransaction(0);
+            }
+            if (m_dragState == DragText) {
+                m_core.deselect();
+                m_dragState = NoDrag;
+            }
+            return;
+        }
+        if (mods == Qt::ControlModifier) {
+            mouseDoubleClickEvent(event);
+            return;
+        }
+        m_core.beginTransaction(CodeEditCore::KeepScroll, CodeEditCore::KindMacro);
+        m_dragState = DragChars;
+        m_movedSincePress = false;
+        if (mods & Qt::ShiftModifier) {
+            if (!selecting())
+                m_core.setAnchors(caret(), caret());
+            m_core.setCaret(position);
+            m_core.endTransaction(CodeEditCore::SelectionFollowsCaret);
+        } else {
+            if (m_core.multiLineBlockSelection())
+                m_core.setSelectionMode(CodeEditCore::StreamSelection);
+            m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
+            m_core.setSelectionMode((mods & Qt::AltModifier) ? CodeEditCore::BlockSelection
+                                                             : CodeEditCore::StreamSelection);
+            m_core.setCaret(position);
+            m_core.setAnchors(caret(), CodeEditBufferPosition::none());
+            m_mouseTimer.start();
+            m_core.endTransaction(CodeEditCore::RepaintAll);
+        }
+        return;
+    }
+    // Right and middle: the caret always goes to the mouse.
+    m_core.beginTransaction(CodeEditCore::KeepScroll, CodeEditCore::KindMacro);
+    m_core.setCaret(position);
+    m_core.endTransaction(CodeEditCore::KeepScroll);
+    if (runClickAction(command, event->globalPosition().toPoint())) {
+        if (event->button() == Qt::RightButton)
+            m_suppressContextMenu = true;
+        event->accept();
+    }
+}
+
+void CodeEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    m_mousePoint = event->position().toPoint();
+    m_movedSincePress = true;
+    if (m_mousePoint.x() < gutterWidth() || !rect().contains(m_mousePoint)) {
+        setCursor(Qt::ArrowCursor);
+    } else {
+        const bool overDraggable = shared().textDragAndDrop && m_dragState == NoDrag
+            && insideSelection(positionAt(m_mousePoint));
+        setCursor(overDraggable || !m_options.textPointer ? Qt::ArrowCursor : Qt::IBeamCursor);
+        if (event->modifiers() == Qt::ControlModifier)
+            hoverWithControl(m_mousePoint);
+    }
+    if (m_dragState < DragChars || m_dragState > DragLines)
+        return;
+    const int line = positionAt(m_mousePoint).line;
+    const int top = m_topLine + (CodeEditCore::marginsEnabled() ? CodeEditCore::topMargin() : 0);
+    const int end = m_topLine + m_visibleLines
+        - (CodeEditCore::marginsEnabled() ? CodeEditCore::bottomMargin() : 0);
+    if (m_visibleLines < 1)
+        setTopLine(line - (CodeEditCore::marginsEnabled() ? CodeEditCore::topMargin() : 0));
+    else if (line >= top && line < end)
+        mouseTick();
+}
+
+void CodeEdit::mouseTick()
+{
+    if (!m_movedSincePress || m_dragState < DragChars || m_dragState > DragLines)
+        return;
+    CodeEditBufferPosition position = positionAt(m_mousePoint);
+    position.line = std::max(position.line, 0);
+    position.column = std::max(position.column, 0);
+    const CodeEditBufferPosition oldA = m_core.anchorStart();
+    const CodeEditBufferPosition oldB = m_core.anchorEnd();
+    m_core.beginTransaction();
+    if (m_dragState == DragChars) {
+        m_core.setCaret(position);
+        m_core.setAnchors(m_core.anchorStart(), caret());
+    } else if (m_dragState == DragWords) {
+        const CodeEditBufferPosition wordStart = std::min(m_wordRange.start, m_wordRange.end);
+        const CodeEditBufferPosition wordEnd = std::max(m_wordRange.start, m_wordRange.end);
+        const QString &text = m_core.lineTextRef(position.line);
+        if (position < wordStart) {
+            int c = std::min(position.column, int(text.size()));
+            while (c > 0 && CodeEditCore::isIdentifierChar(text.at(c - 1)))
+                --c;
+            m_core.setCaret({position.line, c});
+            m_core.setAnchors(caret(), wordEnd);
+        } else if (wordEnd < position) {
+            int c = std::min(position.column, int(text.size()));
+            while (c < text.size() && CodeEditCore::isIdentifierChar(text.at(c)))
+                ++c;
+            m_core.setCaret({position.line, c});
+            m_core.setAnchors(wordStart, caret());
+        } else {
+            m_core.setCaret(wordEnd);
+            m_core.setAnchors(wordStart, wordEnd);
+        }
+    } else {
+        m_core.setCaret(position);
+        const int anchorLine = std::min(m_wordRange.start.line, m_wordRange.end.line);
+        if (caret().line < anchorLine) {
+            m_core.setAnchors({anchorLine, m_core.lineLength(anchorLine)}, {caret().line, 0});
+        } else {
+            m_core.setAnchors({anchorLine, 0}, {caret().line + 1, 0});
+        }
+    }
+    updateOccurrencePattern();
+    const bool changed = m_core.anchorStart() != oldA || m_core.anchorEnd() != oldB;
+    m_core.endTransaction(changed ? CodeEditCore::RepaintAll : 0);
+}
+
+void CodeEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_mousePoint = event->position().toPoint();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!m_pressInMargin && hasSelection()) {
+        if (m_core.anchorStart() == m_core.anchorEnd()) {
+            m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
+            update();
+        } else if (selecting()) {
+            if (m_options.copyOnMouseSelection)
+                QApplication::clipboard()->setText(
+                    m_core.buffer().text(m_core.selectionFirst(), m_core.selectionLast()));
+            if (m_options.showActionStrip)
+                openActionStrip(event->globalPosition().toPoint());
+        }
+    } else if (!m_pressInMargin && !m_core.anchorEnd().isValid() && m_core.anchorStart().isValid()) {
+        // A click without a drag leaves no selection.
+        m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
+    }
+    if (m_dragState >= DragChars && m_dragState <= DragLines) {
+        m_mouseTimer.stop();
+        m_dragState = NoDrag;
+    }
+}
+
+void CodeEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_mousePoint = event->position().toPoint();
+    if (m_mousePoint.x() < gutterWidth()) {
+        marginClicked(event);
+        return;
+    }
+    const CodeEditBufferPosition position = positionAt(m_mousePoint);
+    m_core.beginTransaction();
+    m_core.setCaret(position);
+    const QString &text = m_core.lineTextRef(caret().line);
+    const int column = caret().column;
+    if (column >= text.size() || text.at(column).isSpace()) {
+        m_core.selectLine();
+        m_dragState = DragLines;
+    } else {
+        int from = column;
+        int to = column + 1;
+        if (CodeEditCore::isIdentifierChar(text.at(column))) {
+            while (from > 0 && CodeEditCore::isIdentifierChar(text.at(from - 1)))
+                --from;
+            while (to < text.size() && CodeEditCore::isIdentifierChar(text.at(to)))
+                ++to;
+        }
+        m_core.setSelection({caret().line, from}, {caret().line, to}, true);
+        m_dragState = DragWords;
+    }
+    m_wordRange = {m_core.anchorStart(), m_core.anchorEnd()};
+    m_movedSincePress = false;
+    m_mouseTimer.start();
+    m_core.endTransaction(CodeEditCore::RepaintAll);
+}
+
+void CodeEdit::enterEvent(QEnterEvent *event)
+{
+    m_mouseInside = true;
+    QWidget::enterEvent(event);
+}
+
+void CodeEdit::leaveEvent(QEvent *event)
+{
+    m_mouseInside = false;
+    QWidget::leaveEvent(event);
+}
+
+void CodeEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    if (m_suppressContextMenu) {
+        m_suppressContextMenu = false;
+        return;
+    }
+    if (event->pos().x() < gutterWidth())
+        marginContextMenu(event);
+}
+
+void CodeEdit::wheelEvent(QWheelEvent *event)
+{
+    closePopups();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool leftHeld = event->buttons() & Qt::LeftButton;
+    const QPoint angle = event->angleDelta();
+    const bool horizontal = angle.x() != 0 && angle.y() == 0;
+    const int delta = horizontal ? angle.x() : angle.y();
+    if ((mods & Qt::AltModifier) && !leftHeld && !horizontal) {
+        if (delta < 0)
+            pageDown();
+        else if (delta > 0)
+            pageUp();
+        event->accept();
+        return;
+    }
+    if (!(mods & Qt::ControlModifier)) {
+        if (((mods & Qt::ShiftModifier) && !leftHeld) || (horizontal && !(mods & Qt::AltModifier))) {
+            setLeftColumn(m_leftColumn - delta / 120);
+        } else if (!(mods & ~Qt::AltModifier) && !(event->buttons() & ~Qt::LeftButton)) {
+            int perNotch = QApplication::wheelScrollLines();
+            if (perNotch <= 0)
+                perNotch = 3;
+            if (perNotch >= 1000) {
+                // The system asks for a page per notch.
+                if (delta < 0)
+                    pageDown();
+                else if (delta > 0)
+                    pageUp();
+            } else {
+                m_wheelRemainder += delta;
+                const int n = int(double(m_wheelRemainder) / 120.0 * perNotch);
+                if (n != 0) {
+                    m_wheelRemainder -= int(double(n) / perNotch * 120.0);
+                    scrollWindow(-n);
+                }
+            }
+        }
+        event->accept();
+        return;
+    }
+    if (m_options.ctrlWheelTextSize) {
+        showTextSizePopup(event->globalPosition().toPoint());
+        if (delta < 0)
+            decreaseTextSize();
+        else if (delta > 0)
+            increaseTextSize();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+
+void CodeEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls()) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (!data->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (shared().textDragAndDrop && !m_dropCaret) {
+        m_savedCaret = caret();
+        m_dropCaret = true;
+        caretOn();
+        m_mouseTimer.start();
+    }
+}
+
+void CodeEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls()) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (!shared().textDragAndDrop || !data->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const CodeEditBufferPosition position = positionAt(event->position().toPoint());
+    m_core.beginTransaction();
+    m_core.setCaret(position);
+    if (position.line == m_topLine && m_topLine > 0
+        && (!m_lastAutoScroll.isValid() || m_lastAutoScroll.elapsed() > mouseTickMs)) {
+        scrollDown();
+        m_lastAutoScroll.restart();
+    }
+    m_core.endTransaction();
+}
+
+void CodeEdit::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    if (m_dropCaret) {
+        m_mouseTimer.stop();
+        m_dropCaret = false;
+        caretOn();
+    }
+    event->accept();
+}
+
+void CodeEdit::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls()) {
+        ZorvanWindow *main = qobject_cast<ZorvanWindow *>(window());
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile() && main)
+                main->openTextFile(Path(url.toLocalFile()), 0);
+        }
+        event->acceptProposedAction();
+        return;
+    }
+    if (!shared().textDragAndDrop || !data->hasText()) {
+        event->ignore();
+        return;
+    }
+    if (m_dropCaret) {
+        m_mouseTimer.stop();
+        m_dropCaret = false;
+    }
+    const QString text = data->text();
+    CodeEditBufferPosition drop = positionAt(event->position().toPoint());
+    drop.line = std::max(drop.line, 0);
+    drop.column = std::max(drop.column, 0);
+    const bool fromHere = m_dragState != NoDrag;
+    if (fromHere) {
+        m_dragState = NoDrag;
+        if (insideSelection(drop)) {
+            m_core.deselect();
+            event->acceptProposedAction();
+            m_savedCaret = CodeEditBufferPosition::none();
+            return;
+        }
+        const bool move = event->dropAction() == Qt::MoveAction;
+        m_core.beginTransaction(0, move ? 4 : 5);
+        if (move) {
+            const CodeEditBufferPosition first = m_core.selectionFirst();
+            const CodeEditBufferPosition last = m_core.selectionLast();
+            if (first < drop) {
+                if (drop.line == last.line) {
+                    // After the removal the drop's line joins the start's:
+                    // its column is measured from the end of the selection.
+                    drop = {first.line, first.column + (drop.column - last.column)};
+                } else {
+                    drop.line -= last.line - first.line;
+                }
+            }
+            m_core.deleteSelection();
+        }
+        m_core.setCaret(drop);
+        m_core.setAnchors(caret(), CodeEditBufferPosition::none());
+        m_core.insertAtCaret(text);
+        m_core.endTransaction(CodeEditCore::SelectionFollowsCaret);
+    } else {
+        m_core.beginTransaction(0, 2);
+        m_core.setCaret(drop);
+        m_core.insertAtCaret(text);
+        m_core.endTransaction();
+    }
+    event->acceptProposedAction();
+    m_savedCaret = CodeEditBufferPosition::none();
+    caretOn();
+}
+
+// ---------------------------------------------------------------------------
+// Text size
+
+void CodeEdit::applyTextSize(int points)
+{
+    QFont f = font();
+    f.setPointSize(points);
+    m_textSizeOverride = true;
+    setEditorFont(f);
+    if (!m_textSizePopup)
+        shared().environment.editorFont = f.toString();
+}
+
+void CodeEdit::increaseTextSize()
+{
+    if (font().pointSize() < maxTextSize)
+        applyTextSize(font().pointSize() + 1);
+}
+
+void CodeEdit::decreaseTextSize()
+{
+    if (font().pointSize() > minTextSize)
+        applyTextSize(font().pointSize() - 1);
+}
+
+void CodeEdit::setFontSize(int points)
+{
+    applyTextSize(std::clamp(points, int(minTextSize), int(maxTextSize)));
+}
+
+void CodeEdit::saveTextSize()
+{
+    if (!m_textSizePopup)
+        return;
+    shared().environment.editorFont = font().toString();
+    m_textSizePopup->close();
+}
+
+void CodeEdit::restoreTextSize()
+{
+    QFont f = defaultFont(defaultPointSize);
+    if (!shared().environment.editorFont.isEmpty())
+        f.fromString(shared().environment.editorFont);
+    setEditorFont(f);
+    m_textSizeOverride = false;
+}
+
+void CodeEdit::showTextSizePopup(const QPoint &globalPos)
+{
+    if (!m_textSizePopup) {
+        m_textSizePopup = new ZorvanSlider(this, "TextSizePopup", Qt::Popup);
+        QSlider *slider = m_textSizePopup->slider();
+        slider->setMinimumSize(100, 20);
+        slider->setOrientation(Qt::Horizontal);
+        slider->setRange(minTextSize, maxTextSize);
+        slider->setPageStep(3);
+        slider->setValue(font().pointSize());
+        connect(slider, &QSlider::valueChanged, this, &CodeEdit::setFontSize);
+        auto *save = new QToolButton(m_textSizePopup);
+        save->setAutoRaise(true);
+        save->setToolTip(QStringLiteral("Make text size change permanent"));
+        m_textSizePopup->addSeparator();
+        m_textSizePopup->currentRow()->addWidget(save);
+        connect(save, &QToolButton::clicked, this, &CodeEdit::saveTextSize);
+    }
+    m_textSizePopup->move(globalPos + QPoint(10, -40));
+    m_textSizePopup->show();
 }

@@ -1,57 +1,475 @@
-// The code editor widget. So far it holds what its find and replace dialog
-// reads: the selection's ends and block mode, the word or selection to start
-// a search with and, through the Edit interface, whether the document may be
-// changed; the dialog's commands go to the five find slots.
+// The code editor widget: one per open text document. It owns the editing
+// core (buffer, caret, selection, undo, and the command logic, which works
+// without a widget) and shows it: fonts and metrics, the margin with line
+// numbers and marks, coloured text, selection, caret, scroll bars, keys and
+// mouse. Every command is a virtual slot reached by key, by the main window's
+// actions or by name.
 #pragma once
 
 #include "editor/codeeditbufferposition.h"
+#include "editor/codeeditcore.h"
+#include "editor/codeeditoptions.h"
+#include "editor/codeeditviewport.h"
 #include "gui/edit.h"
+#include "gui/zorvanslider.h"
 
-#include <QString>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
-class CodeEdit : public QWidget, public Edit
+#include <array>
+#include <vector>
+
+class CodeEditScrollBar;
+class QMimeData;
+class QFrame;
+
+
+class CodeEdit : public QWidget, public Edit, private CodeEditViewport
 {
     Q_OBJECT
     Q_INTERFACES(Edit)
+    Q_PROPERTY(bool readOnly READ readOnly)
+    Q_PROPERTY(bool modified READ modified)
+    Q_PROPERTY(bool canUndo READ canUndo)
+    Q_PROPERTY(bool canRedo READ canRedo)
+    Q_PROPERTY(bool canEdit READ canEdit)
+    Q_PROPERTY(bool canCheckSyntax READ canCheckSyntax)
+    Q_PROPERTY(bool canTidyDocument READ canTidyDocument)
+    Q_PROPERTY(bool isSaved READ isSaved)
+    Q_PROPERTY(bool canToggleBreakpointEnable READ canToggleBreakpointEnable)
+    Q_PROPERTY(int topLine READ topLine WRITE setTopLine)
+    Q_PROPERTY(int leftColumn READ leftColumn WRITE setLeftColumn)
+    Q_PROPERTY(bool selecting READ selecting)
+
 public:
-    explicit CodeEdit(QWidget *parent = nullptr);
+    // The delimiter pair shown boxed, as the painter reads it.
+    struct DelimiterMatch
+    {
+        bool shown = false;
+        QColor colour;
+        CodeEditBufferPosition first = CodeEditBufferPosition::none();
+        CodeEditBufferPosition second = CodeEditBufferPosition::none();
+        CodeEditBufferPosition firstDisplay = CodeEditBufferPosition::none();
+        CodeEditBufferPosition secondDisplay = CodeEditBufferPosition::none();
+    };
+    enum DragState : int { NoDrag = 0, DragChars = 1, DragWords = 2, DragLines = 3, DragText = 4 };
+    // The line-number mode an editor of addresses uses; settings never set it.
+    static constexpr int addressNumbering = 5;
+    static constexpr int iconColumnWidth = 30;
+    static constexpr int minTextSize = 6;
+    static constexpr int maxTextSize = 36;
+
+    explicit CodeEdit(QWidget *parent = nullptr, Qt::WindowFlags flags = {}, int kind = 0);
     ~CodeEdit() override;
 
-    // The selection's ends in the order it was made; both none() without one.
-    CodeEditBufferPosition selectionStart() const { return m_selectionStart; }
-    CodeEditBufferPosition selectionEnd() const { return m_selectionEnd; }
-    bool hasSelection() const { return m_selectionStart.isValid() && m_selectionEnd.isValid(); }
-    // A block (column) selection covers the same columns on every line.
-    bool blockMode() const { return m_blockMode; }
-    // A selection that takes in more than one line: not a block selection of
-    // zero width, and its ends on different lines.
-    bool selectionSpansLines() const;
-    // A selection a command can work within: both ends valid and not a block
-    // selection of zero width.
-    bool hasUsableSelection() const;
+    CodeEditCore &core() { return m_core; }
+    const CodeEditCore &core() const { return m_core; }
+    CodeEditBuffer &buffer() { return m_core.buffer(); }
 
-    // The selected text when the selection lies on one line, else the word
-    // at the caret; empty when there is none.
-    virtual QString getCaretWordOrSelection() = 0;
+    // Process-wide.
+    static CodeEdit *currentCodeEdit();
+    static const QList<CodeEdit *> &openEditors();
+    // The environment's option values that every editor applies; the host
+    // fills them and calls settingChanged.
+    static CodeEditOptions &environmentOptions();
+    // Where the host keeps the language records, by lower-case extension.
+    static QMap<QString, CodeEditLanguageSettings> &languageSettings();
+
+    bool isKind(int kind) const { return kind == m_kind; }
+    bool isClosing() const { return m_closing; }
+    const CodeEditOptions &options() const { return m_options; }
+
+    // Document.
+    QString text() const;
+    void setText(const QString &text);
+    // Every line in ASCII (others as '?') with a '\n' after each and a
+    // terminating zero; malloc'ed, the caller frees it. length excludes the
+    // zero.
+    char *toAsciiBuffer(int *length) const;
+    bool caretAtStart() const { return m_core.caret() == CodeEditBufferPosition(0, 0); }
+    bool insideSelection(CodeEditBufferPosition position) const
+    {
+        return m_core.insideSelection(position);
+    }
+    virtual void setFileName(const QString &path, bool named = true);
+    virtual void applyLanguageSettings();
+    QList<int> columnGuides() const { return m_columnGuides; }
+
+    // Caret and selection.
+    CodeEditBufferPosition caret() const { return m_core.caret(); }
+    virtual void setCaret(CodeEditBufferPosition position, bool unclamped = false)
+    {
+        m_core.setCaret(position, unclamped);
+    }
+    void setCaretColumn(int column, bool unclamped = false) { setCaret({caret().line, column}, unclamped); }
+    bool selecting() const { return m_core.selecting(); }
+    CodeEditBufferPosition selectionStart() const { return m_core.anchorStart(); }
+    CodeEditBufferPosition selectionEnd() const { return m_core.anchorEnd(); }
+    bool hasSelection() const { return m_core.anchorStart().isValid() && m_core.anchorEnd().isValid(); }
+    bool blockMode() const { return m_core.selectionMode() == CodeEditCore::BlockSelection; }
+    bool selectionSpansLines() const { return selecting() && selectionStart().line != selectionEnd().line; }
+    bool hasUsableSelection() const { return selecting(); }
+    void setSelection(CodeEditBufferPosition first, CodeEditBufferPosition second,
+                      bool leaveBlockMode = true)
+    {
+        m_core.setSelection(first, second, leaveBlockMode);
+    }
+    void deselect() { m_core.deselect(); }
+    virtual void selectWord(bool nearest) { m_core.selectWord(nearest); }
+    QString wordAtCaret() const { return m_core.wordAtCaret(); }
+    virtual QString getCaretWordOrSelection(bool *isWord = nullptr)
+    {
+        return m_core.getCaretWordOrSelection(isWord);
+    }
+
+    // View.
+    int topLine() const override { return m_topLine; }
+    int leftColumn() const override { return m_leftColumn; }
+    int visibleLines() const override { return m_visibleLines; }
+    int visibleColumns() const override { return m_visibleColumns; }
+    int lineHeight() const { return m_lineHeight; }
+    int charWidth() const { return m_charWidth; }
+    bool fixedPitch() const { return m_fixedPitch; }
+    int gutterWidth() const;
+    int lineNumberingMode() const { return m_lineNumbering; }
+    void setLineNumberingModeDirect(int mode);
+    int tabSize() const { return m_core.tabSize(); }
+    const QFont &fontVariant(int i) const { return m_fonts[std::size_t(i & 7)]; }
+    // The x pixel of a display position relative to the text area's left
+    // edge and the left column; width gets the character's width there.
+    int columnX(CodeEditBufferPosition display, int *width = nullptr);
+    // The buffer position under a point of the widget.
+    CodeEditBufferPosition positionAt(const QPoint &point);
+    int textAreaWidth() const;
+    virtual void setEditorFont(const QFont &font);
+    CodeEditScrollBar *verticalScrollBar() const { return m_vbar; }
+    CodeEditScrollBar *horizontalScrollBar() const { return m_hbar; }
+    const DelimiterMatch &delimiterMatch() const { return m_match; }
+    void setDelimiterMatch(const DelimiterMatch &match);
+    // The pattern occurrences are highlighted with; invalid or empty for none.
+    void setOccurrencePattern(const QRegularExpression &pattern, bool wholeWord);
+    void updateOccurrencePattern();
+    int skippedTextAlpha() const { return m_skippedAlpha; }
+    void setSkippedRanges(const QList<QPair<int, int>> &ranges);
+    bool caretShown() const { return m_caretShown; }
+    bool caretFocused() const { return m_focused; }
+    int caretStyle() const;
+    void updateCaret();
+    void updateLine(int line);
+    int wheelRemainder() const { return m_wheelRemainder; }
+    int dragState() const { return m_dragState; }
+    bool textSizeOverridden() const { return m_textSizeOverride; }
+    ZorvanSlider *textSizePopup() const { return m_textSizePopup; }
+    virtual void showTextSizePopup(const QPoint &globalPos);
+
+    // Per-line debugger state, answered by the debugger integration; none
+    // in this class.
+    virtual int breakpointState(int line);
+    virtual qint64 lineAddress(int line);
+
+    // Keystroke playback of the recorded steps.
+    virtual void playKeyboardMacro();
+
+    // Edit.
+    int numberOfLines() override { return m_core.buffer().lineCount(); }
+    Path fileName() const override { return m_path; }
+    void setReadOnlyMode(ModState mode, bool force) override;
+    bool load(const Path &path) override;
+    bool modified() override { return m_core.isModified(); }
+    bool readOnly() override { return m_core.isReadOnly(); }
+    void resetModified() override { m_core.resetModified(); }
+    bool save() override;
+    bool close(bool force) override;
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    bool isCommandEnabled(int command) override;
+    QString statusText() override;
+    bool canUndo() const { return m_core.canUndo(); }
+    bool canRedo() const { return m_core.canRedo(); }
+    bool canCheckSyntax() const { return false; }
+    bool canTidyDocument() const { return false; }
+    bool isSaved() const { return !m_path.isEmpty(); }
+    bool canToggleBreakpointEnable() const { return false; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    QSize sizeHint() const override { return {400, 300}; }
+
+signals:
+    void finished();
+    void editorFocused();
+    void error(const QString &text);
+    void message(const QString &text);
+    void note(const QString &text);
+    void dataTipRequested(CodeEdit *edit, int line, const QString &expression);
+    void marginTipRequested(CodeEdit *edit, int line);
+    void renamed(Edit *edit);
+    void saved(Edit *edit);
+    void numberOfLinesChanged(int first, int change);
+    void numberOfColumnsChanged(int longest, int change);
+    void readOnlyFileEdit();
+    void help(const QString &word);
+    void textCut(const QString &text);
+    void textCopied(const QString &text);
 
 public slots:
-    // The find dialog's commands; each reads the find text, the replacement
-    // and the options from the environment settings.
-    virtual void findNext() = 0;
-    virtual void findPrev() = 0;
-    virtual void replaceNext() = 0;
-    virtual void replaceAll() = 0;
-    virtual void markAll() = 0;
+    // Options.
+    virtual void settingChanged(const QString &key = QString());
+    virtual void setMarginsEnabled(bool on) { CodeEditCore::setMarginsEnabled(on); }
+    virtual void setTopMargin(int lines) { CodeEditCore::setTopMargin(lines); }
+    virtual void setBottomMargin(int lines) { CodeEditCore::setBottomMargin(lines); }
+    virtual void setLeftMargin(int columns) { CodeEditCore::setLeftMargin(columns); }
+    virtual void setRightMargin(int columns) { CodeEditCore::setRightMargin(columns); }
+    virtual void setTabSize(int size);
+    virtual void increaseTabSize();
+    virtual void decreaseTabSize();
+    virtual void viewWhitespace();
+    virtual void linesChanged();
+    virtual void columnsChanged();
+    virtual void setSyntaxHighlight(int index);
+
+    // Rendering.
+    virtual void caretOn();
+    virtual void caretOff();
+    virtual void blinkSlot();
+    virtual void setTopLine(int line) { m_core.setTopLine(line); }
+    virtual void setLeftColumn(int column);
+    virtual void setLineNumberingMode(int mode);
+    virtual void toggleColumnGuide();
+
+    // Mouse and text size.
+    virtual void mouseTick();
+    virtual void increaseTextSize();
+    virtual void decreaseTextSize();
+    virtual void setFontSize(int points);
+    virtual void saveTextSize();
+    virtual void restoreTextSize();
+
+    // Undo and overwrite.
+    virtual void undo() { m_core.undo(); }
+    virtual void redo() { m_core.redo(); }
+    virtual void undoAll() { m_core.undoAll(); }
+    virtual void redoAll() { m_core.redoAll(); }
+    virtual void overwriteToggle() { m_core.overwriteToggle(); }
+    virtual void setOverwrite(bool on) { m_core.setOverwrite(on); }
+
+    // Caret movement and selection.
+    virtual void charLeft() { m_core.charLeft(); }
+    virtual void charLeftExtend() { m_core.charLeftExtend(); }
+    virtual void charLeftBlockExtend() { m_core.charLeftBlockExtend(); }
+    virtual void charLeftNoWrap() { m_core.charLeftNoWrap(); }
+    virtual void charRight() { m_core.charRight(); }
+    virtual void charRightExtend() { m_core.charRightExtend(); }
+    virtual void charRightBlockExtend() { m_core.charRightBlockExtend(); }
+    virtual void charRightNoWrap() { m_core.charRightNoWrap(); }
+    virtual void wordLeft() { m_core.wordLeft(); }
+    virtual void wordLeftExtend() { m_core.wordLeftExtend(); }
+    virtual void wordLeftEnd() { m_core.wordLeftEnd(); }
+    virtual void wordLeftEndExtend() { m_core.wordLeftEndExtend(); }
+    virtual void wordRight() { m_core.wordRight(); }
+    virtual void wordRightExtend() { m_core.wordRightExtend(); }
+    virtual void wordRightEnd() { m_core.wordRightEnd(); }
+    virtual void wordRightEndExtend() { m_core.wordRightEndExtend(); }
+    virtual void lineUp() { m_core.lineUp(); }
+    virtual void lineUpExtend() { m_core.lineUpExtend(); }
+    virtual void lineUpBlockExtend() { m_core.lineUpBlockExtend(); }
+    virtual void lineUpChunk() { m_core.lineUpChunk(); }
+    virtual void lineDown() { m_core.lineDown(); }
+    virtual void lineDownExtend() { m_core.lineDownExtend(); }
+    virtual void lineDownBlockExtend() { m_core.lineDownBlockExtend(); }
+    virtual void lineDownChunk() { m_core.lineDownChunk(); }
+    virtual void lineStartToggle() { m_core.lineStartToggle(); }
+    virtual void lineStartToggleExtend() { m_core.lineStartToggleExtend(); }
+    virtual void lineStart() { m_core.lineStart(); }
+    virtual void lineStartFirstNonSpace() { m_core.lineStartFirstNonSpace(); }
+    virtual void lineEnd() { m_core.lineEnd(); }
+    virtual void lineEndExtend() { m_core.lineEndExtend(); }
+    virtual void lineNextEnd() { m_core.lineNextEnd(); }
+    virtual void pageUp() { m_core.pageUp(); }
+    virtual void pageUpExtend() { m_core.pageUpExtend(); }
+    virtual void pageDown() { m_core.pageDown(); }
+    virtual void pageDownExtend() { m_core.pageDownExtend(); }
+    virtual void documentStart() { m_core.documentStart(); }
+    virtual void documentStartExtend() { m_core.documentStartExtend(); }
+    virtual void documentEnd() { m_core.documentEnd(); }
+    virtual void documentEndExtend() { m_core.documentEndExtend(); }
+    virtual void topOfWindow() { m_core.topOfWindow(); }
+    virtual void topOfWindowExtend() { m_core.topOfWindowExtend(); }
+    virtual void bottomOfWindow() { m_core.bottomOfWindow(); }
+    virtual void bottomOfWindowExtend() { m_core.bottomOfWindowExtend(); }
+    virtual void selectAll() { m_core.selectAll(); }
+    virtual void selectLine() { m_core.selectLine(); }
+    virtual void selectWord() { selectWord(true); }
+    virtual void selectBlock() { m_core.selectBlock(); }
+    virtual void swapAnchors() { m_core.swapAnchors(); }
+    virtual void textStart() { m_core.textStart(); }
+
+    // Caret placement and scrolling.
+    virtual void scrollWindow(int lines) { m_core.scrollWindow(lines); }
+    virtual void scrollUp() { m_core.scrollUp(); }
+    virtual void scrollDown() { m_core.scrollDown(); }
+    virtual void scrollTop() { m_core.scrollTop(); }
+    virtual void scrollMiddle() { m_core.scrollMiddle(); }
+    virtual void scrollBottom() { m_core.scrollBottom(); }
+    virtual void lineScrollUp() { m_core.lineScrollUp(); }
+    virtual void lineScrollDown() { m_core.lineScrollDown(); }
+    virtual void downLine() { m_core.downLine(); }
+    virtual void limitCursor() { m_core.limitCursor(); }
+    virtual bool testCaretVisible(CodeEditBufferPosition position, bool centre, bool testOnly)
+    {
+        return m_core.testCaretVisible(position, centre, testOnly);
+    }
+    virtual bool testCaretVisible(CodeEditBufferPosition position, bool centre)
+    {
+        return testCaretVisible(position, centre, false);
+    }
+    virtual bool testCaretVisible(CodeEditBufferPosition position)
+    {
+        return testCaretVisible(position, false, false);
+    }
+    virtual void ensureCaretVisible(bool centre) { m_core.ensureCaretVisible(centre); }
+    virtual void ensureCaretVisible() { ensureCaretVisible(false); }
+    virtual void moveCaretYToVisibleArea() { m_core.moveCaretYToVisibleArea(); }
+
+    // Repeat counts.
+    virtual void setArgument0() { m_core.setArgument(0); }
+
+    // Find: filled in by the find commands; nothing yet.
+    virtual void findNext() { }
+    virtual void findPrev() { }
+    virtual void replaceNext() { }
+    virtual void replaceAll() { }
+    virtual void markAll() { }
+
+    // Hooks of the debugger and the disassembly view.
+    virtual void print() { }
+    virtual void gotoFunction() { }
 
 protected:
-    void setSelection(const CodeEditBufferPosition &start, const CodeEditBufferPosition &end);
-    void setBlockMode(bool on) { m_blockMode = on; }
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // Paints one row of line at its place; the rectangle limits the runs.
+    virtual void paintRow(QPainter &painter, int line, const QRect &rect);
+    // Draws a row's coloured runs: their backgrounds, their text, or both.
+    void paintRuns(QPainter &painter, const QString &coloured, int y, const QRect &rect,
+                   bool skipped, bool backgrounds, bool text);
+    void paintDelimiterBoxes(QPainter &painter, int line, int y, bool backgrounds, bool outlines);
+    // Called when the buffer holds fewer lines than the window shows.
+    virtual void fetchMoreLines() { }
+    // Whether bookmark and breakpoint lines are filled beside their icons.
+    virtual bool fillsMarkedLines() const { return false; }
+
+    // The main-window action a click kind runs; null for none.
+    virtual QAction *mouseActionFor(const QString &command);
+    // Presses in the margin; the bookmark and breakpoint commands fill it in.
+    virtual void marginClicked(QMouseEvent *event);
+    virtual void marginContextMenu(QContextMenuEvent *event);
+    virtual void openActionStrip(const QPoint &globalPos);
+    // Runs the drag of the selected text and answers how it ended (the drop
+    // into this editor happens inside).
+    virtual Qt::DropAction execTextDrag(QMimeData *data);
+    // Ctrl held over the text.
+    virtual void hoverWithControl(const QPoint &point) { }
+    virtual void focusLost() { }
+    // Popups the debugger and completion show; none here.
+    virtual void closePopups() { }
+
+    virtual void applyOptions(const CodeEditOptions &options);
 
 private:
-    bool isZeroWidthBlock() const;
+    // CodeEditViewport: the core's window on the widget.
+    void storeTopLine(int line) override;
+    void storeLeftColumn(int column) override;
+    void repaintAll() override { update(); }
+    void repaintLines(int first, int last) override;
+    void restartCaretBlink() override { caretOn(); }
 
-    CodeEditBufferPosition m_selectionStart = CodeEditBufferPosition::none();
-    CodeEditBufferPosition m_selectionEnd = CodeEditBufferPosition::none();
-    bool m_blockMode = false;
+    void buildFonts();
+    void layoutScrollBars();
+    void updateVerticalRange();
+    void updateHorizontalRange();
+    bool runClickAction(const QString &command, const QPoint &globalPos);
+    QString clickCommand(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
+    void typeText(const QString &text);
+    void applyTextSize(int points);
+    bool lineSkipped(int line) const;
+
+    CodeEditCore m_core;
+    int m_kind = 0;
+    Path m_path;
+    bool m_named = false;
+    bool m_closing = false;
+    CodeEditOptions m_options;
+    CodeEditLanguageSettings *m_language = nullptr;
+    QList<int> m_columnGuides;
+
+    // View.
+    int m_topLine = 0;
+    int m_leftColumn = 0;
+    int m_visibleLines = 0;
+    int m_visibleColumns = 0;
+    std::array<QFont, 8> m_fonts;
+    std::vector<QFontMetrics> m_metrics;
+    QFont m_lineNumberFont;
+    int m_digitWidth = 8;
+    int m_lineHeight = 16;
+    int m_ascent = 12;
+    int m_charWidth = 8;
+    bool m_fixedPitch = true;
+    int m_iconWidth = iconColumnWidth;
+    int m_lineNumbering = 0;
+    int m_executionLine = -1;
+    int m_skippedAlpha = 255;
+    QList<QPair<int, int>> m_skippedRanges;
+    DelimiterMatch m_match;
+    QRegularExpression m_occurrence;
+    bool m_occurrenceWholeWord = false;
+    CodeEditScrollBar *m_vbar = nullptr;
+    CodeEditScrollBar *m_hbar = nullptr;
+    QFrame *m_corner = nullptr;
+
+    // Caret.
+    bool m_caretShown = false;
+    bool m_focused = false;
+    bool m_dropCaret = false;
+    QTimer m_blinkTimer;
+
+    // Mouse.
+    QPoint m_mousePoint;
+    int m_dragState = NoDrag;
+    bool m_movedSincePress = false;
+    bool m_pressInMargin = false;
+    bool m_mouseInside = false;
+    bool m_suppressContextMenu = false;
+    CodeEditSelection m_wordRange;
+    CodeEditBufferPosition m_savedCaret = CodeEditBufferPosition::none();
+    QElapsedTimer m_lastAutoScroll;
+    int m_wheelRemainder = 0;
+    bool m_textSizeOverride = false;
+    QPointer<ZorvanSlider> m_textSizePopup;
+    QTimer m_mouseTimer;
 };

@@ -1,5 +1,6 @@
 #include "editor/codeeditcore.h"
 
+#include "editor/codeeditparser.h"
 #include "editor/codemodel.h"
 #include "editor/keyboardmacro.h"
 
@@ -85,6 +86,11 @@ void CodeEditCore::setViewport(CodeEditViewport *viewport)
 }
 
 bool CodeEditCore::overwrite() { return shared().overwrite; }
+bool CodeEditCore::marginsEnabled() { return shared().marginsEnabled; }
+int CodeEditCore::topMargin() { return shared().topMargin; }
+int CodeEditCore::bottomMargin() { return shared().bottomMargin; }
+int CodeEditCore::leftMargin() { return shared().leftMargin; }
+int CodeEditCore::rightMargin() { return shared().rightMargin; }
 int CodeEditCore::typingUndoGrouping() { return shared().typingUndoGrouping; }
 void CodeEditCore::setTypingUndoGrouping(int mode) { shared().typingUndoGrouping = mode; }
 void CodeEditCore::setMarginsEnabled(bool on) { shared().marginsEnabled = on; }
@@ -112,12 +118,18 @@ int CodeEditCore::lineLength(int line) const
 
 void CodeEditCore::setCaret(CodeEditBufferPosition position, bool unclamped)
 {
+    const int count = m_buffer.lineCount();
+    // A hidden view fits no line; the furthest line below the text is then
+    // the last line itself.
+    const int furthest = std::max(count + std::max(visibleLines(), 1) - 2, 0);
     if (position.line < 0)
         position = characterPosition({0, position.column});
+    else if (position.line > furthest)
+        position = characterPosition({furthest, position.column});
     position.column = std::max(position.column, 0);
     m_rememberedColumn = position.column;
     if (!m_options.caretBeyondLineEnd && !unclamped) {
-        const int last = std::max(m_buffer.lineCount() - 1, 0);
+        const int last = std::max(count - 1, 0);
         if (position.line > last) {
             position = characterPosition({last, position.column});
             m_rememberedColumn = position.column;
@@ -129,7 +141,10 @@ void CodeEditCore::setCaret(CodeEditBufferPosition position, bool unclamped)
         return;
     const int oldLine = m_caret.line;
     m_caret = position;
-    m_viewport->repaintLines(std::min(oldLine, position.line), std::max(oldLine, position.line));
+    m_viewport->repaintLines(oldLine, oldLine);
+    m_viewport->repaintLines(position.line, position.line);
+    followLine(position.line, m_depth > 0 && (m_transactionFlags & CentreCaret));
+    Bracket closing(*this, 0, KindMacro, 0);
 }
 
 void CodeEditCore::setAnchors(CodeEditBufferPosition start, CodeEditBufferPosition end)
@@ -309,6 +324,8 @@ int CodeEditCore::beginTransaction(int flags, int kind)
     }
     m_caretAtOpen = m_caret;
     m_longestAtOpen = m_buffer.longestLineLength();
+    m_changedFirst = m_changedLast = -1;
+    m_lineCountChanged = false;
     return m_depth;
 }
 
@@ -320,10 +337,10 @@ void CodeEditCore::keepCaretInView()
     const int x = displayPosition(m_caret).column - view.leftColumn();
     const int width = view.visibleColumns();
     if (x < 0) {
-        view.setLeftColumn(std::max(x + view.leftColumn() - s.leftMargin, 0));
+        view.storeLeftColumn(std::max(x + view.leftColumn() - s.leftMargin, 0));
         m_transactionFlags |= TextChanged | RepaintAll;
     } else if (width > 0 && width < x + 1) {
-        view.setLeftColumn(x - width + s.rightMargin + view.leftColumn());
+        view.storeLeftColumn(x - width + s.rightMargin + view.leftColumn());
         m_transactionFlags |= TextChanged | RepaintAll;
     }
     const int visible = view.visibleLines();
@@ -331,11 +348,11 @@ void CodeEditCore::keepCaretInView()
         return;
     const int fromTop = m_caret.line - view.topLine();
     if (fromTop <= s.topMargin) {
-        view.setTopLine(std::max(m_caret.line - s.topMargin - 1, 0));
+        view.storeTopLine(std::max(m_caret.line - s.topMargin - 1, 0));
         m_transactionFlags |= TextChanged | RepaintAll;
     } else if (fromTop >= visible - s.bottomMargin) {
         const int top = m_caret.line - visible + s.bottomMargin + 1;
-        view.setTopLine(std::clamp(top, 0, std::max(m_buffer.lineCount() - 1, 0)));
+        view.storeTopLine(std::clamp(top, 0, std::max(m_buffer.lineCount() - 1, 0)));
         m_transactionFlags |= TextChanged | RepaintAll;
     }
 }
@@ -348,13 +365,7 @@ void CodeEditCore::endTransaction(int flags)
     if (--m_depth == 0) {
         if (!(m_transactionFlags & KeepScroll))
             keepCaretInView();
-        if (m_transactionFlags & (RepaintAll | SelectionFollowsCaret | Deselect | DropColumnBlock)) {
-            m_viewport->repaintAll();
-        } else if (m_caret != m_caretAtOpen) {
-            m_viewport->restartCaretBlink();
-            m_viewport->repaintLines(std::min(m_caretAtOpen.line, m_caret.line),
-                                     std::max(m_caretAtOpen.line, m_caret.line));
-        }
+        repaintChanged();
         std::unique_ptr<CodeEditTransaction> done = std::move(m_current);
         if (!done->actions.empty()) {
             done->caretAfter = m_caret;
@@ -541,10 +552,11 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
     if (!position.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
-    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
     position = padded(position);
     const CodeEditBufferPosition end = m_buffer.insertText(position, text);
     textChanged();
+    noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() > before)
         emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
     setCaret(end);
@@ -557,7 +569,7 @@ void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPositi
     if (!start.isValid() || !end.isValid() || end < start || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
-    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
     const CodeEditBufferPosition endDisplay = displayPosition(end);
     const CodeEditBufferPosition paddedStart = padded(start);
     if (paddedStart != start && end.line == start.line)
@@ -567,6 +579,7 @@ void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPositi
         record(std::make_unique<CodeEditDeleteAction>(m_buffer.text(start, end), start, end));
     m_buffer.deleteText(start, end);
     textChanged();
+    noteLinesChanged(start.line, start.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() < before)
         emit numberOfLinesChanged(start.line + 2, m_buffer.lineCount() - before);
 }
@@ -577,13 +590,14 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
     if (!position.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
-    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
     position = padded(position);
     // The replaced span ends where the old text ends, on a later line when it
     // holds line breaks.
     m_buffer.deleteText(position, endOfText(position, oldText));
     const CodeEditBufferPosition end = m_buffer.insertText(position, newText);
     textChanged();
+    noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() != before)
         emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
     setCaret(end);
@@ -595,7 +609,7 @@ void CodeEditCore::insertAtCaret(const QString &text)
 {
     if (!checkEditable())
         return;
-    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, 0);
     if (multiLineBlockSelection()) {
         insertBlock(blockTopLeft(), blockLineCount(), text, false, true);
     } else {
@@ -607,7 +621,7 @@ void CodeEditCore::overtype(const QString &text)
 {
     if (!checkEditable())
         return;
-    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, 0);
     if (multiLineBlockSelection()) {
         overtypeBlock(blockTopLeft(), blockLineCount(), text, true);
     } else {
@@ -651,7 +665,7 @@ void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
     if (!position.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
-    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
     const QStringList pieces = text.split(QLatin1Char('\n'));
     int width = 0;
     if (splitLines && pieces.size() >= 2) {
@@ -694,6 +708,8 @@ void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
         newCaret = {oldCaret.line, under.column + width};
     }
     textChanged();
+    noteLinesChanged(position.line, position.line + std::max(lineCount - 1, 0) * step,
+                     m_buffer.lineCount() != before);
     setCaret(newCaret);
     if (lineCount > 1)
         selectColumnBlock(oldCaret, position.line, lineCount, step);
@@ -706,7 +722,7 @@ void CodeEditCore::deleteBlock(CodeEditSelection rectangle, bool rec)
     if (!rectangle.start.isValid() || !rectangle.end.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
-    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
     const int top = std::min(rectangle.start.line, rectangle.end.line);
     const int bottom = std::min(std::max(rectangle.start.line, rectangle.end.line),
                                 m_buffer.lineCount() - 1);
@@ -724,6 +740,7 @@ void CodeEditCore::deleteBlock(CodeEditSelection rectangle, bool rec)
         m_buffer.deleteText(start, end);
     }
     textChanged();
+    noteLinesChanged(top, bottom, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() < before)
         emit numberOfLinesChanged(top + 2, m_buffer.lineCount() - before);
 }
@@ -733,7 +750,7 @@ void CodeEditCore::deleteBlockColumns(CodeEditBufferPosition topLeft, int lineCo
 {
     if (!topLeft.isValid() || count <= 0 || !checkEditable())
         return;
-    Bracket bracket(*this, 0, KindMacro, TextChanged | RepaintAll);
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
     const CodeEditBufferPosition oldCaret = m_caret;
     CodeEditBufferPosition newCaret = oldCaret;
     for (int i = 0; i < lineCount && topLeft.line + i < m_buffer.lineCount(); ++i) {
@@ -749,6 +766,7 @@ void CodeEditCore::deleteBlockColumns(CodeEditBufferPosition topLeft, int lineCo
             newCaret = start;
     }
     textChanged();
+    noteLinesChanged(topLeft.line, topLeft.line + lineCount - 1, false);
     setCaret(newCaret);
     selectColumnBlock(oldCaret, topLeft.line, lineCount, 1);
 }
@@ -825,8 +843,9 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
         const QString breaks(missing, QLatin1Char('\n'));
         const CodeEditBufferPosition end = m_buffer.insertText(at, breaks);
         record(std::make_unique<CodeEditInsertAction>(breaks, at, end));
-        m_transactionFlags |= TextChanged | RepaintAll;
+        m_transactionFlags |= TextChanged;
         textChanged();
+        noteLinesChanged(at.line, end.line, true);
         emit numberOfLinesChanged(at.line + 1, m_buffer.lineCount() - count);
     }
     const int length = lineLength(position.line);
@@ -897,4 +916,825 @@ void CodeEditCore::typeText(const QString &text)
     // Only a step this call put on the stack may join the one below it.
     if (merge && undoCount() == undoDepth + 1)
         mergeTyping();
+}
+
+// ---------------------------------------------------------------------------
+// Repainting at the close
+
+void CodeEditCore::noteLinesChanged(int first, int last, bool countChanged)
+{
+    if (m_depth <= 0)
+        return;
+    if (last < first)
+        std::swap(first, last);
+    m_changedFirst = m_changedFirst < 0 ? first : std::min(m_changedFirst, first);
+    m_changedLast = std::max(m_changedLast, last);
+    m_lineCountChanged = m_lineCountChanged || countChanged;
+}
+
+// Only the rows of changed lines (every row below them when lines came or
+// went) and the caret's rows: a keystroke repaints one row, not the screen.
+void CodeEditCore::repaintChanged()
+{
+    if (m_transactionFlags & (RepaintAll | SelectionFollowsCaret)) {
+        m_viewport->repaintAll();
+    } else {
+        if (m_changedFirst >= 0) {
+            m_viewport->repaintLines(m_changedFirst, m_lineCountChanged
+                                         ? std::numeric_limits<int>::max()
+                                         : m_changedLast);
+        }
+        if (m_caret != m_caretAtOpen) {
+            m_viewport->restartCaretBlink();
+            m_viewport->repaintLines(m_caretAtOpen.line, m_caretAtOpen.line);
+            m_viewport->repaintLines(m_caret.line, m_caret.line);
+        }
+    }
+    m_changedFirst = m_changedLast = -1;
+    m_lineCountChanged = false;
+}
+
+// ---------------------------------------------------------------------------
+// Caret placement and scrolling
+
+void CodeEditCore::setTopLine(int line)
+{
+    line = std::clamp(line, 0, std::max(m_buffer.lineCount() - 1, 0));
+    if (line == m_viewport->topLine())
+        return;
+    m_viewport->storeTopLine(line);
+    if (m_depth > 0)
+        m_transactionFlags |= TextChanged | RepaintAll;
+    else
+        m_viewport->repaintAll();
+}
+
+void CodeEditCore::followLine(int line, bool far)
+{
+    const SharedEditorState &s = shared();
+    const int top = topLine();
+    const int visible = visibleLines();
+    const int topMargin = s.marginsEnabled ? s.topMargin : 0;
+    if (visible < 1) {
+        setTopLine(line - topMargin);
+        return;
+    }
+    if (s.marginsEnabled) {
+        if (line < top + s.topMargin) {
+            if (far && line < top - 5)
+                scrollMiddle();
+            else
+                setTopLine(line - s.topMargin);
+        } else if (line >= top + visible - s.bottomMargin) {
+            // Every far jump below the view centres it.
+            if (far && line >= top + 5)
+                scrollMiddle();
+            else
+                setTopLine(line - visible + s.bottomMargin + 1);
+        }
+        return;
+    }
+    if (line < top) {
+        if (far && line < top - 5)
+            scrollMiddle();
+        else
+            setTopLine(line);
+    } else if (line >= top + visible) {
+        if (far && line >= top + visible + 5)
+            scrollMiddle();
+        else
+            setTopLine(line - visible + 1);
+    }
+}
+
+bool CodeEditCore::testCaretVisible(CodeEditBufferPosition position, bool centre, bool testOnly)
+{
+    const SharedEditorState &s = shared();
+    const int top = topLine();
+    const int visible = visibleLines();
+    const bool far = centre || (m_depth > 0 && (m_transactionFlags & CentreCaret));
+    if (visible < 1) {
+        if (!testOnly)
+            followLine(position.line, far);
+        return false;
+    }
+    const int first = top + (s.marginsEnabled ? s.topMargin : 0);
+    const int end = top + visible - (s.marginsEnabled ? s.bottomMargin : 0);
+    if (position.line >= first && position.line < end)
+        return false;
+    if (!testOnly)
+        followLine(position.line, far);
+    return true;
+}
+
+void CodeEditCore::ensureCaretVisible(bool centre)
+{
+    testCaretVisible(m_caret, centre, false);
+    Bracket closing(*this, 0, KindMacro, 0);
+}
+
+void CodeEditCore::moveCaretYToVisibleArea()
+{
+    const int top = topLine();
+    const int visible = visibleLines();
+    int target;
+    if (m_caret.line < top)
+        target = top;
+    else if (m_caret.line >= top + visible)
+        target = top + visible - 1;
+    else
+        return;
+    const int display = displayPosition({m_caret.line, m_rememberedColumn}).column;
+    setCaret(characterPosition({target, display}));
+}
+
+void CodeEditCore::limitCursor()
+{
+    Bracket bracket(*this, 0, KindMacro, 0);
+    const int length = lineLength(m_caret.line);
+    if (m_caret.column > length)
+        setCaret({m_caret.line, length});
+}
+
+void CodeEditCore::downLine()
+{
+    recordStep(47);
+    setCaret(m_caret);
+}
+
+void CodeEditCore::scrollWindow(int lines)
+{
+    Bracket bracket(*this, KeepScroll, KindMacro, KeepScroll);
+    setTopLine(topLine() + lines);
+}
+
+void CodeEditCore::scrollTop()
+{
+    setTopLine(m_caret.line);
+}
+
+void CodeEditCore::scrollMiddle()
+{
+    setTopLine(m_caret.line - visibleLines() / 2);
+}
+
+void CodeEditCore::scrollBottom()
+{
+    setTopLine(m_caret.line - visibleLines() + 1);
+}
+
+void CodeEditCore::lineScrollUp()
+{
+    Bracket bracket(*this, 0, KindMacro, 0);
+    scrollUp();
+    moveCaretYToVisibleArea();
+}
+
+void CodeEditCore::lineScrollDown()
+{
+    Bracket bracket(*this, 0, KindMacro, 0);
+    scrollDown();
+    moveCaretYToVisibleArea();
+}
+
+// ---------------------------------------------------------------------------
+// Caret movement and selection
+
+namespace {
+
+bool isWhite(QChar c)
+{
+    return c.isSpace();
+}
+
+// Keyboard macro codes of the movement commands.
+enum MoveCode : int {
+    TopOfWindowCode = 37,
+    TopOfWindowExtendCode = 38,
+    BottomOfWindowCode = 39,
+    BottomOfWindowExtendCode = 40,
+    CharLeftCode = 48,
+    CharLeftExtendCode = 49,
+    CharLeftBlockExtendCode = 50,
+    CharRightCode = 51,
+    CharRightExtendCode = 52,
+    CharRightBlockExtendCode = 53,
+    WordLeftCode = 54,
+    WordLeftExtendCode = 55,
+    WordRightCode = 56,
+    WordRightExtendCode = 57,
+    LineUpCode = 58,
+    LineUpExtendCode = 59,
+    LineUpBlockExtendCode = 60,
+    LineUpChunkCode = 61,
+    LineDownCode = 62,
+    LineDownExtendCode = 63,
+    LineDownBlockExtendCode = 64,
+    LineDownChunkCode = 65,
+    LineStartToggleCode = 66,
+    LineStartToggleExtendCode = 67,
+    LineEndCode = 68,
+    LineEndExtendCode = 69,
+    LineNextEndCode = 72,
+    PageUpCode = 78,
+    PageUpExtendCode = 79,
+    PageDownCode = 80,
+    PageDownExtendCode = 81,
+    DocumentStartCode = 82,
+    DocumentStartExtendCode = 83,
+    DocumentEndExtendCode = 84,
+    DocumentEndCode = 85,
+    SelectAllCode = 86,
+    SelectLineCode = 87,
+    SelectWordCode = 88,
+};
+
+constexpr int chunkLines = 5;
+
+} // namespace
+
+void CodeEditCore::recordStep(int code)
+{
+    if (m_innerCommand == 0)
+        recordKeyboardMacroStep(code);
+}
+
+int CodeEditCore::modeOpenFlags(MoveMode mode)
+{
+    switch (mode) {
+    case Move:
+        return Deselect | DropColumnBlock;
+    case BlockExtend:
+        if (m_selectionMode != BlockSelection) {
+            setSelectionMode(BlockSelection);
+            m_transactionFlags |= RepaintAll;
+        }
+        return SelectionFollowsCaret;
+    case Extend:
+        return SelectionFollowsCaret;
+    }
+    return 0;
+}
+
+int CodeEditCore::modeCloseFlags(MoveMode mode)
+{
+    return mode == Move ? Deselect | DropColumnBlock : SelectionFollowsCaret;
+}
+
+void CodeEditCore::moveTo(MoveMode mode, CodeEditBufferPosition position, int closeFlags)
+{
+    const int open = modeOpenFlags(mode);
+    Bracket bracket(*this, open, KindMacro, modeCloseFlags(mode) | closeFlags);
+    setCaret(position);
+}
+
+int CodeEditCore::firstNonBlank(int line) const
+{
+    const QString &text = lineTextRef(line);
+    int i = 0;
+    while (i < text.size() && isWhite(text.at(i)))
+        ++i;
+    return i;
+}
+
+bool CodeEditCore::insideSelection(CodeEditBufferPosition position) const
+{
+    if (!selecting() || m_selectionMode != StreamSelection)
+        return false;
+    return position >= selectionFirst() && position < selectionLast();
+}
+
+void CodeEditCore::charLeftStep(MoveMode mode, bool wrap)
+{
+    CodeEditBufferPosition target = m_caret;
+    if (target.column > 0) {
+        --target.column;
+    } else if (wrap && target.line > 0) {
+        target = {target.line - 1, lineLength(target.line - 1)};
+    } else {
+        return;
+    }
+    moveTo(mode, target);
+}
+
+void CodeEditCore::charRightStep(MoveMode mode, bool wrap)
+{
+    CodeEditBufferPosition target = m_caret;
+    if (wrap && target.column >= lineLength(target.line)) {
+        // At the end of the last line the caret stays.
+        if (target.line + 1 >= m_buffer.lineCount())
+            return;
+        target = {target.line + 1, 0};
+    } else {
+        ++target.column;
+    }
+    moveTo(mode, target);
+}
+
+void CodeEditCore::charMoves(bool left, bool wrap, int code)
+{
+    const int times = std::max(m_argument, 1);
+    m_argument = 0;
+    for (int i = 0; i < times; ++i) {
+        recordStep(code);
+        if (selecting()) {
+            Bracket bracket(*this, 0, KindMacro, Deselect);
+            setCaret(left ? selectionFirst() : selectionLast());
+            continue;
+        }
+        Bracket bracket(*this, DropColumnBlock, KindMacro, 0);
+        if (left)
+            charLeftStep(Move, wrap);
+        else
+            charRightStep(Move, wrap);
+    }
+}
+
+void CodeEditCore::charLeft() { charMoves(true, true, CharLeftCode); }
+void CodeEditCore::charLeftNoWrap() { charMoves(true, false, CharLeftCode); }
+void CodeEditCore::charRight() { charMoves(false, !m_options.caretBeyondLineEnd, CharRightCode); }
+void CodeEditCore::charRightNoWrap() { charMoves(false, false, CharRightCode); }
+
+void CodeEditCore::charLeftExtend()
+{
+    recordStep(CharLeftExtendCode);
+    charLeftStep(Extend, true);
+}
+
+void CodeEditCore::charRightExtend()
+{
+    recordStep(CharRightExtendCode);
+    charRightStep(Extend, !m_options.caretBeyondLineEnd);
+}
+
+void CodeEditCore::charLeftBlockExtend()
+{
+    if (m_caret.column == 0)
+        return;
+    recordStep(CharLeftBlockExtendCode);
+    charLeftStep(BlockExtend, false);
+}
+
+void CodeEditCore::charRightBlockExtend()
+{
+    recordStep(CharRightBlockExtendCode);
+    charRightStep(BlockExtend, false);
+}
+
+CodeEditBufferPosition CodeEditCore::wordLeftTarget(bool end) const
+{
+    CodeEditBufferPosition start = {m_caret.line,
+                                    std::min(m_caret.column, lineLength(m_caret.line))};
+    if (start.column == 0) {
+        if (start.line == 0)
+            return CodeEditBufferPosition::none();
+        start = {start.line - 1, lineLength(start.line - 1)};
+    }
+    const QString &text = lineTextRef(start.line);
+    int i = start.column;
+    if (!end) {
+        while (i > 0 && isWhite(text.at(i - 1)))
+            --i;
+        if (i > 0 && isIdentifierChar(text.at(i - 1))) {
+            while (i > 0 && isIdentifierChar(text.at(i - 1)))
+                --i;
+        } else {
+            while (i > 0 && !isIdentifierChar(text.at(i - 1)))
+                --i;
+        }
+        return {start.line, i};
+    }
+    if (i == 0)
+        return {start.line, 0};
+    if (isIdentifierChar(text.at(i - 1))) {
+        while (i > 0 && isIdentifierChar(text.at(i - 1)))
+            --i;
+        while (i > 0 && isWhite(text.at(i - 1)))
+            --i;
+    } else if (isWhite(text.at(i - 1))) {
+        while (i > 0 && isWhite(text.at(i - 1)))
+            --i;
+    } else {
+        while (i > 0 && !isWhite(text.at(i - 1)) && !isIdentifierChar(text.at(i - 1)))
+            --i;
+        while (i > 0 && isWhite(text.at(i - 1)))
+            --i;
+    }
+    return {start.line, std::max(i - 1, 0)};
+}
+
+CodeEditBufferPosition CodeEditCore::wordRightTarget() const
+{
+    const int count = m_buffer.lineCount();
+    if (m_caret.line >= count)
+        return CodeEditBufferPosition::none();
+    int line = m_caret.line;
+    int i = m_caret.column;
+    const QString *text = &lineTextRef(line);
+    if (i >= text->size()) {
+        if (line + 1 >= count)
+            return CodeEditBufferPosition::none();
+        ++line;
+        i = 0;
+        text = &lineTextRef(line);
+    } else if (isIdentifierChar(text->at(i))) {
+        while (i < text->size() && isIdentifierChar(text->at(i)))
+            ++i;
+    } else if (isWhite(text->at(i))) {
+        while (i < text->size() && isWhite(text->at(i)))
+            ++i;
+    } else {
+        while (i < text->size() && !isIdentifierChar(text->at(i)))
+            ++i;
+    }
+    while (i < text->size() && isWhite(text->at(i)))
+        ++i;
+    return {line, i};
+}
+
+void CodeEditCore::wordLeft()
+{
+    const CodeEditBufferPosition target = wordLeftTarget(false);
+    if (!target.isValid())
+        return;
+    recordStep(WordLeftCode);
+    moveTo(Move, target);
+}
+
+void CodeEditCore::wordLeftExtend()
+{
+    const CodeEditBufferPosition target = wordLeftTarget(false);
+    if (!target.isValid())
+        return;
+    recordStep(WordLeftExtendCode);
+    moveTo(Extend, target);
+}
+
+void CodeEditCore::wordLeftEnd()
+{
+    const CodeEditBufferPosition target = wordLeftTarget(true);
+    if (!target.isValid())
+        return;
+    recordStep(WordLeftCode);
+    moveTo(Move, target);
+}
+
+void CodeEditCore::wordLeftEndExtend()
+{
+    const CodeEditBufferPosition target = wordLeftTarget(true);
+    if (!target.isValid())
+        return;
+    recordStep(WordLeftCode);
+    moveTo(Extend, target);
+}
+
+void CodeEditCore::wordRight()
+{
+    const CodeEditBufferPosition target = wordRightTarget();
+    if (!target.isValid())
+        return;
+    recordStep(WordRightCode);
+    moveTo(Move, target);
+}
+
+void CodeEditCore::wordRightExtend()
+{
+    const CodeEditBufferPosition target = wordRightTarget();
+    if (!target.isValid())
+        return;
+    recordStep(WordRightExtendCode);
+    moveTo(Extend, target);
+}
+
+int CodeEditCore::aimedColumn(int line) const
+{
+    const int display = displayPosition({m_caret.line, m_rememberedColumn}).column;
+    return characterPosition({line, display}).column;
+}
+
+void CodeEditCore::verticalMove(MoveMode mode, int lines, int code)
+{
+    recordStep(code);
+    const int steps = std::abs(lines);
+    const int step = lines < 0 ? -1 : 1;
+    if (mode != Move) {
+        const int open = modeOpenFlags(mode);
+        Bracket bracket(*this, open, KindMacro, modeCloseFlags(mode));
+        for (int i = 0; i < steps; ++i)
+            setCaret({m_caret.line + step, aimedColumn(m_caret.line + step)});
+        return;
+    }
+    if (selecting()) {
+        Bracket bracket(*this, 0, KindMacro, Deselect);
+        setCaret(step < 0 ? selectionFirst() : selectionLast());
+        for (int i = 0; i < steps; ++i)
+            setCaret({m_caret.line + step, aimedColumn(m_caret.line + step)});
+        return;
+    }
+    Bracket bracket(*this, DropColumnBlock, KindMacro, 0);
+    for (int i = 0; i < steps; ++i)
+        setCaret({m_caret.line + step, aimedColumn(m_caret.line + step)});
+}
+
+void CodeEditCore::lineUp() { verticalMove(Move, -1, LineUpCode); }
+void CodeEditCore::lineUpExtend() { verticalMove(Extend, -1, LineUpExtendCode); }
+void CodeEditCore::lineUpBlockExtend() { verticalMove(BlockExtend, -1, LineUpBlockExtendCode); }
+void CodeEditCore::lineUpChunk() { verticalMove(Move, -chunkLines, LineUpChunkCode); }
+void CodeEditCore::lineDown() { verticalMove(Move, 1, LineDownCode); }
+void CodeEditCore::lineDownExtend() { verticalMove(Extend, 1, LineDownExtendCode); }
+void CodeEditCore::lineDownBlockExtend() { verticalMove(BlockExtend, 1, LineDownBlockExtendCode); }
+void CodeEditCore::lineDownChunk() { verticalMove(Move, chunkLines, LineDownChunkCode); }
+
+void CodeEditCore::pageMove(MoveMode mode, bool down, int code)
+{
+    recordStep(code);
+    const int open = modeOpenFlags(mode);
+    Bracket bracket(*this, open, KindMacro, modeCloseFlags(mode) | RepaintAll);
+    const int page = visibleLines();
+    const int display = displayPosition({m_caret.line, m_rememberedColumn}).column;
+    setTopLine(topLine() + (down ? page : -page));
+    const int target = down ? std::min(m_caret.line + page, m_buffer.lineCount() + page - 2)
+                            : std::max(m_caret.line - page, 0);
+    setCaret(characterPosition({target, display}));
+}
+
+void CodeEditCore::pageUp() { pageMove(Move, false, PageUpCode); }
+void CodeEditCore::pageUpExtend() { pageMove(Extend, false, PageUpExtendCode); }
+void CodeEditCore::pageDown() { pageMove(Move, true, PageDownCode); }
+void CodeEditCore::pageDownExtend() { pageMove(Extend, true, PageDownExtendCode); }
+
+void CodeEditCore::lineStartToggle()
+{
+    recordStep(LineStartToggleCode);
+    const int first = firstNonBlank(m_caret.line);
+    const bool blank = first >= lineLength(m_caret.line);
+    moveTo(Move, {m_caret.line, blank || m_caret.column == first ? 0 : first});
+}
+
+void CodeEditCore::lineStartToggleExtend()
+{
+    recordStep(LineStartToggleExtendCode);
+    const int first = firstNonBlank(m_caret.line);
+    const bool blank = first >= lineLength(m_caret.line);
+    moveTo(Extend, {m_caret.line, blank || m_caret.column == first ? 0 : first});
+}
+
+void CodeEditCore::lineStart()
+{
+    Bracket bracket(*this, 0, KindMacro, Deselect | DropColumnBlock);
+    setCaret({m_caret.line, 0});
+}
+
+void CodeEditCore::lineStartFirstNonSpace()
+{
+    Bracket bracket(*this, 0, KindMacro, Deselect | DropColumnBlock);
+    setCaret({m_caret.line, firstNonBlank(m_caret.line)});
+}
+
+void CodeEditCore::textStart()
+{
+    Bracket bracket(*this, 0, KindMacro, 0);
+    const int first = firstNonBlank(m_caret.line);
+    setCaret({m_caret.line, first >= lineLength(m_caret.line) ? 0 : first});
+}
+
+void CodeEditCore::lineEnd()
+{
+    recordStep(LineEndCode);
+    moveTo(Move, {m_caret.line, lineLength(m_caret.line)});
+}
+
+void CodeEditCore::lineEndExtend()
+{
+    recordStep(LineEndExtendCode);
+    moveTo(Extend, {m_caret.line, lineLength(m_caret.line)});
+}
+
+void CodeEditCore::lineNextEnd()
+{
+    recordStep(LineNextEndCode);
+    Bracket bracket(*this, 0, KindMacro, 0);
+    inner([this] {
+        setCaret({m_caret.line, 0});
+        lineStart();
+        lineDown();
+        if (firstNonBlank(m_caret.line) < lineLength(m_caret.line))
+            lineEnd();
+    });
+}
+
+void CodeEditCore::documentStart()
+{
+    recordStep(DocumentStartCode);
+    moveTo(Move, {0, 0});
+}
+
+void CodeEditCore::documentStartExtend()
+{
+    recordStep(DocumentStartExtendCode);
+    moveTo(Extend, {0, 0});
+}
+
+void CodeEditCore::documentEnd()
+{
+    recordStep(DocumentEndCode);
+    const int last = std::max(m_buffer.lineCount() - 1, 0);
+    moveTo(Move, {last, lineLength(last)});
+}
+
+void CodeEditCore::documentEndExtend()
+{
+    recordStep(DocumentEndExtendCode);
+    const int last = std::max(m_buffer.lineCount() - 1, 0);
+    moveTo(Extend, {last, lineLength(last)});
+}
+
+void CodeEditCore::topOfWindow()
+{
+    recordStep(TopOfWindowCode);
+    const int line = topLine();
+    moveTo(Move, {line, firstNonBlank(line)});
+}
+
+void CodeEditCore::topOfWindowExtend()
+{
+    recordStep(TopOfWindowExtendCode);
+    const int line = topLine();
+    moveTo(Extend, {line, firstNonBlank(line)});
+}
+
+void CodeEditCore::bottomOfWindow()
+{
+    recordStep(BottomOfWindowCode);
+    const int line = topLine() + visibleLines() - 1;
+    moveTo(Move, {line, firstNonBlank(line)});
+}
+
+void CodeEditCore::bottomOfWindowExtend()
+{
+    recordStep(BottomOfWindowExtendCode);
+    const int line = topLine() + visibleLines() - 1;
+    moveTo(Extend, {line, firstNonBlank(line)});
+}
+
+void CodeEditCore::setSelection(CodeEditBufferPosition first, CodeEditBufferPosition second,
+                                bool leaveBlockMode)
+{
+    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    m_anchorStart = first;
+    m_anchorEnd = second;
+    refreshAnchorDisplay();
+    setCaret(std::max(first, second));
+    if (leaveBlockMode)
+        m_selectionMode = StreamSelection;
+    emit selectionChanged();
+}
+
+void CodeEditCore::selectAll()
+{
+    recordStep(SelectAllCode);
+    const int last = std::max(m_buffer.lineCount() - 1, 0);
+    setSelection({0, 0}, {last, lineLength(last)}, true);
+}
+
+void CodeEditCore::selectLine()
+{
+    recordStep(SelectLineCode);
+    setSelection({m_caret.line, 0}, {m_caret.line + 1, 0}, true);
+}
+
+void CodeEditCore::selectWord(bool nearest)
+{
+    if (m_innerCommand == 0 && nearest)
+        recordStep(SelectWordCode);
+    const QString &text = lineTextRef(m_caret.line);
+    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    if (text.trimmed().isEmpty()) {
+        deselect();
+        return;
+    }
+    int i = std::min(m_caret.column, int(text.size()) - 1);
+    if (nearest) {
+        int j = i;
+        while (j < text.size() && isWhite(text.at(j)))
+            ++j;
+        if (j >= text.size()) {
+            j = i;
+            while (j > 0 && isWhite(text.at(j)))
+                --j;
+        }
+        i = j;
+    }
+    int from = i;
+    int to = i + 1;
+    if (isIdentifierChar(text.at(i))) {
+        while (from > 0 && isIdentifierChar(text.at(from - 1)))
+            --from;
+        while (to < text.size() && isIdentifierChar(text.at(to)))
+            ++to;
+    } else if (!nearest) {
+        deselect();
+        return;
+    }
+    setSelection({m_caret.line, from}, {m_caret.line, to}, true);
+}
+
+CodeEditBufferPosition CodeEditCore::matchingBrace(CodeEditBufferPosition position) const
+{
+    const CodeEditParser *parser = m_buffer.parser();
+    int depth = 0;
+    for (int line = position.line; line < m_buffer.lineCount(); ++line) {
+        const QString &text = lineTextRef(line);
+        for (int i = line == position.line ? position.column : 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char('{') && c != QLatin1Char('}'))
+                continue;
+            if (parser && !parser->isCode(text, i))
+                continue;
+            depth += c == QLatin1Char('{') ? 1 : -1;
+            if (depth == 0)
+                return {line, i + 1};
+        }
+    }
+    return CodeEditBufferPosition::none();
+}
+
+// One backward scan over the text for the enclosing opening brace, then one
+// placement of the caret: stepping the caret a character at a time would
+// repaint and scroll at every step.
+void CodeEditCore::selectBlock()
+{
+    Bracket bracket(*this, 0, KindMacro, RepaintAll);
+    const bool had = selecting();
+    const CodeEditBufferPosition oldStart = had ? m_anchorStart : CodeEditBufferPosition(0, 0);
+    const CodeEditBufferPosition oldEnd = had ? m_anchorEnd : CodeEditBufferPosition(0, 0);
+    CodeEditBufferPosition from = had ? selectionFirst() : m_caret;
+    from.line = std::min(from.line, std::max(m_buffer.lineCount() - 1, 0));
+    from.column = std::min(from.column, lineLength(from.line));
+    int nesting = 0;
+    CodeEditBufferPosition open = CodeEditBufferPosition::none();
+    for (int line = from.line; line >= 0 && !open.isValid(); --line) {
+        const QString &text = lineTextRef(line);
+        for (int i = (line == from.line ? from.column : int(text.size())) - 1; i >= 0; --i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('}')) {
+                ++nesting;
+            } else if (c == QLatin1Char('{') && --nesting < 0) {
+                open = {line, i};
+                break;
+            }
+        }
+    }
+    const CodeEditBufferPosition close =
+        open.isValid() ? matchingBrace(open) : CodeEditBufferPosition::none();
+    m_selectionMode = StreamSelection;
+    if (close.isValid())
+        setSelection(open, close, true);
+    else
+        setSelection(oldStart, oldEnd, true);
+}
+
+void CodeEditCore::swapAnchors()
+{
+    if (!selecting())
+        return;
+    Bracket bracket(*this, SelectionFollowsCaret, KindMacro, SelectionFollowsCaret);
+    const CodeEditBufferPosition oldStart = m_anchorStart;
+    m_anchorStart = m_caret;
+    m_anchorStartDisplay = displayPosition(m_caret);
+    setCaret(oldStart);
+}
+
+QString CodeEditCore::wordAtCaret() const
+{
+    const QString &text = lineTextRef(m_caret.line);
+    const int column = m_caret.column;
+    if (column >= text.size())
+        return QString();
+    const QChar c = text.at(column);
+    if (isIdentifierChar(c)) {
+        int from = column;
+        while (from > 0 && isIdentifierChar(text.at(from - 1)))
+            --from;
+        int to = column;
+        while (to < text.size() && isIdentifierChar(text.at(to)))
+            ++to;
+        return text.mid(from, to - from);
+    }
+    return isWhite(c) ? QString() : QString(c);
+}
+
+QString CodeEditCore::getCaretWordOrSelection(bool *isWord) const
+{
+    if (selecting() && m_anchorStart.line == m_anchorEnd.line) {
+        const QString text = m_buffer.text(selectionFirst(), selectionLast());
+        if (!text.isEmpty()) {
+            if (isWord)
+                *isWord = false;
+            return text;
+        }
+    }
+    if (isWord)
+        *isWord = true;
+    return wordAtCaret();
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include <memory>
 #include <vector>
@@ -81,9 +82,112 @@ public:
 
     // Caret and selection.
     CodeEditBufferPosition caret() const { return m_caret; }
-    // Keeps the caret inside the buffer (and its line, unless it may stand
-    // beyond the end or unclamped is set).
+    // The one way the caret moves: clamps it to the buffer and its line
+    // (unless it may stand beyond the end, or unclamped is set), keeps the
+    // remembered column, repaints its rows and brings its line into view.
     void setCaret(CodeEditBufferPosition position, bool unclamped = false);
+    void setCaretColumn(int column, bool unclamped = false)
+    {
+        setCaret({m_caret.line, column}, unclamped);
+    }
+    // The column the last placement asked for, before it was limited to the
+    // line; vertical moves aim for it.
+    int rememberedColumn() const { return m_rememberedColumn; }
+
+    // The view. setTopLine clamps to the lines and repaints once.
+    int topLine() const { return m_viewport->topLine(); }
+    void setTopLine(int line);
+    int visibleLines() const { return m_viewport->visibleLines(); }
+    static bool marginsEnabled();
+    static int topMargin();
+    static int bottomMargin();
+    static int leftMargin();
+    static int rightMargin();
+    // Scrolls line into view by the follow rule; true when it was outside.
+    // With testOnly nothing moves.
+    bool testCaretVisible(CodeEditBufferPosition position, bool centre = false,
+                          bool testOnly = false);
+    void ensureCaretVisible(bool centre = false);
+    void moveCaretYToVisibleArea();
+    void limitCursor();
+    void downLine();
+    void scrollWindow(int lines);
+    void scrollUp() { scrollWindow(1); }
+    void scrollDown() { scrollWindow(-1); }
+    void scrollTop();
+    void scrollMiddle();
+    void scrollBottom();
+    void lineScrollUp();
+    void lineScrollDown();
+
+    // The repeat count that the character moves consume; 0 for none.
+    int argument() const { return m_argument; }
+    void setArgument(int count) { m_argument = std::max(count, 0); }
+
+    // Caret movement and selection commands.
+    void charLeft();
+    void charLeftExtend();
+    void charLeftBlockExtend();
+    void charLeftNoWrap();
+    void charRight();
+    void charRightExtend();
+    void charRightBlockExtend();
+    void charRightNoWrap();
+    void wordLeft();
+    void wordLeftExtend();
+    void wordLeftEnd();
+    void wordLeftEndExtend();
+    void wordRight();
+    void wordRightExtend();
+    void wordRightEnd() { wordRight(); }
+    void wordRightEndExtend() { wordRightExtend(); }
+    void lineUp();
+    void lineUpExtend();
+    void lineUpBlockExtend();
+    void lineUpChunk();
+    void lineDown();
+    void lineDownExtend();
+    void lineDownBlockExtend();
+    void lineDownChunk();
+    void lineStartToggle();
+    void lineStartToggleExtend();
+    void lineStart();
+    void lineStartFirstNonSpace();
+    void textStart();
+    void lineEnd();
+    void lineEndExtend();
+    void lineNextEnd();
+    void pageUp();
+    void pageUpExtend();
+    void pageDown();
+    void pageDownExtend();
+    void documentStart();
+    void documentStartExtend();
+    void documentEnd();
+    void documentEndExtend();
+    void topOfWindow();
+    void topOfWindowExtend();
+    void bottomOfWindow();
+    void bottomOfWindowExtend();
+    void selectAll();
+    void selectLine();
+    void selectWord(bool nearest = true);
+    void selectBlock();
+    void swapAnchors();
+    // Anchor A at first, B at second, the caret at the later of the two.
+    void setSelection(CodeEditBufferPosition first, CodeEditBufferPosition second,
+                      bool leaveBlockMode);
+    QString wordAtCaret() const;
+    // A one-line selection's text, else the word at the caret (isWord true).
+    QString getCaretWordOrSelection(bool *isWord = nullptr) const;
+    // Where the brace at position (a '{') closes, just after its '}'; none
+    // when it does not. Braces outside code (by the parser) do not count.
+    CodeEditBufferPosition matchingBrace(CodeEditBufferPosition position) const;
+    static bool isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+    // The column of the first character that is not white space.
+    int firstNonBlank(int line) const;
+    // Whether the position lies inside a stream selection (start in, end out).
+    bool insideSelection(CodeEditBufferPosition position) const;
     CodeEditBufferPosition anchorStart() const { return m_anchorStart; }
     CodeEditBufferPosition anchorEnd() const { return m_anchorEnd; }
     void setAnchors(CodeEditBufferPosition start, CodeEditBufferPosition end);
@@ -92,6 +196,11 @@ public:
     void setSelectionMode(int mode);
     void deselect();
     bool selecting() const;
+    CodeEditBufferPosition anchorStartDisplay() const { return m_anchorStartDisplay; }
+    CodeEditBufferPosition anchorEndDisplay() const { return m_anchorEndDisplay; }
+    // The earlier and the later anchor.
+    CodeEditBufferPosition selectionFirst() const { return std::min(m_anchorStart, m_anchorEnd); }
+    CodeEditBufferPosition selectionLast() const { return std::max(m_anchorStart, m_anchorEnd); }
     bool multiLineBlockSelection() const;
     void deleteSelection();
 
@@ -169,13 +278,40 @@ protected:
 
 private:
     class Bracket;
+    // Runs a command called by another: it records no keyboard macro step.
+    template<typename F> void inner(F f)
+    {
+        ++m_innerCommand;
+        f();
+        --m_innerCommand;
+    }
+    void recordStep(int code);
+    enum MoveMode { Move, Extend, BlockExtend };
+    // Opens the movement mode's bracket, places the caret and closes it.
+    void moveTo(MoveMode mode, CodeEditBufferPosition position, int closeFlags = 0);
+    int modeOpenFlags(MoveMode mode);
+    static int modeCloseFlags(MoveMode mode);
+    void charLeftStep(MoveMode mode, bool wrap);
+    void charRightStep(MoveMode mode, bool wrap);
+    void charMoves(bool left, bool wrap, int code);
+    // The character column on line that aims for the remembered display column.
+    int aimedColumn(int line) const;
+    void verticalMove(MoveMode mode, int lines, int code);
+    void pageMove(MoveMode mode, bool down, int code);
+    CodeEditBufferPosition wordLeftTarget(bool end) const;
+    CodeEditBufferPosition wordRightTarget() const;
+    void followLine(int line, bool far);
+    void noteLinesChanged(int first, int last, bool countChanged);
+public:
     int lineLength(int line) const;
     // Valid until the next change of the buffer.
     const QString &lineTextRef(int line) const;
+private:
     void record(std::unique_ptr<CodeEditAction> action);
     void textChanged();
     CodeEditBufferPosition padded(CodeEditBufferPosition position);
     void keepCaretInView();
+    void repaintChanged();
     void refreshAnchorDisplay();
     void dropColumnBlock();
     bool replayStep(bool backwards);
@@ -226,6 +362,13 @@ private:
     // Undo and redo replay actions through the primitives; nothing they do
     // is recorded.
     bool m_replaying = false;
+    int m_argument = 0;
+    int m_innerCommand = 0;
+    // The lines whose text changed in the open transaction (-1 for none), and
+    // whether lines came or went, so the close repaints only those rows.
+    int m_changedFirst = -1;
+    int m_changedLast = -1;
+    bool m_lineCountChanged = false;
 
     QTimer m_skippedRangesTimer;
 };

@@ -9,11 +9,13 @@ class CodeEditViewport
 public:
     virtual ~CodeEditViewport() = default;
 
+    // The store functions only keep the number (and move a scroll bar);
+    // CodeEditCore::setTopLine clamps and repaints.
     virtual int topLine() const = 0;
-    virtual void setTopLine(int line) = 0;
+    virtual void storeTopLine(int line) = 0;
     // The first visible display column.
     virtual int leftColumn() const = 0;
-    virtual void setLeftColumn(int column) = 0;
+    virtual void storeLeftColumn(int column) = 0;
     // Whole lines and display columns that fit; 0 while unknown.
     virtual int visibleLines() const = 0;
     virtual int visibleColumns() const = 0;
@@ -27,9 +29,9 @@ class CodeEditPlainViewport : public CodeEditViewport
 {
 public:
     int topLine() const override { return m_topLine; }
-    void setTopLine(int line) override { m_topLine = line; }
+    void storeTopLine(int line) override { m_topLine = line; }
     int leftColumn() const override { return m_leftColumn; }
-    void setLeftColumn(int column) override { m_leftColumn = column; }
+    void storeLeftColumn(int column) override { m_leftColumn = column; }
     int visibleLines() const override { return m_visibleLines; }
     int visibleColumns() const override { return m_visibleColumns; }
     void setVisible(int lines, int columns)

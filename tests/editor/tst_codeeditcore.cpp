@@ -664,3 +664,247 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CoreUndoScript, ::testing::Values(1u, 2u, 3u, 4u
                          [](const auto &info) { return "seed" + std::to_string(info.param); });
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Caret placement, scrolling and movement
+
+namespace {
+
+class CaretTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core.setViewport(&view);
+        view.setVisible(7, 80);
+        CodeEditCore::setMarginsEnabled(false);
+    }
+    void TearDown() override
+    {
+        core.setViewport(nullptr);
+        keyboardMacroState = KeyboardMacroIdle;
+        keyboardMacroSteps.clear();
+    }
+    void lines(int count)
+    {
+        QStringList l;
+        for (int i = 0; i < count; ++i)
+            l << QStringLiteral("line %1").arg(i);
+        fill(core, l);
+    }
+    CodeEditPlainViewport view;
+    CodeEditCore core;
+};
+
+TEST_F(CaretTest, RemembersTheAskedColumnAcrossAShortLine)
+{
+    fill(core, {QStringLiteral("0123456789"), QString(100, QLatin1Char('x'))});
+    core.setCaret({0, 80});
+    EXPECT_EQ(core.caret(), Pos(0, 10));
+    EXPECT_EQ(core.rememberedColumn(), 80);
+    core.lineDown();
+    EXPECT_EQ(core.caret(), Pos(1, 80));
+}
+
+TEST_F(CaretTest, ScrollMiddlePutsTheCaretLineHalfAViewBelowTheTop)
+{
+    lines(100);
+    core.setCaret({50, 0});
+    core.scrollMiddle();
+    EXPECT_EQ(core.caret().line - core.topLine(), 3);
+}
+
+struct FarJumpCase
+{
+    const char *name;
+    int linesAbove;
+    int expectedTop;
+};
+
+class FarJump : public CaretTest, public ::testing::WithParamInterface<FarJumpCase>
+{
+};
+
+TEST_P(FarJump, AboveTheViewWithoutMargins)
+{
+    lines(200);
+    core.setTopLine(100);
+    const int target = 100 - GetParam().linesAbove;
+    core.beginTransaction(CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
+    core.setCaret({target, 0});
+    core.endTransaction();
+    EXPECT_EQ(core.topLine(), GetParam().expectedTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caret, FarJump,
+                         ::testing::Values(FarJumpCase{"ThreeAboveGoesToTheTop", 3, 97},
+                                           FarJumpCase{"SixAboveIsCentred", 6, 94 - 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CaretTest, NearJumpBelowScrollsJustEnough)
+{
+    lines(200);
+    core.setCaret({9, 0});
+    EXPECT_EQ(core.topLine(), 3);
+    core.scrollWindow(-3);
+    EXPECT_EQ(core.topLine(), 0);
+    EXPECT_EQ(core.caret(), Pos(9, 0)); // scrolling leaves the caret alone
+}
+
+TEST_F(CaretTest, WordMovesOverIdentifiersAndPunctuation)
+{
+    fill(core, {QStringLiteral("a = b->c;")});
+    core.setCaret({0, 8});
+    QList<int> columns;
+    for (int i = 0; i < 4; ++i) {
+        core.wordLeft();
+        columns << core.caret().column;
+    }
+    EXPECT_EQ(columns, (QList<int> {7, 5, 4, 1}));
+    core.setCaret({0, 8});
+    core.wordLeftEnd();
+    EXPECT_EQ(core.caret().column, 6);
+    core.setCaret({0, 0});
+    core.wordLeft(); // at the document's start nothing happens
+    EXPECT_EQ(core.caret(), Pos(0, 0));
+}
+
+TEST_F(CaretTest, WordRightAtTheLineEndGoesToTheNextLinesText)
+{
+    fill(core, {QStringLiteral("ab"), QStringLiteral("   cd")});
+    core.setCaret({0, 2});
+    core.wordRight();
+    EXPECT_EQ(core.caret(), Pos(1, 3));
+}
+
+TEST_F(CaretTest, LineDownAimsAtTheDisplayColumnPastATab)
+{
+    core.setTabSize(8);
+    fill(core, {QStringLiteral("abcdefgh"), QStringLiteral("\tx")});
+    core.setCaret({0, 5});
+    core.lineDown();
+    EXPECT_EQ(core.caret(), Pos(1, 1));
+}
+
+TEST_F(CaretTest, CharLeftTakesTheRepeatCountAndRecordsEachStep)
+{
+    fill(core, {QStringLiteral("abcdef")});
+    core.setCaret({0, 5});
+    keyboardMacroState = KeyboardMacroRecording;
+    core.setArgument(3);
+    core.charLeft();
+    EXPECT_EQ(core.caret(), Pos(0, 2));
+    EXPECT_EQ(core.argument(), 0);
+    EXPECT_EQ(keyboardMacroSteps.size(), 3);
+}
+
+TEST_F(CaretTest, CharRightWrapsExceptAtTheEndOfTheText)
+{
+    fill(core, {QStringLiteral("ab"), QStringLiteral("c")});
+    core.setCaret({0, 2});
+    core.charRight();
+    EXPECT_EQ(core.caret(), Pos(1, 0));
+    core.charRight();
+    core.charRight();
+    EXPECT_EQ(core.caret(), Pos(1, 1));
+}
+
+TEST_F(CaretTest, RecordingStoresTypingAndCommandsInOrder)
+{
+    fill(core, {QStringLiteral("xyz"), QStringLiteral("uvw")});
+    keyboardMacroState = KeyboardMacroRecording;
+    core.typeText(QStringLiteral("a"));
+    core.charLeft();
+    core.lineDown();
+    ASSERT_EQ(keyboardMacroSteps.size(), 3);
+    EXPECT_EQ(keyboardMacroSteps.at(0).code, 132);
+    EXPECT_EQ(keyboardMacroSteps.at(0).text, QStringLiteral("a"));
+    EXPECT_EQ(keyboardMacroSteps.at(1).code, 48);
+    EXPECT_EQ(keyboardMacroSteps.at(2).code, 62);
+}
+
+TEST_F(CaretTest, LineNextEndRecordsOnlyItself)
+{
+    fill(core, {QStringLiteral("one"), QStringLiteral("two")});
+    keyboardMacroState = KeyboardMacroRecording;
+    core.lineNextEnd();
+    ASSERT_EQ(keyboardMacroSteps.size(), 1);
+    EXPECT_EQ(keyboardMacroSteps.at(0).code, 72);
+    EXPECT_EQ(core.caret(), Pos(1, 3));
+}
+
+TEST_F(CaretTest, SelectBlockTakesTheInnerBracesThenTheOuter)
+{
+    fill(core, {QStringLiteral("f() {"), QStringLiteral("  if (x) {"), QStringLiteral("    y;"),
+                QStringLiteral("  }"), QStringLiteral("}")});
+    core.setCaret({2, 4});
+    core.selectBlock();
+    EXPECT_EQ(core.anchorStart(), Pos(1, 10 - 1));
+    EXPECT_EQ(core.anchorEnd(), Pos(3, 3));
+    EXPECT_EQ(core.caret(), Pos(3, 3));
+    core.selectBlock();
+    EXPECT_EQ(core.anchorStart(), Pos(0, 4));
+    EXPECT_EQ(core.anchorEnd(), Pos(4, 1));
+    core.selectBlock(); // no further block: the selection stays
+    EXPECT_EQ(core.anchorStart(), Pos(0, 4));
+    EXPECT_EQ(core.anchorEnd(), Pos(4, 1));
+}
+
+struct SelectWordCase
+{
+    const char *name;
+    int column;
+    const char *selected;
+};
+
+class SelectWord : public CaretTest, public ::testing::WithParamInterface<SelectWordCase>
+{
+};
+
+TEST_P(SelectWord, SelectsTheRunOrTheCharacter)
+{
+    fill(core, {QStringLiteral("foo_bar1(x)")});
+    core.setCaret({0, GetParam().column});
+    core.selectWord();
+    EXPECT_EQ(core.buffer().text(core.selectionFirst(), core.selectionLast()),
+              QString::fromLatin1(GetParam().selected));
+    EXPECT_EQ(core.caret(), core.selectionLast());
+}
+
+INSTANTIATE_TEST_SUITE_P(Caret, SelectWord,
+                         ::testing::Values(SelectWordCase{"OnTheUnderscore", 3, "foo_bar1"},
+                                           SelectWordCase{"OnTheParenthesis", 8, "("}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CaretTest, PageDownStopsOnTheLastLine)
+{
+    lines(10);
+    core.setCaret({5, 2});
+    core.pageDown();
+    EXPECT_EQ(core.caret().line, 9);
+}
+
+TEST_F(CaretTest, LineStartToggleSwitchesBetweenTextAndColumnZero)
+{
+    fill(core, {QStringLiteral("    text")});
+    core.setCaret({0, 6});
+    core.lineStartToggle();
+    EXPECT_EQ(core.caret().column, 4);
+    core.lineStartToggle();
+    EXPECT_EQ(core.caret().column, 0);
+}
+
+TEST_F(CaretTest, ExtendingSelectsFromTheFormerCaret)
+{
+    fill(core, {QStringLiteral("hello world")});
+    core.setCaret({0, 0});
+    core.wordRightExtend();
+    EXPECT_EQ(core.anchorStart(), Pos(0, 0));
+    EXPECT_EQ(core.anchorEnd(), Pos(0, 6));
+    EXPECT_EQ(core.getCaretWordOrSelection(), QStringLiteral("hello "));
+    core.charRight(); // a move drops the selection at its end
+    EXPECT_FALSE(core.selecting());
+    EXPECT_EQ(core.caret(), Pos(0, 6));
+}
+
+} // namespace

@@ -27,49 +27,24 @@ class LineListEdit : public CodeEdit
 {
     Q_OBJECT
 public:
-    explicit LineListEdit(QStringList lines) : m_lines(std::move(lines)) { }
+    explicit LineListEdit(QStringList lines) : m_lines(std::move(lines))
+    {
+        setText(m_lines.join(QLatin1Char('\n')));
+    }
 
+    // Sets the anchors only: the caret stays where the test put it.
     void select(CodeEditBufferPosition start, CodeEditBufferPosition end, bool block = false)
     {
-        setSelection(start, end);
-        setBlockMode(block);
+        core().setAnchors(start, end);
+        core().setSelectionMode(block ? CodeEditCore::BlockSelection : CodeEditCore::StreamSelection);
     }
-    void setCaret(CodeEditBufferPosition caret) { m_caret = caret; }
-    void setEditable(bool editable) { m_editable = editable; }
-
-    QString getCaretWordOrSelection() override
-    {
-        if (hasSelection() && selectionStart().line == selectionEnd().line) {
-            const int from = std::min(selectionStart().column, selectionEnd().column);
-            const int to = std::max(selectionStart().column, selectionEnd().column);
-            return m_lines.value(selectionStart().line).mid(from, to - from);
-        }
-        const QString line = m_lines.value(m_caret.line);
-        static const QRegularExpression word(QStringLiteral("\\w+"));
-        for (auto it = word.globalMatch(line); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.capturedStart() <= m_caret.column && m.capturedEnd() >= m_caret.column)
-                return m.captured();
-        }
-        return QString();
-    }
+    void setEditable(bool editable) { setReadOnlyMode(editable ? 0 : 2, true); }
 
     // Every command records the texts and options it read back.
     QStringList commands;
     QStringList findTexts;
     QStringList replaceTexts;
     int marked = 0;
-
-    Path fileName() const override { return Path(); }
-    void setReadOnlyMode(ModState, bool) override { }
-    bool load(const Path &) override { return false; }
-    bool modified() override { return false; }
-    bool readOnly() override { return !m_editable; }
-    void resetModified() override { }
-    bool save() override { return false; }
-    bool close(bool) override { return true; }
-    void setCaption(const QString &) override { }
-    bool isCommandEnabled(int) override { return false; }
 
 public slots:
     void findNext() override { record(QStringLiteral("findNext")); }
@@ -97,8 +72,6 @@ private:
     }
 
     QStringList m_lines;
-    CodeEditBufferPosition m_caret {0, 0};
-    bool m_editable = true;
 };
 
 QStringList sampleLines()

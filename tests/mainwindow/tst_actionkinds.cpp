@@ -1,5 +1,5 @@
 #include "layoutwidgets.h"
-#include "testcodeedit.h"
+#include "editor/codeedit.h"
 #include "testhostwindow.h"
 
 #include "gui/qt3/q3popupmenu.h"
@@ -280,7 +280,7 @@ TEST(ProxyAction, ReachesTheCurrentWindowOfTheGroupHoldingTheFocus)
 TEST(ZorvanWindow, CurrentCodeEditorOfTheFocusedOrLastActiveGroup)
 {
     LayoutHost window;
-    auto *code = new TestCodeEdit(&window);
+    auto *code = new CodeEdit(&window);
     code->setFocusPolicy(Qt::NoFocus); // never focused: only its group knows it
     window.edit->addWidget(code, WindowGroup::Current);
     auto *outside = new QLineEdit(&window);
@@ -299,7 +299,7 @@ TEST(ZorvanWindow, TracksFocusAndTheCurrentCodeEditor)
     TestHostWindow window;
     auto *central = new QWidget(&window);
     window.setCentralWidget(central);
-    auto *codeEdit = new TestCodeEdit(central);
+    auto *codeEdit = new CodeEdit(central);
     auto *inside = new QLineEdit(codeEdit);
     auto *other = new QLineEdit(central);
     activate(&window);

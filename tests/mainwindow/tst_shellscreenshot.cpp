@@ -1,7 +1,7 @@
 // Renders the main window's menu bar, tool bars, ribbon and windows window
 // offscreen into build/artifacts so that their look can be checked by eye.
 #include "layoutwidgets.h"
-#include "testcodeedit.h"
+#include "editor/codeedit.h"
 
 #include "common/testsupport.h"
 #include "gui/lists/zorvanlistview.h"
@@ -35,13 +35,13 @@ QStringList buttonTexts(const QWidget *strip)
 }
 
 // A code editor of a good size, as the groups and the windows window show it.
-class StandInEditor : public TestCodeEdit
+class StandInEditor : public CodeEdit
 {
     Q_OBJECT
 public:
-    StandInEditor(const QString &path, QWidget *parent)
-        : TestCodeEdit(parent, path)
+    StandInEditor(const QString &path, QWidget *parent) : CodeEdit(parent)
     {
+        setFileName(path);
     }
     int numberOfLines() override { return 1200; }
     int sizeOnDisk() override { return 34000; }

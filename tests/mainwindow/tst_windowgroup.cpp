@@ -1,5 +1,5 @@
 #include "layoutwidgets.h"
-#include "testcodeedit.h"
+#include "editor/codeedit.h"
 #include "testhostwindow.h"
 
 #include "gui/widgetstrip.h"
@@ -316,7 +316,7 @@ TEST_P(ContextStrip, FollowsTheCurrentWindow)
         QStringLiteral("Environment/Editor Toolbar"), PropertyClass::Boolean,
         QString::fromLatin1(row.toolbarOption));
     window.setDebugState(row.debugState);
-    QWidget *current = row.codeEditor ? static_cast<QWidget *>(new TestCodeEdit(&window))
+    QWidget *current = row.codeEditor ? static_cast<QWidget *>(new CodeEdit(&window))
                                       : window.dock(QStringLiteral("Tool"));
     window.show();
 

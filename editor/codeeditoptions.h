@@ -1,0 +1,92 @@
+// The code editor's copy of the environment options it reads, with the
+// values an editor has before any options are applied, and the conversions
+// of the option texts (caret styles, click actions, column guides).
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct CodeEditOptions
+{
+    // Caret style bits: shape in bits 0-1, blinking in bit 2.
+    enum CaretShape : int { UnderlineCaret = 0, BlockCaret = 1, VerticalCaret = 2 };
+    static constexpr int caretShapeMask = 0x3;
+    static constexpr int caretBlinking = 0x4;
+
+    int insertCaretStyle = 6;
+    int overwriteCaretStyle = 5;
+    // Empty: the default font at 10 points.
+    QString editorFont;
+    QString editorFontPitch;
+    int antialiasFontSize = 0;
+    int lineNumbering = 0;
+    bool showMargin = false;
+    bool showDiagnosticIcons = false;
+    bool highlightCaretLine = false;
+    bool highlightSelectedText = false;
+    bool showWhitespace = false;
+    int delimiterHighlighting = 2;
+    bool delimiterHighlightOffScreen = true;
+    bool shadeSkippedRanges = false;
+    int skippedRangeOpacity = 0;
+    bool showHorizontalScrollBar = true;
+    bool showVerticalScrollBar = true;
+    int horizontalScrollWidth = 0;
+    bool scrollMarginsEnabled = false;
+    int topScrollMargin = 0;
+    int bottomScrollMargin = 0;
+    int leftScrollMargin = 0;
+    int rightScrollMargin = 0;
+    bool caretBeyondLineEnd = false;
+    bool editReadOnlyFiles = false;
+    int typingUndoGrouping = 1;
+    int cutWithoutSelection = 0;
+    int copyWithoutSelection = 0;
+    bool indentPreprocessorLines = true;
+    int defaultLineEnding = 0;
+    bool hidePointerWhileTyping = false;
+    bool textPointer = true;
+    bool textDragAndDrop = false;
+    bool copyOnMouseSelection = false;
+    bool showActionStrip = false;
+    bool ctrlWheelTextSize = false;
+    QString middleClickAction;
+    QString shiftMiddleClickAction;
+    QString shiftRightClickAction;
+    QString ctrlLeftClickAction;
+    QString ctrlMiddleClickAction;
+    QString ctrlRightClickAction;
+    QString altLeftClickAction;
+    QString altMiddleClickAction;
+    QString altRightClickAction;
+    bool suggestWhileTyping = false;
+    QString suggestionAcceptKey;
+    bool surroundSelectionOnDelimiter = false;
+    bool slashTogglesComment = false;
+    QString defaultBookmarkColor;
+    // The scheme text; empty gives the default scheme.
+    QStringList editorColorScheme;
+
+    // "Vertical" gives 2, else "Block" 1, else 0; "Blinking" adds 4.
+    static int parseCaretStyle(const QString &text);
+    // Column guides: numbers split at ',', ';' and ':', empty parts dropped,
+    // a part that is no number read as 0.
+    static QList<int> parseColumnGuides(const QString &text);
+};
+
+// A language's record of settings: what the editor copies when a file of
+// that language is shown.
+struct CodeEditLanguageSettings
+{
+    int tabSize = 2;
+    int indentSize = 2;
+    int useTabs = 0;
+    int autoIndent = 0;
+    bool indentOpeningBrace = false;
+    bool indentClosingBrace = false;
+    int lookBackLines = 0;
+    QStringList strings;
+    QString columnGuides;
+};
