@@ -230,6 +230,11 @@ CodeEdit *CodeEdit::currentCodeEdit()
     return shared().current;
 }
 
+void CodeEdit::setCurrentCodeEdit(CodeEdit *editor)
+{
+    shared().current = editor;
+}
+
 const QList<CodeEdit *> &CodeEdit::openEditors()
 {
     return shared().editors;
@@ -256,7 +261,7 @@ void CodeEdit::settingChanged(const QString &)
     if (focused)
         caretOn();
     layoutScrollBars();
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::applyOptions(const CodeEditOptions &options)
@@ -281,7 +286,7 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
     }
     m_iconWidth = options.showMargin ? iconColumnWidth : 0;
     if (marginChanged)
-        update();
+        update(viewRect());
     if (highlightChanged && selecting())
         updateOccurrencePattern();
     m_skippedAlpha = options.shadeSkippedRanges ? options.skippedRangeOpacity * 255 / 100 : 255;
@@ -292,7 +297,7 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
     CodeEditCore::setBottomMargin(options.bottomScrollMargin);
     if (m_lineNumbering != addressNumbering && m_lineNumbering != options.lineNumbering) {
         m_lineNumbering = options.lineNumbering;
-        update();
+        update(viewRect());
     }
     shared().textDragAndDrop = options.textDragAndDrop;
     shared().cutWithoutSelection = options.cutWithoutSelection;
@@ -325,7 +330,7 @@ void CodeEdit::setFileName(const QString &path, bool named)
     setWindowTitle(QFileInfo(path).fileName());
     m_core.buffer().setParser(CodeEditParser::parserForFile(path));
     m_core.buffer().setNeedsSweep(true);
-    update();
+    update(viewRect());
     applyLanguageSettings();
 }
 
@@ -333,13 +338,13 @@ void CodeEdit::setSyntaxHighlight(int index)
 {
     m_core.buffer().setParser(CodeEditParser::parserByIndex(index));
     m_core.buffer().setNeedsSweep(true);
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::setTabSize(int size)
 {
     m_core.setTabSize(size);
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::increaseTabSize()
@@ -358,7 +363,7 @@ void CodeEdit::viewWhitespace()
 {
     m_options.showWhitespace = !m_options.showWhitespace;
     shared().environment.showWhitespace = m_options.showWhitespace;
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::linesChanged()
@@ -396,7 +401,7 @@ void CodeEdit::setText(const QString &text)
     m_core.setCaret({0, 0});
     updateVerticalRange();
     updateHorizontalRange();
-    update();
+    update(viewRect());
 }
 
 char *CodeEdit::toAsciiBuffer(int *length) const
@@ -421,6 +426,26 @@ char *CodeEdit::toAsciiBuffer(int *length) const
     if (length)
         *length = int(total);
     return out;
+}
+
+QString CodeEdit::lineText(int line) const
+{
+    const CodeEditLine *record = m_core.buffer().lineAt(line);
+    return record ? record->text() : QString();
+}
+
+void CodeEdit::setBookmark(int line, int fill)
+{
+    CodeEditLine *record = line >= 0 ? m_core.buffer().getLine(line) : nullptr;
+    if (!record)
+        return;
+    int flags = record->flags() & ~(CodeEditLine::Bookmark | CodeEditLine::BookmarkColourMask);
+    if (fill != 0) {
+        flags |= CodeEditLine::Bookmark
+            | ((fill << CodeEditLine::BookmarkColourShift) & CodeEditLine::BookmarkColourMask);
+    }
+    record->setFlags(flags);
+    updateLine(line);
 }
 
 void CodeEdit::setReadOnlyMode(ModState mode, bool force)
@@ -540,14 +565,14 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
         m_core.setSelectionMode(CodeEditCore::StreamSelection);
         updateOccurrencePattern();
-        update();
+        update(viewRect());
     }
     if (const char *slot = keyMap().value(combination)) {
         m_core.setArgument(0);
         invokeSlot(this, slot);
         event->accept();
         if (selecting())
-            update();
+            update(viewRect());
         return;
     }
     const bool ctrl = mods & Qt::ControlModifier;
@@ -575,7 +600,7 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
     typeText(ctrlShiftSpace ? QString(QChar(middleDot)) : text);
     event->accept();
     if (selecting())
-        update();
+        update(viewRect());
 }
 
 void CodeEdit::keyReleaseEvent(QKeyEvent *event)
@@ -634,7 +659,7 @@ void CodeEdit::focusInEvent(QFocusEvent *event)
     QWidget::focusInEvent(event);
     shared().current = this;
     caretOn();
-    update();
+    update(viewRect());
     emit editorFocused();
 }
 
@@ -650,7 +675,7 @@ void CodeEdit::focusOutEvent(QFocusEvent *event)
     caretOff();
     closePopups();
     focusLost();
-    update();
+    update(viewRect());
     if (shared().current == this)
         shared().current = nullptr;
 }
@@ -684,7 +709,7 @@ void CodeEdit::setEditorFont(const QFont &requested)
     m_visibleLines = std::max((height() - hbar) / m_lineHeight, 0);
     if (m_vbar)
         layoutScrollBars();
-    update();
+    update(viewRect());
     if (m_textSizePopup)
         m_textSizePopup->slider()->setValue(font.pointSize());
 }
@@ -708,6 +733,10 @@ void CodeEdit::buildFonts()
         m_ascent = std::max(m_ascent, m_metrics[std::size_t(i)].ascent());
     }
     m_charWidth = std::max(m_metrics[0].horizontalAdvance(QLatin1Char(' ')), 1);
+    for (int i = 0; i < 8; ++i) {
+        m_shaped[std::size_t(i)].clear();
+        m_staticAscent[std::size_t(i)] = m_metrics[std::size_t(i)].ascent();
+    }
     m_lineNumberFont = base;
     m_lineNumberFont.setPointSizeF(base.pointSizeF() * 0.9);
     m_digitWidth = QFontMetrics(m_lineNumberFont).horizontalAdvance(QLatin1Char('0'));
@@ -743,6 +772,16 @@ int CodeEdit::textAreaWidth() const
     if (m_options.showVerticalScrollBar && m_vbar && m_vbar->isVisible())
         w -= m_vbar->width();
     return w;
+}
+
+QRect CodeEdit::viewRect() const
+{
+    QRect r = rect();
+    if (m_vbar && m_vbar->isVisibleTo(this))
+        r.setRight(m_vbar->x() - 1);
+    if (m_hbar && m_hbar->isVisibleTo(this))
+        r.setBottom(m_hbar->y() - 1);
+    return r;
 }
 
 void CodeEdit::layoutScrollBars()
@@ -825,7 +864,7 @@ void CodeEdit::setLeftColumn(int column)
     if (column == m_leftColumn)
         return;
     storeLeftColumn(column);
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::repaintLines(int first, int last)
@@ -834,7 +873,8 @@ void CodeEdit::repaintLines(int first, int last)
         return;
     const int from = std::max(first, m_topLine) - m_topLine;
     const int to = std::min(last, m_topLine + m_visibleLines) - m_topLine;
-    update(QRect(0, from * m_lineHeight, width(), (to - from + 1) * m_lineHeight));
+    update(QRect(0, from * m_lineHeight, width(), (to - from + 1) * m_lineHeight)
+               .intersected(viewRect()));
 }
 
 void CodeEdit::updateLine(int line)
@@ -855,7 +895,7 @@ void CodeEdit::updateCaret()
 void CodeEdit::setLineNumberingModeDirect(int mode)
 {
     m_lineNumbering = mode;
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::setLineNumberingMode(int mode)
@@ -877,20 +917,20 @@ void CodeEdit::toggleColumnGuide()
     for (int c : std::as_const(m_columnGuides))
         numbers << QString::number(c);
     m_language->columnGuides = numbers.join(QLatin1Char(','));
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::setDelimiterMatch(const DelimiterMatch &match)
 {
     m_match = match;
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::setOccurrencePattern(const QRegularExpression &pattern, bool wholeWord)
 {
     m_occurrence = pattern;
     m_occurrenceWholeWord = wholeWord;
-    update();
+    update(viewRect());
 }
 
 void CodeEdit::updateOccurrencePattern()
@@ -908,7 +948,7 @@ void CodeEdit::updateOccurrencePattern()
 void CodeEdit::setSkippedRanges(const QList<QPair<int, int>> &ranges)
 {
     m_skippedRanges = ranges;
-    update();
+    update(viewRect());
 }
 
 bool CodeEdit::lineSkipped(int line) const
@@ -1178,8 +1218,9 @@ void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
                                                      : EditorColorScheme::LineNumbers);
                 painter.setPen(c.isValid() ? c
                                            : palette().color(current ? QPalette::Shadow : QPalette::Dark));
+                // Digits are all as wide as '0' in the fonts editors use.
                 const QString number = QString::number(n);
-                const int w = QFontMetrics(m_lineNumberFont).horizontalAdvance(number);
+                const int w = int(number.size()) * m_digitWidth;
                 painter.drawText(gutter - 7 - w, y + m_ascent, number);
             }
         }
@@ -1358,7 +1399,8 @@ void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, cons
                     }
                     painter.setPen(pen);
                     painter.setFont(m_fonts[std::size_t(variant)]);
-                    painter.drawText(x, y + m_ascent, run.toString());
+                    painter.drawStaticText(x, y + m_ascent - m_staticAscent[std::size_t(variant)],
+                                           shapedRun(variant, run));
                 }
             }
             x += w;
@@ -1377,6 +1419,23 @@ void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, cons
         i = j + 2;
     }
     painter.setFont(font());
+}
+
+// Shaping a run costs far more than drawing it; the runs of the rows on
+// screen (and the many rows that share their texts) are shaped once.
+const QStaticText &CodeEdit::shapedRun(int variant, QStringView run)
+{
+    ShapedRuns &cache = m_shaped[std::size_t(variant)];
+    auto it = cache.find(run.toString());
+    if (it != cache.end())
+        return it.value();
+    if (cache.size() >= maxShapedRuns)
+        cache.clear();
+    QStaticText shaped(run.toString());
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.prepare(QTransform(), m_fonts[std::size_t(variant)]);
+    return cache.insert(run.toString(), shaped).value();
 }
 
 void CodeEdit::paintDelimiterBoxes(QPainter &painter, int line, int y, bool backgrounds,
@@ -1673,7 +1732,7 @@ void CodeEdit::mouseReleaseEvent(QMouseEvent *event)
     if (!m_pressInMargin && hasSelection()) {
         if (m_core.anchorStart() == m_core.anchorEnd()) {
             m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
-            update();
+            update(viewRect());
         } else if (selecting()) {
             if (m_options.copyOnMouseSelection)
                 QApplication::clipboard()->setText(

@@ -11,13 +11,16 @@
 #include "editor/codeeditoptions.h"
 #include "editor/codeeditviewport.h"
 #include "gui/edit.h"
+#include "editortools/bookmarkeditor.h"
 #include "gui/zorvanslider.h"
 
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QHash>
 #include <QRegularExpression>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,7 +32,7 @@ class QMimeData;
 class QFrame;
 
 
-class CodeEdit : public QWidget, public Edit, private CodeEditViewport
+class CodeEdit : public QWidget, public Edit, public BookmarkEditor, private CodeEditViewport
 {
     Q_OBJECT
     Q_INTERFACES(Edit)
@@ -73,6 +76,8 @@ public:
 
     // Process-wide.
     static CodeEdit *currentCodeEdit();
+    // Focus sets it; the host may name one itself.
+    static void setCurrentCodeEdit(CodeEdit *editor);
     static const QList<CodeEdit *> &openEditors();
     // The environment's option values that every editor applies; the host
     // fills them and calls settingChanged.
@@ -146,6 +151,8 @@ public:
     // The buffer position under a point of the widget.
     CodeEditBufferPosition positionAt(const QPoint &point);
     int textAreaWidth() const;
+    // The widget less its scroll bars: what a repaint of the view covers.
+    QRect viewRect() const;
     virtual void setEditorFont(const QFont &font);
     CodeEditScrollBar *verticalScrollBar() const { return m_vbar; }
     CodeEditScrollBar *horizontalScrollBar() const { return m_hbar; }
@@ -174,6 +181,13 @@ public:
 
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
+
+    // BookmarkEditor.
+    Path path() const override { return m_path; }
+    int caretLine() const override { return caret().line; }
+    int caretColumn() const override { return caret().column; }
+    QString lineText(int line) const override;
+    void setBookmark(int line, int fill) override;
 
     // Edit.
     int numberOfLines() override { return m_core.buffer().lineCount(); }
@@ -404,11 +418,12 @@ private:
     // CodeEditViewport: the core's window on the widget.
     void storeTopLine(int line) override;
     void storeLeftColumn(int column) override;
-    void repaintAll() override { update(); }
+    void repaintAll() override { update(viewRect()); }
     void repaintLines(int first, int last) override;
     void restartCaretBlink() override { caretOn(); }
 
     void buildFonts();
+    const QStaticText &shapedRun(int variant, QStringView run);
     void layoutScrollBars();
     void updateVerticalRange();
     void updateHorizontalRange();
@@ -434,6 +449,12 @@ private:
     int m_visibleColumns = 0;
     std::array<QFont, 8> m_fonts;
     std::vector<QFontMetrics> m_metrics;
+    // Shaped run texts per font variant, dropped whole when full.
+    using ShapedRuns = QHash<QString, QStaticText>;
+    static constexpr int maxShapedRuns = 4096;
+    std::array<ShapedRuns, 8> m_shaped;
+    // A static text is placed by its top, not its baseline.
+    std::array<int, 8> m_staticAscent {};
     QFont m_lineNumberFont;
     int m_digitWidth = 8;
     int m_lineHeight = 16;

@@ -1,23 +1,16 @@
 #include "editor/sourcereader.h"
 
 #include "editor/codeeditbuffer.h"
-#include "editor/codeeditcore.h"
-
-namespace {
-SourceReader::OpenEditorLookup openEditorLookup = nullptr;
-}
-
-void SourceReader::setOpenEditorLookup(OpenEditorLookup lookup)
-{
-    openEditorLookup = lookup;
-}
+#include "editor/codeedit.h"
 
 SourceReader::SourceReader(const Path &path) : m_path(path)
 {
-    if (const CodeEditCore *editor = openEditorLookup ? openEditorLookup(path) : nullptr) {
-        m_buffer = &editor->buffer();
-        m_tabSize = editor->tabSize();
-        return;
+    for (const CodeEdit *editor : CodeEdit::openEditors()) {
+        if (editor->fileName() == path) {
+            m_buffer = &editor->core().buffer();
+            m_tabSize = editor->tabSize();
+            return;
+        }
     }
     m_file = std::make_unique<QFile>(path.toString());
     if (m_file->open(QIODevice::ReadOnly | QIODevice::Text))

@@ -11,16 +11,10 @@
 #include <memory>
 
 class CodeEditBuffer;
-class CodeEditCore;
 
 class SourceReader
 {
 public:
-    // Finds the open editor of a file; the layer that keeps the editors
-    // installs it. Null (the default) reads every file from disk.
-    using OpenEditorLookup = const CodeEditCore *(*)(const Path &path);
-    static void setOpenEditorLookup(OpenEditorLookup lookup);
-
     explicit SourceReader(const Path &path);
     SourceReader(const CodeEditBuffer &buffer, int tabSize);
     ~SourceReader();

@@ -1,7 +1,7 @@
-// What the bookmarks window needs of the code editors: the current one, the
-// one showing a file, and of each its file, caret, line texts and line
-// marks. The code editor implements BookmarkEditor; the host that owns the
-// editors implements BookmarkEditors and hands it to the window.
+// What the bookmarks window needs of a code editor: its file, caret, line
+// texts and line marks. The code editor implements it; the window finds the
+// current editor and the one showing a file through the list of open code
+// editors.
 #pragma once
 
 #include "foundation/path.h"
@@ -21,14 +21,4 @@ public:
     // Marks the 0-based line with the gradient fill, or clears its mark for
     // fill 0; a line out of range is left alone.
     virtual void setBookmark(int line, int fill) = 0;
-};
-
-class BookmarkEditors
-{
-public:
-    virtual ~BookmarkEditors() = default;
-    // Null when no code editor is current.
-    virtual BookmarkEditor *currentEditor() = 0;
-    // Null when the file is not open in a code editor.
-    virtual BookmarkEditor *findEditor(const Path &path) = 0;
 };

@@ -1,5 +1,7 @@
 #include "editortools/bookmarkswindow.h"
 
+#include "editor/codeedit.h"
+
 #include "editortools/bookmarkeditdialog.h"
 #include "editortools/bookmarkeditor.h"
 #include "gui/colorpickers.h"
@@ -225,12 +227,17 @@ BookmarkItem *BookmarksWindow::lastItem() const
 
 BookmarkEditor *BookmarksWindow::currentEditor() const
 {
-    return m_editors ? m_editors->currentEditor() : nullptr;
+    return CodeEdit::currentCodeEdit();
 }
 
 BookmarkEditor *BookmarksWindow::findEditor(const QString &path) const
 {
-    return m_editors ? m_editors->findEditor(Path(path)) : nullptr;
+    const Path wanted(path);
+    for (CodeEdit *editor : CodeEdit::openEditors()) {
+        if (editor->fileName() == wanted)
+            return editor;
+    }
+    return nullptr;
 }
 
 BookmarkItem *BookmarksWindow::setBookmark(

@@ -19,7 +19,6 @@
 #include <memory>
 
 class BookmarkEditor;
-class BookmarkEditors;
 class EnvironmentPropertyValue;
 class PropertyClass;
 class PropertyValue;
@@ -91,9 +90,6 @@ public:
 
     // The window the code editors report their marks to; null when none.
     static BookmarksWindow *instance();
-    // The code editors; not owned. Without them the commands that need an
-    // editor do nothing.
-    void setEditors(BookmarkEditors *editors) { m_editors = editors; }
     // Whether deleting a row also clears its mark in an open editor.
     static bool editorMarks();
     static void setEditorMarks(bool on);
@@ -195,7 +191,6 @@ private:
     ZorvanListView *m_view = nullptr;
     QToolButton *m_fillButton = nullptr;
     BookmarkItem *m_current = nullptr;
-    BookmarkEditors *m_editors = nullptr;
     QList<QAction *> m_menuActions;
     std::unique_ptr<PropertyClass> m_confirmClass;
     std::unique_ptr<EnvironmentPropertyValue> m_confirm;

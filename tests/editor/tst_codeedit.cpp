@@ -332,7 +332,7 @@ TEST_F(CodeEditTest, OneTypedCharacterRepaintsOnlyItsRowAndABreakEveryRowBelow)
     edit->core().typeText(QStringLiteral("x"));
     QApplication::processEvents();
     const int h = edit->lineHeight();
-    EXPECT_EQ(spy.painted.boundingRect(), QRect(0, 3 * h, edit->width(), h));
+    EXPECT_EQ(spy.painted.boundingRect(), QRect(0, 3 * h, edit->viewRect().width(), h));
 
     spy.painted = QRegion();
     edit->core().insertText(edit->caret(), QStringLiteral("\n"));

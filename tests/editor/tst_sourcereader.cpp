@@ -1,4 +1,4 @@
-#include "editor/codeeditcore.h"
+#include "editor/codeedit.h"
 #include "editor/sourcereader.h"
 
 #include <QFile>
@@ -25,14 +25,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-const CodeEditCore *openEditor = nullptr;
-Path openPath;
-
-const CodeEditCore *lookUp(const Path &path)
-{
-    return path == openPath ? openEditor : nullptr;
-}
-
 TEST(SourceReader, ReadsAFileFromDiskWithTheDefaultTabSize)
 {
     QTemporaryDir dir;
@@ -56,14 +48,11 @@ TEST(SourceReader, PrefersTheBufferOfAnOpenEditor)
 {
     QTemporaryDir dir;
     const QString name = writeFile(dir, QStringLiteral("b.c"), "on disk\n");
-    CodeEditCore editor;
+    CodeEdit editor;
+    editor.setFileName(name);
     editor.setTabSize(3);
-    editor.insertText({0, 0}, QStringLiteral("unsaved\nlines"));
-    openEditor = &editor;
-    openPath = Path(name);
-    SourceReader::setOpenEditorLookup(&lookUp);
+    editor.setText(QStringLiteral("unsaved\nlines"));
     SourceReader reader {Path(name)};
-    SourceReader::setOpenEditorLookup(nullptr);
     EXPECT_EQ(reader.tabSize(), 3);
     EXPECT_EQ(readAll(reader), QStringList({"unsaved", "lines"}));
 }

@@ -1,4 +1,4 @@
-#include "editortools/bookmarkeditor.h"
+#include "editor/codeedit.h"
 #include "editortools/bookmarkswindow.h"
 
 #include "common/scriptedanswers.h"
@@ -19,51 +19,29 @@
 
 namespace {
 
-// A code editor of plain lines with a caret and a mark per line.
-class FakeEditor : public BookmarkEditor
+// A code editor of plain lines; its marks read back from the line flags.
+class TestEditor : public CodeEdit
 {
 public:
-    FakeEditor(const QString &path, int lines) : m_path(path)
+    TestEditor(const QString &path, int lines)
     {
+        QStringList text;
         for (int i = 0; i < lines; ++i)
             text << QStringLiteral("  line   %1 ").arg(i);
+        setText(text.join(QLatin1Char('\n')));
+        setFileName(path);
     }
-    Path path() const override { return Path(m_path); }
-    int caretLine() const override { return caret; }
-    int caretColumn() const override { return 2; }
-    QString lineText(int line) const override
+    QMap<int, int> marks()
     {
-        return line >= 0 && line < text.size() ? text.at(line) : QString();
+        QMap<int, int> result;
+        for (int i = 0; i < numberOfLines(); ++i) {
+            const int flags = buffer().lineAt(i)->flags();
+            if (flags & CodeEditLine::Bookmark)
+                result[i] = (flags & CodeEditLine::BookmarkColourMask) >> CodeEditLine::BookmarkColourShift;
+        }
+        return result;
     }
-    void setBookmark(int line, int fill) override
-    {
-        if (line < 0 || line >= text.size())
-            return;
-        if (fill == 0)
-            marks.remove(line);
-        else
-            marks[line] = fill;
-    }
-
-    QString m_path;
-    QStringList text;
-    int caret = 0;
-    QMap<int, int> marks;
-};
-
-class FakeEditors : public BookmarkEditors
-{
-public:
-    BookmarkEditor *currentEditor() override { return current; }
-    BookmarkEditor *findEditor(const Path &path) override
-    {
-        for (FakeEditor *editor : open)
-            if (editor->path() == path)
-                return editor;
-        return nullptr;
-    }
-    FakeEditor *current = nullptr;
-    QList<FakeEditor *> open;
+    void setCaretLine(int line) { setCaret({line, 2}); }
 };
 
 class BookmarksWindowTest : public ::testing::Test
@@ -75,9 +53,7 @@ protected:
         , fillOption(&fillClass, 1)
     {
         settings.defaultBookmarkFill = &fillOption;
-        editors.open = { &editor, &other };
-        editors.current = &editor;
-        window.setEditors(&editors);
+        CodeEdit::setCurrentCodeEdit(&editor);
     }
     ~BookmarksWindowTest() override { settings.defaultBookmarkFill = nullptr; }
 
@@ -92,9 +68,8 @@ protected:
     EnvironmentSettings settings;
     PropertyClass fillClass;
     EnvironmentPropertyValue fillOption;
-    FakeEditor editor { QStringLiteral("/src/main.c"), 40 };
-    FakeEditor other { QStringLiteral("/src/other.c"), 40 };
-    FakeEditors editors;
+    TestEditor editor { QStringLiteral("/src/main.c"), 40 };
+    TestEditor other { QStringLiteral("/src/other.c"), 40 };
     BookmarksWindow window;
 };
 
@@ -106,7 +81,7 @@ TEST_F(BookmarksWindowTest, SettingMarksTheEditorAndTakesTheLineText)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->extra(), "line 4");
     EXPECT_EQ(item->color(), PaletteStrip::decode("Red"));
-    EXPECT_EQ(editor.marks.value(4), PaletteStrip::decode("Red"));
+    EXPECT_EQ(editor.marks().value(4), PaletteStrip::decode("Red"));
     EXPECT_EQ(item->text(1), "main.c : 5");
     EXPECT_EQ(item->text(2), "line 4");
     EXPECT_GT(item->number(), 0);
@@ -117,7 +92,7 @@ TEST_F(BookmarksWindowTest, SettingMarksTheEditorAndTakesTheLineText)
     BookmarkItem *again = window.setBookmark(editor.path(), 4, 1, 0, PaletteStrip::decode("Blue"));
     EXPECT_EQ(window.items().size(), 1);
     EXPECT_GT(again->number(), firstNumber);
-    EXPECT_EQ(editor.marks.value(4), PaletteStrip::decode("Blue"));
+    EXPECT_EQ(editor.marks().value(4), PaletteStrip::decode("Blue"));
 }
 
 namespace {
@@ -166,29 +141,29 @@ TEST_F(BookmarksWindowTest, DeletedLinesKeepOtherMarksInTheEditor)
 {
     window.setBookmark(editor.path(), 6, 0, 0, 0);
     window.setBookmark(editor.path(), 9, 0, 0, 0);
-    editor.marks.remove(6); // the editor dropped the line itself
+    editor.setBookmark(6, 0); // the editor dropped the line itself
     window.linesDeleted(editor.path(), 5, 3);
-    EXPECT_TRUE(editor.marks.contains(9)); // not cleared by the deletion
+    EXPECT_TRUE(editor.marks().contains(9)); // not cleared by the deletion
     EXPECT_TRUE(BookmarksWindow::editorMarks());
 }
 
 TEST_F(BookmarksWindowTest, NumberedBookmarkDroppedTwiceLeavesOneRow)
 {
-    editor.caret = 3;
+    editor.setCaretLine(3);
     window.dropBookmark3();
-    editor.caret = 12;
+    editor.setCaretLine(12);
     window.dropBookmark3();
     ASSERT_EQ(window.items().size(), 1);
     BookmarkItem *item = window.items().first();
     EXPECT_EQ(item->number(), -3);
     EXPECT_EQ(item->line(), 12);
-    EXPECT_FALSE(editor.marks.contains(3));
-    EXPECT_TRUE(editor.marks.contains(12));
+    EXPECT_FALSE(editor.marks().contains(3));
+    EXPECT_TRUE(editor.marks().contains(12));
     EXPECT_EQ(window.itemNumbered(-3), item);
 
     // On a line with an ordinary bookmark it replaces that row.
     window.setBookmark(editor.path(), 20, 0, 0, 0);
-    editor.caret = 20;
+    editor.setCaretLine(20);
     window.dropBookmark3();
     ASSERT_EQ(window.items().size(), 1);
     EXPECT_EQ(window.items().first()->line(), 20);
@@ -221,13 +196,13 @@ TEST_F(BookmarksWindowTest, SteppingWrapsWithItsMessage)
     EXPECT_EQ(located.at(1).at(0).value<Bookmark>().title(), "Search wrapped, now at first bookmark");
     EXPECT_EQ(window.currentItem()->line(), 2);
 
-    editor.caret = 3;
+    editor.setCaretLine(3);
     window.nextBookmarkInDocument();
     EXPECT_EQ(window.currentItem()->line(), 7);
-    editor.caret = 30;
+    editor.setCaretLine(30);
     window.nextBookmarkInDocument();
     EXPECT_EQ(located.last().at(0).value<Bookmark>().title(), "Search wrapped, now at first bookmark");
-    editors.current = &other;
+    CodeEdit::setCurrentCodeEdit(&other);
     window.firstBookmarkInDocument();
     EXPECT_EQ(messages.last().at(0).toString(), "No bookmarks in document");
 }
@@ -238,7 +213,7 @@ TEST_F(BookmarksWindowTest, ClearColourLeavesTheRowWithoutAMark)
     window.listView()->setSelected(item, true);
     window.setBookmarkFlag("Clear");
     EXPECT_EQ(item->color(), 0);
-    EXPECT_FALSE(editor.marks.contains(5));
+    EXPECT_FALSE(editor.marks().contains(5));
     EXPECT_EQ(window.items().size(), 1);
 }
 
@@ -255,7 +230,7 @@ TEST_F(BookmarksWindowTest, DeleteAllAsksUnlessForced)
     EXPECT_EQ(window.items().size(), 2);
     window.clearAllBookmarks(true);
     EXPECT_TRUE(window.items().isEmpty());
-    EXPECT_TRUE(editor.marks.isEmpty());
+    EXPECT_TRUE(editor.marks().isEmpty());
 }
 
 TEST_F(BookmarksWindowTest, DefaultFillFollowsTheOption)
