@@ -131,3 +131,36 @@ TEST(CodeEditOptions, ColumnGuidesSplitAtEverySeparator)
 }
 
 } // namespace
+
+#include "editor/editorcolorschemeoptions.h"
+#include "gui/colorpickers.h"
+
+#include <QCheckBox>
+
+namespace {
+
+TEST(EditorColorSchemeOptions, SelectingASchemeFillsTheRowsWithoutWritingHalfOfThem)
+{
+    EditorColorSchemeOptions page;
+    for (int i = 0; i < builtInColorSchemes().size(); ++i) {
+        page.selectColorScheme(i);
+        EXPECT_EQ(page.scheme(), builtInColorSchemes().at(i)) << i;
+    }
+    page.selectColorScheme(1);
+    EXPECT_EQ(page.row(17).foreground->color(), QColor(QStringLiteral("#1a1a1a")));
+    EXPECT_EQ(page.row(17).background, nullptr);
+}
+
+TEST(EditorColorSchemeOptions, EditedControlsReachTheWorkingScheme)
+{
+    EditorColorSchemeOptions page;
+    page.selectColorScheme(0);
+    page.row(2).foreground->setColor(QColor(QStringLiteral("#123456")));
+    page.row(2).italic->setChecked(true);
+    EXPECT_EQ(page.scheme().style(2).foreground, QColor(QStringLiteral("#123456")));
+    EXPECT_EQ(page.scheme().style(2).flags, EditorStyle::Italic);
+    // An entry without a background button keeps its background and flags.
+    EXPECT_EQ(page.scheme().style(18), builtInColorSchemes().at(0).style(18));
+}
+
+} // namespace
