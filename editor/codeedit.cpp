@@ -41,7 +41,7 @@ struct SharedEditors
     int cutWithoutSelection = 0;
     int copyWithoutSelection = 0;
     CodeEditOptions environment;
-    QMap<QString, CodeEditLanguageSettings> languages;
+    QMap<int, CodeEditLanguageSettings> languages;
 };
 
 SharedEditors &shared()
@@ -245,7 +245,7 @@ CodeEditOptions &CodeEdit::environmentOptions()
     return shared().environment;
 }
 
-QMap<QString, CodeEditLanguageSettings> &CodeEdit::languageSettings()
+QMap<int, CodeEditLanguageSettings> &CodeEdit::languageSettings()
 {
     return shared().languages;
 }
@@ -309,9 +309,8 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
 
 void CodeEdit::applyLanguageSettings()
 {
-    const QString extension = QFileInfo(m_path.toString()).suffix().toLower();
-    auto it = shared().languages.find(extension);
-    if (extension.isEmpty() || it == shared().languages.end()) {
+    auto it = shared().languages.find(CodeEditLanguageSettings::languageOf(m_path.toString()));
+    if (it == shared().languages.end()) {
         m_language = nullptr;
         return;
     }

@@ -82,8 +82,9 @@ public:
     // The environment's option values that every editor applies; the host
     // fills them and calls settingChanged.
     static CodeEditOptions &environmentOptions();
-    // Where the host keeps the language records, by lower-case extension.
-    static QMap<QString, CodeEditLanguageSettings> &languageSettings();
+    // The language records the host keeps, by language; a language without
+    // one leaves the editor's settings alone.
+    static QMap<int, CodeEditLanguageSettings> &languageSettings();
 
     bool isKind(int kind) const { return kind == m_kind; }
     bool isClosing() const { return m_closing; }

@@ -80,6 +80,11 @@ struct CodeEditOptions
 // that language is shown.
 struct CodeEditLanguageSettings
 {
+    enum Language : int { DefaultLanguage = 0, CFamily = 1, Java = 2, Assembly = 3 };
+    static constexpr int languageCount = 4;
+    // By the file's last extension, without regard to case.
+    static Language languageOf(const QString &fileName);
+
     int tabSize = 2;
     int indentSize = 2;
     int useTabs = 0;

@@ -447,3 +447,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST_F(CodeEditTest, LanguageRecordFollowsTheExtension)
+{
+    CodeEditLanguageSettings c;
+    c.tabSize = 0;
+    c.columnGuides = QStringLiteral("4;8");
+    CodeEdit::languageSettings()[CodeEditLanguageSettings::CFamily] = c;
+    edit->setText(QStringLiteral("abcdef"));
+    edit->setFileName(QStringLiteral("/src/Main.CPP"));
+    EXPECT_EQ(edit->tabSize(), 1);
+    EXPECT_EQ(edit->columnGuides(), (QList<int> {4, 8}));
+    edit->setCaret({0, 6});
+    edit->toggleColumnGuide();
+    EXPECT_EQ(CodeEdit::languageSettings()[CodeEditLanguageSettings::CFamily].columnGuides,
+              QStringLiteral("4,8,6"));
+    edit->toggleColumnGuide();
+    EXPECT_EQ(edit->columnGuides(), (QList<int> {4, 8}));
+    CodeEdit::languageSettings().clear();
+}
+
+TEST_F(CodeEditTest, CtrlClickWithoutACommandSelectsTheWordAndAMissingActionActsAsNone)
+{
+    edit->setText(QStringLiteral("alpha beta"));
+    apply([](CodeEditOptions &o) { o.ctrlLeftClickAction = QStringLiteral("Find Help"); });
+    QTest::mouseClick(edit.get(), Qt::LeftButton, Qt::ControlModifier, pointOf({0, 7}));
+    EXPECT_EQ(edit->getCaretWordOrSelection(), QStringLiteral("beta"));
+    EXPECT_TRUE(edit->selecting());
+}
+
+TEST_F(CodeEditTest, RightClickMovesTheCaret)
+{
+    edit->setText(QStringLiteral("alpha beta"));
+    QTest::mouseClick(edit.get(), Qt::RightButton, Qt::NoModifier, pointOf({0, 3}));
+    EXPECT_EQ(edit->caret(), Pos(0, 3));
+}
+
+TEST_F(CodeEditTest, InputMethodCommitIsTypedAndQueriesAnswerTheCaretLine)
+{
+    edit->setText(QStringLiteral("ab"));
+    edit->setCaret({0, 1});
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(edit.get(), &commit);
+    EXPECT_EQ(edit->text(), QStringLiteral("a\u00e9b"));
+    EXPECT_EQ(edit->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("a\u00e9b"));
+    EXPECT_EQ(edit->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+}
+
+} // namespace
