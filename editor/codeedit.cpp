@@ -530,12 +530,20 @@ void CodeEdit::playKeyboardMacro()
 // ---------------------------------------------------------------------------
 // Keys
 
+int CodeEdit::editorDeletionHold = 0;
+
 bool CodeEdit::event(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         keyPressEvent(key);
         return key->isAccepted();
+    }
+    if (event->type() == QEvent::DeferredDelete && editorDeletionHold > 0) {
+        // Asked again from the next turn of the loop: a delete posted while
+        // this one is being delivered would be merged into it.
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+        return true;
     }
     return QWidget::event(event);
 }
@@ -1479,15 +1487,16 @@ void CodeEdit::paintDelimiterBoxes(QPainter &painter, int line, int y, bool back
 
 namespace {
 
-// The main-window action a click option names, by its object name.
+// The main-window action a click option names: the action's name in the
+// window's action holder (its object name).
 const char *actionNameFor(const QString &command)
 {
     static const QHash<QString, const char *> names = {
-        {QStringLiteral("Paste"), "paste"},
-        {QStringLiteral("Go To Definition"), "goToDefinition"},
-        {QStringLiteral("Find References"), "findReferences"},
-        {QStringLiteral("Find in Solution"), "findInSolution"},
-        {QStringLiteral("Find Help"), "findHelp"},
+        {QStringLiteral("Paste"), "EditPaste"},
+        {QStringLiteral("Go To Definition"), "EditGoToDefinition"},
+        {QStringLiteral("Find References"), "EditFindReferences"},
+        {QStringLiteral("Find in Solution"), "EditFindInSolution"},
+        {QStringLiteral("Find Help"), "HelpFindHelp"},
     };
     return names.value(command);
 }

@@ -86,6 +86,10 @@ public:
     // one leaves the editor's settings alone.
     static QMap<int, CodeEditLanguageSettings> &languageSettings();
 
+    // While above 0 (the host raises it around work that still reads an
+    // editor), a deferred delete of an editor is put off.
+    static int editorDeletionHold;
+
     bool isKind(int kind) const { return kind == m_kind; }
     bool isClosing() const { return m_closing; }
     const CodeEditOptions &options() const { return m_options; }

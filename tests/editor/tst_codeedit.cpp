@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -495,6 +498,35 @@ TEST_F(CodeEditTest, InputMethodCommitIsTypedAndQueriesAnswerTheCaretLine)
     EXPECT_EQ(edit->text(), QStringLiteral("a\u00e9b"));
     EXPECT_EQ(edit->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("a\u00e9b"));
     EXPECT_EQ(edit->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CodeEditDeletion, DeferredDeleteWaitsWhileHeld)
+{
+    QPointer<CodeEdit> edit = new CodeEdit;
+    CodeEdit::editorDeletionHold = 1;
+    edit->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(edit.isNull());
+    CodeEdit::editorDeletionHold = 0;
+    // The delete was posted again; a turn of the event loop runs it.
+    QTest::qWait(20);
+    EXPECT_TRUE(edit.isNull());
+    delete edit.data();
+}
+
+TEST(CodeEditList, EditorsJoinAndLeaveTheListAndTheCurrentOne)
+{
+    auto edit = std::make_unique<CodeEdit>();
+    EXPECT_TRUE(CodeEdit::openEditors().contains(edit.get()));
+    CodeEdit::setCurrentCodeEdit(edit.get());
+    CodeEdit *raw = edit.get();
+    edit.reset();
+    EXPECT_FALSE(CodeEdit::openEditors().contains(raw));
+    EXPECT_EQ(CodeEdit::currentCodeEdit(), nullptr);
 }
 
 } // namespace
