@@ -6,6 +6,7 @@
 #include "editor/keyboardmacro.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanslider.h"
+#include "mainwindow/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QAction>
@@ -213,6 +214,12 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     connect(&m_core, &CodeEditCore::selectionChanged, this, &CodeEdit::updateOccurrencePattern);
 
     layoutScrollBars();
+    if (environmentSettings) {
+        connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
+                &CodeEdit::settingChanged);
+        shared().environment = CodeEditOptions::fromEnvironment();
+        shared().languages = CodeEditLanguageSettings::fromEnvironment();
+    }
     applyOptions(shared().environment);
 }
 
@@ -257,6 +264,10 @@ void CodeEdit::settingChanged(const QString &)
 {
     const bool focused = m_focused;
     caretOff();
+    if (environmentSettings) {
+        shared().environment = CodeEditOptions::fromEnvironment();
+        shared().languages = CodeEditLanguageSettings::fromEnvironment();
+    }
     applyOptions(shared().environment);
     if (focused)
         caretOn();
@@ -275,8 +286,10 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
     bool completed = false;
     const EditorColorScheme scheme = parseColorScheme(options.editorColorScheme, &completed);
     currentColorScheme() = scheme;
-    if (completed)
+    if (completed) {
         shared().environment.editorColorScheme = colorSchemeToStringList(scheme);
+        CodeEditOptions::storeColorScheme(shared().environment.editorColorScheme);
+    }
 
     if (!m_textSizeOverride) {
         QFont font = defaultFont(defaultPointSize);
@@ -362,6 +375,7 @@ void CodeEdit::viewWhitespace()
 {
     m_options.showWhitespace = !m_options.showWhitespace;
     shared().environment.showWhitespace = m_options.showWhitespace;
+    CodeEditOptions::storeShowWhitespace(m_options.showWhitespace);
     update(viewRect());
 }
 
@@ -909,6 +923,7 @@ void CodeEdit::setLineNumberingMode(int mode)
 {
     m_options.lineNumbering = mode;
     shared().environment.lineNumbering = mode;
+    CodeEditOptions::storeLineNumbering(mode);
     if (m_lineNumbering != addressNumbering)
         setLineNumberingModeDirect(mode);
 }
@@ -924,6 +939,8 @@ void CodeEdit::toggleColumnGuide()
     for (int c : std::as_const(m_columnGuides))
         numbers << QString::number(c);
     m_language->columnGuides = numbers.join(QLatin1Char(','));
+    CodeEditLanguageSettings::storeColumnGuides(
+        CodeEditLanguageSettings::languageOf(m_path.toString()), m_language->columnGuides);
     update(viewRect());
 }
 
@@ -1998,8 +2015,10 @@ void CodeEdit::applyTextSize(int points)
     f.setPointSize(points);
     m_textSizeOverride = true;
     setEditorFont(f);
-    if (!m_textSizePopup)
+    if (!m_textSizePopup) {
         shared().environment.editorFont = f.toString();
+        CodeEditOptions::storeEditorFont(f.toString());
+    }
 }
 
 void CodeEdit::increaseTextSize()
@@ -2024,6 +2043,7 @@ void CodeEdit::saveTextSize()
     if (!m_textSizePopup)
         return;
     shared().environment.editorFont = font().toString();
+    CodeEditOptions::storeEditorFont(font().toString());
     m_textSizePopup->close();
 }
 

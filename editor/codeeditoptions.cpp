@@ -1,6 +1,164 @@
 #include "editor/codeeditoptions.h"
 
+#include "mainwindow/environmentsettings.h"
+#include "project/environmentpropertyvalue.h"
+
 #include <QRegularExpression>
+
+namespace {
+
+using Member = EnvironmentPropertyValue *EnvironmentSettings::EditorOptions::*;
+
+const PropertyValue *editorOption(Member member)
+{
+    return environmentSettings ? environmentSettings->editorOptions.*member : nullptr;
+}
+
+void readFlag(bool &out, Member member)
+{
+    if (const PropertyValue *v = editorOption(member))
+        out = v->toBool();
+}
+
+void readNumber(int &out, Member member)
+{
+    if (const PropertyValue *v = editorOption(member))
+        out = v->toInt();
+}
+
+void readText(QString &out, Member member)
+{
+    if (const PropertyValue *v = editorOption(member))
+        out = v->toString();
+}
+
+void readCaretStyle(int &out, Member member)
+{
+    if (const PropertyValue *v = editorOption(member))
+        out = CodeEditOptions::parseCaretStyle(v->toString());
+}
+
+void storeText(Member member, const QString &text)
+{
+    if (environmentSettings)
+        setOptionText(environmentSettings->editorOptions.*member, text);
+}
+
+} // namespace
+
+CodeEditOptions CodeEditOptions::fromEnvironment()
+{
+    using E = EnvironmentSettings::EditorOptions;
+    CodeEditOptions o;
+    readCaretStyle(o.insertCaretStyle, &E::insertCaretStyle);
+    readCaretStyle(o.overwriteCaretStyle, &E::overwriteCaretStyle);
+    readText(o.editorFont, &E::editorFont);
+    readText(o.editorFontPitch, &E::editorFontPitch);
+    readNumber(o.antialiasFontSize, &E::antialiasFontSize);
+    readNumber(o.lineNumbering, &E::lineNumbering);
+    readFlag(o.showMargin, &E::showMargin);
+    readFlag(o.showDiagnosticIcons, &E::showDiagnosticIcons);
+    readFlag(o.highlightCaretLine, &E::highlightCaretLine);
+    readFlag(o.highlightSelectedText, &E::highlightSelectedText);
+    readFlag(o.showWhitespace, &E::showWhitespace);
+    readNumber(o.delimiterHighlighting, &E::delimiterHighlighting);
+    readFlag(o.delimiterHighlightOffScreen, &E::delimiterHighlightOffScreen);
+    readFlag(o.shadeSkippedRanges, &E::shadeSkippedRanges);
+    readNumber(o.skippedRangeOpacity, &E::skippedRangeOpacity);
+    readFlag(o.showHorizontalScrollBar, &E::showHorizontalScrollBar);
+    readFlag(o.showVerticalScrollBar, &E::showVerticalScrollBar);
+    readNumber(o.horizontalScrollWidth, &E::horizontalScrollWidth);
+    readFlag(o.scrollMarginsEnabled, &E::scrollMarginsEnabled);
+    readNumber(o.topScrollMargin, &E::topScrollMargin);
+    readNumber(o.bottomScrollMargin, &E::bottomScrollMargin);
+    readNumber(o.leftScrollMargin, &E::leftScrollMargin);
+    readNumber(o.rightScrollMargin, &E::rightScrollMargin);
+    readFlag(o.caretBeyondLineEnd, &E::caretBeyondLineEnd);
+    readFlag(o.editReadOnlyFiles, &E::editReadOnlyFiles);
+    readNumber(o.typingUndoGrouping, &E::typingUndoGrouping);
+    readNumber(o.cutWithoutSelection, &E::cutWithoutSelection);
+    readNumber(o.copyWithoutSelection, &E::copyWithoutSelection);
+    readFlag(o.indentPreprocessorLines, &E::indentPreprocessorLines);
+    readNumber(o.defaultLineEnding, &E::defaultLineEnding);
+    readFlag(o.hidePointerWhileTyping, &E::hidePointerWhileTyping);
+    readFlag(o.textPointer, &E::textPointer);
+    readFlag(o.textDragAndDrop, &E::textDragAndDrop);
+    readFlag(o.copyOnMouseSelection, &E::copyOnMouseSelection);
+    readFlag(o.showActionStrip, &E::showActionStrip);
+    readFlag(o.ctrlWheelTextSize, &E::ctrlWheelTextSize);
+    readText(o.middleClickAction, &E::middleClickAction);
+    readText(o.shiftMiddleClickAction, &E::shiftMiddleClickAction);
+    readText(o.shiftRightClickAction, &E::shiftRightClickAction);
+    readText(o.ctrlLeftClickAction, &E::ctrlLeftClickAction);
+    readText(o.ctrlMiddleClickAction, &E::ctrlMiddleClickAction);
+    readText(o.ctrlRightClickAction, &E::ctrlRightClickAction);
+    readText(o.altLeftClickAction, &E::altLeftClickAction);
+    readText(o.altMiddleClickAction, &E::altMiddleClickAction);
+    readText(o.altRightClickAction, &E::altRightClickAction);
+    readFlag(o.suggestWhileTyping, &E::suggestWhileTyping);
+    readText(o.suggestionAcceptKey, &E::suggestionAcceptKey);
+    readFlag(o.surroundSelectionOnDelimiter, &E::surroundSelectionOnDelimiter);
+    readFlag(o.slashTogglesComment, &E::slashTogglesComment);
+    if (environmentSettings && environmentSettings->defaultBookmarkFill)
+        o.defaultBookmarkColor = environmentSettings->defaultBookmarkFill->toString();
+    if (const PropertyValue *v = editorOption(&E::editorColorScheme))
+        o.editorColorScheme = v->toStringList();
+    return o;
+}
+
+void CodeEditOptions::storeShowWhitespace(bool on)
+{
+    if (environmentSettings && environmentSettings->editorOptions.showWhitespace)
+        environmentSettings->editorOptions.showWhitespace->setValue(on);
+}
+
+void CodeEditOptions::storeLineNumbering(int mode)
+{
+    storeText(&EnvironmentSettings::EditorOptions::lineNumbering, QString::number(mode));
+}
+
+void CodeEditOptions::storeEditorFont(const QString &font)
+{
+    storeText(&EnvironmentSettings::EditorOptions::editorFont, font);
+}
+
+void CodeEditOptions::storeColorScheme(const QStringList &scheme)
+{
+    if (environmentSettings && environmentSettings->editorOptions.editorColorScheme)
+        environmentSettings->editorOptions.editorColorScheme->setValue(scheme);
+}
+
+QMap<int, CodeEditLanguageSettings> CodeEditLanguageSettings::fromEnvironment()
+{
+    QMap<int, CodeEditLanguageSettings> records;
+    if (!environmentSettings)
+        return records;
+    for (int i = 0; i < languageCount; ++i) {
+        const EnvironmentSettings::LanguageOptions &l = environmentSettings->languageOptions[std::size_t(i)];
+        if (!l.tabSize && !l.indentSize && !l.useTabs && !l.columnGuides && !l.strings)
+            continue; // the host keeps no record of this language
+        CodeEditLanguageSettings r;
+        r.tabSize = optionNumber(l.tabSize, r.tabSize);
+        r.indentSize = optionNumber(l.indentSize, r.indentSize);
+        r.useTabs = optionNumber(l.useTabs, r.useTabs);
+        r.autoIndent = optionNumber(l.autoIndent, r.autoIndent);
+        r.indentOpeningBrace = optionFlag(l.indentOpeningBrace, r.indentOpeningBrace);
+        r.indentClosingBrace = optionFlag(l.indentClosingBrace, r.indentClosingBrace);
+        r.lookBackLines = optionNumber(l.lookBackLines, r.lookBackLines);
+        if (l.strings)
+            r.strings = l.strings->toStringList();
+        if (l.columnGuides)
+            r.columnGuides = l.columnGuides->toString();
+        records.insert(i, r);
+    }
+    return records;
+}
+
+void CodeEditLanguageSettings::storeColumnGuides(int language, const QString &guides)
+{
+    if (environmentSettings && language >= 0 && language < languageCount)
+        setOptionText(environmentSettings->languageOptions[std::size_t(language)].columnGuides, guides);
+}
 
 int CodeEditOptions::parseCaretStyle(const QString &text)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,15 @@ struct CodeEditOptions
     // The scheme text; empty gives the default scheme.
     QStringList editorColorScheme;
 
+    // The options of the environment settings, read through the property
+    // value conversions; a null option keeps the value before options apply.
+    static CodeEditOptions fromEnvironment();
+    // Writes an option's new text back when the environment has that option.
+    static void storeShowWhitespace(bool on);
+    static void storeLineNumbering(int mode);
+    static void storeEditorFont(const QString &font);
+    static void storeColorScheme(const QStringList &scheme);
+
     // "Vertical" gives 2, else "Block" 1, else 0; "Blinking" adds 4.
     static int parseCaretStyle(const QString &text);
     // Column guides: numbers split at ',', ';' and ':', empty parts dropped,
@@ -94,4 +104,8 @@ struct CodeEditLanguageSettings
     int lookBackLines = 0;
     QStringList strings;
     QString columnGuides;
+
+    // The records the environment has, by language.
+    static QMap<int, CodeEditLanguageSettings> fromEnvironment();
+    static void storeColumnGuides(int language, const QString &guides);
 };

@@ -118,6 +118,81 @@ public:
     // The user's own perspectives, a list after the built-in ones.
     EnvironmentPropertyValue *userPerspectives = nullptr;
 
+    // The code editor's options: every code editor copies them when they
+    // change; a null one reads as the editor's value before options apply.
+    struct EditorOptions
+    {
+        // Texts: "Vertical", "Block", "Blinking" in any combination.
+        EnvironmentPropertyValue *insertCaretStyle = nullptr;
+        EnvironmentPropertyValue *overwriteCaretStyle = nullptr;
+        EnvironmentPropertyValue *editorFont = nullptr;
+        EnvironmentPropertyValue *editorFontPitch = nullptr;
+        EnvironmentPropertyValue *antialiasFontSize = nullptr;
+        EnvironmentPropertyValue *lineNumbering = nullptr;
+        EnvironmentPropertyValue *showMargin = nullptr;
+        EnvironmentPropertyValue *showDiagnosticIcons = nullptr;
+        EnvironmentPropertyValue *highlightCaretLine = nullptr;
+        EnvironmentPropertyValue *highlightSelectedText = nullptr;
+        EnvironmentPropertyValue *showWhitespace = nullptr;
+        EnvironmentPropertyValue *delimiterHighlighting = nullptr;
+        EnvironmentPropertyValue *delimiterHighlightOffScreen = nullptr;
+        EnvironmentPropertyValue *shadeSkippedRanges = nullptr;
+        EnvironmentPropertyValue *skippedRangeOpacity = nullptr;
+        EnvironmentPropertyValue *showHorizontalScrollBar = nullptr;
+        EnvironmentPropertyValue *showVerticalScrollBar = nullptr;
+        EnvironmentPropertyValue *horizontalScrollWidth = nullptr;
+        EnvironmentPropertyValue *scrollMarginsEnabled = nullptr;
+        EnvironmentPropertyValue *topScrollMargin = nullptr;
+        EnvironmentPropertyValue *bottomScrollMargin = nullptr;
+        EnvironmentPropertyValue *leftScrollMargin = nullptr;
+        EnvironmentPropertyValue *rightScrollMargin = nullptr;
+        EnvironmentPropertyValue *caretBeyondLineEnd = nullptr;
+        EnvironmentPropertyValue *editReadOnlyFiles = nullptr;
+        EnvironmentPropertyValue *typingUndoGrouping = nullptr;
+        EnvironmentPropertyValue *cutWithoutSelection = nullptr;
+        EnvironmentPropertyValue *copyWithoutSelection = nullptr;
+        EnvironmentPropertyValue *indentPreprocessorLines = nullptr;
+        EnvironmentPropertyValue *defaultLineEnding = nullptr;
+        EnvironmentPropertyValue *hidePointerWhileTyping = nullptr;
+        EnvironmentPropertyValue *textPointer = nullptr;
+        EnvironmentPropertyValue *textDragAndDrop = nullptr;
+        EnvironmentPropertyValue *copyOnMouseSelection = nullptr;
+        EnvironmentPropertyValue *showActionStrip = nullptr;
+        EnvironmentPropertyValue *ctrlWheelTextSize = nullptr;
+        EnvironmentPropertyValue *middleClickAction = nullptr;
+        EnvironmentPropertyValue *shiftMiddleClickAction = nullptr;
+        EnvironmentPropertyValue *shiftRightClickAction = nullptr;
+        EnvironmentPropertyValue *ctrlLeftClickAction = nullptr;
+        EnvironmentPropertyValue *ctrlMiddleClickAction = nullptr;
+        EnvironmentPropertyValue *ctrlRightClickAction = nullptr;
+        EnvironmentPropertyValue *altLeftClickAction = nullptr;
+        EnvironmentPropertyValue *altMiddleClickAction = nullptr;
+        EnvironmentPropertyValue *altRightClickAction = nullptr;
+        EnvironmentPropertyValue *suggestWhileTyping = nullptr;
+        EnvironmentPropertyValue *suggestionAcceptKey = nullptr;
+        EnvironmentPropertyValue *surroundSelectionOnDelimiter = nullptr;
+        EnvironmentPropertyValue *slashTogglesComment = nullptr;
+        // A string list: the name, then one "flags,foreground,background"
+        // per style entry.
+        EnvironmentPropertyValue *editorColorScheme = nullptr;
+    };
+    EditorOptions editorOptions;
+    // A language's record of editor settings; the four records are, in
+    // order, the default language, the C family, Java and assembly.
+    struct LanguageOptions
+    {
+        EnvironmentPropertyValue *tabSize = nullptr;
+        EnvironmentPropertyValue *indentSize = nullptr;
+        EnvironmentPropertyValue *useTabs = nullptr;
+        EnvironmentPropertyValue *autoIndent = nullptr;
+        EnvironmentPropertyValue *indentOpeningBrace = nullptr;
+        EnvironmentPropertyValue *indentClosingBrace = nullptr;
+        EnvironmentPropertyValue *lookBackLines = nullptr;
+        EnvironmentPropertyValue *strings = nullptr;
+        EnvironmentPropertyValue *columnGuides = nullptr;
+    };
+    std::array<LanguageOptions, 4> languageOptions;
+
     // The user's own named texts (pages keep their state in them); null when
     // absent. A name ends at its first "=", so names holding one are refused.
     QString userSetting(const QString &name) const;

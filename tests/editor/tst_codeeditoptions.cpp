@@ -1,0 +1,74 @@
+#include "editor/codeedit.h"
+#include "editor/codeeditoptions.h"
+#include "editor/editorcolorscheme.h"
+#include "editortesthost.h"
+#include "project/environmentpropertyvalue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorOptionsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { CodeEdit::environmentOptions() = CodeEditOptions(); }
+    EditorTestHost host;
+};
+
+TEST_F(EditorOptionsTest, NewEditorTakesTheEnvironmentsOptions)
+{
+    CodeEdit edit;
+    EXPECT_EQ(edit.lineNumberingMode(), 2);
+    EXPECT_TRUE(edit.options().showMargin);
+    EXPECT_EQ(edit.options().insertCaretStyle,
+              CodeEditOptions::VerticalCaret | CodeEditOptions::caretBlinking);
+    EXPECT_EQ(edit.options().ctrlLeftClickAction, QStringLiteral("Go To Definition"));
+    EXPECT_EQ(edit.skippedTextAlpha(), 102);
+}
+
+TEST_F(EditorOptionsTest, EmptySchemeOptionIsRewrittenWithTheDefaultScheme)
+{
+    CodeEdit edit;
+    const QStringList stored = host.settings.editorOptions.editorColorScheme->toStringList();
+    EXPECT_EQ(stored.size(), 37);
+    EXPECT_EQ(stored.value(0), QStringLiteral("Tamsolin Standard"));
+    EXPECT_EQ(currentColorScheme(), defaultColorScheme());
+}
+
+TEST_F(EditorOptionsTest, ChangedOptionReachesEveryEditor)
+{
+    CodeEdit first;
+    CodeEdit second;
+    EXPECT_GT(second.gutterWidth(), 0);
+    host.settings.editorOptions.showMargin->setValue(false);
+    EXPECT_EQ(first.gutterWidth(), 0);
+    EXPECT_EQ(second.gutterWidth(), 0);
+}
+
+TEST_F(EditorOptionsTest, ViewWhitespaceAndLineNumberingAreStored)
+{
+    CodeEdit edit;
+    edit.viewWhitespace();
+    EXPECT_TRUE(host.settings.editorOptions.showWhitespace->toBool());
+    edit.setLineNumberingMode(4);
+    EXPECT_EQ(host.settings.editorOptions.lineNumbering->toInt(), 4);
+    EXPECT_EQ(edit.lineNumberingMode(), 4);
+    // An editor of addresses keeps its mode.
+    edit.setLineNumberingModeDirect(CodeEdit::addressNumbering);
+    host.settings.editorOptions.lineNumbering->setValue(1);
+    EXPECT_EQ(edit.lineNumberingMode(), CodeEdit::addressNumbering);
+}
+
+TEST_F(EditorOptionsTest, LanguageRecordComesFromItsOptions)
+{
+    CodeEdit edit;
+    edit.setFileName(QStringLiteral("/src/main.c"));
+    EXPECT_EQ(edit.tabSize(), 4);
+    EXPECT_EQ(edit.columnGuides(), QList<int> {80});
+    edit.toggleColumnGuide(); // the caret's column 0
+    EXPECT_EQ(host.settings.languageOptions[1].columnGuides->toString(), QStringLiteral("80,0"));
+    edit.setFileName(QStringLiteral("/src/notes.txt"));
+    EXPECT_EQ(edit.tabSize(), 8);
+}
+
+} // namespace
