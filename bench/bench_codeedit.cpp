@@ -9,6 +9,7 @@
 // rounds (the side that goes first alternates).
 //
 //   bench_codeedit [rounds] [largest size]
+#include "bench/generatedsource.h"
 #include "bench/peerfigures.h"
 #include "editor/codeedit.h"
 #include "tests/editor/testparsers.h"
@@ -29,24 +30,6 @@
 
 namespace {
 
-QString cLine(int i)
-{
-    switch (i % 50) {
-    case 0:
-        return QStringLiteral("static int function_%1(int a, int b)").arg(i);
-    case 1:
-        return QStringLiteral("{");
-    case 49:
-        return QStringLiteral("}");
-    case 2:
-        return QString();
-    default:
-        if (i % 7 == 3)
-            return QStringLiteral("    /* keep value %1 in range */").arg(i);
-        return QStringLiteral("    value_%1 = compute(a, %2) + b;").arg(i % 1000).arg(i % 97);
-    }
-}
-
 QString fileText(int lines)
 {
     QString text;
@@ -54,7 +37,7 @@ QString fileText(int lines)
     for (int i = 0; i < lines; ++i) {
         if (i > 0)
             text += QLatin1Char('\n');
-        text += cLine(i);
+        text += generatedCLine(i);
     }
     return text;
 }

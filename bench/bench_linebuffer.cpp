@@ -3,6 +3,7 @@
 // reading the same file into a QStringList, random jumps, typing, splitting
 // and joining lines through the core, sweeps after one-line edits, and undo.
 // A single-line operation should cost about the same at every size.
+#include "bench/generatedsource.h"
 #include "editor/codeeditcore.h"
 #include "editor/codeeditparser.h"
 
@@ -51,24 +52,6 @@ public:
     }
 };
 
-QString cLine(int i)
-{
-    switch (i % 50) {
-    case 0:
-        return QStringLiteral("static int function_%1(int a, int b)").arg(i);
-    case 1:
-        return QStringLiteral("{");
-    case 49:
-        return QStringLiteral("}");
-    case 2:
-        return QString();
-    default:
-        if (i % 7 == 3)
-            return QStringLiteral("    /* keep value %1 in range */").arg(i);
-        return QStringLiteral("    value_%1 = compute(a, %2) + b;").arg(i % 1000).arg(i % 97);
-    }
-}
-
 QString fileOf(int lines)
 {
     static QTemporaryDir dir;
@@ -82,7 +65,7 @@ QString fileOf(int lines)
         qFatal("cannot write %s", qPrintable(name));
     QByteArray chunk;
     for (int i = 0; i < lines; ++i) {
-        chunk += cLine(i).toUtf8();
+        chunk += generatedCLine(i).toUtf8();
         chunk += '\n';
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);

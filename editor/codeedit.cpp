@@ -168,6 +168,48 @@ QColor styleColour(int entry)
     return currentColorScheme().style(entry).foreground;
 }
 
+// The style and modifier bits a coloured text's switches select, followed
+// as the text is read.
+struct RunStyle
+{
+    int style = 0;
+    int modifiers = 0;
+
+    void apply(char16_t code)
+    {
+        if (code < CodeEditParser::styleCount)
+            style = code;
+        else if ((code & 0xFF) == '%')
+            modifiers |= code >> 8;
+        else if ((code & 0xFF) == '&')
+            modifiers &= ~(code >> 8);
+    }
+    bool wavy() const { return modifiers & 0x01; }
+    // The font variant: the entry's own bits with bold and italic added.
+    int variant() const
+    {
+        return (currentColorScheme().style(style).flags & 7) | (modifiers & 0x02 ? 1 : 0)
+            | (modifiers & 0x04 ? 2 : 0);
+    }
+};
+
+// Calls f(character, font variant) for each shown character of a coloured
+// text, until it returns false.
+template<typename F> void forEachCharacter(const QString &coloured, F f)
+{
+    RunStyle run;
+    for (qsizetype i = 0; i < coloured.size(); ++i) {
+        if (coloured.at(i).unicode() == CodeEditParser::switchChar) {
+            if (i + 1 < coloured.size())
+                run.apply(coloured.at(i + 1).unicode());
+            ++i;
+            continue;
+        }
+        if (!f(coloured.at(i), run.variant()))
+            return;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1051,43 +1093,21 @@ int CodeEdit::columnX(CodeEditBufferPosition display, int *width)
         m_core.buffer().colouredLine(display.line, tabSize(), m_options.showWhitespace);
     int x = 0;
     int seen = 0;
-    int style = 0;
-    int modifiers = 0;
-    if (coloured) {
-        const QString &c = *coloured;
-        qsizetype i = 0;
-        while (i < c.size() && seen < column) {
-            if (c.at(i).unicode() == CodeEditParser::switchChar) {
-                if (i + 1 < c.size()) {
-                    const char16_t code = c.at(i + 1).unicode();
-                    if (code < CodeEditParser::styleCount)
-                        style = code;
-                    else if ((code & 0xFF) == '%')
-                        modifiers |= code >> 8;
-                    else if ((code & 0xFF) == '&')
-                        modifiers &= ~(code >> 8);
-                }
-                i += 2;
-                continue;
-            }
-            const int variant = (currentColorScheme().style(style).flags & 7) | (modifiers & 2 ? 1 : 0)
-                | (modifiers & 4 ? 2 : 0);
-            const int w = m_metrics[std::size_t(variant)].horizontalAdvance(c.at(i));
-            ++seen;
-            ++i;
-            if (seen < column || !width)
-                x += w;
-            else
-                x += w;
-        }
-        if (width) {
-            // The character at the column, found past the switches before it.
-            while (i < c.size() && c.at(i).unicode() == CodeEditParser::switchChar)
-                i += 2;
-            *width = i < c.size() ? m_metrics[0].horizontalAdvance(c.at(i)) : m_charWidth;
-        }
-    } else if (width) {
+    if (width)
         *width = m_charWidth;
+    if (coloured) {
+        forEachCharacter(*coloured, [&](QChar c, int variant) {
+            const int w = m_metrics[std::size_t(variant)].horizontalAdvance(c);
+            if (seen == column) {
+                // The character at the column: its width, not its place.
+                if (width)
+                    *width = w;
+                return false;
+            }
+            x += w;
+            ++seen;
+            return true;
+        });
     }
     x += (column - seen) * m_charWidth;
     return x - m_leftColumn * m_charWidth;
@@ -1110,37 +1130,20 @@ CodeEditBufferPosition CodeEdit::positionAt(const QPoint &point)
             m_core.buffer().colouredLine(line, tabSize(), m_options.showWhitespace);
         int x = 0;
         column = 0;
-        int style = 0;
-        int modifiers = 0;
         bool found = false;
         if (coloured) {
-            const QString &c = *coloured;
-            for (qsizetype i = 0; i < c.size(); ++i) {
-                if (c.at(i).unicode() == CodeEditParser::switchChar) {
-                    if (i + 1 < c.size()) {
-                        const char16_t code = c.at(i + 1).unicode();
-                        if (code < CodeEditParser::styleCount)
-                            style = code;
-                        else if ((code & 0xFF) == '%')
-                            modifiers |= code >> 8;
-                        else if ((code & 0xFF) == '&')
-                            modifiers &= ~(code >> 8);
-                    }
-                    ++i;
-                    continue;
-                }
-                const int variant = (currentColorScheme().style(style).flags & 7)
-                    | (modifiers & 2 ? 1 : 0) | (modifiers & 4 ? 2 : 0);
-                const int w = m_metrics[std::size_t(variant)].horizontalAdvance(c.at(i));
+            forEachCharacter(*coloured, [&](QChar c, int variant) {
+                const int w = m_metrics[std::size_t(variant)].horizontalAdvance(c);
                 if (target < x + w) {
                     // The right half of a character puts the caret after it.
                     column += target >= x + w / 2 ? 1 : 0;
                     found = true;
-                    break;
+                    return false;
                 }
                 x += w;
                 ++column;
-            }
+                return true;
+            });
         }
         if (!found && target > x)
             column += (target - x + m_charWidth / 2) / m_charWidth;
@@ -1390,8 +1393,7 @@ void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, cons
 {
     const EditorColorScheme &scheme = currentColorScheme();
     int x = gutterWidth() - m_leftColumn * m_charWidth;
-    int style = 0;
-    int modifiers = 0;
+    RunStyle style;
     const qsizetype size = coloured.size();
     const QChar *data = coloured.constData();
     qsizetype i = 0;
@@ -1400,9 +1402,8 @@ void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, cons
         while (j < size && data[j].unicode() != CodeEditParser::switchChar)
             ++j;
         if (j > i) {
-            const EditorStyle &entry = scheme.style(style);
-            const int variant =
-                (entry.flags & 7) | (modifiers & 0x02 ? 1 : 0) | (modifiers & 0x04 ? 2 : 0);
+            const EditorStyle &entry = scheme.style(style.style);
+            const int variant = style.variant();
             const QStringView run(data + i, j - i);
             const int w = m_fixedPitch ? int(run.size()) * m_charWidth
                                        : m_metrics[std::size_t(variant)].horizontalAdvance(run.toString());
@@ -1414,7 +1415,7 @@ void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, cons
                                                             : palette().color(QPalette::Text);
                     if (skipped)
                         pen.setAlpha(m_skippedAlpha);
-                    if (modifiers & 0x01) {
+                    if (style.wavy()) {
                         const QColor wave = scheme.style(EditorColorScheme::WavyUnderline).foreground;
                         painter.setPen(wave.isValid() ? wave : wavyFallback);
                         static constexpr int pattern[] = {-1, -2, -3, -2};
@@ -1431,15 +1432,8 @@ void CodeEdit::paintRuns(QPainter &painter, const QString &coloured, int y, cons
         }
         if (j >= size)
             break;
-        if (j + 1 < size) {
-            const char16_t code = data[j + 1].unicode();
-            if (code < CodeEditParser::styleCount)
-                style = code;
-            else if ((code & 0xFF) == '%')
-                modifiers |= code >> 8;
-            else if ((code & 0xFF) == '&')
-                modifiers &= ~(code >> 8);
-        }
+        if (j + 1 < size)
+            style.apply(data[j + 1].unicode());
         i = j + 2;
     }
     painter.setFont(font());
