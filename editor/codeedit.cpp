@@ -4,6 +4,7 @@
 #include "editor/codeeditscrollbar.h"
 #include "editor/editorcolorscheme.h"
 #include "editor/keyboardmacro.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanslider.h"
 #include "mainwindow/environmentsettings.h"
@@ -955,6 +956,14 @@ void CodeEdit::updateCaret()
     }
 }
 
+void CodeEdit::setExecutionLine(int line)
+{
+    const int old = m_executionLine;
+    m_executionLine = line;
+    updateLine(old);
+    updateLine(line);
+}
+
 void CodeEdit::setLineNumberingModeDirect(int mode)
 {
     m_lineNumbering = mode;
@@ -1289,13 +1298,43 @@ void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
             painter.fillRect(textRow, c);
     }
     if (m_iconWidth > 0 && record) {
-        const int fill = (flags & CodeEditLine::BookmarkColourMask) >> CodeEditLine::BookmarkColourShift;
-        if ((flags & CodeEditLine::Bookmark) && fill != 0) {
-            if (const QPixmap *icon = fillIcon(fill)) {
-                painter.drawPixmap((m_iconWidth - icon->width()) / 2,
-                                   y + (m_lineHeight - icon->height()) / 2, *icon);
+        // Centred in the icon column; later icons are drawn over earlier ones.
+        auto icon = [&](const QPixmap *pixmap) {
+            if (pixmap && !pixmap->isNull()) {
+                const QSize size = pixmap->deviceIndependentSize().toSize();
+                painter.drawPixmap((m_iconWidth - size.width()) / 2,
+                                   y + (m_lineHeight - size.height()) / 2, *pixmap);
             }
+        };
+        const int fill = (flags & CodeEditLine::BookmarkColourMask) >> CodeEditLine::BookmarkColourShift;
+        if ((flags & CodeEditLine::Bookmark) && fill != 0)
+            icon(fillIcon(fill));
+        const bool tracepoint = flags & CodeEditLine::BreakpointExtra;
+        switch (breakpoint) {
+        case 2:
+            icon(tracepoint ? tracepointPixmap() : breakpointPixmap());
+            break;
+        case 3:
+            icon(tracepoint ? tracepointHollowPixmap() : breakpointHollowPixmap());
+            break;
+        case 4:
+            icon(tracepoint ? tracepointUnknownPixmap() : breakpointUnknownPixmap());
+            break;
+        case 0:
+            if (m_lineNumbering != addressNumbering)
+                icon(codeLineMarkerPixmap());
+            break;
+        default:
+            break;
         }
+        if (m_options.showDiagnosticIcons) {
+            if (flags & CodeEditLine::ErrorMark)
+                icon(errorPixmap());
+            else if (flags & CodeEditLine::WarningMark)
+                icon(warningPixmap());
+        }
+        if (line == m_executionLine)
+            icon(executionPointPixmap());
     }
 
     painter.setClipRect(textRow.intersected(rect));

@@ -147,6 +147,9 @@ public:
     bool fixedPitch() const { return m_fixedPitch; }
     int gutterWidth() const;
     int lineNumberingMode() const { return m_lineNumbering; }
+    // The line the debugger stopped at; -1 for none.
+    int executionLine() const { return m_executionLine; }
+    void setExecutionLine(int line);
     void setLineNumberingModeDirect(int mode);
     int tabSize() const { return m_core.tabSize(); }
     const QFont &fontVariant(int i) const { return m_fonts[std::size_t(i & 7)]; }

@@ -530,3 +530,36 @@ TEST(CodeEditList, EditorsJoinAndLeaveTheListAndTheCurrentOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CodeEditTest, ErrorMarkShowsInTheIconColumnOnlyWithItsOption)
+{
+    setLines(5);
+    CodeEditLine *line = edit->buffer().getLine(2);
+    line->setFlags(line->flags() | CodeEditLine::ErrorMark);
+    auto iconPixels = [this] {
+        const QImage image = render();
+        const QRgb button = edit->palette().color(QPalette::Button).rgb();
+        int count = 0;
+        for (int x = 0; x < CodeEdit::iconColumnWidth - 4; ++x) {
+            for (int y = 2 * edit->lineHeight(); y < 3 * edit->lineHeight(); ++y)
+                count += image.pixel(x, y) != button;
+        }
+        return count;
+    };
+    EXPECT_EQ(iconPixels(), 0);
+    apply([](CodeEditOptions &o) { o.showDiagnosticIcons = true; });
+    EXPECT_GT(iconPixels(), 0);
+}
+
+TEST_F(CodeEditTest, ExecutionLineIsFilledWithItsSchemeColour)
+{
+    setLines(5);
+    edit->setExecutionLine(1);
+    const QImage image = render();
+    const QColor fill = currentColorScheme().style(EditorColorScheme::ExecutionLine).foreground;
+    EXPECT_EQ(QColor(image.pixel(400, edit->lineHeight() + edit->lineHeight() / 2)), fill);
+}
+
+} // namespace
