@@ -650,14 +650,11 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
     }
     const bool ctrlShiftSpace =
         event->key() == Qt::Key_Space && ctrl && (mods & Qt::ShiftModifier) && !alt;
-    if (!ctrlShiftSpace
-        && (text.isEmpty() || ctrl != alt || event->key() > 0xFFFFFF || text.at(0).unicode() < 0x20
-            || text.at(0).unicode() == 0x7F)) {
-        // Not typed: unbound Ctrl or Alt keys go on to the main window.
-        if (text.isEmpty() || ctrl != alt || event->key() > 0xFFFFFF) {
-            event->ignore();
-            return;
-        }
+    // Ctrl alone or Alt alone is a shortcut of the main window's; both (AltGr)
+    // type. Control characters without a binding (Escape) are not text.
+    const bool typed = !text.isEmpty() && ctrl == alt && event->key() <= 0xFFFFFF
+        && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F;
+    if (!ctrlShiftSpace && !typed) {
         event->ignore();
         return;
     }
