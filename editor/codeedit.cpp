@@ -7,7 +7,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanslider.h"
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QAction>

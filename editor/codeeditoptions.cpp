@@ -1,7 +1,7 @@
 #include "editor/codeeditoptions.h"
 
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/environmentpropertyvalue.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 #include "editor/codeeditoptions.h"
 #include "editor/editorcolorscheme.h"
 #include "editortesthost.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "editortesthost.h"
 
 #include "foundation/xml/settingsfile.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // host creates them.
 #pragma once
 
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 
 #include <QTemporaryDir>
 
