@@ -62,3 +62,28 @@ function(zorvan_level_of dir out)
     endif()
     set(${out} ${ZORVAN_LEVEL_OF_${dir}} PARENT_SCOPE)
 endfunction()
+
+# Links a program (benchmark, fuzz target) with the levels whose folders its
+# sources include headers of ("<folder>/x.h"), and with nothing above them,
+# so that it builds as soon as those levels are built and is not rebuilt for
+# a change in a level it does not use.
+function(zorvan_link_levels_used target)
+    get_target_property(_sources ${target} SOURCES)
+    set(_levels)
+    foreach(src IN LISTS _sources)
+        if(NOT src MATCHES "\\.(cpp|h)$")
+            continue()
+        endif()
+        file(STRINGS ${src} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+        foreach(line IN LISTS _lines)
+            if(line MATCHES "#[ \t]*include[ \t]*\"([^\"/]+)/")
+                set(_dir ${CMAKE_MATCH_1})
+                if(DEFINED ZORVAN_LEVEL_OF_${_dir})
+                    list(APPEND _levels ${ZORVAN_LEVEL_OF_${_dir}})
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES _levels)
+    target_link_libraries(${target} PRIVATE ${_levels} Qt6::Core)
+endfunction()
