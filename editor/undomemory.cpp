@@ -92,7 +92,12 @@ void UndoMemory::release(void *p, std::size_t size) noexcept
         return;
     size = roundUp(std::max<std::size_t>(size, 1));
     if (size > largest) {
+#ifdef __cpp_sized_deallocation
         ::operator delete(p, size);
+#else
+        // Clang (before 19) declares the sized form only with -fsized-deallocation.
+        ::operator delete(p);
+#endif
         return;
     }
     drop(chunkOf(p));
