@@ -1,14 +1,13 @@
-// The modal "File Difference" dialog: two texts with their captions and the
-// differences between them, one row per hunk followed by its lines.
+// The modal "File Difference" dialog: the line differences between two texts
+// a caller already holds, shown in a diff display under their two titles,
+// with buttons that step between the differences.
 #pragma once
 
-#include "editortools/diffengine.h"
 #include "gui/zorvandialog.h"
 
-#include <QList>
 #include <QStringList>
 
-class ZorvanListView;
+class DiffDisplayWidget;
 
 class DiffDialog : public ZorvanDialog
 {
@@ -18,10 +17,8 @@ public:
         const QString &caption2, const QStringList &lines2, const QString &heading);
     ~DiffDialog() override;
 
-    const QList<DiffHunk> &hunks() const { return m_hunks; }
-    ZorvanListView *list() const { return m_list; }
+    DiffDisplayWidget *display() const { return m_display; }
 
 private:
-    QList<DiffHunk> m_hunks;
-    ZorvanListView *m_list;
+    DiffDisplayWidget *m_display = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gitworld.h"
 
 #include "editortools/diffdialog.h"
+#include "editortools/diffdisplaywidget.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
@@ -512,8 +513,7 @@ TEST_F(Operations, CompareIdenticalFileSaysSoAndLeavesNoCopy)
     Answers answers;
     QString shown;
     WhenModal<DiffDialog> watcher([&shown](DiffDialog *d) {
-        for (Q3ListViewItem *row = d->list()->firstChild(); row; row = row->nextSibling())
-            shown += row->text(0) + "\n";
+        shown = d->windowTitle();
         d->reject();
     });
     compareWithRepository(&tree, files["a.c"], "HEAD");
@@ -543,7 +543,7 @@ TEST_F(Operations, ChangedFileOpensTheDifferenceDialog)
     int hunks = -1;
     WhenModal<DiffDialog> watcher([&](DiffDialog *d) {
         heading = d->headerLabel()->text();
-        hunks = int(d->hunks().size());
+        hunks = d->display()->differenceCount();
         d->reject();
     });
     compareWithRepository(&tree, files["a.c"], "HEAD");

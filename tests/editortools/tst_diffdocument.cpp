@@ -1,0 +1,143 @@
+#include "editortools/diffdocument.h"
+
+#include "common/testsupport.h"
+#include "editortools/diffdialog.h"
+#include "editortools/diffdisplaywidget.h"
+#include "editortools/difftextview.h"
+#include "gui/fileselectorcombobox.h"
+#include "gui/zorvanlineedit.h"
+#include "gui/messageboxtitlelabel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+class ReadLines : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ReadLines, SplitsAtLineFeedsKeepingEmptyParts)
+{
+    QTemporaryDir dir;
+    QStringList lines{"stale"};
+    ASSERT_TRUE(DiffDocument::readLines(testsupport::writeFile(dir.filePath("f"), GetParam().bytes), &lines));
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadLines,
+    ::testing::Values(ReadCase{"Empty", "", {}}, ReadCase{"NoFinalBreak", "a\nb", {"a", "b"}},
+        ReadCase{"FinalBreak", "a\n", {"a", ""}}, ReadCase{"CrLf", "a\r\nb\r\n", {"a", "b", ""}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class DiffDocumentTest : public ::testing::Test
+{
+protected:
+    QString file(const char *name, const QByteArray &bytes)
+    {
+        return testsupport::writeFile(dir.filePath(name), bytes);
+    }
+    QTemporaryDir dir;
+    DiffDocument document;
+};
+
+TEST_F(DiffDocumentTest, FileWithItselfIsIdentical)
+{
+    QSignalSpy notes(&document, &DiffDocument::note);
+    const QString a = file("a", "x\ny\n");
+    document.setLeftFileName(a);
+    document.setRightFileName(a);
+    document.recompare();
+    EXPECT_EQ(document.display()->summaryLabel()->text(), "Files are identical");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.at(0).at(0).toString(), "Files are identical");
+}
+
+TEST_F(DiffDocumentTest, SwappingTurnsInsertedLinesIntoDeletedOnes)
+{
+    QSignalSpy messages(&document, &DiffDocument::message);
+    document.setLeftFileName(file("a", "a\nc\n"));
+    document.setRightFileName(file("b", "a\nb\nc\n"));
+    document.recompare();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document.display()->rightPane()->lineText(1), "   2 \x1b[32mb\x1b[30m");
+    document.swapFiles();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document.display()->leftPane()->lineText(1), "   2 \x1b[34mb\x1b[30m");
+    EXPECT_EQ(document.display()->rightPane()->lineText(1), "");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.at(0).at(0).toString(), "Lines inserted");
+    EXPECT_EQ(messages.at(1).at(0).toString(), "Lines deleted");
+}
+
+TEST_F(DiffDocumentTest, ReturnInTheSecondSelectorGoesBackToTheFirstAndCompares)
+{
+    document.show();
+    document.setLeftFileName(file("a", "1\n"));
+    document.setRightFileName(file("b", "2\n"));
+    document.rightSelector()->lineEdit()->setFocus();
+    emit document.rightSelector()->lineEdit()->returnPressed();
+    QWidget *focus = document.focusWidget();
+    EXPECT_TRUE(focus == document.leftSelector() || document.leftSelector()->isAncestorOf(focus));
+    EXPECT_EQ(document.display()->differenceCount(), 1);
+}
+
+TEST_F(DiffDocumentTest, UnreadableFileClearsTheOldComparisonAndSaysSo)
+{
+    QSignalSpy notes(&document, &DiffDocument::note);
+    document.setLeftFileName(file("a", "1\n"));
+    document.setRightFileName(file("b", "2\n"));
+    document.recompare();
+    ASSERT_EQ(document.display()->differenceCount(), 1);
+    const QString missing = dir.filePath("gone");
+    document.setRightFileName(missing);
+    document.recompare();
+    EXPECT_EQ(document.display()->differenceCount(), 0);
+    EXPECT_EQ(document.display()->leftPane()->lineText(0), "");
+    EXPECT_EQ(document.display()->summaryLabel()->text(), "");
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.last().at(0).toString(), "Can't open " + missing + " for reading");
+
+    // An empty name is not a comparison: nothing happens.
+    notes.clear();
+    document.setRightFileName(QString());
+    document.recompare();
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+TEST(DiffDialog, ShowsTheComparisonAndStepsWithoutClosing)
+{
+    DiffDialog dialog(nullptr, "left (in editor)", {"a", "b", "c", "d"}, "left (on disk)",
+        {"b", "c", "e", "d"}, "Comparing editor copy of left and disk copy");
+    EXPECT_TRUE(dialog.windowTitle().contains("File Difference"));
+    EXPECT_EQ(dialog.headerLabel()->text(), "Comparing editor copy of left and disk copy");
+    EXPECT_EQ(dialog.display()->differenceCount(), 2);
+    ASSERT_EQ(dialog.button(0)->text(), "< &Prev");
+    ASSERT_EQ(dialog.button(1)->text(), "&Next >");
+    ASSERT_EQ(dialog.button(2)->text(), "OK");
+    dialog.show();
+    dialog.button(1)->click();
+    EXPECT_EQ(dialog.display()->currentDifference(), 1);
+    dialog.button(1)->click(); // the last: stays
+    EXPECT_EQ(dialog.display()->currentDifference(), 1);
+    dialog.button(0)->click();
+    dialog.button(0)->click();
+    EXPECT_EQ(dialog.display()->currentDifference(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.button(2)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
