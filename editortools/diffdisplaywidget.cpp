@@ -124,6 +124,10 @@ void DiffDisplayWidget::compare(const QStringList &left, const QStringList &righ
 
     PaneRows leftRows{m_leftLines, {}};
     PaneRows rightRows{m_rightLines, {}};
+    // No pane has more rows than both texts have lines; one more for the
+    // final line break.
+    leftRows.rows.reserve(m_leftLines.size() + m_rightLines.size() + 1);
+    rightRows.rows.reserve(m_leftLines.size() + m_rightLines.size() + 1);
     int y = 1;
     int z = 1;
     m_ranges.reserve(size_t(count));

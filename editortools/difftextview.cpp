@@ -26,8 +26,27 @@ DiffTextView::DiffTextView(DiffDisplayWidget *owner, KeepChangeSlot keepChange)
 
 QString DiffTextView::numberedRow(int lineNumber, int colourCode, const QString &text)
 {
-    QString row = QString::asprintf("% *d ", LineNumberWidth, lineNumber);
-    row += QLatin1String("\x1b[") + QString::number(colourCode) + QLatin1Char('m');
+    // As printf's "% *d" at the width of the numbers, without its parsing:
+    // a row is made for every line of both texts.
+    char digits[16];
+    int length = 0;
+    const bool negative = lineNumber < 0;
+    unsigned value = negative ? 0u - unsigned(lineNumber) : unsigned(lineNumber);
+    do {
+        digits[length++] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    digits[length++] = negative ? '-' : ' ';
+    QString row;
+    row.reserve(std::max(length, LineNumberWidth) + text.size() + 11);
+    for (int pad = length; pad < LineNumberWidth; ++pad)
+        row += QLatin1Char(' ');
+    while (length > 0)
+        row += QLatin1Char(digits[--length]);
+    row += QLatin1String(" \x1b[");
+    row += QLatin1Char(char('0' + colourCode / 10));
+    row += QLatin1Char(char('0' + colourCode % 10));
+    row += QLatin1Char('m');
     row += text;
     row += QLatin1String("\x1b[30m");
     return row;

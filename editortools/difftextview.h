@@ -19,6 +19,7 @@ public:
 
     // "% *d" at width 4, a space, the colour escape, the text and the reset
     // escape; numbers of five digits or more widen the row.
+    // colourCode: a two-digit colour escape number (30 to 47).
     static QString numberedRow(int lineNumber, int colourCode, const QString &text);
     void appendNumberedLine(int lineNumber, int colourCode, const QString &text);
 
