@@ -5,7 +5,11 @@
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 
+#include "foundation/xml/settingsfile.h"
+
 #include <QDataStream>
+#include <QDomDocument>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -73,14 +77,6 @@ QString fileNamePart(const QString &address)
     return address.mid(separator + 1);
 }
 
-// Until the file-type table exists, a file's type is named by its extension.
-QString fileTypeText(const QString &address)
-{
-    const QString name = fileNamePart(address);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
 template<typename T>
 int order(const T &left, const T &right)
 {
@@ -141,7 +137,7 @@ int compareColumn(int key, const Bookmark &a, const Bookmark &b)
     case 24:
         return order(a.serialNumber(), b.serialNumber());
     case 25:
-        return compareTexts(fileTypeText(a.location()), fileTypeText(b.location()));
+        return compareTexts(Bookmark::fileTypeNameOf(a.location()), Bookmark::fileTypeNameOf(b.location()));
     default:
         return 0;
     }
@@ -180,17 +176,7 @@ bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const Histo
 
 QString historySiteText(const QString &address)
 {
-    const QUrl url(address);
-    const QString protocol = url.scheme();
-    // A drive letter reads as a one-letter protocol: that is a local file.
-    if (protocol.isEmpty() || protocol.size() == 1 || protocol == QLatin1String("file")) {
-        const QString path = protocol == QLatin1String("file") ? url.toLocalFile() : address;
-        return QFileInfo(path).absolutePath();
-    }
-    QString host = url.host();
-    if (host.startsWith(QLatin1String("www.")))
-        host = host.mid(host.indexOf(u'.') + 1);
-    return host;
+    return Bookmark::siteOf(address);
 }
 
 HistoryManager::HistoryManager(const QString &name, int identityMode)
@@ -563,4 +549,117 @@ void saveHistoryStores()
             continue;
         store->propertyValue()->setValue(QString::fromLatin1(store->storedBytes().toBase64()));
     }
+}
+
+namespace {
+
+QString firstText(const QDomElement &parent, const QString &tag)
+{
+    return parent.elementsByTagName(tag).item(0).toElement().text();
+}
+
+QString channelName(const QDomDocument &document, const QString &container)
+{
+    const QDomElement first = document.elementsByTagName(container).item(0).toElement();
+    const QString name = firstText(first, QStringLiteral("title"));
+    return name.isEmpty() ? QStringLiteral("(No channel)") : name;
+}
+
+// An RFC 822 date ("Mon, 03 Feb 2025 17:45:10 +0100") rearranged into the
+// text-date order weekday, month, day, time, year and read as local time;
+// the zone is not used. Fewer than five parts give an invalid date.
+QDateTime rssDate(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,]"));
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    if (parts.size() < 5)
+        return QDateTime();
+    return QDateTime::fromString(parts[0] + QLatin1Char(' ') + parts[2] + QLatin1Char(' ')
+            + parts[1] + QLatin1Char(' ') + parts[4] + QLatin1Char(' ') + parts[3],
+        Qt::TextDate);
+}
+
+const QLatin1String kEmptyParagraph("<p>&nbsp;</p>");
+
+} // namespace
+
+void HistoryManager::storeFeedRecord(Bookmark &record)
+{
+    const QList<QUuid> same = withAddress(record.location());
+    for (const QUuid &id : same) {
+        const auto it = m_entries.find(id);
+        if (it == m_entries.end() || it->title() != record.title())
+            continue;
+        // A feed is fetched again and again; what the user gave an item
+        // must survive its next copy.
+        record.setHits(it->hits());
+        record.setLastVisited(it->lastVisited());
+        record.setRating(it->rating());
+        record.setPinned(it->isPinned());
+        record.setCategory(it->category());
+        erase(it);
+    }
+    record.setUuid(uuidFromBits(randomIdBits()));
+    insert(record);
+}
+
+void HistoryManager::loadFeed(QDomDocument &document)
+{
+    const QString title = QStringLiteral("title");
+    if (!document.elementsByTagName(QStringLiteral("feed")).isEmpty()) {
+        const QString channel = channelName(document, QStringLiteral("feed"));
+        const QDomNodeList entries = document.elementsByTagName(QStringLiteral("entry"));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QDomElement entry = entries.item(i).toElement();
+            Bookmark record;
+            // Feeds that escape their entities twice still read as text.
+            const QString name
+                = unescapeXmlText(firstText(entry, title).simplified()).simplified();
+            if (name.isEmpty())
+                continue;
+            record.setTitle(name);
+            record.setProject(channel);
+            record.setCategory(channel);
+            record.setLocation(entry.elementsByTagName(QStringLiteral("link"))
+                                   .item(0)
+                                   .toElement()
+                                   .attribute(QStringLiteral("href")));
+            record.setPublished(
+                QDateTime::fromString(firstText(entry, QStringLiteral("published")), Qt::ISODate));
+            const QDomElement content
+                = entry.elementsByTagName(QStringLiteral("content")).item(0).toElement();
+            const QDomNode body = content.firstChild();
+            QString text;
+            if (body.isText() || body.isCDATASection())
+                text = body.nodeValue();
+            const QString type = content.attribute(QStringLiteral("type"));
+            if (type == QLatin1String("html"))
+                text.remove(kEmptyParagraph);
+            record.setContent(text);
+            record.setContentType(type);
+            storeFeedRecord(record);
+        }
+    } else {
+        const QString channel = channelName(document, QStringLiteral("channel"));
+        const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
+        for (int i = 0; i < items.size(); ++i) {
+            const QDomElement item = items.item(i).toElement();
+            Bookmark record;
+            const QString name = firstText(item, title).simplified();
+            if (name.isEmpty())
+                continue;
+            record.setTitle(name);
+            record.setProject(channel);
+            record.setLocation(firstText(item, QStringLiteral("link")));
+            QString text = QLatin1String("<p>") + firstText(item, QStringLiteral("description"))
+                + QLatin1String("</p>");
+            text.remove(kEmptyParagraph);
+            record.setContent(text);
+            const QString category = firstText(item, QStringLiteral("category"));
+            record.setCategory(category.isEmpty() ? channel : category);
+            record.setPublished(rssDate(firstText(item, QStringLiteral("pubDate"))));
+            storeFeedRecord(record);
+        }
+    }
+    notifyChanged();
 }

@@ -17,6 +17,7 @@
 
 class EnvironmentPropertyValue;
 class PropertyClass;
+class QDomDocument;
 
 // Up to three column numbers of the history columns; 0 is none.
 struct HistorySortKeys
@@ -52,6 +53,11 @@ public:
     void addUrl(const QString &title, const QString &url, const QString &category, int rating,
         bool pinned, const QString &packages);
     void storeEntry(Bookmark &entry);
+    // Merges a news feed (Atom or RSS): every item with a title becomes an
+    // entry named by its link and title, replacing an earlier copy of the
+    // same item but keeping what the user gave it (visits, rating, pin,
+    // category). Emits changed() once.
+    void loadFeed(QDomDocument &document);
     void remove(Bookmark &entry);
     void removeUrl(const QString &url);
     // Removes the entry and every later one (by serial number).
@@ -108,6 +114,7 @@ private:
     template<typename Value, typename Getter, typename Setter>
     void updateStored(Bookmark &entry, const Value &value, Getter get, Setter set);
     Bookmark neighbour(const Bookmark &entry, bool after) const;
+    void storeFeedRecord(Bookmark &record);
     // The identifiers of the entries with that address, in no order.
     QList<QUuid> withAddress(const QString &url) const { return m_byAddress.value(url); }
 

@@ -1,6 +1,11 @@
 #include "foundation/bookmark.h"
 
+#include "foundation/textformatting.h"
+
+#include <QFileInfo>
 #include <QUrl>
+
+#include <iterator>
 
 namespace {
 
@@ -189,4 +194,134 @@ bool Bookmark::read(QDataStream &stream, int version)
         m_line = number;
     }
     return ok();
+}
+
+// ---- history columns ----
+
+namespace {
+
+const QMap<QString, QString> *fileTypeNameTable = nullptr;
+
+QString nameFromList(const char *const *names, int count, int index)
+{
+    return index >= 0 && index < count ? QString::fromLatin1(names[index]) : QString();
+}
+
+const char *const importanceNames[] = {"Unrated", "Lowest", "Low", "Normal", "High", "Highest"};
+const char *const ratingNames[] = {"Unrated", "1 Star", "2 Stars", "3 Stars", "4 Stars", "5 Stars"};
+const char *const severityNames[] = {"(None)", "Find", "Note", "Warning", "Error", "Fatal"};
+
+} // namespace
+
+QString Bookmark::fileTypeNameOf(const QString &address)
+{
+    const QString extension = QFileInfo(address).suffix();
+    const QString other = QStringLiteral("(Other Files)");
+    return fileTypeNameTable ? fileTypeNameTable->value(extension, other) : other;
+}
+
+void Bookmark::setFileTypeNames(const QMap<QString, QString> *names)
+{
+    fileTypeNameTable = names;
+}
+
+QString Bookmark::siteOf(const QString &address)
+{
+    const QUrl url(address);
+    const QString protocol = url.scheme();
+    // A drive letter reads as a one-letter protocol: that is a local file.
+    if (protocol.isEmpty() || protocol.size() == 1 || protocol == QLatin1String("file")) {
+        const QString path = protocol == QLatin1String("file") ? url.toLocalFile() : address;
+        return QFileInfo(path).absolutePath();
+    }
+    QString host = url.host();
+    if (host.startsWith(QLatin1String("www.")))
+        host = host.mid(host.indexOf(u'.') + 1);
+    return host;
+}
+
+QVariant Bookmark::field(int column)
+{
+    switch (column) {
+    case 0:
+        return QString();
+    case 1:
+        return m_title;
+    case 2:
+        return m_rating == 0 ? 3 : m_rating;
+    case 3:
+        return m_rating;
+    case 4:
+        return m_location;
+    case 5:
+        return QFileInfo(QUrl(m_location).path()).fileName();
+    case 6:
+    case 26:
+        return m_hits;
+    case 7:
+        return m_lastVisited;
+    case 8:
+        return m_lastClosed;
+    case 9:
+        return m_category.isEmpty() ? QStringLiteral("Uncategorized") : m_category;
+    case 10:
+    case 21:
+        return m_pinned;
+    case 11:
+        if (!m_siteCached)
+            setSite(siteOf(m_location));
+        return m_site;
+    case 12:
+        return m_published;
+    case 15:
+    case 16:
+        return m_project;
+    case 17:
+        return m_packages;
+    case 19:
+        return m_severity;
+    case 20:
+        return m_line;
+    case 22:
+        return m_uuid.toString();
+    case 23:
+        return m_created;
+    case 24:
+        return m_serialNumber;
+    case 25:
+        return fileTypeNameOf(m_location);
+    default:
+        return QVariant();
+    }
+}
+
+QString Bookmark::fieldText(int column)
+{
+    const QVariant value = field(column);
+    switch (column) {
+    case 2:
+        return nameFromList(importanceNames, 6, value.toInt());
+    case 3:
+        return nameFromList(ratingNames, 6, value.toInt());
+    case 7:
+    case 8:
+    case 12:
+        return relativeDateGroup(value.toDateTime().date());
+    case 10:
+        return value.toBool() ? QStringLiteral("Pinned") : QStringLiteral("Unpinned");
+    case 19:
+        return nameFromList(severityNames, 6, value.toInt());
+    case 26:
+        return QStringLiteral("%1 hits").arg(value.toInt());
+    default:
+        return value.toString();
+    }
+}
+
+QString historyColumnName(int column)
+{
+    static const char *const names[] = {"Title", "Title", "Importance", "Rating", "", "File", "",
+        "Last Visited", "Last Closed", "Category", "Pin", "Site", "Published", "", "", "Project",
+        "Channel", "", "", "Severity", "Line", "", "", "", "", "File Type", "Relevance"};
+    return nameFromList(names, int(std::size(names)), column);
 }

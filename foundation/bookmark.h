@@ -8,10 +8,12 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QMap>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 
 class Bookmark
 {
@@ -126,6 +128,20 @@ public:
     // Newest entry version write() produces.
     static constexpr int EntryVersion = 10;
 
+    // The history columns 0 to 26: the value a listing orders by and the
+    // text its headings and cells show. Numbers without a column (13, 14,
+    // 18 and above 26) give an invalid value and an empty text. The site
+    // (11) is computed once and cached in this record.
+    QVariant field(int column);
+    QString fieldText(int column);
+    // A web address's host without a leading "www." label, or the folder
+    // of a local file.
+    static QString siteOf(const QString &address);
+    // The file-type names by extension that column 25 shows; not owned.
+    // Without a table every address is of "(Other Files)".
+    static void setFileTypeNames(const QMap<QString, QString> *names);
+    static QString fileTypeNameOf(const QString &address);
+
     // The record's picture for a list column: chosen by icon(), remembered
     // with the column it was chosen for, and handed out as a copy (null when
     // there is none).
@@ -175,6 +191,9 @@ private:
     const QPixmap *m_icon = nullptr;
     int m_iconColumn = 0;
 };
+
+// The header text of a history column; empty for those without one.
+QString historyColumnName(int column);
 
 // Whether a sort key orders records descending when sorting by up to three
 // keys: for the text-like keys (title, location and file name, category,

@@ -11,6 +11,12 @@ HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView *view, Q3ListViewItem *a
 {
 }
 
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after,
+                                             const Bookmark &record)
+    : ZorvanListViewItem(parent, after), m_record(record)
+{
+}
+
 const HyperlinkColumns *HyperlinkListViewItem::columns() const
 {
     return dynamic_cast<const HyperlinkColumns *>(listView());

@@ -29,6 +29,7 @@ class HyperlinkListViewItem : public ZorvanListViewItem
 {
 public:
     HyperlinkListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark &record);
+    HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after, const Bookmark &record);
 
     const Bookmark &record() const { return m_record; }
 

@@ -6,6 +6,9 @@
 #include "settings/environmentsettings.h"
 
 #include <QDataStream>
+#include <QDomDocument>
+#include <QFile>
+#include <QTimeZone>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -456,3 +459,107 @@ INSTANTIATE_TEST_SUITE_P(HistoryManager, DamagedStore,
     ::testing::Values(DamageCase { "garbage", 0 }, DamageCase { "version9", 0 },
         DamageCase { "cutAfterTitle", 2 }, DamageCase { "tagCountPastEnd", 2 }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- news feeds ----
+
+namespace {
+
+QDomDocument feedDocument(const char *name)
+{
+    QFile file(QStringLiteral(ZORVAN_SOURCE_DIR "/tests/editortools/data/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    EXPECT_TRUE(bool(document.setContent(&file)));
+    return document;
+}
+
+const Bookmark *entryWithTitle(const HistoryManager &store, const QString &title)
+{
+    for (const Bookmark &entry : store.entries())
+        if (entry.title() == title)
+            return &entry;
+    return nullptr;
+}
+
+TEST(HistoryFeed, RssItemsBecomeEntries)
+{
+    HistoryManager store{QString()};
+    QSignalSpy changed(&store, &HistoryManager::changed);
+    QDomDocument document = feedDocument("news.rss");
+    store.loadFeed(document);
+    EXPECT_EQ(changed.size(), 1);
+    ASSERT_EQ(store.count(), 3); // the untitled item is skipped
+
+    const Bookmark *release = entryWithTitle(store, "Toolchain 12.1 released");
+    ASSERT_TRUE(release);
+    EXPECT_EQ(release->location(), "https://news.example.org/toolchain-12-1");
+    EXPECT_EQ(release->project(), "Board News");
+    EXPECT_EQ(release->category(), "Releases");
+    EXPECT_EQ(release->content(), "<p>New <b>compilers</b></p>");
+    EXPECT_EQ(release->published(),
+        QDateTime(QDate(2025, 2, 3), QTime(17, 45, 10), Qt::LocalTime));
+
+    const Bookmark *shortDate = entryWithTitle(store, "Short date");
+    ASSERT_TRUE(shortDate);
+    EXPECT_FALSE(shortDate->published().isValid());
+    EXPECT_EQ(shortDate->category(), "Board News");
+    EXPECT_EQ(shortDate->content(), "<p></p>");
+    // RSS titles are not decoded a second time.
+    EXPECT_TRUE(entryWithTitle(store, "A &amp; B"));
+}
+
+TEST(HistoryFeed, AtomEntriesReadIsoDatesAndDecodeTitles)
+{
+    HistoryManager store{QString()};
+    QDomDocument document = feedDocument("news.atom");
+    store.loadFeed(document);
+    ASSERT_EQ(store.count(), 2);
+    const Bookmark *first = entryWithTitle(store, "Firmware A & B");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->location(), "https://fw.example.org/a-b");
+    EXPECT_EQ(first->category(), "Probe Firmware");
+    EXPECT_EQ(first->project(), "Probe Firmware");
+    EXPECT_EQ(first->published(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    EXPECT_EQ(first->content(), "<p>Fixed</p>");
+    EXPECT_EQ(first->contentType(), "html");
+    const Bookmark *plain = entryWithTitle(store, "Plain entry");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->published().isValid());
+    EXPECT_EQ(plain->content(), "Just text");
+}
+
+TEST(HistoryFeed, ReimportedItemKeepsWhatTheUserGaveIt)
+{
+    HistoryManager store{QString()};
+    QDomDocument document = feedDocument("news.rss");
+    store.loadFeed(document);
+    Bookmark release = *entryWithTitle(store, "Toolchain 12.1 released");
+    store.setRating(release, 4);
+    store.setPinned(release, true);
+    store.setCategory(release, "Mine");
+    store.visit(release);
+    store.visit(release);
+    store.loadFeed(document);
+    ASSERT_EQ(store.count(), 3);
+    const Bookmark *again = entryWithTitle(store, "Toolchain 12.1 released");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->uuid(), release.uuid());
+    EXPECT_NE(again->serialNumber(), release.serialNumber());
+    EXPECT_EQ(again->rating(), 4);
+    EXPECT_TRUE(again->isPinned());
+    EXPECT_EQ(again->category(), "Mine");
+    EXPECT_EQ(again->hits(), 2);
+}
+
+TEST(HistoryFeed, DocumentOfNeitherKindOnlyAnnouncesAChange)
+{
+    HistoryManager store{QString()};
+    QSignalSpy changed(&store, &HistoryManager::changed);
+    QDomDocument document;
+    ASSERT_TRUE(bool(document.setContent(QByteArray("<html><body/></html>"))));
+    store.loadFeed(document);
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(changed.size(), 1);
+}
+
+} // namespace

@@ -1,5 +1,9 @@
 #include "foundation/bookmark.h"
 
+#include <QMap>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 TEST(Bookmark, RecordsMadeOneAfterTheOtherGetConsecutiveSerialNumbers)
@@ -101,3 +105,90 @@ INSTANTIATE_TEST_SUITE_P(
                       SortKeyCase{"hits_kept", 2, false, false},
                       SortKeyCase{"unknown_kept", 99, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- history columns ----
+
+namespace {
+
+struct ColumnCase
+{
+    const char *name;
+    std::function<void(Bookmark &)> set;
+    int column;
+    QString text;
+};
+
+class BookmarkColumns : public ::testing::TestWithParam<ColumnCase>
+{
+};
+
+TEST_P(BookmarkColumns, DisplayText)
+{
+    Bookmark record(QStringLiteral("/src/a.c"));
+    GetParam().set(record);
+    EXPECT_EQ(record.fieldText(GetParam().column), GetParam().text);
+}
+
+const auto rating = [](int r) { return [r](Bookmark &b) { b.setRating(r); }; };
+
+INSTANTIATE_TEST_SUITE_P(Columns, BookmarkColumns,
+    ::testing::Values(ColumnCase{"ImportanceOfRatingFour", rating(4), 2, "High"},
+        ColumnCase{"StarsOfRatingFour", rating(4), 3, "4 Stars"},
+        ColumnCase{"UnratedIsNormalImportance", rating(0), 2, "Normal"},
+        ColumnCase{"UnratedStars", rating(0), 3, "Unrated"},
+        ColumnCase{"RatingOutOfRangeHasNoText", rating(9), 3, ""},
+        ColumnCase{"SeverityError", [](Bookmark &b) { b.setSeverity(4); }, 19, "Error"},
+        ColumnCase{"SeverityNone", [](Bookmark &) {}, 19, "(None)"},
+        ColumnCase{"SiteWithoutWww",
+            [](Bookmark &b) { b.setLocation(QStringLiteral("https://www.a.b.c/x")); }, 11, "a.b.c"},
+        ColumnCase{"SiteKeepsOtherHosts",
+            [](Bookmark &b) { b.setLocation(QStringLiteral("https://docs.a.b/x")); }, 11, "docs.a.b"},
+        ColumnCase{"SiteOfALocalFileIsItsFolder", [](Bookmark &) {}, 11, "/src"},
+        ColumnCase{"Hits", [](Bookmark &b) { b.setHits(3); }, 26, "3 hits"},
+        ColumnCase{"VisitCount", [](Bookmark &b) { b.setHits(12); }, 6, "12"},
+        ColumnCase{"Pinned", [](Bookmark &b) { b.setPinned(true); }, 10, "Pinned"},
+        ColumnCase{"PinnedAsBoolean", [](Bookmark &b) { b.setPinned(true); }, 21, "true"},
+        ColumnCase{"EmptyCategory", [](Bookmark &) {}, 9, "Uncategorized"},
+        ColumnCase{"FileOfAWebAddress",
+            [](Bookmark &b) { b.setLocation(QStringLiteral("https://h/docs/page.html?q=1")); }, 5,
+            "page.html"},
+        ColumnCase{"VisitedToday",
+            [](Bookmark &b) { b.setLastVisited(QDateTime::currentDateTime()); }, 7, "Today"},
+        ColumnCase{"ChannelAndProject", [](Bookmark &b) { b.setProject(QStringLiteral("News")); },
+            16, "News"},
+        ColumnCase{"FileTypeWithoutTable", [](Bookmark &) {}, 25, "(Other Files)"},
+        ColumnCase{"NoColumn", [](Bookmark &) {}, 13, ""},
+        ColumnCase{"TitleColumnZeroIsEmpty", [](Bookmark &b) { b.setTitle("t"); }, 0, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BookmarkColumns, SiteIsCachedInTheRecordAsked)
+{
+    Bookmark record(QStringLiteral("https://www.example.org/a"));
+    EXPECT_FALSE(record.isSiteCached());
+    EXPECT_EQ(record.field(11).toString(), "example.org");
+    EXPECT_TRUE(record.isSiteCached());
+    EXPECT_EQ(record.site(), "example.org");
+}
+
+TEST(BookmarkColumns, FileTypeNamesComeFromTheTable)
+{
+    const QMap<QString, QString> names{{QStringLiteral("c"), QStringLiteral("C Source Files")}};
+    Bookmark::setFileTypeNames(&names);
+    Bookmark source(QStringLiteral("/src/a.c"));
+    Bookmark text(QStringLiteral("/src/a.txt"));
+    EXPECT_EQ(source.fieldText(25), "C Source Files");
+    EXPECT_EQ(text.fieldText(25), "(Other Files)");
+    Bookmark::setFileTypeNames(nullptr);
+}
+
+TEST(BookmarkColumns, HeaderNames)
+{
+    EXPECT_EQ(historyColumnName(1), "Title");
+    EXPECT_EQ(historyColumnName(2), "Importance");
+    EXPECT_EQ(historyColumnName(26), "Relevance");
+    EXPECT_EQ(historyColumnName(4), "");
+    EXPECT_EQ(historyColumnName(27), "");
+    EXPECT_EQ(historyColumnName(-1), "");
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "editortools/historylistview.h"
+
+#include "editortools/rsslistviewitem.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/qt3/q3header.h"
+#include "mainwindow/zorvanwindow.h"
+
+#include <QKeyEvent>
+
+
+namespace {
+
+HistoryListView::Opener &opener()
+{
+    static HistoryListView::Opener instance;
+    return instance;
+}
+
+bool sameKeys(const HistorySortKeys &a, const HistorySortKeys &b)
+{
+    return a.primary == b.primary && a.secondary == b.secondary && a.tertiary == b.tertiary;
+}
+
+const QPixmap *headingIcon(int key, Bookmark &entry)
+{
+    switch (key) {
+    case 2:
+        return highPriorityPixmap();
+    case 3:
+        return favoritePixmap();
+    case 5:
+    case 19:
+        return Bookmark::icon(entry, key);
+    case 7:
+    case 8:
+    case 12:
+        return windowPixmap();
+    case 15:
+        return executablePixmap();
+    default:
+        return folderPixmap();
+    }
+}
+
+} // namespace
+
+HistoryListView::HistoryListView(HistoryManager *store, QWidget *parent, const char *name)
+    : ZorvanListView(parent, name)
+    , m_store(store)
+{
+    // The store's listing is the order; the view never sorts by itself.
+    setSorting(-1);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked),
+        this, [this](Q3ListViewItem *item, const QPoint &, int) { openRSSItem(item); });
+    connect(this, &Q3ListView::returnPressed, this, &HistoryListView::openRSSItem);
+}
+
+HistoryListView::~HistoryListView() = default;
+
+void HistoryListView::setOpener(Opener open)
+{
+    opener() = std::move(open);
+}
+
+QString HistoryListView::recordText(const Bookmark &record, int kind) const
+{
+    Bookmark copy(record);
+    return copy.fieldText(kind);
+}
+
+void HistoryListView::clearRows()
+{
+    clear();
+}
+
+void HistoryListView::setGroupView(const HistorySortKeys &keys, const QList<int> &columns)
+{
+    m_viewMode = GroupView;
+    m_sortKeys = keys;
+    clearRows();
+    header()->show();
+    while (this->columns() > 0)
+        removeColumn(0);
+    m_columns.clear();
+    for (const int column : columns) {
+        const bool unlabelled = column == 2 && !m_columns.isEmpty();
+        addColumn(unlabelled ? QString() : historyColumnName(column));
+        m_columns.append(column);
+    }
+    header()->setResizeEnabled(true, 0);
+    setAllColumnsShowFocus(true);
+    fillHistoryLinks();
+}
+
+void HistoryListView::setFlatView(const HistorySortKeys &keys)
+{
+    m_viewMode = FlatView;
+    m_sortKeys = keys;
+    clearRows();
+    header()->hide();
+    while (columns() > 0)
+        removeColumn(0);
+    m_columns.clear();
+    addColumn(QStringLiteral("Title"));
+    setAllColumnsShowFocus(true);
+    fillHistoryRichText();
+}
+
+void HistoryListView::setSortKeys(const HistorySortKeys &keys)
+{
+    if (sameKeys(keys, m_sortKeys))
+        return;
+    m_sortKeys = keys;
+    if (columns() > 0)
+        header()->setLabel(0, historyColumnName(keys.primary));
+    populate();
+}
+
+void HistoryListView::populate()
+{
+    if (m_viewMode == FlatView)
+        fillHistoryRichText();
+    else
+        fillHistoryLinks();
+}
+
+void HistoryListView::fillHistoryLinks()
+{
+    const QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
+    clearRows();
+    const int key = m_sortKeys.primary;
+    QString group;
+    ZorvanListViewItem *heading = nullptr;
+    Q3ListViewItem *lastTop = nullptr;
+    Q3ListViewItem *lastChild = nullptr;
+    for (Bookmark entry : listed) {
+        if (key != 0) {
+            const QString text = entry.fieldText(key);
+            if (text != group) {
+                group = text;
+                heading = new ZorvanListViewItem(this, lastTop, group);
+                heading->setRenderStyle(ZorvanListViewItem::TitleRow);
+                heading->setOpen(true);
+                lastTop = heading;
+                lastChild = nullptr;
+            }
+        }
+        HyperlinkListViewItem *row;
+        if (heading) {
+            row = new HyperlinkListViewItem(heading, lastChild, entry);
+            lastChild = row;
+        } else {
+            row = new HyperlinkListViewItem(this, lastTop, entry);
+            lastTop = row;
+        }
+        row->setRenderStyle(ZorvanListViewItem::HyperlinkRow);
+    }
+}
+
+void HistoryListView::fillHistoryRichText()
+{
+    clearRows();
+    const QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
+    const int key = m_sortKeys.primary;
+    QString group;
+    Q3ListViewItem *last = nullptr;
+    for (Bookmark entry : listed) {
+        if (key != 0) {
+            const QString text = entry.fieldText(key);
+            if (text != group) {
+                group = text;
+                auto *heading = new ZorvanListViewItem(this, last, group, QString(), QString(),
+                    QString(), QString(), QString(), QString(), QString());
+                const QPixmap *icon = headingIcon(key, entry);
+                heading->setPixmap(0, icon ? *icon : QPixmap());
+                heading->setRenderStyle(ZorvanListViewItem::TitleRow);
+                last = heading;
+            }
+        }
+        last = new RSSListViewItem(this, last, entry);
+        const QString content = entry.content().simplified();
+        if (!content.isEmpty() && content != QLatin1String("<p></p>"))
+            last = new RichTextItem(this, last, entry, entry.content() + feedItemFooter(entry));
+    }
+    calculateItemHeights();
+}
+
+void HistoryListView::calculateItemHeights()
+{
+    if (m_viewMode != FlatView)
+        return;
+    const int w = viewport()->width();
+    for (Q3ListViewItem *row = firstChild(); row; row = row->itemBelow()) {
+        if (auto *feed = dynamic_cast<RSSListViewItem *>(row))
+            feed->layOut(w);
+        else if (auto *description = dynamic_cast<RichTextItem *>(row))
+            description->layOut(w);
+    }
+    if (columns() > 0)
+        setColumnWidth(0, w);
+}
+
+void HistoryListView::viewportResizeEvent(QResizeEvent *event)
+{
+    ZorvanListView::viewportResizeEvent(event);
+    calculateItemHeights();
+}
+
+const Bookmark *HistoryListView::rowEntry(Q3ListViewItem *row)
+{
+    if (auto *link = dynamic_cast<HyperlinkListViewItem *>(row))
+        return &link->record();
+    if (auto *feed = dynamic_cast<RSSListViewItem *>(row))
+        return &feed->entry();
+    return nullptr;
+}
+
+void HistoryListView::openRSSItem(Q3ListViewItem *item)
+{
+    const Bookmark *entry = rowEntry(item);
+    if (!entry)
+        return;
+    const Bookmark copy(*entry);
+    const bool news = dynamic_cast<RSSListViewItem *>(item) != nullptr;
+    // Opening an entry from its own list is not a new visit.
+    const bool recording = m_store->isRecording();
+    m_store->setRecording(false);
+    openEntry(copy, news);
+    m_store->setRecording(recording);
+}
+
+void HistoryListView::openEntry(const Bookmark &entry, bool news)
+{
+    if (opener())
+        opener()(entry, news);
+    else if (mainWindow)
+        mainWindow->locateBookmark(entry);
+}
+
+void HistoryListView::locateNext()
+{
+    Q3ListViewItem *selected = selectedItem();
+    if (selected) {
+        openRSSItem(selected);
+        Q3ListViewItem *below = selected->itemBelow();
+        Q3ListViewItem *next = below ? below : firstChild();
+        if (next) {
+            setSelected(next, true);
+            ensureItemVisible(next);
+        }
+    } else if (Q3ListViewItem *first = firstChild()) {
+        setSelected(first, true);
+        ensureItemVisible(first);
+    }
+    openRSSItem(selectedItem());
+}
+
+void HistoryListView::locatePrevious()
+{
+}
+
+void HistoryListView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_5) {
+        event->accept();
+        // The digit rates the selected entry in its store.
+        if (const Bookmark *entry = rowEntry(selectedItem())) {
+            Bookmark copy(*entry);
+            m_store->setRating(copy, key - Qt::Key_0);
+            populate();
+        }
+        return;
+    }
+    ZorvanListView::keyPressEvent(event);
+}

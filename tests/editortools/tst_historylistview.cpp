@@ -1,0 +1,172 @@
+#include "editortools/historylistview.h"
+
+#include "editortools/rsslistviewitem.h"
+#include "gui/qt3/q3header.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Entry
+{
+    QString url;
+    QString title;
+    QString category;
+    QString content;
+};
+
+class HistoryListViewTest : public ::testing::Test
+{
+protected:
+    void add(const Entry &e)
+    {
+        Bookmark record(e.url, -1, -1, e.title);
+        record.setCategory(e.category);
+        record.setContent(e.content);
+        store.storeEntry(record);
+    }
+    // Every row, depth first: its text, indented by depth, headings marked.
+    QStringList rows() const
+    {
+        QStringList out;
+        for (Q3ListViewItem *row = view.firstChild(); row; row = row->itemBelow()) {
+            QString text = QString(row->depth() * 2, QLatin1Char(' '));
+            if (dynamic_cast<RichTextItem *>(row))
+                text += "(description)";
+            else if (HistoryListView::rowEntry(row))
+                text += row->text(0);
+            else
+                text += "# " + row->text(0);
+            out << text;
+        }
+        return out;
+    }
+    HistoryManager store{QString()};
+    HistoryListView view{&store};
+};
+
+TEST_F(HistoryListViewTest, GroupsByCategoryWithEntriesByTitle)
+{
+    add({"/a/1", "zeta", "Tools", ""});
+    add({"/a/2", "alpha", "Boards", ""});
+    add({"/a/3", "beta", "Tools", ""});
+    add({"/a/4", "gamma", "Boards", ""});
+    view.setGroupView({9, 1, 0}, {1, 9});
+    EXPECT_EQ(rows(), (QStringList{"# Boards", "  alpha", "  gamma", "# Tools", "  beta", "  zeta"}));
+    EXPECT_EQ(view.header()->label(0), "Title");
+    EXPECT_EQ(view.columnList(), (QList<int>{1, 9}));
+}
+
+TEST_F(HistoryListViewTest, PrimaryKeyZeroHasNoHeadings)
+{
+    add({"/a/1", "b", "Tools", ""});
+    add({"/a/2", "a", "Boards", ""});
+    view.setGroupView({0, 1, 0}, {1});
+    EXPECT_EQ(rows(), (QStringList{"a", "b"}));
+}
+
+TEST_F(HistoryListViewTest, AGroupThatComesBackGetsASecondHeading)
+{
+    // The file column orders by the text after the address's last slash
+    // but shows the file of its path, so the shown groups interleave.
+    add({"https://h/X?p=/a", "1", "", ""});
+    add({"https://h/Y?p=/b", "2", "", ""});
+    add({"https://h/X?p=/c", "3", "", ""});
+    view.setGroupView({5, 0, 0}, {1});
+    EXPECT_EQ(rows(), (QStringList{"# X", "  1", "# Y", "  2", "# X", "  3"}));
+}
+
+TEST_F(HistoryListViewTest, ChangedSortKeysRelabelAndRefill)
+{
+    add({"/a/1", "b", "Tools", ""});
+    add({"/a/2", "a", "Boards", ""});
+    view.setGroupView({0, 1, 0}, {1});
+    view.setSortKeys({9, 1, 0});
+    EXPECT_EQ(view.header()->label(0), "Category");
+    EXPECT_EQ(rows(), (QStringList{"# Boards", "  a", "# Tools", "  b"}));
+}
+
+TEST_F(HistoryListViewTest, FlatViewAddsDescriptionsOnlyForRealContent)
+{
+    add({"https://n/1", "first", "News", "<p>Body</p>"});
+    add({"https://n/2", "second", "News", "<p></p>"});
+    add({"https://n/3", "third", "News", "   "});
+    view.resize(400, 300);
+    view.setFlatView({9, 1, 0});
+    EXPECT_EQ(rows(), (QStringList{"# News", "first", "(description)", "second", "third"}));
+}
+
+TEST_F(HistoryListViewTest, SameWidthLaysOutOnce)
+{
+    add({"https://n/1", "a rather long title that wraps when the view is narrow", "News",
+        "<p>Body</p>"});
+    view.resize(400, 300);
+    view.setFlatView({0, 1, 0});
+    auto *feed = dynamic_cast<RSSListViewItem *>(view.firstChild());
+    ASSERT_TRUE(feed);
+    auto *description = dynamic_cast<RichTextItem *>(feed->itemBelow());
+    ASSERT_TRUE(description);
+    const int width = view.viewport()->width();
+    EXPECT_EQ(feed->laidOutWidth(), width);
+    EXPECT_EQ(description->laidOutWidth(), width);
+    EXPECT_FALSE(feed->layOut(width));
+    EXPECT_FALSE(description->layOut(width));
+    const int wideHeight = feed->rowHeight();
+    EXPECT_TRUE(feed->layOut(120));
+    EXPECT_GT(feed->rowHeight(), wideHeight);
+}
+
+TEST_F(HistoryListViewTest, DigitKeysRateTheSelectedEntry)
+{
+    add({"/a/1", "only", "", ""});
+    view.setGroupView({0, 1, 0}, {1});
+    view.setSelected(view.firstChild(), true);
+    QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
+    QApplication::sendEvent(&view, &three);
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.entries().first().rating(), 3);
+}
+
+TEST_F(HistoryListViewTest, OpeningDoesNotCountAVisitAndNewsIsMarked)
+{
+    add({"https://n/1", "news", "", "<p>x</p>"});
+    QList<QPair<QString, bool>> opened;
+    HistoryListView::setOpener([&](const Bookmark &entry, bool news) {
+        EXPECT_FALSE(store.isRecording());
+        opened.append({entry.location(), news});
+    });
+    view.setFlatView({0, 1, 0});
+    view.openRSSItem(view.firstChild());
+    view.openRSSItem(view.firstChild()->itemBelow()); // a description row opens nothing
+    HistoryListView::setOpener({});
+    EXPECT_TRUE(store.isRecording());
+    EXPECT_EQ(opened, (QList<QPair<QString, bool>>{{"https://n/1", true}}));
+}
+
+TEST_F(HistoryListViewTest, LocateInterfaceThroughMetaCast)
+{
+    QObject *object = &view;
+    EXPECT_EQ(object->qt_metacast("LocateInterface"),
+        static_cast<void *>(static_cast<LocateInterface *>(&view)));
+}
+
+TEST(FeedItemFooter, DateAndEscapedChannel)
+{
+    Bookmark item(QStringLiteral("https://n/1"));
+    item.setPublished(QDateTime(QDate(2025, 2, 3), QTime(17, 45, 10)));
+    item.setProject(QStringLiteral("<b>Board</b> & News"));
+    EXPECT_EQ(feedItemFooter(item),
+        "<p><font color=\"#808080\">Published: <b>" + item.published().toString(Qt::TextDate)
+            + "</b>&nbsp;&nbsp; Feed: <b><u><a href=\"\">&lt;b&gt;Board&lt;/b&gt; &amp; News"
+              "</a></u></b></font></p>");
+
+    Bookmark undated(QStringLiteral("https://n/2"));
+    const QString footer = feedItemFooter(undated);
+    EXPECT_TRUE(undated.createdSet());
+    EXPECT_TRUE(footer.contains(undated.created().toString(Qt::TextDate)));
+    EXPECT_FALSE(footer.contains("Feed:"));
+}
+
+} // namespace
