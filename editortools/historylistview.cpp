@@ -1,5 +1,6 @@
 #include "editortools/historylistview.h"
 
+#include "editortools/historywindow.h"
 #include "editortools/rsslistviewitem.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3header.h"
@@ -128,14 +129,14 @@ void HistoryListView::populate()
 
 void HistoryListView::fillHistoryLinks()
 {
-    const QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
+    QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
     clearRows();
     const int key = m_sortKeys.primary;
     QString group;
     ZorvanListViewItem *heading = nullptr;
     Q3ListViewItem *lastTop = nullptr;
     Q3ListViewItem *lastChild = nullptr;
-    for (Bookmark entry : listed) {
+    for (Bookmark &entry : listed) {
         if (key != 0) {
             const QString text = entry.fieldText(key);
             if (text != group) {
@@ -162,11 +163,11 @@ void HistoryListView::fillHistoryLinks()
 void HistoryListView::fillHistoryRichText()
 {
     clearRows();
-    const QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
+    QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
     const int key = m_sortKeys.primary;
     QString group;
     Q3ListViewItem *last = nullptr;
-    for (Bookmark entry : listed) {
+    for (Bookmark &entry : listed) {
         if (key != 0) {
             const QString text = entry.fieldText(key);
             if (text != group) {
@@ -266,7 +267,13 @@ void HistoryListView::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_5) {
         event->accept();
-        // The digit rates the selected entry in its store.
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+            if (auto *window = qobject_cast<HistoryWindow *>(up)) {
+                window->setRating(key - Qt::Key_0);
+                return;
+            }
+        // Outside a history window the digit rates the selected entry in
+        // the store.
         if (const Bookmark *entry = rowEntry(selectedItem())) {
             Bookmark copy(*entry);
             m_store->setRating(copy, key - Qt::Key_0);
