@@ -4,6 +4,7 @@
 
 #include "editortools/bookmarkeditdialog.h"
 #include "editortools/bookmarkeditor.h"
+#include "gui/bookmarkdragobject.h"
 #include "gui/colorpickers.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qtxsinglewidgetaction.h"
@@ -44,6 +45,7 @@ BookmarkItem::BookmarkItem(ZorvanListView *view, int color)
     : ZorvanListViewItem(view, ZorvanListView::lastChild(view))
     , m_color(color)
 {
+    setDragEnabled(true);
 }
 
 void BookmarkItem::setPath(const QString &path)
@@ -134,6 +136,22 @@ void BookmarkList::sortByLine()
 
 // ---- BookmarksWindow ----
 
+namespace {
+
+// The bookmark rows drag out as location records.
+class BookmarksListView : public ZorvanListView
+{
+public:
+    using ZorvanListView::ZorvanListView;
+    QMimeData *dragObject() override
+    {
+        auto *row = dynamic_cast<BookmarkItem *>(selectedItem());
+        return row ? new BookmarkDragObject(row->bookmark()) : nullptr;
+    }
+};
+
+} // namespace
+
 BookmarksWindow::BookmarksWindow(QWidget *parent, const char *name)
     : ZorvanDockWindow(parent, name ? name : "bookmarks-window")
 {
@@ -142,7 +160,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent, const char *name)
     m_fillButton->setAutoRaise(true);
     m_fillButton->setToolTip(tr("Default bookmark colour"));
     dockToolbar()->currentRow()->addWidget(m_fillButton);
-    m_view = new ZorvanListView(this, "bookmarks-list");
+    m_view = new BookmarksListView(this, "bookmarks-list");
     m_view->addColumn(QString());
     m_view->addColumn(tr("Location"));
     m_view->addColumn(tr("Text"));

@@ -2,6 +2,7 @@
 
 #include "editortools/historywindow.h"
 #include "editortools/rsslistviewitem.h"
+#include "gui/bookmarkdragobject.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3header.h"
 #include "mainwindow/zorvanwindow.h"
@@ -157,6 +158,7 @@ void HistoryListView::fillHistoryLinks()
             lastTop = row;
         }
         row->setRenderStyle(ZorvanListViewItem::HyperlinkRow);
+        row->setDragEnabled(!entry.location().isEmpty());
     }
 }
 
@@ -181,6 +183,7 @@ void HistoryListView::fillHistoryRichText()
             }
         }
         last = new RSSListViewItem(this, last, entry);
+        last->setDragEnabled(true);
         const QString content = entry.content().simplified();
         if (!content.isEmpty() && content != QLatin1String("<p></p>"))
             last = new RichTextItem(this, last, entry, entry.content() + feedItemFooter(entry));
@@ -216,6 +219,12 @@ const Bookmark *HistoryListView::rowEntry(Q3ListViewItem *row)
     if (auto *feed = dynamic_cast<RSSListViewItem *>(row))
         return &feed->entry();
     return nullptr;
+}
+
+QMimeData *HistoryListView::dragObject()
+{
+    const Bookmark *entry = rowEntry(selectedItem());
+    return entry ? new BookmarkDragObject(*entry) : nullptr;
 }
 
 void HistoryListView::openRSSItem(Q3ListViewItem *item)

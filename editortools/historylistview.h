@@ -45,6 +45,9 @@ public:
     QPair<int, int> iconSizes() const override { return {16, 16}; }
     QString recordText(const Bookmark &record, int kind) const override;
 
+    // A location record for the selected link or news row; none for others.
+    QMimeData *dragObject() override;
+
     // LocateInterface
     void locateNext() override;
     void locatePrevious() override;

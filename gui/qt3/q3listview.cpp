@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -942,6 +944,8 @@ void Q3ListView::contentsMousePressEvent(QMouseEvent *event)
     const int column = item ? columnAt(pos.x()) : -1;
     const QPoint global = event->globalPosition().toPoint();
     m_pressedItem = item;
+    m_dragArmed = item && item->dragEnabled() && event->button() == Qt::LeftButton;
+    m_dragStart = pos;
     if (m_renameItem)
         finishRename(m_renameAction == Accept);
 
@@ -991,6 +995,7 @@ void Q3ListView::contentsMousePressEvent(QMouseEvent *event)
 
 void Q3ListView::contentsMouseReleaseEvent(QMouseEvent *event)
 {
+    m_dragArmed = false;
     const QPoint pos = event->position().toPoint();
     Q3ListViewItem *item = itemAt(contentsToViewport(pos));
     const bool samePlace = item == m_pressedItem;
@@ -1021,7 +1026,31 @@ void Q3ListView::contentsMouseDoubleClickEvent(QMouseEvent *event)
 
 void Q3ListView::contentsMouseMoveEvent(QMouseEvent *event)
 {
-    updateHover(contentsToViewport(event->position().toPoint()));
+    const QPoint pos = event->position().toPoint();
+    if (m_dragArmed && (event->buttons() & Qt::LeftButton)
+        && (pos - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+        // One drag per press: the release may never come to this view.
+        m_dragArmed = false;
+        m_pressedItem = nullptr;
+        startDrag();
+        return;
+    }
+    updateHover(contentsToViewport(pos));
+}
+
+QMimeData *Q3ListView::dragObject()
+{
+    return nullptr;
+}
+
+void Q3ListView::startDrag()
+{
+    QMimeData *data = dragObject();
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
 }
 
 void Q3ListView::updateHover(const QPoint &viewportPos)

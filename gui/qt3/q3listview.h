@@ -18,6 +18,7 @@
 #include <vector>
 
 class Q3Header;
+class QMimeData;
 class QLineEdit;
 
 class Q3ListView : public QAbstractScrollArea
@@ -113,6 +114,12 @@ public:
     void ensureItemVisible(const Q3ListViewItem *item);
     void repaintItem(const Q3ListViewItem *item) const;
     void triggerUpdate();
+
+    // The data of a drag of the selected rows, made when the user drags a
+    // drag-enabled row; null (the default) starts no drag. The drag owns it.
+    virtual QMimeData *dragObject();
+    // Runs the drag of dragObject(), copying.
+    virtual void startDrag();
 
     int contentsX() const;
     int contentsY() const;
@@ -241,6 +248,10 @@ private:
     Q3ListViewItem *m_selectedItem = nullptr; // Single mode
     Q3ListViewItem *m_anchorItem = nullptr; // Extended mode ranges
     Q3ListViewItem *m_pressedItem = nullptr;
+    // Where a press on a drag-enabled row was, in contents coordinates;
+    // null when no drag may start.
+    QPoint m_dragStart;
+    bool m_dragArmed = false;
     Q3ListViewItem *m_hoverItem = nullptr;
     bool m_hoverOnViewport = true;
     bool m_clearing = false;

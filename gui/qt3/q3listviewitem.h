@@ -87,6 +87,9 @@ public:
     bool isExpandable() const { return m_expandable; }
     virtual void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
+    // Whether pressing and moving on the row starts a drag from its view.
+    virtual void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
+    bool dragEnabled() const { return m_dragEnabled; }
 
     virtual void setRenameEnabled(int column, bool enabled);
     bool renameEnabled(int column) const;
@@ -155,6 +158,7 @@ private:
     bool m_enabled = true;
     bool m_expandable = false;
     bool m_visible = true;
+    bool m_dragEnabled = false;
     bool m_isRoot = false;
 };
 

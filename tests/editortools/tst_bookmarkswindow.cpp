@@ -2,6 +2,7 @@
 #include "editortools/bookmarkswindow.h"
 
 #include "common/scriptedanswers.h"
+#include "gui/bookmarkdragobject.h"
 #include "gui/colorpickers.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanpopupmenu.h"
@@ -10,6 +11,8 @@
 #include "settings/propertyclass.h"
 
 #include <QAction>
+#include <QMimeData>
+#include <memory>
 #include <QMap>
 #include <QMenu>
 #include <QSignalSpy>
@@ -264,3 +267,20 @@ TEST_F(BookmarksWindowTest, RowsSortByFileThenLine)
         order << item->text(1);
     EXPECT_EQ(order, (QStringList { "main.c : 4", "main.c : 10", "other.c : 2" }));
 }
+
+namespace {
+
+TEST_F(BookmarksWindowTest, RowsDragOutAsLocationRecords)
+{
+    BookmarkItem *item = window.setBookmark(editor.path(), 4, 1, 0, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->dragEnabled());
+    window.listView()->setSelected(item, true);
+    std::unique_ptr<QMimeData> data(window.listView()->dragObject());
+    Bookmark record;
+    ASSERT_TRUE(data && BookmarkDragObject::decode(data.get(), record));
+    EXPECT_EQ(record.location(), item->bookmark().location());
+    EXPECT_EQ(record.line(), 5);
+}
+
+} // namespace

@@ -1,10 +1,14 @@
 #include "editortools/historylistview.h"
 
 #include "editortools/rsslistviewitem.h"
+#include "gui/bookmarkdragobject.h"
 #include "gui/qt3/q3header.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +171,60 @@ TEST(FeedItemFooter, DateAndEscapedChannel)
     EXPECT_TRUE(undated.createdSet());
     EXPECT_TRUE(footer.contains(undated.created().toString(Qt::TextDate)));
     EXPECT_FALSE(footer.contains("Feed:"));
+}
+
+} // namespace
+
+namespace {
+
+// Records the drag a view would run instead of running it.
+class DragRecorder : public HistoryListView
+{
+public:
+    using HistoryListView::HistoryListView;
+    void startDrag() override
+    {
+        std::unique_ptr<QMimeData> data(dragObject());
+        if (Bookmark record; data && BookmarkDragObject::decode(data.get(), record))
+            dragged << record.location();
+    }
+    QStringList dragged;
+};
+
+void dragFrom(Q3ListView *view, Q3ListViewItem *row)
+{
+    const QPoint start = view->itemRect(row).center();
+    const QPoint end = start + QPoint(0, QApplication::startDragDistance() + 5);
+    QMouseEvent press(QEvent::MouseButtonPress, start, view->viewport()->mapToGlobal(start),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent move(QEvent::MouseMove, end, view->viewport()->mapToGlobal(end), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, view->viewport()->mapToGlobal(end),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+}
+
+TEST(HistoryListViewDrag, LinkRowsDragOutAsLocationRecords)
+{
+    HistoryManager store{QString()};
+    for (const char *url : {"https://a.example/1", ""}) {
+        Bookmark record{QString::fromLatin1(url), -1, -1, QStringLiteral("t")};
+        store.storeEntry(record);
+    }
+    DragRecorder view(&store);
+    view.resize(300, 200);
+    view.setGroupView({0, 24, 0}, {1});
+    view.show();
+    Q3ListViewItem *withAddress = view.firstChild();
+    Q3ListViewItem *withoutAddress = withAddress->itemBelow();
+    ASSERT_TRUE(withAddress && withoutAddress);
+    EXPECT_TRUE(withAddress->dragEnabled());
+    EXPECT_FALSE(withoutAddress->dragEnabled());
+    dragFrom(&view, withAddress);
+    dragFrom(&view, withoutAddress);
+    EXPECT_EQ(view.dragged, QStringList{"https://a.example/1"});
 }
 
 } // namespace
