@@ -7,7 +7,12 @@
 #include "gui/qt3/q3header.h"
 #include "mainwindow/zorvanwindow.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 
 namespace {
@@ -219,6 +224,81 @@ const Bookmark *HistoryListView::rowEntry(Q3ListViewItem *row)
     if (auto *feed = dynamic_cast<RSSListViewItem *>(row))
         return &feed->entry();
     return nullptr;
+}
+
+bool HistoryListView::canTake(const QMimeData *data)
+{
+    return data
+        && (data->hasFormat(BookmarkDragObject::bookmarkType()) || data->hasUrls()
+            || data->hasText());
+}
+
+bool HistoryListView::dropData(const QMimeData *data)
+{
+    if (!canTake(data))
+        return false;
+    Bookmark record;
+    if (data->hasFormat(BookmarkDragObject::bookmarkType())) {
+        if (!BookmarkDragObject::decode(data, record))
+            return false;
+    } else if (data->hasUrls()) {
+        // The first address of the list; comment lines ("#") are none, and
+        // a list without an address stores nothing.
+        QString address;
+        for (const QByteArray &line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
+                address = QUrl::fromEncoded(trimmed).toString();
+                break;
+            }
+        }
+        if (address.isEmpty())
+            return false;
+        record = Bookmark(address, -1, -1, address);
+    } else {
+        const QString text = data->text();
+        const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+        record.setTitle(firstLine);
+        record.setContent(text);
+        if (!QUrl(firstLine).isLocalFile())
+            record.setLocation(firstLine);
+    }
+    if (m_store->isRecording()) {
+        m_store->storeEntry(record);
+        m_store->setCategory(record, QStringLiteral("Inbox"));
+    }
+    populate();
+    return true;
+}
+
+void HistoryListView::paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (canTake(data))
+        dropData(data);
+}
+
+bool HistoryListView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (canTake(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (dropData(drop->mimeData()))
+            drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return ZorvanListView::viewportEvent(event);
+    }
 }
 
 QMimeData *HistoryListView::dragObject()

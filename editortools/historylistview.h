@@ -45,6 +45,13 @@ public:
     QPair<int, int> iconSizes() const override { return {16, 16}; }
     QString recordText(const Bookmark &record, int kind) const override;
 
+    // Dropped or pasted data as a new entry in category "Inbox": a location
+    // record, the first address of a URI list, or a text (its first line the
+    // title, and the address unless it names a local file). False when the
+    // data holds none of them or the store does not record.
+    bool dropData(const QMimeData *data);
+    static bool canTake(const QMimeData *data);
+
     // A location record for the selected link or news row; none for others.
     QMimeData *dragObject() override;
 
@@ -61,11 +68,13 @@ public:
 
 public slots:
     void populate();
+    void paste();
     void openRSSItem(Q3ListViewItem *item);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void viewportResizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void clearRows();

@@ -7,6 +7,7 @@
 #include "gui/zorvanpopupmenu.h"
 
 #include <QBoxLayout>
+#include <QDropEvent>
 
 HistoryWindow::HistoryWindow(HistoryManager *store, QWidget *parent, const char *name)
     : ZorvanDockWindow(parent, name)
@@ -265,4 +266,10 @@ void HistoryWindow::contextMenuRequested(Q3ListViewItem *item, const QPoint &poi
     menu.insertItem(QStringLiteral("Remove &Unpinned"), this, &HistoryWindow::removeUnpinnedBookmarks);
     ZorvanPopupMenu::removeAccels(&menu);
     menu.exec(point);
+}
+
+void HistoryWindow::dropped(QDropEvent *event)
+{
+    if (m_view->dropData(event->mimeData()))
+        event->acceptProposedAction();
 }

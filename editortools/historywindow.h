@@ -54,6 +54,7 @@ public slots:
     void itemClicked(Q3ListViewItem *item, const QPoint &point, int column);
     void itemPressed(Q3ListViewItem *item, const QPoint &point, int column);
     void contextMenuRequested(Q3ListViewItem *item, const QPoint &point, int column);
+    void dropped(QDropEvent *event);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 #include <memory>
 #include <gtest/gtest.h>
@@ -225,6 +227,50 @@ TEST(HistoryListViewDrag, LinkRowsDragOutAsLocationRecords)
     dragFrom(&view, withAddress);
     dragFrom(&view, withoutAddress);
     EXPECT_EQ(view.dragged, QStringList{"https://a.example/1"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HistoryListViewTest, PastedTextBecomesAnInboxEntry)
+{
+    view.setGroupView({0, 1, 0}, {1});
+    QMimeData data;
+    data.setText("https://a.example/page\nsecond line");
+    ASSERT_TRUE(view.dropData(&data));
+    ASSERT_EQ(store.count(), 1);
+    const Bookmark &entry = store.entries().first();
+    EXPECT_EQ(entry.location(), "https://a.example/page");
+    EXPECT_EQ(entry.title(), "https://a.example/page");
+    EXPECT_EQ(entry.content(), "https://a.example/page\nsecond line");
+    EXPECT_EQ(entry.category(), "Inbox");
+    EXPECT_EQ(rows(), QStringList{"https://a.example/page"});
+}
+
+TEST_F(HistoryListViewTest, DroppedUriListStoresOnlyTheFirst)
+{
+    QMimeData two;
+    two.setUrls({QUrl("https://a.example/1"), QUrl("https://a.example/2")});
+    ASSERT_TRUE(view.dropData(&two));
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.entries().first().location(), "https://a.example/1");
+
+    QMimeData none;
+    none.setData("text/uri-list", "# only a comment\r\n");
+    EXPECT_FALSE(view.dropData(&none));
+    QMimeData image;
+    image.setData("image/png", "x");
+    EXPECT_FALSE(view.dropData(&image));
+    EXPECT_EQ(store.count(), 1);
+}
+
+TEST_F(HistoryListViewTest, DroppedRecordWhileNotRecordingStoresNothing)
+{
+    store.setRecording(false);
+    BookmarkDragObject data(Bookmark(QStringLiteral("/src/a.c"), 3));
+    EXPECT_TRUE(view.dropData(&data));
+    EXPECT_EQ(store.count(), 0);
 }
 
 } // namespace
