@@ -66,9 +66,10 @@ QList<HistoryManager *> &stores()
     return list;
 }
 
-QString categoryText(const Bookmark &entry)
+// Read by every comparison of a sort by category: no string is made.
+QStringView categoryText(const Bookmark &entry)
 {
-    return entry.category().isEmpty() ? QStringLiteral("Uncategorized") : entry.category();
+    return entry.category().isEmpty() ? QStringView(u"Uncategorized") : QStringView(entry.category());
 }
 
 QString fileNamePart(const QString &address)
@@ -83,9 +84,9 @@ int order(const T &left, const T &right)
     return left < right ? -1 : (right < left ? 1 : 0);
 }
 
-int compareTexts(const QString &left, const QString &right)
+int compareTexts(QStringView left, QStringView right)
 {
-    const int result = QString::compare(left, right, Qt::CaseSensitive);
+    const int result = left.compare(right, Qt::CaseSensitive);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 

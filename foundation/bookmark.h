@@ -43,7 +43,7 @@ public:
 
     int serialNumber() const { return m_serialNumber; }
 
-    QString location() const { return m_location; }
+    const QString &location() const { return m_location; }
     // A new location drops the site computed from the old one.
     void setLocation(const QString &location)
     {
@@ -51,7 +51,7 @@ public:
         m_site.clear();
         m_siteCached = false;
     }
-    QString title() const { return m_title; }
+    const QString &title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     int line() const { return m_line; }
     void setLine(int line) { m_line = line; }
@@ -65,9 +65,9 @@ public:
     void setPinned(bool pinned) { m_pinned = pinned; }
     int severity() const { return m_severity; }
     void setSeverity(int severity) { m_severity = severity; }
-    QString category() const { return m_category; }
+    const QString &category() const { return m_category; }
     void setCategory(const QString &category) { m_category = category; }
-    QString project() const { return m_project; }
+    const QString &project() const { return m_project; }
     void setProject(const QString &project) { m_project = project; }
     QDateTime published() const { return m_published; }
     void setPublished(const QDateTime &when) { m_published = when; }
@@ -96,7 +96,7 @@ public:
     QString contentType() const { return m_contentType; }
     void setContentType(const QString &text) { m_contentType = text; }
     // Identifiers of the packages that own the entry, separated by ';'.
-    QString packages() const { return m_packages; }
+    const QString &packages() const { return m_packages; }
     void setPackages(const QString &text) { m_packages = text; }
     // Meaningful only while createdSet() is true.
     QDateTime created() const { return m_created; }
