@@ -610,7 +610,8 @@ void HistoryManager::loadFeed(QDomDocument &document)
     if (!document.elementsByTagName(QStringLiteral("feed")).isEmpty()) {
         const QString channel = channelName(document, QStringLiteral("feed"));
         const QDomNodeList entries = document.elementsByTagName(QStringLiteral("entry"));
-        for (int i = 0; i < entries.size(); ++i) {
+        // A feed is outside data: its size must not decide the store's.
+        for (int i = 0; i < std::min(entries.size(), MaximumFeedItems); ++i) {
             const QDomElement entry = entries.item(i).toElement();
             Bookmark record;
             // Feeds that escape their entities twice still read as text.
@@ -643,7 +644,7 @@ void HistoryManager::loadFeed(QDomDocument &document)
     } else {
         const QString channel = channelName(document, QStringLiteral("channel"));
         const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
-        for (int i = 0; i < items.size(); ++i) {
+        for (int i = 0; i < std::min(items.size(), MaximumFeedItems); ++i) {
             const QDomElement item = items.item(i).toElement();
             Bookmark record;
             const QString name = firstText(item, title).simplified();

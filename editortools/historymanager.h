@@ -57,7 +57,9 @@ public:
     // entry named by its link and title, replacing an earlier copy of the
     // same item but keeping what the user gave it (visits, rating, pin,
     // category). Emits changed() once.
+    // At most MaximumFeedItems items of one feed are taken.
     void loadFeed(QDomDocument &document);
+    static constexpr int MaximumFeedItems = 10000;
     void remove(Bookmark &entry);
     void removeUrl(const QString &url);
     // Removes the entry and every later one (by serial number).

@@ -128,6 +128,11 @@ void VerifyDiffDialog::compareBinaryFiles(QWidget *parent)
     std::optional<BinaryLoadFile> files[2];
     try {
         for (int i = 0; i < 2; ++i) {
+            // Every 16 bytes make a row of text on each side.
+            if (QFileInfo(names[i]).size() > VerifyDiffDialog::MaximumFileSize)
+                throw HException(QStringLiteral("%1 is larger than %2 MiB and cannot be compared")
+                                     .arg(names[i])
+                                     .arg(VerifyDiffDialog::MaximumFileSize >> 20));
             files[i].emplace(QFile::encodeName(names[i]).toStdString());
             files[i]->sections();
         }

@@ -28,6 +28,8 @@ public:
     // the dialog, run modally. A file that cannot be read is reported in an
     // error box and nothing is compared.
     static void compareBinaryFiles(QWidget *parent);
+    // Larger files are refused: their dumps would not fit in memory.
+    static constexpr qint64 MaximumFileSize = qint64(64) << 20;
 
 private:
     void createContents(const QString &leftTitle, const QString &rightTitle);

@@ -551,6 +551,20 @@ TEST(HistoryFeed, ReimportedItemKeepsWhatTheUserGaveIt)
     EXPECT_EQ(again->hits(), 2);
 }
 
+TEST(HistoryFeed, TakesAtMostTheCapOfItems)
+{
+    QByteArray xml = "<rss><channel><title>Big</title>";
+    for (int i = 0; i <= HistoryManager::MaximumFeedItems; ++i)
+        xml += "<item><title>t" + QByteArray::number(i) + "</title><link>https://b/"
+            + QByteArray::number(i) + "</link></item>";
+    xml += "</channel></rss>";
+    QDomDocument document;
+    ASSERT_TRUE(bool(document.setContent(xml)));
+    HistoryManager store{QString()};
+    store.loadFeed(document);
+    EXPECT_EQ(store.count(), HistoryManager::MaximumFeedItems);
+}
+
 TEST(HistoryFeed, DocumentOfNeitherKindOnlyAnnouncesAChange)
 {
     HistoryManager store{QString()};

@@ -8,6 +8,7 @@
 #include "gui/textlog/textview.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -162,6 +163,19 @@ TEST_F(BinaryCompareCommand, UnreadableFileIsReportedNotThrown)
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages.first().contains("cannot open " + dir.filePath("missing.bin")))
         << answers.messages.first().toStdString();
+}
+
+TEST_F(BinaryCompareCommand, OversizedFileIsRefused)
+{
+    QFile big(dir.filePath("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(VerifyDiffDialog::MaximumFileSize + 1)); // sparse
+    big.close();
+    answer({testsupport::writeFile(dir.filePath("one.bin"), "ab"), big.fileName()});
+    ScriptedAnswers answers("OK");
+    VerifyDiffDialog::compareBinaryFiles(nullptr);
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().contains("larger than 64 MiB")) << answers.messages.first().toStdString();
 }
 
 TEST_F(BinaryCompareCommand, CancellingEitherQuestionComparesNothing)
