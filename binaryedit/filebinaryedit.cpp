@@ -158,7 +158,12 @@ int64_t FileBinaryEdit::find(uint8_t byte, uint32_t from, uint32_t to) const
 // file on disk; the backups are shifted only then.
 bool FileBinaryEdit::writeTo(const Path &path)
 {
-    const QByteArray target = QFile::encodeName(path.filePath());
+    // Through a symbolic link the link's target is replaced and the link
+    // stays; the backups sit beside the target.
+    const QString targetPath = writeTargetOf(path.filePath());
+    if (targetPath.isEmpty())
+        return false;
+    const QByteArray target = QFile::encodeName(targetPath);
     struct stat st;
     const bool exists = ::stat(target.constData(), &st) == 0;
     QByteArray sibling = target + ".XXXXXX";
@@ -187,7 +192,7 @@ bool FileBinaryEdit::writeTo(const Path &path)
     if (ok && exists)
         ::fchmodat(AT_FDCWD, sibling.constData(), st.st_mode & 07777, 0);
     if (ok) {
-        rotateBackups(path);
+        rotateBackups(Path(targetPath));
         ok = ::rename(sibling.constData(), target.constData()) == 0;
     }
     if (!ok)

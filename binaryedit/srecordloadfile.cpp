@@ -8,7 +8,8 @@ SRecordLoadFile::SRecordLoadFile(const std::string &path)
 
 void SRecordLoadFile::parse()
 {
-    uint16_t dataRecords = 0;
+    // Counted past 65,535: files over about 1 MiB end with a 24-bit S6 count.
+    uint32_t dataRecords = 0;
     uint8_t data[256];
     while (nextLine(530)) {
         const char *cursor = line();
@@ -44,15 +45,25 @@ void SRecordLoadFile::parse()
             continue;
         }
         case '5':
-            if (readWord(2) != dataRecords)
+        case '6': {
+            // The count holds the low 16 (S5) or 24 (S6) bits of the number
+            // of data records before it.
+            const int bytes = type - '5' + 2;
+            const uint32_t mask = (1u << (8 * bytes)) - 1;
+            if (readWord(bytes) != (dataRecords & mask))
                 throw HException("incorrect data record count");
             break;
+        }
         case '7':
         case '8':
         case '9':
             setEntryAddress(readWord('9' - type + 2));
             break;
         default:
+            // A reserved record type: its bytes are skipped, its checksum
+            // still checked.
+            for (int i = 0; i < uint8_t(count - 1); ++i)
+                decodeHexByte(cursor, &sum);
             break;
         }
         const uint8_t checksum = decodeHexByte(cursor);

@@ -1,4 +1,4 @@
-// Motorola S-record load file: S0 header, S1-S3 data, S5 count and S7-S9
+// Motorola S-record load file: S0 header, S1-S3 data, S5 and S6 counts and S7-S9
 // start records with a ones'-complement checksum.
 #pragma once
 

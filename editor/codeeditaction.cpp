@@ -23,7 +23,7 @@ CodeEditSpanAction::CodeEditSpanAction(const QString &text, CodeEditBufferPositi
 
 void CodeEditSpanAction::insertSpan(CodeEditCore &editor) const
 {
-    editor.insertText(start, text, false);
+    editor.restoreText(start, text);
     editor.setCaret(end);
 }
 

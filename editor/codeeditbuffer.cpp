@@ -500,7 +500,7 @@ void CodeEditBuffer::removeLines(int from, int to)
 }
 
 CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition position,
-                                                  const QString &text)
+                                                  const QString &text, bool exact)
 {
     m_needsSweep = true;
     if (text.isEmpty() || !position.isValid())
@@ -508,8 +508,9 @@ CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition positio
     const int line = position.line;
     const int column = position.column;
     if (!text.contains(QLatin1Char('\n'))) {
-        const QStringView piece = text.endsWith(QLatin1Char('\r')) ? QStringView(text).chopped(1)
-                                                                   : QStringView(text);
+        const QStringView piece = !exact && text.endsWith(QLatin1Char('\r'))
+            ? QStringView(text).chopped(1)
+            : QStringView(text);
         if (const Place place = locate(line); place.block) {
             // Edited where it lies: a line grown once has room for the next
             // characters typed into it, and the heap sees no new string.
@@ -526,7 +527,7 @@ CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition positio
         setLine(line, joined);
         return {line, column + int(piece.size())};
     }
-    QStringList parts = pieces(text);
+    QStringList parts = exact ? text.split(QLatin1Char('\n')) : pieces(text);
     const CodeEditBufferPosition end(line + int(parts.size()) - 1, int(parts.last().size()));
     if (line >= m_lineCount) {
         for (const QString &piece : std::as_const(parts))

@@ -52,9 +52,11 @@ public:
     // Replaces line n's text; n == lineCount() appends a line first; other
     // indexes change nothing.
     void setLine(int n, const QString &text);
-    // Inserts text (lines split at LF; a CR ending a piece is dropped) and
-    // returns the position just after it. A negative position changes nothing.
-    CodeEditBufferPosition insertText(CodeEditBufferPosition position, const QString &text);
+    // Inserts text (lines split at LF; a CR ending a piece is dropped unless
+    // `exact`, as undo and redo put back what they recorded) and returns the
+    // position just after it. A negative position changes nothing.
+    CodeEditBufferPosition insertText(CodeEditBufferPosition position, const QString &text,
+                                      bool exact = false);
     // Removes start (included) to end (excluded); a reversed or negative range
     // changes nothing.
     void deleteText(CodeEditBufferPosition start, CodeEditBufferPosition end);

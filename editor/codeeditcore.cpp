@@ -547,21 +547,54 @@ CodeEditBufferPosition CodeEditCore::endOfText(CodeEditBufferPosition position,
     return {position.line + int(text.count(QLatin1Char('\n'))), int(text.size() - lastBreak - 1)};
 }
 
+namespace {
+
+// The text as the buffer holds it after an insert: a CR ending a piece is
+// dropped. Recorded in this form, an insert's redo restores exactly that.
+QString insertedForm(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QStringList parts = text.split(QLatin1Char('\n'));
+    for (QString &part : parts) {
+        if (part.endsWith(QLatin1Char('\r')))
+            part.chop(1);
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &text, bool rec)
+{
+    insertText(position, text, rec, false);
+}
+
+void CodeEditCore::restoreText(CodeEditBufferPosition position, const QString &text)
+{
+    insertText(position, text, false, true);
+}
+
+void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &text, bool rec,
+                              bool exact)
 {
     if (!position.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged);
     position = padded(position);
-    const CodeEditBufferPosition end = m_buffer.insertText(position, text);
+    // A restored span goes back exactly as recorded (a deleted line may end
+    // in a CR); a new insert drops a CR ending a piece, and records the text
+    // as the buffer then holds it, so that its redo restores the same.
+    const CodeEditBufferPosition end = m_buffer.insertText(position, text, exact);
     textChanged();
     noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() > before)
         emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
     setCaret(end);
     if (rec)
-        record(std::make_unique<CodeEditInsertAction>(text, position, end));
+        record(std::make_unique<CodeEditInsertAction>(exact ? text : insertedForm(text), position,
+                                                      end));
 }
 
 void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPosition end, bool rec)
@@ -698,7 +731,7 @@ void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
         } else {
             end = m_buffer.insertText(p, piece);
             if (rec)
-                record(std::make_unique<CodeEditInsertAction>(piece, p, end));
+                record(std::make_unique<CodeEditInsertAction>(insertedForm(piece), p, end));
         }
         if (width == 0 && (oldCaret.line != position.line || i == 0))
             newCaret = end;

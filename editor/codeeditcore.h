@@ -232,6 +232,9 @@ public:
     // bracket. Negative or reversed positions change nothing.
     bool checkEditable();
     void insertText(CodeEditBufferPosition position, const QString &text, bool record = true);
+    // Puts back a recorded span exactly, carriage returns included, without
+    // recording (undo of a delete, redo of an insert).
+    void restoreText(CodeEditBufferPosition position, const QString &text);
     void deleteText(CodeEditBufferPosition start, CodeEditBufferPosition end, bool record = true);
     // Replaces the span that oldText covers from position with newText.
     void replaceText(CodeEditBufferPosition position, const QString &oldText,
@@ -277,6 +280,7 @@ protected:
     virtual void skippedRangesRefreshTimeout() { }
 
 private:
+    void insertText(CodeEditBufferPosition position, const QString &text, bool record, bool exact);
     class Bracket;
     // Runs a command called by another: it records no keyboard macro step.
     template<typename F> void inner(F f)

@@ -23,7 +23,8 @@
 namespace {
 
 constexpr qint32 StoreVersion = 10;
-// Entries older than this many days are dropped when a store loads.
+// Entries older than this many days are dropped when a store loads, unless
+// they are pinned: pinned means kept.
 constexpr int KeptDays = 60;
 // The stored size of an entry whose texts are all null: fifteen 4-byte
 // fields (the seven texts and the tag count among them) and three 9-byte
@@ -253,9 +254,10 @@ void HistoryManager::load()
             break;
         }
         ++loaded;
-        if (entry.lastVisited().isValid() && entry.lastVisited().daysTo(now) > KeptDays)
-            continue;
-        if (entry.published().isValid() && entry.published().daysTo(now) > KeptDays)
+        const auto tooOld = [&now](const QDateTime &when) {
+            return when.isValid() && when.daysTo(now) > KeptDays;
+        };
+        if (!entry.isPinned() && (tooOld(entry.lastVisited()) || tooOld(entry.published())))
             continue;
         if (m_identityMode != 0 && m_identityMode != 1)
             continue;

@@ -280,18 +280,28 @@ bool copyDirectoryTree(const QString &source, const QString &target)
     return copyTree(from.absoluteFilePath(), to.absoluteFilePath(), onStack);
 }
 
+QString writeTargetOf(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    // A chain of links ends at a file or at a name that does not exist yet
+    // (a dangling link is written where it points); a loop stops the walk.
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? QString() : info.absoluteFilePath();
+}
+
 bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly, std::time_t time)
 {
     if (path.isEmpty())
         return false;
-    QString target = QFileInfo(path).absoluteFilePath();
+    // Writing through a link keeps the link.
+    const QString target = writeTargetOf(path);
+    if (target.isEmpty())
+        return false;
     const QFileInfo targetInfo(target);
     mode_t mode = 0666 & ~currentUmask();
     if (targetInfo.exists()) {
-        // Writing through a link keeps the link; a file we may not truncate
-        // is not replaced behind its owner's back either.
-        if (targetInfo.isSymLink())
-            target = targetInfo.canonicalFilePath();
+        // A file we may not truncate is not replaced behind its owner's back.
         const QByteArray name = QFile::encodeName(target);
         struct stat st;
         if (target.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode)

@@ -33,6 +33,9 @@ bool setFileWritable(const QString &path, bool writable);
 bool copyFile(const QString &source, const QString &target, bool createFolder = false);
 // Copies a folder's contents into an existing folder.
 bool copyDirectoryTree(const QString &source, const QString &target);
+// The file a save of `path` writes: the final target when `path` is a
+// symbolic link (so the link stays a link), else the absolute path itself.
+QString writeTargetOf(const QString &path);
 // Replaces the file's content as a whole: the bytes go to a sibling file that
 // is renamed over the target, so a failure leaves the old content intact.
 // `time` (seconds since 1970) becomes the access and modification time.

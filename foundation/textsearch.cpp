@@ -2,6 +2,8 @@
 
 #include "foundation/wildcard.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isIdentifierChar(QChar c)
@@ -212,10 +214,20 @@ int searchRegExp(const QRegularExpression &pattern, const QString &text, int fro
             from = int(index) + 1;
         }
     } else {
-        forEachCandidateUpTo(pattern, text, from, [&](const QRegularExpressionMatch &candidate) {
-            if (accepted(text, candidate.capturedStart(0), candidate.capturedEnd(0), wholeWords))
-                found = candidate;
-        });
+        // Every start position up to `from` is tried, so a match that
+        // overlaps a later one is still found: each search goes on one
+        // character after the last match's start, not after its end.
+        const qsizetype last = std::min<qsizetype>(from, text.size());
+        int start = 0;
+        while ((start = characterStart(text, start)) <= last) {
+            QRegularExpressionMatch candidate = pattern.match(text, start);
+            if (!candidate.hasMatch() || candidate.capturedStart(0) > last)
+                break;
+            const qsizetype index = candidate.capturedStart(0);
+            if (accepted(text, index, candidate.capturedEnd(0), wholeWords))
+                found = std::move(candidate);
+            start = int(index) + 1;
+        }
     }
     if (!found.hasMatch())
         return -1;

@@ -35,9 +35,8 @@ QRegularExpression regExpFromFindParameters(const FindParameters &parameters);
 // text and `match` (when given) the match with its captures; both are left
 // alone otherwise.
 //
-// Backwards, the candidates are the successive non-overlapping matches of the
-// line from its start (the last of them at each start position), so one pass
-// over the line answers, however many candidates whole words reject.
+// Backwards, every start position up to `from` is tried, so a match that
+// overlaps a later one is found ("aa" backwards in "aaa" from 2 finds 1).
 int searchRegExp(const QRegularExpression &pattern, const QString &text, int from, bool forwards,
                  bool wholeWords, QString *matched = nullptr,
                  QRegularExpressionMatch *match = nullptr);

@@ -1,6 +1,7 @@
 #include "project/exportbuilder.h"
 
 #include "foundation/directories.h"
+#include "foundation/hexception.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 
@@ -71,6 +72,27 @@ QString exportedRuleName(const QString &name)
     return text;
 }
 
+QString exportedIncludeName(const QString &name)
+{
+    // make splits an include line at blanks and has no quoting for them, but
+    // it expands wildcards there: "?" stands for each blank, and the name's
+    // own wildcard characters are escaped.
+    QString text;
+    text.reserve(name.size() + 4);
+    for (const QChar c : name) {
+        if (c == u' ' || c == u'\t') {
+            text += u'?';
+            continue;
+        }
+        if (c == u'#' || c == u'?' || c == u'*' || c == u'[' || c == u'\\')
+            text += u'\\';
+        else if (c == u'$')
+            text += u'$';
+        text += c;
+    }
+    return text;
+}
+
 ExportBuilder::ExportBuilder(ProjectSystem *system, bool makefile, QObject *context)
     : m_system(system)
     , m_makefile(makefile)
@@ -100,7 +122,7 @@ void ExportBuilder::beginGroup(ProjectElement *element, const QString &, const Q
     if (element->kind == ProjectElement::File) {
         const QString dependencyFile = m_system->dependencyFileName(element, configuration, target);
         if (!dependencyFile.isEmpty())
-            lines.append(QLatin1String("-include ") + exportedRuleName(dependencyFile));
+            lines.append(QLatin1String("-include ") + exportedIncludeName(dependencyFile));
         lines.append(exportedRuleName(target) + QLatin1Char(':') + exportedRuleName(file));
         return;
     }
@@ -134,7 +156,22 @@ void ExportBuilder::command(const QString &directory, const QStringList &argumen
     }
     if (arguments.isEmpty())
         return;
+    // A line feed would end the recipe or the shell line in the middle of an
+    // argument: such a command is refused rather than written broken.
+    for (const QString &argument : arguments) {
+        if (argument.contains(QLatin1Char('\n')) || argument.contains(QLatin1Char('\r'))) {
+            if (m_failure.isEmpty())
+                m_failure = QObject::tr("The command %1 cannot be exported: one of its "
+                                        "arguments holds a line break.")
+                                    .arg(arguments.first());
+            return;
+        }
+    }
     QString line = m_makefile ? QStringLiteral("\t") : QString();
+    // Every recipe line runs in a shell of its own, started in make's folder:
+    // it goes to the folder the build runs the command in first.
+    if (m_makefile && !directory.isEmpty())
+        line += QLatin1String("cd ") + exportedArgument(directory, true) + QLatin1String(" && ");
     const QString program = installedTool(arguments.first());
     line += exportedArgument(program, m_makefile);
     for (qsizetype i = 1; i < arguments.size(); ++i)
@@ -173,6 +210,8 @@ QStringList exportCommands(ProjectSystem &system, ProjectElement *element,
     Idler idler;
     Builder *const builders[] = {&builder};
     system.build(element, configuration, 1, builders, &idler, exportFlags(dependencyMode), batch);
+    if (!builder.failure().isEmpty())
+        throw HException(builder.failure());
     return builder.lines;
 }
 
@@ -197,6 +236,8 @@ QStringList exportMakefile(ProjectSystem &system, ProjectElement *element,
                         + QLatin1Char('\\'));
     }
     makefile.append(QString());
+    if (!builder.failure().isEmpty())
+        throw HException(builder.failure());
     return makefile + builder.lines;
 }
 

@@ -41,12 +41,16 @@ public:
     bool dependencyMode = false;
 
     bool isMakefile() const { return m_makefile; }
+    // Why a command could not be written down (an argument holding a line
+    // break); empty while every command could.
+    const QString &failure() const { return m_failure; }
 
 private:
     ProjectSystem *m_system;
     bool m_makefile;
     std::unique_ptr<QObject> m_context;
     ProjectElement *m_lastGroupElement = nullptr;
+    QString m_failure;
 };
 
 // One argument as a POSIX shell reads it back unchanged: bare when it holds
@@ -55,11 +59,14 @@ private:
 QString exportedArgument(const QString &argument, bool makefile);
 // A target or prerequisite name for a makefile rule line.
 QString exportedRuleName(const QString &name);
+// A file name for a makefile's include line.
+QString exportedIncludeName(const QString &name);
 
 // The build flags of an export: rebuild everything, only asking the
 // generator, with the host's one-step option when dependency mode is on.
 unsigned exportFlags(bool dependencyMode);
-// The element's build, with its dependencies, as shell lines.
+// The element's build, with its dependencies, as shell lines. Both exports
+// throw HException when a command cannot be written down.
 QStringList exportCommands(ProjectSystem &system, ProjectElement *element,
                            const QString &configuration, bool batch, bool dependencyMode,
                            QObject *context = nullptr);

@@ -104,6 +104,21 @@ void ProjectElement::appendChild(XMLNode *child)
     modified = true;
 }
 
+void ProjectElement::setProperty(const QString &name, const QString &value)
+{
+    properties.insert(name, value);
+    ProjectElement *parent = parentElement();
+    if (kind != Configuration || name != QLatin1String("Name") || !parent)
+        return;
+    for (auto it = parent->configurations.begin(); it != parent->configurations.end();) {
+        if (it.value() == this)
+            it = parent->configurations.erase(it);
+        else
+            ++it;
+    }
+    parent->configurations.insert(this->name(), this);
+}
+
 void ProjectElement::setAttributesFromXml(const XMLElement &xml)
 {
     for (const XMLAttribute &attribute : xml.attributes())

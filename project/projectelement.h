@@ -60,6 +60,9 @@ public:
     void writeAttributes(XMLElement &xml) const;
 
     QString property(const QString &name) const { return properties.value(name); }
+    // Sets the property; a configuration whose "Name" changes moves to the
+    // new name in its parent's configuration map, so it is found by it.
+    void setProperty(const QString &name, const QString &value);
     bool hasProperty(const QString &name) const { return properties.contains(name); }
     QStringList propertyNames() const { return properties.keys(); }
     // Null when the element has no "file_name".

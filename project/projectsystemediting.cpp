@@ -172,7 +172,7 @@ void ProjectSystem::setConfigurationProperty(ProjectElement *element, const QStr
     if (!child)
         child = createConfiguration(element, configuration);
     m_lastConfigurationWasModified = child->modified;
-    child->properties.insert(propertyName, value);
+    child->setProperty(propertyName, value);
     child->modified = true;
 }
 

@@ -56,7 +56,7 @@ ProjectElement *configurationChild(ProjectElement *element, const QString &confi
 
 void setModifiedProperty(ProjectElement *element, const QString &name, const QString &value)
 {
-    element->properties.insert(name, value);
+    element->setProperty(name, value);
     element->modified = true;
 }
 

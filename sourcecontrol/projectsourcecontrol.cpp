@@ -4,6 +4,7 @@
 #include "gui/lists/zorvanlistview.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
 #include "project/projectelement.h"
 #include "projectwindow/projectitem.h"
 #include "mainwindow/zorvanwindow.h"
@@ -215,6 +216,7 @@ void ProjectSourceControl::refreshSourceControlStatus()
     BuildLog *log = control().log();
     log->clear();
     log->beginGroup(QStringLiteral("Purging current source control status"), 0x4000);
+    m_purgeGroup = log->groupItem();
     m_purgeTime = BuildLog::now();
     m_purgePending = true;
     m_controlledCount = 0;
@@ -422,8 +424,22 @@ void ProjectSourceControl::queuesEmptied()
     if (!m_purgePending || !control().statusThreadIdle)
         return;
     m_purgePending = false;
-    control().log()->addSuccess(QStringLiteral("Source control information is now up to date"),
-        0x1026000, m_purgeTime, m_controlledCount);
+    BuildLog *log = control().log();
+    // The refresh's group, while the log still holds it (it is a top-level
+    // item: the refresh cleared the log before making it); else the top level.
+    BuildLogItem *asked = nullptr;
+    for (Q3ListViewItem *item = log->listView()->firstChild(); item; item = item->nextSibling()) {
+        if (item == m_purgeGroup) {
+            asked = m_purgeGroup;
+            break;
+        }
+    }
+    m_purgeGroup = nullptr;
+    BuildLogItem *const filling = log->groupItem();
+    log->setGroupItem(asked);
+    log->addSuccess(QStringLiteral("Source control information is now up to date"), 0x1026000,
+        m_purgeTime, m_controlledCount);
+    log->setGroupItem(filling);
 }
 
 // ---- queries ----

@@ -93,6 +93,9 @@ private:
     bool m_purgePending = false;
     int m_controlledCount = 0;
     BuildLogItem *m_openQueryGroup = nullptr;
+    // The group of the refresh that is pending: its end is reported there,
+    // whatever group the log is filling by then.
+    BuildLogItem *m_purgeGroup = nullptr;
     QElapsedTimer m_queryStopwatch;
     SourceControlActions *m_actions = nullptr;
     std::vector<std::unique_ptr<QTemporaryDir>> m_temporaryFolders;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,6 +96,31 @@ TEST(FileBinaryEdit, SaveKeepsABackupAndClearsModified)
     QFile backup(path + ".bak");
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), QByteArray("old!"));
+}
+
+// Opened through a symbolic link (made by ln -s, relative, and a chain of
+// two), a save writes the target and keeps the link a link.
+TEST(FileBinaryEdit, SaveThroughASymbolicLinkWritesItsTarget)
+{
+    QTemporaryDir dir;
+    const QString target = makeFile(dir, "real.bin", "old!");
+    QProcess ln;
+    ln.setWorkingDirectory(dir.path());
+    ln.start("ln", { "-s", "real.bin", "link.bin" });
+    ASSERT_TRUE(ln.waitForFinished() && ln.exitCode() == 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("link.bin"), dir.filePath("chain.bin")));
+    for (const char *name : { "link.bin", "chain.bin" }) {
+        const QString link = dir.filePath(name);
+        FileBinaryEdit edit{Path(link)};
+        edit.overwriteByte(0, uint8_t(name[0]));
+        ASSERT_TRUE(edit.save()) << name;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << name;
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().at(0), name[0]) << name;
+        EXPECT_TRUE(QFileInfo::exists(target + ".bak")) << name;
+        EXPECT_FALSE(QFileInfo::exists(link + ".bak")) << name;
+    }
 }
 
 TEST(FileBinaryEdit, ShortWriteKeepsTheFileAndTheModifiedFlag)

@@ -171,4 +171,24 @@ TEST_F(SrecCat, AgreesWithOurReadersAndWriters)
     }
 }
 
+// Over 65,535 data records srec_cat ends the file with a 24-bit S6 count.
+TEST_F(SrecCat, LargeImageWithItsCountRecordLoads)
+{
+    QTemporaryDir dir;
+    QByteArray image(2 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator rng(7);
+    for (char &b : image)
+        b = char(rng.bounded(256));
+    const QString bin = dir.filePath("large.bin");
+    writeFile(bin, image);
+    const QString theirs = dir.filePath("large.srec");
+    ASSERT_TRUE(run({bin, "-Binary", "-o", theirs, "-Motorola"}));
+    ASSERT_TRUE(readFile(theirs).contains("\nS6"));
+    auto reader = openReader("srec", theirs);
+    const auto &list = reader->sections().sections;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->address(), 0u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(list[0]->data()), list[0]->length()), image);
+}
+
 } // namespace

@@ -89,6 +89,33 @@ TEST_F(CoreTest, ReplaceAndDeleteBeyondTheLineWithTabsWorkWhereThePaddingEnds)
     EXPECT_EQ(textsOf(core), QStringList({"cd", "next"}));
 }
 
+// Undo and redo put back the recorded text exactly, carriage returns at a
+// line's end or the span's end included.
+TEST_F(CoreTest, UndoAndRedoKeepCarriageReturns)
+{
+    fill(core, {"a\r", "b"});
+    core.deleteText({0, 0}, {1, 0});
+    EXPECT_EQ(textsOf(core), QStringList({"b"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"a\r", "b"}));
+    core.redo();
+    EXPECT_EQ(textsOf(core), QStringList({"b"}));
+    core.undo();
+
+    fill(core, {"x\ry", "z"});
+    core.deleteText({0, 1}, {0, 2});
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"x\ry", "z"}));
+
+    fill(core, {"", ""});
+    core.insertText({0, 0}, QStringLiteral("p\r\nq\r"), true); // a paste drops the CRs
+    EXPECT_EQ(textsOf(core), QStringList({"p", "q", ""}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"", ""}));
+    core.redo();
+    EXPECT_EQ(textsOf(core), QStringList({"p", "q", ""}));
+}
+
 TEST_F(CoreTest, PaddingCreatesMissingLines)
 {
     fill(core, {"a"});

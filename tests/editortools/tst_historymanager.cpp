@@ -79,15 +79,17 @@ struct FixtureEntry
     QDateTime lastVisited;
     QStringList tags;
     QString packages;
+    bool pinned = false;
+    QDateTime published = {};
 };
 
 void writeEntry(QDataStream &out, const FixtureEntry &e)
 {
     out << e.url << e.title << qint32(1) << e.lastVisited << QDateTime() << qint32(0)
-        << QStringLiteral("Uncategorized") << qint32(0) << qint32(e.tags.size());
+        << QStringLiteral("Uncategorized") << qint32(e.pinned) << qint32(e.tags.size());
     for (const QString &tag : e.tags)
         out << tag;
-    out << e.packages << QString() << QString() << QString() << QDateTime() << qint32(0)
+    out << e.packages << QString() << QString() << QString() << e.published << qint32(0)
         << qint32(0) << qint32(-1) << qint32(3);
 }
 
@@ -315,6 +317,20 @@ TEST_F(HistoryStoreTest, LoadingDropsOldAndDuplicateEntries)
         (QStringList { "/kept.c", "/kept.c", "/never.c" }));
     HistoryManager unknownMode(QStringLiteral("Environment/History/Files"), 2);
     EXPECT_EQ(unknownMode.count(), 0);
+}
+
+TEST_F(HistoryStoreTest, PinnedEntriesAreKeptWhateverTheirAge)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    setStoredText("Environment/History/Pinned",
+        storeBytes({ { "/old.c", "Old", now.addDays(-400), {}, {} },
+            { "/pinned.c", "Pinned", now.addDays(-400), {}, {}, true },
+            { "/news", "News", now, {}, {}, true, now.addDays(-400) },
+            { "/stale", "Stale", now, {}, {}, false, now.addDays(-400) } }));
+    HistoryManager store(QStringLiteral("Environment/History/Pinned"), 0);
+    QStringList kept = urls(store.history({ 24, 0, 0 }, 9999));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList { "/news", "/pinned.c" }));
 }
 
 // Loaded entries get fresh random identifiers, are keyed by them and are

@@ -28,7 +28,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        root = QDir(dir.path()).canonicalPath();
+        root = QDir(dir.path()).canonicalPath() + rootFolder;
+        ASSERT_TRUE(QDir().mkpath(root));
         solution = host.newSolution(root + "/sol.hvProject", "Sol");
         ProjectHost::addConfiguration(solution, "Debug");
     }
@@ -50,6 +51,9 @@ protected:
     }
 
     QTemporaryDir dir;
+    // A folder below the temporary one that the solution lives in; set by a
+    // derived fixture before SetUp (a name with blanks, say).
+    QString rootFolder;
     QString root;
     BuildHost host;
     ProjectElement *solution = nullptr;

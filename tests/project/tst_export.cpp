@@ -1,6 +1,7 @@
 // Exports of a build as shell lines and as a makefile, read back by a real
 // shell and by GNU make.
 #include "foundation/directories.h"
+#include "foundation/hexception.h"
 #include "project/exportbuilder.h"
 #include "project/projectsystem.h"
 
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,7 +101,7 @@ TEST_F(ExportTest, MakeReadsEveryArgumentBackUnchanged)
     builder.endGroup(app, "Debug");
     ASSERT_EQ(builder.lines.size(), 2);
     EXPECT_EQ(builder.lines[0], exportedRuleName(host.programFile(app, "Debug")) + ":");
-    EXPECT_TRUE(builder.lines[1].startsWith("\tprintf "));
+    EXPECT_TRUE(builder.lines[1].startsWith("\tcd " + root + " && printf "));
     writeFileMakingFolders(root + "/export.mak", builder.lines.join('\n').toUtf8() + '\n');
     int exitCode = -1;
     const QString output = run("make", {"-s", "-f", root + "/export.mak"}, root, &exitCode);
@@ -140,14 +142,73 @@ TEST_F(ExportTest, LinesOfTheTwoModes)
     makefile.beginGroup(lib, "Linking", "Debug", 0);
     EXPECT_EQ(makefile.lines,
               (QStringList{"-include " + object.chopped(2) + ".d",
-                           object + ":" + root + "/App/f0.c", "\tcc -c \"a\\$$b.c\"", "",
-                           program + ":\\", "  " + object, "\tcc x.o", "",
+                           object + ":" + root + "/App/f0.c", "\tcd /w && cc -c \"a\\$$b.c\"", "",
+                           program + ":\\", "  " + object, "\tcd /w && cc x.o", "",
                            host.programFile(lib, "Debug") + ":"}));
 }
 
 TEST_F(ExportTest, RuleNamesEscapeBlanksDollarsAndHashes)
 {
     EXPECT_EQ(exportedRuleName("/a b/$x#1.o"), "/a\\ b/$$x\\#1.o");
+    EXPECT_EQ(exportedIncludeName("/a b/$x#1*.d"), "/a?b/$$x\\#1\\*.d");
+}
+
+TEST_F(ExportTest, ArgumentWithALineBreakIsRefused)
+{
+    ProjectElement *app = addProject("App", 1);
+    for (const bool makefile : {false, true}) {
+        ExportBuilder builder(&host, makefile);
+        builder.beginGroup(app, "Printing", "Debug", 0);
+        builder.command(root, {"printf", "one\ntwo"}, QString());
+        EXPECT_TRUE(builder.failure().contains("printf")) << makefile;
+        EXPECT_TRUE(builder.lines.filter("printf").isEmpty()) << makefile;
+    }
+    host.mapProjects();
+    host.compiler = {"gcc", "-DTEXT=\"a\nb\""};
+    EXPECT_THROW(exportMakefile(host, solution, "Debug", true), HException);
+    EXPECT_THROW(exportCommands(host, app, "Debug", false, false), HException);
+}
+
+// Blanks in every folder name: the dependency files are included, the
+// recipes run in the project's folder, and make finds everything up to date
+// afterwards.
+class ExportInAFolderWithBlanks : public ExportTest
+{
+protected:
+    ExportInAFolderWithBlanks() { rootFolder = QStringLiteral("/my work"); }
+};
+
+TEST_F(ExportInAFolderWithBlanks, MakeBuildsThenIsUpToDate)
+{
+    ProjectElement *app = addProject("App", 2);
+    host.mapProjects();
+    host.compiler = {"gcc", "-MMD"};
+    const QStringList makefile = exportMakefile(host, solution, "Debug", true);
+    ASSERT_FALSE(makefile.filter(QRegularExpression("^-include .*\\?work")).isEmpty());
+    const QString path = makefileExportPath(solution);
+    writeFileMakingFolders(path, makefile.join('\n').toUtf8() + '\n');
+    int exitCode = -1;
+    run("make", {"-s", "-f", path}, QDir::tempPath(), &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(QProcess::execute(host.programFile(app, "Debug"), {}), 0);
+    run("make", {"-q", "-f", path}, QDir::tempPath(), &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    // The dependency file is read: a changed header makes the object stale.
+    const QString header = root + "/App/f0.h";
+    writeFileMakingFolders(header, "#define X 1\n");
+    writeFileMakingFolders(root + "/App/f0.c", "#include \"f0.h\"\nint main(void) { return 0; }\n");
+    run("make", {"-s", "-f", path}, QDir::tempPath(), &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    run("make", {"-q", "-f", path}, QDir::tempPath(), &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    writeFileMakingFolders(header, "#define X 2\n");
+    QFile touched(header);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime));
+    touched.close();
+    run("make", {"-q", "-f", path}, QDir::tempPath(), &exitCode);
+    EXPECT_EQ(exitCode, 1);
 }
 
 TEST_F(ExportTest, TextExportRunByAShellBuildsEveryProgram)

@@ -109,6 +109,24 @@ TEST(ProjectElement, AppendChildKeepsTheConfigurationMap)
     EXPECT_EQ(first->nextSiblingElement(), second);
 }
 
+TEST(ProjectElement, ConfigurationNamedAfterAppendIsFoundByItsName)
+{
+    ProjectElement element("project");
+    auto *configuration = new ProjectElement("configuration");
+    element.appendChild(configuration);
+    configuration->setProperty("Name", "Release");
+    EXPECT_EQ(element.configurations.value("Release"), configuration);
+    EXPECT_FALSE(element.configurations.contains("<NULL>"));
+
+    configuration->setProperty("Name", "Final"); // a rename moves the key too
+    EXPECT_EQ(element.configurations.value("Final"), configuration);
+    EXPECT_FALSE(element.configurations.contains("Release"));
+    EXPECT_EQ(element.configurations.size(), 1);
+
+    configuration->setProperty("Optimise", "2"); // other properties leave the key alone
+    EXPECT_EQ(element.configurations.value("Final"), configuration);
+}
+
 TEST(ProjectElement, AttributesGoBothWays)
 {
     XMLElement xml("file");

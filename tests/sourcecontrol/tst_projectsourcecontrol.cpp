@@ -314,10 +314,26 @@ TEST_F(TreeFixture, WholeTreeComesUpToDateThroughTheStatusThread)
 
     tree.discoverSourceControl(root.toLocal8Bit());
     ASSERT_TRUE(window.vcsActive);
+    // Other work opens a group of its own meanwhile: the end of the refresh
+    // is still reported in the refresh's group.
+    BuildLog *log = SourceControl::instance().log();
+    log->beginGroup(QStringLiteral("Something else"), 0);
     const QDeadlineTimer deadline(120000);
     while (tree.purgePending() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_FALSE(tree.purgePending());
+    const BuildLogItem *done = nullptr;
+    for (Q3ListViewItem *top = log->listView()->firstChild(); top && !done;
+         top = top->nextSibling()) {
+        for (Q3ListViewItem *child = top->firstChild(); child; child = child->nextSibling()) {
+            auto *item = static_cast<const BuildLogItem *>(child);
+            if (item->itemText().contains("now up to date"))
+                done = item;
+        }
+    }
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(static_cast<const BuildLogItem *>(done->parent())->itemText(),
+              "Purging current source control status");
     EXPECT_EQ(main->vcs.stateText, "Clean");
     EXPECT_EQ(util->vcs.stateText, "Modified");
     EXPECT_EQ(solution->vcs.stateText, "Not Controlled");
