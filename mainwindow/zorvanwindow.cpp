@@ -212,6 +212,27 @@ bool ZorvanWindow::closeSolution(const QString &)
     return false; // without the host there is no solution to close
 }
 
+void ZorvanWindow::linkClicked(const QString &link, LinkOrigin origin)
+{
+    if (link.isEmpty())
+        return;
+    if (origin == LinkOrigin::Untrusted) {
+        const QString scheme = QUrl::fromUserInput(link).scheme();
+        const bool plain = scheme == QLatin1String("http") || scheme == QLatin1String("https")
+                || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
+        if (!plain
+            && ZorvanMessageBox::popup(ZorvanMessageBox::Question, this, QString(),
+                                       tr("Run this command?"),
+                                       tr("A page made from downloaded text asks to run "
+                                          "'%1'.  Run it?")
+                                               .arg(link.toHtmlEscaped()),
+                                       1, 770)
+                    != 1)
+            return;
+    }
+    linkClicked(link);
+}
+
 void ZorvanWindow::linkClicked(const QString &link)
 {
     if (link.isEmpty())

@@ -6,6 +6,7 @@
 #include "foundation/path.h"
 #include "gui/edit.h"
 #include "gui/qt3/q3action.h"
+#include "mainwindow/linkorigin.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -300,6 +301,9 @@ public slots:
     // Dispatches a link from a page: web addresses go to the external
     // browser, local files are opened by the desktop.
     virtual void linkClicked(const QString &link);
+    // As linkClicked for a link of a page of that origin: a command link of
+    // an untrusted page runs only after the user agreed.
+    virtual void linkClicked(const QString &link, LinkOrigin origin);
     void setBuildConfiguration(const QString &name) { m_buildConfiguration = name; }
     void setActiveProject(const QString &name) { m_activeProject = name; }
     QStringList debugSearchPath() const { return m_debugSearchPath; }

@@ -1,0 +1,317 @@
+// The help: writing a contents cache, loading it, and searching it as the
+// user types, on generated help trees of three sizes (about 400 words a
+// page from a 20,000-word vocabulary with Zipf's frequencies, contents three
+// deep). Each round runs both sides of every comparison, alternating which
+// goes first; each side's minimum and median wall-clock seconds over the
+// rounds are printed with the ratio.
+//
+// - the cache writer next to a plain QHash word index of the same pages with
+//   the same splitting;
+// - HelpSystem::initialize next to reading the same cache into
+//   QTreeWidgetItems and a QHash;
+// - the search to its filled result list (a word on one page, a word on a
+//   tenth of the pages, both words; the first search after a load and a
+//   repeated one) next to `grep -rli` over the tree, and the search's cost
+//   per result at each size.
+//
+//   bench_help [rounds] [largest size]
+#include "foundation/helpcachewriter.h"
+#include "help/contentslistview.h"
+#include "help/helpcontentswindow.h"
+#include "help/helpsystem.h"
+#include "gui/lists/zorvanlistview.h"
+#include "peerfigures.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Vocabulary = 20000;
+constexpr int WordsPerPage = 400;
+const QByteArray RareWord = "zyxrareword";
+const QByteArray TenthWord = "tenthword";
+
+// The generated tree: html/help.htm with its pages below html/pages/.
+struct HelpTree
+{
+    int pages = 0;
+    QString folder;
+    QString helpFile;
+};
+
+QByteArray vocabularyWord(int rank)
+{
+    // Letters only, so no two ranks spell one word.
+    QByteArray word = "w";
+    for (int n = rank + 1; n > 0; n /= 26)
+        word += char('a' + n % 26);
+    return word;
+}
+
+HelpTree generateTree(const QString &root, int pages)
+{
+    HelpTree tree;
+    tree.pages = pages;
+    tree.folder = root + QStringLiteral("/html");
+    tree.helpFile = tree.folder + QStringLiteral("/help.htm");
+    QDir().mkpath(tree.folder + QStringLiteral("/pages"));
+    std::vector<QByteArray> words(Vocabulary);
+    std::vector<double> cumulative(Vocabulary);
+    double sum = 0;
+    for (int i = 0; i < Vocabulary; ++i) {
+        words[size_t(i)] = vocabularyWord(i);
+        sum += 1.0 / (i + 1);
+        cumulative[size_t(i)] = sum;
+    }
+    QRandomGenerator random(pages);
+    // Contents three deep: chapters of sections of pages.
+    const int perSection = 20;
+    const int perChapter = 10;
+    QByteArray contents = "<html><head><title>Generated Manual</title></head><body><ul>\n";
+    for (int page = 0; page < pages; ++page) {
+        if (page % (perSection * perChapter) == 0) {
+            if (page > 0)
+                contents += "</ul></li></ul></li>\n";
+            contents += "<li><a href=\"pages/p" + QByteArray::number(page) + ".htm\">Chapter "
+                    + QByteArray::number(page / (perSection * perChapter)) + "</a><ul>\n";
+        }
+        if (page % perSection == 0) {
+            if (page % (perSection * perChapter) != 0)
+                contents += "</ul></li>\n";
+            contents += "<li><a href=\"pages/p" + QByteArray::number(page) + ".htm#s\">Section "
+                    + QByteArray::number(page / perSection) + "</a><ul>\n";
+        }
+        contents += "<li><a href=\"pages/p" + QByteArray::number(page) + ".htm\">Page "
+                + QByteArray::number(page) + "</a></li>\n";
+
+        QByteArray body = "<html><head><title>Page " + QByteArray::number(page)
+                + "</title></head><body><h1>Page</h1><p>";
+        for (int w = 0; w < WordsPerPage; ++w) {
+            const double pick = random.generateDouble() * sum;
+            const auto it = std::lower_bound(cumulative.begin(), cumulative.end(), pick);
+            body += words[size_t(std::min<qsizetype>(it - cumulative.begin(), Vocabulary - 1))];
+            body += (w % 12 == 11) ? ".</p><p>" : " ";
+        }
+        if (page == pages / 2)
+            body += RareWord + " ";
+        if (page % 10 == 0)
+            body += TenthWord + " ";
+        body += "</p></body></html>\n";
+        QFile file(tree.folder + QStringLiteral("/pages/p%1.htm").arg(page));
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        file.write(body);
+    }
+    contents += "</ul></li></ul></li></ul></body></html>\n";
+    QFile file(tree.helpFile);
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    file.write(contents);
+    return tree;
+}
+
+double wallSeconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The baseline of the writer: every page read and split the same way into
+// a plain hash of words to pages.
+size_t plainWordIndex(const HelpTree &tree)
+{
+    QHash<QByteArray, std::vector<std::pair<qint32, qint32>>> index;
+    for (int page = 0; page < tree.pages; ++page) {
+        QFile file(tree.folder + QStringLiteral("/pages/p%1.htm").arg(page));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const auto &[word, count] : HelpCacheWriter::pageWordCounts(file.readAll()))
+            index[word].emplace_back(page, count);
+    }
+    return size_t(index.size());
+}
+
+void readTreeNode(QDataStream &stream, QTreeWidgetItem *item)
+{
+    qint32 children = 0;
+    QString title;
+    QString url;
+    qint32 id = 0;
+    stream >> children >> title >> url >> id;
+    item->setText(0, title);
+    item->setText(1, url);
+    item->setData(0, Qt::UserRole, id);
+    for (qint32 i = 0; i < children && !stream.atEnd(); ++i)
+        readTreeNode(stream, new QTreeWidgetItem(item));
+}
+
+// The baseline of loading: the same cache into tree widget items and a hash.
+size_t plainLoad(const QString &cache, QTreeWidget &widget)
+{
+    widget.clear();
+    QFile file(cache);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    QDataStream stream(&file);
+    qint32 pairs = 0;
+    stream >> pairs;
+    readTreeNode(stream, new QTreeWidgetItem(&widget));
+    qint32 words = 0;
+    stream >> words;
+    QHash<QString, std::vector<std::pair<qint32, qint32>>> index;
+    for (qint32 i = 0; i < words && !stream.atEnd(); ++i) {
+        QString word;
+        qint32 pages = 0;
+        stream >> word >> pages;
+        auto &list = index[word.toLower()];
+        list.reserve(size_t(pages));
+        for (qint32 p = 0; p < pages; ++p) {
+            qint32 id = 0;
+            qint32 frequency = 0;
+            stream >> id >> frequency;
+            list.emplace_back(id, frequency);
+        }
+    }
+    return size_t(index.size());
+}
+
+double grepSeconds(const HelpTree &tree, const QStringList &words)
+{
+    QStringList arguments { QStringLiteral("-rli") };
+    for (const QString &word : words)
+        arguments << QStringLiteral("-e") << word;
+    arguments << tree.folder;
+    QProcess grep;
+    grep.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    grep.start(QStringLiteral("grep"), arguments);
+    grep.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void printRow(const char *what, const std::vector<double> &ours, const std::vector<double> &peer)
+{
+    const PeerFigures o = peerFigures(ours);
+    const PeerFigures p = peerFigures(peer);
+    std::printf("  %-34s %9.4f / %9.4f   %9.4f / %9.4f   %6.2f / %6.2f\n", what, o.min, o.median,
+                p.min, p.median, peerRatio(o.min, p.min), peerRatio(o.median, p.median));
+}
+
+struct SearchCase
+{
+    const char *name;
+    QStringList words;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int largest = argc > 2 ? std::max(100, std::atoi(argv[2])) : 50000;
+    std::vector<int> sizes;
+    for (int size : { 1000, 10000, 50000 })
+        if (size <= largest)
+            sizes.push_back(size);
+
+    const std::vector<SearchCase> searches {
+        { "rare word", { QString::fromLatin1(RareWord) } },
+        { "word on 10% of pages", { QString::fromLatin1(TenthWord) } },
+        { "two words", { QString::fromLatin1(RareWord), QString::fromLatin1(TenthWord) } },
+    };
+    std::printf("wall seconds, min / median of %d interleaved rounds; ratio ours / peer\n", rounds);
+    std::printf("  %-34s %21s   %21s   %15s\n", "", "ours", "peer", "ratio");
+    std::vector<std::pair<int, double>> perResult;
+    for (int size : sizes) {
+        QTemporaryDir dir;
+        const HelpTree tree = generateTree(dir.path(), size);
+        const QString cache = HelpCacheWriter::cachePathFor(tree.helpFile);
+        std::printf("%d pages\n", size);
+
+        std::vector<double> writer, plain;
+        for (int round = 0; round < rounds; ++round) {
+            const auto ours = [&] {
+                writer.push_back(wallSeconds([&] {
+                    HelpCacheWriter w;
+                    if (!w.write(tree.helpFile, cache))
+                        std::abort();
+                }));
+            };
+            if (round % 2)
+                ours();
+            plain.push_back(wallSeconds([&] { plainWordIndex(tree); }));
+            if (round % 2 == 0)
+                ours();
+        }
+        printRow("writer vs plain QHash index", writer, plain);
+
+        HelpContentsWindow window;
+        HelpSystem system;
+        system.helpFiles << tree.helpFile;
+        QTreeWidget widget;
+        widget.setColumnCount(2);
+        std::vector<double> load, plainLoads;
+        for (int round = 0; round < rounds; ++round) {
+            const auto ours = [&] { load.push_back(wallSeconds([&] { system.initialize(); })); };
+            if (round % 2)
+                ours();
+            plainLoads.push_back(wallSeconds([&] { plainLoad(cache, widget); }));
+            if (round % 2 == 0)
+                ours();
+        }
+        widget.clear();
+        printRow("initialize vs tree widget + QHash", load, plainLoads);
+
+        for (const SearchCase &c : searches) {
+            std::vector<double> first, repeated, grep;
+            int results = 0;
+            for (int round = 0; round < rounds; ++round) {
+                const auto ours = [&] {
+                    system.initialize();
+                    window.setSearchText(c.words.join(QLatin1Char(' ')));
+                    first.push_back(wallSeconds([&] { window.doSearch(); }));
+                    repeated.push_back(wallSeconds([&] { window.doSearch(); }));
+                    results = window.resultsList()->childCount();
+                };
+                if (round % 2)
+                    ours();
+                grep.push_back(grepSeconds(tree, c.words));
+                if (round % 2 == 0)
+                    ours();
+            }
+            const QByteArray name = QByteArray("search ") + c.name + " (" + QByteArray::number(results) + ")";
+            printRow((name + ", first").constData(), first, grep);
+            printRow((name + ", repeated").constData(), repeated, grep);
+            if (c.words.size() == 1 && c.words.first() == QString::fromLatin1(TenthWord))
+                perResult.emplace_back(size, peerFigures(first).median / std::max(results, 1));
+        }
+    }
+    std::printf("search cost per result (word on 10%% of pages, first search, median):\n");
+    for (const auto &[size, seconds] : perResult)
+        std::printf("  %6d pages: %.3f us; %.2fx the smallest size\n", size, seconds * 1e6,
+                    seconds / perResult.front().second);
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "helptestsupport.h"
+
+#include "foundation/helpcachewriter.h"
+#include "help/helpindex.h"
+
+using namespace helptest;
+
+namespace {
+
+class HelpSystemTest : public HelpFixture
+{
+protected:
+    // A help file and its cache in a folder of the installation.
+    QString helpFile(const QString &folder, const Node &root, const std::vector<Word> &words = {})
+    {
+        const QString dir = installation.root() + QLatin1Char('/') + folder;
+        webtest::writeFile(dir + QStringLiteral("/main.html"), "<html></html>");
+        writeCache(dir + QStringLiteral("/main.bin"), root, words);
+        return dir + QStringLiteral("/main.html");
+    }
+};
+
+TEST_F(HelpSystemTest, RegisteredFilesFollowExistingEntriesInOrder)
+{
+    new ContentsListViewItem(list(), QStringLiteral("Existing"), QString());
+    // Not made absolute: the cache is found beside the file as written.
+    system->helpFiles << helpFile(QStringLiteral("one"), { QStringLiteral("One"), {}, 0, {} })
+                      << QStringLiteral("/nonexistent/none.htm")
+                      << helpFile(QStringLiteral("two"), { QStringLiteral("Two"), {}, 0, {} });
+    for (const QString &file : system->helpFiles)
+        system->loadContentsCache(HelpCacheWriter::cachePathFor(file), nullptr);
+    EXPECT_EQ(topTitles(), (QStringList { "Existing", "One", "Two" }));
+}
+
+TEST_F(HelpSystemTest, InitializeReplacesTheContents)
+{
+    system->helpFiles << helpFile(QStringLiteral("one"), { QStringLiteral("One"), {}, 0, {} })
+                      << helpFile(QStringLiteral("two"), { QStringLiteral("Two"), {}, 0, {} });
+    system->initialize();
+    system->initialize();
+    EXPECT_EQ(topTitles(), (QStringList { "One", "Two" }));
+}
+
+TEST_F(HelpSystemTest, AddressesAreMadeAbsoluteExceptWebPages)
+{
+    const QString file = helpFile(QStringLiteral("h"),
+                                  { QStringLiteral("Root"), QStringLiteral("intro.htm"), 0,
+                                    { { QStringLiteral("Web"), QStringLiteral("http://example.com/a"), 1, {} },
+                                      { QStringLiteral("Secure"), QStringLiteral("https://example.com/b"), 2, {} },
+                                      { QStringLiteral("None"), QString(), 3, {} } } });
+    system->helpFiles << file;
+    system->initialize();
+    auto *root = dynamic_cast<ContentsListViewItem *>(list()->firstChild());
+    ASSERT_NE(root, nullptr);
+    const QString folder = QFileInfo(file).absolutePath();
+    EXPECT_EQ(root->text(1), folder + QStringLiteral("/intro.htm"));
+    EXPECT_FALSE(root->opensExternally());
+    const QStringList expected { "http://example.com/a", "https://example.com/b", "" };
+    int row = 0;
+    for (Q3ListViewItem *child = root->firstChild(); child; child = child->nextSibling(), ++row) {
+        auto *item = dynamic_cast<ContentsListViewItem *>(child);
+        EXPECT_EQ(item->text(1), expected.value(row)) << row;
+        EXPECT_EQ(item->opensExternally(), row < 2) << row;
+    }
+    EXPECT_EQ(row, 3);
+}
+
+TEST_F(HelpSystemTest, TheCacheLoadedLastWinsForAWord)
+{
+    const Node first { QStringLiteral("First"), QStringLiteral("a.htm"), 3,
+                       { { QStringLiteral("Four"), QStringLiteral("b.htm"), 4, {} } } };
+    const Node second { QStringLiteral("Second"), QStringLiteral("c.htm"), 7, {} };
+    system->helpFiles << helpFile(QStringLiteral("one"), first, { { QStringLiteral("Widget"), { { 3, 1 }, { 4, 1 } } } })
+                      << helpFile(QStringLiteral("two"), second, { { QStringLiteral("widget"), { { 7, 2 } } } });
+    system->initialize();
+    const HelpIndexPageList *pages = contents->index().pages(QStringLiteral("widget"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->pages.size(), 1u);
+    EXPECT_EQ(pages->pages.front().pageId, 7);
+    search(QStringLiteral("WIDGET"));
+    EXPECT_EQ(results(), QStringList { QStringLiteral("Second|%1/two/c.htm|2").arg(installation.root()) });
+}
+
+TEST_F(HelpSystemTest, AnAbsurdCountStopsAtTheEndOfTheData)
+{
+    const QString cache = installation.root() + QStringLiteral("/bad.bin");
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QDataStream stream(&file);
+    stream << qint32(0x7fffffff) << qint32(0) << qint32(0);
+    file.close();
+    ASSERT_EQ(QFileInfo(cache).size(), 12);
+    system->loadContentsCache(cache, nullptr);
+    EXPECT_EQ(list()->childCount(), 0);
+    EXPECT_EQ(contents->index().count(), 0);
+}
+
+TEST_F(HelpSystemTest, AnAbsurdWordCountKeepsWhatWasRead)
+{
+    const QString cache = installation.root() + QStringLiteral("/cut.bin");
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QDataStream stream(&file);
+        stream.setVersion(QDataStream::Qt_4_8);
+        stream << qint32(0) << qint32(0) << QStringLiteral("Root") << QStringLiteral("r.htm") << qint32(1);
+        stream << qint32(0x7fffffff) << QStringLiteral("gpio") << qint32(0x7fffffff) << qint32(1) << qint32(5);
+    }
+    system->loadContentsCache(cache, nullptr);
+    EXPECT_EQ(topTitles(), QStringList { "Root" });
+    const HelpIndexPageList *pages = contents->index().pages(QStringLiteral("gpio"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->pages.size(), 1u);
+    EXPECT_EQ(pages->pages.front().frequency, 5);
+}
+
+struct ResolveRow
+{
+    const char *name;
+    const char *address;
+    const char *resolved; // "<root>" stands for the installation directory
+};
+
+class ResolveHelpUrl : public ::testing::TestWithParam<ResolveRow>
+{
+};
+
+TEST_P(ResolveHelpUrl, Resolves)
+{
+    webtest::Installation installation;
+    const QString expected = QString::fromUtf8(GetParam().resolved)
+                                     .replace(QStringLiteral("<root>"), installation.root());
+    EXPECT_EQ(resolveHelpUrl(QString::fromUtf8(GetParam().address)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Addresses, ResolveHelpUrl,
+        ::testing::Values(
+                ResolveRow { "RelativeFile", "file:intro.htm", "file://<root>/html/intro.htm" },
+                ResolveRow { "DotsAndFragment", "file:///a/./b/../c.htm#x", "file:///a/c.htm" },
+                ResolveRow { "Query", "file:///a/c.htm?q=1", "file:///a/c.htm" },
+                ResolveRow { "CapitalScheme", "FILE:///a//b.htm", "file:///a/b.htm" },
+                ResolveRow { "PlainPath", "/a/b.htm", "/a/b.htm" },
+                ResolveRow { "Dynamic", "dynamic://packages", "dynamic://packages" },
+                ResolveRow { "Web", "http://example.com/a/../b", "http://example.com/a/../b" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HelpHomePage, LiesBelowTheInstallation)
+{
+    webtest::Installation installation;
+    EXPECT_EQ(helpHomePageUrl(), installation.root() + QStringLiteral("/html/home.htm"));
+}
+
+} // namespace
