@@ -213,7 +213,7 @@ void printRow(const char *what, const std::vector<double> &ours, const std::vect
 {
     const PeerFigures o = peerFigures(ours);
     const PeerFigures p = peerFigures(peer);
-    std::printf("  %-34s %9.4f / %9.4f   %9.4f / %9.4f   %6.2f / %6.2f\n", what, o.min, o.median,
+    std::printf("  %-46s %9.4f / %9.4f   %9.4f / %9.4f   %6.2f / %6.2f\n", what, o.min, o.median,
                 p.min, p.median, peerRatio(o.min, p.min), peerRatio(o.median, p.median));
 }
 
@@ -243,7 +243,7 @@ int main(int argc, char **argv)
         { "two words", { QString::fromLatin1(RareWord), QString::fromLatin1(TenthWord) } },
     };
     std::printf("wall seconds, min / median of %d interleaved rounds; ratio ours / peer\n", rounds);
-    std::printf("  %-34s %21s   %21s   %15s\n", "", "ours", "peer", "ratio");
+    std::printf("  %-46s %21s   %21s   %15s\n", "", "ours", "peer", "ratio");
     std::vector<std::pair<int, double>> perResult;
     for (int size : sizes) {
         QTemporaryDir dir;

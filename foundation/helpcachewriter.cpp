@@ -343,7 +343,7 @@ QList<QPair<QByteArray, int>> HelpCacheWriter::pageWordCounts(const QByteArray &
     const auto endWord = [&] {
         if (!word.isEmpty()) {
             ++counts[word];
-            word.clear();
+            word.resize(0); // keeps the buffer for the next word
         }
     };
     const char *p = html.constData();
