@@ -26,16 +26,6 @@ HelpContentsWindow *s_window = nullptr;
 const QString DynamicPackages = QStringLiteral("dynamic://packages");
 const QString PackageDocsPrefix = QStringLiteral("dynamic://packages/docs/");
 
-// A command of the main window's action holder, by name; null without one.
-Q3Action *holderAction(const char *name)
-{
-    if (!mainWindow || !mainWindow->actions())
-        return nullptr;
-    QObject *owner = mainWindow->actions()->parent() ? mainWindow->actions()->parent()
-                                                     : mainWindow->actions();
-    return owner->findChild<Q3Action *>(QLatin1String(name));
-}
-
 HistoryManager *namedStore(const QString &name)
 {
     for (HistoryManager *store : HistoryManager::registry())
@@ -273,41 +263,26 @@ QStringList HelpContentsWindow::contentsPath(Q3ListViewItem *item) const
 
 void HelpContentsWindow::updateTopicActions()
 {
-    if (Q3Action *next = holderAction("helpNextTopic"))
+    if (Q3Action *next = mainWindowCommand("helpNextTopic"))
         next->setEnabled(nextTopicItem() != nullptr);
-    if (Q3Action *previous = holderAction("helpPreviousTopic"))
+    if (Q3Action *previous = mainWindowCommand("helpPreviousTopic"))
         previous->setEnabled(previousTopicItem() != nullptr);
 }
 
-static Q3ListViewItem *startItem(Q3ListView *list)
+Q3ListViewItem *HelpContentsWindow::neighbourTopicItem(bool below) const
 {
-    Q3ListViewItem *item = list->selectedItem();
-    return item ? item : list->currentItem();
-}
-
-Q3ListViewItem *HelpContentsWindow::nextTopicItem() const
-{
+    const auto step = [below](Q3ListViewItem *item) { return below ? item->itemBelow() : item->itemAbove(); };
+    const auto start = [](Q3ListView *list) {
+        Q3ListViewItem *item = list->selectedItem();
+        return item ? item : list->currentItem();
+    };
     if (showsSearchResults()) {
-        Q3ListViewItem *start = startItem(m_results);
-        return start ? start->itemBelow() : nullptr;
+        Q3ListViewItem *item = start(m_results);
+        return item ? step(item) : nullptr;
     }
-    Q3ListViewItem *item = startItem(m_contents);
-    while (item && (item = item->itemBelow())) {
-        const auto *contents = dynamic_cast<ContentsListViewItem *>(item);
-        if (contents && !contents->url().isEmpty())
-            return item;
-    }
-    return nullptr;
-}
-
-Q3ListViewItem *HelpContentsWindow::previousTopicItem() const
-{
-    if (showsSearchResults()) {
-        Q3ListViewItem *start = startItem(m_results);
-        return start ? start->itemAbove() : nullptr;
-    }
-    Q3ListViewItem *item = startItem(m_contents);
-    while (item && (item = item->itemAbove())) {
+    // In the contents, entries without an address are passed over.
+    Q3ListViewItem *item = start(m_contents);
+    while (item && (item = step(item))) {
         const auto *contents = dynamic_cast<ContentsListViewItem *>(item);
         if (contents && !contents->url().isEmpty())
             return item;

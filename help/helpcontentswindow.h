@@ -59,8 +59,8 @@ public:
     // Address and title of the item and of each ancestor up to the top.
     QStringList contentsPath(Q3ListViewItem *item) const;
     void updateTopicActions();
-    Q3ListViewItem *nextTopicItem() const;
-    Q3ListViewItem *previousTopicItem() const;
+    Q3ListViewItem *nextTopicItem() const { return neighbourTopicItem(true); }
+    Q3ListViewItem *previousTopicItem() const { return neighbourTopicItem(false); }
     // The category entry of that title, made at the end when missing and
     // emptied when present.
     ContentsListViewItem *ensurePackageCategory(ContentsListViewItem *&category, const QString &title);
@@ -86,6 +86,7 @@ public slots:
     void editingFinished();
 
 private:
+    Q3ListViewItem *neighbourTopicItem(bool below) const;
     void addSearchResult(const QString &title, const QString &url, qint32 frequency);
     void showSearchResults();
     void forgetCategories();

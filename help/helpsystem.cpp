@@ -1,6 +1,7 @@
 #include "help/helpsystem.h"
 
 #include "foundation/directories.h"
+#include "gui/qt3/q3action.h"
 #include "help/contentslistview.h"
 #include "help/contentslistviewitem.h"
 #include "help/helpcontentswindow.h"
@@ -174,4 +175,13 @@ QString resolveHelpUrl(const QString &text)
 QString helpHomePageUrl()
 {
     return installationDirectory() + QStringLiteral("/html/home.htm");
+}
+
+Q3Action *mainWindowCommand(const char *name)
+{
+    if (!mainWindow || !mainWindow->actions())
+        return nullptr;
+    QObject *owner = mainWindow->actions()->parent() ? mainWindow->actions()->parent()
+                                                     : mainWindow->actions();
+    return owner->findChild<Q3Action *>(QLatin1String(name));
 }

@@ -12,6 +12,7 @@
 
 class ContentsListView;
 class ContentsListViewItem;
+class Q3Action;
 class Q3ListViewItem;
 
 class HelpSystem : public QObject
@@ -62,3 +63,7 @@ void readContentsItem(ContentsListViewItem *item, QDataStream &stream, const QSt
 QString resolveHelpUrl(const QString &text);
 // The help home page: a plain path below the installation directory.
 QString helpHomePageUrl();
+
+// The main window's command of that name (the help and browse commands the
+// help enables and checks); null without a main window or such a command.
+Q3Action *mainWindowCommand(const char *name);

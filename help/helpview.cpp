@@ -34,15 +34,6 @@ const std::array<const char *, 5> TextSizeActions = {
     "browseLargerTextSize", "browseLargestTextSize",
 };
 
-Q3Action *holderAction(const char *name)
-{
-    if (!mainWindow || !mainWindow->actions())
-        return nullptr;
-    QObject *owner = mainWindow->actions()->parent() ? mainWindow->actions()->parent()
-                                                     : mainWindow->actions();
-    return owner->findChild<Q3Action *>(QLatin1String(name));
-}
-
 // The URL an address is loaded as: a plain path is a local file.
 QUrl webUrl(const QString &address)
 {
@@ -295,6 +286,6 @@ void HelpView::settingChanged(const QString &name)
         size = -1;
     setHelpTextSize(size);
     for (int i = 0; i < int(TextSizeActions.size()); ++i)
-        if (Q3Action *action = holderAction(TextSizeActions[size_t(i)]))
+        if (Q3Action *action = mainWindowCommand(TextSizeActions[size_t(i)]))
             action->setOn(i == size);
 }

@@ -6,6 +6,7 @@
 #include "webtestsupport.h"
 
 #include "editortools/historymanager.h"
+#include "foundation/helpcachewriter.h"
 #include "help/contentslistview.h"
 #include "help/contentslistviewitem.h"
 #include "help/helpcontentswindow.h"
@@ -20,13 +21,7 @@
 
 namespace helptest {
 
-struct Node
-{
-    QString title;
-    QString url;
-    qint32 pageId = 0;
-    std::vector<Node> children;
-};
+using Node = HelpContentsNode;
 
 struct Word
 {
