@@ -34,13 +34,18 @@ const std::array<const char *, 5> TextSizeActions = {
     "browseLargerTextSize", "browseLargestTextSize",
 };
 
-// The URL an address is loaded as: a plain path is a local file.
+// The URL an address is loaded as: a plain path is a local file, and what
+// follows its first '#' the anchor (the form links and context help use).
 QUrl webUrl(const QString &address)
 {
     const QUrl url(address);
     if (!url.scheme().isEmpty() && !QDir::isAbsolutePath(address))
         return url;
-    return QUrl::fromLocalFile(address);
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    QUrl file = QUrl::fromLocalFile(hash < 0 ? address : address.left(hash));
+    if (hash >= 0)
+        file.setFragment(address.mid(hash + 1));
+    return file;
 }
 
 // Only the IDE's installed help is trusted to run commands from its links.

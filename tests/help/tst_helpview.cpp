@@ -82,6 +82,11 @@ TEST_F(HelpViewTest, PlainPathsLoadAsLocalFiles)
     EXPECT_EQ(view.header()->title(), QStringLiteral("Given"));
     EXPECT_EQ(view.header()->path().value(3), QStringLiteral("Manual"));
 
+    const QString second = helpPage(QStringLiteral("a2.htm"), "<html><body><p id=\"part\">p</p></body></html>");
+    ASSERT_TRUE(showAndWait(second + QStringLiteral("#part")));
+    EXPECT_EQ(view.webView()->url().fragment(), QStringLiteral("part"));
+    EXPECT_EQ(view.webView()->url().path(), second);
+
     const QString capitals = QStringLiteral("FILE://") + path;
     ASSERT_TRUE(showAndWait(capitals));
     EXPECT_EQ(view.webView()->url().path(), path);
