@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -434,11 +435,20 @@ bool HelpCacheWriter::write(const QString &helpFile, const QString &cachePath, Q
     stream << qint32(0);
     writeNode(stream, root);
     stream << qint32(words.size());
+    QByteArray records;
     for (const QByteArray &word : words) {
         const auto &entries = *index.constFind(word);
         stream << QString::fromLatin1(word) << qint32(entries.size());
-        for (const auto &[pageId, frequency] : entries)
-            stream << pageId << frequency;
+        // The page records in one write: big-endian pairs, as the stream
+        // would write them one by one.
+        records.resize(qsizetype(entries.size()) * 8);
+        char *at = records.data();
+        for (const auto &[pageId, frequency] : entries) {
+            qToBigEndian(pageId, at);
+            qToBigEndian(frequency, at + 4);
+            at += 8;
+        }
+        stream.writeRawData(records.constData(), int(records.size()));
     }
     if (stream.status() != QDataStream::Ok || !out.commit())
         return fail(QStringLiteral("Cannot write %1: %2").arg(cachePath, out.errorString()));

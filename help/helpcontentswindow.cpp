@@ -130,9 +130,6 @@ void HelpContentsWindow::forgetCategories()
 
 void HelpContentsWindow::clearContents()
 {
-    // The results point at nothing in the tree, but they name pages that are
-    // about to go.
-    m_results->clear();
     m_contents->clear();
     m_index.clear();
     forgetCategories();

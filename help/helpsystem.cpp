@@ -1,6 +1,7 @@
 #include "help/helpsystem.h"
 
 #include "foundation/directories.h"
+#include "foundation/helpcachewriter.h"
 #include "gui/qt3/q3action.h"
 #include "help/contentslistview.h"
 #include "help/contentslistviewitem.h"
@@ -132,9 +133,7 @@ void HelpSystem::initialize()
         return;
     window->clearContents();
     for (const QString &helpFile : std::as_const(helpFiles)) {
-        const QFileInfo info(helpFile);
-        const QString cache = info.path() + QLatin1Char('/')
-                + info.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".bin");
+        const QString cache = HelpCacheWriter::cachePathFor(helpFile);
         if (QFileInfo::exists(cache))
             loadContentsCache(cache, nullptr);
     }
