@@ -244,7 +244,7 @@ int main(int argc, char **argv)
     };
     std::printf("wall seconds, min / median of %d interleaved rounds; ratio ours / peer\n", rounds);
     std::printf("  %-46s %21s   %21s   %15s\n", "", "ours", "peer", "ratio");
-    std::vector<std::pair<int, double>> perResult;
+    std::vector<std::pair<int, PeerFigures>> perResult;
     for (int size : sizes) {
         QTemporaryDir dir;
         const HelpTree tree = generateTree(dir.path(), size);
@@ -306,12 +306,14 @@ int main(int argc, char **argv)
             printRow((name + ", first").constData(), first, grep);
             printRow((name + ", repeated").constData(), repeated, grep);
             if (c.words.size() == 1 && c.words.first() == QString::fromLatin1(TenthWord))
-                perResult.emplace_back(size, peerFigures(first).median / std::max(results, 1));
+                perResult.emplace_back(size, PeerFigures { peerFigures(first).min / std::max(results, 1),
+                                                           peerFigures(first).median / std::max(results, 1) });
         }
     }
-    std::printf("search cost per result (word on 10%% of pages, first search, median):\n");
-    for (const auto &[size, seconds] : perResult)
-        std::printf("  %6d pages: %.3f us; %.2fx the smallest size\n", size, seconds * 1e6,
-                    seconds / perResult.front().second);
+    std::printf("search cost per result (word on 10%% of pages, first search), min / median:\n");
+    for (const auto &[size, figures] : perResult)
+        std::printf("  %6d pages: %.3f / %.3f us; %.2fx / %.2fx the smallest size\n", size,
+                    figures.min * 1e6, figures.median * 1e6, figures.min / perResult.front().second.min,
+                    figures.median / perResult.front().second.median);
     return 0;
 }
