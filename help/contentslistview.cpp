@@ -13,27 +13,29 @@ namespace {
 
 PopupMenuChooser *s_menuChooser = nullptr;
 
-// Every contents item below `first` and its following siblings, parents
-// before children; items of other kinds are skipped with their descendants.
+// Every contents item among `first`, its following siblings and their
+// descendants, parents before children; items of other kinds are skipped
+// with their descendants. It follows the items' own links, so a walk over
+// the whole tree allocates nothing.
 template<typename Visit>
 void walkContents(Q3ListViewItem *first, Visit &&visit)
 {
-    std::vector<Q3ListViewItem *> pending;
-    for (Q3ListViewItem *item = first; item; item = item->nextSibling()) {
-        pending.push_back(item);
-        while (!pending.empty()) {
-            Q3ListViewItem *current = pending.back();
-            pending.pop_back();
-            auto *contents = dynamic_cast<ContentsListViewItem *>(current);
-            if (!contents)
-                continue;
+    Q3ListViewItem *const top = first ? first->parent() : nullptr;
+    Q3ListViewItem *item = first;
+    while (item) {
+        auto *contents = dynamic_cast<ContentsListViewItem *>(item);
+        if (contents)
             visit(contents);
-            // Children go on the stack last first, so the first comes out next.
-            std::vector<Q3ListViewItem *> children;
-            for (Q3ListViewItem *child = current->firstChild(); child; child = child->nextSibling())
-                children.push_back(child);
-            pending.insert(pending.end(), children.rbegin(), children.rend());
+        Q3ListViewItem *next = contents ? item->firstChild() : nullptr;
+        while (!next && item) {
+            next = item->nextSibling();
+            if (!next) {
+                item = item->parent();
+                if (item == top)
+                    item = nullptr;
+            }
         }
+        item = next;
     }
 }
 
