@@ -10,8 +10,8 @@
 #include "help/contentslistviewitem.h"
 #include "help/helpsystem.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/propertyclass.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
 
 #include <QBoxLayout>
 #include <QStackedWidget>

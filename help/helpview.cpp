@@ -6,10 +6,10 @@
 #include "help/helpfindwidget.h"
 #include "help/helpheader.h"
 #include "help/helpsystem.h"
-#include "mainwindow/environmentsettings.h"
+#include "settings/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 #include "web/htmlview.h"
 #include "web/zorvanwebpage.h"
 

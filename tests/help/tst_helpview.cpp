@@ -4,8 +4,8 @@
 #include "help/helpheader.h"
 #include "help/helpprogressdialog.h"
 #include "help/helpview.h"
-#include "mainwindow/environmentsettings.h"
-#include "project/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/environmentpropertyvalue.h"
 #include "web/htmlview.h"
 
 #include <QCheckBox>
