@@ -19,6 +19,11 @@ set(ZORVAN_REPORT_RECIPIENT "crash-reports@morvec.example" CACHE STRING "Recipie
 set(ZORVAN_REPORT_SENDER "crashreport@morvec.example" CACHE STRING "Sender address of crash reports")
 set(ZORVAN_REPORT_HELO_DOMAIN "morvec.example" CACHE STRING "Domain named in the SMTP greeting")
 
+# Installing a package made for versions before 2 rewrites its "$(ZorvanDir)"
+# references to files the product lacks into "$(PackagesDir)" references.
+option(ZORVAN_REWRITE_PACKAGE_REFERENCES
+       "Rewrite references of packages made for versions before 2 to files the product lacks" ON)
+
 string(TIMESTAMP ZORVAN_BUILD_DATE "%Y%m%d" UTC)
 
 function(zorvan_configure_identity target)

@@ -3,22 +3,21 @@
 #include "crashreport/mailclient.h"
 #include "crashreport/reporttext.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
-int decimalPrefixValue(const char *text)
+int portValue(const char *text)
 {
-    if (!text)
+    if (!text || !*text)
         return 0;
-    errno = 0;
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return int(value);
+    int value = 0;
+    for (const char *c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        value = value * 10 + (*c - '0');
+        if (value > 65535)
+            return 0;
+    }
+    return value;
 }
 
 CommandLine CommandLine::parse(int argc, const char *const *argv)
@@ -28,7 +27,12 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
         return line;
     if (std::strcmp(argv[1], "--test") == 0) {
         line.mode = Test;
-        line.port = argc >= 3 ? decimalPrefixValue(argv[2]) : 25;
+        line.port = argc >= 3 ? portValue(argv[2]) : 25;
+        if (line.port == 0) {
+            line.mode = BadPort;
+            line.option = QString::fromLocal8Bit(argv[2]);
+            return line;
+        }
         line.host = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : defaultReportMailHost();
         return line;
     }

@@ -1,6 +1,7 @@
 // What the crashreport program was asked to do: nothing (no argument), mail
 // a test report ("--test" [port] [host]), run the dialog for a dump, or
-// print its usage ("--help", "-h", or an option it does not know).
+// print its usage ("--help", "-h", an option it does not know, or a test
+// port that is no port).
 #pragma once
 
 #include "crashreport/mailclient.h"
@@ -11,16 +12,17 @@
 
 struct CommandLine
 {
-    enum Mode { Nothing, Test, Report, Usage, UnknownOption };
+    enum Mode { Nothing, Test, Report, Usage, UnknownOption, BadPort };
 
     Mode mode = Nothing;
     int port = 25;       // test mode
     QString host;        // test mode
     QString dumpPath;    // report mode
-    QString option;      // unknown-option mode: the first argument
+    QString option;      // unknown-option mode: the first argument; bad-port mode: the port text
 
-    // Only the exact six characters "--test" select test mode; the port is
-    // read as a plain decimal conversion does (leading digits, 0 for none).
+    // Only the exact six characters "--test" select test mode; its port must
+    // be all decimal digits naming 1 to 65535, else the mode is BadPort (a
+    // port read loosely would send to a port the user did not name).
     // Any other first argument that begins with "--" is an option, never a
     // dump path: a mistyped option must not open the dialog.
     static CommandLine parse(int argc, const char *const *argv);
@@ -29,9 +31,8 @@ struct CommandLine
 // The short usage text, ended by a line feed.
 QString usageText();
 
-// The port as a plain decimal conversion reads it: blanks, an optional sign,
-// the leading digits; 0 when there are none. Out-of-range values saturate.
-int decimalPrefixValue(const char *text);
+// The TCP port the text names: only decimal digits, 1 to 65535; 0 otherwise.
+int portValue(const char *text);
 
 // Test mode: mails the header and a test line to host:port within the
 // deadline and answers whether it went out; failure (when given) receives

@@ -24,21 +24,47 @@ bool waitFor(int socket, short events, int seconds)
     return result == 1 && (entry.revents & events);
 }
 
+// The socket's own time-out for one wait (SO_RCVTIMEO or SO_SNDTIMEO) in
+// milliseconds; -1 when it has none.
+qint64 socketWaitLimitMs(int socket, int option)
+{
+    timeval value{};
+    socklen_t length = sizeof value;
+    if (::getsockopt(socket, SOL_SOCKET, option, &value, &length) != 0)
+        return -1;
+    const qint64 ms = qint64(value.tv_sec) * 1000 + value.tv_usec / 1000;
+    return ms > 0 ? ms : -1;
+}
+
 } // namespace
 
 HSocketLink::HSocketLink() = default;
 
-void HSocketLink::awaitWithinDeadline(short events, const char *passedMessage) const
+void HSocketLink::awaitWithinDeadline(short events, const char *passedMessage,
+                                      const char *waitTimedOutMessage) const
 {
     if (m_deadline.isForever())
         return;
+    // The wait here comes before the call that the socket's time-out bounds,
+    // so that time-out is kept here too: otherwise a silent peer would cost
+    // the whole deadline instead of one wait's time-out.
+    const qint64 waitLimit = socketWaitLimitMs(m_socket, events == POLLIN ? SO_RCVTIMEO : SO_SNDTIMEO);
+    const QDeadlineTimer waitDeadline = waitLimit < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                      : QDeadlineTimer(waitLimit);
     pollfd entry{m_socket, events, 0};
     for (;;) {
         const qint64 left = m_deadline.remainingTime();
         if (left <= 0)
             throw HException(passedMessage);
-        // Woken at the latest when the deadline passes; then the loop throws.
-        const int result = ::poll(&entry, 1, int(qMin<qint64>(left, 60 * 60 * 1000)));
+        qint64 wait = qMin<qint64>(left, 60 * 60 * 1000);
+        if (!waitDeadline.isForever()) {
+            const qint64 waitLeft = waitDeadline.remainingTime();
+            if (waitLeft <= 0)
+                throw HException(waitTimedOutMessage);
+            wait = qMin(wait, waitLeft);
+        }
+        // Woken at the latest when either limit passes; then the loop throws.
+        const int result = ::poll(&entry, 1, int(wait));
         if (result < 0 && errno == EINTR)
             continue;
         // Ready, or an error on the socket: either way the call that follows
@@ -55,7 +81,7 @@ int HSocketLink::read(void *buffer, int count)
     auto *position = static_cast<char *>(buffer);
     int remaining = count;
     while (remaining > 0) {
-        awaitWithinDeadline(POLLIN, "HSocketLink read time limit passed");
+        awaitWithinDeadline(POLLIN, "HSocketLink read time limit passed", "HSocketLink read error");
         const ssize_t got = ::recv(m_socket, position, size_t(remaining), 0);
         if (got == 0)
             throw HException("HSocketLink read connection closed");
@@ -82,7 +108,7 @@ int HSocketLink::write(const void *data, int count)
     const auto *position = static_cast<const char *>(data);
     int remaining = count;
     while (remaining > 0) {
-        awaitWithinDeadline(POLLOUT, "HSocketLink write time limit passed");
+        awaitWithinDeadline(POLLOUT, "HSocketLink write time limit passed", "HSocketLink write error");
         // MSG_NOSIGNAL: a peer that has gone away must give an error here,
         // not a SIGPIPE that ends the whole reporter.
         const ssize_t sent = ::send(m_socket, position, size_t(remaining), MSG_NOSIGNAL);

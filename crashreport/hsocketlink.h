@@ -34,8 +34,10 @@ protected:
     int m_socket = InvalidSocket;
 
 private:
-    // Waits within the deadline for the socket to be ready for events, or throws.
-    void awaitWithinDeadline(short events, const char *passedMessage) const;
+    // Waits within the deadline and the socket's time-out of one wait for the
+    // socket to be ready for events, or throws the message of the limit that passed.
+    void awaitWithinDeadline(short events, const char *passedMessage,
+                             const char *waitTimedOutMessage) const;
 
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };

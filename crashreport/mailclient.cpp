@@ -117,7 +117,11 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
     if (!cc.isEmpty())
         addLine((QStringLiteral("Cc: ") + cc.join(QStringLiteral(", "))).toLatin1());
     addLine("User-Agent: Tamsolin Ravelbot");
+    // The body is UTF-8 sent as it is: a strict reader decodes non-ASCII text
+    // only when the message says it is MIME and its body 8-bit.
     addLine("Content-Type: text/plain; charset=utf-8");
+    addLine("MIME-Version: 1.0");
+    addLine("Content-Transfer-Encoding: 8bit");
     addLine(QByteArray());
     for (const QByteArray &line : bodyLines(body))
         addLine(line);

@@ -2,7 +2,7 @@
 // wrote, it shows the crash-report dialog; started by hand as
 // "crashreport --test [port] [host]" it mails a test report and prints OK or
 // FAILED (and the reason of a failure on the error stream). The exit code is
-// 0 in every case.
+// 0 in every case but a test port that is no port: that is a usage error (2).
 #include "crashreport/commandline.h"
 #include "crashreport/crashreporter.h"
 #include "foundation/directories.h"
@@ -42,6 +42,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "crashreport: unknown option %s\n%s", line.option.toLocal8Bit().constData(),
                      usageText().toLocal8Bit().constData());
         return 0;
+
+    case CommandLine::BadPort:
+        std::fprintf(stderr, "crashreport: invalid port %s (a number from 1 to 65535)\n%s",
+                     line.option.toLocal8Bit().constData(), usageText().toLocal8Bit().constData());
+        return 2;
 
     case CommandLine::Test: {
         // Test mode needs no window, so it runs on machines without a display.

@@ -2,6 +2,7 @@
 
 #include "crashreport/symbolarchive.h"
 #include "crashreport/symbolarchivesymbolsupplier.h"
+#include "foundation/hexception.h"
 
 #include "google_breakpad/processor/basic_source_line_resolver.h"
 #include "google_breakpad/processor/minidump.h"
@@ -9,14 +10,21 @@
 #include "google_breakpad/processor/process_state.h"
 #include "processor/stackwalk_common.h"
 
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 std::ostringstream &initCoutCaptureStream()
@@ -158,10 +166,87 @@ QString capturedText(const std::string &bytes)
     return QString::fromUtf8(bytes.data(), qsizetype(length));
 }
 
+// What the child sends back through its pipe, in this order.
+enum class ChildResult : quint8 { Analysed = 1, Threw = 2 };
+
+bool writeAllTo(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The forked child: runs the analysis with its streams captured, sends the
+// result and ends without running any of the parent's exit handlers.
+[[noreturn]] void runChild(int resultFd, const std::function<AnalysisOutcome()> &analysis)
+{
+    QByteArray message;
+    {
+        QDataStream stream(&message, QIODevice::WriteOnly);
+        QString crashInfo;
+        QString log;
+        QString errors;
+        try {
+            const AnalysisOutcome result = captureAnalysisOutput(analysis, crashInfo, log, errors);
+            stream << quint8(ChildResult::Analysed) << crashInfo << log << errors << result.processed
+                   << qint32(result.threadCount) << result.symbolErrors;
+        } catch (const HException &e) {
+            stream << quint8(ChildResult::Threw) << e.text();
+        } catch (const std::exception &e) {
+            stream << quint8(ChildResult::Threw) << QString::fromLocal8Bit(e.what());
+        }
+    }
+    _exit(writeAllTo(resultFd, message) ? 0 : 1);
+}
+
+// Reads the child's whole message within the time limit; false when the
+// limit passed or the message grew past any real analysis.
+bool readChildMessage(int fd, QDeadlineTimer deadline, QByteArray &message)
+{
+    constexpr qsizetype MaxMessage = 256 * 1024 * 1024;
+    char buffer[65536];
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, int(qMin<qint64>(left < 0 ? 60000 : left, 60000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            continue; // the loop checks the deadline
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true; // the child closed its end
+        message.append(buffer, n);
+        if (message.size() > MaxMessage)
+            return false;
+    }
+}
+
+QString childEndText(int status)
+{
+    if (WIFSIGNALED(status)) {
+        return QStringLiteral("it ended on signal %1 (%2)")
+            .arg(WTERMSIG(status))
+            .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+    }
+    return QStringLiteral("it ended with exit status %1").arg(WEXITSTATUS(status));
+}
+
 } // namespace
 
-bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive, QString &crashInfo,
-                                QString &log, QString &errors, AnalysisOutcome *outcome)
+AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &analysis,
+                                      QString &crashInfo, QString &log, QString &errors)
 {
     std::ostringstream &out = initCoutCaptureStream();
     std::ostringstream &logStream = initClogCaptureStream();
@@ -184,7 +269,7 @@ bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive,
         StreamRedirect clogRedirect(std::clog, logStream);
         StreamRedirect cerrRedirect(std::cerr, err);
 
-        result = analyseMinidump(dumpPath, archive);
+        result = analysis();
 
         std::cout.flush();
         std::clog.flush();
@@ -195,6 +280,78 @@ bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive,
     crashInfo += capturedText(out.str());
     log += capturedText(logStream.str());
     errors += capturedText(err.str());
+    return result;
+}
+
+AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analysis, int timeLimitMs,
+                                   QString &crashInfo, QString &log, QString &errors)
+{
+    // Anything still buffered would otherwise be written by both processes.
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    fflush(stdout);
+    fflush(stderr);
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw HException("The dump analysis could not start: no pipe");
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw HException("The dump analysis could not start: no process");
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        runChild(fds[1], analysis);
+    }
+    ::close(fds[1]);
+    QByteArray message;
+    const bool complete = readChildMessage(fds[0], QDeadlineTimer(timeLimitMs), message);
+    ::close(fds[0]);
+    if (!complete)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete) {
+        throw HException(QStringLiteral("The dump analysis failed: it ran past its time limit of %1 s")
+                             .arg(timeLimitMs / 1000.0));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw HException(QStringLiteral("The dump analysis failed: ") + childEndText(status));
+
+    QDataStream stream(message);
+    quint8 kind = 0;
+    stream >> kind;
+    if (kind == quint8(ChildResult::Threw)) {
+        QString text;
+        stream >> text;
+        throw HException(text);
+    }
+    AnalysisOutcome result;
+    QString childCrashInfo;
+    QString childLog;
+    QString childErrors;
+    qint32 threadCount = 0;
+    stream >> childCrashInfo >> childLog >> childErrors >> result.processed >> threadCount
+        >> result.symbolErrors;
+    if (kind != quint8(ChildResult::Analysed) || stream.status() != QDataStream::Ok)
+        throw HException("The dump analysis failed: it gave no result");
+    result.threadCount = threadCount;
+    crashInfo += childCrashInfo;
+    log += childLog;
+    errors += childErrors;
+    return result;
+}
+
+bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive, QString &crashInfo,
+                                QString &log, QString &errors, AnalysisOutcome *outcome)
+{
+    AnalysisOutcome result = runCapturedInChild(
+        [&dumpPath, &archive] { return analyseMinidump(dumpPath, archive); }, AnalysisTimeLimitMs,
+        crashInfo, log, errors);
     const bool processed = result.processed;
     if (outcome)
         *outcome = std::move(result);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <sstream>
 
 class SymbolArchive;
@@ -26,13 +27,29 @@ struct AnalysisOutcome
     bool hasStack() const { return processed && threadCount > 0; }
 };
 
-// Runs analyseMinidump with the standard output, log and error streams
-// captured (both the C++ streams and, for Breakpad's printf-based printer,
-// file descriptors 1 and 2) and appends what each received, as UTF-8 text
-// (invalid bytes become U+FFFD) up to the first zero byte, to crashInfo, log
-// and errors. The streams are given back also when an exception passes; then
-// nothing is appended. Returns whether the dump was processed; outcome, when
-// given, receives the details.
+// The limit on one analysis: a hostile dump must not hang the dialog.
+constexpr int AnalysisTimeLimitMs = 120 * 1000;
+
+// Runs analysis in a forked child process, whose standard output, log and
+// error streams (both the C++ streams and, for Breakpad's printf-based
+// printer, file descriptors 1 and 2) are captured there alone, and appends
+// what each received, as UTF-8 text (invalid bytes become U+FFFD) up to the
+// first zero byte, to crashInfo, log and errors. This process's own streams
+// are never redirected, so what its other threads write meanwhile goes where
+// it always goes. An exception in the child is thrown here as HException,
+// and so is a child that crashes, ends oddly or runs past timeLimitMs (then
+// killed); nothing is appended then.
+AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analysis, int timeLimitMs,
+                                   QString &crashInfo, QString &log, QString &errors);
+
+// The capture of runCapturedInChild in this process, by redirecting its
+// streams for the time of the analysis: only for a process with no other
+// thread that writes (the child, or a fuzz target that must see a crash).
+AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &analysis,
+                                      QString &crashInfo, QString &log, QString &errors);
+
+// runCapturedInChild for analyseMinidump within AnalysisTimeLimitMs. Returns
+// whether the dump was processed; outcome, when given, receives the details.
 bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive, QString &crashInfo,
                                 QString &log, QString &errors, AnalysisOutcome *outcome = nullptr);
 

@@ -95,6 +95,17 @@ void SymbolArchive::readUserHeader(FILE *file)
     m_buildDescription = description;
 }
 
+PackageArchiveFile *SymbolArchive::addSymbolFile(const QString &filePath, const QString &relativePath)
+{
+    const QByteArray bytes = relativePath.toUtf8();
+    return addFile(filePath, memberName(std::string(bytes.constData(), size_t(bytes.size()))));
+}
+
+QString SymbolArchive::memberName(const std::string &utf8Path)
+{
+    return QString::fromLatin1(utf8Path.data(), qsizetype(utf8Path.size()));
+}
+
 void SymbolArchive::writeUserHeader(FILE *file)
 {
     const QByteArray description = currentBuildDescription();

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <string>
+
 class SymbolArchive : public PackageArchive
 {
 public:
@@ -24,6 +26,14 @@ public:
 
     // "OS: Linux x64\nDate: Mon Dec 14 2026 09:41:07" for the current local time.
     static QByteArray currentBuildDescription();
+
+    // Adds the symbol file at filePath as the member for relativePath
+    // ("debug-file/identifier/name.sym"). The archive keeps a member name as
+    // one character per byte; a symbol archive's bytes are the path's UTF-8,
+    // as Breakpad names modules, so non-ASCII names are found again.
+    PackageArchiveFile *addSymbolFile(const QString &filePath, const QString &relativePath);
+    // The member name for a path of UTF-8 bytes as Breakpad gives it.
+    static QString memberName(const std::string &utf8Path);
 
     void writeUserHeader(FILE *file) override;
     void readUserHeader(FILE *file) override;

@@ -16,8 +16,7 @@ namespace {
 
 QString memberName(const std::string &path)
 {
-    const std::string name = (!path.empty() && path.front() == '/') ? path.substr(1) : path;
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+    return SymbolArchive::memberName((!path.empty() && path.front() == '/') ? path.substr(1) : path);
 }
 
 } // namespace

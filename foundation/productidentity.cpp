@@ -44,6 +44,11 @@ const char *targetFamilyName()
     return ZORVAN_TARGET_FAMILY;
 }
 
+bool rewritesPackageReferences()
+{
+    return ZORVAN_REWRITE_PACKAGE_REFERENCES != 0;
+}
+
 int targetId()
 {
     return ZORVAN_TARGET_ID;

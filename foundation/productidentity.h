@@ -9,6 +9,7 @@ const char *applicationTitle(); // the product title unless the host replaced it
 void setApplicationTitle(const char *title);
 const char *targetFamilyName(); // "ARM"
 int targetId(); // 8
+bool rewritesPackageReferences(); // the build setting ZORVAN_REWRITE_PACKAGE_REFERENCES
 const char *makerName(); // "Morvec", also the user data folder's name
 const char *makerWebAddress();
 int majorVersion();

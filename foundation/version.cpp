@@ -1,20 +1,30 @@
 #include "foundation/version.h"
 
+namespace {
+
+// -1, 0 or 1; a difference of two ints may not fit in an int.
+int order(int a, int b)
+{
+    return (a > b) - (a < b);
+}
+
+} // namespace
+
 int Version::compare(const Version &a, const Version &b)
 {
     if (a.major != b.major)
-        return a.major - b.major;
+        return order(a.major, b.major);
     if (a.minor == -1 || b.minor == -1)
         return 0;
     if (a.minor != b.minor)
-        return a.minor - b.minor;
+        return order(a.minor, b.minor);
     if (a.revision == -1 || b.revision == -1)
         return 0;
     if (a.revision != b.revision)
-        return a.revision - b.revision;
+        return order(a.revision, b.revision);
     if (a.build == -1 || b.build == -1)
         return 0;
-    return a.build - b.build;
+    return order(a.build, b.build);
 }
 
 QString Version::toString() const

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString log;
     QString errors;
     try {
-        runAnalysisCapturingOutput(dump, archive, crashInfo, log, errors);
+        // In this process, not in a child: the fuzzer must see a crash or hang.
+        captureAnalysisOutput([&] { return analyseMinidump(dump, archive); }, crashInfo, log, errors);
     } catch (const std::exception &) {
         // Breakpad throws its own exceptions (out of memory for a forged
         // count) on some dumps; the report road catches them the same way.

@@ -2,10 +2,8 @@
 // it produced and reads that back: neither step may crash, the writer's
 // output must always read without error, and what it reads back must write
 // to the same text again, so that a file read and saved is never lost or
-// changed by the next read and save. Without text nodes the tree read back
-// is the same tree. With them it may gain the blank runs of the writer's
-// indentation (the reader keeps blank text, as it must), once: from the
-// second write on the text stays the same.
+// changed by the next read and save: the tree read back is the same tree, so
+// it writes to the same text at the first round already, text nodes or not.
 #include "foundation/xml/xmldocument.h"
 
 #include <QBuffer>
@@ -33,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return buffer.data();
     };
     const QByteArray second = rewrite(out.data());
-    if (!doc.keepText() && second != out.data())
-        std::abort();
-    if (rewrite(second) != second)
+    if (second != out.data())
         std::abort();
     return 0;
 }

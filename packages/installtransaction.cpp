@@ -64,6 +64,8 @@ bool InstallTransaction::makeParentFolders(const QString &path)
         if (folder == QLatin1String("/"))
             break;
     }
+    if (!missing.empty())
+        rememberFolderTimes(folderOf(missing.back()));
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(encoded(*it).constData(), 0777) != 0)
             return false;
@@ -75,6 +77,7 @@ bool InstallTransaction::makeParentFolders(const QString &path)
 bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, bool readOnly, std::time_t time)
 {
     const QString folder = folderOf(target);
+    rememberFolderTimes(folder);
     const QString base = folder + QLatin1String("/.") + QFileInfo(target).fileName() + QLatin1String(".install-");
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temporary = base + QString::number(QRandomGenerator::global()->generate(), 16);
@@ -107,6 +110,7 @@ QString InstallTransaction::rollbackFolder(const QString &root)
     auto it = m_rollbackFolders.find(root);
     if (it != m_rollbackFolders.end())
         return it->second;
+    rememberFolderTimes(root);
     QByteArray pattern = encoded(root + QLatin1String("/.rollback-XXXXXX"));
     if (!::mkdtemp(pattern.data()))
         throw HException(QLatin1String("cannot make a rollback folder in ") + root);
@@ -119,6 +123,7 @@ void InstallTransaction::setAside(const QString &path, const QString &root)
 {
     if (!existsOrLink(path))
         return;
+    rememberFolderTimes(folderOf(path));
     const QString saved = rollbackFolder(root) + QLatin1Char('/') + QString::number(m_counter++);
     if (::rename(encoded(path).constData(), encoded(saved).constData()) != 0)
         throw HException(QLatin1String("cannot move ") + path + QLatin1String(" aside"));
@@ -156,6 +161,10 @@ void InstallTransaction::rollback()
         ::rmdir(encoded(entry.second).constData());
     for (auto it = m_createdFolders.rbegin(); it != m_createdFolders.rend(); ++it)
         ::rmdir(encoded(*it).constData()); // only when empty again
+    // Last: every step above changed the times of the folders it worked in.
+    for (const auto &[folder, times] : m_folderTimes)
+        ::utimensat(AT_FDCWD, encoded(folder).constData(), times.data(), AT_SYMLINK_NOFOLLOW);
+    m_folderTimes.clear();
     m_placed.clear();
     m_setAside.clear();
     m_staged.clear();
@@ -163,9 +172,20 @@ void InstallTransaction::rollback()
     m_createdFolders.clear();
 }
 
+void InstallTransaction::rememberFolderTimes(const QString &folder)
+{
+    if (m_folderTimes.count(folder))
+        return;
+    struct stat status;
+    if (::lstat(encoded(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return;
+    m_folderTimes.emplace(folder, std::array<timespec, 2>{status.st_atim, status.st_mtim});
+}
+
 void InstallTransaction::finish()
 {
     m_done = true;
+    m_folderTimes.clear();
     for (const Moved &moved : m_setAside) {
         // A folder set aside whole (never done here) would need a recursive
         // removal; files and links go with one unlink.

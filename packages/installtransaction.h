@@ -4,12 +4,13 @@
 // replaced or removed are moved into a rollback folder below the same root
 // (so the move is a rename on one file system) until the installation is
 // through. Destroying a transaction that was not finished restores the
-// folders as they were.
+// folders as they were, their times included.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -56,6 +57,8 @@ private:
     };
 
     QString rollbackFolder(const QString &root);
+    // Keeps the times of an existing folder before the transaction first changes it.
+    void rememberFolderTimes(const QString &folder);
 
     std::vector<QString> m_createdFolders;
     std::vector<Staged> m_staged;
@@ -63,6 +66,7 @@ private:
     std::vector<QString> m_setAsideFolders;
     std::vector<QString> m_placed;
     std::map<QString, QString> m_rollbackFolders;
+    std::map<QString, std::array<timespec, 2>> m_folderTimes; // access, modification
     int m_counter = 0;
     bool m_done = false;
 };

@@ -136,8 +136,7 @@ QString installedFilePath(const PackageSystem *system, const QString &folder, co
 
 bool shouldRewriteReferences(bool isArchive, const VersionRange &range, const QString &entryName)
 {
-    const ProductIdentityRecord &product = productIdentityRecord();
-    if (product.targetId != 8 || product.productName != QLatin1String("Quilldar") || isArchive)
+    if (!productIdentityRecord().rewritePackageReferences || isArchive)
         return false;
     if (range.low.major >= 2)
         return false;

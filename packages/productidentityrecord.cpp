@@ -28,7 +28,10 @@ ProductIdentityRecord ProductIdentityRecord::make(int targetId, const QString &p
 
 ProductIdentityRecord ProductIdentityRecord::fromBuild()
 {
-    return make(::targetId(), QString::fromUtf8(::productName()), QString::fromUtf8(::versionText()));
+    ProductIdentityRecord record =
+        make(::targetId(), QString::fromUtf8(::productName()), QString::fromUtf8(::versionText()));
+    record.rewritePackageReferences = ::rewritesPackageReferences();
+    return record;
 }
 
 const ProductIdentityRecord &productIdentityRecord()

@@ -14,6 +14,9 @@ struct ProductIdentityRecord
     QString productName;
     QString versionText; // major "." minor
     Version version;     // versionText parsed as a package version
+    // Whether installing an old package rewrites its references to files
+    // the product lacks (a build setting; off in a made record).
+    bool rewritePackageReferences = false;
 
     // The build's own identity.
     static ProductIdentityRecord fromBuild();

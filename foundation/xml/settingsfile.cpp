@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@ bool lockForWriting(QTx::LockFile &lock, const QString &path)
 }
 QString newPathOf(const QString &path) { return path + QLatin1String(".new"); }
 QString backupPathOf(const QString &path) { return path + QLatin1String(".bak"); }
+// Not the backup: every write replaces that one.
+QString damagedPathOf(const QString &path) { return path + QLatin1String(".damaged"); }
 
 // Characters that XML 1.0 cannot carry at all, not even as a reference. One
 // such character would make the whole file unreadable for every instance, so
@@ -50,14 +53,19 @@ QByteArray resolveLegacyEntities(QByteArray data)
     return data;
 }
 
-bool readLocked(const QString &path, SettingsMap &map)
+enum class ReadResult { Read, Unreadable, Damaged };
+
+// Every write renames a complete file into place, so a file that can be read
+// but not parsed (empty, cut short, garbage) is damaged for good, unlike one
+// that cannot be opened at the moment.
+ReadResult readSettings(const QString &path, SettingsMap &map)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return ReadResult::Unreadable;
     const QByteArray data = resolveLegacyEntities(file.readAll());
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return ReadResult::Unreadable;
 
     SettingsMap fresh;
     QXmlStreamReader xml(data);
@@ -71,8 +79,26 @@ bool readLocked(const QString &path, SettingsMap &map)
             fresh.insert(name, SettingEntry { value, SettingEntry::Loaded });
     }
     if (xml.hasError())
-        return false;
+        return ReadResult::Damaged;
     map = std::move(fresh);
+    return ReadResult::Read;
+}
+
+bool readLocked(const QString &path, SettingsMap &map)
+{
+    return readSettings(path, map) == ReadResult::Read;
+}
+
+// Moves a damaged settings file aside, saying so once, so that the settings
+// can be written again; left in place, it would stop every later save.
+bool moveDamagedAside(const QString &path)
+{
+    const QString aside = damagedPathOf(path);
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+        return false;
+    std::fprintf(stderr, "The settings file %s could not be read; it was moved to %s\n",
+                 qPrintable(path), qPrintable(aside));
     return true;
 }
 
@@ -309,12 +335,12 @@ bool SettingsFile::remove(const QString &key)
 
 bool SettingsFile::removeMatching(const QString &pattern)
 {
+    // Marked, not erased: an erased key leaves no trace for the merge with
+    // another instance's copy, which would bring the key back.
     const QRegularExpression rx = wildcardPattern(pattern);
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (rx.match(it.key()).hasMatch())
-            it = m_entries.erase(it);
-        else
-            ++it;
+            it->state = SettingEntry::Removed;
     }
     m_dirty = true;
     return true;
@@ -394,9 +420,13 @@ bool SettingsFile::save()
         return false; // still dirty: the next save tries again
 
     const FileStamp current = stampOf(m_path);
-    if (current.exists && current != m_stamp) {
-        SettingsMap fresh;
-        if (!readLocked(m_path, fresh)) {
+    SettingsMap fresh;
+    const ReadResult read = current.exists && current != m_stamp ? readSettings(m_path, fresh)
+                                                                  : ReadResult::Read;
+    const bool changedOnDisk = current.exists && current != m_stamp
+        && !(read == ReadResult::Damaged && m_dirty && moveDamagedAside(m_path));
+    if (changedOnDisk) {
+        if (read != ReadResult::Read) {
             // Writing our changes alone would drop everything the other
             // instance wrote; keep them and try again at the next save.
             return true;

@@ -36,8 +36,9 @@ public:
     QString value(const QString &key, const QString &defaultValue = QString()) const;
     bool setValue(const QString &key, const QString &value);
     bool remove(const QString &key);
-    // Erases (rather than marks) every key matching the wildcard pattern as a
-    // whole: "*", "?" and "[...]" sets, case-sensitive; "*" also spans "/".
+    // Marks as removed every key matching the wildcard pattern as a whole
+    // ("*", "?" and "[...]" sets, case-sensitive; "*" also spans "/"), so
+    // that a merge with another instance's copy removes them there too.
     bool removeMatching(const QString &pattern);
     void resetToDefaults();
 
@@ -45,6 +46,8 @@ public:
     bool write();
     // Returns true when another instance had changed the file since this
     // store last read or wrote it (the file was then re-read and merged).
+    // A file that is there but does not parse is moved aside to a ".damaged"
+    // sibling (said on standard error) when there is something to write.
     bool save();
 
     static bool readFile(const QString &path, SettingsMap &map);

@@ -210,7 +210,10 @@ bool XMLWriter::writeDocument(const XMLDocument &document)
         put(document.doctype());
         put(">\n", 2);
     }
+    // A tree read with its text kept holds its own layout, and every blank the
+    // writer added would read back as text of its own: such a tree is written
+    // as it stands, so that it reads back the same at the first round.
     if (document.root())
-        writeNode(document.root(), 0);
+        writeNode(document.root(), 0, document.keepText());
     return finish();
 }

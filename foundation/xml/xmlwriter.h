@@ -1,5 +1,6 @@
 // Writes the program's own XML tree as indented text with attribute wrapping,
-// the layout of the solution files.
+// the layout of the solution files; a tree that keeps its text is written
+// with no layout added.
 #pragma once
 
 #include <QByteArray>

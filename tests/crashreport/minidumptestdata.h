@@ -30,7 +30,7 @@ inline void packFolder(const QString &folder, const QString &archivePath, int le
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        archive.addFile(path, root.relativeFilePath(path));
+        archive.addSymbolFile(path, root.relativeFilePath(path));
     }
     archive.write(archivePath, level);
 }

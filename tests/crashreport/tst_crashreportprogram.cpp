@@ -135,15 +135,41 @@ INSTANTIATE_TEST_SUITE_P(Table, CrashReportProgramUsage,
                                            UsageCase{"unknown", "--verbose", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Port 0 is never listening: the connection attempts run to their ten-second
-// limit before "FAILED" (the slowest test here, by design of the time limit).
-TEST(CrashReportProgram, TestModeWithAPortWithoutDigitsFails)
+struct BadPortCase
 {
+    const char *name;
+    const char *port; // null: the running server's port plus 65536
+};
+
+class CrashReportProgramBadPort : public ::testing::TestWithParam<BadPortCase> {};
+
+// A port that is no port is a usage error: nothing is sent, not even to a
+// port read loosely from it (a port above 65535 once wrapped round to the
+// server's own).
+TEST_P(CrashReportProgramBadPort, IsAUsageErrorAndSendsNothing)
+{
+    testsupport::SmtpServer smtp;
+    ASSERT_TRUE(smtp.start()) << smtp.errorString().toStdString();
+    const QByteArray port = GetParam().port ? QByteArray(GetParam().port)
+                                            : QByteArray::number(smtp.port() + 65536);
     const ProgramRun run = runCrashReport(
-        {QStringLiteral("--test"), QStringLiteral("none"), QStringLiteral("127.0.0.1")});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "FAILED\n");
+        {QStringLiteral("--test"), QString::fromLatin1(port), QStringLiteral("127.0.0.1")},
+        withoutDisplay(), 20000);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+    EXPECT_TRUE(run.err.startsWith("crashreport: invalid port " + port + " (a number from 1 to 65535)\n"))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Usage: crashreport DUMP\n"));
+    EXPECT_TRUE(smtp.receivedMails().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CrashReportProgramBadPort,
+                         ::testing::Values(BadPortCase{"letters", "abc"}, BadPortCase{"zero", "0"},
+                                           BadPortCase{"negative", "-25"},
+                                           BadPortCase{"trailing_letters", "25x"},
+                                           BadPortCase{"empty", ""},
+                                           BadPortCase{"server_port_plus_65536", nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CrashReportProgram, ReportModeNeedsADisplay)
 {

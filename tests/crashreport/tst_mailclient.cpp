@@ -53,6 +53,8 @@ TEST(MailClient, ClientStreamIsByteExact)
                          "To: reports@morvec.example\r\n"
                          "User-Agent: Tamsolin Ravelbot\r\n"
                          "Content-Type: text/plain; charset=utf-8\r\n"
+                         "MIME-Version: 1.0\r\n"
+                         "Content-Transfer-Encoding: 8bit\r\n"
                          "\r\n"
                          "first\r\n"
                          "..b\r\n"
@@ -76,7 +78,7 @@ TEST(MailClient, RecipientsInOrderSkippingEmptyOnesAndCcHeader)
     EXPECT_TRUE(stream.contains("\r\nCc: cc@d\r\n"));
     EXPECT_FALSE(stream.contains("bcc@d>\r\nDATA") && stream.contains("Bcc"));
     // An empty body sends no body line before the end mark.
-    EXPECT_TRUE(stream.contains("charset=utf-8\r\n\r\n.\r\n"));
+    EXPECT_TRUE(stream.contains("Encoding: 8bit\r\n\r\n.\r\n"));
 }
 
 struct FaultCase
@@ -143,6 +145,24 @@ TEST(MailClient, SilentServerFailsAfterTheTimeout)
     server.finish();
 }
 
+// Under a long limit on the whole exchange, each wait still ends after its
+// own time-out: a silent server must not cost the whole limit.
+TEST(MailClient, SilentServerFailsAfterTheTimeoutWithinALongDeadline)
+{
+    LoopbackServer server(scriptedSmtp({.silent = true}));
+    std::string message = "sent";
+    try {
+        sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("d"), QStringLiteral("s@d"),
+                 {QStringLiteral("to@d")}, {}, {}, QStringLiteral("x"), QStringLiteral("body\n"),
+                 server.port(), 1, clock2024, QDeadlineTimer(30000));
+    } catch (const HException &e) {
+        message = e.message();
+    }
+    // The deadline would say "HSocketLink read time limit passed".
+    EXPECT_EQ(message, "HSocketLink read error");
+    server.finish();
+}
+
 TEST(MailClient, NothingListeningFailsAtOnceWithoutTimeout)
 {
     const quint16 port = LoopbackServer::closedPort();
@@ -178,6 +198,8 @@ TEST(MailClient, RealServerReceivesEnvelopeHeadersAndBody)
                          "Cc: cc@morvec.example\r\n"
                          "User-Agent: Tamsolin Ravelbot\r\n"
                          "Content-Type: text/plain; charset=utf-8\r\n"
+                         "MIME-Version: 1.0\r\n"
+                         "Content-Transfer-Encoding: 8bit\r\n"
                          "\r\n")
                   + body.toUtf8().replace("\n", "\r\n") + "\r\n");
 }

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,6 +177,114 @@ TEST_F(MinidumpAnalysisTest, StandardStreamsAreGivenBackAndNothingLeaksToThem)
     EXPECT_FALSE(crashInfo.isEmpty());
 }
 
+// Another thread that writes to descriptor 2 while the analysis runs: its
+// text must neither land in the report nor be lost. The analysis waits for
+// that thread's write through pipes, which work across a fork as well.
+TEST_F(MinidumpAnalysisTest, OtherThreadsOutputIsNeitherCapturedNorLost)
+{
+    int go[2];
+    int done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const QString errPath = m_dir.filePath(QStringLiteral("stderr.txt"));
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int errFd = ::open(QFile::encodeName(errPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errFd, 0);
+    dup2(errFd, STDERR_FILENO);
+    close(errFd);
+
+    std::thread other([&] {
+        char byte = 0;
+        if (read(go[0], &byte, 1) == 1) {
+            const char line[] = "other thread's warning\n";
+            [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
+        }
+        [[maybe_unused]] const ssize_t n = write(done[1], "x", 1);
+    });
+    QString crashInfo;
+    QString log;
+    QString errors;
+    const AnalysisOutcome outcome = runCapturedInChild(
+        [&] {
+            [[maybe_unused]] ssize_t n = write(go[1], "x", 1);
+            char byte = 0;
+            n = read(done[0], &byte, 1);
+            fprintf(stderr, "analysis's own warning\n");
+            AnalysisOutcome result;
+            result.processed = true;
+            return result;
+        },
+        10000, crashInfo, log, errors);
+    other.join();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    for (const int fd : {go[0], go[1], done[0], done[1]})
+        close(fd);
+
+    EXPECT_TRUE(outcome.processed);
+    EXPECT_EQ(errors, QStringLiteral("analysis's own warning\n"));
+    QFile err(errPath);
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(err.readAll(), QByteArray("other thread's warning\n"));
+}
+
+struct ChildFailureCase
+{
+    const char *name;
+    std::function<AnalysisOutcome()> analysis;
+    const char *message;
+};
+
+class AnalysisChildFailure : public ::testing::TestWithParam<ChildFailureCase> {};
+
+// A dump that crashes or hangs the analysis must not take the reporter with
+// it: the failure comes back as an exception the report road catches.
+TEST_P(AnalysisChildFailure, ComesBackAsAnExceptionAndAppendsNothing)
+{
+    QString crashInfo;
+    QString log;
+    QString errors;
+    std::string message;
+    try {
+        runCapturedInChild(GetParam().analysis, 1000, crashInfo, log, errors);
+    } catch (const HException &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, GetParam().message);
+    EXPECT_TRUE(crashInfo.isEmpty());
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnalysisChildFailure,
+    ::testing::Values(
+        ChildFailureCase{"access_fault",
+                         [] {
+                             printf("half a report\n");
+                             raise(SIGSEGV);
+                             return AnalysisOutcome{};
+                         },
+                         "The dump analysis failed: it ended on signal 11 (Segmentation fault)"},
+        ChildFailureCase{"hang",
+                         [] {
+                             for (;;)
+                                 pause();
+                             return AnalysisOutcome{};
+                         },
+                         "The dump analysis failed: it ran past its time limit of 1 s"},
+        ChildFailureCase{"exit",
+                         [] {
+                             _exit(3);
+                             return AnalysisOutcome{};
+                         },
+                         "The dump analysis failed: it ended with exit status 3"},
+        ChildFailureCase{"exception",
+                         []() -> AnalysisOutcome { throw HException("forged count"); },
+                         "forged count"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(MinidumpAnalysisTest, EachAnalysisReportsOnlyItsOwnOutput)
 {
     SymbolArchive unopened;
@@ -257,6 +367,47 @@ TEST_F(MinidumpAnalysisTest, NonAsciiNamesReachTheReportAsBreakpadPrintsThem)
     EXPECT_TRUE(expected.contains("t\xc3\xa9st_app.exe!`anonymous namespace'::CrashFunction"));
     EXPECT_EQ(crashInfo.toUtf8(), expected);
     EXPECT_TRUE(log.contains(folder)) << qPrintable(log);
+}
+
+// A debug file whose name is not ASCII: the dump holds it as UTF-8 bytes,
+// the packer is given the folder's name, and both must meet in the archive.
+TEST_F(MinidumpAnalysisTest, NonAsciiDebugFileIsSymbolisedFromThePackedArchive)
+{
+    QFile source(minidumptest::minidump2Path());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // The debug file's name in the module's CodeView record; the new name
+    // has the same length in UTF-8.
+    const QByteArray plain = "test_app.pdb";
+    const QByteArray accented = "t\xc3\xa4st_ap.pdb";
+    ASSERT_EQ(plain.size(), accented.size());
+    ASSERT_EQ(bytes.count(plain), 1);
+    bytes.replace(plain, accented);
+    const QString dumpPath = m_dir.filePath(QStringLiteral("accented.dmp"));
+    {
+        QFile dump(dumpPath);
+        ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+        dump.write(bytes);
+    }
+    // The same symbols under the names Breakpad derives from the debug file.
+    const QString symbols = m_dir.filePath(QStringLiteral("symbols"));
+    const QString identifier = QStringLiteral("5A9832E5287241C1838ED98914E9B7FF1");
+    const QString folder = symbols + QStringLiteral("/t\u00e4st_ap.pdb/") + identifier;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(minidumptest::symbolsDir() + QLatin1Char('/') + minidumptest::testAppMember(),
+                            folder + QStringLiteral("/t\u00e4st_ap.sym")));
+    minidumptest::packFolder(symbols, archivePath());
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    ASSERT_TRUE(runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, errors));
+
+    EXPECT_FALSE(log.contains(QStringLiteral("No symbol file at /t\u00e4st_ap.pdb"))) << qPrintable(log);
+    EXPECT_TRUE(crashInfo.contains(QStringLiteral("test_app.exe!`anonymous namespace'::CrashFunction")))
+        << qPrintable(crashInfo);
+    EXPECT_EQ(crashInfo.toUtf8(), minidumptest::stackwalkOutput(dumpPath, symbols));
 }
 
 TEST_F(MinidumpAnalysisTest, LinuxDumpsAreProcessed)

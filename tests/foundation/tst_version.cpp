@@ -41,5 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"default_vs_major_minus_one", {}, {-1, 3, 4, 5}, 0},
         VersionCase{"major_wins", {4, 99, 99, 99}, {5}, -1},
         VersionCase{"major_unspecified_still_compared", {-1}, {0}, -1},
+        VersionCase{"major_extremes", {-3, 0}, {2147483647, 0}, -1},
+        VersionCase{"major_extremes_reversed", {2147483647, 0}, {-3, 0}, 1},
+        VersionCase{"minor_extremes", {1, -2147483647 - 1}, {1, 2147483647}, -1},
+        VersionCase{"revision_extremes", {1, 0, 2147483647}, {1, 0, -2}, 1},
+        VersionCase{"build_extremes", {1, 0, 0, -2147483647 - 1}, {1, 0, 0, 1}, -1},
         VersionCase{"text_ignored", {1, 2, 3, 4, "beta"}, {1, 2, 3, 4, "rc"}, 0}),
     [](const auto &info) { return std::string(info.param.name); });

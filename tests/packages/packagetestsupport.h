@@ -86,9 +86,24 @@ inline QByteArray description(const QString &attributes, const QString &children
 }
 
 // Every file, folder and link below the folder, with bytes, mode and time.
+// Sets the times of the folder and of every folder below it to an old instant,
+// so that any change to one shows, however coarse the file system's clock.
+inline void ageFolders(const QString &root)
+{
+    QStringList folders{root};
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    for (const QString &folder : folders) {
+        struct utimbuf times { time_t(1400000000), time_t(1400000000) };
+        ::utime(QFile::encodeName(folder).constData(), &times);
+    }
+}
+
 inline QMap<QString, QString> snapshot(const QString &root)
 {
     QMap<QString, QString> result;
+
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -104,6 +119,8 @@ inline QMap<QString, QString> snapshot(const QString &root)
                              .arg(status.st_mtim.tv_sec)
                              .arg(status.st_mtim.tv_nsec)
                              .arg(QString::fromLatin1(readFile(path).toHex()));
+        else if (S_ISDIR(status.st_mode))
+            value += QStringLiteral(" time %1.%2").arg(status.st_mtim.tv_sec).arg(status.st_mtim.tv_nsec);
         result.insert(path.mid(root.size()), value);
     }
     return result;

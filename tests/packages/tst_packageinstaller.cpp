@@ -4,6 +4,7 @@
 #include "foundation/hexception.h"
 #include "mainwindow/zorvanwindow.h"
 #include "packages/packageinstaller.h"
+#include "productconfig.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -177,7 +178,9 @@ TEST_P(StoppedInstallation, LeavesThePackagesDirectoryAsItWas)
     if (c.stop == Stop::CutArchive)
         ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), QFileInfo(path).size() - 5000), 0);
 
+    ageFolders(packagesDir);
     const QMap<QString, QString> before = snapshot(packagesDir);
+    const qint64 rootTime = QFileInfo(packagesDir).lastModified().toSecsSinceEpoch();
     Answers answers;
     answers.codes = { ZorvanDialog::Cancel, ZorvanDialog::Ok };
     CheckAnswers checkAnswers;
@@ -187,7 +190,8 @@ TEST_P(StoppedInstallation, LeavesThePackagesDirectoryAsItWas)
     } else {
         EXPECT_FALSE(installPackage(system.get(), path, name, false, c.overOlderVersion, nullptr));
     }
-    EXPECT_EQ(snapshot(packagesDir), before);
+    EXPECT_EQ(snapshot(packagesDir), before) << "files and folders, their times included";
+    EXPECT_EQ(QFileInfo(packagesDir).lastModified().toSecsSinceEpoch(), rootTime);
     if (c.stop == Stop::CancelOverwrite)
         EXPECT_EQ(checkAnswers.asked, 1);
     if (c.stop == Stop::CancelWriteFailure)
@@ -363,12 +367,18 @@ INSTANTIATE_TEST_SUITE_P(
                           CompatibilityQuestionCase{ "VersionCancelled", "8:6.00-", { ZorvanDialog::Cancel }, 1, false }),
         [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Installer, RewritesReferencesOfOldPackagesIntoThePackagesFolder)
+class ReferenceRewriting : public Installer, public ::testing::WithParamInterface<bool> {};
+
+// The build setting decides, whatever the product is called.
+TEST_P(ReferenceRewriting, FollowsTheBuildSetting)
 {
+    const bool rewrite = GetParam();
     const QString product = root + QStringLiteral("/product");
     writeFile(product + "/html/present.htm", "x");
     MacroExpander::instance()->systemMacros.insert(QStringLiteral("ZorvanDir"), product);
-    setProductIdentityRecord(ProductIdentityRecord::make(8, QStringLiteral("Quilldar"), QStringLiteral("5.30")));
+    ProductIdentityRecord record = ProductIdentityRecord::make(8, QStringLiteral("Halvorin"), QStringLiteral("5.30"));
+    record.rewritePackageReferences = rewrite;
+    setProductIdentityRecord(record);
     const QByteArray page = "<a href=\"$(ZorvanDir)/html/present.htm\">p</a> <a href=\"$(ZorvanDir)/html/absent.htm\">a</a>"
                             " x$(ZorvanDir)/html/absent.htm;$(ZorvanDir)/html/pres$(Other).htm.";
     const QString path = makeArchive(QStringLiteral("r.hvPackage"),
@@ -378,13 +388,25 @@ TEST_F(Installer, RewritesReferencesOfOldPackagesIntoThePackagesFolder)
     QString name;
     ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
     MacroExpander::instance()->systemMacros.remove(QStringLiteral("ZorvanDir"));
-    EXPECT_EQ(readFile(packagesDir + "/page.htm"),
-              "<a href=\"$(ZorvanDir)/html/present.htm\">p</a> <a href=\"$(PackagesDir)/html/absent.htm\">a</a>"
-              " x$(ZorvanDir)/html/absent.htm;$(ZorvanDir)/html/pres$(Other).htm.");
+    const QByteArray rewritten =
+            "<a href=\"$(ZorvanDir)/html/present.htm\">p</a> <a href=\"$(PackagesDir)/html/absent.htm\">a</a>"
+            " x$(ZorvanDir)/html/absent.htm;$(ZorvanDir)/html/pres$(Other).htm.";
+    EXPECT_EQ(readFile(packagesDir + "/page.htm"), rewrite ? rewritten : page);
     EXPECT_EQ(readFile(packagesDir + "/page.txt"), page);
     quint32 crc = 0;
     fileCrc32(Path(packagesDir + "/page.htm"), crc);
     EXPECT_EQ(system->packages.find(QStringLiteral("r"))->installedFiles.value("page.htm"), crc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, ReferenceRewriting, ::testing::Values(true, false),
+                         [](const auto &info) { return std::string(info.param ? "on" : "off"); });
+
+TEST(ProductIdentityRecord, BuildRecordRewritesReferencesAsTheBuildSettingSays)
+{
+    EXPECT_EQ(ProductIdentityRecord::fromBuild().rewritePackageReferences,
+              ZORVAN_REWRITE_PACKAGE_REFERENCES != 0);
+    EXPECT_FALSE(ProductIdentityRecord::make(8, QStringLiteral("Quilldar"), QStringLiteral("5.30"))
+                         .rewritePackageReferences);
 }
 
 TEST_F(Installer, ManualInstallationInstallsEveryChosenFile)

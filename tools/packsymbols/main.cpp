@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     try {
         SymbolArchive archive;
         for (const QString &name : std::as_const(members))
-            archive.addFile(root.filePath(name), name);
+            archive.addSymbolFile(root.filePath(name), name);
         archive.write(args.at(2), 9);
     } catch (const HException &e) {
         fprintf(stderr, "packsymbols: %s\n", e.message().c_str());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -244,17 +245,93 @@ TEST_F(SettingsFileTest, OtherProcessChangeWithoutOursReloadsAndWritesNothing)
     EXPECT_FALSE(store.save()); // now in step with the file
 }
 
-TEST_F(SettingsFileTest, UnreadableChangedFileIsNotOverwrittenByOurChangesAlone)
+struct DamagedCase
 {
-    SettingsFile store(path());
-    store.setValue(QStringLiteral("A"), QStringLiteral("0"));
-    ASSERT_TRUE(store.write());
+    const char *name;
+    QByteArray content;
+};
+
+class SettingsDamagedFile : public ::testing::TestWithParam<DamagedCase>
+{
+protected:
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("env.xml")); }
+};
+
+// A file that cannot be parsed once stopped every save, in this run and the
+// next ones; it is moved aside and the settings are written.
+TEST_P(SettingsDamagedFile, IsMovedAsideAndTheSettingsWritten)
+{
+    writeAll(path(), GetParam().content);
+    for (const bool loadedFirst : {true, false}) {
+        SCOPED_TRACE(loadedFirst ? "damaged at load" : "damaged after a write");
+        SettingsFile store(path());
+        if (loadedFirst) {
+            EXPECT_FALSE(store.reload());
+        } else {
+            store.setValue(QStringLiteral("A"), QStringLiteral("0"));
+            ASSERT_TRUE(store.write());
+            writeAll(path(), GetParam().content);
+        }
+        store.setValue(QStringLiteral("A"), QStringLiteral("1"));
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.isDirty());
+        EXPECT_EQ(readAll(path() + QStringLiteral(".damaged")), GetParam().content);
+        SettingsFile check(path());
+        ASSERT_TRUE(check.reload());
+        EXPECT_EQ(check.value(QStringLiteral("A")), QStringLiteral("1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsDamagedFile,
+    ::testing::Values(DamagedCase{"empty", {}},
+                      DamagedCase{"cut_short", Header + "  <setting name=\"B\">bro"},
+                      DamagedCase{"garbage", QByteArray("\x7f\x45\x4c\x46\x02\x01\x00\x00", 8)},
+                      DamagedCase{"unclosed_root", Header}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, DamagedFileWithNothingToWriteIsLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
     writeAll(path(), "<settings><setting name=\"B\">broken");
-    store.setValue(QStringLiteral("A"), QStringLiteral("1"));
-    EXPECT_TRUE(store.save());
-    EXPECT_TRUE(store.isDirty());
+    SettingsFile store(path());
+    EXPECT_FALSE(store.reload());
+    store.save();
     EXPECT_EQ(readAll(path()), QByteArray("<settings><setting name=\"B\">broken"));
-    EXPECT_EQ(store.value(QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".damaged")));
+}
+
+// "Restore default window settings" removes keys by pattern; another
+// instance that still has them and saves first must not bring them back.
+TEST_F(SettingsFileTest, RemovalByPatternSurvivesAMergeWithAnotherStore)
+{
+    {
+        SettingsFile seed(path());
+        seed.setValue(QStringLiteral("Environment/Main Window/Geometry"), QStringLiteral("1,2"));
+        seed.setValue(QStringLiteral("Environment/Main Window/State"), QStringLiteral("s"));
+        seed.setValue(QStringLiteral("Other"), QStringLiteral("o"));
+        ASSERT_TRUE(seed.write());
+    }
+    SettingsFile first(path());
+    SettingsFile second(path());
+    ASSERT_TRUE(first.reload());
+    ASSERT_TRUE(second.reload());
+
+    first.removeMatching(QStringLiteral("Environment/Main Window/*"));
+    second.setValue(QStringLiteral("Other"), QStringLiteral("changed"));
+    EXPECT_FALSE(second.save()); // writes its copy, the window keys included
+    EXPECT_TRUE(first.save());   // merges with it
+
+    for (SettingsFile *store : {&first, &second}) {
+        store->save();
+        SettingsFile check(path());
+        ASSERT_TRUE(check.reload());
+        EXPECT_EQ(check.entries().keys(), QStringList{QStringLiteral("Other")});
+        EXPECT_EQ(check.value(QStringLiteral("Other")), QStringLiteral("changed"));
+    }
+    EXPECT_EQ(second.value(QStringLiteral("Environment/Main Window/State"), QStringLiteral("-")),
+              QStringLiteral("-"));
 }
 
 TEST_F(SettingsFileTest, RemoveAndRemoveMatching)
@@ -269,7 +346,9 @@ TEST_F(SettingsFileTest, RemoveAndRemoveMatching)
     EXPECT_EQ(store.value(QStringLiteral("Keep"), QStringLiteral("def")), QStringLiteral("def"));
     EXPECT_TRUE(store.isDirty());
     store.removeMatching(QStringLiteral("Environment/Win/*"));
-    EXPECT_EQ(store.entries().size(), 2); // Other, and Keep as a removal marker
+    EXPECT_EQ(store.entries().size(), 4); // Other, and three removal markers
+    EXPECT_EQ(store.value(QStringLiteral("Environment/Win/Geometry"), QStringLiteral("-")),
+              QStringLiteral("-"));
     ASSERT_TRUE(store.write());
     EXPECT_EQ(store.entries().size(), 1); // the marker has done its work
     SettingsFile check(path());

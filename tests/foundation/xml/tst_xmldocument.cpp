@@ -259,8 +259,41 @@ TEST(XMLWriter, CommentsAndCDataAreFollowedByTheNextChild)
     root->appendChild(new XMLComment(" c "));
     root->appendChild(new XMLCDATASection("<raw>"));
     root->appendChild(new XMLElement("e"));
-    EXPECT_EQ(writeToBytes(doc), "<r>\n  <!-- c -->  <![CDATA[<raw>]]>  <e/>\n</r>\n");
+    // Kept text is the tree's own layout: the writer adds none.
+    EXPECT_EQ(writeToBytes(doc), "<r><!-- c --><![CDATA[<raw>]]><e/></r>");
 }
+
+struct KeptTextCase
+{
+    const char *name;
+    QByteArray input;
+};
+
+class XMLKeptTextRoundTrip : public ::testing::TestWithParam<KeptTextCase> {};
+
+// Read with its text kept, a tree writes to text that reads back to the same
+// tree at the first round, not only from the second on.
+TEST_P(XMLKeptTextRoundTrip, FirstRoundReadsBackTheSameTree)
+{
+    XMLDocument doc(true);
+    ASSERT_TRUE(doc.parse(GetParam().input));
+    const QByteArray once = writeToBytes(doc);
+    XMLDocument again(true);
+    ASSERT_TRUE(again.parse(once)) << once.constData();
+    EXPECT_EQ(describe(again.root()), describe(doc.root())) << once.constData();
+    EXPECT_EQ(writeToBytes(again), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XMLKeptTextRoundTrip,
+    ::testing::Values(KeptTextCase{"elements_only", "<a><b/><c><d x=\"1\"/></c></a>"},
+                      KeptTextCase{"comment_between_elements", "<a><!--c--><b/></a>"},
+                      KeptTextCase{"cdata_only", "<a><![CDATA[x]]></a>"},
+                      KeptTextCase{"indented_by_hand", "<a>\n <b/>\n</a>"},
+                      KeptTextCase{"text_and_elements", "<a>t<b><c/></b></a>"},
+                      KeptTextCase{"wrapped_attributes",
+                                   "<a><b one=\"" + QByteArray(60, 'x') + "\" two=\"y\"/></a>"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(XMLWriter, MixedContentKeepsEveryChild)
 {
