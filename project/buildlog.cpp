@@ -455,10 +455,14 @@ BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser
     BuildLogItem *parent, const QString &line, bool fromStandardError)
 {
     addPlainOutput(builderIndex, line);
-    if (!parser || parser->swallow(line))
+    // The transcript keeps colours and carriage returns as the tool wrote
+    // them; the parser reads the line as a terminal shows it, so that
+    // coloured compiler output gives the same results as plain output.
+    const QString shown = TextLogWidget::shownText(line);
+    if (!parser || parser->swallow(shown))
         return nullptr;
     Bookmark result;
-    if (!parser->parse(line, result, fromStandardError))
+    if (!parser->parse(shown, result, fromStandardError))
         return nullptr;
     return addProcessedOutput(builderIndex, parent, result);
 }

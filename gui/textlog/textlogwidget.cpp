@@ -314,6 +314,7 @@ void TextLogWidget::appendToCurrentLine(const QString &text)
     if (m_pendingReturn && !text.isEmpty()) {
         Line &line = m_lines.back();
         uncountWidth(line.width);
+        line.startAttribute = scanAttributes(line.text, line.startAttribute);
         line.text.clear();
         line.width = 0;
         countWidth(0);
@@ -358,6 +359,10 @@ void TextLogWidget::appendToCurrentLine(const QString &text)
                 m_pendingReturn = true;
                 break;
             }
+            // The rewritten text goes, its colour codes stay in force, as
+            // on a terminal.
+            m_lines.back().startAttribute
+                = scanAttributes(s.mid(base, i - base), m_lines.back().startAttribute);
             base = i + 1;
             i = base;
         } else {
@@ -478,7 +483,7 @@ QString TextLogWidget::textBetween(TextPosition start, TextPosition end) const
     return result;
 }
 
-void TextLogWidget::removeEscapeCodes(QString &text) const
+void TextLogWidget::removeEscapeCodes(QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -491,6 +496,17 @@ void TextLogWidget::removeEscapeCodes(QString &text) const
         out.append(text.at(i));
     }
     text = out;
+}
+
+QString TextLogWidget::shownText(const QString &line)
+{
+    QString plain = line;
+    removeEscapeCodes(plain);
+    qsizetype end = plain.size();
+    while (end > 0 && plain.at(end - 1) == QChar(13))
+        --end;
+    const qsizetype lastReturn = plain.lastIndexOf(QChar(13), end - 1);
+    return plain.mid(lastReturn + 1, end - lastReturn - 1);
 }
 
 void TextLogWidget::copy()

@@ -126,6 +126,11 @@ public:
     TextPosition visualPosition(TextPosition position) const;
 
     static unsigned char scanAttributes(const QString &text, unsigned char attribute);
+    // Removes the escape codes ("ESC [" digits and ";" and a final character).
+    static void removeEscapeCodes(QString &text);
+    // The characters of a line as the log shows them: escape codes removed,
+    // and of a line rewritten after carriage returns only the last writing.
+    static QString shownText(const QString &line);
     // Applies one code; *recognised (when given) says whether it was one.
     static unsigned char applyCode(int number, unsigned char attribute, bool *recognised = nullptr);
 
@@ -201,7 +206,6 @@ private:
     void uncountWidth(int width);
     int largestWidth();
     void trim();
-    void removeEscapeCodes(QString &text) const;
     QColor attributeColour(int index, bool bold) const;
     void applyAttribute(QPainter &painter, unsigned char attribute, bool selected) const;
     struct RowPaint;

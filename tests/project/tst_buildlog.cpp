@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -200,6 +201,104 @@ TEST_F(BuildLogTest, CompilerOutputOfABrokenFile)
     ASSERT_NE(group, nullptr);
     EXPECT_GE(group->errorCount(), 1);
     EXPECT_GE(group->warningCount(), 1);
+}
+
+namespace {
+
+// gcc's diagnostics for a broken file, coloured as on a terminal or plain.
+QStringList gccDiagnostics(const QString &folder, bool coloured)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    process.setProcessEnvironment(env);
+    process.start(QStandardPaths::findExecutable("gcc"),
+                  { "-c", "-Wall", coloured ? "-fdiagnostics-color=always" : "-fdiagnostics-color=never",
+                    "broken.c", "-o", "/dev/null" });
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+}
+
+struct Result
+{
+    QString location;
+    int line;
+    int severity;
+    QString title;
+    bool operator==(const Result &) const = default;
+};
+
+QList<Result> results(const BuildLog &log)
+{
+    QList<Result> list;
+    for (const BuildLog::Message &m : log.messages())
+        list.append({ m.bookmark.location(), m.bookmark.line(), m.bookmark.severity(), m.bookmark.title() });
+    return list;
+}
+
+} // namespace
+
+// Colour codes from gcc are kept in the transcript, which shows them as
+// colours, and give the same results as gcc's plain output.
+TEST_F(BuildLogTest, ColouredCompilerOutputIsShownInColourAndGivesTheSameResults)
+{
+    if (QStandardPaths::findExecutable("gcc").isEmpty())
+        GTEST_SKIP() << "gcc is not installed";
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("broken.c"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int main(void)\n{\n    int x = \"s\";\n    return missing + x;\n}\n");
+    }
+    const QStringList coloured = gccDiagnostics(dir.path(), true);
+    const QStringList plain = gccDiagnostics(dir.path(), false);
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_TRUE(coloured.join('\n').contains("\x1b[01;31m")) << "gcc gave no colours";
+
+    GccDiagnosticParser parser;
+    BuildLog plainLog{ nullptr, "plain-log" };
+    plainLog.setDiagnosticParser(&parser);
+    for (const QString &line : plain)
+        plainLog.processOutput(line, true);
+    log.setDiagnosticParser(&parser);
+    for (const QString &line : coloured)
+        log.processOutput(line, true);
+
+    ASSERT_GE(results(plainLog).size(), 1);
+    EXPECT_EQ(results(log), results(plainLog));
+    OutputLog *transcript = log.outputLog();
+    transcript->flush();
+    ASSERT_EQ(transcript->lineCount(), plain.size());
+    for (int i = 0; i < plain.size(); ++i) {
+        QString shown = transcript->lineText(i);
+        TextLogWidget::removeEscapeCodes(shown);
+        EXPECT_EQ(shown, plain.at(i));
+    }
+    // The error's line: "error: " in bold red, the text after it plain.
+    const int errorLine = int(plain.indexOf(QRegularExpression(".*: error: .*")));
+    ASSERT_GE(errorLine, 0);
+    const QString stored = transcript->lineText(errorLine);
+    const qsizetype error = stored.indexOf("error: ");
+    const unsigned char start = transcript->lineStartAttribute(errorLine);
+    EXPECT_EQ(int(TextLogWidget::scanAttributes(stored.left(error), start)),
+              int(TextLogWidget::ResetAttribute | 0x40 | 1));
+    EXPECT_EQ(int(TextLogWidget::scanAttributes(stored, start)), int(TextLogWidget::ResetAttribute));
+}
+
+// A progress line rewritten with carriage returns shows its last state, and
+// the parser reads that state.
+TEST_F(BuildLogTest, ProgressLineRewrittenWithReturnsShowsItsLastState)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    log.processOutput("[ 10%] building\r[ 50%] building\rmain.c:3:1: error: late", true);
+    log.processOutput("done", false);
+    log.outputLog()->flush();
+    EXPECT_EQ(log.outputLog()->lineText(0), "main.c:3:1: error: late");
+    EXPECT_EQ(log.outputLog()->lineText(1), "done");
+    ASSERT_EQ(log.messageCount(), 1);
+    EXPECT_EQ(log.messages()[0].bookmark.line(), 3);
 }
 
 TEST_F(BuildLogTest, SwallowedLineReachesTheTranscriptOnly)
