@@ -25,10 +25,12 @@ IntegerSpinBoxPropertyAcceptor::IntegerSpinBoxPropertyAcceptor(QWidget *parent,
     if (!propertyClass->suffix().isEmpty())
         setSuffix(QLatin1Char(' ') + propertyClass->suffix());
     setValue(value->toInt());
+    m_shown = QSpinBox::value();
     setWhatsThis(propertyClass->longText());
 }
 
 void IntegerSpinBoxPropertyAcceptor::accept()
 {
-    m_propertyValue->setValue(value());
+    if (value() != m_shown)
+        m_propertyValue->setValue(value());
 }

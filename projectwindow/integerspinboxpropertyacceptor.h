@@ -12,5 +12,11 @@ class IntegerSpinBoxPropertyAcceptor : public QSpinBox, public PropertyAcceptorI
 public:
     IntegerSpinBoxPropertyAcceptor(QWidget *parent, PropertyValue *value);
 
+    // Writes only a number the user changed: a stored value outside the
+    // box's range (a hexadecimal value above 0x7FFFFFFF) shows clamped and
+    // must not come back clamped.
     void accept() override;
+
+private:
+    int m_shown;
 };

@@ -7,6 +7,7 @@
 #include "projectwindow/booleancheckboxpropertyacceptor.h"
 #include "projectwindow/integerspinboxpropertyacceptor.h"
 #include "projectwindow/patheditpropertyacceptor.h"
+#include "projectwindow/propertyaction.h"
 #include "projectwindow/propertycheckbox.h"
 #include "projectwindow/propertyhistorycombobox.h"
 #include "projectwindow/stringcomboboxpropertyacceptor.h"
@@ -111,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpinCase{"Hexadecimal", PropertyClass::HexInteger, 0, 0xffff, "0x0010", 16, 255,
                  "0x00ff"},
         SpinCase{"NoRangeMeansEveryInt", PropertyClass::Integer, 0, 0, "123456", 123456, -5,
-                 "-5"}),
+                 "-5"},
+        SpinCase{"UnchangedHexAboveIntIsKept", PropertyClass::HexInteger, 0, 0, "0x80000000", 0,
+                 0, "0x80000000"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AcceptorTest, CancelledPageWritesNothing)
@@ -290,3 +293,20 @@ TEST_F(AcceptorTest, PathFieldAsksForAFolder)
 } // namespace
 
 #include "tst_propertyacceptors.moc"
+
+TEST_F(AcceptorTest, PropertyActionWritesAndFollowsItsOption)
+{
+    PropertyAction action(&env.wholeWord.value, nullptr, "whole-word");
+    EXPECT_TRUE(action.isToggleAction());
+    EXPECT_FALSE(action.isOn());
+    action.trigger();
+    EXPECT_TRUE(action.isOn());
+    EXPECT_EQ(env.wholeWord.value.value(), QStringLiteral("Yes"));
+    EXPECT_TRUE(env.wholeWord.value.toBool());
+    QSignalSpy toggles(&action, &Q3Action::toggled);
+    env.wholeWord.value.setValue(false);
+    EXPECT_FALSE(action.isOn());
+    EXPECT_EQ(toggles.count(), 1);
+    EXPECT_FALSE(env.wholeWord.value.toBool());
+}
+
