@@ -2,6 +2,7 @@
 
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3listviewitem.h"
+#include "project/projectsystem.h"
 #include "projectwindow/projectitem.h"
 
 #include <QAction>
@@ -154,4 +155,14 @@ void ProjectWindow::refreshNext()
     }
     if (m_sourceControl->statusThreadIdle())
         m_sourceControl->queuesEmptied();
+}
+
+void ProjectWindow::setDynamicFolder(ProjectItem *item, const QString &path,
+                                     const QString &filter, bool recurse,
+                                     const QString &exclude)
+{
+    // The tree does not show a folder's files yet, so storing the settings
+    // in the model is all there is to do.
+    if (item && projectSystem)
+        projectSystem->setDynamicFolder(item->element(), path, filter, recurse, exclude);
 }

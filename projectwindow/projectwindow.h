@@ -64,6 +64,10 @@ public:
     // the first project item of the tree.
     void setActiveProjectByName(const QString &name);
     ProjectItem *activeProject() const { return m_activeProject; }
+    // Stores a folder item's dynamic-folder settings and fills the folder
+    // from the disk again.
+    void setDynamicFolder(ProjectItem *item, const QString &path, const QString &filter,
+                          bool recurse, const QString &exclude);
 
     // Source-control fields of the window.
     bool vcsActive = false;

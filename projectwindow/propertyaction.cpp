@@ -1,7 +1,7 @@
 #include "projectwindow/propertyaction.h"
 
-#include "project/environmentpropertyvalue.h"
-#include "project/propertyvalue.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyvalue.h"
 
 PropertyAction::PropertyAction(PropertyValue *value, QObject *parent, const char *name)
     : ZorvanAction(parent, name, true), m_value(value)

@@ -117,6 +117,10 @@ public:
     EnvironmentPropertyValue *editorToolbar = nullptr;
     // The user's own perspectives, a list after the built-in ones.
     EnvironmentPropertyValue *userPerspectives = nullptr;
+    // Names of path macros (a string list, empty by default) through which
+    // a location chooser shows an absolute path, tried in order before
+    // "ProjectDir".
+    EnvironmentPropertyValue *pathMacroNames = nullptr;
 
     // The code editor's options: every code editor copies them when they
     // change; a null one reads as the editor's value before options apply.

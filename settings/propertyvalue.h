@@ -59,6 +59,14 @@ public:
     QFont toFont(const QFont &fallback = QFont()) const;
     QStringList toStringList(bool keepEmpty = false) const;
 
+    // Runs the editor dialog of the value's type (the main window's own
+    // editor for the class first) and gives its text; accepted when the
+    // user confirmed. Nothing is stored: the caller stores the text. Types
+    // without an editor return at once, not accepted, with a null text.
+    // Defined with the editors in the project window, as this level has no
+    // widgets.
+    void edit(QString &text, bool &accepted);
+
     // Keeps literal texts away from the bool overload.
     void setValue(const char *text) { setValue(QString::fromUtf8(text)); }
     // Boolean and enumeration classes: the choice at that index; integer

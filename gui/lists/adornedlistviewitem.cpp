@@ -216,9 +216,10 @@ void AdornedListViewItem::openTargetSelector(const PropertyValue *value, const Q
     if (!targetSelectorFactory)
         return;
     m_entered = false;
-    const QStringList choices
-            = value && value->propertyClass() ? value->propertyClass()->enumerates() : QStringList();
-    QWidget *selector = targetSelectorFactory(choices, QStringList(), listView(), text);
+    const PropertyClass *propertyClass = value ? value->propertyClass() : nullptr;
+    const QStringList choices = propertyClass ? propertyClass->enumerates() : QStringList();
+    const QStringList notes = propertyClass ? propertyClass->enumerateNotes() : QStringList();
+    QWidget *selector = targetSelectorFactory(choices, notes, listView(), text);
     if (!selector)
         return;
     m_targetSelector = selector;

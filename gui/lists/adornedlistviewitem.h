@@ -20,10 +20,11 @@ class AdornedListViewItem : public QObject, public ZorvanListViewItem
     Q_OBJECT
 public:
     // Makes the popup that offers a choice of targets over the choices,
-    // already filled for the text; it reports the choice with a signal
+    // grouped by their notes (the enumeration's descriptions), with the
+    // text's row current; it reports the choice with a signal
     // selected(QString). The project window installs it.
     using TargetSelectorFactory = QWidget *(*)(const QStringList &choices,
-                                               const QStringList &second, QWidget *parent,
+                                               const QStringList &notes, QWidget *parent,
                                                const QString &text);
     static void setTargetSelectorFactory(TargetSelectorFactory factory);
 

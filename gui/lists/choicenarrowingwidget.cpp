@@ -240,3 +240,10 @@ bool ChoiceNarrowingWidget::eventFilter(QObject *watched, QEvent *event)
     syncItem(next);
     return true;
 }
+
+void closeWidgetAndPopup(QWidget *widget)
+{
+    widget->close();
+    if (widget->parentWidget() && widget->parentWidget()->inherits("Q3PopupMenu"))
+        ActiveMenu::hide();
+}

@@ -62,3 +62,7 @@ private:
     ZorvanListBox *m_listBox;
     QVBoxLayout *m_layout;
 };
+
+// Closes the chooser and, when it sits in a popup menu, the menu-bar menu
+// that the popup came from.
+void closeWidgetAndPopup(QWidget *widget);
