@@ -1,7 +1,5 @@
 #include "projectwindow/dynamicfoldereditor.h"
 
-#include "gui/disclosurewidget.h"
-#include "gui/messageboxtitlelabel.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlineedit.h"
@@ -34,13 +32,8 @@ DynamicFolderEditor::DynamicFolderEditor(PropertyValue *value, QWidget *parent, 
 {
     resize(sizeForAspect(font(), 90, Golden));
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    setCaption(QStringLiteral("Dynamic Folder"));
-    createHeader(QStringLiteral("Set Dynamic Folder Properties"));
-    if (headerLabel())
-        headerLabel()->setMinimumWidth(450);
-    ZorvanFrame *frame = mainFrame();
-    frame->setBackgroundRole(QPalette::Base);
-    frame->setAutoFillBackground(true);
+    ZorvanFrame *frame = prepareContent(QStringLiteral("Dynamic Folder"),
+                                        QStringLiteral("Set Dynamic Folder Properties"));
 
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -111,18 +111,25 @@ QString PropertyEditor::macroLines(const MacroMap &macros)
     return lines;
 }
 
-void PropertyEditor::buildDialog(bool withMacros)
+ZorvanFrame *PropertyEditor::prepareContent(const QString &caption, const QString &heading)
 {
-    const PropertyClass *propertyClass = m_value ? m_value->propertyClass() : nullptr;
-    setCaption(QStringLiteral("Property Editor"));
-    createHeader(propertyClass ? QStringLiteral("Set %1").arg(propertyClass->shortText())
-                               : QStringLiteral("Set Property"));
+    setCaption(caption);
+    createHeader(heading);
     if (headerLabel())
         headerLabel()->setMinimumWidth(450);
-
     ZorvanFrame *frame = mainFrame();
     frame->setBackgroundRole(QPalette::Base);
     frame->setAutoFillBackground(true);
+    return frame;
+}
+
+void PropertyEditor::buildDialog(bool withMacros)
+{
+    const PropertyClass *propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    ZorvanFrame *frame = prepareContent(
+            QStringLiteral("Property Editor"),
+            propertyClass ? QStringLiteral("Set %1").arg(propertyClass->shortText())
+                          : QStringLiteral("Set Property"));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(20, 20, 20, 20);
     m_grid = new QGridLayout;

@@ -15,6 +15,7 @@ class PropertyValue;
 class QGridLayout;
 class QLabel;
 class QTextEdit;
+class ZorvanFrame;
 
 class PropertyEditor : public ZorvanDialog
 {
@@ -58,6 +59,10 @@ public slots:
     void checkSize();
 
 protected:
+    // Caption, heading (at least 450 pixels wide) and the content frame on
+    // the base colour; returns the frame.
+    ZorvanFrame *prepareContent(const QString &caption, const QString &heading);
+
     PropertyValue *m_value; // not owned
     QWidget *m_editingWidget = nullptr;
 

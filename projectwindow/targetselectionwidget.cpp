@@ -300,18 +300,8 @@ void TargetSelectionWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     const int key = event->key();
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
+    if (isListNavigationKey(key))
         m_lineEdit->setStatusText(QString());
-        break;
-    default:
-        break;
-    }
     const int current = m_listBox->currentItem();
     const int count = m_listBox->count();
     switch (key) {
@@ -373,9 +363,7 @@ bool TargetSelectionWidget::eventFilter(QObject *watched, QEvent *event)
         return false;
     const int count = m_listBox->count();
     if (count > 0) {
-        const int current = m_listBox->currentItem();
-        const int next = key == Qt::Key_Tab ? (current + 1 >= count ? 0 : current + 1)
-                                            : (current <= 0 ? count - 1 : current - 1);
+        const int next = tabWrappedRow(m_listBox->currentItem(), count, key == Qt::Key_Tab);
         m_listBox->setCurrentItem(next);
         m_listBox->ensureCurrentVisible();
         syncItem(next);

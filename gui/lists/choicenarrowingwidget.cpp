@@ -163,18 +163,8 @@ void ChoiceNarrowingWidget::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
+    if (isListNavigationKey(key))
         m_lineEdit->setStatusText(QString());
-        break;
-    default:
-        break;
-    }
     const int current = m_listBox->currentItem();
     const int count = m_listBox->count();
     switch (key) {
@@ -233,9 +223,7 @@ bool ChoiceNarrowingWidget::eventFilter(QObject *watched, QEvent *event)
     // An empty list has nothing to step to; the key is still the chooser's.
     if (count == 0)
         return true;
-    const int current = m_listBox->currentItem();
-    const int next = key == Qt::Key_Tab ? (current + 1 >= count ? 0 : current + 1)
-                                        : (current <= 0 ? count - 1 : current - 1);
+    const int next = tabWrappedRow(m_listBox->currentItem(), count, key == Qt::Key_Tab);
     m_listBox->setCurrentItem(next);
     syncItem(next);
     return true;
@@ -247,3 +235,26 @@ void closeWidgetAndPopup(QWidget *widget)
     if (widget->parentWidget() && widget->parentWidget()->inherits("Q3PopupMenu"))
         ActiveMenu::hide();
 }
+
+bool isListNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int tabWrappedRow(int current, int count, bool forward)
+{
+    if (forward)
+        return current + 1 >= count ? 0 : current + 1;
+    return current <= 0 ? count - 1 : current - 1;
+}
+

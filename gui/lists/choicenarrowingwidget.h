@@ -66,3 +66,11 @@ private:
 // Closes the chooser and, when it sits in a popup menu, the menu-bar menu
 // that the popup came from.
 void closeWidgetAndPopup(QWidget *widget);
+
+// Up, Down, Home, End, Page Up and Page Down: the keys that move through a
+// chooser's list (and clear its search field's status first).
+bool isListNavigationKey(int key);
+// The row Tab (forward) or Backtab makes current in a list of count rows,
+// wrapping at both ends.
+int tabWrappedRow(int current, int count, bool forward);
+

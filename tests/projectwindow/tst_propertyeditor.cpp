@@ -334,6 +334,18 @@ TEST(PropertyEditor, AProjectValueShowsItsScopeAndMacros)
     EXPECT_TRUE(lines.contains(QStringLiteral("$(ProjectDir)=/p")));
 }
 
+TEST(PropertyEditor, RevealingTheMacrosRaisesALowDialog)
+{
+    ProjectFixture project;
+    auto value = project.folderValue(QStringLiteral("Include"), PropertyClass::Text);
+    StringEditor editor(value.get());
+    editor.show();
+    editor.resize(editor.width(), 10);
+    editor.macroDisclosure()->reveal();
+    EXPECT_FALSE(editor.macroText()->isHidden());
+    EXPECT_GE(editor.height(), editor.minimumSizeHint().height());
+}
+
 TEST(PropertyEditor, AnEnvironmentValueHasNoScopeAndNoMacros)
 {
     testsupport::FindOptions env;

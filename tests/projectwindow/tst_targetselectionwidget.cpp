@@ -183,6 +183,12 @@ TEST_F(TargetKeys, ClicksOnTitlesAndSingleClicksAreSilent)
     EXPECT_EQ(emitted, QStringList({ "selected b1", "doubleClicked b1" }));
 }
 
+TEST_F(TargetKeys, EscapeLeavesAChooserInsideADialogOpen)
+{
+    QTest::keyClick(widget.lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(widget.isVisible());
+}
+
 TEST(TargetSelectionWidget, AHoverPopupEmitsOnAClickAndCloses)
 {
     TargetSelectionWidget popup(true, true, true, false, { "a", "b" }, {}, nullptr, nullptr,
