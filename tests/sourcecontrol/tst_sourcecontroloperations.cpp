@@ -1,5 +1,6 @@
 #include "gitworld.h"
 
+#include "common/whenmodal.h"
 #include "editortools/diffdialog.h"
 #include "editortools/diffdisplaywidget.h"
 #include "gui/lists/zorvanlistview.h"
@@ -106,31 +107,6 @@ public:
     int code;
     QStringList headings;
     QStringList messages;
-};
-
-// While it lives, runs the action on each modal dialog of the type that
-// opens, and counts them.
-template <typename Dialog>
-class WhenModal
-{
-public:
-    explicit WhenModal(std::function<void(Dialog *)> action)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_last)
-                return;
-            m_last = dialog;
-            ++seen;
-            action(dialog);
-        });
-        m_timer.start(5);
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-    QPointer<Dialog> m_last;
 };
 
 // Every item of the log, depth first: its text, and its status text.
