@@ -1,12 +1,25 @@
 #include "debugviews/exportlinestotextfile.h"
 
 #include "gui/lists/listviewtextexporter.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/projectsystem.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
-ExportLinesSink &sink()
+ExportedLinesFiller &filler()
 {
-    static ExportLinesSink installed;
+    static ExportedLinesFiller installed;
+    return installed;
+}
+
+std::function<QDateTime()> &exportClock()
+{
+    static std::function<QDateTime()> installed;
     return installed;
 }
 
@@ -19,13 +32,57 @@ ExportLinesSink &sink()
 
 } // namespace
 
-void exportLinesToTextFile(QWidget *, const QString &title, const QStringList &lines)
+QString exportFileName(const QString &folder, const QString &solution, const QString &title,
+                       const QDateTime &when)
 {
-    if (sink())
-        sink()(title, lines);
+    QString name;
+    if (!solution.isEmpty())
+        name += solution + QLatin1Char(' ');
+    if (!title.isEmpty())
+        name += title + QLatin1Char(' ');
+    if (!name.isEmpty())
+        name += QStringLiteral("- ");
+    // English month names whatever the user's locale, as the names are
+    // compared and sorted as text.
+    name += QLocale::c().toString(when, QStringLiteral("dd-MMM-yy 'at' hh'h'mm")) + QStringLiteral(".txt");
+    if (!folder.isEmpty())
+        name = folder + QLatin1Char('/') + name;
+    return name;
 }
 
-void setExportLinesSink(ExportLinesSink newSink)
+void openLinesInNewEditor(const ExportedLines &exported)
 {
-    sink() = std::move(newSink);
+    CodeEdit *editor = mainWindow ? mainWindow->newTextEditor(QStringLiteral("File%1.txt")) : nullptr;
+    if (filler())
+        filler()(editor, exported);
+}
+
+void exportLinesToTextFile(QWidget *, const QString &title, const QStringList &lines)
+{
+    QString folder;
+    QString solution;
+    if (projectSystem) {
+        folder = projectSystem->solutionDirectory();
+        QStringList names = projectSystem->solutionNames();
+        std::sort(names.begin(), names.end());
+        if (!names.isEmpty())
+            solution = names.first();
+    }
+    const QDateTime now = exportClock() ? exportClock()() : QDateTime::currentDateTime();
+    ExportedLines exported;
+    exported.lines = lines;
+    exported.fileName = exportFileName(folder, solution, title, now);
+    exported.folderExists = !folder.isEmpty() && QDir(folder).exists();
+    exported.modified = true;
+    openLinesInNewEditor(exported);
+}
+
+void setExportedLinesFiller(ExportedLinesFiller newFiller)
+{
+    filler() = std::move(newFiller);
+}
+
+void setExportClock(std::function<QDateTime()> newClock)
+{
+    exportClock() = std::move(newClock);
 }

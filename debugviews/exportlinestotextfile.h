@@ -1,17 +1,45 @@
-// Opens lines exported from a debugger window in a new text editor under a
-// suggested file name made from the title. Until the editors can be opened
-// from here, the lines go to a sink that the owner of the editors installs.
+// Opens lines exported from a debugger window in a new untitled text editor
+// under a suggested name: the solution's folder, its name, the window's
+// title and the date and time. Nothing is written to disk; the user saves
+// from the editor.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class CodeEdit;
 class QWidget;
 
 void exportLinesToTextFile(QWidget *parent, const QString &title, const QStringList &lines);
 
-using ExportLinesSink = std::function<void(const QString &title, const QStringList &lines)>;
-// Replaces the sink; an empty one drops exports.
-void setExportLinesSink(ExportLinesSink sink);
+// The suggested name: "<folder>/<solution> <title> - dd-MMM-yy at hhhmm.txt",
+// each part left out when empty (with no solution or title the "- " goes
+// too).
+QString exportFileName(const QString &folder, const QString &solution, const QString &title,
+                       const QDateTime &when);
+
+// What an export puts into its editor.
+struct ExportedLines
+{
+    QStringList lines;
+    // Empty for an editor that keeps its untitled name.
+    QString fileName;
+    bool folderExists = false;
+    bool modified = false;
+};
+
+// Opens a new untitled editor ("File%1.txt") through the main window and
+// hands it the lines through the installed filler.
+void openLinesInNewEditor(const ExportedLines &exported);
+
+// Puts the exported lines into the new editor (null when the main window
+// made none). Installed by whoever owns the editors' text; without one the
+// editor stays empty.
+using ExportedLinesFiller = std::function<void(CodeEdit *editor, const ExportedLines &exported)>;
+void setExportedLinesFiller(ExportedLinesFiller filler);
+
+// The clock the suggested names read; an empty one restores the local time.
+void setExportClock(std::function<QDateTime()> clock);

@@ -411,7 +411,8 @@ bool ZorvanWindow::saveSession()
 
 bool ZorvanWindow::hasDebugContext()
 {
-    return isDebuggerActive() || m_debugState == TargetRunning || m_debugState == TargetStopped;
+    return isDebuggerActive() || isTargetRunning() || m_debugState == TargetRunning
+            || m_debugState == TargetStopped;
 }
 
 void ZorvanWindow::setClosing(bool restart)
@@ -491,6 +492,64 @@ DebuggerInterface *ZorvanWindow::debuggerInterface()
 {
     return nullptr;
 }
+
+void *ZorvanWindow::selectedFrame()
+{
+    return nullptr;
+}
+
+int ZorvanWindow::selectedFrameIndex()
+{
+    return -1;
+}
+
+bool ZorvanWindow::isTargetRunning()
+{
+    return false;
+}
+
+Path ZorvanWindow::debugFileName(const Path &, bool)
+{
+    return Path();
+}
+
+Path ZorvanWindow::locateSourceFile(const Path &, bool)
+{
+    return Path();
+}
+
+CodeEdit *ZorvanWindow::openDebugSourceFile(const QString &, const Path &, int)
+{
+    return nullptr;
+}
+
+CodeEdit *ZorvanWindow::newTextEditor(const QString &)
+{
+    return nullptr;
+}
+
+CodeEdit *ZorvanWindow::locateTextEditor(const Path &, int, int)
+{
+    return nullptr;
+}
+
+void ZorvanWindow::showNextStatement() { }
+
+void ZorvanWindow::updateEditor(bool) { }
+
+OutputFileInfo *ZorvanWindow::activeOutputFileInfo(bool)
+{
+    return nullptr;
+}
+
+BinaryEdit *ZorvanWindow::newBinaryEditor()
+{
+    return nullptr;
+}
+
+void ZorvanWindow::locateToPC(uint) { }
+
+void ZorvanWindow::locateDisassembly(uint) { }
 
 void ZorvanWindow::debugProject(ProjectElement *, const QString &, int) { }
 

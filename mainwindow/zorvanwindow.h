@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+class BinaryEdit;
 class CodeEdit;
 class DebuggerInterface;
 class ESContext;
@@ -190,6 +191,36 @@ public:
     virtual void breakExecution();
     virtual void autoStep(bool into, bool instructionLevel);
     virtual void stepOut(quint32 frameAddress);
+    // What the debugger windows ask of the host; the defaults answer as a
+    // window without a debug session does.
+    // The engine's handle of the call frame selected in the call stack, null
+    // without one, and its index (-1 for none).
+    virtual void *selectedFrame();
+    virtual int selectedFrameIndex();
+    // The engine is running the target and cannot be asked.
+    virtual bool isTargetRunning();
+    // The name under which the debug information knows a local file; empty
+    // when it knows none.
+    virtual Path debugFileName(const Path &localFile, bool ask);
+    // The local file of a name the debug information gives (may ask the user).
+    virtual Path locateSourceFile(const Path &debugFile, bool ask);
+    // The code editor of a source file the debug information names, or null;
+    // the caller moves it to the line.
+    virtual CodeEdit *openDebugSourceFile(const QString &context, const Path &file, int line);
+    // A new untitled code editor named from the pattern ("File%1.txt").
+    virtual CodeEdit *newTextEditor(const QString &namePattern);
+    // Opens the file or focuses its editor, at the line (and column) when
+    // positive; null when it could not be opened.
+    virtual CodeEdit *locateTextEditor(const Path &file, int column, int line);
+    // Shows the current execution point.
+    virtual void showNextStatement();
+    // Repaints every code editor and the disassembly window.
+    virtual void updateEditor(bool all);
+    // The active project's output file information, rebuilt when forced;
+    // null without an output file. The window keeps it.
+    virtual OutputFileInfo *activeOutputFileInfo(bool force);
+    // A new binary editor window ("Binary%1.bin").
+    virtual BinaryEdit *newBinaryEditor();
 
     // Hides the drop-down menu of the menu bar's active entry, if one is open.
     void hideActiveMenu();
@@ -298,6 +329,12 @@ public slots:
     // Shows the location in an editor; the host's editors do it.
     virtual void locateBookmark(const Bookmark &location);
     virtual void showMessage(const QString &text);
+    // The source line of a target address, and the address in the
+    // disassembly window as the execution point.
+    virtual void locateToPC(uint address);
+    // The address in the disassembly window (or the output file's
+    // disassembly when not debugging).
+    virtual void locateDisassembly(uint address);
     // Dispatches a link from a page: web addresses go to the external
     // browser, local files are opened by the desktop.
     virtual void linkClicked(const QString &link);

@@ -97,6 +97,22 @@ public:
     // The list of user settings ("name=value" entries); without one from the
     // host an option of this object's own keeps them.
     EnvironmentPropertyValue *userSettings = nullptr;
+    // The debugger's value displays ("Environment/Debugger/..."; the keys,
+    // types and defaults are debugviews/debuggeroptions.h's): the display
+    // format text, the floating-point format, character pointers shown as
+    // strings, the array elements shown in tips, the largest array expanded
+    // without asking, and the six extra formats of the data tips.
+    EnvironmentPropertyValue *debuggerDisplayFormat = nullptr;
+    EnvironmentPropertyValue *debuggerFloatFormat = nullptr;
+    EnvironmentPropertyValue *debuggerCharPointersAsStrings = nullptr;
+    EnvironmentPropertyValue *debuggerArrayElementsShown = nullptr;
+    EnvironmentPropertyValue *debuggerLargestArrayExpanded = nullptr;
+    EnvironmentPropertyValue *debuggerTipAscii = nullptr;
+    EnvironmentPropertyValue *debuggerTipBinary = nullptr;
+    EnvironmentPropertyValue *debuggerTipOctal = nullptr;
+    EnvironmentPropertyValue *debuggerTipDecimal = nullptr;
+    EnvironmentPropertyValue *debuggerTipUnsigned = nullptr;
+    EnvironmentPropertyValue *debuggerTipHexadecimal = nullptr;
     // The main window's status bar, its sections, and the quiet time (in
     // seconds) during which a note does not replace an important message.
     EnvironmentPropertyValue *statusBarShown = nullptr;

@@ -1,5 +1,7 @@
 #include "foundation/debugger/outputfileinfo.h"
 
+#include "foundation/debugger/sectioninformation.h"
+#include "foundation/debugger/segmentinformation.h"
 #include "foundation/debugger/symbolinfo.h"
 
 OutputFileInfo::~OutputFileInfo() = default;

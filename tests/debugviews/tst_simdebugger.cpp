@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include "common/qtprinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

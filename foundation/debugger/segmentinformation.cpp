@@ -1,4 +1,4 @@
-#include "binaryedit/segmentinformation.h"
+#include "foundation/debugger/segmentinformation.h"
 
 #include <algorithm>
 
