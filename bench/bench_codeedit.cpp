@@ -257,13 +257,7 @@ int main(int argc, char **argv)
                 prepare(peer.side, name, lines);
                 auto runOurs = [&] { a.push_back(timed([&] { run(ours.side, lines, ra); })); };
                 auto runPeer = [&] { b.push_back(timed([&] { run(peer.side, lines, rb); })); };
-                if (round % 2 == 0) {
-                    runOurs();
-                    runPeer();
-                } else {
-                    runPeer();
-                    runOurs();
-                }
+                runAlternating(round, runOurs, runPeer);
             }
             const PeerFigures fa = peerFigures(a);
             const PeerFigures fb = peerFigures(b);

@@ -111,13 +111,7 @@ int main(int argc, char **argv)
                 }
                 logs.push_back(processCpuSeconds() - before);
             };
-            if (round % 2) {
-                runLogs();
-                runDisplay();
-            } else {
-                runDisplay();
-                runLogs();
-            }
+            runAlternating(round, runDisplay, runLogs);
         }
         const PeerFigures a = peerFigures(own);
         const PeerFigures b = peerFigures(logs);

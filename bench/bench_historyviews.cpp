@@ -77,13 +77,7 @@ int main(int argc, char **argv)
                 }
                 peer.push_back(processCpuSeconds() - before);
             };
-            if (round % 2) {
-                runTree();
-                runView();
-            } else {
-                runView();
-                runTree();
-            }
+            runAlternating(round, runView, runTree);
         }
         const PeerFigures a = peerFigures(ours);
         const PeerFigures b = peerFigures(peer);

@@ -21,6 +21,21 @@ inline PeerFigures peerFigures(std::vector<double> times)
 }
 
 // a / b, or 0 when b has no figure.
+// Runs the two sides of one round, the side that goes first alternating from
+// round to round (ours first in even rounds), so that neither always meets a
+// cache the other warmed.
+template <typename Ours, typename Peer>
+void runAlternating(int round, Ours &&ours, Peer &&peer)
+{
+    if (round % 2 == 0) {
+        ours();
+        peer();
+    } else {
+        peer();
+        ours();
+    }
+}
+
 inline double peerRatio(double a, double b)
 {
     return b > 0 ? a / b : 0.0;
