@@ -4,6 +4,8 @@
 #include "web/webschemes.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QStringList>
 
@@ -53,23 +55,26 @@ QString buildScript()
         }
     }
 
-    QString script;
-    script += QStringLiteral(
-            "(function () {\n"
-            "'use strict';\n"
-            "if (window.top !== window || window.zorvan !== undefined) return;\n"
-            "var p = location.protocol;\n"
-            "if (p !== 'file:' && p !== '%1:') return;\n"
-            "if (typeof qt === 'undefined' || !qt.webChannelTransport) return;\n")
-                      .arg(QLatin1String(InternalScheme));
-    script += client;
+    QString script = client;
     script += QStringLiteral("\nvar methods = {") + methods.join(QLatin1Char(','))
             + QStringLiteral("};\nvar signalNames = [") + signalNames.join(QLatin1Char(','))
             + QStringLiteral("];\n");
-    script += QStringLiteral(R"(var ready = new Promise(function (resolve) {
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-        resolve(channel.objects.zorvan);
-    });
+    script += QStringLiteral(R"(// The channel's transport may come a moment after this script (after a
+// page of another site): window.zorvan is there at once, and its calls wait
+// for the transport, five seconds at most.
+var ready = new Promise(function (resolve) {
+    var tries = 0;
+    (function connect() {
+        if (typeof qt !== 'undefined' && qt.webChannelTransport) {
+            new QWebChannel(qt.webChannelTransport, function (channel) {
+                resolve(channel.objects.zorvan);
+            });
+        } else if (++tries <= 500) {
+            setTimeout(connect, 10);
+        } else {
+            resolve(null);
+        }
+    })();
 });
 // Calls wait for the last modal call still running, so that nothing reaches
 // the object while its message box or solution load holds the user.
@@ -113,15 +118,47 @@ Object.defineProperty(window, 'zorvanReady', {
         return window.zorvan;
     })
 });
-})();
 )");
     return script;
+}
+
+// A script array of the folders (JSON is a script literal: any character of
+// a file name is escaped as it must be).
+QString scriptArray(const QStringList &folders)
+{
+    return QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(folders)).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
 
 QString pageBridgeScript()
 {
-    static const QString script = buildScript();
+    static const QString body = buildScript();
+    if (body.isEmpty())
+        return QString();
+    // The view keeps this script for every document it shows, so the script
+    // itself applies the own-page rule; the IDE still registers the object
+    // only for documents it takes for its own.
+    const OwnPageFolders folders = ownPageFolders();
+    QString script = QStringLiteral(
+            "(function () {\n"
+            "'use strict';\n"
+            "if (window.top !== window || window.zorvan !== undefined) return;\n"
+            "var inside = function (path, folder) {\n"
+            "    return path === folder || path.indexOf(folder + '/') === 0;\n"
+            "};\n"
+            "var own = location.protocol === '%1:';\n"
+            "if (!own && location.protocol === 'file:' && location.host === '') {\n"
+            "    var path;\n"
+            "    try { path = decodeURIComponent(location.pathname); } catch (e) { return; }\n"
+            "    own = %2.some(function (f) { return inside(path, f); })\n"
+            "          && !%3.some(function (f) { return inside(path, f); });\n"
+            "}\n"
+            "if (!own) return;\n")
+                             .arg(QLatin1String(InternalScheme), scriptArray(folders.inside),
+                                  scriptArray(folders.outside));
+    script += body;
+    script += QStringLiteral("})();\n");
     return script;
 }

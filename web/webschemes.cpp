@@ -73,6 +73,32 @@ QUrl originalUrlOfInternalPage(const QUrl &internal)
     return QUrl(QString::fromUtf8(*decoded));
 }
 
+namespace {
+
+QString packagesDirectory()
+{
+    return MacroExpander::instance()->systemMacros.value(QStringLiteral("PackagesDir"));
+}
+
+// The folder as set and as resolved, without repeats; none when unset.
+QStringList bothForms(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList forms { QDir::cleanPath(folder) };
+    const QString resolved = resolvedPath(folder);
+    if (!forms.contains(resolved))
+        forms << resolved;
+    return forms;
+}
+
+} // namespace
+
+OwnPageFolders ownPageFolders()
+{
+    return { bothForms(installationDirectory()), bothForms(packagesDirectory()) };
+}
+
 bool isOwnPageUrl(const QUrl &url)
 {
     if (url.scheme() == QLatin1String(InternalScheme))
@@ -85,7 +111,6 @@ bool isOwnPageUrl(const QUrl &url)
     const QString path = resolvedPath(url.toLocalFile());
     if (!isInside(path, resolvedPath(installation)))
         return false;
-    const QString packages =
-            MacroExpander::instance()->systemMacros.value(QStringLiteral("PackagesDir"));
+    const QString packages = packagesDirectory();
     return packages.isEmpty() || !isInside(path, resolvedPath(packages));
 }

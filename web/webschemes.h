@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The scheme that serves the static pages: a static match of any URL is
@@ -25,3 +26,13 @@ QUrl originalUrlOfInternalPage(const QUrl &internal);
 // "PackagesDir"), whose pages come from elsewhere. Remote pages, other files,
 // HTML given as text and dynamic pages are not own.
 bool isOwnPageUrl(const QUrl &url);
+
+// The folders of that rule for a page's own script: a file is own when it
+// lies in one of inside and none of outside. Each folder is given as set and,
+// when it differs, through its symbolic links resolved.
+struct OwnPageFolders
+{
+    QStringList inside;
+    QStringList outside;
+};
+OwnPageFolders ownPageFolders();

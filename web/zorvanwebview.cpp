@@ -27,6 +27,10 @@ ZorvanWebView::ZorvanWebView(QWidget *parent)
 {
     setPage(m_page);
     m_page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+    // The bridge stays for every document: a script added or removed while
+    // the view navigates from another site's page may miss the next
+    // document, so the script applies the own-page rule itself.
+    updateBridgeScript();
     connect(m_page, &ZorvanWebPage::mainFrameNavigationAccepted, this,
             &ZorvanWebView::mainFrameNavigationAccepted, Qt::UniqueConnection);
     connect(m_page, &QWebEnginePage::urlChanged, this, &ZorvanWebView::mainFrameUrlChanged,
@@ -64,9 +68,8 @@ void ZorvanWebView::linkHovered(const QString &link)
 void ZorvanWebView::mainFrameNavigationAccepted(const QUrl &url)
 {
     dropScriptObject();
-    const bool own = isOwnPageUrl(url);
-    setBridgeScriptInstalled(own);
-    if (!own)
+    updateBridgeScript();
+    if (!isOwnPageUrl(url))
         return;
     JavaScriptZorvanObject *object = mainWindow ? mainWindow->createPageScriptObject(this) : nullptr;
     if (!object)
@@ -94,18 +97,16 @@ void ZorvanWebView::dropScriptObject()
     object->deleteWhenIdle();
 }
 
-void ZorvanWebView::setBridgeScriptInstalled(bool installed)
+void ZorvanWebView::updateBridgeScript()
 {
+    // The script changes only when the installation or packages folder does.
+    const QString source = pageBridgeScript();
     QWebEngineScriptCollection &scripts = m_page->scripts();
     const QList<QWebEngineScript> present = scripts.find(BridgeScriptName);
-    if (installed == !present.isEmpty())
+    if (present.size() == 1 && present.first().sourceCode() == source)
         return;
-    if (!installed) {
-        for (const QWebEngineScript &script : present)
-            scripts.remove(script);
-        return;
-    }
-    const QString source = pageBridgeScript();
+    for (const QWebEngineScript &script : present)
+        scripts.remove(script);
     if (source.isEmpty())
         return;
     QWebEngineScript script;

@@ -38,7 +38,7 @@ private:
     void mainFrameNavigationAccepted(const QUrl &url);
     void mainFrameUrlChanged(const QUrl &url);
     void dropScriptObject();
-    void setBridgeScriptInstalled(bool installed);
+    void updateBridgeScript();
 
     ZorvanWebPage *m_page;
     QWebChannel *m_channel;

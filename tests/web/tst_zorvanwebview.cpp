@@ -98,11 +98,14 @@ TEST_F(WebViewTest, NavigatingAwayDeletesTheObject)
     EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")), QStringLiteral("\"undefined\""));
 }
 
-// Pages that are not the IDE's own never see the object.
+// Pages that are not the IDE's own never reach the object. Where the page's
+// address tells (all but HTML given as text, whose address is its base),
+// they do not even see window.zorvan.
 struct ForeignPage
 {
     const char *name;
     enum Kind { Remote, OtherFile, PackagesFile, HtmlText } kind;
+    bool seesNoBridge;
 };
 
 class ForeignPageTest : public WebViewTest, public ::testing::WithParamInterface<ForeignPage>
@@ -137,15 +140,67 @@ TEST_P(ForeignPageTest, HasNoZorvan)
         break;
     }
     EXPECT_EQ(view.zorvanObject(), nullptr);
-    EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")), QStringLiteral("\"undefined\""));
+    if (GetParam().seesNoBridge) {
+        EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")), QStringLiteral("\"undefined\""));
+        return;
+    }
+    evaluate(&view, QStringLiteral("zorvan.getEnvironmentSetting('K').then("
+                                   "function () { document.title = 'reached'; },"
+                                   "function (e) { document.title = e.message; })"));
+    waitForTitle(&view, QStringLiteral("zorvan is not available on this page"));
+    EXPECT_EQ(view.title(), QStringLiteral("zorvan is not available on this page"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ForeignPageTest,
-                         ::testing::Values(ForeignPage { "RemotePage", ForeignPage::Remote },
-                                           ForeignPage { "FileOutsideInstallation", ForeignPage::OtherFile },
-                                           ForeignPage { "FileInPackagesFolder", ForeignPage::PackagesFile },
-                                           ForeignPage { "HtmlGivenAsText", ForeignPage::HtmlText }),
+                         ::testing::Values(ForeignPage { "RemotePage", ForeignPage::Remote, true },
+                                           ForeignPage { "FileOutsideInstallation", ForeignPage::OtherFile, true },
+                                           ForeignPage { "FileInPackagesFolder", ForeignPage::PackagesFile, true },
+                                           ForeignPage { "HtmlGivenAsText", ForeignPage::HtmlText, false }),
                          [](const auto &info) { return std::string(info.param.name); });
+
+struct BridgeBeforeScriptCase
+{
+    const char *name;
+    enum Before { Nothing, ForeignPage, OwnFile } before;
+};
+
+class BridgeBeforeScript : public WebViewTest,
+                           public ::testing::WithParamInterface<BridgeBeforeScriptCase>
+{
+};
+
+// An own page's inline script finds window.zorvan, whatever the view showed before.
+TEST_P(BridgeBeforeScript, InlineScriptOfAStaticPageFindsZorvan)
+{
+    QTemporaryDir served;
+    writeFile(served.filePath(QStringLiteral("page.html")), ProbePage);
+    LoopbackWebServer server(served.path());
+    ZorvanNetworkAccessManager::staticContent.append(
+            { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/static")),
+              QStringLiteral("<html><head><title>-</title><script>document.title = typeof window.zorvan;"
+                             "</script></head><body>static</body></html>") });
+    ZorvanWebView view;
+    switch (GetParam().before) {
+    case BridgeBeforeScriptCase::Nothing:
+        break;
+    case BridgeBeforeScriptCase::ForeignPage:
+        ASSERT_TRUE(loadAndWait(&view, server.url(QStringLiteral("page.html"))));
+        break;
+    case BridgeBeforeScriptCase::OwnFile:
+        ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("own.html"), ProbePage)));
+        break;
+    }
+    ASSERT_TRUE(loadAndWait(&view, QUrl(QStringLiteral("http://127.0.0.1:1/static"))));
+    EXPECT_EQ(view.title(), QStringLiteral("object"));
+    EXPECT_NE(view.zorvanObject(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Before, BridgeBeforeScript,
+        ::testing::Values(BridgeBeforeScriptCase { "Nothing", BridgeBeforeScriptCase::Nothing },
+                          BridgeBeforeScriptCase { "ForeignPage", BridgeBeforeScriptCase::ForeignPage },
+                          BridgeBeforeScriptCase { "OwnFile", BridgeBeforeScriptCase::OwnFile }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WebViewTest, OwnPageLoadsNoRemoteFrame)
 {
