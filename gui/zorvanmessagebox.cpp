@@ -46,8 +46,8 @@ int ZorvanMessageBox::popup(int level, QWidget *parent, const QString &caption,
                             int codeWord2, int codeWord3, PropertyValue *showAgainOption)
 {
     const int whenTrue = firstCodeWith(AnswerWhenTrue, { codeWord1, codeWord2, codeWord3 });
-    const int whenFalse = firstCodeWith(AnswerWhenFalse, { codeWord1, codeWord2, codeWord3 });
     if (showAgainOption) {
+        const int whenFalse = firstCodeWith(AnswerWhenFalse, { codeWord1, codeWord2, codeWord3 });
         const bool option = showAgainOption->toBool();
         if (whenTrue != 0 && option)
             return whenTrue;
@@ -61,21 +61,8 @@ int ZorvanMessageBox::popup(int level, QWidget *parent, const QString &caption,
     if (updatesSwitchedOn)
         window->setUpdatesEnabled(true);
 
-    QPointer<ZorvanMessageBox> box = new ZorvanMessageBox(parent);
-    box->init(codeWord1, codeWord2, codeWord3, showAgainOption, whenFalse);
-    box->setCaption(caption);
-    box->m_messageLabel->setText(QLatin1String("<div style=\"white-space:pre-wrap\">")
-                                 + message + QLatin1String("</div>"));
-    box->setLevel(level);
-    box->headerLabel()->setText(heading);
-    box->headerLabel()->setVisible(!heading.isEmpty());
-
-    if (MessageBoxAnswerProvider *provider = s_answerProvider) {
-        QTimer::singleShot(0, box, [provider, box] {
-            if (box)
-                provider->answer(box);
-        });
-    }
+    QPointer<ZorvanMessageBox> box = create(level, parent, caption, heading, message,
+                                            codeWord1, codeWord2, codeWord3, showAgainOption);
     const int result = box->exec();
     // The parent may have taken the box with it during the nested loop.
     if (box)
@@ -84,6 +71,47 @@ int ZorvanMessageBox::popup(int level, QWidget *parent, const QString &caption,
     if (updatesSwitchedOn && window)
         window->setUpdatesEnabled(false);
     return result;
+}
+
+ZorvanMessageBox *ZorvanMessageBox::showModeless(std::function<void(int)> finished, int level,
+                                                 QWidget *parent, const QString &caption,
+                                                 const QString &heading, const QString &message,
+                                                 int codeWord1, int codeWord2, int codeWord3)
+{
+    ZorvanMessageBox *box = create(level, parent, caption, heading, message, codeWord1,
+                                   codeWord2, codeWord3, nullptr);
+    box->setWindowModality(Qt::NonModal);
+    connect(box, &QDialog::finished, box, [box, finished = std::move(finished)](int code) {
+        box->deleteLater();
+        if (finished)
+            finished(code);
+    });
+    box->show();
+    return box;
+}
+
+ZorvanMessageBox *ZorvanMessageBox::create(int level, QWidget *parent, const QString &caption,
+                                           const QString &heading, const QString &message,
+                                           int codeWord1, int codeWord2, int codeWord3,
+                                           PropertyValue *showAgainOption)
+{
+    auto *box = new ZorvanMessageBox(parent);
+    box->init(codeWord1, codeWord2, codeWord3, showAgainOption,
+              firstCodeWith(AnswerWhenFalse, { codeWord1, codeWord2, codeWord3 }));
+    box->setCaption(caption);
+    box->m_messageLabel->setText(QLatin1String("<div style=\"white-space:pre-wrap\">")
+                                 + message + QLatin1String("</div>"));
+    box->setLevel(level);
+    box->headerLabel()->setText(heading);
+    box->headerLabel()->setVisible(!heading.isEmpty());
+    if (MessageBoxAnswerProvider *provider = s_answerProvider) {
+        QPointer<ZorvanMessageBox> shown = box;
+        QTimer::singleShot(0, box, [provider, shown] {
+            if (shown)
+                provider->answer(shown);
+        });
+    }
+    return box;
 }
 
 ZorvanMessageBox::ZorvanMessageBox(QWidget *parent)

@@ -7,6 +7,8 @@
 
 #include "gui/zorvandialog.h"
 
+#include <functional>
+
 class MessageBoxAnswerProvider;
 class PropertyValue;
 class QBoxLayout;
@@ -28,7 +30,17 @@ public:
                      const QString &message, int codeWord1, int codeWord2 = 0,
                      int codeWord3 = 0, PropertyValue *showAgainOption = nullptr);
 
-    // Not owned; null (the default) lets a person answer.
+    // Shows the box without a modal loop and returns at once; finished gets
+    // the code of the button that answered it, or 0. The box holds no other
+    // window back, so the caller keeps back what waits for the answer (a web
+    // view disables itself). The box deletes itself once answered.
+    static ZorvanMessageBox *showModeless(std::function<void(int)> finished, int level,
+                                          QWidget *parent, const QString &caption,
+                                          const QString &heading, const QString &message,
+                                          int codeWord1, int codeWord2 = 0, int codeWord3 = 0);
+
+    // Not owned; null (the default) lets a person answer. A provider may
+    // answer a modeless box later than asked.
     static void setAnswerProvider(MessageBoxAnswerProvider *provider);
     static MessageBoxAnswerProvider *answerProvider();
 
@@ -47,6 +59,11 @@ protected:
 
 private:
     explicit ZorvanMessageBox(QWidget *parent);
+    // A filled box, handed to the answer provider once its loop runs.
+    static ZorvanMessageBox *create(int level, QWidget *parent, const QString &caption,
+                                    const QString &heading, const QString &message,
+                                    int codeWord1, int codeWord2, int codeWord3,
+                                    PropertyValue *showAgainOption);
     void init(int codeWord1, int codeWord2, int codeWord3, PropertyValue *showAgainOption,
               int answerWhenFalseCode);
 

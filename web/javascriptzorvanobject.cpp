@@ -51,7 +51,13 @@ JavaScriptZorvanObject::JavaScriptZorvanObject(QObject *parent)
 {
 }
 
-JavaScriptZorvanObject::~JavaScriptZorvanObject() = default;
+JavaScriptZorvanObject::~JavaScriptZorvanObject()
+{
+    // The page that asked is gone: its boxes stay for the user to close,
+    // but the view takes input again.
+    if (m_openBoxes > 0 && m_heldView)
+        m_heldView->setEnabled(true);
+}
 
 ZorvanWebView *JavaScriptZorvanObject::view() const
 {
@@ -273,4 +279,38 @@ bool JavaScriptZorvanObject::showMessageBox(int level, const QString &heading,
     return ZorvanMessageBox::popup(level, mainWindow, QString(), heading, message,
                                    ZorvanDialog::Ok)
             == ZorvanDialog::Ok;
+}
+
+int JavaScriptZorvanObject::openMessageBox(int level, const QString &heading,
+                                           const QString &message)
+{
+    if (!pageAllowed()
+        || (level != ZorvanMessageBox::Warning && level != ZorvanMessageBox::Error))
+        return 0;
+    const int ticket = ++m_lastTicket;
+    if (m_openBoxes++ == 0) {
+        m_heldView = view();
+        if (m_heldView)
+            m_heldView->setEnabled(false);
+    }
+    QPointer<JavaScriptZorvanObject> self = this;
+    QWidget *parent = mainWindow ? static_cast<QWidget *>(mainWindow)
+                                 : (m_heldView ? m_heldView->window() : nullptr);
+    ZorvanMessageBox::showModeless(
+            [self, ticket](int code) {
+                if (!self)
+                    return;
+                self->messageBoxClosed();
+                emit self->messageBoxAnswered(ticket, code == ZorvanDialog::Ok);
+            },
+            level, parent, QString(), heading, message, ZorvanDialog::Ok);
+    return ticket;
+}
+
+void JavaScriptZorvanObject::messageBoxClosed()
+{
+    if (--m_openBoxes == 0 && m_heldView) {
+        m_heldView->setEnabled(true);
+        m_heldView.clear();
+    }
 }

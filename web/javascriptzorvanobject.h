@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QWidget;
 class ZorvanWebView;
 
 class JavaScriptZorvanObject : public QObject
@@ -51,6 +53,13 @@ public:
     Q_INVOKABLE bool showWarningMessageBox(const QString &heading, const QString &message);
     Q_INVOKABLE bool showErrorMessageBox(const QString &heading, const QString &message);
 
+    // The page's form of the two message boxes: shows the box without a
+    // modal loop, so that other views and the IDE go on, and returns its
+    // ticket at once (0 when the page may not ask); messageBoxAnswered
+    // follows. The view takes no input while a box of its page is up. The
+    // bridge's shim keeps both out of the page's window.zorvan.
+    Q_INVOKABLE int openMessageBox(int level, const QString &heading, const QString &message);
+
     // The methods that run a modal loop: a call from the page that arrives
     // while one of them runs waits for it (the shim queues it).
     static bool isModalMethod(const QByteArray &name);
@@ -66,6 +75,7 @@ signals:
     void terminalEmulatorTextAppended(const QString &text);
     void userSettingChanged(const QString &name, const QString &value);
     void sessionSettingChanged(const QString &name, const QString &value);
+    void messageBoxAnswered(int ticket, bool pressed);
 
 private:
     class ModalCall;
@@ -74,6 +84,12 @@ private:
     bool pageAllowed() const;
     bool showMessageBox(int level, const QString &heading, const QString &message);
 
+    // Gives the view its input back once no box of this object is up.
+    void messageBoxClosed();
+
     int m_modalDepth = 0;
+    int m_lastTicket = 0;
+    int m_openBoxes = 0;
+    QPointer<QWidget> m_heldView;
     bool m_deletePending = false;
 };

@@ -1,5 +1,6 @@
 #include "web/pagebridge.h"
 
+#include "gui/zorvanmessagebox.h"
 #include "web/javascriptzorvanobject.h"
 #include "web/webschemes.h"
 
@@ -41,6 +42,8 @@ QString buildScript()
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         const QMetaMethod method = meta.method(i);
         const QByteArray name = method.name();
+        if (name == "openMessageBox" || name == "messageBoxAnswered")
+            continue; // the shim's own way to the boxes
         if (method.methodType() == QMetaMethod::Signal) {
             signalNames << QStringLiteral("\"%1\"").arg(QString::fromLatin1(name));
         } else if (method.methodType() == QMetaMethod::Method
@@ -76,6 +79,33 @@ var ready = new Promise(function (resolve) {
         }
     })();
 });
+// The message boxes hold back only this page: the object shows them without
+// a modal loop and tells their answers by ticket.
+var boxLevels = { showWarningMessageBox: WARNING_LEVEL, showErrorMessageBox: ERROR_LEVEL };
+var answers = {};
+var boxReady = ready.then(function (object) {
+    if (object) {
+        object.messageBoxAnswered.connect(function (ticket, pressed) {
+            var resolve = answers[ticket];
+            delete answers[ticket];
+            if (resolve)
+                resolve(pressed);
+        });
+    }
+    return object;
+});
+function invoke(object, name, args, resolve) {
+    if (!boxLevels[name]) {
+        object[name].apply(object, args.concat([resolve]));
+        return;
+    }
+    object.openMessageBox(boxLevels[name], args[0], args[1], function (ticket) {
+        if (ticket)
+            answers[ticket] = resolve;
+        else
+            resolve(false);
+    });
+}
 // Calls wait for the last modal call still running, so that nothing reaches
 // the object while its message box or solution load holds the user.
 var modalDone = Promise.resolve();
@@ -88,11 +118,11 @@ Object.keys(methods).forEach(function (name) {
             var d = i - (count - defaults.length);
             args.push(d >= 0 ? defaults[d] : undefined);
         }
-        var result = modalDone.then(function () { return ready; }).then(function (object) {
+        var result = modalDone.then(function () { return boxReady; }).then(function (object) {
             if (!object)
                 throw new Error('zorvan is not available on this page');
             return new Promise(function (resolve) {
-                object[name].apply(object, args.concat([resolve]));
+                invoke(object, name, args, resolve);
             });
         });
         if (modal)
@@ -119,6 +149,8 @@ Object.defineProperty(window, 'zorvanReady', {
     })
 });
 )");
+    script.replace(QLatin1String("WARNING_LEVEL"), QString::number(ZorvanMessageBox::Warning));
+    script.replace(QLatin1String("ERROR_LEVEL"), QString::number(ZorvanMessageBox::Error));
     return script;
 }
 

@@ -13,8 +13,10 @@
 #include "settings/propertyclass.h"
 #include "web/javascriptzorvanobject.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 using namespace webtest;
@@ -241,6 +243,73 @@ TEST_F(ScriptObjectTest, PageCallsWaitForAModalCall)
     EXPECT_EQ(pressed.afterWhileOpen, QStringList({ QString() }));
     EXPECT_EQ(settings.userSetting(QStringLiteral("after")), QStringLiteral("done"));
     EXPECT_EQ(window.opened, QStringList({ QStringLiteral("/p/c.hzp clear") }));
+}
+
+// Keeps the boxes up until the test answers them.
+class HeldBoxes : public MessageBoxAnswerProvider
+{
+public:
+    HeldBoxes() { ZorvanMessageBox::setAnswerProvider(this); }
+    ~HeldBoxes() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+    void answer(ZorvanMessageBox *box) override { boxes << box; }
+    QList<QPointer<ZorvanMessageBox>> boxes;
+};
+
+// A page's message box holds back its own view only: the IDE and other views
+// go on, and boxes of two views are answered in any order.
+TEST_F(ScriptObjectTest, AMessageBoxHoldsBackOnlyItsOwnView)
+{
+    Installation installation;
+    HeldBoxes held;
+    const QByteArray page = "<html><body><script>"
+                            "function ask(h) {"
+                            "  zorvan.showWarningMessageBox(h).then(r => document.title = h + ' ' + r);"
+                            "}</script></body></html>";
+    ZorvanWebView first;
+    ZorvanWebView second;
+    ASSERT_TRUE(loadAndWait(&first, installation.page(QStringLiteral("first.html"), page)));
+    ASSERT_TRUE(loadAndWait(&second, installation.page(QStringLiteral("second.html"), page)));
+
+    evaluate(&first, QStringLiteral("ask('first')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 1; }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(first.isEnabled());
+    EXPECT_TRUE(second.isEnabled());
+
+    evaluate(&second, QStringLiteral("ask('second')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 2; }));
+    held.boxes[0]->button(0)->click();
+    waitForTitle(&first, QStringLiteral("first true"));
+    EXPECT_EQ(first.title(), QStringLiteral("first true"));
+    EXPECT_TRUE(held.boxes[1]);
+    EXPECT_TRUE(first.isEnabled());
+    EXPECT_FALSE(second.isEnabled());
+
+    held.boxes[1]->reject();
+    waitForTitle(&second, QStringLiteral("second false"));
+    EXPECT_EQ(second.title(), QStringLiteral("second false"));
+    EXPECT_TRUE(second.isEnabled());
+}
+
+// A page that goes while its box is up gives its view back; the box stays
+// for the user and its answer reaches nobody.
+TEST_F(ScriptObjectTest, LeavingAPageWithItsBoxUpEnablesTheView)
+{
+    Installation installation;
+    HeldBoxes held;
+    ZorvanWebView view;
+    ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("asking.html"),
+                                                     "<html><body><script>"
+                                                     "zorvan.showErrorMessageBox('Leaving');"
+                                                     "</script></body></html>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 1; }));
+    EXPECT_FALSE(view.isEnabled());
+    ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("next.html"), "<html></html>")));
+    EXPECT_TRUE(view.isEnabled());
+    ASSERT_TRUE(held.boxes[0]);
+    held.boxes[0]->button(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.isEnabled());
 }
 
 // The page, or the whole view, goes while the object's message box is up:
