@@ -1,6 +1,10 @@
 #include "debugviews/variableviewdynamictip.h"
 
 #include "debugviews/debuggeroptions.h"
+#include "debugviews/variableview.h"
+
+#include <QRect>
+#include <QWidget>
 
 namespace {
 
@@ -24,6 +28,20 @@ const ExtraFormat extraFormats[] = {
 };
 
 } // namespace
+
+VariableViewDynamicTip::VariableViewDynamicTip(QWidget *viewport) : QTx::ToolTip(viewport) {}
+
+void VariableViewDynamicTip::maybeTip(const QPoint &position)
+{
+    auto *viewport = static_cast<QWidget *>(parent());
+    auto *view = qobject_cast<VariableView *>(viewport->parentWidget());
+    if (!view)
+        return;
+    QRect rect;
+    const QString text = view->toolTipAt(position, &rect);
+    if (!text.isEmpty())
+        QTx::ToolTip::tip(rect, text);
+}
 
 QString VariableViewDynamicTip::formatsTable(const ExpressionValue &value)
 {

@@ -279,6 +279,28 @@ double ExpressionValue::toDouble() const
     return 0.0;
 }
 
+bool ExpressionValue::sameValue(const ExpressionValue &a, const ExpressionValue &b)
+{
+    if (a.m_kind != b.m_kind)
+        return false;
+    switch (a.m_kind) {
+    case Boolean:
+        return a.firstByte() == b.firstByte();
+    case Signed:
+    case Unsigned:
+        return a.m_size == b.m_size && a.m_payload == b.m_payload;
+    case None:
+        return true;
+    case Text:
+        return a.m_text == b.m_text;
+    case Symbol:
+        return a.m_symbol == b.m_symbol;
+    case Floating:
+        return a.m_size == b.m_size && a.toDouble() == b.toDouble();
+    }
+    return false;
+}
+
 QString ExpressionValue::toText(int radix, bool unsignedDecimal, bool asCharacter,
                                 const QString &floatFormat) const
 {

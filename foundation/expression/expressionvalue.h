@@ -54,6 +54,12 @@ public:
     QString toText(int radix = 10, bool unsignedDecimal = false, bool asCharacter = false,
                    const QString &floatFormat = QString()) const;
 
+    // Whether a display would show no change from a to b: kinds must agree;
+    // integers by size and contents, doubles by size and number (NaN never
+    // equals), texts by text, aggregates by the symbol they stand for, two
+    // values of no kind always.
+    static bool sameValue(const ExpressionValue &a, const ExpressionValue &b);
+
     // Replaces a symbol value by the symbol's own value; other kinds stay.
     void resolve();
 

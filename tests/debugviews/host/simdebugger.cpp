@@ -1,5 +1,7 @@
 #include "simdebugger.h"
 
+#include "foundation/xml/xmlelement.h"
+
 #include "foundation/debugger/debuggerbreakpointfailure.h"
 #include "foundation/debugger/evaluationcontext.h"
 #include "foundation/debugger/memoryaccessexception.h"
@@ -7,6 +9,7 @@
 #include "foundation/debugger/pointerdisplaymode.h"
 #include "foundation/debugger/variablelistbuilder.h"
 #include "foundation/parserexception.h"
+#include "foundation/xml/xmlelement.h"
 
 #include <cstring>
 
@@ -312,8 +315,41 @@ bool SimDebugger::isTraceEnabled()
 
 bool SimDebugger::supportsListDisplay()
 {
-    enter(QStringLiteral("supportsListDisplay"));
-    return false;
+    return enter(QStringLiteral("supportsListDisplay"));
+}
+
+void SimDebugger::reportList(VariableListBuilder &builder, const QString &name,
+                             const QString &expression, SimSymbol *pointer, const XMLElement &list,
+                             int depth)
+{
+    const SimType *type = pointer->type;
+    const QString pointerType = type->text;
+    auto expand = [&](const QByteArray &pattern, quint32 current) {
+        QString text = QString::fromLatin1(pattern);
+        text.replace(QLatin1String("$(T)"), pointerType);
+        text.replace(QLatin1String("CURRENT"), hex(current));
+        return text;
+    };
+    void *handle = builder.beginArray(name, expression,
+                                      ExpressionValue::fromUnsigned(pointer->number(), int(type->size)),
+                                      pointerType, pointer->addressText(), 0);
+    quint64 current = pointer->number();
+    QSet<quint64> visited;
+    for (int i = 0; current != 0 && i < MaxElements && !visited.contains(current); ++i) {
+        visited.insert(current);
+        if (!m_target.canRead(QString(), quint32(current), 1))
+            break;
+        const QString data = expand(list.attribute("Data"), quint32(current));
+        const ExpressionValue node = m_parser.parseAndEvaluate(data);
+        if (!node.isSymbol() || !node.symbol())
+            break;
+        report(builder, QStringLiteral("[%1]").arg(i), data, SimExpressionParser::simSymbol(node.symbol()),
+               depth + 1);
+        ExpressionValue next = m_parser.parseAndEvaluate(expand(list.attribute("Next"), quint32(current)));
+        next.resolve();
+        current = next.toUnsigned();
+    }
+    builder.endArray(handle);
 }
 
 ExpressionValue SimDebugger::lasting(SimSymbol *symbol)
@@ -408,6 +444,10 @@ void SimDebugger::report(VariableListBuilder &builder, const QString &name,
         const ExpressionValue value = ExpressionValue::fromUnsigned(pointer, int(type->size));
         int count = 0;
         const int mode = builder.getPointerDisplayMode(expression, type->target->text, pointer, count);
+        if (const XMLElement *list = builder.getListTemplate(expression)) {
+            reportList(builder, name, expression, symbol, *list, depth);
+            return;
+        }
         switch (mode) {
         case PointerDisplayMode::Value: {
             void *handle = builder.beginStruct(name, expression, value, type->text, address,

@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 
+class XMLElement;
+
 class SimDebugger : public DebuggerInterface
 {
 public:
@@ -109,7 +111,7 @@ public:
     // Longest string read for the string display mode, and most elements
     // reported for one array, so a wild pointer cannot run away.
     static constexpr int MaxStringLength = 4096;
-    static constexpr int MaxElements = 65536;
+    static constexpr int MaxElements = 1 << 20;
 
 private:
     // Journals the call; throws when a test asked for a failure; false when
@@ -123,6 +125,10 @@ private:
     // A value that stays valid after the evaluation: scalars resolved, an
     // aggregate as a symbol the engine keeps (one per type and address).
     ExpressionValue lasting(SimSymbol *symbol);
+    // A pointer walked as a linked list through the builder's template:
+    // "$(T)" is the pointer's type and "CURRENT" each node's address.
+    void reportList(VariableListBuilder &builder, const QString &name, const QString &expression,
+                    SimSymbol *pointer, const XMLElement &list, int depth);
     QString readString(quint32 address, quint32 limit);
 
     SimTarget m_target;

@@ -1,0 +1,14 @@
+// The view of the globals window: every global variable the debugger lists.
+#pragma once
+
+#include "debugviews/variableview.h"
+
+class GlobalsVariableView : public VariableView
+{
+    Q_OBJECT
+public:
+    explicit GlobalsVariableView(QWidget *parent);
+    ~GlobalsVariableView() override;
+
+    void updateValues(void *frame) override;
+};
