@@ -490,8 +490,12 @@ QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCoun
         return historyEntryBefore(*a, *b, keys);
     };
     const size_t kept = maxCount < 0 ? 0 : std::min(sorted.size(), size_t(maxCount));
-    // Only the kept head needs its order.
-    std::partial_sort(sorted.begin(), sorted.begin() + kept, sorted.end(), before);
+    // Only the kept head needs its order: select it in linear time, then
+    // sort it alone (fewer comparisons than a partial sort's heap when the
+    // store is much larger than the head).
+    if (kept < sorted.size())
+        std::nth_element(sorted.begin(), sorted.begin() + kept, sorted.end(), before);
+    std::sort(sorted.begin(), sorted.begin() + kept, before);
     QList<Bookmark> result;
     result.reserve(qsizetype(kept));
     for (size_t i = 0; i < kept; ++i)
