@@ -1,5 +1,6 @@
 #include "debugviews/exportlinestotextfile.h"
 
+#include "editor/codeedit.h"
 #include "gui/lists/listviewtextexporter.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectsystem.h"
@@ -50,11 +51,26 @@ QString exportFileName(const QString &folder, const QString &solution, const QSt
     return name;
 }
 
+// The editor gets the lines and, unsaved, the suggested name, so that its
+// first save asks where to put it.
+void fillEditor(CodeEdit *editor, const ExportedLines &exported)
+{
+    if (!editor)
+        return;
+    editor->setText(exported.lines);
+    if (!exported.fileName.isEmpty())
+        editor->setFileName(exported.fileName, false);
+    if (exported.modified)
+        editor->setModified();
+}
+
 void openLinesInNewEditor(const ExportedLines &exported)
 {
     CodeEdit *editor = mainWindow ? mainWindow->newTextEditor(QStringLiteral("File%1.txt")) : nullptr;
     if (filler())
         filler()(editor, exported);
+    else
+        fillEditor(editor, exported);
 }
 
 void exportLinesToTextFile(QWidget *, const QString &title, const QStringList &lines)

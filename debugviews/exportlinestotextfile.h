@@ -36,8 +36,8 @@ struct ExportedLines
 void openLinesInNewEditor(const ExportedLines &exported);
 
 // Puts the exported lines into the new editor (null when the main window
-// made none). Installed by whoever owns the editors' text; without one the
-// editor stays empty.
+// made none). Without one installed the editor gets the lines, the
+// suggested name (unsaved) and the modified state.
 using ExportedLinesFiller = std::function<void(CodeEdit *editor, const ExportedLines &exported)>;
 void setExportedLinesFiller(ExportedLinesFiller filler);
 

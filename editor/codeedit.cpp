@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -247,6 +248,10 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     connect(&m_mouseTimer, &QTimer::timeout, this, &CodeEdit::mouseTick);
 
     connect(&m_core, &CodeEditCore::finished, this, &CodeEdit::finished);
+    m_recoveryTimer.setSingleShot(true);
+    connect(&m_recoveryTimer, &QTimer::timeout, this, &CodeEdit::autoRecoveryTimeout);
+    connect(&m_core, &CodeEditCore::editClosed, this, &CodeEdit::updateAutoRecovery);
+    connect(&m_core, &CodeEditCore::editClosed, this, [this] { ++m_textVersion; });
     connect(&m_core, &CodeEditCore::message, this, &CodeEdit::message);
     connect(&m_core, &CodeEditCore::readOnlyFileEdit, this, &CodeEdit::readOnlyFileEdit);
     connect(&m_core, &CodeEditCore::numberOfLinesChanged, this, &CodeEdit::numberOfLinesChanged);
@@ -449,14 +454,23 @@ QString CodeEdit::text() const
 
 void CodeEdit::setText(const QString &text)
 {
+    setText(text.split(QLatin1Char('\n')));
+}
+
+void CodeEdit::setText(const QStringList &lines)
+{
     CodeEditBuffer &b = m_core.buffer();
+    ++m_textVersion;
     b.clear();
-    for (const QString &line : text.split(QLatin1Char('\n')))
+    for (const QString &line : lines)
         b.append(line);
+    // The caret and the rows need a line to stand on.
+    if (b.lineCount() == 0)
+        b.append(QString());
     m_core.setAnchors(CodeEditBufferPosition::none(), CodeEditBufferPosition::none());
     m_core.setCaret({0, 0});
-    updateVerticalRange();
-    updateHorizontalRange();
+    linesChanged();
+    columnsChanged();
     update(viewRect());
 }
 
@@ -512,26 +526,8 @@ void CodeEdit::setReadOnlyMode(ModState mode, bool force)
     emit finished();
 }
 
-// Loading, saving and the command states come with the file commands.
-bool CodeEdit::load(const Path &)
-{
-    return false;
-}
-
-bool CodeEdit::save()
-{
-    return false;
-}
-
-bool CodeEdit::isCommandEnabled(int)
-{
-    return false;
-}
-
-QString CodeEdit::statusText()
-{
-    return QString();
-}
+// Loading and saving live in codeeditfile.cpp, the command states in
+// codeeditinterface.cpp.
 
 bool CodeEdit::close(bool force)
 {

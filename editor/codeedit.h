@@ -10,6 +10,7 @@
 #include "editor/codeeditcore.h"
 #include "editor/codeeditoptions.h"
 #include "editor/codeeditviewport.h"
+#include "editor/printinterface.h"
 #include "gui/edit.h"
 #include "editortools/bookmarkeditor.h"
 #include "gui/zorvanslider.h"
@@ -25,17 +26,22 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CodeEditScrollBar;
+class QFile;
+class QIODevice;
 class QMimeData;
 class QFrame;
+class QTextCodec;
 
 
-class CodeEdit : public QWidget, public Edit, public BookmarkEditor, private CodeEditViewport
+class CodeEdit : public QWidget, public Edit, public PrintInterface, public BookmarkEditor,
+                 private CodeEditViewport
 {
     Q_OBJECT
-    Q_INTERFACES(Edit)
+    Q_INTERFACES(Edit PrintInterface)
     Q_PROPERTY(bool readOnly READ readOnly)
     Q_PROPERTY(bool modified READ modified)
     Q_PROPERTY(bool canUndo READ canUndo)
@@ -96,7 +102,6 @@ public:
 
     // Document.
     QString text() const;
-    void setText(const QString &text);
     // Every line in ASCII (others as '?') with a '\n' after each and a
     // terminating zero; malloc'ed, the caller frees it. length excludes the
     // zero.
@@ -107,6 +112,43 @@ public:
         return m_core.insideSelection(position);
     }
     virtual void setFileName(const QString &path, bool named = true);
+    bool isNamed() const { return m_named; }
+
+    // Files: the encoding, mark and line ending the next save writes.
+    // An empty name or "Default" leaves the encoding to the next load.
+    bool load(const Path &path, const QString &codecName);
+    QString codecName() const { return m_codecName; }
+    int byteOrderMark() const { return m_byteOrderMark; }
+    int lineEnding() const { return m_lineEnding; }
+    int defaultLineEnding() const { return m_options.defaultLineEnding; }
+    static QStringList textCodecNames(bool withDefault = false, bool withGroups = false);
+    // The codec a save writes with.
+    QTextCodec *textCodec() const;
+    // False when a line cannot be encoded and the user (when asked) does not
+    // want to save anyway.
+    bool checkEncoding(bool ask);
+    // The document as a save writes it; false when the device refused bytes.
+    bool writeText(QIODevice &device);
+    // The conversions before a save, the writer, and the flush; false when
+    // the file refused bytes. The file stays open (the caller renames it).
+    bool writeToFile(QFile &file);
+    QStringList getAllLines() const;
+    void setText(const QStringList &lines);
+    // Replaces the lines by the list, touching only lines that differ.
+    void setLines(const QStringList &lines, bool undoable);
+    // Counts the document as modified until the next save or reset.
+    void setModified();
+
+    // Auto-recovery. The folder under the user's data root that keeps the
+    // copies, and the copy of one file.
+    static QString autoRecoveryFolder();
+    static QString autoRecoveryFileName(const Path &file);
+    // Milliseconds between copies in place of the option's minutes; 0 or
+    // less goes back to the option.
+    static void setAutoRecoveryIntervalOverride(int milliseconds);
+    bool autoRecoveryTimerActive() const { return m_recoveryTimer.isActive(); }
+    bool ownsRecoveryCopy() const;
+    void updateAutoRecovery();
     virtual void applyLanguageSettings();
     QList<int> columnGuides() const { return m_columnGuides; }
 
@@ -198,13 +240,15 @@ public:
     void setBookmark(int line, int fill) override;
 
     // Edit.
+    int sizeOnDisk() override { return m_sizeOnDisk; }
     int numberOfLines() override { return m_core.buffer().lineCount(); }
     Path fileName() const override { return m_path; }
     void setReadOnlyMode(ModState mode, bool force) override;
     bool load(const Path &path) override;
     bool modified() override { return m_core.isModified(); }
     bool readOnly() override { return m_core.isReadOnly(); }
-    void resetModified() override { m_core.resetModified(); }
+    void resetModified() override;
+    bool canEdit() override;
     bool save() override;
     bool close(bool force) override;
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
@@ -214,8 +258,16 @@ public:
     bool canRedo() const { return m_core.canRedo(); }
     bool canCheckSyntax() const { return false; }
     bool canTidyDocument() const { return false; }
-    bool isSaved() const { return !m_path.isEmpty(); }
+    bool isSaved() const { return m_named && m_path.exists(); }
     bool canToggleBreakpointEnable() const { return false; }
+
+    // PrintInterface.
+    void setupPrintFonts(PrintContext &context) override;
+    int beginPrintLayout(const PrintPageLayout &layout) override;
+    int pageCount() override;
+    int printPage(int page) override;
+    void endPrint() override { }
+    int linesPerPage() const { return m_linesPerPage; }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize sizeHint() const override { return {400, 300}; }
@@ -238,6 +290,30 @@ signals:
     void textCopied(const QString &text);
 
 public slots:
+    // Files.
+    virtual bool saveAs();
+    virtual bool saveAs(const Path &path);
+    virtual bool saveCopyAs();
+    virtual bool saveCopyAs(const Path &path);
+    virtual bool saveAndClose();
+    virtual void setTextCodecByIndex(int index);
+    virtual void setLineEndingCR();
+    virtual void setLineEndingLF();
+    virtual void setLineEndingCRLF();
+    virtual void toggleReadOnly();
+    virtual void setText(const QString &text);
+    virtual void clear();
+    virtual void autoRecoveryTimeout();
+    // The purge of expired copies; returns the days the option keeps them.
+    virtual int removeExpiredAutoRecoveryFiles();
+    virtual void compareToDisk();
+    virtual void insertFile();
+    // Run by every save before it writes; the line-editing commands fill
+    // them in.
+    virtual void deleteTrailingWhitespace() { }
+    virtual void tabify(int firstLine, int lastLine) { Q_UNUSED(firstLine) Q_UNUSED(lastLine) }
+    virtual void untabify(int firstLine, int lastLine) { Q_UNUSED(firstLine) Q_UNUSED(lastLine) }
+
     // Options.
     virtual void settingChanged(const QString &key = QString());
     virtual void setMarginsEnabled(bool on) { CodeEditCore::setMarginsEnabled(on); }
@@ -441,10 +517,48 @@ private:
     void applyTextSize(int points);
     bool lineSkipped(int line) const;
 
+    // Files (the load, the saves and the recovery copies).
+    bool writeDocument(const QString &path, bool rotate, QString *error);
+    bool saveTo(const Path &path, bool rotate, bool rename, bool copy);
+    bool runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen);
+    void offerRecoveryCopy(const Path &file, QTextCodec *codec);
+    void closeRecoveryCopy(bool remove);
+    void afterWrite();
+
     CodeEditCore m_core;
     int m_kind = 0;
     Path m_path;
     bool m_named = false;
+    QString m_codecName;
+    int m_byteOrderMark = 0;
+    int m_lineEnding = 3;
+    int m_sizeOnDisk = -1;
+    int m_lastWrittenSize = 0;
+    // The characters of the stream selection the status text last counted,
+    // kept until the selection or the text changes.
+    struct SelectionCount
+    {
+        CodeEditBufferPosition first = CodeEditBufferPosition::none();
+        CodeEditBufferPosition last = CodeEditBufferPosition::none();
+        std::uint64_t textVersion = 0;
+        qint64 characters = -1;
+    };
+    SelectionCount m_selectionCount;
+    std::uint64_t m_textVersion = 1;
+    // Printing.
+    PrintContext m_printContext;
+    std::array<QFont, 8> m_printFonts;
+    int m_printLineSpacing = 1;
+    int m_printAscent = 0;
+    PrintPageLayout m_printLayout;
+    int m_linesPerPage = 1;
+    std::unique_ptr<QFile> m_recoveryFile;
+    // Serial of the newest undo step when the copy was last written; 0 for
+    // none (an empty history).
+    std::uint64_t m_recoveryMark = 0;
+    bool m_recoveryMarkSet = false;
+    bool m_lastModifiedState = false;
+    QTimer m_recoveryTimer;
     bool m_closing = false;
     CodeEditOptions m_options;
     CodeEditLanguageSettings *m_language = nullptr;

@@ -392,6 +392,8 @@ void CodeEditCore::endTransaction(int flags)
     }
     if (flags & Deselect)
         deselect();
+    if (m_depth == 0)
+        emit editClosed();
     if (m_depth == 0 && !(m_transactionFlags & NoFinished))
         emit finished();
 }
@@ -433,6 +435,18 @@ void CodeEditCore::resetModified()
 {
     m_savedTop = m_undo.empty() ? 0 : m_undo.back()->serial;
     m_forcedModified = false;
+}
+
+std::uint64_t CodeEditCore::undoTopSerial() const
+{
+    return m_undo.empty() ? 0 : m_undo.back()->serial;
+}
+
+void CodeEditCore::clearHistory()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_savedTop = 0;
 }
 
 void CodeEditCore::setModified()

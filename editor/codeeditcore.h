@@ -226,6 +226,10 @@ public:
     bool isModified() const;
     void resetModified();
     void setModified();
+    // Serial of the newest undo step; 0 for an empty history.
+    std::uint64_t undoTopSerial() const;
+    // Forgets every undo and redo step (a load starts a new history).
+    void clearHistory();
 
     // Edit primitives. Each checks that the text may change, pads positions
     // beyond the text, records its undo action when asked and runs in its own
@@ -273,6 +277,8 @@ signals:
     void numberOfColumnsChanged(int longest, int change);
     void readOnlyFileEdit();
     void selectionChanged();
+    // The outermost transaction closed (an edit, an undo or a redo).
+    void editClosed();
 
 protected:
     // Runs when the skipped-ranges refresh timer fires; the language services

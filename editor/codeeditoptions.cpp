@@ -76,6 +76,12 @@ CodeEditOptions CodeEditOptions::fromEnvironment()
     readFlag(o.caretBeyondLineEnd, &E::caretBeyondLineEnd);
     readFlag(o.editReadOnlyFiles, &E::editReadOnlyFiles);
     readNumber(o.typingUndoGrouping, &E::typingUndoGrouping);
+    readFlag(o.detectUtf8, &E::detectUtf8);
+    readText(o.defaultTextEncoding, &E::defaultTextEncoding);
+    readFlag(o.deleteTrailingWhitespaceOnSave, &E::deleteTrailingWhitespaceOnSave);
+    readNumber(o.tabsOnSave, &E::tabsOnSave);
+    readNumber(o.autoRecoveryInterval, &E::autoRecoveryInterval);
+    readNumber(o.autoRecoveryDays, &E::autoRecoveryDays);
     readNumber(o.cutWithoutSelection, &E::cutWithoutSelection);
     readNumber(o.copyWithoutSelection, &E::copyWithoutSelection);
     readFlag(o.indentPreprocessorLines, &E::indentPreprocessorLines);

@@ -67,6 +67,17 @@ struct CodeEditOptions
     bool surroundSelectionOnDelimiter = false;
     bool slashTogglesComment = false;
     QString defaultBookmarkColor;
+    // Files: a load without a mark takes UTF-8 when the bytes pass the
+    // UTF-8 test; otherwise the default encoding ("Default": the locale's).
+    bool detectUtf8 = false;
+    QString defaultTextEncoding = QStringLiteral("Default");
+    bool deleteTrailingWhitespaceOnSave = false;
+    // 1 spaces for tabs, 2 tabs for spaces, before every save; 0 neither.
+    int tabsOnSave = 0;
+    // Minutes between recovery copies (0 none) and days a copy is kept (0
+    // for ever).
+    int autoRecoveryInterval = 0;
+    int autoRecoveryDays = 0;
     // The scheme text; empty gives the default scheme.
     QStringList editorColorScheme;
 

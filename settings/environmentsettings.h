@@ -192,6 +192,15 @@ public:
         EnvironmentPropertyValue *suggestionAcceptKey = nullptr;
         EnvironmentPropertyValue *surroundSelectionOnDelimiter = nullptr;
         EnvironmentPropertyValue *slashTogglesComment = nullptr;
+        EnvironmentPropertyValue *detectUtf8 = nullptr;
+        // An encoding name, or "Default" for the locale's.
+        EnvironmentPropertyValue *defaultTextEncoding = nullptr;
+        EnvironmentPropertyValue *deleteTrailingWhitespaceOnSave = nullptr;
+        EnvironmentPropertyValue *tabsOnSave = nullptr;
+        // Minutes; 0 writes no recovery copies.
+        EnvironmentPropertyValue *autoRecoveryInterval = nullptr;
+        // Days a recovery copy is kept; 0 keeps it for ever.
+        EnvironmentPropertyValue *autoRecoveryDays = nullptr;
         // A string list: the name, then one "flags,foreground,background"
         // per style entry.
         EnvironmentPropertyValue *editorColorScheme = nullptr;

@@ -73,6 +73,13 @@ EditorTestHost::EditorTestHost()
     add(e.surroundSelectionOnDelimiter, "Editor/Surround Selection", T::Boolean, yes);
     add(e.slashTogglesComment, "Editor/Slash Toggles Comment", T::Boolean, no);
     add(e.editorColorScheme, "Editor/Color Scheme", T::Text, QString());
+    add(e.detectUtf8, "Editor/Detect UTF-8", T::Boolean, no);
+    add(e.defaultTextEncoding, "Editor/Default Text Encoding", T::Text, "UTF-8");
+    add(e.deleteTrailingWhitespaceOnSave, "Editor/Delete Trailing Whitespace On Save",
+        T::Boolean, no);
+    add(e.tabsOnSave, "Editor/Tabs On Save", T::Integer, "0");
+    add(e.autoRecoveryInterval, "Editor/Auto Recovery Interval", T::Integer, "5");
+    add(e.autoRecoveryDays, "Editor/Auto Recovery Days", T::Integer, "0");
     const char *languages[] = {"Default", "C", "Java", "Assembly"};
     for (int i = 0; i < 4; ++i) {
         EnvironmentSettings::LanguageOptions &l = settings.languageOptions[std::size_t(i)];

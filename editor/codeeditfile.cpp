@@ -1,0 +1,836 @@
+// The code editor's files: load, the saves, the encodings and line endings,
+// the read-only modes, the recovery copies, compare with disk and insert
+// file. The byte layer is CodeEditEncoding.
+#include "editor/codeedit.h"
+
+#include "editor/codeeditencoding.h"
+#include "editortools/diffdialog.h"
+#include "foundation/debugprint.h"
+#include "foundation/directories.h"
+#include "foundation/fileoperations.h"
+#include "foundation/lockfile.h"
+#include "foundation/zorvancheckedfile.h"
+#include "gui/filedialog.h"
+#include "gui/zorvanmessagebox.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTextCodec>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file larger than this is refused rather than read whole into memory.
+constexpr qint64 maxLoadBytes = qint64(1) << 30;
+int s_recoveryIntervalOverride = 0;
+
+QString readFailureText(const QString &path)
+{
+    return QStringLiteral("Can't open %1 for reading").arg(path);
+}
+
+QString writeFailureText(const QString &path)
+{
+    return QStringLiteral("Can't open %1 for writing").arg(path);
+}
+
+// Whether a save must ask before it replaces the file: by the owner's write
+// bit for a file we own (as the read-only toggle flips it, and as root reads
+// it too), else by the system's access test.
+bool writeProtected(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (path.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return false;
+    if (st.st_uid == ::geteuid())
+        return !(st.st_mode & S_IWUSR);
+    return ::access(name.constData(), W_OK) != 0;
+}
+
+// Removes a copy's folder when it became empty; never the recovery folder
+// itself or anything above it.
+void removeEmptyCopyFolder(const QString &copy)
+{
+    const QString folder = QFileInfo(copy).absolutePath();
+    if (QDir(folder) != QDir(CodeEdit::autoRecoveryFolder()))
+        QDir().rmdir(folder);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Load
+
+bool CodeEdit::load(const Path &path, const QString &codecName)
+{
+    m_codecName = codecName.isEmpty() ? QStringLiteral("Default") : codecName;
+    return load(path);
+}
+
+bool CodeEdit::load(const Path &path)
+{
+    m_lastModifiedState = false;
+    const QString pathText = path.toString();
+    const auto failed = [this](const QString &text) {
+        emit message(text);
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, QApplication::activeWindow(), QString(),
+                                QStringLiteral("Can't read file"), text.toHtmlEscaped(),
+                                ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
+        return false;
+    };
+    // Everything is read and decoded before the editor changes, so a failure
+    // leaves the document as it was.
+    QFile file(pathText);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(readFailureText(pathText));
+    if (file.size() > maxLoadBytes)
+        return failed(QStringLiteral("%1 is too large to edit").arg(pathText));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failed(readFailureText(pathText));
+    file.close();
+
+    const int mark = CodeEditEncoding::byteOrderMark(bytes);
+    QString name = m_codecName;
+    if (name.isEmpty() || name == QLatin1String("Default")) {
+        if (mark == CodeEditEncoding::Utf16BeMark)
+            name = QStringLiteral("UTF-16BE");
+        else if (mark == CodeEditEncoding::Utf16LeMark)
+            name = QStringLiteral("UTF-16LE");
+        else if (mark == CodeEditEncoding::Utf8Mark)
+            name = QStringLiteral("UTF-8");
+        else if (m_options.detectUtf8 && CodeEditEncoding::passesUtf8Scan(bytes))
+            name = QStringLiteral("UTF-8");
+        else if (m_options.defaultTextEncoding != QLatin1String("Default"))
+            name = m_options.defaultTextEncoding;
+    }
+    QTextCodec *codec = CodeEditEncoding::codecOrLocale(name);
+    if (!codec)
+        return false;
+    const int skip = CodeEditEncoding::markLength(mark);
+    QString decoded;
+    bool fellBack = false;
+    if (!CodeEditEncoding::decode(codec, bytes, skip, &decoded)) {
+        // Bytes the encoding cannot read would be saved as replacement
+        // characters; read as ISO-8859-1 every byte is a character and a
+        // save writes it back unchanged.
+        codec = CodeEditEncoding::codecForName(QStringLiteral("ISO-8859-1"));
+        CodeEditEncoding::decode(codec, bytes, skip, &decoded);
+        fellBack = true;
+    }
+
+    closeRecoveryCopy(false);
+    setFileName(pathText, true);
+    path.refresh();
+    fileTime = path.lastModified();
+    setReadOnlyMode(writeProtected(pathText) ? 1 : 0, true);
+    m_core.deselect();
+    CodeEditBuffer &buffer = m_core.buffer();
+    ++m_textVersion;
+    buffer.clear();
+    m_core.clearHistory();
+    m_core.resetModified();
+    const QString failedName = name.isEmpty() ? QString::fromLatin1(codec->name()) : name;
+    m_codecName = fellBack ? QStringLiteral("ISO-8859-1") : name;
+    m_byteOrderMark = mark;
+    bool inconsistent = false;
+    m_lineEnding = CodeEditEncoding::splitLines(
+        decoded, [&buffer](QStringView line) { buffer.append(line.toString()); }, &inconsistent);
+    decoded.clear();
+    m_core.setCaret({0, 0});
+    if (fellBack) {
+        ZorvanMessageBox::popup(ZorvanMessageBox::Warning, nullptr, QStringLiteral("Code Editor"),
+            QStringLiteral("Undecodable characters"),
+            QStringLiteral("This file %1 is not valid %2 text; it has been loaded as ISO-8859-1 "
+                           "so that saving writes its bytes back unchanged")
+                .arg(path.filePath().toHtmlEscaped(), failedName.toHtmlEscaped()),
+            ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
+    }
+    if (inconsistent) {
+        ZorvanMessageBox::popup(ZorvanMessageBox::Warning, nullptr, QStringLiteral("Code Editor"),
+            QStringLiteral("Inconsistent line endings"),
+            QStringLiteral("This file %1 has inconsistent line endings; all line endings have been "
+                           "changed to native line endings")
+                .arg(path.filePath().toHtmlEscaped()),
+            ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
+        m_core.setModified();
+        m_lineEnding = m_options.defaultLineEnding;
+    } else if (m_lineEnding == CodeEditEncoding::UnknownEnding) {
+        m_lineEnding = m_options.defaultLineEnding;
+    }
+    m_sizeOnDisk = int(bytes.size());
+    linesChanged();
+    columnsChanged();
+    offerRecoveryCopy(path, codec);
+    update(viewRect());
+    emit finished();
+    return true;
+}
+
+QStringList CodeEdit::textCodecNames(bool withDefault, bool withGroups)
+{
+    return CodeEditEncoding::textCodecNames(withDefault, withGroups);
+}
+
+QTextCodec *CodeEdit::textCodec() const
+{
+    QString name = m_codecName;
+    if (name.isEmpty() || name == QLatin1String("Default")) {
+        if (m_options.defaultTextEncoding != QLatin1String("Default"))
+            name = m_options.defaultTextEncoding;
+    }
+    return CodeEditEncoding::codecOrLocale(name);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool CodeEdit::writeText(QIODevice &device)
+{
+    if (m_lineEnding == CodeEditEncoding::UnknownEnding)
+        m_lineEnding = m_options.defaultLineEnding;
+    CodeEditBuffer &buffer = m_core.buffer();
+    const bool logging = DebugPrint::enabled(DebugPrint::FileWriting);
+    if (logging) {
+        const auto *file = qobject_cast<QFile *>(&device);
+        debugPrintf("CodeEdit", 1, "Writing %s to file",
+                    file ? QFile::encodeName(file->fileName()).constData() : "");
+    }
+    const int count = buffer.lineCount();
+    const bool ok = CodeEditEncoding::write(device, textCodec(), m_byteOrderMark, m_lineEnding,
+        count, [&buffer, logging](int i) -> const QString & {
+            const CodeEditLine *line = i == 0 ? buffer.getFirstLine() : buffer.getNextLine();
+            static const QString none;
+            if (!line)
+                return none;
+            if (logging)
+                debugPrintf("CodeEdit", 1, "Writing line %d: \"%s\"", i + 1,
+                            line->text().toUtf8().constData());
+            return line->text();
+        });
+    if (logging)
+        debugPrintf("CodeEdit", 1, "Write complete (%d lines written)", count);
+    return ok;
+}
+
+bool CodeEdit::writeToFile(QFile &file)
+{
+    const int top = topLine();
+    const CodeEditBufferPosition position = caret();
+    if (m_options.deleteTrailingWhitespaceOnSave)
+        deleteTrailingWhitespace();
+    const int last = std::max(m_core.buffer().lineCount() - 1, 0);
+    if (m_options.tabsOnSave == 1 || m_options.tabsOnSave == 2) {
+        m_core.beginTransaction();
+        if (m_options.tabsOnSave == 1) {
+            selectAll();
+            untabify(0, last);
+        } else {
+            tabify(0, last);
+        }
+        setTopLine(top);
+        setCaret(position);
+        m_core.endTransaction(0);
+    }
+    return writeText(file) && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
+{
+    *error = writeFailureText(path);
+    // A link stays a link: its target is what gets replaced.
+    const QString target = writeTargetOf(path);
+    if (target.isEmpty())
+        return false;
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat st;
+    const bool exists = ::stat(targetName.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return false;
+    // The text goes to a new file beside the target, which replaces the
+    // target only once every byte is written, so a failure (a full disk, a
+    // size limit) leaves the old file as it was.
+    const QFileInfo info(target);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
+            + info.fileName() + QStringLiteral(".save-")
+            + QString::number(QRandomGenerator::global()->generate(), 16));
+        // 0666 less the creation mask, as for any new file.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return false;
+    if (exists)
+        ::fchmod(fd, st.st_mode & 07777);
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return false;
+    }
+    bool written = writeToFile(file);
+    const QString reason = file.errorString();
+    const qint64 size = file.size();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written) {
+        ::unlink(temporary.constData());
+        *error = QStringLiteral("Can't write %1: %2").arg(path, reason);
+        return false;
+    }
+    const QByteArray backup = QFile::encodeName(backupFileName(Path(target), 1).toString());
+    const bool rotated = rotate && exists && backupCount() > 0;
+    if (rotated)
+        rotateBackups(Path(target));
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.constData());
+        if (rotated && ::access(targetName.constData(), F_OK) != 0)
+            ::rename(backup.constData(), targetName.constData());
+        *error = QStringLiteral("Can't write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(saved)));
+        return false;
+    }
+    m_lastWrittenSize = int(std::min<qint64>(size, std::numeric_limits<int>::max()));
+    return true;
+}
+
+bool CodeEdit::saveTo(const Path &path, bool rotate, bool rename, bool copy)
+{
+    QString error;
+    if (!writeDocument(path.toString(), rotate, &error)) {
+        emit message(error);
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, QApplication::activeWindow(), QString(),
+                                QStringLiteral("Can't write file"), error.toHtmlEscaped(),
+                                ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
+        return false;
+    }
+    // A copy leaves the editor's file, its time and size, and the modified
+    // state alone: they describe the editor's own file.
+    if (!copy) {
+        if (rename)
+            setFileName(path.toString(), true);
+        m_sizeOnDisk = m_lastWrittenSize;
+        path.refresh();
+        fileTime = path.lastModified();
+        resetModified();
+        setReadOnlyMode(0, true);
+    }
+    update(viewRect());
+    emit saved(this);
+    if (rename || copy)
+        emit renamed(this);
+    emit finished();
+    return true;
+}
+
+bool CodeEdit::save()
+{
+    if (!m_named)
+        return saveAs();
+    if (!checkEncoding(true))
+        return false;
+    const QString pathText = m_path.toString();
+    while (QFileInfo::exists(pathText) && writeProtected(pathText)) {
+        const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
+            QStringLiteral("File is write protected"),
+            (QStringLiteral("The file ") + pathText
+             + QStringLiteral(" cannot be saved because it is write-protected.\n\nYou can either "
+                              "save the file in a different location, or you can attempt to\n"
+                              "remove the write-protection and overwrite the file in its "
+                              "current location."))
+                .toHtmlEscaped(),
+            ZorvanDialog::SaveAs | ZorvanDialog::DefaultButton, ZorvanDialog::Overwrite,
+            ZorvanDialog::Cancel | ZorvanDialog::EscapeButton);
+        if (answer == ZorvanDialog::SaveAs)
+            return saveAs();
+        if (answer != ZorvanDialog::Overwrite)
+            return false;
+        const bool before = writeProtected(pathText);
+        toggleReadOnly();
+        // A file whose protection cannot be lifted would ask for ever.
+        if (before == writeProtected(pathText))
+            return false;
+    }
+    return saveTo(m_path, true, false, false);
+}
+
+bool CodeEdit::runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen)
+{
+    for (;;) {
+        FileDialogRequest request;
+        request.save = true;
+        request.title = caption;
+        request.owner = this;
+        // An unnamed editor's name is a suggestion (an export's name).
+        if (!m_path.isEmpty())
+            request.name = m_path.toString();
+        if (m_named)
+            request.folder = m_path.dirPath(true);
+        // The dialog's own overwrite question is the Save Copy As one; Save
+        // As asks through the checked file instead.
+        request.mustExist = false;
+        Q_UNUSED(confirmOverwrite)
+        const FileDialogAnswer answer = runFileDialog(request);
+        if (!answer.accepted || answer.files.isEmpty() || answer.files.first().isEmpty())
+            return false;
+        const QString file = answer.files.first();
+        if (QFileInfo::exists(file) && writeProtected(file)) {
+            const int again = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
+                QStringLiteral("Write to read-only file"),
+                (QFileInfo(file).absoluteFilePath()
+                 + QStringLiteral("\n\nThis file exists and is read-only. Please use a different "
+                                  "filename."))
+                    .toHtmlEscaped(),
+                ZorvanDialog::Ok | ZorvanDialog::DefaultButton,
+                ZorvanDialog::Cancel | ZorvanDialog::EscapeButton);
+            if (again == ZorvanDialog::Ok)
+                continue;
+            return false;
+        }
+        *chosen = file;
+        return true;
+    }
+}
+
+bool CodeEdit::saveAs()
+{
+    if (!checkEncoding(true))
+        return false;
+    QString file;
+    if (!runSaveDialog(QStringLiteral("Save As"), false, &file))
+        return false;
+    return saveAs(Path(file));
+}
+
+bool CodeEdit::saveAs(const Path &path)
+{
+    if (!ZorvanCheckedFile::confirmWrite(path.toString(), QIODevice::WriteOnly, true))
+        return false;
+    return saveTo(path, true, true, false);
+}
+
+bool CodeEdit::saveCopyAs()
+{
+    if (!checkEncoding(true))
+        return false;
+    QString file;
+    if (!runSaveDialog(QStringLiteral("Save Copy As"), true, &file))
+        return false;
+    return saveCopyAs(Path(file));
+}
+
+bool CodeEdit::saveCopyAs(const Path &path)
+{
+    if (!ZorvanCheckedFile::confirmWrite(path.toString(), QIODevice::WriteOnly, true))
+        return false;
+    return saveTo(path, false, false, true);
+}
+
+bool CodeEdit::saveAndClose()
+{
+    const bool saved = save();
+    if (saved)
+        deleteLater();
+    return saved;
+}
+
+bool CodeEdit::checkEncoding(bool ask)
+{
+    QTextCodec *codec = textCodec();
+    // The Unicode forms represent every character.
+    if (!codec || CodeEditEncoding::isUnicode(codec))
+        return true;
+    const bool latin1 = codec->mibEnum() == 4;
+    const CodeEditBuffer &buffer = m_core.buffer();
+    for (int i = 0; i < buffer.lineCount(); ++i) {
+        const QString &text = buffer.lineAt(i)->text();
+        bool encodable = true;
+        if (latin1) {
+            for (const QChar c : text)
+                if (c.unicode() > 0xFF) {
+                    encodable = false;
+                    break;
+                }
+        } else {
+            encodable = codec->canEncode(text);
+        }
+        if (encodable)
+            continue;
+        if (!ask)
+            return false;
+        const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
+            QStringLiteral("Possible loss when encoding document"),
+            QStringLiteral("This document contains characters that cannot be represented using "
+                           "the encoding '%1'.\n\nDo you want to save the document anyway?")
+                .arg(m_codecName.toHtmlEscaped()),
+            ZorvanDialog::Save,
+            ZorvanDialog::Cancel | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
+        return answer == ZorvanDialog::Save;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Encodings, line endings, read-only modes
+
+void CodeEdit::setTextCodecByIndex(int index)
+{
+    const QStringList names = textCodecNames();
+    if (index < 0 || index >= names.size())
+        return;
+    m_codecName = names.at(index);
+    // A mark belongs to a Unicode form: another encoding writes none, and
+    // a Unicode form writes its own.
+    const int mark = CodeEditEncoding::markFor(CodeEditEncoding::codecForName(m_codecName));
+    if (mark == CodeEditEncoding::NoMark)
+        m_byteOrderMark = CodeEditEncoding::NoMark;
+    else if (m_byteOrderMark != CodeEditEncoding::NoMark || mark != CodeEditEncoding::Utf8Mark)
+        m_byteOrderMark = mark;
+}
+
+void CodeEdit::setLineEndingCR()
+{
+    m_lineEnding = CodeEditEncoding::Cr;
+}
+
+void CodeEdit::setLineEndingLF()
+{
+    m_lineEnding = CodeEditEncoding::Lf;
+}
+
+void CodeEdit::setLineEndingCRLF()
+{
+    m_lineEnding = CodeEditEncoding::CrLf;
+}
+
+void CodeEdit::toggleReadOnly()
+{
+    if (!m_named || !m_path.exists())
+        return;
+    const QString pathText = m_path.toString();
+    const QByteArray name = QFile::encodeName(pathText);
+    struct stat st;
+    // Only the owner's write bit flips; the other bits stay as they were.
+    if (::stat(name.constData(), &st) == 0)
+        ::chmod(name.constData(), (st.st_mode & 07777) ^ S_IWUSR);
+    setReadOnlyMode(writeProtected(pathText) ? 1 : 0, false);
+}
+
+bool CodeEdit::canEdit()
+{
+    switch (m_core.readOnlyMode()) {
+    case CodeEditCore::Locked:
+        return false;
+    case CodeEditCore::ReadOnlyFile:
+        return m_options.editReadOnlyFiles;
+    default:
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The document as lines
+
+QStringList CodeEdit::getAllLines() const
+{
+    const CodeEditBuffer &buffer = m_core.buffer();
+    QStringList lines;
+    lines.reserve(buffer.lineCount());
+    for (int i = 0; i < buffer.lineCount(); ++i)
+        lines << buffer.lineAt(i)->text();
+    return lines;
+}
+
+void CodeEdit::setLines(const QStringList &lines, bool undoable)
+{
+    if (!m_core.checkEditable())
+        return;
+    m_core.beginTransaction(0, 0);
+    const int count = m_core.buffer().lineCount();
+    const int common = std::min<int>(count, int(lines.size()));
+    for (int i = 0; i < common; ++i) {
+        const QString old = m_core.buffer().lineText(i);
+        if (old != lines.at(i))
+            m_core.replaceText({i, 0}, old, lines.at(i), undoable);
+    }
+    if (lines.size() < count) {
+        const CodeEditBufferPosition from = common == 0
+            ? CodeEditBufferPosition(0, 0)
+            : CodeEditBufferPosition(common - 1, m_core.lineLength(common - 1));
+        m_core.deleteText(from, {count - 1, m_core.lineLength(count - 1)}, undoable);
+    } else if (lines.size() > count) {
+        const int last = count - 1;
+        const QString rest = lines.mid(count).join(QLatin1Char('\n'));
+        if (last < 0)
+            m_core.insertText({0, 0}, rest, undoable);
+        else
+            m_core.insertText({last, m_core.lineLength(last)}, QLatin1Char('\n') + rest, undoable);
+    }
+    m_core.endTransaction(CodeEditCore::RepaintAll | CodeEditCore::TextChanged);
+}
+
+void CodeEdit::clear()
+{
+    m_core.beginTransaction();
+    m_core.deselect();
+    ++m_textVersion;
+    m_core.buffer().clear();
+    m_core.buffer().append(QString());
+    m_core.setCaret({0, 0});
+    m_core.endTransaction(CodeEditCore::RepaintAll);
+    m_core.clearHistory();
+    resetModified();
+    linesChanged();
+}
+
+void CodeEdit::resetModified()
+{
+    m_core.resetModified();
+    updateAutoRecovery();
+}
+
+void CodeEdit::setModified()
+{
+    if (m_core.isModified() && m_lastModifiedState)
+        return;
+    m_core.setModified();
+    updateAutoRecovery();
+}
+
+// ---------------------------------------------------------------------------
+// Recovery copies
+
+QString CodeEdit::autoRecoveryFolder()
+{
+    return rootUserDirectory() + QStringLiteral("/Morvec Halvorin/v3/backups");
+}
+
+QString CodeEdit::autoRecoveryFileName(const Path &file)
+{
+    const QString folder = file.dirPath();
+    if (QDir::isRelativePath(folder))
+        return autoRecoveryFolder() + QStringLiteral("/unsaved/") + file.fileName();
+    // UTF-8, so that folders differing only outside Latin-1 keep apart.
+    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Md5);
+    return autoRecoveryFolder() + QLatin1Char('/') + QString::fromLatin1(digest.toHex())
+        + QLatin1Char('/') + file.fileName();
+}
+
+void CodeEdit::setAutoRecoveryIntervalOverride(int milliseconds)
+{
+    s_recoveryIntervalOverride = std::max(milliseconds, 0);
+}
+
+bool CodeEdit::ownsRecoveryCopy() const
+{
+    return m_recoveryFile && m_recoveryFile->isOpen();
+}
+
+static int recoveryIntervalMs(const CodeEditOptions &options)
+{
+    if (s_recoveryIntervalOverride > 0)
+        return s_recoveryIntervalOverride;
+    return options.autoRecoveryInterval > 0 ? options.autoRecoveryInterval * 60000 : 0;
+}
+
+void CodeEdit::updateAutoRecovery()
+{
+    const bool modifiedNow = m_core.isModified();
+    if (modifiedNow == m_lastModifiedState)
+        return;
+    if (modifiedNow) {
+        if (const int interval = recoveryIntervalMs(m_options))
+            m_recoveryTimer.start(interval);
+    } else {
+        closeRecoveryCopy(true);
+        m_recoveryTimer.stop();
+    }
+    m_lastModifiedState = modifiedNow;
+}
+
+void CodeEdit::closeRecoveryCopy(bool remove)
+{
+    if (m_recoveryFile) {
+        const QString name = m_recoveryFile->fileName();
+        const bool open = m_recoveryFile->isOpen();
+        m_recoveryFile.reset();
+        if (remove && open) {
+            QFile::remove(name);
+            removeEmptyCopyFolder(name);
+        }
+    }
+    m_recoveryMarkSet = false;
+}
+
+void CodeEdit::autoRecoveryTimeout()
+{
+    if (!ownsRecoveryCopy()) {
+        const QString name = autoRecoveryFileName(m_path);
+        createDirectory(QFileInfo(name).absolutePath());
+        auto file = std::make_unique<QFile>(name);
+        // Another process holding the lock owns this copy; this editor
+        // writes none and tries again at the next timeout.
+        if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered) && lockOpenFile(*file))
+            m_recoveryFile = std::move(file);
+    }
+    if (ownsRecoveryCopy()
+        && (!m_recoveryMarkSet || m_core.undoCount() == 0
+            || m_recoveryMark != m_core.undoTopSerial())) {
+        // Write errors are not reported: the copy is a safety net, and the
+        // next timeout writes it again.
+        m_recoveryFile->resize(0);
+        m_recoveryFile->seek(0);
+        writeText(*m_recoveryFile);
+        m_recoveryFile->flush();
+        m_recoveryMark = m_core.undoTopSerial();
+        m_recoveryMarkSet = m_core.undoCount() > 0;
+    }
+    if (const int interval = recoveryIntervalMs(m_options))
+        m_recoveryTimer.start(interval);
+}
+
+void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
+{
+    const QString name = autoRecoveryFileName(file);
+    if (!QFileInfo::exists(name))
+        return;
+    auto copy = std::make_unique<QFile>(name);
+    if (!copy->open(QIODevice::ReadWrite))
+        return;
+    // A copy that a running editor holds is that editor's business.
+    if (!lockOpenFile(*copy))
+        return;
+    const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
+        QStringLiteral("Recover File"),
+        (QStringLiteral("An unsaved version of ") + file.toString()
+         + QStringLiteral(" from another session has been found.\n\nDo you want to recover this "
+                          "file or discard the changes?"))
+            .toHtmlEscaped(),
+        ZorvanDialog::Recover | ZorvanDialog::DefaultButton, ZorvanDialog::Discard);
+    if (answer == ZorvanDialog::Recover) {
+        // The copy was written as a save writes: split as a load splits, so
+        // CR and UTF-16 copies come back line for line.
+        const QByteArray bytes = copy->readAll();
+        QString text;
+        CodeEditEncoding::decode(codec, bytes,
+            CodeEditEncoding::markLength(CodeEditEncoding::byteOrderMark(bytes)), &text);
+        QStringList lines;
+        CodeEditEncoding::splitLines(text, &lines, nullptr);
+        setLines(lines, true);
+        m_recoveryFile = std::move(copy);
+        m_recoveryMark = m_core.undoTopSerial();
+        m_recoveryMarkSet = m_core.undoCount() > 0;
+    } else if (answer == ZorvanDialog::Discard) {
+        copy.reset();
+        QFile::remove(name);
+        removeEmptyCopyFolder(name);
+    }
+}
+
+int CodeEdit::removeExpiredAutoRecoveryFiles()
+{
+    const int days = m_options.autoRecoveryDays;
+    if (days <= 0)
+        return 0;
+    const QDir root(autoRecoveryFolder());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo &folder :
+         root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+        bool removed = false;
+        const QFileInfoList files = QDir(folder.absoluteFilePath())
+            .entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+        for (const QFileInfo &info : files) {
+            if (info.lastModified().daysTo(now) <= days)
+                continue;
+            // A copy that a running editor holds is not expired, only old.
+            QFile probe(info.absoluteFilePath());
+            if (probe.open(QIODevice::ReadWrite) && !lockOpenFile(probe))
+                continue;
+            probe.close();
+            removed = forceRemoveFile(info.absoluteFilePath()) || removed;
+        }
+        if (removed)
+            QDir().rmdir(folder.absoluteFilePath());
+    }
+    return days;
+}
+
+// ---------------------------------------------------------------------------
+// Compare with disk, insert file
+
+void CodeEdit::compareToDisk()
+{
+    const QString name = m_path.fileName();
+    // The disk copy is read as a load reads it, with the document's
+    // encoding, so that a compare right after a save shows no difference.
+    QStringList disk;
+    QFile file(m_path.filePath());
+    if (file.open(QIODevice::ReadOnly) && file.size() <= maxLoadBytes) {
+        const QByteArray bytes = file.readAll();
+        QString text;
+        CodeEditEncoding::decode(textCodec(), bytes,
+            CodeEditEncoding::markLength(CodeEditEncoding::byteOrderMark(bytes)), &text);
+        CodeEditEncoding::splitLines(text, &disk, nullptr);
+    }
+    DiffDialog dialog(this, name + QStringLiteral(" (in editor)"), getAllLines(),
+                      name + QStringLiteral(" (on disk)"), disk,
+                      QStringLiteral("Comparing editor copy of %1 and disk copy").arg(name));
+    dialog.exec();
+}
+
+void CodeEdit::insertFile()
+{
+    if (!m_core.checkEditable())
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Insert File");
+    request.mustExist = true;
+    request.owner = this;
+    const FileDialogAnswer answer = runFileDialog(request);
+    if (!answer.accepted || answer.files.isEmpty() || answer.files.first().isEmpty())
+        return;
+    const QString chosen = answer.files.first();
+    QFile file(chosen);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxLoadBytes) {
+        const QString text = readFailureText(chosen);
+        emit message(text);
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, QApplication::activeWindow(), QString(),
+                                QStringLiteral("Can't read file"), text.toHtmlEscaped(),
+                                ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QString decoded;
+    CodeEditEncoding::decode(textCodec(), bytes,
+        CodeEditEncoding::markLength(CodeEditEncoding::byteOrderMark(bytes)), &decoded);
+    QStringList lines;
+    CodeEditEncoding::splitLines(decoded, &lines, nullptr);
+    // A final line break ends the last line; it does not start another.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    const QString text = lines.join(QLatin1Char('\n'));
+    constexpr int pasteKind = 2;
+    m_core.beginTransaction(0, pasteKind);
+    if (m_core.selecting())
+        m_core.deleteSelection();
+    if (!text.isEmpty())
+        m_core.insertAtCaret(text);
+    m_core.endTransaction(0);
+    if (!text.isEmpty() && m_core.transactionDepth() == 0)
+        emit message(QStringLiteral("Inserted from file '") + chosen + QLatin1Char('\''));
+}

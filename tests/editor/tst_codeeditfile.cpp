@@ -1,0 +1,396 @@
+#include "editor/codeedit.h"
+#include "editor/codeeditencoding.h"
+#include "foundation/directories.h"
+#include "foundation/fileoperations.h"
+#include "gui/filedialog.h"
+#include "common/scriptedanswers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class CodeEditFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CodeEditOptions o;
+        o.defaultLineEnding = CodeEditEncoding::Lf;
+        o.defaultTextEncoding = QStringLiteral("UTF-8");
+        CodeEdit::environmentOptions() = o;
+        edit = std::make_unique<CodeEdit>();
+        edit->settingChanged();
+    }
+    void TearDown() override
+    {
+        edit.reset();
+        CodeEdit::environmentOptions() = CodeEditOptions();
+        setFileDialogRunner({});
+    }
+    void setOptions(const std::function<void(CodeEditOptions &)> &change)
+    {
+        change(CodeEdit::environmentOptions());
+        edit->settingChanged();
+    }
+    QString file(const QString &name) const { return dir.filePath(name); }
+    void type(const QString &text)
+    {
+        edit->core().insertText(edit->caret(), text);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CodeEdit> edit;
+};
+
+// ---------------------------------------------------------------------------
+// Bytes in, lines out, bytes back.
+
+struct LoadCase
+{
+    const char *name;
+    QByteArray bytes;
+    QString explicitCodec;
+    bool detectUtf8;
+    QString defaultEncoding;
+    QString codec;
+    int mark;
+    QStringList lines;
+    int ending;
+    int warnings;
+    QByteArray saved;
+};
+
+void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
+
+class LoadBytes : public CodeEditFileTest, public ::testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(LoadBytes, DecodesAndWritesBack)
+{
+    const LoadCase &c = GetParam();
+    setOptions([&](CodeEditOptions &o) {
+        o.detectUtf8 = c.detectUtf8;
+        o.defaultTextEncoding = c.defaultEncoding;
+    });
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, c.bytes);
+    ScriptedAnswers answers("OK");
+    const bool loaded = c.explicitCodec.isEmpty() ? edit->load(Path(path))
+                                                  : edit->load(Path(path), c.explicitCodec);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(edit->codecName(), c.codec);
+    EXPECT_EQ(edit->byteOrderMark(), c.mark);
+    EXPECT_EQ(edit->getAllLines(), c.lines);
+    EXPECT_EQ(edit->lineEnding(), c.ending);
+    EXPECT_EQ(answers.headings.size(), c.warnings);
+    EXPECT_EQ(edit->sizeOnDisk(), c.bytes.size());
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(readBytes(path), c.saved);
+}
+
+const QString utf8 = QStringLiteral("UTF-8");
+const QString latin1 = QStringLiteral("ISO-8859-1");
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::Values(
+    LoadCase{"Utf16LeMark", QByteArray("\xFF\xFE"), {}, false, utf8, "UTF-16LE", 2, {""}, 1, 0,
+             QByteArray("\xFF\xFE")},
+    LoadCase{"Utf16BeMark", QByteArray("\xFE\xFF"), {}, false, utf8, "UTF-16BE", 3, {""}, 1, 0,
+             QByteArray("\xFE\xFF")},
+    LoadCase{"Utf16LeLines", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), {}, false, utf8,
+             "UTF-16LE", 2, {"a", "b"}, 0, 0, QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
+    LoadCase{"Utf8MarkAlone", QByteArray("\xEF\xBB\xBF"), {}, false, latin1, "UTF-8", 1, {""}, 1,
+             0, QByteArray("\xEF\xBB\xBF")},
+    LoadCase{"DetectedUtf8", QByteArray("caf\xC3\xA9"), {}, true, latin1, "UTF-8", 0,
+             {QStringLiteral("caf\u00e9")}, 1, 0, QByteArray("caf\xC3\xA9")},
+    LoadCase{"DelByteFailsDetection", QByteArray("a\x7F\xC3\xA9"), {}, true, latin1, latin1, 0,
+             {QStringLiteral("a\x7F\u00c3\u00a9")}, 1, 0, QByteArray("a\x7F\xC3\xA9")},
+    LoadCase{"ExplicitLatin1KeepsMark", QByteArray("\xEF\xBB\xBF" "a\n"), latin1, false, utf8,
+             latin1, 1, {"a", ""}, 1, 0, QByteArray("\xEF\xBB\xBF" "a\n")},
+    LoadCase{"UndecodableAsLatin1", QByteArray("\xE9\n"), {}, false, utf8, latin1, 0,
+             {QStringLiteral("\u00e9"), ""}, 1, 1, QByteArray("\xE9\n")},
+    LoadCase{"CrLf", QByteArray("a\r\nb\r\n"), {}, false, utf8, utf8, 0, {"a", "b", ""}, 0, 0,
+             QByteArray("a\r\nb\r\n")},
+    LoadCase{"LoneCr", QByteArray("a\rb"), {}, false, utf8, utf8, 0, {"a", "b"}, 2, 0,
+             QByteArray("a\rb")},
+    LoadCase{"MixedEndingsBecomeNative", QByteArray("a\nb\r\nc"), {}, false, utf8, utf8, 0,
+             {"a", "b", "c"}, 1, 1, QByteArray("a\nb\nc")},
+    LoadCase{"TextAfterNulIsKept", QByteArray("a\0b\n", 4), {}, false, utf8, utf8, 0,
+             {QString::fromLatin1("a\0b", 3), ""}, 1, 0, QByteArray("a\0b\n", 4)},
+    LoadCase{"NoTerminatorTakesNative", QByteArray("abc"), {}, false, utf8, utf8, 0, {"abc"}, 1,
+             0, QByteArray("abc")},
+    LoadCase{"CodePage", QByteArray("\x80 x"), QStringLiteral("CP 1252"), false, utf8,
+             "CP 1252", 0, {QStringLiteral("\u20ac x")}, 1, 0, QByteArray("\x80 x")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CodeEditEncodingTest, EveryOfferedNameHasACodec)
+{
+    const QStringList names = CodeEditEncoding::textCodecNames();
+    ASSERT_EQ(names.size(), 43);
+    EXPECT_EQ(names.first(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(names.last(), QStringLiteral("HP-Roman8"));
+    for (const QString &name : names)
+        EXPECT_NE(CodeEditEncoding::codecForName(name), nullptr) << name.toStdString();
+    EXPECT_EQ(CodeEditEncoding::textCodecNames(true, true).first(), QStringLiteral("Default~~Common"));
+}
+
+struct ScanCase
+{
+    const char *name;
+    QByteArray bytes;
+    bool passes;
+};
+
+void PrintTo(const ScanCase &c, std::ostream *os) { *os << c.name; }
+
+class Utf8Scan : public ::testing::TestWithParam<ScanCase>
+{
+};
+
+TEST_P(Utf8Scan, Decides)
+{
+    EXPECT_EQ(CodeEditEncoding::passesUtf8Scan(GetParam().bytes), GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Scan, ::testing::Values(
+    ScanCase{"Empty", QByteArray(), true},
+    ScanCase{"Ascii", QByteArray("abc~"), true},
+    ScanCase{"TwoByteEndingOnLastByte", QByteArray("caf\xC3\xA9"), true},
+    ScanCase{"Del", QByteArray("a\x7F"), false},
+    ScanCase{"LoneContinuation", QByteArray("\x80"), false},
+    ScanCase{"CutSequence", QByteArray("a\xE2\x82"), false},
+    ScanCase{"BadContinuation", QByteArray("\xC3\x41"), false},
+    ScanCase{"FeByte", QByteArray("\xFE"), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Failed loads, saves, backups and modes.
+
+TEST_F(CodeEditFileTest, FailedLoadLeavesTheDocument)
+{
+    edit->setText(QStringLiteral("keep\nme"));
+    ScriptedAnswers answers("OK");
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    EXPECT_FALSE(edit->load(Path(file(QStringLiteral("missing.txt")))));
+    EXPECT_EQ(edit->getAllLines(), (QStringList{"keep", "me"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().first().toString().startsWith(QStringLiteral("Can't open")));
+    EXPECT_EQ(answers.headings, QStringList{QStringLiteral("Can't read file")});
+}
+
+TEST_F(CodeEditFileTest, SaveKeepsTheOldContentAsBackup)
+{
+    const QString path = file(QStringLiteral("f.c"));
+    writeBytes(path, "old\n");
+    ASSERT_TRUE(edit->load(Path(path)));
+    type(QStringLiteral("new "));
+    ASSERT_TRUE(edit->modified());
+    QSignalSpy saved(edit.get(), &CodeEdit::saved);
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(readBytes(path), QByteArray("new old\n"));
+    EXPECT_EQ(readBytes(path + QStringLiteral(".bak")), QByteArray("old\n"));
+    EXPECT_FALSE(edit->modified());
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(edit->sizeOnDisk(), 8);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(CodeEditFileTest, SaveAsOntoReadOnlyFileReturnsToTheDialog)
+{
+    const QString readOnly = file(QStringLiteral("ro.txt"));
+    writeBytes(readOnly, "x");
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    const QString other = file(QStringLiteral("other.txt"));
+    QStringList answersGiven{readOnly, other};
+    int dialogs = 0;
+    setFileDialogRunner([&](const FileDialogRequest &request) {
+        ++dialogs;
+        EXPECT_EQ(request.title, QStringLiteral("Save As"));
+        FileDialogAnswer a;
+        a.accepted = true;
+        a.files << answersGiven.takeFirst();
+        return a;
+    });
+    edit->setText(QStringLiteral("text"));
+    ScriptedAnswers answers(QStringList{"OK"});
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(answers.headings, QStringList{QStringLiteral("Write to read-only file")});
+    EXPECT_EQ(readBytes(other), QByteArray("text"));
+    EXPECT_EQ(readBytes(readOnly), QByteArray("x"));
+    EXPECT_EQ(edit->fileName().toString(), other);
+}
+
+TEST_F(CodeEditFileTest, WriteFailureLeavesFileAndModeAndModifiedState)
+{
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, "original\n");
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    ASSERT_TRUE(edit->load(Path(path)));
+    type(QString(20000, QLatin1Char('x')));
+    ScriptedAnswers answers("OK");
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = edit->save();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readBytes(path), QByteArray("original\n"));
+    EXPECT_EQ(modeOf(path), mode_t(0640));
+    EXPECT_TRUE(edit->modified());
+    EXPECT_EQ(answers.headings, QStringList{QStringLiteral("Can't write file")});
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(CodeEditFileTest, SaveKeepsModeAndSymbolicLink)
+{
+    const QString target = file(QStringLiteral("target.txt"));
+    const QString link = file(QStringLiteral("link.txt"));
+    writeBytes(target, "a\n");
+    ::chmod(QFile::encodeName(target).constData(), 0751);
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(edit->load(Path(link)));
+    type(QStringLiteral("b"));
+    ASSERT_TRUE(edit->save());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(target), QByteArray("ba\n"));
+    EXPECT_EQ(modeOf(target), mode_t(0751));
+}
+
+TEST_F(CodeEditFileTest, ToggleReadOnlyFlipsOnlyTheOwnerWriteBit)
+{
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, "a");
+    ::chmod(QFile::encodeName(path).constData(), 0754);
+    ASSERT_TRUE(edit->load(Path(path)));
+    EXPECT_FALSE(edit->readOnly());
+    edit->toggleReadOnly();
+    EXPECT_EQ(modeOf(path), mode_t(0554));
+    EXPECT_TRUE(edit->readOnly());
+    edit->toggleReadOnly();
+    EXPECT_EQ(modeOf(path), mode_t(0754));
+    EXPECT_FALSE(edit->readOnly());
+}
+
+TEST_F(CodeEditFileTest, SaveOfWriteProtectedFileOverwritesOnRequest)
+{
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, "a");
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+    ASSERT_TRUE(edit->load(Path(path)));
+    EXPECT_EQ(edit->core().readOnlyMode(), 1);
+    setOptions([](CodeEditOptions &o) { o.editReadOnlyFiles = true; });
+    type(QStringLiteral("b"));
+    ScriptedAnswers answers(QStringList{"Overwrite"});
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(answers.headings, QStringList{QStringLiteral("File is write protected")});
+    EXPECT_EQ(readBytes(path), QByteArray("ba"));
+    EXPECT_FALSE(edit->readOnly());
+}
+
+TEST_F(CodeEditFileTest, SaveCopyAsLeavesTheEditorsFile)
+{
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, "a");
+    ASSERT_TRUE(edit->load(Path(path)));
+    const QDateTime time = edit->fileTime;
+    type(QStringLiteral("b"));
+    const QString copy = file(QStringLiteral("copy.txt"));
+    writeBytes(copy, "old");
+    QSignalSpy renamed(edit.get(), &CodeEdit::renamed);
+    ScriptedAnswers replace(QStringList{"Yes"});
+    ASSERT_TRUE(edit->saveCopyAs(Path(copy)));
+    EXPECT_EQ(readBytes(copy), QByteArray("ba"));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".bak")));
+    EXPECT_EQ(edit->fileName().toString(), path);
+    EXPECT_TRUE(edit->modified());
+    EXPECT_EQ(edit->fileTime, time);
+    EXPECT_EQ(renamed.size(), 1);
+}
+
+TEST_F(CodeEditFileTest, UnencodableTextAsksBeforeSaving)
+{
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, "a");
+    ASSERT_TRUE(edit->load(Path(path), latin1));
+    type(QStringLiteral("\u03a9"));
+    {
+        ScriptedAnswers answers(QStringList{"Cancel"});
+        EXPECT_FALSE(edit->save());
+        EXPECT_EQ(answers.headings,
+                  QStringList{QStringLiteral("Possible loss when encoding document")});
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("a"));
+}
+
+TEST_F(CodeEditFileTest, ChoosingAnEncodingChangesOnlyTheNextSave)
+{
+    const QString path = file(QStringLiteral("f.txt"));
+    writeBytes(path, "\xEF\xBB\xBF" "\xC3\xA9\n");
+    ASSERT_TRUE(edit->load(Path(path)));
+    EXPECT_EQ(edit->byteOrderMark(), 1);
+    edit->setTextCodecByIndex(1); // ISO-8859-1
+    edit->setLineEndingCRLF();
+    EXPECT_FALSE(edit->modified());
+    EXPECT_EQ(edit->byteOrderMark(), 0);
+    EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF" "\xC3\xA9\n"));
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(readBytes(path), QByteArray("\xE9\r\n"));
+}
+
+TEST_F(CodeEditFileTest, UnnamedSaveGoesThroughTheDialog)
+{
+    int dialogs = 0;
+    setFileDialogRunner([&](const FileDialogRequest &) {
+        ++dialogs;
+        return FileDialogAnswer{};
+    });
+    edit->setText(QStringLiteral("x"));
+    EXPECT_FALSE(edit->save());
+    EXPECT_EQ(dialogs, 1);
+}
+
+} // namespace
