@@ -94,6 +94,15 @@ public:
     EnvironmentPropertyValue *myProjectsFolder = nullptr;
     // The colour name of new line bookmarks (a gradient fill's name).
     EnvironmentPropertyValue *defaultBookmarkFill = nullptr;
+    // The clipboard ring's texts, oldest first (a list joined with escapes),
+    // and how many it keeps.
+    EnvironmentPropertyValue *clipboardRingItems = nullptr;
+    EnvironmentPropertyValue *clipboardRingSize = nullptr;
+    // Whether the code outline gathers #defines, #includes and file-scope
+    // variables and typedefs into group rows.
+    EnvironmentPropertyValue *groupOutlineDefines = nullptr;
+    EnvironmentPropertyValue *groupOutlineIncludes = nullptr;
+    EnvironmentPropertyValue *groupOutlineFileScope = nullptr;
     // The list of user settings ("name=value" entries); without one from the
     // host an option of this object's own keeps them.
     EnvironmentPropertyValue *userSettings = nullptr;
