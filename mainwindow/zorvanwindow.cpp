@@ -295,6 +295,8 @@ void ZorvanWindow::reloadProject()
 
 void ZorvanWindow::setActiveProjectByName(const QString &) { }
 
+void ZorvanWindow::runProjectOpenDialog(QWidget *, int) { }
+
 QString ZorvanWindow::activeProjectName() const
 {
     return QString();

@@ -360,6 +360,10 @@ public slots:
     // whatever its type; the editor shown, null when none could be. Without
     // the host's editors nothing opens.
     virtual Edit *openFile(const Path &file, Edit::ModState mode = 0);
+    // Runs the dialog that opens files of the solution, modally under the
+    // parent and starting at the place of that kind. A host with the dialog
+    // supplies it; here nothing runs.
+    virtual void runProjectOpenDialog(QWidget *parent, int placeKind);
     virtual CodeEdit *openTextFile(const Path &file, Edit::ModState mode,
                                    const QString &codec = QString(),
                                    const QPixmap &icon = QPixmap(), WindowGroup *group = nullptr);
