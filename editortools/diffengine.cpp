@@ -1,5 +1,7 @@
 #include "editortools/diffengine.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -87,6 +89,7 @@ void DiffEngine::compare()
 {
     readLines(0);
     readLines(1);
+    numberLines();
     stripCommonEnds();
     sortLines(m_lines[0].data() + m_prefix, m_slen[0]);
     sortLines(m_lines[1].data() + m_prefix, m_slen[1]);
@@ -120,6 +123,55 @@ void DiffEngine::readLines(int side)
     m_len[side] = int(count);
 }
 
+// A 16-bit hash is shared by unequal lines often enough (indents sixteen
+// columns apart collide) that matching by hash and dropping the unequal pairs
+// afterwards loses lines a longest common subsequence keeps. So every record's
+// hash is replaced by the number of its text: equal lines (in the whitespace
+// mode) share a number, unequal ones never do. A table with a hash of its own
+// finds the number, comparing the texts themselves within a bucket.
+void DiffEngine::numberLines()
+{
+    int next = 1;
+    if (m_characters && m_whitespace == WhitespaceExact) {
+        // One code unit a line: the unit itself is the number.
+        for (int side = 0; side < 2; ++side) {
+            const QString &text = m_text[side];
+            for (int i = 0; i < m_len[side]; ++i)
+                m_lines[side][size_t(i) + 1].hash = int(text.at(i).unicode()) + 1;
+        }
+        m_numberCount = 65537;
+        return;
+    }
+    if (m_whitespace == WhitespaceExact) {
+        // Equal texts have equal hashes: the text alone is the key.
+        QHash<QStringView, int> numbers;
+        numbers.reserve(m_len[0] + m_len[1]);
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < m_len[side]; ++i) {
+                int &number = numbers[lineAt(side, i)];
+                if (number == 0)
+                    number = next++;
+                m_lines[side][size_t(i) + 1].hash = number;
+            }
+        }
+    } else {
+        // Lines are equal as confirmMatches compares them (simplified) and
+        // when their hashes agree (which see leading white space).
+        QHash<std::pair<int, QString>, int> numbers;
+        numbers.reserve(m_len[0] + m_len[1]);
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < m_len[side]; ++i) {
+                DiffLine &record = m_lines[side][size_t(i) + 1];
+                int &number = numbers[{record.hash, lineAt(side, i).toString().simplified()}];
+                if (number == 0)
+                    number = next++;
+                record.hash = number;
+            }
+        }
+    }
+    m_numberCount = next;
+}
+
 void DiffEngine::stripCommonEnds()
 {
     const auto &l0 = m_lines[0];
@@ -143,11 +195,11 @@ void DiffEngine::stripCommonEnds()
     }
 }
 
-// Ascending by (hash, serial). The pairs are unique, so every correct sort
+// Ascending by (number, serial). The pairs are unique, so every correct sort
 // gives the same order. The records arrive in serial order, so a stable sort
-// by hash alone is one, and a merge sort copes well with the long runs of
-// equal hashes that repeated lines make.
-void DiffEngine::sortLines(DiffLine *a, int n)
+// by number alone is one, and a merge sort copes well with the long runs of
+// equal numbers that repeated lines make.
+void DiffEngine::sortLines(DiffLine *a, int n) const
 {
     if (n <= 1)
         return;
@@ -155,16 +207,16 @@ void DiffEngine::sortLines(DiffLine *a, int n)
         std::stable_sort(a + 1, a + n + 1, [](const DiffLine &x, const DiffLine &y) { return x.hash < y.hash; });
         return;
     }
-    // Long slices: a counting sort over the 17-bit range of the hash.
-    constexpr int lowest = -65536, range = 65536 + 65535;
+    // Long slices: a counting sort over the numbers, 1 to m_numberCount - 1.
+    const int range = m_numberCount;
     std::vector<int> start(size_t(range) + 1, 0);
     for (int i = 1; i <= n; ++i)
-        ++start[size_t(a[i].hash - lowest + 1)];
+        ++start[size_t(a[i].hash + 1)];
     for (int h = 1; h <= range; ++h)
         start[size_t(h)] += start[size_t(h - 1)];
     std::vector<DiffLine> sorted(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
-        sorted[size_t(start[size_t(a[i].hash - lowest)]++)] = a[i];
+        sorted[size_t(start[size_t(a[i].hash)]++)] = a[i];
     std::copy(sorted.begin(), sorted.end(), a + 1);
 }
 

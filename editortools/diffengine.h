@@ -65,6 +65,8 @@ public:
     static int lineHash(const QString &line, unsigned char whitespaceMode);
 
 private:
+    // hash: the line's hash as read, then the number of its text (see
+    // numberLines), then its class.
     struct DiffLine
     {
         int serial = 0;
@@ -81,8 +83,9 @@ private:
     void compare();
     QStringView lineAt(int side, int index) const;
     void readLines(int side);
+    void numberLines();
     void stripCommonEnds();
-    static void sortLines(DiffLine *lines, int n);
+    void sortLines(DiffLine *lines, int n) const;
     void buildClasses();
     qint64 candidateWork() const;
     int buildCandidates();
@@ -101,6 +104,8 @@ private:
     int m_prefix = 0;
     int m_suffix = 0;
     int m_slen[2] = {0, 0};
+    // One more than the highest number numberLines gave.
+    int m_numberCount = 0;
     std::vector<int> m_class;
     std::vector<int> m_member;
     std::vector<int> m_klist;

@@ -238,39 +238,80 @@ TEST(DiffEngine, AgreesWithGnuDiffOnRandomTexts)
     }
 }
 
+// Lines whose 16-bit hashes collide (indents sixteen columns apart do) are
+// kept as GNU diff keeps them: the engine tells them apart by their texts.
 TEST(DiffEngine, AgreesWithGnuDiffOnEditedSourceFile)
 {
     QFile source(QStringLiteral(ZORVAN_SOURCE_DIR "/editortools/diffengine.cpp"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QStringList all = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
-    // Lines whose 16-bit hash another text shares (indents 16 columns apart
-    // collide) are left out: the engine rightly drops such pairs, so whether
-    // it keeps as many lines as GNU diff would depend on where the edits fall.
+    const QStringList original = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
     QHash<int, QString> textOfHash;
-    QSet<int> colliding;
-    for (const QString &line : all) {
+    int colliding = 0;
+    for (const QString &line : original) {
         const int hash = DiffEngine::lineHash(line, DiffEngine::WhitespaceExact);
         const auto it = textOfHash.constFind(hash);
         if (it == textOfHash.cend())
             textOfHash.insert(hash, line);
-        else if (*it != line)
-            colliding.insert(hash);
+        else
+            colliding += *it != line;
     }
-    QStringList original;
-    for (const QString &line : all) {
-        if (!colliding.contains(DiffEngine::lineHash(line, DiffEngine::WhitespaceExact)))
-            original << line;
-    }
+    ASSERT_GT(colliding, 0) << "the file no longer shows hash collisions";
     QTemporaryDir dir;
     QRandomGenerator rng(7);
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const QStringList edited = randomEdit(original, rng, 1 + int(rng.bounded(40)), original);
         DiffEngine engine;
         const QList<DiffHunk> hunks = engine.diffLines(original, edited);
         ASSERT_EQ(applyHunks(original, edited, hunks), edited);
-        ASSERT_EQ(keptLines(int(original.size()), hunks), gnuDiffKeptLines(original, edited, dir));
+        ASSERT_EQ(keptLines(int(original.size()), hunks), gnuDiffKeptLines(original, edited, dir))
+            << "round " << round;
     }
 }
+
+// Two unequal lines with one hash (p, q) placed so that matching by hash
+// pairs the wrong ones; the engine must keep the lines GNU diff keeps.
+struct CollisionCase
+{
+    const char *name;
+    const char *left; // letters: p and q the colliding lines, others themselves
+    const char *right;
+    int kept;
+};
+
+class DiffEngineCollisions : public ::testing::TestWithParam<CollisionCase>
+{
+};
+
+TEST_P(DiffEngineCollisions, KeepsTheEqualLines)
+{
+    const auto [p, q] = hashCollision();
+    ASSERT_FALSE(p.isEmpty());
+    const auto expand = [&p, &q](const char *letters) {
+        QStringList out;
+        for (const char *c = letters; *c; ++c)
+            out << (*c == 'p' ? p : *c == 'q' ? q : QString(QLatin1Char(*c)));
+        return out;
+    };
+    const QStringList left = expand(GetParam().left), right = expand(GetParam().right);
+    for (unsigned char mode : {DiffEngine::WhitespaceExact, DiffEngine::WhitespaceIgnoreAmount,
+                               DiffEngine::WhitespaceIgnoreAll}) {
+        DiffEngine engine;
+        engine.setWhitespaceMode(mode);
+        const QList<DiffHunk> hunks = engine.diffLines(left, right);
+        EXPECT_EQ(applyHunks(left, right, hunks), right) << "mode " << int(mode);
+        EXPECT_EQ(keptLines(int(left.size()), hunks), GetParam().kept) << "mode " << int(mode);
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(gnuDiffKeptLines(left, right, dir), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiffEngine, DiffEngineCollisions,
+    ::testing::Values(CollisionCase{"OtherFirst", "pq", "q", 1}, CollisionCase{"OtherLast", "qp", "q", 1},
+                      CollisionCase{"Swapped", "pq", "qp", 1}, CollisionCase{"BetweenCommonEnds", "apqb", "aqb", 3},
+                      CollisionCase{"Interleaved", "pqpqpq", "qqq", 3},
+                      CollisionCase{"RightHasBoth", "xqy", "xpqy", 3}),
+    [](const ::testing::TestParamInfo<CollisionCase> &info) { return std::string(info.param.name); });
 
 // Texts where half the lines are blank or a lone brace: the equal pairs of
 // those lines exceed the engine's search budget, so it anchors on the other
