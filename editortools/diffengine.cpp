@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
 // Pairs of equal lines a candidate search may visit before frequent lines are
 // set aside. About 20 ms of searching; ordinary source files stay well below.
 constexpr qint64 pairBudget = qint64(1) << 19;
+// Steps (diagonals tried and lines compared along them) the exact difference
+// search may take to find its first split before it gives way to the
+// anchored search. Its steps are far cheaper than candidate steps: some tens
+// of milliseconds, reached when the edit distance of the two sides is about
+// eight thousand.
+constexpr qint64 exactBudget = qint64(1) << 25;
 
 } // namespace
 
@@ -594,13 +601,156 @@ private:
     std::vector<Range> m_ranges;
 };
 
+// The longest common subsequence by the O(ND) difference algorithm (Myers,
+// 1986) in linear space: from both corners of a rectangle the furthest
+// reaching paths with 0, 1, 2, ... edits are grown along the diagonals until
+// the two meet; the rectangle splits at the meeting point and each half is
+// solved the same way. Exact, and its cost grows with the number of edits,
+// not with how often lines repeat; only where the two sides differ so much
+// that the search itself becomes quadratic does it give up.
+class ExactMatcher
+{
+public:
+    ExactMatcher(const std::vector<int> &class0, const std::vector<int> &class1, std::vector<int> &match)
+        : m_class0(class0), m_class1(class1), m_match(match)
+    {
+    }
+
+    // Matches left lines 1..n0 with right lines 1..n1; false (and m_match
+    // partly written) when the first split alone would cost more than
+    // budget steps.
+    bool run(int n0, int n1, qint64 budget)
+    {
+        // Diagonals x - y run from -n1 to n0; one more on each side holds the
+        // searches' edges.
+        m_offset = n1 + 1;
+        m_forward.assign(size_t(n0) + size_t(n1) + 3, 0);
+        m_backward.assign(size_t(n0) + size_t(n1) + 3, 0);
+        std::vector<Range> ranges{{1, n0 + 1, 1, n1 + 1}};
+        qint64 limit = budget;
+        while (!ranges.empty()) {
+            Range r = ranges.back();
+            ranges.pop_back();
+            while (r.a0 < r.a1 && r.b0 < r.b1 && equal(r.a0, r.b0))
+                m_match[size_t(r.a0++)] = r.b0++;
+            while (r.a0 < r.a1 && r.b0 < r.b1 && equal(r.a1 - 1, r.b1 - 1))
+                m_match[size_t(--r.a1)] = --r.b1;
+            if (r.a0 == r.a1 || r.b0 == r.b1)
+                continue;
+            int x = 0, y = 0;
+            if (!split(r, limit, x, y))
+                return false;
+            // The halves cost about as much again as the first split in all.
+            limit = std::numeric_limits<qint64>::max();
+            ranges.push_back({r.a0, x, r.b0, y});
+            ranges.push_back({x, r.a1, y, r.b1});
+        }
+        return true;
+    }
+
+private:
+    struct Range
+    {
+        int a0, a1, b0, b1; // left [a0, a1), right [b0, b1)
+    };
+
+    bool equal(int i, int j) const
+    {
+        const int c = m_class0[size_t(i)];
+        return c != 0 && c == m_class1[size_t(j)];
+    }
+    int &forward(int diagonal) { return m_forward[size_t(diagonal + m_offset)]; }
+    int &backward(int diagonal) { return m_backward[size_t(diagonal + m_offset)]; }
+
+    // A point (x, y) of a shortest edit path through the rectangle, strictly
+    // inside it: the rectangle's corners differ, so the path has at least two
+    // edits and the point splits them. forward(d): the furthest x a path from
+    // the top left reaches on diagonal d; backward(d): the least x a path
+    // from the bottom right reaches on it.
+    bool split(const Range &r, qint64 limit, int &x, int &y)
+    {
+        const int lowest = r.a0 - r.b1, highest = r.a1 - r.b0;
+        const int startDiagonal = r.a0 - r.b0, endDiagonal = r.a1 - r.b1;
+        const bool odd = ((startDiagonal - endDiagonal) & 1) != 0;
+        int fLow = startDiagonal, fHigh = startDiagonal, bLow = endDiagonal, bHigh = endDiagonal;
+        forward(startDiagonal) = r.a0;
+        backward(endDiagonal) = r.a1;
+        qint64 work = 0;
+        for (;;) {
+            // One more edit from the top left: the range of diagonals widens
+            // by one each way while it stays inside the rectangle.
+            if (fLow > lowest)
+                forward(--fLow - 1) = -1;
+            else
+                ++fLow;
+            if (fHigh < highest)
+                forward(++fHigh + 1) = -1;
+            else
+                --fHigh;
+            for (int d = fHigh; d >= fLow; d -= 2) {
+                const int below = forward(d - 1), above = forward(d + 1);
+                int i = below < above ? above : below + 1;
+                int j = i - d;
+                const int from = i;
+                while (i < r.a1 && j < r.b1 && equal(i, j)) {
+                    ++i;
+                    ++j;
+                }
+                work += 1 + (i - from);
+                forward(d) = i;
+                if (odd && d >= bLow && d <= bHigh && backward(d) <= i) {
+                    x = i;
+                    y = j;
+                    return true;
+                }
+            }
+            // And one more from the bottom right.
+            if (bLow > lowest)
+                backward(--bLow - 1) = std::numeric_limits<int>::max();
+            else
+                ++bLow;
+            if (bHigh < highest)
+                backward(++bHigh + 1) = std::numeric_limits<int>::max();
+            else
+                --bHigh;
+            for (int d = bHigh; d >= bLow; d -= 2) {
+                const int below = backward(d - 1), above = backward(d + 1);
+                int i = below < above ? below : above - 1;
+                int j = i - d;
+                const int from = i;
+                while (i > r.a0 && j > r.b0 && equal(i - 1, j - 1)) {
+                    --i;
+                    --j;
+                }
+                work += 1 + (from - i);
+                backward(d) = i;
+                if (!odd && d >= fLow && d <= fHigh && i <= forward(d)) {
+                    x = i;
+                    y = j;
+                    return true;
+                }
+            }
+            if (work > limit)
+                return false;
+        }
+    }
+
+    const std::vector<int> &m_class0;
+    const std::vector<int> &m_class1;
+    std::vector<int> &m_match;
+    std::vector<int> m_forward, m_backward;
+    int m_offset = 0;
+};
+
 } // namespace
 
 // The match array without the quadratic candidate search: the same classes,
-// but a rectangle whose equal pairs exceed the budget is first chained over
-// its less frequent classes, and the gaps between those anchors are solved
-// the same way in turn. The chain found is a common subsequence, as long as
-// the classic one on the texts this path serves in all but rare layouts.
+// matched exactly by the difference algorithm while the two sides differ
+// little enough for it (the usual case: an edited file, a changed line).
+// Otherwise a rectangle whose equal pairs exceed the budget is first chained
+// over its less frequent classes, and the gaps between those anchors are
+// solved the same way in turn; that chain is a common subsequence, but not
+// always a longest one.
 void DiffEngine::buildMatchesBounded()
 {
     const int slen0 = m_slen[0], slen1 = m_slen[1];
@@ -615,7 +765,9 @@ void DiffEngine::buildMatchesBounded()
         class1[size_t(std::abs(m_member[p]))] = runStart;
     }
     std::vector<int> sliceMatch(size_t(slen0) + 1, 0);
-    {
+    ExactMatcher exact(m_class, class1, sliceMatch);
+    if (!exact.run(slen0, slen1, exactBudget)) {
+        std::fill(sliceMatch.begin(), sliceMatch.end(), 0);
         BoundedMatcher matcher(m_class, class1, sliceMatch);
         matcher.run(1, slen0 + 1, 1, slen1 + 1);
     }

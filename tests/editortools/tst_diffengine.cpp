@@ -42,6 +42,15 @@ QStringList applyHunks(const QStringList &left, const QStringList &right, const 
     return out;
 }
 
+// The text as character mode sees it: one line a UTF-16 code unit.
+QStringList characterLines(const QString &text)
+{
+    QStringList lines;
+    for (QChar ch : text)
+        lines << QString(ch);
+    return lines;
+}
+
 int keptLines(int leftCount, const QList<DiffHunk> &hunks)
 {
     int kept = leftCount;
@@ -371,6 +380,60 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatedLinesCase{"OnlyBlankAndBracesReplaced", 6000, 300, false, true}),
     [](const ::testing::TestParamInfo<RepeatedLinesCase> &info) { return std::string(info.param.name); });
 
+// Character comparisons of 10k characters from small alphabets: every
+// character repeats thousands of times, so the classic candidate search
+// would be quadratic. The engine must still keep as many characters as GNU
+// diff --minimal (one character a line) finds in common.
+struct CharacterCase
+{
+    const char *name;
+    const char *alphabet;
+    int edits;
+    bool shifting; // inserts and deletes rather than replacements
+};
+
+class DiffEngineCharacters : public ::testing::TestWithParam<CharacterCase>
+{
+};
+
+TEST_P(DiffEngineCharacters, KeepAsManyAsGnuDiff)
+{
+    const CharacterCase &c = GetParam();
+    const QString alphabet = QString::fromLatin1(c.alphabet);
+    QRandomGenerator rng(uint(c.edits) * 31 + uint(alphabet.size()));
+    const auto randomCharacter = [&] { return alphabet.at(int(rng.bounded(alphabet.size()))); };
+    QString left;
+    for (int i = 0; i < 10000; ++i)
+        left.append(randomCharacter());
+    QString right = left;
+    for (int e = 0; e < c.edits; ++e) {
+        const int at = int(rng.bounded(right.size()));
+        if (!c.shifting)
+            right[at] = randomCharacter();
+        else if (rng.bounded(2))
+            right.insert(at, randomCharacter());
+        else
+            right.remove(at, 1);
+    }
+    DiffEngine engine;
+    const QList<DiffHunk> hunks = engine.diffCharacters(left, right);
+    const QStringList leftLines = characterLines(left), rightLines = characterLines(right);
+    ASSERT_EQ(applyHunks(leftLines, rightLines, hunks), rightLines);
+    QTemporaryDir dir;
+    const int gnu = gnuDiffKeptLines(leftLines, rightLines, dir);
+    ASSERT_GT(gnu, 0);
+    EXPECT_EQ(keptLines(int(left.size()), hunks), gnu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiffEngine, DiffEngineCharacters,
+    ::testing::Values(CharacterCase{"Letters1PercentReplaced", "abcdefghijklmnopqrstuvwxyz", 100, false},
+                      CharacterCase{"Letters1PercentShifted", "abcdefghijklmnopqrstuvwxyz", 100, true},
+                      CharacterCase{"FourLetters2PercentShifted", "acgt", 200, true},
+                      CharacterCase{"ProseShifted", "eeeetttaaoinshr  ,.", 150, true},
+                      CharacterCase{"TwoLetters10PercentShifted", "ab", 1000, true}),
+    [](const ::testing::TestParamInfo<CharacterCase> &info) { return std::string(info.param.name); });
+
 // Character mode on a long line compares thousands of equal characters; the
 // hunks must still rebuild the right text.
 TEST(DiffEngine, LongLineCharactersRebuildTheRightText)
@@ -386,11 +449,7 @@ TEST(DiffEngine, LongLineCharactersRebuildTheRightText)
     b.remove(30000, 20);
     DiffEngine engine;
     const QList<DiffHunk> hunks = engine.diffCharacters(a, b);
-    QStringList left, right;
-    for (QChar ch : a)
-        left << QString(ch);
-    for (QChar ch : b)
-        right << QString(ch);
+    const QStringList left = characterLines(a), right = characterLines(b);
     ASSERT_EQ(applyHunks(left, right, hunks), right);
     // Replacements and two short shifts: most characters stay.
     EXPECT_GE(keptLines(int(left.size()), hunks), 49000);
