@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The package folders scanned for group files: a macro and the folder
@@ -140,12 +142,24 @@ void ProjectSystem::scanPackagePropertyGroups(PropertyValueGroupFile *target,
                 break;
             }
         }
-        auto package = std::make_unique<PropertyValueGroupFile>(path);
-        if (package->load(true)) {
-            for (PropertyValueGroupClass *group : package->groups())
-                target->appendGroup(group);
+        // An unchanged package file is shared by every scan; a changed one
+        // is read again and the old one retired (or freed at once when it
+        // never loaded: nothing points into a file without groups).
+        auto known = std::find_if(cache.packageFiles.begin(), cache.packageFiles.end(),
+                                  [&path](const auto &file) { return file->path() == path; });
+        if (known != cache.packageFiles.end() && !(*known)->isUpToDate()) {
+            if (!(*known)->groups().isEmpty())
+                cache.stale.push_back(std::move(*known));
+            cache.packageFiles.erase(known);
+            known = cache.packageFiles.end();
         }
-        cache.packageFiles.push_back(std::move(package));
+        if (known == cache.packageFiles.end()) {
+            auto package = std::make_unique<PropertyValueGroupFile>(path);
+            package->load(true);
+            cache.packageFiles.push_back(std::move(package));
+            known = cache.packageFiles.end() - 1;
+        }
+        target->appendGroupsOf(**known);
     }
 }
 

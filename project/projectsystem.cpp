@@ -44,6 +44,8 @@ ProjectSystem::~ProjectSystem()
 void ProjectSystem::setSolution(std::unique_ptr<ProjectElement> root)
 {
     m_root = std::move(root);
+    // The value lists that showed the old tree's groups went with it.
+    m_groupFiles->dropStale();
     m_solutionMap.clear();
     m_projectNames.clear();
     m_solutionNames.clear();

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QDateTime modificationTime(const QString &path)
@@ -73,6 +75,40 @@ bool PropertyValueGroupFile::load(bool package)
 bool PropertyValueGroupFile::isUpToDate() const
 {
     return m_time.isValid() && modificationTime(m_path) == m_time;
+}
+
+void PropertyValueGroupFile::appendGroupsOf(const PropertyValueGroupFile &package)
+{
+    if (package.groups().isEmpty())
+        return;
+    for (PropertyValueGroupClass *group : package.groups())
+        m_groups.append(group);
+    m_packages.push_back(&package);
+}
+
+bool PropertyValueGroupFile::sharesGroupsOf(const PropertyValueGroupFile *package) const
+{
+    return std::find(m_packages.begin(), m_packages.end(), package) != m_packages.end();
+}
+
+void PropertyGroupFileCache::dropStale()
+{
+    if (stale.empty())
+        return;
+    const auto sharesStale = [this](const std::unique_ptr<PropertyValueGroupFile> &file) {
+        return std::any_of(stale.begin(), stale.end(), [&](const auto &old) {
+            return file->sharesGroupsOf(old.get());
+        });
+    };
+    std::erase_if(files, sharesStale);
+    if (unnamed && sharesStale(unnamed))
+        unnamed.reset();
+    stale.clear();
+}
+
+std::size_t PropertyGroupFileCache::fileCount() const
+{
+    return files.size() + (unnamed ? 1 : 0) + stale.size() + packageFiles.size();
 }
 
 PropertyValueGroupClass *PropertyValueGroupFile::findGroup(const QString &name) const

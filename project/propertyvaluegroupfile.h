@@ -41,6 +41,11 @@ public:
 
     const QList<PropertyValueGroupClass *> &groups() const { return m_groups; }
     void appendGroup(PropertyValueGroupClass *group) { m_groups.append(group); }
+    // Appends a package file's groups (which stay owned by it) and remembers
+    // that this file now points into it.
+    void appendGroupsOf(const PropertyValueGroupFile &package);
+    // Whether groups of that file were appended here.
+    bool sharesGroupsOf(const PropertyValueGroupFile *package) const;
     // The first group of that name (case-sensitive), or null.
     PropertyValueGroupClass *findGroup(const QString &name) const;
 
@@ -54,6 +59,7 @@ public:
 private:
     QList<PropertyValueGroupClass *> m_groups;
     std::vector<std::unique_ptr<PropertyValueGroupClass>> m_ownGroups;
+    std::vector<const PropertyValueGroupFile *> m_packages;
     QString m_path;
     QDateTime m_time;
 };
@@ -65,16 +71,24 @@ private:
 bool groupSettingApplies(const XMLElement *setting, ProjectElement *element,
                          const QString &configuration);
 
-// The project system's property-group files. Files taken out of use stay
-// alive in the stale list, since value lists may still point at their
-// groups; package files live as long as the cache, since the files they were
-// scanned into share their groups.
+// The project system's property-group files. A package file is read once
+// and shared by every scan while it is unchanged on disk. Files taken out of
+// use (changed on disk) stay alive in the stale list, since value lists and
+// other files may still point at their groups, until the solution they were
+// read for is replaced (dropStale).
 struct PropertyGroupFileCache
 {
     std::vector<std::unique_ptr<PropertyValueGroupFile>> files; // by the name asked for
     std::unique_ptr<PropertyValueGroupFile> unnamed;
     std::vector<std::unique_ptr<PropertyValueGroupFile>> stale;
-    std::vector<std::unique_ptr<PropertyValueGroupFile>> packageFiles;
+    std::vector<std::unique_ptr<PropertyValueGroupFile>> packageFiles; // one for each path
     // How often the package folders were scanned.
     int scans = 0;
+
+    // Frees the stale files, and the files that share groups of one of them
+    // (they are read again when next asked for). Only when nothing can point
+    // at their groups any more: the solution whose value lists did is gone.
+    void dropStale();
+    // All the files held, stale ones too.
+    std::size_t fileCount() const;
 };

@@ -5,6 +5,8 @@
 
 #include "grouptestsupport.h"
 
+#include <malloc.h>
+
 namespace {
 
 QStringList groupNames(const PropertyValueGroupFile *file)
@@ -241,7 +243,84 @@ TEST_F(GroupTreeTest, ScanRetiresAChangedNamedFileOfTheSamePath)
     touchLater(package, 10);
     ASSERT_NE(host.findPropertyGroupFile("None"), nullptr);
     EXPECT_TRUE(host.propertyGroupFileCache().files.empty());
+    // Both the named file and the package file read from that path.
+    EXPECT_EQ(host.propertyGroupFileCache().stale.size(), 2u);
+}
+
+// A property view asks for the group file after every reload of the
+// solution; the group file changed on disk in between (why it was reloaded).
+// Unchanged package files are shared, replaced files are freed with the tree
+// they served: the count of files and the heap stay flat.
+TEST_F(GroupTreeTest, ReloadsKeepFilesAndHeapFlat)
+{
+    // Package files large enough that one copy left behind shows in the heap.
+    QByteArray packageText = "<groups>";
+    for (int g = 0; g < 400; ++g) {
+        packageText += "<group name=\"G" + QByteArray::number(g) + "\">";
+        for (int e = 0; e < 4; ++e)
+            packageText += "<groupEntry name=\"e" + QByteArray::number(e)
+                    + "\"><property name=\"heap\" value=\"256\"/></groupEntry>";
+        packageText += "</group>";
+    }
+    packageText += "</groups>";
+    for (const char *folder : { "zorvan/targets/a", "zorvan/targets/b", "packages/libraries/c" })
+        write(QString::fromLatin1(folder) + "/propertyGroups.xml", packageText);
+    const QString groups = write("groups.xml", R"xml(<g><group name="Mine"/></g>)xml");
+    write("s.hvProject", "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\">\n"
+                         "<project Name=\"App\">\n<configuration Name=\"Common\" property_groups_file=\""
+                         + groups.toUtf8() + "\"/>\n</project>\n</solution>\n");
+
+    std::size_t files = 0;
+    std::size_t heap = 0;
+    for (int reload = 1; reload <= 10; ++reload) {
+        touchLater(groups, reload * 10);
+        host.loadSolution(root + "/s.hvProject", nullptr, nullptr, nullptr, false);
+        ProjectElement *project = ProjectSystem::findProject(host.solution(), "App");
+        ASSERT_NE(project, nullptr);
+        PropertyValueGroupFile *file = host.propertyGroupFile(project, "Debug");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->groups().size(), 1 + 3 * 400);
+        EXPECT_TRUE(file->isUpToDate());
+        if (reload == 2) {
+            files = host.propertyGroupFileCache().fileCount();
+            heap = mallinfo2().uordblks;
+        } else if (reload > 2) {
+            EXPECT_EQ(host.propertyGroupFileCache().fileCount(), files) << "reload " << reload;
+        }
+    }
+    // One package file read again costs far more than this.
+    EXPECT_LT(std::ptrdiff_t(mallinfo2().uordblks) - std::ptrdiff_t(heap), 64 * 1024);
+    // The three package files were read once.
+    EXPECT_EQ(host.propertyGroupFileCache().packageFiles.size(), 3u);
+}
+
+// A package file that changed is read again at the next scan; files that
+// still show its old groups keep them until the solution is replaced.
+TEST_F(GroupTreeTest, ChangedPackageFileIsReadAgainAndTheOldOneFreedWithTheTree)
+{
+    const QString package = write("zorvan/targets/p/propertyGroups.xml", R"xml(<g><group name="Old"/></g>)xml");
+    const QString mine = write("mine.xml", R"xml(<g><group name="Mine"/></g>)xml");
+    PropertyValueGroupFile *first = host.findPropertyGroupFile(mine);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(groupNames(first), (QStringList{ "Mine", "Old" }));
+
+    write("zorvan/targets/p/propertyGroups.xml", R"xml(<g><group name="New"/></g>)xml");
+    touchLater(package, 10);
+    PropertyValueGroupFile *other = host.findPropertyGroupFile(write("other.xml", "<g/>"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(groupNames(other), QStringList{ "New" });
+    EXPECT_EQ(groupNames(first), (QStringList{ "Mine", "Old" })); // still whole
     EXPECT_EQ(host.propertyGroupFileCache().stale.size(), 1u);
+
+    // A new tree: the old package file goes, and with it the file that
+    // shared its groups, which is read again when asked for.
+    host.setSolution(host.takeSolution());
+    EXPECT_TRUE(host.propertyGroupFileCache().stale.empty());
+    EXPECT_EQ(host.propertyGroupFileCache().files.size(), 1u);
+    PropertyValueGroupFile *again = host.findPropertyGroupFile(mine);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(groupNames(again), (QStringList{ "Mine", "New" }));
+    EXPECT_EQ(host.propertyGroupFileCache().packageFiles.size(), 1u);
 }
 
 // ---- group values ----
