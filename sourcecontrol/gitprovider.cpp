@@ -1,5 +1,6 @@
 #include "sourcecontrol/gitprovider.h"
 
+#include "gui/zorvanmessagebox.h"
 #include "sourcecontrol/sourcecontrolregistry.h"
 
 #include <QDir>
@@ -32,6 +33,16 @@ QList<QByteArray> splitNul(const QByteArray &data)
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
     return parts;
+}
+
+// The path of a "git status --porcelain=v2" record: what follows its fixed
+// fields, blanks and all; empty when the record is cut short.
+QByteArray recordPath(const QByteArray &record, int fields)
+{
+    int position = 0;
+    for (int n = 0; n < fields && position >= 0; ++n)
+        position = int(record.indexOf(' ', position + 1));
+    return position < 0 ? QByteArray() : record.mid(position + 1);
 }
 
 QByteArray parentDirectory(const QByteArray &path)
@@ -184,6 +195,8 @@ void GitProvider::purgeStatus()
     m_flags.clear();
     m_untracked.clear();
     m_directories.clear();
+    m_renamedFrom.clear();
+    m_renamedTo.clear();
 }
 
 bool GitProvider::queryStatus()
@@ -193,6 +206,8 @@ bool GitProvider::queryStatus()
     QHash<QByteArray, int> flags;
     QSet<QByteArray> untracked;
     QSet<QByteArray> directories;
+    QHash<QByteArray, QByteArray> renamedFrom;
+    QHash<QByteArray, QByteArray> renamedTo;
 
     const Result tracked = git({ "ls-files", "-z" }, localTimeout);
     if (!tracked.ok)
@@ -227,13 +242,9 @@ bool GitProvider::queryStatus()
             fields = 10;
         else
             continue;
-        // The path is what follows the fixed fields; it may hold blanks.
-        int position = 0;
-        for (int n = 0; n < fields && position >= 0; ++n)
-            position = int(record.indexOf(' ', position + 1));
-        if (position < 0)
+        const QByteArray path = recordPath(record, fields);
+        if (path.isEmpty())
             continue;
-        const QByteArray path = record.mid(position + 1);
         const char x = record.size() > 2 ? record[2] : '.';
         const char y = record.size() > 3 ? record[3] : '.';
         if (record.startsWith("u ")) {
@@ -247,8 +258,14 @@ bool GitProvider::queryStatus()
                 f |= SourceControlStatus::Modified;
         }
         flags[path] = f;
-        if (record.startsWith("2 "))
-            ++i; // the original path of a rename follows
+        if (record.startsWith("2 ") && ++i < records.size() && (x == 'R' || y == 'R')) {
+            // A rename is one change of two paths: the old one is still
+            // known to the repository, as removed.
+            const QByteArray &from = records[i];
+            flags[from] |= SourceControlStatus::Controlled | SourceControlStatus::Removed;
+            renamedFrom.insert(path, from);
+            renamedTo.insert(from, path);
+        }
     }
 
     QByteArray head = git({ "rev-parse", "-q", "--verify", "HEAD" }, localTimeout).output.trimmed();
@@ -273,6 +290,8 @@ bool GitProvider::queryStatus()
     m_flags.swap(flags);
     m_untracked.swap(untracked);
     m_directories.swap(directories);
+    m_renamedFrom.swap(renamedFrom);
+    m_renamedTo.swap(renamedTo);
     m_headRevision = head;
     m_upstreamRevision = upstreamRevision;
     m_cacheValid = true;
@@ -299,6 +318,10 @@ bool GitProvider::status(const QByteArray &path, SourceControlStatus *record)
     record->baseRevision = m_headRevision;
     record->repositoryRevision = m_upstreamRevision;
     record->note.clear();
+    if (const auto from = m_renamedFrom.constFind(path); from != m_renamedFrom.constEnd())
+        record->note = "renamed from " + from.value();
+    else if (const auto to = m_renamedTo.constFind(path); to != m_renamedTo.constEnd())
+        record->note = "renamed to " + to.value();
     return true;
 }
 
@@ -372,19 +395,105 @@ bool GitProvider::commit(const QByteArray &path, const QByteArray &comment)
     return m_inBatch ? true : commitPending();
 }
 
+// The other path of each staged rename, both ways.
+QHash<QByteArray, QByteArray> GitProvider::stagedRenames() const
+{
+    QHash<QByteArray, QByteArray> partners;
+    const Result changes = git({ "status", "--porcelain=v2", "-z", "--untracked-files=no" }, localTimeout);
+    const QList<QByteArray> records = splitNul(changes.output);
+    for (int i = 0; i + 1 < records.size(); ++i) {
+        const QByteArray &record = records[i];
+        if (!record.startsWith("2 "))
+            continue;
+        const QByteArray &from = records[++i];
+        if (record.size() < 4 || (record[2] != 'R' && record[3] != 'R'))
+            continue;
+        const QByteArray to = recordPath(record, 9);
+        if (to.isEmpty())
+            continue;
+        partners.insert(to, from);
+        partners.insert(from, to);
+    }
+    return partners;
+}
+
 bool GitProvider::commitPending()
 {
     if (m_commitPaths.isEmpty())
         return true;
-    QList<QByteArray> arguments { "commit", "-q", "--allow-empty-message", "-m", m_commitComment,
-        "--" };
-    arguments.append(m_commitPaths);
+    QList<QByteArray> paths;
+    for (const QByteArray &path : std::as_const(m_commitPaths)) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    const QByteArray comment = m_commitComment;
     m_commitPaths.clear();
     m_commitComment.clear();
+    // A renamed file is committed whole: its new path with the old one's
+    // removal, whichever of the two was chosen.
+    const QHash<QByteArray, QByteArray> renames = stagedRenames();
+    for (qsizetype i = 0, chosen = paths.size(); i < chosen; ++i) {
+        const auto partner = renames.constFind(paths[i]);
+        if (partner != renames.constEnd() && !paths.contains(partner.value()))
+            paths.append(partner.value());
+    }
+    QList<QByteArray> arguments { "commit", "-q", "--allow-empty-message", "-m", comment };
+    if (git({ "rev-parse", "-q", "--verify", "MERGE_HEAD" }, localTimeout).ok) {
+        // git commits only the whole index while a merge is in progress, so
+        // the chosen files are staged and the merge is committed without
+        // paths.
+        if (!finishMergeWith(paths))
+            return false;
+    } else {
+        arguments.append("--");
+        arguments.append(paths);
+    }
     if (!run(arguments))
         return false;
     if (hasUpstream())
         return run({ "push", "--quiet" }, true);
+    return true;
+}
+
+bool GitProvider::finishMergeWith(const QList<QByteArray> &paths)
+{
+    // Stage what is chosen as it is on disk (a path gone from both disk and
+    // index, the old side of a rename, is already staged).
+    QList<QByteArray> known { "ls-files", "-z", "--" };
+    known.append(paths);
+    const QList<QByteArray> indexed = splitNul(git(known, localTimeout).output);
+    QList<QByteArray> stage { "add", "-A", "--" };
+    for (const QByteArray &path : paths) {
+        const QFileInfo onDisk(QString::fromLocal8Bit(m_root + '/' + path));
+        if (onDisk.exists() || onDisk.isSymLink() || indexed.contains(path))
+            stage.append(path);
+    }
+    if (stage.size() > 3 && !run(stage))
+        return false;
+
+    // Staged files that were not chosen go into the commit too. Those the
+    // merge took as the other side has them are part of it; any other is
+    // asked about.
+    QByteArray againstHead, againstTheirs;
+    if (!run({ "diff", "--cached", "--name-only", "-z", "HEAD" }, false, &againstHead)
+        || !run({ "diff", "--cached", "--name-only", "-z", "MERGE_HEAD" }, false, &againstTheirs))
+        return false;
+    const QList<QByteArray> notAsTheirs = splitNul(againstTheirs);
+    QStringList others;
+    for (const QByteArray &path : splitNul(againstHead)) {
+        if (!paths.contains(path) && notAsTheirs.contains(path))
+            others.append(QString::fromLocal8Bit(path).toHtmlEscaped());
+    }
+    if (others.isEmpty())
+        return true;
+    const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Question, nullptr, QString(),
+        QStringLiteral("Finish the merge?"),
+        QStringLiteral("A merge is in progress. Committing finishes it and so commits everything "
+                       "staged, also these files that were not chosen:\n\n")
+            + others.join(QLatin1Char('\n')) + QStringLiteral("\n\nCommit them all?"),
+        ZorvanDialog::Yes | ZorvanDialog::DefaultButton, ZorvanDialog::No | ZorvanDialog::EscapeButton);
+    if (answer != ZorvanDialog::Yes)
+        return fail("git commit", "not committed: finishing the merge would also commit other staged files");
     return true;
 }
 

@@ -79,6 +79,10 @@ private:
     bool hasUpstream() const;
     QByteArray listingDirectory(const QByteArray &path) const;
     bool commitPending();
+    QHash<QByteArray, QByteArray> stagedRenames() const;
+    // Stages the chosen paths for the commit that ends a merge; asks first
+    // when the commit would take other staged files too.
+    bool finishMergeWith(const QList<QByteArray> &paths);
 
     SourceControlRegistry *m_registry;
     QByteArray m_root;
@@ -93,6 +97,8 @@ private:
     QHash<QByteArray, int> m_flags; // tracked, changed and upstream-changed files
     QSet<QByteArray> m_untracked;
     QSet<QByteArray> m_directories; // folders that hold tracked files
+    QHash<QByteArray, QByteArray> m_renamedFrom; // new path of a staged rename -> old
+    QHash<QByteArray, QByteArray> m_renamedTo; // old path -> new
     QByteArray m_headRevision;
     QByteArray m_upstreamRevision;
 

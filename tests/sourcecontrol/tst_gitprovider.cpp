@@ -3,6 +3,8 @@
 #include "sourcecontrol/gitprovider.h"
 #include "sourcecontrol/sourcecontrolregistry.h"
 
+#include "common/scriptedanswers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -215,3 +217,100 @@ TEST(GitProvider, ExtraCommandsKeepTheirOutput)
     EXPECT_TRUE(registry.outputLines.first().endsWith("seed"));
     EXPECT_FALSE(provider.runCommand("Erase"));
 }
+
+// After "git mv", the rename is one change: both paths show it, and a commit
+// of either takes both, so the old name leaves the repository.
+class GitRename : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(GitRename, IsOneChangeOfBothPaths)
+{
+    GitWorld world;
+    world.seed({ "old name.txt", "kept.txt" });
+    GitProvider provider;
+    ASSERT_TRUE(world.attach(provider));
+    GitWorld::git(world.a(), { "mv", "old name.txt", "new name.txt" });
+    ASSERT_TRUE(provider.queryStatus());
+    SourceControlStatus status;
+    ASSERT_TRUE(provider.status("new name.txt", &status));
+    EXPECT_EQ(status.flags, SourceControlStatus::Controlled | SourceControlStatus::Added);
+    EXPECT_EQ(status.note, "renamed from old name.txt");
+    ASSERT_TRUE(provider.status("old name.txt", &status));
+    EXPECT_EQ(status.flags, SourceControlStatus::Controlled | SourceControlStatus::Removed);
+    EXPECT_EQ(status.note, "renamed to new name.txt");
+
+    ASSERT_TRUE(provider.commit(GetParam(), "rename")) << provider.lastError().toStdString();
+    EXPECT_EQ(GitWorld::git(world.a(), { "ls-tree", "-r", "--name-only", "HEAD" }),
+        "kept.txt\nnew name.txt\n");
+    EXPECT_TRUE(GitWorld::git(world.a(), { "status", "--porcelain" }).isEmpty());
+    GitWorld::git(world.b(), { "pull", "-q" });
+    EXPECT_FALSE(QFile::exists(world.b("old name.txt")));
+    EXPECT_EQ(GitWorld::read(world.b("new name.txt")), "old name.txt first\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chosen, GitRename, ::testing::Values("new name.txt", "old name.txt"),
+    [](const auto &info) { return std::string(info.index == 0 ? "NewPath" : "OldPath"); });
+
+// A conflicted merge, resolved, is finished by committing the resolved file:
+// git refuses a commit of chosen paths during a merge, so the provider
+// commits the whole index, asking first when files other than the merge's
+// own are staged.
+struct MergeCase
+{
+    const char *name;
+    bool otherStaged; // a file the user staged besides the merge
+    const char *answer; // the button the question gets; null: no question
+    bool committed;
+};
+
+class GitMerge : public ::testing::TestWithParam<MergeCase>
+{
+};
+
+TEST_P(GitMerge, CommitFinishesIt)
+{
+    const MergeCase &c = GetParam();
+    GitWorld world;
+    world.seed({ "conflict.c", "other.c", "theirs.c" });
+    GitWorld::write(world.b("conflict.c"), "theirs\n");
+    GitWorld::write(world.b("theirs.c"), "changed there\n");
+    GitWorld::git(world.b(), { "commit", "-q", "-am", "theirs" });
+    GitWorld::git(world.b(), { "push", "-q" });
+    GitWorld::write(world.a("conflict.c"), "ours\n");
+    GitWorld::git(world.a(), { "commit", "-q", "-am", "ours" });
+    GitWorld::git(world.a(), { "pull", "-q", "--no-rebase" }, true);
+    GitProvider provider;
+    ASSERT_TRUE(world.attach(provider));
+    GitWorld::write(world.a("conflict.c"), "resolved\n");
+    ASSERT_TRUE(provider.resolved("conflict.c"));
+    if (c.otherStaged) {
+        GitWorld::write(world.a("other.c"), "mine\n");
+        GitWorld::git(world.a(), { "add", "other.c" });
+    }
+
+    ScriptedAnswers answers(c.answer ? QStringList { c.answer } : QStringList());
+    EXPECT_EQ(provider.commit("conflict.c", "merged"), c.committed) << provider.lastError().toStdString();
+    EXPECT_EQ(answers.headings, c.answer ? QStringList { "Finish the merge?" } : QStringList());
+    if (c.answer) {
+        EXPECT_TRUE(answers.messages.first().contains("other.c"));
+        EXPECT_FALSE(answers.messages.first().contains("theirs.c"));
+    }
+    const bool merging = !GitWorld::git(world.a(), { "rev-parse", "-q", "--verify", "MERGE_HEAD" }, true).isEmpty();
+    EXPECT_EQ(merging, !c.committed);
+    if (!c.committed)
+        return;
+    // A merge commit with both sides, pushed.
+    EXPECT_EQ(GitWorld::git(world.a(), { "rev-list", "--parents", "-n", "1", "HEAD" }).split(' ').size(), 3);
+    EXPECT_EQ(GitWorld::git(world.a(), { "show", "HEAD:conflict.c" }), "resolved\n");
+    EXPECT_EQ(GitWorld::git(world.a(), { "show", "HEAD:theirs.c" }), "changed there\n");
+    EXPECT_EQ(GitWorld::git(world.a(), { "show", "HEAD:other.c" }), c.otherStaged ? "mine\n" : "other.c first\n");
+    GitWorld::git(world.b(), { "pull", "-q" });
+    EXPECT_EQ(GitWorld::read(world.b("conflict.c")), "resolved\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GitMerge,
+    ::testing::Values(MergeCase { "NothingElseStaged", false, nullptr, true },
+        MergeCase { "OtherStagedAndAgreed", true, "Yes", true },
+        MergeCase { "OtherStagedAndRefused", true, "No", false }),
+    [](const auto &info) { return std::string(info.param.name); });
