@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -85,6 +86,45 @@ TEST(UndoMemory, ReleasedOnAnotherThread)
         ASSERT_TRUE(intact(r));
         UndoMemory::release(r.p, r.size);
     }
+}
+
+// One thread fills its chunk while another releases what it made, both at
+// once. The records go over with a release-acquire counter, but the only
+// order from the releasing thread's last look at a record back to the
+// filling thread's reuse of its room is the one UndoMemory itself makes (the
+// count of done batches is read without ordering), so ThreadSanitizer reports
+// a race if the chunk's reference count does not carry it. The sanitizer build
+// runs this under ThreadSanitizer (docs/fuzzing.md).
+TEST(UndoMemory, ReleasedWhileAnotherThreadFills)
+{
+    constexpr int batches = 1000, perBatch = 8;
+    std::vector<Record> records(std::size_t(batches) * perBatch);
+    std::atomic<int> published{0};
+    std::atomic<int> released{0};
+    bool damaged = false;
+    std::thread releaser([&] {
+        for (int b = 0; b < batches; ++b) {
+            while (published.load(std::memory_order_acquire) <= b)
+                std::this_thread::yield();
+            for (int k = 0; k < perBatch; ++k) {
+                const Record &r = records[std::size_t(b) * perBatch + k];
+                damaged = damaged || !intact(r);
+                UndoMemory::release(r.p, r.size);
+            }
+            released.store(b + 1, std::memory_order_relaxed);
+        }
+    });
+    for (int b = 0; b < batches; ++b) {
+        for (int k = 0; k < perBatch; ++k)
+            records[std::size_t(b) * perBatch + k] = make(64, static_cast<unsigned char>(b + k));
+        published.store(b + 1, std::memory_order_release);
+        // Wait (filling nothing) until the other thread is done with the
+        // batch: the next batch then takes the same room again.
+        while (released.load(std::memory_order_relaxed) <= b)
+            std::this_thread::yield();
+    }
+    releaser.join();
+    EXPECT_FALSE(damaged);
 }
 
 TEST(UndoMemory, AllocatorServesContainers)
