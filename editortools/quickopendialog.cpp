@@ -285,12 +285,6 @@ void QuickOpenDialog::actionSelected()
     }
 }
 
-void QuickOpenDialog::setCurrentRow(int row)
-{
-    if (row >= 0 && row < m_listBox->count())
-        m_listBox->setCurrentItem(row);
-}
-
 bool QuickOpenDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_lineEdit)
@@ -327,38 +321,13 @@ bool QuickOpenDialog::eventFilter(QObject *watched, QEvent *event)
 
 void QuickOpenDialog::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (isListNavigationKey(key))
-        m_lineEdit->setStatusText(QString());
-    const int current = m_listBox->currentItem();
-    const int count = m_listBox->count();
-    switch (key) {
-    case Qt::Key_Up:
-        if (current > 0)
-            setCurrentRow(current - 1);
-        break;
-    case Qt::Key_Down:
-        setCurrentRow(current < 0 ? 0 : current + 1);
-        break;
-    case Qt::Key_Home:
-        if (ctrl || !m_lineEdit->hasFocus())
-            setCurrentRow(0);
-        break;
-    case Qt::Key_End:
-        if (ctrl || !m_lineEdit->hasFocus())
-            setCurrentRow(count - 1);
-        break;
+    if (moveListRow(m_listBox, m_lineEdit, event))
+        return;
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (Q3ListBoxItem *item = m_listBox->item(current))
+        if (Q3ListBoxItem *item = m_listBox->item(m_listBox->currentItem()))
             itemClicked(item);
-        break;
-    case Qt::Key_PageDown:
-        listBoxPageDown(m_listBox);
-        break;
-    case Qt::Key_PageUp:
-        listBoxPageUp(m_listBox);
         break;
     case Qt::Key_Alt:
         close();

@@ -83,7 +83,6 @@ protected:
 private:
     void goTo(const WellKnownLocation &place);
     void clearSearchQuietly();
-    void setCurrentRow(int row);
 
     VirtualStore m_store;
     QString m_filter;

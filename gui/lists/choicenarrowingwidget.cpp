@@ -153,48 +153,16 @@ void ChoiceNarrowingWidget::close()
         ActiveMenu::hide();
 }
 
-void ChoiceNarrowingWidget::setCurrent(int index)
-{
-    if (index >= 0 && index < m_listBox->count())
-        m_listBox->setCurrentItem(index);
-}
-
 void ChoiceNarrowingWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (isListNavigationKey(key))
-        m_lineEdit->setStatusText(QString());
-    const int current = m_listBox->currentItem();
-    const int count = m_listBox->count();
-    switch (key) {
-    case Qt::Key_Up:
-        if (current > 0)
-            setCurrent(current - 1);
-        break;
-    case Qt::Key_Down:
-        if (current + 1 < count)
-            setCurrent(current + 1);
-        break;
-    case Qt::Key_Home:
-        if (ctrl || !m_lineEdit->hasFocus())
-            setCurrent(0);
-        break;
-    case Qt::Key_End:
-        if (ctrl || !m_lineEdit->hasFocus())
-            setCurrent(count - 1);
-        break;
+    if (moveListRow(m_listBox, m_lineEdit, event))
+        return;
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Nothing to choose in an empty list.
-        if (Q3ListBoxItem *item = m_listBox->item(current))
+        if (Q3ListBoxItem *item = m_listBox->item(m_listBox->currentItem()))
             itemClicked(item);
-        break;
-    case Qt::Key_PageDown:
-        listBoxPageDown(m_listBox);
-        break;
-    case Qt::Key_PageUp:
-        listBoxPageUp(m_listBox);
         break;
     case Qt::Key_Alt:
         if (m_popup)
@@ -249,6 +217,43 @@ bool isListNavigationKey(int key)
     default:
         return false;
     }
+}
+
+bool moveListRow(ZorvanListBox *list, ZorvanLineEdit *field, const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (!isListNavigationKey(key))
+        return false;
+    field->setStatusText(QString());
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int current = list->currentItem();
+    const int count = list->count();
+    int row = -1;
+    switch (key) {
+    case Qt::Key_Up:
+        row = current - 1;
+        break;
+    case Qt::Key_Down:
+        row = current + 1;
+        break;
+    case Qt::Key_Home:
+        if (ctrl || !field->hasFocus())
+            row = 0;
+        break;
+    case Qt::Key_End:
+        if (ctrl || !field->hasFocus())
+            row = count - 1;
+        break;
+    case Qt::Key_PageDown:
+        listBoxPageDown(list);
+        return true;
+    default:
+        listBoxPageUp(list);
+        return true;
+    }
+    if (row >= 0 && row < count)
+        list->setCurrentItem(row);
+    return true;
 }
 
 int tabWrappedRow(int current, int count, bool forward)

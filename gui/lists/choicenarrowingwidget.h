@@ -9,6 +9,7 @@
 #include <memory>
 
 class MatchIterator;
+class QKeyEvent;
 class Q3ListBoxItem;
 class QVBoxLayout;
 class SearchBox;
@@ -53,8 +54,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void setCurrent(int index);
-
     std::unique_ptr<MatchIterator> m_iterator;
     bool m_popup;
     SearchBox *m_searchBox;
@@ -70,6 +69,10 @@ void closeWidgetAndPopup(QWidget *widget);
 // Up, Down, Home, End, Page Up and Page Down: the keys that move through a
 // chooser's list (and clear its search field's status first).
 bool isListNavigationKey(int key);
+// For a list navigation key: clears the search field's status and moves the
+// list's current row (Down from no row goes to the first; Home and End only
+// with Ctrl or while the field lacks the focus). False for any other key.
+bool moveListRow(ZorvanListBox *list, ZorvanLineEdit *field, const QKeyEvent *event);
 // The row Tab (forward) or Backtab makes current in a list of count rows,
 // wrapping at both ends.
 int tabWrappedRow(int current, int count, bool forward);
