@@ -3,6 +3,7 @@
 #include "foundation/wildcard.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -169,6 +170,135 @@ void forEachCandidateUpTo(const QRegularExpression &pattern, const QString &text
         take(pending);
 }
 
+// The text that an expression matches when it is a plain run of characters:
+// every character either stands for itself or is one of the sixteen that
+// escapedLiteral escapes, behind a backslash. Such a search is an indexOf
+// with the same case rule. Anything else (other escapes, metacharacters,
+// options that change what a character means, unpaired surrogates) leaves
+// the expression to the regular-expression engine.
+struct LiteralPattern
+{
+    bool literal = false;
+    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
+    QString needle;
+};
+
+LiteralPattern literalPatternOf(const QRegularExpression &pattern)
+{
+    static const QString escapable = QStringLiteral("\\{}[]():?^$.+*,|");
+    static const QString special = QStringLiteral("\\^$.[|()?*+{");
+    constexpr QRegularExpression::PatternOptions plain =
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption
+        | QRegularExpression::InvertedGreedinessOption;
+    LiteralPattern result;
+    if (pattern.patternOptions() & ~plain)
+        return result;
+    const QString text = pattern.pattern();
+    QString needle;
+    needle.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 >= text.size() || !escapable.contains(text.at(i + 1)))
+                return result;
+            c = text.at(++i);
+        } else if (special.contains(c)) {
+            return result;
+        } else if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return result;
+            needle += c;
+            c = text.at(++i);
+        } else if (c.isLowSurrogate()) {
+            return result;
+        }
+        needle += c;
+    }
+    result.literal = !needle.isEmpty();
+    result.needle = needle;
+    result.caseSensitivity = pattern.patternOptions() & QRegularExpression::CaseInsensitiveOption
+                                 ? Qt::CaseInsensitive
+                                 : Qt::CaseSensitive;
+    return result;
+}
+
+// A search runs the same expression over every line of a text, so the last
+// expression's reading is kept for each thread: a copy of the expression
+// holds its shared data, and comparing with it first compares that data's
+// address, which costs next to nothing. The pointer the fast path reads is a
+// plain thread-local in the static block (no lookup call per line); its
+// owner is only reached when another expression comes.
+struct LastPattern
+{
+    QRegularExpression pattern;
+    LiteralPattern reading;
+};
+
+[[gnu::tls_model("initial-exec")]] thread_local LastPattern *t_lastPattern = nullptr;
+
+const LiteralPattern &readPattern(const QRegularExpression &pattern)
+{
+    thread_local std::unique_ptr<LastPattern> owner;
+    if (!owner)
+        owner = std::make_unique<LastPattern>();
+    owner->reading = literalPatternOf(pattern);
+    owner->pattern = pattern;
+    t_lastPattern = owner.get();
+    return owner->reading;
+}
+
+inline const LiteralPattern &literalPattern(const QRegularExpression &pattern)
+{
+    const LastPattern *last = t_lastPattern;
+    return last && last->pattern == pattern ? last->reading : readPattern(pattern);
+}
+
+// The literal counterparts of the searches below; the same rules, with
+// indexOf and lastIndexOf finding the candidates.
+int searchLiteral(const LiteralPattern &literal, const QString &text, int from, bool forwards,
+                  bool wholeWords)
+{
+    const qsizetype length = literal.needle.size();
+    if (forwards) {
+        qsizetype index = from;
+        while ((index = text.indexOf(literal.needle, index, literal.caseSensitivity)) >= 0) {
+            if (accepted(text, index, index + length, wholeWords))
+                return int(index);
+            ++index;
+        }
+        return -1;
+    }
+    qsizetype index = std::min<qsizetype>(from, text.size());
+    while (index >= 0
+           && (index = text.lastIndexOf(literal.needle, index, literal.caseSensitivity)) >= 0) {
+        if (accepted(text, index, index + length, wholeWords))
+            return int(index);
+        --index;
+    }
+    return -1;
+}
+
+int countLiteral(const LiteralPattern &literal, const QString &text, int from, bool forwards,
+                 bool wholeWords)
+{
+    const qsizetype length = literal.needle.size();
+    int count = 0;
+    qsizetype index = forwards ? from : 0;
+    while ((index = text.indexOf(literal.needle, index, literal.caseSensitivity)) >= 0) {
+        if (!forwards && index > from)
+            break;
+        if (accepted(text, index, index + length, wholeWords)) {
+            ++count;
+            index += length;
+        } else {
+            // Backwards the candidates are the line's successive matches
+            // from its start, whether accepted or not.
+            index += forwards ? 1 : length;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 QRegularExpression buildFindRegExp(const QString &text, bool regularExpression,
@@ -198,7 +328,18 @@ QRegularExpression regExpFromFindParameters(const FindParameters &parameters)
 int searchRegExp(const QRegularExpression &pattern, const QString &text, int from, bool forwards,
                  bool wholeWords, QString *matched, QRegularExpressionMatch *match)
 {
-    if (!pattern.isValid() || from < 0 || (forwards && from > text.size()))
+    if (from < 0 || (forwards && from > text.size()))
+        return -1;
+    if (!match) {
+        const LiteralPattern &literal = literalPattern(pattern);
+        if (literal.literal) {
+            const int index = searchLiteral(literal, text, from, forwards, wholeWords);
+            if (index >= 0 && matched)
+                *matched = text.mid(index, literal.needle.size());
+            return index;
+        }
+    }
+    if (!pattern.isValid())
         return -1;
     QRegularExpressionMatch found;
     if (forwards) {
@@ -250,7 +391,12 @@ int searchWithFindFlags(const QRegularExpression &pattern, const QString &text, 
 int countMatches(const QRegularExpression &pattern, const QString &text, int from, bool forwards,
                  bool wholeWords)
 {
-    if (!pattern.isValid() || from < 0 || (forwards && from > text.size()))
+    if (from < 0 || (forwards && from > text.size()))
+        return 0;
+    const LiteralPattern &literal = literalPattern(pattern);
+    if (literal.literal)
+        return countLiteral(literal, text, from, forwards, wholeWords);
+    if (!pattern.isValid())
         return 0;
     int count = 0;
     if (forwards) {

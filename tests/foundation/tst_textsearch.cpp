@@ -129,6 +129,73 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"PastRejectedSurrogatePair", "😀", Word, "a😀 😀 😀", 0, true, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// ---- literal and expression searches agree ------------------------------------
+
+// A find text without expression characters is searched as plain text; the
+// same text wrapped in a group goes through the expression engine. Both must
+// answer alike from every start, both ways, with and without whole words.
+struct AgreementCase
+{
+    const char *name;
+    const char *text;
+    bool matchCase;
+    const char *line;
+};
+
+class LiteralAgreesWithExpression : public ::testing::TestWithParam<AgreementCase>
+{
+};
+
+TEST_P(LiteralAgreesWithExpression, FromEveryStartBothWays)
+{
+    const AgreementCase &c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const QString line = QString::fromUtf8(c.line);
+    const QRegularExpression literal = buildFindRegExp(text, false, c.matchCase, false);
+    const QRegularExpression grouped(QStringLiteral("(?:") + literal.pattern()
+                                         + QLatin1Char(')'),
+                                     literal.patternOptions());
+    ASSERT_TRUE(grouped.isValid());
+    int found = 0;
+    for (int from = -1; from <= line.size() + 1; ++from) {
+        for (const bool forwards : {true, false}) {
+            for (const bool wholeWords : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "from " << from << (forwards ? " forwards" : " backwards")
+                                                << (wholeWords ? " whole words" : ""));
+                QString literalText = QStringLiteral("untouched");
+                QString groupedText = QStringLiteral("untouched");
+                const int index = searchRegExp(literal, line, from, forwards, wholeWords, &literalText);
+                EXPECT_EQ(index, searchRegExp(grouped, line, from, forwards, wholeWords, &groupedText));
+                EXPECT_EQ(literalText, groupedText);
+                EXPECT_EQ(countMatches(literal, line, from, forwards, wholeWords),
+                          countMatches(grouped, line, from, forwards, wholeWords));
+                found += index >= 0;
+            }
+        }
+    }
+    EXPECT_GT(found, 0) << "a row must find something somewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, LiteralAgreesWithExpression,
+    ::testing::Values(
+        AgreementCase{"Word", "limit", false, "limit(x) + LIMIT + delimit + limit_ + Limit"},
+        AgreementCase{"MatchCase", "Limit", true, "limit Limit LIMIT xLimit Limit"},
+        AgreementCase{"Overlapping", "aa", false, "aaaa a aa"},
+        AgreementCase{"EscapedCharacters", "f(x)[1].y{,2}|z^$*+?\\", false,
+                      "f(x)[1].y{,2}|z^$*+?\\ and F(X)[1].Y{,2}|Z^$*+?\\"},
+        AgreementCase{"SurrogatePairs", "😀x", false, "😀😀x 😀X a😀x"},
+        AgreementCase{"SurrogatePairCase", "𐐀𐐁", false, "𐐨𐐩 𐐀𐐩 x𐐀𐐁"},
+        AgreementCase{"SurrogatePairMatchCase", "𐐀", true, "𐐨 𐐀 𐐨𐐀"},
+        AgreementCase{"KelvinSign", "k", false, "K k K"},
+        AgreementCase{"LongS", "s", false, "ſ s S"},
+        AgreementCase{"Sigma", "σ", false, "Σ ς σ"},
+        AgreementCase{"DottedCapitalI", "i", false, "İ ı I i"},
+        AgreementCase{"SharpS", "ß", false, "ẞ ß ss"},
+        AgreementCase{"Accents", "été", false, "ÉTÉ été Été"},
+        AgreementCase{"Spaces", "a b", false, " a b a  b A B"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- replacement captures -----------------------------------------------------
 
 struct CaptureCase
