@@ -10,7 +10,9 @@
 // Workloads that build containers run at three sizes, so a per-item cost that
 // grows with size shows as a growing figure per item.
 //
-//   bench_script [rounds]
+//   bench_script [rounds] [workload name prefix]
+// With BENCH_ESRUN_BEFORE naming another esrun (an earlier build), it runs as
+// a fourth tool in the same rounds, for before-and-after figures.
 #include "peerfigures.h"
 
 #include <QCoreApplication>
@@ -87,6 +89,13 @@ for (var i = 0; i < $N; i++) { seed = (seed * 1103 + 12345) % 65536; a.push(seed
 a.sort(function (x, y) { return x - y; });
 print(a[0], a[a.length >> 1], a[a.length - 1]);
 )";
+    const char *sortTexts = R"(
+var a = [];
+var seed = 1;
+for (var i = 0; i < $N; i++) { seed = (seed * 1103 + 12345) % 65536; a.push('k' + seed); }
+a.sort();
+print(a[0], a[a.length >> 1], a[a.length - 1]);
+)";
     const char *dictionary = R"(
 var d = {};
 for (var i = 0; i < $N; i++) d['key' + i] = i;
@@ -99,6 +108,8 @@ print(s, d['key0'], d.nothing == undefined);
         list.push_back({QStringLiteral("push %1").arg(n), sized(push, n)});
     for (int n : {5000, 20000, 80000})
         list.push_back({QStringLiteral("sort %1").arg(n), sized(sort, n)});
+    for (int n : {5000, 20000, 80000})
+        list.push_back({QStringLiteral("sort texts %1").arg(n), sized(sortTexts, n)});
     for (int n : {4000, 16000, 64000})
         list.push_back({QStringLiteral("dictionary %1").arg(n), sized(dictionary, n)});
     return list;
@@ -159,14 +170,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "esrun not found at %s\n", qPrintable(tools[0].path));
         return 1;
     }
+    if (qEnvironmentVariableIsSet("BENCH_ESRUN_BEFORE"))
+        tools.push_back({"before", qEnvironmentVariable("BENCH_ESRUN_BEFORE")});
     std::erase_if(tools, [](const Tool &t) { return t.path.isEmpty(); });
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
     std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
     std::printf("%-18s", "workload");
     for (const Tool &t : tools)
         std::printf(" %19s", t.name);
-    std::printf(" %15s %15s\n", "esrun/mujs", "esrun/duk");
+    for (size_t t = 1; t < tools.size(); ++t)
+        std::printf(" %12s/%-2.2s", "esrun", tools[t].name);
+    std::printf("\n");
     for (const Workload &w : workloads()) {
+        if (!w.name.startsWith(only))
+            continue;
         const QString file = dir.filePath(QStringLiteral("w.js"));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))

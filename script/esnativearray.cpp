@@ -136,58 +136,90 @@ void appendText(ESContext *cx, QString &text, const QString &part)
     text += part;
 }
 
-// The shell sort's comparison; null comparator compares texts by code units.
-double compareValues(ESContext *cx, ESObject *array, ESObject *comparator, const ESValue &a,
-                     const ESValue &b)
+// A stable bottom-up merge sort of positions: at most about n log2 n calls
+// of less, and every step reads only inside its own runs, so a comparator
+// that contradicts itself or throws leaves nothing half read (the library's
+// sorts may run past their range with such a comparator).
+template<typename Less>
+void mergeSortPositions(std::vector<quint32> &order, Less less)
 {
-    if (comparator) {
-        const ESValue arguments[2] = {a, b};
-        ESValue result;
-        cx->callFunction(comparator, array, 2, arguments, &result);
-        const double order = cx->toNumber(result);
-        return std::isnan(order) ? 1.0 : order;
+    const size_t n = order.size();
+    std::vector<quint32> merged(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t low = 0; low < n; low += 2 * width) {
+            const size_t middle = std::min(low + width, n);
+            const size_t high = std::min(low + 2 * width, n);
+            size_t left = low;
+            size_t right = middle;
+            size_t out = low;
+            // Runs already in order cost one comparison.
+            if (middle < high && !less(order[middle], order[middle - 1])) {
+                std::copy(order.begin() + qptrdiff(low), order.begin() + qptrdiff(high),
+                          merged.begin() + qptrdiff(low));
+                continue;
+            }
+            while (left < middle && right < high)
+                merged[out++] = less(order[right], order[left]) ? order[right++] : order[left++];
+            while (left < middle)
+                merged[out++] = order[left++];
+            while (right < high)
+                merged[out++] = order[right++];
+        }
+        order.swap(merged);
     }
-    const int order = QString::compare(cx->toString(a), cx->toString(b), Qt::CaseSensitive);
-    return order < 0 ? -1.0 : (order > 0 ? 1.0 : 0.0);
 }
 
+// Sorts the defined values, then the undefined ones, then the holes, as the
+// language orders them. Without a comparator, values compare as texts by
+// code units, each converted once. The array is written only once the order
+// is known, so a comparator that throws leaves it as it was.
 void sortArray(ESContext *cx, ESObject *array, ESObject *comparator)
 {
     const double length = lengthOf(cx, array);
     checkWalkedLength(cx, length);
     const qint64 n = qint64(length);
     const bool isArray = cx->isArray(ESValue::fromObject(array));
-    for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
-        for (qint64 i = n - gap - 1; i >= 0; --i) {
-            const ESValue t = getElement(cx, array, double(i));
-            qint64 hole = i;
-            bool moved = false;
-            while (hole + gap < n) {
-                const ESValue v = getElement(cx, array, double(hole + gap));
-                if (t.isUndefined()) {
-                    if (v.isUndefined())
-                        break;
-                } else {
-                    if (v.isUndefined())
-                        break;
-                    if (compareValues(cx, array, comparator, t, v) <= 0)
-                        break;
-                }
-                if (v.isUndefined())
-                    deleteElement(cx, array, double(hole), isArray);
-                else
-                    putElement(cx, array, double(hole), v);
-                moved = true;
-                hole += gap;
-            }
-            if (moved) {
-                if (t.isUndefined())
-                    deleteElement(cx, array, double(hole), isArray);
-                else
-                    putElement(cx, array, double(hole), t);
-            }
-        }
+    std::vector<ESValue> values;
+    qint64 undefinedCount = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        ESAtom *name = indexAtom(double(i));
+        if (!hasElement(cx, array, double(i), name))
+            continue;
+        const ESValue value = cx->getProperty(array, name);
+        if (value.isUndefined())
+            ++undefinedCount;
+        else
+            values.push_back(value);
     }
+
+    std::vector<quint32> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    if (comparator) {
+        mergeSortPositions(order, [&](quint32 a, quint32 b) {
+            const ESValue arguments[2] = { values[a], values[b] };
+            ESValue result;
+            cx->callFunction(comparator, array, 2, arguments, &result);
+            // NaN counts as "not before", as a positive answer would.
+            return cx->toNumber(result) < 0;
+        });
+    } else {
+        std::vector<QString> texts;
+        texts.reserve(values.size());
+        for (const ESValue &value : values)
+            texts.push_back(cx->toString(value));
+        mergeSortPositions(order, [&texts](quint32 a, quint32 b) {
+            return QString::compare(texts[a], texts[b], Qt::CaseSensitive) < 0;
+        });
+    }
+
+    qint64 at = 0;
+    for (const quint32 position : order)
+        putElement(cx, array, double(at++), values[position]);
+    for (qint64 i = 0; i < undefinedCount; ++i)
+        putElement(cx, array, double(at++), ESValue());
+    for (; at < n; ++at)
+        deleteElement(cx, array, double(at), isArray);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"sliceHole", "Array.prototype.slice", "[1,,3]", {"0"}, "[1,~,3]"},
         CallCase{"sortNumbers", "Array.prototype.sort", "[3,1,2]", {}, "[1,2,3]"},
         CallCase{"sortTextOrder", "Array.prototype.sort", "[10,9,1]", {}, "[1,10,9]"},
-        CallCase{"sortUndefinedLast", "Array.prototype.sort", "[2,undefined,1]", {}, "[1,2,~]"},
+        CallCase{"sortUndefinedLast", "Array.prototype.sort", "[2,undefined,1]", {}, "[1,2,undefined]"},
         CallCase{"sortNull", "Array.prototype.sort", "['o',null,'a']", {}, "['a',null,'o']"},
         CallCase{"sortTwo", "Array.prototype.sort", "['b','a']", {}, "['a','b']"},
         CallCase{"sortOne", "Array.prototype.sort", "['b']", {}, "['b']"},
@@ -116,10 +116,14 @@ TEST(ArrayNatives, SortWithComparatorFunction)
 {
     NativeContext c;
     // Math.min as a comparator is positive for any two positive numbers, so
-    // every pair compares as greater and the order ends reversed.
+    // no element ever comes before another: the sort is stable, and the
+    // order stays.
     const ESValue a = c.literal(u"[1,2,3]"_qs);
     const ESValue r = c.callValues(u"Array.prototype.sort"_qs, a, {c.path(u"Math.min"_qs)});
-    EXPECT_EQ(c.describe(r), u"[3,2,1]"_qs);
+    EXPECT_EQ(c.describe(r), u"[1,2,3]"_qs);
+    const ESValue b = c.literal(u"[3,1,2]"_qs);
+    const ESValue m = c.callValues(u"Array.prototype.sort"_qs, b, {c.path(u"Math.max"_qs)});
+    EXPECT_EQ(c.describe(m), u"[3,1,2]"_qs);
 }
 
 TEST(ArrayNatives, DeletedLengthThenRecreatedKeepsElementsFindable)
@@ -151,6 +155,14 @@ TEST(ArrayNatives, ManyPushesAndPopsKeepTheTableShort)
     EXPECT_EQ(a.object->properties.size(), 1u);
 }
 
+// A comparator that fails leaves the array as it was.
+TEST(ArraySort, FailingComparatorLeavesTheArray)
+{
+    NativeContext c;
+    c.script(u"a = [3, 1, 2]; a.sort(function (x, y) { return missing.value; })"_qs);
+    EXPECT_EQ(c.script(u"a.join()"_qs), u"'3,1,2'"_qs);
+}
+
 class ArrayScripts : public testing::TestWithParam<ScriptCase>
 {
 };
@@ -172,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"sort", "[10, 9, 1].sort()", "[1,10,9]"},
         ScriptCase{"sortComparator", "[3, 1, 2].sort(function (a, b) { return b - a; })",
                    "[3,2,1]"},
+        // Defined values, then undefined ones, then holes; undefined stays a value.
+        ScriptCase{"sortHolesAndUndefined",
+                   "a = []; a[0] = 3; a[1] = undefined; a[3] = 1; a.sort(); s = '';"
+                   "for (k in a) s += k + '=' + a[k] + ' '; s + a.length",
+                   "'0=1 1=3 2=undefined 4'"},
+        ScriptCase{"sortIsStable",
+                   "a = [{k: 1, v: 'a'}, {k: 0, v: 'b'}, {k: 1, v: 'c'}, {k: 0, v: 'd'}];"
+                   "a.sort(function (x, y) { return x.k - y.k; });"
+                   "s = ''; for (i = 0; i < 4; i++) s += a[i].v; s",
+                   "'bdac'"},
+        ScriptCase{"sortTextsByCodeUnits", "[10, 9, 1, 'a', 'B'].sort().join()", "'1,10,9,B,a'"},
+        ScriptCase{"sortNaNIsNotBefore", "[3, 1, 2].sort(function () { return NaN; }).join()",
+                   "'3,1,2'"},
+        // One that contradicts itself still ends, with every element kept.
+        ScriptCase{"sortInconsistentComparator",
+                   "a = [5, 3, 8, 1, 9, 2, 7, 4, 6, 0, 11, 10];"
+                   "a.sort(function () { return Math.random() - 0.5; });"
+                   "a.sort(function (x, y) { return x - y; }).join()",
+                   "'0,1,2,3,4,5,6,7,8,9,10,11'"},
         ScriptCase{"pushPlain", "o = {push: Array.prototype.push}; o.push(1, 2)", "2"},
         ScriptCase{"slice", "[1, 2, 3, 4].slice(1, -1)", "[2,3]"},
         ScriptCase{"pushLoop", "a = []; for (i = 0; i < 1000; i++) a.push(i); a[999] + a.length",
