@@ -3,8 +3,9 @@
 // QTreeWidget whose value texts and colours are set for the same rows.
 // Rounds alternate which side goes first; each side's minimum and median,
 // their ratio and our cost per element are printed (the cost per element
-// should stay flat across the sizes). Argument: the number of rounds (5
-// when none).
+// should stay flat across the sizes), and, for scale, the median cost per
+// element of the engine's report alone (into a builder that does nothing).
+// Argument: the number of rounds (5 when none).
 #include "debughostwindow.h"
 #include "simdebugger.h"
 
@@ -23,6 +24,37 @@
 #include <vector>
 
 namespace {
+
+// Takes the report and keeps nothing: the engine's own share.
+class DiscardingBuilder : public VariableListBuilder
+{
+public:
+    bool setEvaluationContext(const EvaluationContext &) override { return true; }
+    int getPointerDisplayMode(const QString &, const QString &, quint64, int &) override { return 0; }
+    int getArrayDisplayMode(const QString &, const QString &, unsigned &) override
+    {
+        return PointerDisplayMode::Array;
+    }
+    void addPrimitive(const QString &, const QString &, const ExpressionValue &, const QString &,
+                      const QString &) override
+    {
+    }
+    void *beginStruct(const QString &, const QString &, const ExpressionValue &, const QString &,
+                      const QString &, int) override
+    {
+        return nullptr;
+    }
+    void endStruct(void *) override {}
+    void *beginArray(const QString &, const QString &, const ExpressionValue &, const QString &,
+                     const QString &, int) override
+    {
+        return nullptr;
+    }
+    void endArray(void *) override {}
+    void clearParent() override {}
+    XMLElement *getListTemplate(const QString &) override { return nullptr; }
+    bool showMemberFunctions() override { return false; }
+};
 
 constexpr quint32 arrayAddress = 0x20000000;
 
@@ -55,8 +87,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    std::printf("%-9s %11s %11s %11s %11s %7s %14s\n", "elements", "view min", "view med", "tree min",
-                "tree med", "ratio", "ns per element");
+    std::printf("%-9s %11s %11s %11s %11s %7s %14s %12s\n", "elements", "view min", "view med",
+                "tree min", "tree med", "ratio", "ns per element", "engine ns");
     for (const int elements : { 1000, 10000, 100000 }) {
         DebugHostWindow host;
         SimDebugger debugger { SimTarget(fixture(elements)) };
@@ -82,6 +114,7 @@ int main(int argc, char **argv)
 
         std::vector<double> ours;
         std::vector<double> peer;
+        std::vector<double> engine;
         for (int round = 0; round < rounds; ++round) {
             std::vector<qint32> previous = values;
             changeOnePercent(debugger, values, round);
@@ -105,11 +138,16 @@ int main(int argc, char **argv)
                 peer.push_back(processCpuSeconds() - before);
             };
             runAlternating(round, runView, runTree);
+            DiscardingBuilder discarding;
+            const double before = processCpuSeconds();
+            debugger.evaluateInto(context, QStringLiteral("big"), QStringLiteral("big"), discarding);
+            engine.push_back(processCpuSeconds() - before);
         }
         const PeerFigures a = peerFigures(ours);
         const PeerFigures b = peerFigures(peer);
-        std::printf("%-9d %10.5fs %10.5fs %10.5fs %10.5fs %7.2f %14.1f\n", elements, a.min, a.median, b.min,
-                    b.median, peerRatio(a.median, b.median), a.median * 1e9 / elements);
+        std::printf("%-9d %10.5fs %10.5fs %10.5fs %10.5fs %7.2f %14.1f %12.1f\n", elements, a.min,
+                    a.median, b.min, b.median, peerRatio(a.median, b.median), a.median * 1e9 / elements,
+                    peerFigures(engine).median * 1e9 / elements);
     }
     return 0;
 }

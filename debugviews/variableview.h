@@ -225,4 +225,6 @@ private:
     // The top-level rows by expression.
     QHash<QString, QList<VariableViewItem *>> m_topIndex;
     bool m_destroying = false;
+    // Index entries holding more than one row (over all levels).
+    int m_duplicateExpressions = 0;
 };

@@ -61,6 +61,7 @@ VariableViewItem::VariableViewItem(VariableViewItem *parent)
 {
     setFixedFont(true);
     reset();
+    parent->m_lastFound = this;
 }
 
 VariableViewItem::~VariableViewItem()
@@ -91,12 +92,16 @@ VariableViewItem::Index &VariableViewItem::ownerIndex() const
 
 void VariableViewItem::unindex()
 {
+    if (m_parentItem && m_parentItem->m_lastFound == this)
+        m_parentItem->m_lastFound = nullptr;
     if (m_expression.isEmpty() || (!m_parentItem && m_variableView->m_destroying))
         return;
     Index &index = ownerIndex();
     const auto it = index.find(m_expression);
     if (it == index.end())
         return;
+    if (it->size() == 2)
+        --m_variableView->m_duplicateExpressions;
     it->removeOne(this);
     if (it->isEmpty())
         index.erase(it);
@@ -108,8 +113,12 @@ void VariableViewItem::setExpression(const QString &expression)
         return;
     unindex();
     m_expression = expression;
-    if (!m_expression.isEmpty())
-        ownerIndex()[m_expression].append(this);
+    if (m_expression.isEmpty())
+        return;
+    QList<VariableViewItem *> &rows = ownerIndex()[m_expression];
+    rows.append(this);
+    if (rows.size() == 2)
+        ++m_variableView->m_duplicateExpressions;
 }
 
 VariableViewItem *VariableViewItem::firstInOrder(const QList<VariableViewItem *> &rows)
@@ -130,7 +139,22 @@ VariableViewItem *VariableViewItem::firstInOrder(const QList<VariableViewItem *>
 
 VariableViewItem *VariableViewItem::findChild(const QString &expression) const
 {
-    return firstInOrder(m_childIndex.value(expression));
+    // With no expression shown twice, the row after the last one found is
+    // the answer when its expression matches.
+    if (m_variableView->m_duplicateExpressions == 0) {
+        Q3ListViewItem *next = m_lastFound ? m_lastFound->nextSibling() : firstChild();
+        auto *candidate = static_cast<VariableViewItem *>(next);
+        if (candidate && candidate->m_expression == expression) {
+            m_lastFound = candidate;
+            return candidate;
+        }
+    }
+    const auto it = m_childIndex.constFind(expression);
+    if (it == m_childIndex.constEnd())
+        return nullptr;
+    VariableViewItem *row = it->size() == 1 ? it->first() : firstInOrder(*it);
+    m_lastFound = row;
+    return row;
 }
 
 void VariableViewItem::reset()

@@ -93,5 +93,8 @@ private:
     VariableViewItem *m_parentItem = nullptr;
     QString m_expression;
     Index m_childIndex;
+    // The child a report found or made last: reports come in order, so the
+    // next one is most likely the row after it.
+    mutable VariableViewItem *m_lastFound = nullptr;
     std::unique_ptr<XMLElement> m_listTemplate;
 };

@@ -450,3 +450,28 @@ TEST(VariableView, PropertyClassesAreMadeOncePerProcess)
     EXPECT_EQ(classes.at(9)->name(), "linenumber");
     EXPECT_EQ(classes.at(9)->type(), PropertyClass::Integer);
 }
+
+TEST(VariableViewItem, TheFirstRowInOrderWinsAndADeletedRowIsNotFound)
+{
+    DebugHostWindow host;
+    WatchVariableView view(nullptr);
+    auto *parent = new VariableViewItem(&view, nullptr);
+    parent->setExpression("s");
+    auto *a = new VariableViewItem(parent);
+    a->setExpression("s.a");
+    auto *b = new VariableViewItem(parent);
+    b->setExpression("s.b");
+    EXPECT_EQ(parent->findChild("s.a"), a);
+    EXPECT_EQ(parent->findChild("s.b"), b);
+    delete b;
+    EXPECT_EQ(parent->findChild("s.b"), nullptr);
+
+    auto *twin = new VariableViewItem(parent);
+    twin->setExpression("s.a");
+    a->moveItem(twin);
+    EXPECT_EQ(parent->findChild("s.a"), twin) << "now first among the children";
+    auto *c = new VariableViewItem(parent);
+    c->setExpression("s.c");
+    EXPECT_EQ(parent->findChild("s.c"), c);
+    EXPECT_EQ(parent->findChild("s.a"), twin);
+}
