@@ -150,17 +150,8 @@ VariableViewItem *VariableView::obtainItem(const QString &name, const QString &e
             }
         } else {
             const bool typeChanged = row->typeText != type;
-            row->setText(0, name);
-            row->setExpression(expression);
             row->previousValue = row->value;
-            row->value = value;
-            row->typeText = type;
-            row->setText(4, type);
-            row->setText(2, address);
-            row->size = size;
-            row->setText(3, QString::number(size));
-            row->setRenameEnabled(1, true);
-            row->refreshValueText();
+            row->describe(name, expression, value, type, address, size);
             row->markChanged();
             if (typeChanged && row->firstChild()) {
                 for (Q3ListViewItem *child = row->firstChild(); child; child = child->nextSibling())
@@ -184,16 +175,7 @@ VariableViewItem *VariableView::obtainItem(const QString &name, const QString &e
         }
         row->file = m_context.file;
         row->line = m_context.line;
-        row->setText(0, name);
-        row->setExpression(expression);
-        row->value = value;
-        row->typeText = type;
-        row->setText(4, type);
-        row->setText(2, address);
-        row->size = size;
-        row->setText(3, QString::number(size));
-        row->refreshValueText();
-        row->setRenameEnabled(1, true);
+        row->describe(name, expression, value, type, address, size);
     }
     if (m_pendingPointerMode) {
         row->displayMode = m_pendingStringDefault ? PointerDisplayMode::String : PointerDisplayMode::Default;

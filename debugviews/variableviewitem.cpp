@@ -181,6 +181,22 @@ void VariableViewItem::reset()
     setExpandable(false);
 }
 
+void VariableViewItem::describe(const QString &name, const QString &expression,
+                                const ExpressionValue &value, const QString &type,
+                                const QString &address, int size)
+{
+    setText(0, name);
+    setExpression(expression);
+    this->value = value;
+    typeText = type;
+    setText(4, type);
+    setText(2, address);
+    this->size = size;
+    setText(3, QString::number(size));
+    refreshValueText();
+    setRenameEnabled(1, true);
+}
+
 void VariableViewItem::refreshValueText()
 {
     if (text(0).isEmpty())

@@ -47,6 +47,10 @@ public:
     // Empties the value columns and forgets the value, context and display
     // choices; the row closes.
     void reset();
+    // What a report says of the row: name, expression, value, type, address
+    // and size, shown in the columns; the value becomes editable.
+    void describe(const QString &name, const QString &expression, const ExpressionValue &value,
+                  const QString &type, const QString &address, int size);
     // Column 1 from the value in the row's format; left alone while the row
     // has no name.
     void refreshValueText();
