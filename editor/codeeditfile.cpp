@@ -8,7 +8,6 @@
 #include "foundation/debugprint.h"
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
-#include "foundation/lockfile.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
@@ -24,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +55,21 @@ bool writeProtected(const QString &path)
     if (st.st_uid == ::geteuid())
         return !(st.st_mode & S_IWUSR);
     return ::access(name.constData(), W_OK) != 0;
+}
+
+// A recovery copy belongs to the editor that holds the exclusive lock on
+// it; the lock goes with the open file, so a process that ends (or
+// crashes) leaves none behind.
+bool lockCopy(QFile &file)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
 }
 
 // Removes a copy's folder when it became empty; never the recovery folder
@@ -684,7 +699,7 @@ void CodeEdit::autoRecoveryTimeout()
         auto file = std::make_unique<QFile>(name);
         // Another process holding the lock owns this copy; this editor
         // writes none and tries again at the next timeout.
-        if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered) && lockOpenFile(*file))
+        if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered) && lockCopy(*file))
             m_recoveryFile = std::move(file);
     }
     if (ownsRecoveryCopy()
@@ -712,7 +727,7 @@ void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
     if (!copy->open(QIODevice::ReadWrite))
         return;
     // A copy that a running editor holds is that editor's business.
-    if (!lockOpenFile(*copy))
+    if (!lockCopy(*copy))
         return;
     const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
         QStringLiteral("Recover File"),
@@ -758,7 +773,7 @@ int CodeEdit::removeExpiredAutoRecoveryFiles()
                 continue;
             // A copy that a running editor holds is not expired, only old.
             QFile probe(info.absoluteFilePath());
-            if (probe.open(QIODevice::ReadWrite) && !lockOpenFile(probe))
+            if (probe.open(QIODevice::ReadWrite) && !lockCopy(probe))
                 continue;
             probe.close();
             removed = forceRemoveFile(info.absoluteFilePath()) || removed;
@@ -826,8 +841,10 @@ void CodeEdit::insertFile()
     const QString text = lines.join(QLatin1Char('\n'));
     constexpr int pasteKind = 2;
     m_core.beginTransaction(0, pasteKind);
-    if (m_core.selecting())
+    if (m_core.selecting()) {
+        m_core.addSelectionRestorePoint();
         m_core.deleteSelection();
+    }
     if (!text.isEmpty())
         m_core.insertAtCaret(text);
     m_core.endTransaction(0);

@@ -1,0 +1,274 @@
+#include "editor/codeedit.h"
+#include "editor/codeeditencoding.h"
+#include "foundation/directories.h"
+#include "common/scriptedanswers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void ageFile(const QString &path, int days)
+{
+    const time_t when = ::time(nullptr) - time_t(days) * 86400 - 3600;
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ::utimes(QFile::encodeName(path).constData(), times);
+}
+
+// A process of its own that holds the lock on a file until it is told to
+// go, as a second running IDE holds its copies.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            const int fd = ::open(name.constData(), O_RDWR);
+            const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+            (void)!::write(m_ready[1], &ok, 1);
+            char c;
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(0);
+        }
+        char ok = 'n';
+        (void)!::read(m_ready[0], &ok, 1);
+        m_locked = ok == 'y';
+    }
+    ~LockHolder()
+    {
+        if (m_child > 0) {
+            (void)!::write(m_release[1], "x", 1);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_locked = false;
+};
+
+class CodeEditRecoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("TAMSOLIN_ROOT_USER_DIR", QFile::encodeName(dir.filePath(QStringLiteral("root"))));
+        clearRootUserDirectoryCache();
+        CodeEditOptions o;
+        o.defaultLineEnding = CodeEditEncoding::Lf;
+        o.defaultTextEncoding = QStringLiteral("UTF-8");
+        o.autoRecoveryInterval = 5;
+        o.autoRecoveryDays = 3;
+        CodeEdit::environmentOptions() = o;
+        CodeEdit::setAutoRecoveryIntervalOverride(5);
+        edit = std::make_unique<CodeEdit>();
+        edit->settingChanged();
+        path = dir.filePath(QStringLiteral("src/f.txt"));
+        writeBytes(path, "a\r\nb");
+    }
+    void TearDown() override
+    {
+        edit.reset();
+        CodeEdit::setAutoRecoveryIntervalOverride(0);
+        CodeEdit::environmentOptions() = CodeEditOptions();
+        qunsetenv("TAMSOLIN_ROOT_USER_DIR");
+        clearRootUserDirectoryCache();
+    }
+    QString copyOf(const QString &file) const
+    {
+        const QString folder = QFileInfo(file).path();
+        return dir.filePath(QStringLiteral("root/Morvec Halvorin/v3/backups/"))
+            + QString::fromLatin1(
+                QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Md5).toHex())
+            + QLatin1Char('/') + QFileInfo(file).fileName();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CodeEdit> edit;
+    QString path;
+};
+
+TEST_F(CodeEditRecoveryTest, ModifiedDocumentGetsACopyThatUndoRemoves)
+{
+    ASSERT_TRUE(edit->load(Path(path)));
+    const QString copy = copyOf(path);
+    EXPECT_EQ(CodeEdit::autoRecoveryFileName(Path(path)), copy);
+    EXPECT_FALSE(edit->autoRecoveryTimerActive());
+    edit->core().insertText({0, 1}, QStringLiteral("x"));
+    EXPECT_TRUE(edit->autoRecoveryTimerActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readBytes(copy) == QByteArray("ax\r\nb"); }, 5000));
+    EXPECT_TRUE(edit->ownsRecoveryCopy());
+    edit->undo();
+    EXPECT_FALSE(edit->modified());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).path()));
+    EXPECT_FALSE(edit->autoRecoveryTimerActive());
+}
+
+TEST_F(CodeEditRecoveryTest, SaveRemovesTheCopy)
+{
+    ASSERT_TRUE(edit->load(Path(path)));
+    edit->core().insertText({0, 0}, QStringLiteral("y"));
+    edit->autoRecoveryTimeout();
+    ASSERT_TRUE(QFileInfo::exists(copyOf(path)));
+    ASSERT_TRUE(edit->save());
+    EXPECT_FALSE(QFileInfo::exists(copyOf(path)));
+}
+
+TEST_F(CodeEditRecoveryTest, UnsavedEditorsShareTheUnsavedFolder)
+{
+    EXPECT_EQ(CodeEdit::autoRecoveryFileName(Path(QStringLiteral("File1.txt"))),
+              dir.filePath(QStringLiteral("root/Morvec Halvorin/v3/backups/unsaved/File1.txt")));
+}
+
+TEST_F(CodeEditRecoveryTest, FoldersDifferingOutsideLatin1KeepApart)
+{
+    EXPECT_NE(CodeEdit::autoRecoveryFileName(Path(QStringLiteral("/tmp/\u0410/f.c"))),
+              CodeEdit::autoRecoveryFileName(Path(QStringLiteral("/tmp/\u0411/f.c"))));
+}
+
+struct RecoverCase
+{
+    const char *name;
+    const char *button;
+    QStringList lines;
+    bool modified;
+    bool copyKept;
+};
+
+void PrintTo(const RecoverCase &c, std::ostream *os) { *os << c.name; }
+
+class RecoverOnLoad : public CodeEditRecoveryTest, public ::testing::WithParamInterface<RecoverCase>
+{
+};
+
+TEST_P(RecoverOnLoad, AsksAndFollowsTheAnswer)
+{
+    const RecoverCase &c = GetParam();
+    writeBytes(copyOf(path), "a\r\nrecovered\r\n");
+    ScriptedAnswers answers(QStringList{c.button});
+    ASSERT_TRUE(edit->load(Path(path)));
+    EXPECT_EQ(answers.headings, QStringList{QStringLiteral("Recover File")});
+    EXPECT_EQ(edit->getAllLines(), c.lines);
+    EXPECT_EQ(edit->modified(), c.modified);
+    EXPECT_EQ(QFileInfo::exists(copyOf(path)), c.copyKept);
+    EXPECT_EQ(edit->ownsRecoveryCopy(), c.modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecoverOnLoad, ::testing::Values(
+    RecoverCase{"Recover", "Recover", {"a", "recovered", ""}, true, true},
+    RecoverCase{"Discard", "Discard", {"a", "b"}, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CodeEditRecoveryTest, RecoveredDocumentUndoesToTheFile)
+{
+    writeBytes(copyOf(path), "a\nrecovered\n");
+    ScriptedAnswers answers(QStringList{"Recover"});
+    ASSERT_TRUE(edit->load(Path(path)));
+    edit->undo();
+    EXPECT_EQ(edit->getAllLines(), (QStringList{"a", "b"}));
+    EXPECT_FALSE(edit->modified());
+}
+
+TEST_F(CodeEditRecoveryTest, CopyLockedByAnotherProcessIsNeitherOfferedNorPurged)
+{
+    const QString copy = copyOf(path);
+    writeBytes(copy, "theirs\n");
+    ageFile(copy, 4);
+    const QString stale = dir.filePath(QStringLiteral("root/Morvec Halvorin/v3/backups/old/g.txt"));
+    writeBytes(stale, "old\n");
+    ageFile(stale, 4);
+    const QString fresh = dir.filePath(QStringLiteral("root/Morvec Halvorin/v3/backups/new/h.txt"));
+    writeBytes(fresh, "new\n");
+    ageFile(fresh, 2);
+    LockHolder holder(copy);
+    ASSERT_TRUE(holder.locked());
+    ScriptedAnswers answers(QStringList{});
+    ASSERT_TRUE(edit->load(Path(path)));
+    EXPECT_TRUE(answers.headings.isEmpty());
+    EXPECT_FALSE(edit->modified());
+    // A modified editor does not take over the copy either.
+    edit->core().insertText({0, 0}, QStringLiteral("z"));
+    edit->autoRecoveryTimeout();
+    EXPECT_FALSE(edit->ownsRecoveryCopy());
+    EXPECT_EQ(edit->removeExpiredAutoRecoveryFiles(), 3);
+    EXPECT_EQ(readBytes(copy), QByteArray("theirs\n"));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(stale).path()));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+TEST_F(CodeEditRecoveryTest, NoIntervalWritesNoCopyButOffersOne)
+{
+    CodeEdit::setAutoRecoveryIntervalOverride(0);
+    CodeEdit::environmentOptions().autoRecoveryInterval = 0;
+    edit->settingChanged();
+    writeBytes(copyOf(path), "x\n");
+    {
+        ScriptedAnswers answers(QStringList{"Discard"});
+        ASSERT_TRUE(edit->load(Path(path)));
+        EXPECT_EQ(answers.headings.size(), 1);
+    }
+    edit->core().insertText({0, 0}, QStringLiteral("z"));
+    EXPECT_FALSE(edit->autoRecoveryTimerActive());
+}
+
+TEST_F(CodeEditRecoveryTest, CrOnlyAndUtf16CopiesSplitAsALoadDoes)
+{
+    writeBytes(path, QByteArray("\xFF\xFE" "a\0\r\0b\0", 8));
+    {
+        ScriptedAnswers none(QStringList{});
+        ASSERT_TRUE(edit->load(Path(path)));
+    }
+    EXPECT_EQ(edit->lineEnding(), 2);
+    edit->core().insertText({1, 1}, QStringLiteral("c"));
+    edit->autoRecoveryTimeout();
+    EXPECT_EQ(readBytes(copyOf(path)), QByteArray("\xFF\xFE" "a\0\r\0b\0c\0", 10));
+    // A second editor (after the first is gone, leaving its copy) recovers it.
+    edit.reset();
+    edit = std::make_unique<CodeEdit>();
+    edit->settingChanged();
+    ScriptedAnswers answers(QStringList{"Recover"});
+    ASSERT_TRUE(edit->load(Path(path)));
+    EXPECT_EQ(edit->getAllLines(), (QStringList{"a", "bc"}));
+}
+
+} // namespace
