@@ -1857,6 +1857,8 @@ void CodeEdit::contextMenuEvent(QContextMenuEvent *event)
     }
     if (event->pos().x() < gutterWidth())
         marginContextMenu(event);
+    else
+        textContextMenu(event);
 }
 
 void CodeEdit::wheelEvent(QWheelEvent *event)

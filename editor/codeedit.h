@@ -30,11 +30,14 @@
 #include <vector>
 
 class CodeEditScrollBar;
+class PopupMenuChooser;
 class QFile;
 class QIODevice;
 class QMimeData;
 class QFrame;
 class QTextCodec;
+class ZorvanAction;
+class ZorvanPopupMenu;
 
 
 class CodeEdit : public QWidget, public Edit, public PrintInterface, public BookmarkEditor,
@@ -147,6 +150,13 @@ public:
     // less goes back to the option.
     static void setAutoRecoveryIntervalOverride(int milliseconds);
     bool autoRecoveryTimerActive() const { return m_recoveryTimer.isActive(); }
+
+    // Context menu. Tests and scripted runs choose its entry through the
+    // chooser instead of a person; null shows the menu.
+    static void setMenuChooser(PopupMenuChooser *chooser);
+    // A word as the menu's entries name it: simplified, cut to 20
+    // characters and "...", in quotes (empty stays empty).
+    static QString menuDisplayName(const QString &text);
     bool ownsRecoveryCopy() const;
     void updateAutoRecovery();
     virtual void applyLanguageSettings();
@@ -445,6 +455,8 @@ public slots:
     // Hooks of the debugger and the disassembly view.
     virtual void print() { }
     virtual void gotoFunction() { }
+    virtual void editBreakpoint() { }
+    virtual void locateDisassembly() { }
 
 protected:
     bool event(QEvent *event) override;
@@ -498,6 +510,17 @@ protected:
 
     virtual void applyOptions(const CodeEditOptions &options);
 
+    // The context menu over the text: built anew each time, then run
+    // (through the chooser when one is installed). named collects the main
+    // window's actions given the word as their name, cleared afterwards.
+    virtual void textContextMenu(QContextMenuEvent *event);
+    virtual void buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *named);
+    ZorvanPopupMenu *optionsMenu(QWidget *parent);
+    // Whether the code model serves this editor (its navigation entries);
+    // whether the host has a debugger (the breakpoint entry).
+    virtual bool codeModelUsable() const;
+    virtual bool hasDebuggerInterface() const;
+
 private:
     // CodeEditViewport: the core's window on the widget.
     void storeTopLine(int line) override;
@@ -542,6 +565,7 @@ private:
         CodeEditBufferPosition last = CodeEditBufferPosition::none();
         std::uint64_t textVersion = 0;
         qint64 characters = -1;
+        QString text;
     };
     SelectionCount m_selectionCount;
     std::uint64_t m_textVersion = 1;

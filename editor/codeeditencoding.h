@@ -74,6 +74,19 @@ int CodeEditEncoding::splitLines(const QString &text, Sink &&sink, bool *inconsi
     const QChar *data = text.constData();
     const qsizetype size = text.size();
     qsizetype start = 0;
+    const QStringView view(text);
+    if (!view.contains(u'\r')) {
+        // Line feeds only, the common case: the library's search for one
+        // character is much faster than a walk over every unit.
+        for (qsizetype feed; (feed = view.indexOf(u'\n', start)) >= 0; start = feed + 1) {
+            sink(QStringView(data + start, feed - start));
+            ending = Lf;
+        }
+        sink(QStringView(data + start, size - start));
+        if (inconsistent)
+            *inconsistent = false;
+        return ending;
+    }
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
         if (c != u'\n' && c != u'\r')

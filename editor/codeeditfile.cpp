@@ -470,16 +470,16 @@ bool CodeEdit::checkEncoding(bool ask)
     if (!codec || CodeEditEncoding::isUnicode(codec))
         return true;
     const bool latin1 = codec->mibEnum() == 4;
-    const CodeEditBuffer &buffer = m_core.buffer();
-    for (int i = 0; i < buffer.lineCount(); ++i) {
-        const QString &text = buffer.lineAt(i)->text();
+    CodeEditBuffer &buffer = m_core.buffer();
+    for (const CodeEditLine *line = buffer.getFirstLine(); line; line = buffer.getNextLine()) {
+        const QString &text = line->text();
         bool encodable = true;
         if (latin1) {
+            // One pass without early exit, which the compiler vectorises.
+            char16_t high = 0;
             for (const QChar c : text)
-                if (c.unicode() > 0xFF) {
-                    encodable = false;
-                    break;
-                }
+                high |= c.unicode();
+            encodable = high <= 0xFF;
         } else {
             encodable = codec->canEncode(text);
         }

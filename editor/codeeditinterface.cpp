@@ -34,8 +34,10 @@ QString CodeEdit::statusText()
     // Counting a large selection walks every line; the count is kept for as
     // long as the selection and the text stay as they are.
     SelectionCount &count = m_selectionCount;
-    if (count.first != first || count.last != last || count.textVersion != m_textVersion
-        || count.characters < 0) {
+    if (count.first == first && count.last == last && count.textVersion == m_textVersion
+        && count.characters >= 0)
+        return count.text;
+    {
         qint64 characters = 0;
         if (first.line == last.line) {
             characters = last.column - first.column;
@@ -46,11 +48,12 @@ QString CodeEdit::statusText()
                     characters += record->text().size();
             characters += last.column;
         }
-        count = {first, last, m_textVersion, characters};
+        const int lines = last.line - first.line + (last.column > 0 ? 1 : 0);
+        count = {first, last, m_textVersion, characters,
+                 QStringLiteral("Lns %1 Chs %2")
+                     .arg(formatThousands(lines), formatThousands(characters))};
     }
-    const int lines = last.line - first.line + (last.column > 0 ? 1 : 0);
-    return QStringLiteral("Lns %1 Chs %2")
-        .arg(formatThousands(lines), formatThousands(count.characters));
+    return count.text;
 }
 
 bool CodeEdit::isCommandEnabled(int command)

@@ -1,0 +1,291 @@
+// The code editor's context menu over the text: the editor's own commands
+// beside the main window's actions, which it finds by their names in the
+// window's action holder (an action the window lacks leaves its entry out).
+#include "editor/codeedit.h"
+
+#include "editor/codeeditencoding.h"
+#include "editor/codeeditparser.h"
+#include "editor/codemodel.h"
+#include "gui/popupmenuchooser.h"
+#include "gui/qt3/q3action.h"
+#include "gui/zorvanpopupmenu.h"
+#include "gui/zorvanslider.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvanwindow.h"
+
+#include <QContextMenuEvent>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+PopupMenuChooser *s_menuChooser = nullptr;
+
+// The main window's actions by the role the menu gives them.
+namespace Role {
+constexpr const char *goToDefinition = "EditGoToDefinition";
+constexpr const char *goToDeclaration = "EditGoToDeclaration";
+constexpr const char *findInSolution = "EditFindInSolution";
+constexpr const char *findInFiles = "EditFindInFiles";
+constexpr const char *findHelp = "HelpFindHelp";
+constexpr const char *findReferences = "EditFindReferences";
+constexpr const char *general = "ViewProperties";
+constexpr const char *runToCursor = "DebugRunToCursor";
+constexpr const char *setNextStatement = "DebugSetNextStatement";
+constexpr const char *showNextStatement = "DebugShowNextStatement";
+constexpr const char *quickWatch = "DebugQuickWatch";
+constexpr const char *addWatch = "DebugAddWatch";
+constexpr const char *locateMemory = "DebugLocateMemory";
+constexpr const char *addToLocals = "DebugAddToLocals";
+constexpr const char *checkSyntax = "BuildCheckSyntax";
+constexpr const char *cut = "EditCut";
+constexpr const char *copy = "EditCopy";
+constexpr const char *paste = "EditPaste";
+constexpr const char *viewWhitespace = "ViewWhitespace";
+constexpr const char *smallerText = "ViewSmallerText";
+constexpr const char *largerText = "ViewLargerText";
+constexpr const char *options = "ToolsOptions";
+} // namespace Role
+
+QAction *windowAction(const char *name)
+{
+    if (!mainWindow || !mainWindow->actions())
+        return nullptr;
+    QObject *holder = mainWindow->actions()->parent();
+    return holder ? holder->findChild<QAction *>(QString::fromLatin1(name),
+                                                 Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+// An entry that runs the window's action: clearing the menu's shortcuts
+// must not take the keys away from the action itself.
+QAction *addCopy(QMenu *menu, QAction *action)
+{
+    if (!action)
+        return nullptr;
+    const auto *q3 = qobject_cast<Q3Action *>(action);
+    auto *copy = new QAction(action->icon(), q3 ? q3->menuText() : action->text(), menu);
+    copy->setCheckable(action->isCheckable());
+    copy->setChecked(action->isChecked());
+    copy->setEnabled(action->isEnabled());
+    QObject::connect(copy, &QAction::triggered, action, [action] {
+        if (auto *q3 = qobject_cast<Q3Action *>(action))
+            q3->activate();
+        else
+            action->trigger();
+    });
+    menu->addAction(copy);
+    return copy;
+}
+
+// The window's action showing the name in its text, for as long as the
+// menu runs.
+QAction *addNamed(QMenu *menu, const char *role, const QString &name,
+                  QList<ZorvanAction *> *named)
+{
+    QAction *action = windowAction(role);
+    if (auto *z = qobject_cast<ZorvanAction *>(action)) {
+        z->setMenuTextWithName(name);
+        if (named)
+            named->append(z);
+    }
+    return addCopy(menu, action);
+}
+
+} // namespace
+
+QString CodeEdit::menuDisplayName(const QString &text)
+{
+    QString shown = text.simplified();
+    if (shown.size() > 20)
+        shown = shown.left(20) + QStringLiteral("...");
+    if (!shown.isEmpty())
+        shown = QLatin1Char('"') + shown + QLatin1Char('"');
+    return shown;
+}
+
+void CodeEdit::setMenuChooser(PopupMenuChooser *chooser)
+{
+    s_menuChooser = chooser;
+}
+
+bool CodeEdit::codeModelUsable() const
+{
+    return codeModel && m_language && CodeEditLanguageSettings::languageOf(m_path.toString())
+        == CodeEditLanguageSettings::CFamily;
+}
+
+bool CodeEdit::hasDebuggerInterface() const
+{
+    return mainWindow && mainWindow->debuggerInterface();
+}
+
+void CodeEdit::textContextMenu(QContextMenuEvent *event)
+{
+    ZorvanPopupMenu menu(this);
+    QList<ZorvanAction *> named;
+    buildContextMenu(&menu, &named);
+    ZorvanPopupMenu::removeAccels(&menu);
+    if (s_menuChooser) {
+        const int id = s_menuChooser->choose(&menu, event->globalPos());
+        if (QAction *action = menu.findActionForId(id); action && action->isEnabled())
+            action->trigger();
+    } else {
+        menu.exec(event->globalPos());
+    }
+    for (ZorvanAction *action : named)
+        action->setMenuTextWithName(QString());
+}
+
+void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *named)
+{
+    const QString word = getCaretWordOrSelection();
+    const QString shown = menuDisplayName(word);
+    const bool codeModelHere = codeModelUsable();
+
+    if (codeModelHere) {
+        addCopy(menu, windowAction(Role::goToDefinition));
+        addCopy(menu, windowAction(Role::goToDeclaration));
+        menu->addSeparator();
+    }
+    if (!word.isEmpty()) {
+        auto *extras = new ZorvanPopupMenu(menu);
+        extras->setTitle(QStringLiteral("Find E&xtras"));
+        addNamed(extras, Role::findInSolution, shown, named);
+        addNamed(extras, Role::findInFiles, shown, named);
+        addNamed(extras, Role::findHelp, shown, named);
+        ZorvanPopupMenu::removeAccels(extras);
+        menu->addSeparator();
+        if (codeModelHere)
+            addNamed(menu, Role::findReferences, shown, nullptr);
+        menu->addMenu(extras);
+    }
+    menu->addSeparator();
+    addCopy(menu, windowAction(Role::general));
+    if (hasDebuggerInterface())
+        menu->insertItem(QStringLiteral("Edit Breakpoint..."), this, &CodeEdit::editBreakpoint);
+    if (mainWindow && mainWindow->hasDebugContext()) {
+        if (mainWindow->debugState() == 3) {
+            addCopy(menu, windowAction(Role::runToCursor));
+            addCopy(menu, windowAction(Role::setNextStatement));
+            addCopy(menu, windowAction(Role::showNextStatement));
+        }
+        if (!word.isEmpty()) {
+            menu->addSeparator();
+            addNamed(menu, Role::quickWatch, shown, named);
+            addNamed(menu, Role::addWatch, shown, named);
+            addNamed(menu, Role::locateMemory, shown, named);
+            // Keeps its name: the data tips show it too.
+            addNamed(menu, Role::addToLocals, shown, nullptr);
+            menu->insertItem(QStringLiteral("Go To Disassembly"), this,
+                             &CodeEdit::locateDisassembly);
+        }
+    } else if (!word.isEmpty()) {
+        menu->addSeparator();
+        addNamed(menu, Role::quickWatch, shown, named);
+        addNamed(menu, Role::addWatch, shown, named);
+    }
+    menu->addSeparator();
+    addCopy(menu, windowAction(Role::checkSyntax));
+    menu->insertItem(QStringLiteral("Compare To Dis&k Copy"), this, &CodeEdit::compareToDisk);
+    menu->addSeparator();
+    addCopy(menu, windowAction(Role::cut));
+    addCopy(menu, windowAction(Role::copy));
+    addCopy(menu, windowAction(Role::paste));
+    menu->addSeparator();
+    menu->addMenu(optionsMenu(menu));
+}
+
+ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
+{
+    auto *options = new ZorvanPopupMenu(parent);
+    options->setTitle(QStringLiteral("Option&s"));
+    if (!addCopy(options, windowAction(Role::viewWhitespace))) {
+        const int id = options->insertItem(QStringLiteral("View &Whitespace"), this,
+                                           &CodeEdit::viewWhitespace);
+        options->setItemChecked(id, m_options.showWhitespace);
+    }
+    options->addSeparator();
+
+    auto *textSize = new ZorvanPopupMenu(options);
+    textSize->setTitle(QStringLiteral("&Text Size"));
+    auto *textSlider = new ZorvanSlider(textSize, "TextSizeSlider");
+    QSlider *slider = textSlider->slider();
+    slider->setOrientation(Qt::Horizontal);
+    slider->setMinimumSize(100, 20);
+    slider->setRange(minTextSize, maxTextSize);
+    slider->setPageStep(3);
+    slider->setValue(m_fonts[0].pointSize());
+    connect(slider, &QSlider::valueChanged, this, &CodeEdit::setFontSize);
+    auto *keep = new QToolButton(textSlider);
+    keep->setAutoRaise(true);
+    keep->setToolTip(QStringLiteral("Make text size change permanent"));
+    textSlider->currentRow()->addWidget(keep);
+    connect(keep, &QToolButton::clicked, this, &CodeEdit::saveTextSize);
+    auto *textAction = new QWidgetAction(textSize);
+    textAction->setDefaultWidget(textSlider);
+    textSize->addAction(textAction);
+    options->addMenu(textSize);
+
+    auto *tabSize = new ZorvanPopupMenu(options);
+    tabSize->setTitle(QStringLiteral("Ta&b Size"));
+    auto *tabSlider = new ZorvanSlider(tabSize, "TabSizeSlider");
+    tabSlider->slider()->setOrientation(Qt::Horizontal);
+    tabSlider->slider()->setRange(2, 16);
+    tabSlider->slider()->setPageStep(1);
+    tabSlider->slider()->setValue(this->tabSize());
+    connect(tabSlider->slider(), &QSlider::valueChanged, this, [this](int size) { setTabSize(size); });
+    auto *tabAction = new QWidgetAction(tabSize);
+    tabAction->setDefaultWidget(tabSlider);
+    tabSize->addAction(tabAction);
+    options->addMenu(tabSize);
+
+    const QStringList parsers = CodeEditParser::parserNames();
+    if (!parsers.isEmpty()) {
+        auto *highlighting = new ZorvanPopupMenu(options);
+        highlighting->setTitle(QStringLiteral("Syntax &Highlighting"));
+        CodeEditParser *current = m_core.buffer().parser();
+        const int noneId = highlighting->insertItem(QStringLiteral("&None"));
+        highlighting->setItemChecked(noneId, current == nullptr);
+        connect(highlighting->findActionForId(noneId), &QAction::triggered, this,
+                [this] { setSyntaxHighlight(CodeEditParser::noParser); });
+        for (int i = 0; i < parsers.size(); ++i) {
+            const int id = highlighting->insertItem(parsers.at(i));
+            highlighting->setItemChecked(id, current && current == CodeEditParser::parserByIndex(i));
+            connect(highlighting->findActionForId(id), &QAction::triggered, this,
+                    [this, i] { setSyntaxHighlight(i); });
+        }
+        options->addMenu(highlighting);
+    }
+
+    auto *encodings = new ZorvanPopupMenu(options);
+    encodings->setTitle(QStringLiteral("Text Encoding"));
+    const QStringList names = textCodecNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const int id = encodings->insertItem(names.at(i));
+        encodings->setItemChecked(id, names.at(i) == m_codecName);
+        connect(encodings->findActionForId(id), &QAction::triggered, this,
+                [this, i] { setTextCodecByIndex(i); });
+    }
+    options->addMenu(encodings);
+
+    auto *endings = new ZorvanPopupMenu(options);
+    endings->setTitle(QStringLiteral("Line &Endings"));
+    const int ending =
+        m_lineEnding == CodeEditEncoding::UnknownEnding ? m_options.defaultLineEnding : m_lineEnding;
+    const int crlf = endings->insertItem(QStringLiteral("&Windows\t(CR+LF)"), this,
+                                         &CodeEdit::setLineEndingCRLF);
+    const int lf = endings->insertItem(QStringLiteral("&Unix\t(LF)"), this,
+                                       &CodeEdit::setLineEndingLF);
+    const int cr = endings->insertItem(QStringLiteral("&OS-9\t(CR)"), this,
+                                       &CodeEdit::setLineEndingCR);
+    endings->setItemChecked(crlf, ending == CodeEditEncoding::CrLf);
+    endings->setItemChecked(lf, ending == CodeEditEncoding::Lf);
+    endings->setItemChecked(cr, ending == CodeEditEncoding::Cr);
+    options->addMenu(endings);
+    options->addSeparator();
+    addCopy(options, windowAction(Role::options));
+    ZorvanPopupMenu::removeAccels(options);
+    return options;
+}

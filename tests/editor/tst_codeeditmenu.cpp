@@ -1,0 +1,159 @@
+#include "editor/codeedit.h"
+#include "editor/codeeditencoding.h"
+#include "gui/popupmenuchooser.h"
+#include "gui/qt3/q3popupmenu.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the menu as texts ("Sub/Item" for the items of a sub-menu) and
+// chooses the item at a path, if any.
+class RecordingChooser : public PopupMenuChooser
+{
+public:
+    int choose(Q3PopupMenu *menu, const QPoint &) override
+    {
+        texts.clear();
+        walk(menu, QString());
+        return -1;
+    }
+    QStringList texts;
+    QString choice;
+
+private:
+    void walk(QMenu *menu, const QString &prefix)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString path = prefix + action->text();
+            texts << path;
+            if (QMenu *sub = action->menu())
+                walk(sub, path + QLatin1Char('/'));
+            else if (path == choice)
+                action->trigger();
+        }
+    }
+};
+
+class DebuggingEdit : public CodeEdit
+{
+protected:
+    bool hasDebuggerInterface() const override { return true; }
+};
+
+class CodeEditMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CodeEditOptions o;
+        o.defaultLineEnding = CodeEditEncoding::Lf;
+        o.defaultTextEncoding = QStringLiteral("UTF-8");
+        CodeEdit::environmentOptions() = o;
+        CodeEdit::setMenuChooser(&chooser);
+    }
+    void TearDown() override
+    {
+        CodeEdit::setMenuChooser(nullptr);
+        CodeEdit::environmentOptions() = CodeEditOptions();
+    }
+    void openMenu(CodeEdit &edit)
+    {
+        edit.resize(400, 200);
+        const QPoint at(edit.gutterWidth() + 20, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit.mapToGlobal(at));
+        QApplication::sendEvent(&edit, &event);
+    }
+
+    RecordingChooser chooser;
+};
+
+TEST_F(CodeEditMenuTest, NoWordAtTheCaretNoFindExtras)
+{
+    CodeEdit edit;
+    edit.settingChanged();
+    edit.setText(QStringLiteral("   "));
+    edit.setCaret({0, 1});
+    openMenu(edit);
+    EXPECT_FALSE(chooser.texts.contains(QStringLiteral("Find E&xtras")));
+    EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Compare To Dis&k Copy")));
+    EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Option&s/Line &Endings/&Unix\t(LF)")));
+    EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Option&s/Text Encoding/HP-Roman8")));
+    edit.setText(QStringLiteral("word"));
+    edit.setCaret({0, 1});
+    openMenu(edit);
+    EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Find E&xtras")));
+}
+
+TEST_F(CodeEditMenuTest, EditBreakpointNeedsADebugger)
+{
+    CodeEdit plain;
+    plain.settingChanged();
+    openMenu(plain);
+    EXPECT_FALSE(chooser.texts.contains(QStringLiteral("Edit Breakpoint...")));
+    DebuggingEdit debugging;
+    debugging.settingChanged();
+    openMenu(debugging);
+    EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Edit Breakpoint...")));
+}
+
+struct NameCase
+{
+    const char *name;
+    QString text;
+    QString shown;
+};
+
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+
+class MenuName : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(MenuName, IsShortenedAndQuoted)
+{
+    EXPECT_EQ(CodeEdit::menuDisplayName(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, MenuName, ::testing::Values(
+    NameCase{"Empty", QString(), QString()},
+    NameCase{"Short", QStringLiteral("count"), QStringLiteral("\"count\"")},
+    NameCase{"Twenty", QString(20, QLatin1Char('a')), QLatin1Char('"') + QString(20, QLatin1Char('a')) + QLatin1Char('"')},
+    NameCase{"TwentyFive", QStringLiteral("abcdefghijklmnopqrstuvwxy"),
+             QStringLiteral("\"abcdefghijklmnopqrst...\"")},
+    NameCase{"WhiteSpaceSimplified", QStringLiteral("  a \t b "), QStringLiteral("\"a b\"")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CodeEditMenuTest, UnixLineEndingChangesOnlyTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a\r\nb");
+    }
+    CodeEdit edit;
+    edit.settingChanged();
+    ASSERT_TRUE(edit.load(Path(path)));
+    chooser.choice = QStringLiteral("Option&s/Line &Endings/&Unix\t(LF)");
+    openMenu(edit);
+    EXPECT_EQ(edit.lineEnding(), CodeEditEncoding::Lf);
+    EXPECT_FALSE(edit.modified());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a\r\nb"));
+    f.close();
+    ASSERT_TRUE(edit.save());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a\nb"));
+}
+
+} // namespace
