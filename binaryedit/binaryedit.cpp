@@ -11,6 +11,7 @@
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/zorvanaction.h"
+#include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
@@ -38,37 +39,6 @@ constexpr int rowBytes = BinaryEdit::bytesPerRow;
 // The x of byte k's hex cell and of its character cell.
 int hexX(int cw, int k) { return (8 + 3 * k) * cw + 35; }
 int textX(int cw, int k) { return (56 + k) * cw + 50; }
-
-QAction *mainWindowAction(const char *name)
-{
-    if (!mainWindow || !mainWindow->actions())
-        return nullptr;
-    QObject *holder = mainWindow->actions()->parent();
-    return holder ? holder->findChild<QAction *>(QString::fromLatin1(name),
-                                                 Qt::FindDirectChildrenOnly)
-                  : nullptr;
-}
-
-// A stand-in for an action in the context menu: clearing the menu's
-// shortcuts must not take the keys away from the action itself.
-QAction *menuCopy(QAction *action, QMenu *menu)
-{
-    auto *copy = new QAction(action->icon(), action->text(), menu);
-    if (auto *q3 = qobject_cast<Q3Action *>(action))
-        copy->setText(q3->menuText());
-    copy->setShortcut(action->shortcut());
-    copy->setCheckable(action->isCheckable());
-    copy->setChecked(action->isChecked());
-    copy->setEnabled(action->isEnabled());
-    QObject::connect(copy, &QAction::triggered, action, [action] {
-        if (auto *q3 = qobject_cast<Q3Action *>(action))
-            q3->activate();
-        else
-            action->trigger();
-    });
-    menu->addAction(copy);
-    return copy;
-}
 
 } // namespace
 
@@ -1143,14 +1113,14 @@ void BinaryEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     ZorvanPopupMenu menu(this);
     if (QAction *readOnly = mainWindowAction(toggleReadOnlyActionName))
-        menuCopy(readOnly, &menu);
+        addMenuCopy(&menu, readOnly);
     m_extendFileAction->setOn(!m_store->isFixedSize());
-    menuCopy(m_extendFileAction, &menu);
+    addMenuCopy(&menu, m_extendFileAction);
     menu.addSeparator();
     if (QAction *findAction = mainWindowAction(findActionName))
-        menuCopy(findAction, &menu);
+        addMenuCopy(&menu, findAction);
     m_textHexAction->setOn(m_textEntry);
-    menuCopy(m_textHexAction, &menu);
+    addMenuCopy(&menu, m_textHexAction);
     ZorvanPopupMenu::removeAccels(&menu);
     event->accept();
     menu.exec(event->globalPos());

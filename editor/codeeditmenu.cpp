@@ -7,9 +7,9 @@
 #include "editor/codeeditparser.h"
 #include "editor/codemodel.h"
 #include "gui/popupmenuchooser.h"
-#include "gui/qt3/q3action.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanslider.h"
+#include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -48,49 +48,18 @@ constexpr const char *largerText = "ViewLargerText";
 constexpr const char *options = "ToolsOptions";
 } // namespace Role
 
-QAction *windowAction(const char *name)
-{
-    if (!mainWindow || !mainWindow->actions())
-        return nullptr;
-    QObject *holder = mainWindow->actions()->parent();
-    return holder ? holder->findChild<QAction *>(QString::fromLatin1(name),
-                                                 Qt::FindDirectChildrenOnly)
-                  : nullptr;
-}
-
-// An entry that runs the window's action: clearing the menu's shortcuts
-// must not take the keys away from the action itself.
-QAction *addCopy(QMenu *menu, QAction *action)
-{
-    if (!action)
-        return nullptr;
-    const auto *q3 = qobject_cast<Q3Action *>(action);
-    auto *copy = new QAction(action->icon(), q3 ? q3->menuText() : action->text(), menu);
-    copy->setCheckable(action->isCheckable());
-    copy->setChecked(action->isChecked());
-    copy->setEnabled(action->isEnabled());
-    QObject::connect(copy, &QAction::triggered, action, [action] {
-        if (auto *q3 = qobject_cast<Q3Action *>(action))
-            q3->activate();
-        else
-            action->trigger();
-    });
-    menu->addAction(copy);
-    return copy;
-}
-
 // The window's action showing the name in its text, for as long as the
 // menu runs.
 QAction *addNamed(QMenu *menu, const char *role, const QString &name,
                   QList<ZorvanAction *> *named)
 {
-    QAction *action = windowAction(role);
+    QAction *action = mainWindowAction(role);
     if (auto *z = qobject_cast<ZorvanAction *>(action)) {
         z->setMenuTextWithName(name);
         if (named)
             named->append(z);
     }
-    return addCopy(menu, action);
+    return addMenuCopy(menu, action);
 }
 
 } // namespace
@@ -145,8 +114,8 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
     const bool codeModelHere = codeModelUsable();
 
     if (codeModelHere) {
-        addCopy(menu, windowAction(Role::goToDefinition));
-        addCopy(menu, windowAction(Role::goToDeclaration));
+        addMenuCopy(menu, mainWindowAction(Role::goToDefinition));
+        addMenuCopy(menu, mainWindowAction(Role::goToDeclaration));
         menu->addSeparator();
     }
     if (!word.isEmpty()) {
@@ -162,14 +131,14 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         menu->addMenu(extras);
     }
     menu->addSeparator();
-    addCopy(menu, windowAction(Role::general));
+    addMenuCopy(menu, mainWindowAction(Role::general));
     if (hasDebuggerInterface())
         menu->insertItem(QStringLiteral("Edit Breakpoint..."), this, &CodeEdit::editBreakpoint);
     if (mainWindow && mainWindow->hasDebugContext()) {
         if (mainWindow->debugState() == 3) {
-            addCopy(menu, windowAction(Role::runToCursor));
-            addCopy(menu, windowAction(Role::setNextStatement));
-            addCopy(menu, windowAction(Role::showNextStatement));
+            addMenuCopy(menu, mainWindowAction(Role::runToCursor));
+            addMenuCopy(menu, mainWindowAction(Role::setNextStatement));
+            addMenuCopy(menu, mainWindowAction(Role::showNextStatement));
         }
         if (!word.isEmpty()) {
             menu->addSeparator();
@@ -187,12 +156,12 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         addNamed(menu, Role::addWatch, shown, named);
     }
     menu->addSeparator();
-    addCopy(menu, windowAction(Role::checkSyntax));
+    addMenuCopy(menu, mainWindowAction(Role::checkSyntax));
     menu->insertItem(QStringLiteral("Compare To Dis&k Copy"), this, &CodeEdit::compareToDisk);
     menu->addSeparator();
-    addCopy(menu, windowAction(Role::cut));
-    addCopy(menu, windowAction(Role::copy));
-    addCopy(menu, windowAction(Role::paste));
+    addMenuCopy(menu, mainWindowAction(Role::cut));
+    addMenuCopy(menu, mainWindowAction(Role::copy));
+    addMenuCopy(menu, mainWindowAction(Role::paste));
     menu->addSeparator();
     menu->addMenu(optionsMenu(menu));
 }
@@ -201,7 +170,7 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
 {
     auto *options = new ZorvanPopupMenu(parent);
     options->setTitle(QStringLiteral("Option&s"));
-    if (!addCopy(options, windowAction(Role::viewWhitespace))) {
+    if (!addMenuCopy(options, mainWindowAction(Role::viewWhitespace))) {
         const int id = options->insertItem(QStringLiteral("View &Whitespace"), this,
                                            &CodeEdit::viewWhitespace);
         options->setItemChecked(id, m_options.showWhitespace);
@@ -285,7 +254,7 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
     endings->setItemChecked(cr, ending == CodeEditEncoding::Cr);
     options->addMenu(endings);
     options->addSeparator();
-    addCopy(options, windowAction(Role::options));
+    addMenuCopy(options, mainWindowAction(Role::options));
     ZorvanPopupMenu::removeAccels(options);
     return options;
 }
