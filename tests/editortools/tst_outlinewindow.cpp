@@ -189,6 +189,23 @@ TEST_F(OutlineWindowTest, XmlSummaryKeepsAttributeOrderAndRowsComeByName)
     EXPECT_EQ(static_cast<XMLOutlineListViewItem *>(body->firstChild())->pixmap(0), headingPixmap());
 }
 
+TEST_F(OutlineWindowTest, ForgedRegisterSizesStayWithinOneWordAndBrokenXmlShowsNothing)
+{
+    OpenEditor map("/boards/forged.xml",
+                   "<Processor><Register name=\"R\" size=\"999999999999\">"
+                   "<Field name=\"F\" start=\"-5\" size=\"99999999999\"/>"
+                   "<Field name=\"G\" start=\"4294967295\" size=\"3\"/></Register></Processor>");
+    window.buildOutline(map.path(), true);
+    ASSERT_EQ(window.registerMapView()->records().size(), 1);
+    const RegisterMapRecord &record = window.registerMapView()->records().first();
+    EXPECT_EQ(record.bits, 32);
+    EXPECT_EQ(record.cells().size(), 1);
+
+    OpenEditor broken("/boards/broken.xml", "<a><b attr=\"1></a");
+    window.buildOutline(broken.path(), true);
+    EXPECT_EQ(top(), nullptr);
+}
+
 TEST_F(OutlineWindowTest, CompiledDeviceTreeBecomesElementsWithProperties)
 {
     window.buildOutline(Path(dataFile("board.dts_compiled")), true);
@@ -242,6 +259,45 @@ TEST_F(OutlineWindowTest, CodeRowsGroupFileScopeVariablesAndMarkTheFunctionAbove
     settle();
     EXPECT_EQ(analyzer.requests, 2);
     EXPECT_NE(top(), nullptr);
+}
+
+TEST_F(OutlineWindowTest, ScopesHoldTheirMembersAndDefinesGatherIntoOneGroup)
+{
+    PropertyClass definesClass { QStringLiteral("Environment/Outline/Group Defines"), QStringLiteral("(Internal)"),
+                                 QString(), QString(), QString(), PropertyClass::BooleanDefault(true), 0 };
+    EnvironmentPropertyValue defines { &definesClass, 0 };
+    settings.groupOutlineDefines = &defines;
+    ListedAnalyzer analyzer;
+    OutlineEntry space = entry(OutlineEntry::Namespace, "namespace hw", 3, "hw");
+    space.qualifiedName = "hw";
+    space.hasBody = true;
+    OutlineEntry count = entry(OutlineEntry::Variable, "int count", 4);
+    count.scope = "hw";
+    OutlineEntry uart = entry(OutlineEntry::StructType, "struct Uart", 5, "Uart");
+    uart.scope = "hw";
+    uart.qualifiedName = "hw::Uart";
+    uart.hasBody = true;
+    OutlineEntry baud = entry(OutlineEntry::Member, "int baud", 6);
+    baud.scope = "hw::Uart";
+    baud.access = OutlineEntry::Private;
+    analyzer.answer = { entry(OutlineEntry::Define, "A", 1), entry(OutlineEntry::Define, "B", 2), space, count,
+                        uart, baud, entry(OutlineEntry::Function, "main()", 9) };
+    OpenEditor editor("/src/hw.c", QString("\n").repeated(10));
+    window.codeEditChanged(&editor);
+    settle();
+    settings.groupOutlineDefines = nullptr;
+
+    ASSERT_EQ(rowTexts(top()), QStringList({ "#defines", "namespace hw", "main()" }));
+    EXPECT_FALSE(top()->isOpen());
+    EXPECT_EQ(rowTexts(top()->firstChild()), QStringList({ "A", "B" }));
+    auto *ns = static_cast<CodeOutlineListViewItem *>(top()->nextSibling());
+    EXPECT_TRUE(ns->isOpen());
+    EXPECT_EQ(ns->contents(), "hw");
+    EXPECT_EQ(rowTexts(ns->firstChild()), QStringList({ "int count", "struct Uart" }));
+    Q3ListViewItem *members = ns->firstChild()->nextSibling()->firstChild();
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->text(0), "int baud");
+    EXPECT_EQ(members->pixmap(0), privateVariablePixmap());
 }
 
 TEST_F(OutlineWindowTest, GroupingOffKeepsVariablesAtTheTopLevel)
