@@ -12,12 +12,14 @@ namespace {
 // Pairs of equal lines a candidate search may visit before frequent lines are
 // set aside. About 20 ms of searching; ordinary source files stay well below.
 constexpr qint64 pairBudget = qint64(1) << 19;
-// Steps (diagonals tried and lines compared along them) the exact difference
-// search may take to find its first split before it gives way to the
-// anchored search. Its steps are far cheaper than candidate steps: some tens
-// of milliseconds, reached when the edit distance of the two sides is about
-// eight thousand.
-constexpr qint64 exactBudget = qint64(1) << 25;
+// Steps (diagonals tried and characters compared along them) the exact
+// difference search of a character comparison may take to find its first
+// split before it gives way to the anchored search: sixteen a character of
+// the two sides, within these bounds. Its cost grows with the square of the
+// edits: on a 10k-character line it still takes a thousand of them.
+constexpr qint64 exactStepsPerLine = 16;
+constexpr qint64 exactBudgetLeast = qint64(1) << 21;
+constexpr qint64 exactBudgetMost = qint64(1) << 25;
 
 } // namespace
 
@@ -134,8 +136,8 @@ void DiffEngine::readLines(int side)
 // columns apart collide) that matching by hash and dropping the unequal pairs
 // afterwards loses lines a longest common subsequence keeps. So every record's
 // hash is replaced by the number of its text: equal lines (in the whitespace
-// mode) share a number, unequal ones never do. A table with a hash of its own
-// finds the number, comparing the texts themselves within a bucket.
+// mode) share a number, unequal ones never do: the texts themselves are
+// compared within a hash class.
 void DiffEngine::numberLines()
 {
     int next = 1;
@@ -150,15 +152,29 @@ void DiffEngine::numberLines()
         return;
     }
     if (m_whitespace == WhitespaceExact) {
-        // Equal texts have equal hashes: the text alone is the key.
-        QHash<QStringView, int> numbers;
-        numbers.reserve(m_len[0] + m_len[1]);
+        // Equal texts have equal hashes, so the hash (already at hand) picks
+        // the chain of numbers to search; unequal lines share a chain only
+        // when their hashes collide, and a text comparison tells them apart
+        // (a table with a hash of its own costs more than the comparison).
+        constexpr int lowest = -65536, range = 65536 + 65535 + 1;
+        std::vector<int> latest(size_t(range), 0); // the last number given to each hash
+        std::vector<int> earlier(1, 0); // by number: the one given before it to the same hash
+        std::vector<QStringView> texts(1); // by number
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < m_len[side]; ++i) {
-                int &number = numbers[lineAt(side, i)];
-                if (number == 0)
+                DiffLine &record = m_lines[side][size_t(i) + 1];
+                const QStringView line = lineAt(side, i);
+                int &chain = latest[size_t(record.hash - lowest)];
+                int number = chain;
+                while (number != 0 && texts[size_t(number)] != line)
+                    number = earlier[size_t(number)];
+                if (number == 0) {
                     number = next++;
-                m_lines[side][size_t(i) + 1].hash = number;
+                    earlier.push_back(chain);
+                    texts.push_back(line);
+                    chain = number;
+                }
+                record.hash = number;
             }
         }
     } else {
@@ -744,13 +760,15 @@ private:
 
 } // namespace
 
-// The match array without the quadratic candidate search: the same classes,
-// matched exactly by the difference algorithm while the two sides differ
-// little enough for it (the usual case: an edited file, a changed line).
-// Otherwise a rectangle whose equal pairs exceed the budget is first chained
-// over its less frequent classes, and the gaps between those anchors are
-// solved the same way in turn; that chain is a common subsequence, but not
-// always a longest one.
+// The match array without the quadratic candidate search: the same classes.
+// A character comparison (a few letters, each repeated thousands of times)
+// is matched exactly by the difference algorithm while the two sides differ
+// little enough for it. Otherwise a rectangle whose equal pairs exceed the
+// budget is first chained over its less frequent classes, and the gaps
+// between those anchors are solved the same way in turn; that chain is a
+// common subsequence, not always a longest one. Lines take that path at
+// once: their rarer lines anchor well (as many kept as GNU diff on edited
+// files half blank lines and braces), at a third of the exact search's time.
 void DiffEngine::buildMatchesBounded()
 {
     const int slen0 = m_slen[0], slen1 = m_slen[1];
@@ -766,7 +784,9 @@ void DiffEngine::buildMatchesBounded()
     }
     std::vector<int> sliceMatch(size_t(slen0) + 1, 0);
     ExactMatcher exact(m_class, class1, sliceMatch);
-    if (!exact.run(slen0, slen1, exactBudget)) {
+    const qint64 budget = std::clamp(exactStepsPerLine * (qint64(slen0) + slen1), exactBudgetLeast,
+                                     exactBudgetMost);
+    if (!m_characters || !exact.run(slen0, slen1, budget)) {
         std::fill(sliceMatch.begin(), sliceMatch.end(), 0);
         BoundedMatcher matcher(m_class, class1, sliceMatch);
         matcher.run(1, slen0 + 1, 1, slen1 + 1);

@@ -4,11 +4,12 @@
 //
 // The candidate search costs one step per pair of equal lines. Where lines
 // that repeat on both sides (blank lines, braces, single characters) would
-// make that quadratic, the engine uses the O(ND) difference algorithm, exact
-// at a cost that grows with the edits, and only where the edits are so many
-// that this too would be quadratic does it anchor on the rarer lines first
-// and match the frequent ones inside the gaps between anchors (see
-// buildMatchesBounded); inputs below that bound take the classic path.
+// make that quadratic, the engine anchors on the rarer lines first and
+// matches the frequent ones inside the gaps between anchors; a character
+// comparison, where nothing is rare, uses the O(ND) difference algorithm
+// instead, exact at a cost that grows with the edits, unless the edits are
+// so many that it too would be quadratic (see buildMatchesBounded). Inputs
+// below that bound take the classic path.
 #pragma once
 
 #include <QList>
