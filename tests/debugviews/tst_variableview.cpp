@@ -1,5 +1,6 @@
 #include "debughostwindow.h"
 #include "common/scriptedinput.h"
+#include "common/whenmodal.h"
 #include "simdebugger.h"
 #include "simdebugsession.h"
 
@@ -10,6 +11,7 @@
 #include "debugviews/watchvariableview.h"
 #include "foundation/debugger/pointerdisplaymode.h"
 #include "foundation/xml/xmlelement.h"
+#include "gui/pagedialog.h"
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/zorvanaction.h"
@@ -474,4 +476,32 @@ TEST(VariableViewItem, TheFirstRowInOrderWinsAndADeletedRowIsNotFound)
     c->setExpression("s.c");
     EXPECT_EQ(parent->findChild("s.c"), c);
     EXPECT_EQ(parent->findChild("s.a"), twin);
+}
+
+TEST_F(VariableViewTest, PropertiesShowTheRowsFactsInTheirDialog)
+{
+    VariableViewItem *pt = add("pt");
+    VariableViewItem *y = pt->findChild("pt.y");
+    ASSERT_TRUE(session.stopAtNext());
+    view.updateValues(host.selectedFrame());
+    const QList<std::pair<QString, QString>> expected {
+        { "name", "y" },          { "expression", "pt.y" }, { "type", "int" },
+        { "address", "0x20000204" }, { "byteSize", "4" },  { "value", "9" },
+        { "previousValue", "2" }, { "filename", "" },       { "linenumber", "0" },
+    };
+    EXPECT_EQ(VariableView::propertyTexts(y), expected);
+
+    select(y);
+    QString caption;
+    int shown = 0;
+    {
+        WhenModal<SimplePropertiesDialog> close([&](SimplePropertiesDialog *dialog) {
+            caption = dialog->windowTitle();
+            dialog->reject();
+        });
+        view.properties();
+        shown = close.seen;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(caption.contains("Variable Properties")) << caption.toStdString();
 }

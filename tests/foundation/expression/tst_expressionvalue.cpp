@@ -293,3 +293,47 @@ INSTANTIATE_TEST_SUITE_P(
         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct SameValueCase
+{
+    const char *name;
+    ExpressionValue a;
+    ExpressionValue b;
+    bool same;
+};
+
+void PrintTo(const SameValueCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class SameValue : public ::testing::TestWithParam<SameValueCase>
+{
+};
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TEST_P(SameValue, ComparesAsADisplayWould)
+{
+    EXPECT_EQ(ExpressionValue::sameValue(GetParam().a, GetParam().b), GetParam().same);
+    EXPECT_EQ(ExpressionValue::sameValue(GetParam().b, GetParam().a), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExpressionValue, SameValue,
+    ::testing::Values(
+        SameValueCase{"equalInts", ExpressionValue::fromSigned(7, 4), ExpressionValue::fromSigned(7, 4), true},
+        SameValueCase{"otherSize", ExpressionValue::fromSigned(7, 4), ExpressionValue::fromSigned(7, 2), false},
+        SameValueCase{"otherKind", ExpressionValue::fromSigned(7, 4), ExpressionValue::fromUnsigned(7, 4), false},
+        SameValueCase{"differentInts", ExpressionValue::fromUnsigned(1, 4), ExpressionValue::fromUnsigned(2, 4), false},
+        SameValueCase{"booleans", ExpressionValue::fromBool(true), ExpressionValue::fromBool(true), true},
+        SameValueCase{"texts", ExpressionValue::fromString("a"), ExpressionValue::fromString("b"), false},
+        SameValueCase{"noValues", ExpressionValue(), ExpressionValue(), true},
+        SameValueCase{"doubles", ExpressionValue::fromDouble(0.5, 8), ExpressionValue::fromDouble(0.5, 8), true},
+        SameValueCase{"nanNeverEqual", ExpressionValue::fromDouble(notANumber, 8), ExpressionValue::fromDouble(notANumber, 8), false},
+        SameValueCase{"otherDoubleSize", ExpressionValue::fromDouble(0.5, 8), ExpressionValue::fromDouble(0.5, 4), false}),
+    [](const auto &info) { return std::string(info.param.name); });
