@@ -100,9 +100,13 @@ ZorvanWizard::ZorvanWizard(QWidget *parent, const char *name, bool modal,
     };
     d->back = makeButton("wizard-back2", "Back");
     d->next = makeButton("wizard-next", "Next");
-    d->next->setDefault(true);
     d->finish = makeButton("wizard-finish", "Finish");
     d->cancel = makeButton("wizard-cancel", "Cancel");
+    // Enter goes to the default button alone (see chooseDefaultButton), so
+    // a button that has the focus does not take it over.
+    for (QPushButton *button : {d->back, d->next, d->finish, d->cancel})
+        button->setAutoDefault(false);
+    d->next->setDefault(true);
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(10, 10, 10, 10);
     buttonLayout->setSpacing(12);
@@ -366,6 +370,21 @@ void ZorvanWizard::layOutButtonRow()
         d->finish->show();
     }
     d->cancel->show();
+    chooseDefaultButton();
+}
+
+void ZorvanWizard::chooseDefaultButton()
+{
+    // Enter presses Next while it leads to another page, else Finish, which
+    // does nothing while disabled; never Back or Cancel.
+    bool laterPage = false;
+    if (d->current) {
+        for (size_t i = size_t(indexOf(d->current->widget)) + 1; i < d->pages.size(); ++i)
+            laterPage = laterPage || d->pages[i]->appropriate;
+    }
+    const bool nextLeads = laterPage && !d->next->isHidden() && d->next->isEnabled();
+    d->next->setDefault(nextLeads);
+    d->finish->setDefault(!nextLeads);
 }
 
 void ZorvanWizard::updateButtons()
@@ -385,6 +404,7 @@ void ZorvanWizard::updateButtons()
     if ((current->finishEnabled && !d->finish->isVisible())
         || (current->nextEnabled && !d->next->isVisible()))
         layOut();
+    chooseDefaultButton();
 }
 
 bool ZorvanWizard::eventFilter(QObject *watched, QEvent *event)

@@ -58,6 +58,7 @@ private:
     void forgetPage(QWidget *page, bool destroyed);
     int indexOf(const QWidget *page) const;
     bool earlierAppropriate(int index) const;
+    void chooseDefaultButton();
 
     std::unique_ptr<ZorvanWizardPrivate> d;
 };

@@ -74,3 +74,15 @@ void Q3WidgetStack::childEvent(QChildEvent *event)
     }
     QStackedWidget::childEvent(event);
 }
+
+void Q3WidgetStack::showEvent(QShowEvent *event)
+{
+    // Children that have not joined the stack were shown with it; only a
+    // raised page may be seen.
+    const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (indexOf(child) < 0 && !child->isWindow())
+            child->hide();
+    }
+    QStackedWidget::showEvent(event);
+}

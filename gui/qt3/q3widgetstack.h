@@ -1,5 +1,6 @@
 // Qt 3's widget stack over QStackedWidget: pages with ids, raised by widget
-// or id.
+// or id. As in Qt 3, a child made on the stack but not raised yet is hidden
+// when the stack is shown, so that only the raised page is seen.
 #pragma once
 
 #include <QMap>
@@ -25,6 +26,7 @@ public slots:
 
 protected:
     void childEvent(QChildEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QMap<int, QWidget *> m_widgets;

@@ -47,6 +47,40 @@ public:
 
 } // namespace
 
+// Enter goes forward, finishes on the last page, and never cancels.
+struct EnterRow
+{
+    const char *name;
+    bool finishEnabled;
+    bool closesAccepted;
+};
+
+class WizardEnter : public ::testing::TestWithParam<EnterRow>
+{
+};
+
+TEST_P(WizardEnter, OnTheLastPage)
+{
+    Wizard3 w;
+    w.wizard.show();
+    QTest::keyClick(&w.wizard, Qt::Key_Return);
+    EXPECT_EQ(w.wizard.currentPage(), w.pages[1]);
+    w.wizard.next();
+    ASSERT_EQ(w.wizard.currentPage(), w.pages[2]);
+    w.wizard.setFinishEnabled(w.pages[2], GetParam().finishEnabled);
+    w.wizard.cancelButton()->setFocus();
+    EXPECT_FALSE(w.wizard.cancelButton()->isDefault());
+    QTest::keyClick(&w.wizard, Qt::Key_Return);
+    EXPECT_EQ(w.wizard.isVisible(), !GetParam().closesAccepted);
+    if (GetParam().closesAccepted)
+        EXPECT_EQ(w.wizard.result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WizardEnter,
+                         ::testing::Values(EnterRow { "Finishes", true, true },
+                                           EnterRow { "FinishDisabledDoesNothing", false, false }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Wizard, NextSkipsAPageThatIsNotAppropriateAndBackReturns)
 {
     Wizard3 w;
@@ -199,6 +233,19 @@ TEST(PageDialog, FailingCheckKeepsThePageAndTheDialogOpen)
     EXPECT_EQ(p.second->initialiseCount, 1);
     p.dialog.accept();
     EXPECT_FALSE(p.dialog.isVisible());
+}
+
+// Pages made on the stack but never raised stay out of sight, before the
+// first show and after it.
+TEST(PageDialog, OnlyTheCurrentPageIsVisible)
+{
+    PageDialog2 p;
+    p.dialog.show();
+    EXPECT_TRUE(p.first->isVisible());
+    EXPECT_FALSE(p.second->isVisible());
+    p.dialog.pageButton("Second")->click();
+    EXPECT_FALSE(p.first->isVisible());
+    EXPECT_TRUE(p.second->isVisible());
 }
 
 TEST(PageDialog, ClickingTheActiveButtonKeepsItChecked)
