@@ -55,6 +55,30 @@ TEST(DateSelector, ScrollStepsEveryHundredMillisecondsUntilStopped)
     EXPECT_EQ(selector.firstMonth(), QDate(2024, 10, 1));
 }
 
+// At its own size, every period shows the sixth week of a month that needs
+// one (November 2026 starts on a Sunday: the 30th is in the sixth row).
+class DateSelectorSixWeeks : public ::testing::TestWithParam<DateSelector::DisplayPeriod>
+{
+};
+
+TEST_P(DateSelectorSixWeeks, FitTheSizeHint)
+{
+    DateSelector selector(nullptr, nullptr, QDate(2026, 11, 1));
+    selector.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    selector.setDisplayPeriod(GetParam());
+    selector.resize(selector.sizeHint());
+    selector.show();
+    const QRect month = selector.monthRect(0);
+    EXPECT_TRUE(selector.contentsRect().contains(month)) << month.bottom();
+    // The middle of the last row's Monday cell.
+    const QPoint lastRow(month.left() + 2, month.bottom() - 2);
+    EXPECT_EQ(selector.dateAt(lastRow), QDate(2026, 11, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, DateSelectorSixWeeks,
+                         ::testing::Values(DateSelector::OneMonth, DateSelector::ThreeMonths,
+                                           DateSelector::SixMonths, DateSelector::OneYear));
+
 TEST(DateSelector, ClickingADaySelectsIt)
 {
     DateSelector selector(nullptr, nullptr, QDate(2024, 5, 1));
