@@ -9,6 +9,9 @@
 #include "gui/popupmenuchooser.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanslider.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "mainwindow/guibuilder.h"
 #include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
@@ -174,6 +177,14 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
         const int id = options->insertItem(QStringLiteral("View &Whitespace"), this,
                                            &CodeEdit::viewWhitespace);
         options->setItemChecked(id, m_options.showWhitespace);
+    }
+    // The editor's options the menu lets the user flip, bound through the
+    // GUI builder; the completion options come with the code model.
+    if (guiBuilder && environmentSettings) {
+        const EnvironmentSettings::EditorOptions &e = environmentSettings->editorOptions;
+        for (EnvironmentPropertyValue *value : {e.suggestWhileTyping, e.suggestionAcceptKey,
+                                                e.shadeSkippedRanges, e.highlightSelectedText})
+            guiBuilder->addPropertyMenuItem(options, value, QString());
     }
     options->addSeparator();
 

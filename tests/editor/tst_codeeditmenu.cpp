@@ -2,6 +2,10 @@
 #include "editor/codeeditencoding.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
+#include "mainwindow/guibuilder.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
+#include "editortesthost.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -102,6 +106,22 @@ TEST_F(CodeEditMenuTest, EditBreakpointNeedsADebugger)
     debugging.settingChanged();
     openMenu(debugging);
     EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Edit Breakpoint...")));
+}
+
+TEST_F(CodeEditMenuTest, OptionsOffersTheEditorsBooleanOptions)
+{
+    EditorTestHost host;
+    GUIBuilder builder;
+    CodeEdit edit;
+    edit.settingChanged();
+    PropertyValue *highlight = host.settings.editorOptions.highlightSelectedText;
+    ASSERT_NE(highlight, nullptr);
+    const QString item = QStringLiteral("Option&s/") + highlight->propertyClass()->shortText();
+    const bool before = highlight->toBool();
+    chooser.choice = item;
+    openMenu(edit);
+    EXPECT_TRUE(chooser.texts.contains(item)) << chooser.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(highlight->toBool(), before);
 }
 
 struct NameCase
