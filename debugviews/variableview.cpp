@@ -393,6 +393,10 @@ void VariableView::endUpdate()
 
 void VariableView::reevaluateRows(void *frame)
 {
+    // Without a session the rows keep what they last showed rather than
+    // all turning into empty error rows.
+    if (!debugger())
+        return;
     beginUpdate();
     for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
         auto *row = static_cast<VariableViewItem *>(item);

@@ -161,6 +161,12 @@ TEST_F(WatchWindowTest, RefreshIntervalsAndWhenTheTimerEvaluates)
     window.timerUpdate();
     EXPECT_TRUE(debugger.journal.contains("evaluateInto(frame -1, counter, counter)"))
             << debugger.journal.join('\n').toStdString();
+
+    session.stop();
+    window.timerUpdate();
+    VariableViewItem *counter = view()->findTopLevelItem("counter");
+    EXPECT_EQ(counter->text(1), "42") << "without a session the watch keeps its last value";
+    EXPECT_NE(counter->state, VariableViewItem::Error);
 }
 
 TEST_F(WatchWindowTest, ASessionStepReEvaluatesTheWatchesAndLeavesThemAfterwards)
