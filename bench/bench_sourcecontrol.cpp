@@ -94,11 +94,11 @@ void BM_RefreshWholeTree(benchmark::State &state)
     control.registry.clear();
     control.registry.add("Git", &provider);
     control.statusThread = &thread;
-    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "bench");
+    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "bench");
     solution->setPath(Path(copy.root + "/bench.hvProject"));
     Q3ListViewItem *last = nullptr;
     for (const QString &file : std::as_const(copy.files)) {
-        auto *item = new ProjectItem(solution, last, ProjectItem::FileItem, file.section('/', -1));
+        auto *item = new ProjectItem(solution, last, ProjectItem::FileKind, file.section('/', -1));
         item->setPath(Path(QFileInfo(file).canonicalFilePath()));
         last = item;
     }
@@ -141,7 +141,7 @@ struct RecordTree
     explicit RecordTree(int count) : tree(&window)
     {
         window.vcsActive = true;
-        solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "bench");
+        solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "bench");
         solution->setPath(Path("/bench/bench.hvProject"));
         solution->vcs.state = VcsRecord::Controlled;
         solution->vcs.flags = 0x1;
@@ -152,7 +152,7 @@ struct RecordTree
             record.flags = i % 10 == 0 ? 0x5 : 0x1;
             record.workingCopyPath = QStringLiteral("module%1/file%2.c").arg(i / 100).arg(i);
             records.push_back(record);
-            auto *item = new ProjectItem(solution, last, ProjectItem::FileItem,
+            auto *item = new ProjectItem(solution, last, ProjectItem::FileKind,
                                          record.workingCopyPath.section('/', -1));
             item->setPath(Path("/bench/" + record.workingCopyPath));
             item->vcs = record;

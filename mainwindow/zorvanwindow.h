@@ -161,6 +161,31 @@ public:
     // the last ".", and ".hvSession"; empty with no solution.
     QString sessionPath() const;
 
+    // What the project window asks of the host; the defaults are neutral.
+    // Opens the file in the editor of that kind ("Web Browser", ...; empty:
+    // the kind its type asks for); null when none opened.
+    virtual Edit *openFile(const Path &file, const QString &editorKind);
+    // The edit action of the file type's handler.
+    virtual void editFile(const Path &file, bool edit);
+    // Runs the file as its type's handler does.
+    virtual void runFile(const Path &file);
+    virtual bool externalEditorSpecified();
+    virtual void openWithExternalEditor(const Path &file);
+    // What the tools act on: a project element (null for none) or a place.
+    virtual void setContextProject(ProjectElement *element);
+    virtual void setContextLocation(const Bookmark &location);
+    // The project window made another project active (null: none).
+    virtual void activeProjectChanged(ProjectElement *project);
+    virtual void clearAndShowBuildLog();
+    // The debug state becomes Reset.
+    virtual void resetDebugState();
+    virtual void updateDebugActions();
+    // Offers to install the packages the solution needs.
+    virtual void checkPackageDependencies();
+    // The group of the window the user works in, and giving it the focus.
+    virtual WindowGroup *currentWindowGroup();
+    virtual void focusWindowGroup(WindowGroup *group);
+
     // Operations the host supplies, in the order the rest of the system
     // relies on; the defaults are neutral.
     virtual bool isDebuggerActive();

@@ -35,6 +35,28 @@ QString ProjectSystem::fileType(ProjectElement *, const QString &) const
     return {};
 }
 
+QString ProjectSystem::fileLanguage(ProjectElement *file, const QString &configuration) const
+{
+    return fileType(file, configuration);
+}
+
+QString ProjectSystem::outputFileName(ProjectElement *, const QString &, bool)
+{
+    return {};
+}
+
+QStringList ProjectSystem::outputFiles(ProjectElement *element, const QString &configuration)
+{
+    const QString output = outputFileName(element, configuration, true);
+    return output.isEmpty() ? QStringList() : QStringList { output };
+}
+
+bool ProjectSystem::hasOwnBuildStep(ProjectElement *element, const QString &)
+{
+    return element
+        && (element->kind == ProjectElement::Project || element->kind == ProjectElement::File);
+}
+
 QStringList ProjectSystem::dependencyNames(ProjectElement *project, const QString &configuration,
                                            bool ownConfiguration) const
 {

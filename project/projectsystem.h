@@ -181,6 +181,22 @@ public:
     // The kind of a file in the configuration ("C", "C++", "Header",
     // "Assembly", ...); empty when the host does not know it.
     virtual QString fileType(ProjectElement *file, const QString &configuration) const;
+    // The language a file is written in, for its picture in the project
+    // tree ("C", "C++", "Header", "Assembly"); by default its file type.
+    virtual QString fileLanguage(ProjectElement *file, const QString &configuration) const;
+    // The file that building the element in the configuration produces
+    // (absolute when asked); empty when it produces none, as by default.
+    virtual QString outputFileName(ProjectElement *element, const QString &configuration,
+                                   bool absolute);
+    // Every file that building the element produces, its output file first;
+    // by default the output file alone when there is one.
+    virtual QStringList outputFiles(ProjectElement *element, const QString &configuration);
+    // Whether the element is built by a step of its own (a file that is
+    // compiled, a project that is linked); by default projects and files.
+    virtual bool hasOwnBuildStep(ProjectElement *element, const QString &configuration);
+    // Drops the loaded solution when the user closes it; by default the
+    // tree is deleted and the name maps emptied.
+    virtual void unloadSolution();
     // Called before a configuration element's values are listed.
     virtual void preparePropertyValues(ProjectElement *element, const QString &configuration);
     // The host's own values of an element, listed first.
@@ -492,6 +508,9 @@ signals:
     void projectChanged(ProjectElement *element);
     void propertyChanged(ProjectElement *element, const QString &configuration,
                          const PropertyClass *propertyClass);
+    // Several properties of the element changed at once (an import of
+    // settings, a property dialog's apply).
+    void projectPropertiesChanged(ProjectElement *element);
 
 private:
     bool recordPrePostBuild(ProjectElement *project, const QString &configuration,

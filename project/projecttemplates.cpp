@@ -82,3 +82,12 @@ void ProjectTemplates::registerTree(XMLElement *root)
         enter(stack, static_cast<XMLElement *>(node));
     }
 }
+
+QStringList ProjectTemplates::nonEmptyNames() const
+{
+    QStringList names;
+    for (const QString &name : projects.names())
+        if (!name.isEmpty())
+            names.append(name);
+    return names;
+}

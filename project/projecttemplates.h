@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -57,6 +58,10 @@ public:
 
     ProjectTemplateNodeList projects;
     ProjectTemplateNodeList configurations;
+
+    // The project templates' names that are not empty, in name order: what
+    // a chooser of templates offers.
+    QStringList nonEmptyNames() const;
 
 private:
     void registerTree(XMLElement *root);

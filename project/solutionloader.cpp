@@ -64,6 +64,14 @@ void ProjectSystem::resetSolution()
 {
 }
 
+void ProjectSystem::unloadSolution()
+{
+    resetSolution();
+    // The log points into the tree that goes now.
+    clearChangeLog();
+    setSolution(nullptr);
+}
+
 void ProjectSystem::solutionReady(ProjectElement *)
 {
 }

@@ -1,43 +1,644 @@
 #include "projectwindow/projectitem.h"
 
+#include "foundation/debugger/outputfileinfo.h"
+#include "foundation/hexception.h"
+#include "foundation/punctuationprovider.h"
+#include "foundation/textformatting.h"
+#include "foundation/wildcard.h"
+#include "gui/images/imagecatalogue.h"
+#include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectlistview.h"
 #include "projectwindow/projectwindow.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvalue.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using TreeOption = EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions::*;
+
+const PropertyValue *treeOption(TreeOption member)
+{
+    return environmentSettings ? environmentSettings->projectTree.*member : nullptr;
+}
+
+bool treeFlag(TreeOption member, bool defaultValue)
+{
+    return optionFlag(treeOption(member), defaultValue);
+}
+
+QString activeConfiguration()
+{
+    return mainWindow ? mainWindow->buildConfiguration() : commonConfiguration();
+}
+
+bool excludedFromBuild(ProjectElement *element)
+{
+    if (!element || !projectSystem)
+        return false;
+    const PropertyClass *cls = projectSystem->roleClass(ProjectSystem::ExcludeFromBuildRole);
+    return cls && projectSystem->propertyValue(element, cls, activeConfiguration()) == QLatin1String("Yes");
+}
+
+int clampedSize(qint64 size)
+{
+    return int(std::clamp<qint64>(size, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+ProjectItem::ProjectItem(Q3ListView *view, Q3ListViewItem *after, ProjectElement *element)
+    : ZorvanListViewItem(view, after)
+{
+    setElement(element);
+}
+
+ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, ProjectElement *element)
+    : ZorvanListViewItem(parent, after)
+{
+    setElement(element);
+}
+
+ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, ProjectElement *owner,
+                         std::unique_ptr<PropertyValue> value)
+    : ZorvanListViewItem(parent, after)
+    , m_owner(owner)
+    , m_value(std::move(value))
+    , m_kind(PropertyKind)
+{
+    if (m_value && m_value->propertyClass()) {
+        const PropertyClass *cls = m_value->propertyClass();
+        const QString title = cls->shortText().isEmpty() ? cls->name() : cls->shortText();
+        setText(0, title + QStringLiteral(": ") + m_value->toString());
+    }
+}
+
+ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, const QString &text, int kind)
+    : ZorvanListViewItem(parent, after)
+    , m_kind(kind)
+{
+    if (kind == OutputFileKind) {
+        m_path = Path(text);
+        m_name = QFileInfo(text).fileName();
+        setText(0, m_name);
+    } else if (kind >= OptionsKind && kind <= OutputFilesKind) {
+        setText(0, text);
+    }
+}
 
 ProjectItem::ProjectItem(Q3ListView *view, Q3ListViewItem *after, int kind, const QString &text,
-    ProjectElement *element)
+                         ProjectElement *element)
     : ZorvanListViewItem(view, after, text)
-    , m_kind(kind)
     , m_element(element)
+    , m_name(text)
+    , m_kind(kind)
 {
 }
 
 ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, int kind,
-    const QString &text, ProjectElement *element)
+                         const QString &text, ProjectElement *element)
     : ZorvanListViewItem(parent, after, text)
-    , m_kind(kind)
     , m_element(element)
+    , m_name(text)
+    , m_kind(kind)
 {
 }
 
 ProjectItem::~ProjectItem()
 {
-    // A deleted item must not stay queued for a refresh.
-    if (projectWindow && (queuedEntries > 0 || projectWindow->activeProject() == this))
+    // A deleted row must leave the refresh lists, the recent rows and the
+    // active project behind it.
+    if (projectWindow)
         projectWindow->forgetItem(this);
+    if (m_element && m_element->listItem == this)
+        m_element->listItem = nullptr;
+}
+
+void ProjectItem::setElement(ProjectElement *element)
+{
+    m_element = element;
+    if (!element) {
+        setRenameEnabled(0, false);
+        setCaption();
+        return;
+    }
+    switch (element->kind) {
+    case ProjectElement::Solution:
+    case ProjectElement::Project:
+        m_kind = element->kind == ProjectElement::Solution ? SolutionKind : ProjectKind;
+        if (element->hasProperty(QStringLiteral("order")))
+            setSortRank(element->property(QStringLiteral("order")).toInt());
+        break;
+    case ProjectElement::Folder:
+        m_kind = FolderKind;
+        setSortRank(0);
+        break;
+    case ProjectElement::File:
+        m_kind = FileKind;
+        setSortRank(isFavoriteFileName(element->getFileName()) ? -1 : 1);
+        break;
+    default:
+        break;
+    }
+    setCaption();
+    setRenameEnabled(0, m_kind == SolutionKind || m_kind == ProjectKind || m_kind == FolderKind);
+    refreshFlags = OutputRefresh | PropertyGroupRefresh;
+    vcs.state = VcsRecord::NotControllable;
+}
+
+void ProjectItem::setCaption()
+{
+    m_name = m_element ? m_element->name() : QString();
+    if (!m_element)
+        return;
+    const PunctuationProvider &quotes = PunctuationProvider::instance();
+    const QString quoted = quotes.openingSingleQuote() + m_name + quotes.closingSingleQuote();
+    if (m_element->kind == ProjectElement::Solution)
+        setText(0, QStringLiteral("Solution ") + quoted);
+    else if (m_element->kind == ProjectElement::Project)
+        setText(0, QStringLiteral("Project ") + quoted);
+    else
+        setText(0, m_name);
 }
 
 Path ProjectItem::getPath() const
 {
-    if (!m_path.isEmpty())
-        return m_path;
-    if (m_element && m_kind != FolderItem && !m_element->getFileName().isEmpty()) {
-        m_element->resolvePath(QStringLiteral("Common"));
+    if ((m_kind == SolutionKind || m_kind == FileKind) && m_element
+        && !m_element->getFileName().isNull()) {
+        m_element->resolvePath(activeConfiguration());
         return m_element->resolvedPath;
     }
-    return Path();
+    return m_path;
 }
 
-bool ProjectItem::hasPath() const
+QString ProjectItem::getNativePath() const
 {
-    return !getPath().isEmpty();
+    if (m_kind == SolutionKind || m_kind == FileKind || m_kind == OutputFileKind)
+        return getPath().toString();
+    return QString();
+}
+
+void ProjectItem::removeOptionRows()
+{
+    Q3ListViewItem *child = firstChild();
+    while (child) {
+        Q3ListViewItem *next = child->nextSibling();
+        auto *row = dynamic_cast<ProjectItem *>(child);
+        if (row && (row->m_kind == PropertyKind || row->m_kind == OptionsKind
+                    || row->m_kind == ConfigurationKind))
+            delete row;
+        child = next;
+    }
+}
+
+void ProjectItem::setOutput(const QString &path, const QDateTime &time)
+{
+    m_outputPath = path;
+    m_outputTime = time;
+}
+
+void ProjectItem::invalidateSizes(bool previousToo)
+{
+    m_current = Sizes();
+    if (previousToo)
+        m_previous = Sizes();
+    for (auto *up = dynamic_cast<ProjectItem *>(parent()); up && up->m_kind == FolderKind;
+         up = dynamic_cast<ProjectItem *>(up->parent()))
+        up->m_current.state = 0;
+    repaint();
+}
+
+void ProjectItem::updateSizes()
+{
+    if (m_current.state != 0)
+        return;
+    if (!treeFlag(&EnvironmentSettings::ProjectTreeOptions::showCodeAndDataSizes, true)) {
+        m_current = Sizes { 0, 0, 0, 2 };
+        m_previous.code = m_previous.data = m_previous.readOnly = 0;
+        return;
+    }
+    if (m_kind == FolderKind) {
+        Sizes sum { 0, 0, 0, 2 };
+        for (Q3ListViewItem *child = firstChild(); child; child = child->nextSibling()) {
+            auto *row = dynamic_cast<ProjectItem *>(child);
+            if (!row || (row->m_kind != FolderKind && row->m_kind != FileKind))
+                continue;
+            row->updateSizes();
+            if (row->m_current.state == 2) {
+                sum.code += row->m_current.code;
+                sum.data += row->m_current.data;
+                sum.readOnly += row->m_current.readOnly;
+            }
+        }
+        m_current = sum;
+        m_previous.state = 0;
+        return;
+    }
+    // Unknown until the output information says otherwise; asked once, the
+    // state keeps the answer until the sizes are invalidated.
+    m_current = Sizes { 0, 0, 0, 1 };
+    if (m_name.isEmpty() || !mainWindow)
+        return;
+    OutputFileInfo *info = nullptr;
+    try {
+        info = mainWindow->outputFileInfo(Path(m_name), false);
+    } catch (const HException &) {
+        return; // no information is shown as unknown sizes
+    }
+    if (!info)
+        return;
+    m_current = Sizes { clampedSize(info->codeSize()), clampedSize(info->dataSize()),
+                        clampedSize(info->readOnlySize()), 2 };
+    mainWindow->releaseOutputFileInfo(info);
+}
+
+int ProjectItem::codeSizeForSort()
+{
+    updateSizes();
+    return sizeMeasure(m_current, 1);
+}
+
+int ProjectItem::dataSizeForSort()
+{
+    updateSizes();
+    return sizeMeasure(m_current, 2);
+}
+
+int ProjectItem::sizeMeasure(const Sizes &sizes, int column) const
+{
+    const bool readOnlyAsCode =
+        treeFlag(&EnvironmentSettings::ProjectTreeOptions::countReadOnlyDataAsCode, true);
+    if (column == 1)
+        return sizes.code + (readOnlyAsCode ? sizes.readOnly : 0);
+    return sizes.data + (readOnlyAsCode ? 0 : sizes.readOnly);
+}
+
+QString ProjectItem::text(int column) const
+{
+    if (column != 1 && column != 2)
+        return ZorvanListViewItem::text(column);
+    if (!treeFlag(&EnvironmentSettings::ProjectTreeOptions::showCodeAndDataSizes, true))
+        return QString();
+    // Sizes are computed lazily, the first time a size column is shown.
+    const_cast<ProjectItem *>(this)->updateSizes();
+    const int current = sizeMeasure(m_current, column);
+    qint64 shown = current;
+    QString sign;
+    if (m_current.state == 2 && m_previous.state == 2) {
+        const qint64 difference = qint64(current) - sizeMeasure(m_previous, column);
+        if (difference != 0) {
+            shown = difference < 0 ? -difference : difference;
+            sign = difference < 0 ? QStringLiteral("-") : QStringLiteral("+");
+        }
+    }
+    if (shown == 0 && sign.isEmpty())
+        return QStringLiteral("   ");
+    const int byteCount = optionNumber(
+        treeOption(&EnvironmentSettings::ProjectTreeOptions::byteCountSizes), 0);
+    const QString number = byteCount != 0
+        ? formatByteCount(quint64(shown),
+                          optionNumber(treeOption(&EnvironmentSettings::ProjectTreeOptions::byteCountUnits), 0),
+                          QString(), true, true, false)
+        : formatThousands(shown);
+    return m_kind == FolderKind ? QStringLiteral(" [%1%2] ").arg(sign, number)
+                                : QStringLiteral(" %1%2 ").arg(sign, number);
+}
+
+QColor ProjectItem::textColor(int column) const
+{
+    if (column == 1 || column == 2) {
+        if (m_current.state == 2 && m_previous.state == 2) {
+            const int now = sizeMeasure(m_current, column);
+            const int before = sizeMeasure(m_previous, column);
+            if (now > before)
+                return QColor(244, 151, 88);
+            if (now < before)
+                return QColor(134, 210, 126);
+        }
+        return QColor(51, 153, 255);
+    }
+    if (column != 0)
+        return ZorvanListViewItem::textColor(column);
+    const bool colored = treeFlag(&EnvironmentSettings::ProjectTreeOptions::coloredItems, false);
+    const QColor grey(128, 128, 128);
+    const int elementKind = m_element ? int(m_element->kind) : -1;
+    if (elementKind == ProjectElement::Solution || elementKind == ProjectElement::Folder) {
+        if (excludedFromBuild(m_element))
+            return grey;
+        return colored ? QColor(0, 0, 160) : ZorvanListViewItem::textColor(column);
+    }
+    if (elementKind == ProjectElement::Project) {
+        if (excludedFromBuild(m_element))
+            return grey;
+        return colored ? QColor(160, 0, 0) : ZorvanListViewItem::textColor(column);
+    }
+    if (m_kind == PropertyKind || (m_kind >= OptionsKind && m_kind <= OutputFilesKind))
+        return colored ? QColor(0, 128, 0) : ZorvanListViewItem::textColor(column);
+    return excludedFromBuild(m_element) ? grey : ZorvanListViewItem::textColor(column);
+}
+
+QString ProjectItem::badgeText(int column, int index) const
+{
+    if (column != 0 || index != 0 || !m_element)
+        return QString();
+    using Options = EnvironmentSettings::ProjectTreeOptions;
+    const bool modifiedOptions = ProjectSystem::isModifiable(m_element)
+        && treeFlag(&Options::showModifiedOptionsTag, true)
+        && ProjectSystem::hasConfigurationSettings(m_element);
+    switch (m_element->kind) {
+    case ProjectElement::Solution: {
+        if (!treeFlag(&Options::showSolutionProjectCounts, true))
+            return QString();
+        int projects = 0;
+        for (ProjectElement *child = m_element->firstChildElement(); child;
+             child = child->nextSiblingElement())
+            projects += child->kind == ProjectElement::Project;
+        if (projects == 0)
+            return QString();
+        return projects == 1 ? QStringLiteral("1 project") : QStringLiteral("%1 projects").arg(projects);
+    }
+    case ProjectElement::Folder: {
+        QString badge;
+        if (treeFlag(&Options::showFolderFileCounts, true)) {
+            const int files = ProjectSystem::countFiles(m_element);
+            if (files > 0)
+                badge = files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files);
+        }
+        if (modifiedOptions)
+            badge += badge.isEmpty() ? QStringLiteral("modified options")
+                                     : QStringLiteral(", modified options");
+        return badge;
+    }
+    case ProjectElement::File:
+        return modifiedOptions ? QStringLiteral("modified options") : QString();
+    default:
+        return QString();
+    }
+}
+
+const QPixmap *ProjectItem::overlayPixmap() const
+{
+    const bool fileLike = m_kind == SolutionKind || m_kind == FileKind
+        || (m_kind == ProjectKind && hasPath());
+    if (!fileLike || !projectWindow || !projectWindow->vcsActive
+        || !treeFlag(&EnvironmentSettings::ProjectTreeOptions::showSourceControlStatus, true))
+        return nullptr;
+    return sourceControlStatusPixmap(vcs);
+}
+
+const QPixmap *ProjectItem::basePixmap() const
+{
+    const QString configuration = activeConfiguration();
+    switch (m_kind) {
+    case SolutionKind:
+        return m_element && m_element->imported ? linkedProjectPixmap() : solutionPixmap();
+    case ProjectKind: {
+        if (hasPath())
+            return cmakeProjectPixmap();
+        const PropertyClass *typeClass =
+            projectSystem ? projectSystem->roleClass(ProjectSystem::ProjectTypeRole) : nullptr;
+        const QString type = typeClass && m_element
+            ? projectSystem->propertyValue(m_element, typeClass, configuration)
+            : QString();
+        const QPixmap *picture = executablePixmap();
+        if (type.endsWith(QLatin1String("Library")))
+            picture = libraryPixmap();
+        else if (type == QLatin1String("Staging") || type == QLatin1String("Combining"))
+            picture = stagingPixmap();
+        return decoratedPixmap(picture, false, false, false,
+                               m_element && !ProjectSystem::isModifiable(m_element));
+    }
+    case FolderKind: {
+        const QPixmap *picture = isOpen() ? openFolderPixmap() : folderPixmap();
+        if (!m_element)
+            return picture;
+        const bool dynamic = projectSystem && projectSystem->isDynamicFolder(m_element)
+            && treeFlag(&EnvironmentSettings::ProjectTreeOptions::markDynamicFolders, true);
+        return decoratedPixmap(picture, dynamic, false, excludedFromBuild(m_element), false);
+    }
+    case FileKind:
+    case OutputFileKind: {
+        const QPixmap *picture = documentPixmap();
+        if (m_kind == FileKind && isFavoriteFileName(ZorvanListViewItem::text(0))) {
+            picture = favoritePixmap();
+        } else if (m_element && projectSystem) {
+            const QString language = projectSystem->fileLanguage(m_element, configuration);
+            if (language == QLatin1String("C"))
+                picture = cFilePixmap();
+            else if (language == QLatin1String("C++"))
+                picture = cppFilePixmap();
+            else if (language == QLatin1String("Header"))
+                picture = headerFilePixmap();
+            else if (language == QLatin1String("Assembly"))
+                picture = assemblyFilePixmap();
+        } else if (!m_element) {
+            const QString suffix = QFileInfo(getNativePath()).suffix().toLower();
+            if (suffix == QLatin1String("c"))
+                picture = cFilePixmap();
+            else if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cxx")
+                     || suffix == QLatin1String("cc"))
+                picture = cppFilePixmap();
+            else if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp")
+                     || suffix == QLatin1String("hxx") || suffix == QLatin1String("hh"))
+                picture = headerFilePixmap();
+            else if (suffix == QLatin1String("asm") || suffix == QLatin1String("s"))
+                picture = assemblyFilePixmap();
+            else if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+                picture = webPagePixmap();
+            else if (suffix == QLatin1String("inc"))
+                picture = includeFilePixmap();
+        }
+        if (m_kind != FileKind || !m_element)
+            return picture;
+        bool missing = false;
+        if (treeFlag(&EnvironmentSettings::ProjectTreeOptions::markMissingFiles, true)) {
+            const QString path = getPath().toString();
+            missing = !path.isEmpty() && !QFileInfo::exists(path);
+        }
+        return decoratedPixmap(picture, false, missing, excludedFromBuild(m_element), false);
+    }
+    case PropertyKind:
+        return propertyListPixmap();
+    case OptionsKind:
+    case DependenciesKind:
+    case OutputFilesKind:
+        return isOpen() ? specialFolderOpenPixmap() : specialFolderPixmap();
+    case ConfigurationKind:
+        return isOpen() ? connectedFolderOpenPixmap() : connectedFolderPixmap();
+    default:
+        return nullptr;
+    }
+}
+
+const QPixmap *ProjectItem::pixmap(int column) const
+{
+    if (column != 0)
+        return ZorvanListViewItem::pixmap(column);
+    const QPixmap *picture = basePixmap();
+    const QPixmap *status = overlayPixmap();
+    if (!picture || !status)
+        return picture;
+    // The status badge sits right of the picture; one copy per pair.
+    static std::map<std::pair<qint64, qint64>, std::unique_ptr<QPixmap>> joined;
+    std::unique_ptr<QPixmap> &entry = joined[{ picture->cacheKey(), status->cacheKey() }];
+    if (!entry) {
+        entry = std::make_unique<QPixmap>(picture->width() + status->width(),
+                                          std::max(picture->height(), status->height()));
+        entry->fill(Qt::transparent);
+        QPainter painter(entry.get());
+        painter.drawPixmap(0, 0, *picture);
+        painter.drawPixmap(picture->width(), 0, *status);
+    }
+    return entry.get();
+}
+
+QString ProjectItem::key(int column, bool ascending) const
+{
+    if (column == 0 && m_element && m_element->kind == ProjectElement::Project)
+        return QStringLiteral("Project ") + m_name;
+    return ZorvanListViewItem::key(column, ascending);
+}
+
+int ProjectItem::compare(Q3ListViewItem *other, int column, bool ascending) const
+{
+    auto *row = dynamic_cast<ProjectItem *>(other);
+    if (row) {
+        const bool containerHere = m_kind == ProjectKind || m_kind == FolderKind;
+        const bool containerThere = row->m_kind == ProjectKind || row->m_kind == FolderKind;
+        if (m_kind == SolutionKind && containerThere)
+            return 1;
+        if (containerHere && row->m_kind == SolutionKind)
+            return -1;
+        if (m_kind == FileKind && row->m_kind == FileKind && (column == 1 || column == 2)) {
+            auto *self = const_cast<ProjectItem *>(this);
+            const int mine = column == 1 ? self->codeSizeForSort() : self->dataSizeForSort();
+            const int theirs = column == 1 ? row->codeSizeForSort() : row->dataSizeForSort();
+            return mine == theirs ? 0 : (mine < theirs ? -1 : 1);
+        }
+    }
+    return ZorvanListViewItem::compare(other, column, ascending);
+}
+
+int ProjectItem::width(const QFontMetrics &metrics, const Q3ListView *view, int column) const
+{
+    if (column != 1 && column != 2)
+        return ZorvanListViewItem::width(metrics, view, column);
+    QFont font = view ? view->font() : QFont();
+    if (const auto *zorvanView = dynamic_cast<const ZorvanListView *>(view))
+        font = zorvanView->cellFont(column, isBold(), isUnderline(), isFixedFont());
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral("10,000,000")) + 10;
+}
+
+void ProjectItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width,
+                            int alignment)
+{
+    // Rows are refreshed as they are shown, so the visible ones come first.
+    if (refreshFlags && projectWindow)
+        projectWindow->queueRefresh(this);
+    ZorvanListViewItem::paintCell(painter, palette, column, width, alignment);
+}
+
+bool ProjectItem::acceptDrop(const QMimeData *) const
+{
+    return m_element != nullptr;
+}
+
+void ProjectItem::dropped(QDropEvent *event)
+{
+    if (projectWindow && projectListView())
+        projectWindow->itemDropped(this, event);
+}
+
+void ProjectItem::startRename(int column)
+{
+    if (column == 0 && (m_kind == SolutionKind || m_kind == ProjectKind))
+        setText(0, m_element ? m_element->name() : QString());
+    ZorvanListViewItem::startRename(column);
+}
+
+void ProjectItem::cancelRename(int column)
+{
+    ZorvanListViewItem::cancelRename(column);
+    setCaption();
+}
+
+ProjectListView *ProjectItem::projectListView() const
+{
+    return qobject_cast<ProjectListView *>(listView());
+}
+
+const QPixmap *sourceControlStatusPixmap(const VcsRecord &record)
+{
+    if (record.state == VcsRecord::Unknown)
+        return vcsUnknownPixmap();
+    if (record.state == VcsRecord::Controlled) {
+        if (record.flags & SourceControlStatus::Conflict)
+            return vcsConflictPixmap();
+        if (record.flags & SourceControlStatus::Modified)
+            return vcsModifiedPixmap();
+        if (record.flags & SourceControlStatus::Added)
+            return vcsAddedPixmap();
+        if (record.flags & SourceControlStatus::Removed)
+            return vcsRemovedPixmap();
+        return vcsCleanPixmap();
+    }
+    return vcsNotControlledPixmap();
+}
+
+const QPixmap *decoratedPixmap(const QPixmap *base, bool redMark, bool purpleMark, bool disabled,
+                               bool lock)
+{
+    if (!base || (!redMark && !purpleMark && !disabled && !lock))
+        return base;
+    using Key = std::tuple<qint64, bool, bool, bool, bool>;
+    static std::map<Key, std::unique_ptr<QPixmap>> cache;
+    std::unique_ptr<QPixmap> &entry = cache[Key { base->cacheKey(), redMark, purpleMark, disabled, lock }];
+    if (entry)
+        return entry.get();
+    QPixmap copy = base->copy();
+    {
+        QPainter painter(&copy);
+        const QPixmap *mark = redMark ? redMarkOverlayPixmap()
+                                      : (purpleMark ? purpleMarkOverlayPixmap() : nullptr);
+        if (mark)
+            painter.drawPixmap(0, copy.height() - mark->height(), *mark);
+        if (lock) {
+            const QPixmap *padlock = lockOverlayPixmap();
+            painter.drawPixmap(copy.width() - padlock->width(), copy.height() - padlock->height(),
+                               *padlock);
+        }
+    }
+    if (disabled)
+        copy = QIcon(copy).pixmap(copy.size(), QIcon::Disabled);
+    entry = std::make_unique<QPixmap>(copy);
+    return entry.get();
+}
+
+bool isFavoriteFileName(const QString &name)
+{
+    const PropertyValue *option = environmentSettings
+        ? environmentSettings->projectTree.favoriteFilePatterns
+        : nullptr;
+    if (!option)
+        return false;
+    for (const QString &pattern : option->toStringList()) {
+        if (pattern.isEmpty())
+            continue;
+        // A search, not a whole-name match: "*.c" also finds "x.cpp".
+        if (wildcardMatch(QLatin1Char('*') + pattern + QLatin1Char('*'), name))
+            return true;
+    }
+    return false;
 }

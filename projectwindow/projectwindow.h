@@ -1,73 +1,193 @@
-// The project tree window: the solution's items with their source-control
-// state, and the refresh loop that brings the states up to date one item at
-// a time. What refreshing an item means is installed by the source-control
-// services above this level.
+// The project explorer: the loaded solution as a sorted tree of project
+// items that follows the model in the background (two refresh lists worked
+// off by a 0 ms timer, visible rows first), opening solution files and
+// packaged solutions, closing, saving and reloading them, the active
+// project, the current item and the structural edit commands with undo.
 #pragma once
 
+#include "foundation/path.h"
+#include "mainwindow/sessionparticipant.h"
+#include "mainwindow/zorvandockwindow.h"
+#include "projectwindow/projectitemlist.h"
+#include "projectwindow/projectlistview.h"
 #include "projectwindow/vcsrecords.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QStringList>
 #include <QTimer>
-#include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ProjectElement;
 class ProjectItem;
+class ProjectLoadProgressInterface;
+class PropertyClass;
+class Q3Action;
+class Q3ListViewItem;
 class QAction;
+class QDropEvent;
 class ZorvanListView;
 
-// The source-control side of the refresh loop.
+// The source-control side of the refresh loop, installed from above.
 class ProjectWindowSourceControl
 {
 public:
     virtual ~ProjectWindowSourceControl() = default;
     virtual bool statusThreadIdle() const = 0;
+    // Refreshes the row's status; clears its source-control flag.
     virtual void refreshItem(ProjectItem *item) = 0;
-    // Both queues ran empty.
+    // Both lists ran empty: a finished status refresh is reported.
     virtual void queuesEmptied() = 0;
 };
 
-class ProjectWindow : public QWidget
+class ProjectWindow : public ZorvanDockWindow, public SessionParticipant
 {
     Q_OBJECT
+    Q_PROPERTY(bool canCut READ canCut)
+    Q_PROPERTY(bool canCopy READ canCopy)
+    Q_PROPERTY(bool canPaste READ canPaste)
+    Q_PROPERTY(bool canRename READ canRename)
+    Q_PROPERTY(bool canDelete READ canDelete)
+    Q_PROPERTY(bool canUndo READ canUndo)
+    Q_PROPERTY(bool canRedo READ canRedo)
 public:
+    // One step of the tree's edit history.
+    struct UndoRecord
+    {
+        enum Kind { Removal = 0, Insertion = 1, Rename = 2 };
+        ProjectItem *first = nullptr; // the parent, or the renamed row
+        ProjectItem *second = nullptr; // the child of a removal or insertion
+        QString name; // a rename's other name
+        int kind = Removal;
+    };
+
     explicit ProjectWindow(QWidget *parent = nullptr);
     ~ProjectWindow() override;
 
-    ZorvanListView *tree() const { return m_tree; }
-    QTimer *statusRefreshTimer() { return &m_statusRefreshTimer; }
+    ProjectListView *tree() const { return m_tree; }
+    QTimer *statusRefreshTimer() { return &m_refreshTimer; }
     QTimer *filterTimer() { return &m_filterTimer; }
     QAction *sourceControlFilterAction() const { return m_sourceControlFilterAction; }
     void setSourceControl(ProjectWindowSourceControl *sourceControl)
     {
         m_sourceControl = sourceControl;
     }
+    bool sourceControlActive() const { return vcsActive; }
 
-    // ORs the flags into the item; the source-control flag queues it once.
+    // Opening. A packaged solution is unpacked into a folder the user
+    // chooses and the path becomes the solution file chosen there. False
+    // when the open was cancelled or the load failed (reported to the user).
+    bool openSolution(QString &path, ProjectLoadProgressInterface *progress,
+                      bool clearBuildLog);
+    ProjectItem *buildItems(ProjectElement *first, ProjectItem *parent,
+                            ProjectLoadProgressInterface *progress, int total, int &count);
+    static int countProjects(ProjectElement *first);
+    // "file:line:column" at the start of the text (or after a blank, for a
+    // path); -1 for what is missing. Null when no file is found.
+    static const QChar *parseFileLocation(const QString &text, QString &file, int &line,
+                                          int &column);
+    // Rows for the file and folder children of the row's element.
+    void addFileItems(ProjectItem *item);
+
+    // Closing, saving and outside changes.
+    void closeSolution();
+    bool saveSolution();
+    bool saveProjectItem(ProjectItem *item);
+    // True when a loaded project file changed on disk; asks itself about
+    // changed CMake inputs.
+    bool checkExternalChanges();
+    QStringList declinedCMakeInputs() const { return m_declinedCMakeInputs; }
+    // Files made for compare and merge; deleted when the solution closes.
+    void addTemporaryFile(const QString &path) { m_temporaryFiles.append(path); }
+
+    // Before a build.
+    void clearOutputFiles(ProjectElement *element, bool recursive);
+    void rememberOutputSizes();
+
+    // The refresh lists.
     void setRefreshFlags(ProjectItem *item, int flags);
-    // Clears the source-control flag: the item leaves the queues (entries
-    // whose flag is clear are skipped, so this costs nothing per queue length).
+    void queueRefresh(ProjectItem *item);
+    // Clears the source-control flag; a row with no flags left leaves the lists.
     void unqueue(ProjectItem *item);
     void clearQueues();
-    // Called by items as they are deleted.
+    bool queuesEmpty() const { return m_refreshList.isEmpty() && m_statusList.isEmpty(); }
+    int queuedCount() const { return m_refreshList.size() + m_statusList.size(); }
+    bool isOnRefreshList(const ProjectItem *item) const { return m_refreshList.contains(item); }
+    bool isOnStatusList(const ProjectItem *item) const { return m_statusList.contains(item); }
+    void rebuildOutputItems(ProjectItem *item);
+    void rebuildPropertyGroupItems(ProjectItem *item);
+    void updateOutputFileInfo(ProjectItem *item, const QString &path);
+    void removeGeneratedItems(ProjectItem *item);
+    void clearPropertyGroupItems(ProjectItem *item);
+    void forgetRefreshItems(ProjectItem *item);
+    void refreshElementTree(ProjectElement *element, bool recursive);
+    void repaintItems(ProjectItem *item);
+    // A row is going: off the lists, the recent rows and the active project.
     void forgetItem(ProjectItem *item);
-    bool queuesEmpty() const { return m_refreshNextList.isEmpty() && m_deferredList.isEmpty(); }
-    int queuedCount() const { return int(m_refreshNextList.size() + m_deferredList.size()); }
-    // The current item unless it is of a kind source control never takes.
+
+    // Selection and queries.
     ProjectItem *selectedItem() const;
-    // Every project-tree item, depth first.
+    ProjectElement *selectedElement() const;
     QList<ProjectItem *> allItems() const;
-    // Enters the item, its siblings and everything below them that stands
-    // for a file (solution, file and project-with-path items) under its
-    // working-copy path.
     void collectFileItems(ProjectItem *item, QMap<QString, ProjectItem *> &items) const;
-    // The named project becomes active; an empty or unknown name activates
-    // the first project item of the tree.
+    void selectFileItem(const Path &path);
+    void touchRecentItem(ProjectItem *item);
+    void forgetRecentItems(ProjectItem *item);
+    QList<ProjectItem *> recentItems() const { return m_recentItems; }
+    void setActiveProjectItem(ProjectItem *item);
     void setActiveProjectByName(const QString &name);
     ProjectItem *activeProject() const { return m_activeProject; }
-    // Stores a folder item's dynamic-folder settings and fills the folder
-    // from the disk again.
+    ProjectItem *getActiveProjectItem() const { return m_activeProject; }
+    ProjectElement *getActiveProject() const;
+    ProjectElement *findFileElement(const QString &path) const;
+    static ProjectItem *findItemOfKind(Q3ListViewItem *first, int kind);
+    static ProjectItem *findItemByNamePath(Q3ListViewItem *first, const QStringList &names,
+                                           int index);
+    static bool isItemOrDescendant(const Q3ListViewItem *item, const Q3ListViewItem *other);
+    ProjectItem *enclosingProjectItem(ProjectItem *item) const;
+    void collapseTo(int kind);
+    void openItem(ProjectItem *item);
+    void openAllBelow(Q3ListViewItem *first);
+    void openPropertyFile(ProjectElement *element, const PropertyClass *propertyClass,
+                          const QString &configuration);
+    // Stores a folder's dynamic-folder settings and fills it again.
     void setDynamicFolder(ProjectItem *item, const QString &path, const QString &filter,
                           bool recurse, const QString &exclude);
+
+    // Readers of the edit commands' state.
+    bool canCut() const { return canCopy(); }
+    bool canCopy() const;
+    bool canPaste() const;
+    bool canRename() const;
+    bool canDelete() const;
+    bool canUndo() const { return !m_undoList.isEmpty(); }
+    bool canRedo() const { return !m_redoList.isEmpty(); }
+    bool newFileAllowed() const;
+    const QList<UndoRecord> &undoList() const { return m_undoList; }
+    const QList<UndoRecord> &redoList() const { return m_redoList; }
+    bool isDetached(const ProjectItem *item) const;
+    // Records an edit made elsewhere (paste, rename in place).
+    void appendUndoRecord(const UndoRecord &record);
+
+    // Dropping on a row; the clipboard commands install what it does.
+    virtual void itemDropped(ProjectItem *item, QDropEvent *event);
+
+    // Runs the dialog of the element's properties in the configuration and
+    // answers whether it ended with OK; installed by the property dialog.
+    using PropertyDialogRunner = std::function<bool(ProjectElement *, const QString &)>;
+    void setPropertyDialogRunner(PropertyDialogRunner runner) { m_propertyDialog = std::move(runner); }
+
+    // Session state: the name paths of the open rows and of the current one.
+    void clearSessionState() override;
+    void writeSessionState(QDomDocument &document, QDomElement &element,
+                           const QString &directory) override;
+    void readSessionState(QDomDocument &document, QDomElement &element,
+                          const QString &directory) override;
 
     // Source-control fields of the window.
     bool vcsActive = false;
@@ -75,22 +195,97 @@ public:
     SourceControlLogin login;
     bool loggedIn = false;
 
-public slots:
-    void refresh(bool full);
-    void refreshNext();
-
 signals:
+    void message(const QString &text);
+    void warning(const QString &text);
+    void progress(int step, int steps, const char *task, const char *units);
+    void progress(int step, int steps, const char *task);
+    void progress(int step, int steps);
+    void progress(int step);
     void refreshed();
 
+public slots:
+    void fileSaved(const Path &path);
+    void configurationsChanged(ProjectElement *element);
+    void projectChanged(ProjectElement *project);
+    void propertyChanged(ProjectElement *element, const QString &configuration,
+                         const PropertyClass *propertyClass);
+    void undo();
+    void redo();
+    void rename();
+    void removeSelectedItem();
+    void runScript();
+    void setActiveProject();
+    void refresh();
+    void refresh(bool full);
+    void collapseToSolutions();
+    void collapseToProjects();
+    void collapseToFolders();
+    void collapseToFiles();
+    void nextProperty();
+    void previousProperty();
+    void checkProjectChanged();
+    void projectPropertiesChanged(ProjectElement *element);
+    void focusProperties();
+    void editProperty();
+    void open();
+    void openFileFromProperty();
+    void openAll();
+    void quickView();
+    void refreshNext();
+    void doubleClicked(Q3ListViewItem *item);
+    void returnPressed(Q3ListViewItem *item);
+    void edit();
+    void run();
+    void openInExplorer();
+    virtual void currentChanged(Q3ListViewItem *item);
+    virtual void contextMenuRequested(Q3ListViewItem *item, const QPoint &point, int column);
+    void editProjectFileAsText();
+    void saveProjectFileAs();
+    void dynamicFolderProperties();
+    void repaintAll();
+
 private:
-    ZorvanListView *m_tree;
-    QTimer m_statusRefreshTimer;
-    QTimer m_filterTimer;
+    // Return's and Shift+double-click's body.
+    void openWithModifiers(ProjectItem *item, Qt::KeyboardModifiers modifiers);
+    bool unpackSolution(QString &path);
+    void reportLoadFailure(const QString &path, const QString &file, const QString &message,
+                           bool hasPosition, int line, int column,
+                           ProjectLoadProgressInterface *progress);
+    void editPropertyRow(ProjectItem *item);
+    void stepProperty(bool forward);
+    Q3Action *hostAction(const QString &name) const;
+    void detachItem(ProjectItem *parent, ProjectItem *item);
+    void attachItem(ProjectItem *parent, ProjectItem *item);
+    void applyRecord(UndoRecord &record, bool undoing);
+    void addRefreshChildren(ProjectItem *item);
+
+    ProjectListView *m_tree;
+    QAction *m_nameFilterAction;
     QAction *m_sourceControlFilterAction;
-    QList<ProjectItem *> m_refreshNextList;
-    QList<ProjectItem *> m_deferredList;
-    ProjectWindowSourceControl *m_sourceControl = nullptr;
     ProjectItem *m_activeProject = nullptr;
+    QString m_configuration;
+    QList<UndoRecord> m_undoList;
+    QList<UndoRecord> m_redoList;
+    // Rows taken out for undo, each with the element it stands for.
+    struct Detached
+    {
+        std::unique_ptr<ProjectItem> item;
+        std::unique_ptr<ProjectElement> element;
+    };
+    std::vector<Detached> m_detached;
+    std::unique_ptr<ProjectElement> m_clipboardElement;
+    QString m_clipboardDirectory;
+    QList<ProjectItem *> m_recentItems;
+    QStringList m_temporaryFiles;
+    ProjectItemList m_refreshList { 1 };
+    ProjectItemList m_statusList { 2 };
+    QTimer m_filterTimer;
+    QTimer m_refreshTimer;
+    QStringList m_declinedCMakeInputs;
+    QStringList m_dtsFileNames;
+    ProjectWindowSourceControl *m_sourceControl = nullptr;
+    PropertyDialogRunner m_propertyDialog;
 };
 
 // The one project window, or null in a program without one.

@@ -147,6 +147,40 @@ public:
     // "ProjectDir".
     EnvironmentPropertyValue *pathMacroNames = nullptr;
 
+    // The project tree's options; a null one reads as the default in
+    // brackets. The keys a host gives them are listed in the architecture
+    // notes.
+    struct ProjectTreeOptions
+    {
+        EnvironmentPropertyValue *showCodeAndDataSizes = nullptr;   // (Yes)
+        EnvironmentPropertyValue *countReadOnlyDataAsCode = nullptr; // (Yes)
+        EnvironmentPropertyValue *byteCountSizes = nullptr;          // (0: plain numbers)
+        EnvironmentPropertyValue *byteCountUnits = nullptr;          // (0: units of 1000)
+        EnvironmentPropertyValue *showSolutionProjectCounts = nullptr; // (Yes)
+        EnvironmentPropertyValue *showFolderFileCounts = nullptr;    // (Yes)
+        EnvironmentPropertyValue *showModifiedOptionsTag = nullptr;  // (Yes)
+        EnvironmentPropertyValue *showSourceControlStatus = nullptr; // (Yes)
+        EnvironmentPropertyValue *favoriteFilePatterns = nullptr;    // (none)
+        EnvironmentPropertyValue *markDynamicFolders = nullptr;      // (Yes)
+        EnvironmentPropertyValue *markMissingFiles = nullptr;        // (Yes)
+        EnvironmentPropertyValue *coloredItems = nullptr;            // (No)
+        EnvironmentPropertyValue *showOutputFiles = nullptr;         // (Yes)
+        // 0 none, 1 under the item, 2 under a "Dependencies" folder (2).
+        EnvironmentPropertyValue *showDependencies = nullptr;
+        // 0 none, 1 under the item, 2 under an options item (2).
+        EnvironmentPropertyValue *showPropertyGroups = nullptr;
+        EnvironmentPropertyValue *showCommonConfiguration = nullptr; // (Yes)
+        EnvironmentPropertyValue *dependencyQuery = nullptr;         // (No)
+        EnvironmentPropertyValue *checkSolutionTarget = nullptr;     // (Yes)
+        EnvironmentPropertyValue *cleanAddsFlag1024 = nullptr;       // (No)
+        EnvironmentPropertyValue *ensureSelectionVisible = nullptr;  // (Yes)
+        // Asks before the changes of a cancelled property dialog go (Yes).
+        EnvironmentPropertyValue *confirmForgetChanges = nullptr;
+        // The external editor's command; empty: none is configured.
+        EnvironmentPropertyValue *externalEditor = nullptr;
+    };
+    ProjectTreeOptions projectTree;
+
     // The code editor's options: every code editor copies them when they
     // change; a null one reads as the editor's value before options apply.
     struct EditorOptions

@@ -250,7 +250,7 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
     VcsRecord &record = item->vcs;
     const int kind = item->kind();
     int state = VcsRecord::NotControllable;
-    if (kind == ProjectItem::SolutionItem || kind == ProjectItem::FileItem
+    if (kind == ProjectItem::SolutionKind || kind == ProjectItem::FileKind
         || (kind == ProjectItem::ProjectKind && item->hasPath()))
         state = m_window->vcsActive ? requested : VcsRecord::NotControllable;
     record.state = state;
@@ -268,9 +268,9 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
         }
     }
 
-    if (kind == ProjectItem::SolutionItem)
+    if (kind == ProjectItem::SolutionKind)
         record.pixmap = *solutionPixmap();
-    else if ((kind == ProjectItem::FileItem || (kind == ProjectItem::ProjectKind && item->hasPath()))
+    else if ((kind == ProjectItem::FileKind || (kind == ProjectItem::ProjectKind && item->hasPath()))
         && item->pixmap(0))
         record.pixmap = *item->pixmap(0);
     else

@@ -28,7 +28,7 @@ constexpr int operationMask = 0xf;
 bool isFileLike(const ProjectItem *item)
 {
     const int kind = item->kind();
-    return kind == ProjectItem::SolutionItem || kind == ProjectItem::FileItem
+    return kind == ProjectItem::SolutionKind || kind == ProjectItem::FileKind
         || (kind == ProjectItem::ProjectKind && item->hasPath());
 }
 

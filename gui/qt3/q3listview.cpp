@@ -919,6 +919,13 @@ bool Q3ListView::viewportEvent(QEvent *event)
         event->setAccepted(contents.isAccepted());
         return true;
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        contentsDragMoveEvent(static_cast<QDragMoveEvent *>(event));
+        return true;
+    case QEvent::Drop:
+        contentsDropEvent(static_cast<QDropEvent *>(event));
+        return true;
     case QEvent::Leave:
         m_hoverItem = nullptr;
         m_hoverOnViewport = false;
@@ -1228,4 +1235,22 @@ bool Q3ListView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void Q3ListView::contentsDragMoveEvent(QDragMoveEvent *event)
+{
+    // The viewport takes anything while drops are on: a drop no row wants
+    // still reaches dropped().
+    event->acceptProposedAction();
+}
+
+void Q3ListView::contentsDropEvent(QDropEvent *event)
+{
+    Q3ListViewItem *item = itemAt(event->position().toPoint());
+    if (item && item->acceptDrop(event->mimeData())) {
+        item->dropped(event);
+        event->acceptProposedAction();
+        return;
+    }
+    emit dropped(event);
 }

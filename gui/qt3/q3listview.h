@@ -18,6 +18,8 @@
 #include <vector>
 
 class Q3Header;
+class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 class QLineEdit;
 
@@ -159,6 +161,8 @@ signals:
     void collapsed(Q3ListViewItem *item);
     void itemRenamed(Q3ListViewItem *item, int column, const QString &text);
     void itemRenamed(Q3ListViewItem *item, int column);
+    // Data was dropped on the viewport where no row took it.
+    void dropped(QDropEvent *event);
 
 protected:
     // Mouse handlers in contents coordinates; the base versions select, open,
@@ -170,6 +174,10 @@ protected:
     virtual void contentsContextMenuEvent(QContextMenuEvent *event);
     // Paints the rows that intersect the event's region, then the empty area.
     virtual void viewportPaintEvent(QPaintEvent *event);
+    // Drops on the viewport (accepted only while acceptDrops() is on): a row
+    // whose acceptDrop takes the data gets it, else the view emits dropped.
+    virtual void contentsDragMoveEvent(QDragMoveEvent *event);
+    virtual void contentsDropEvent(QDropEvent *event);
     virtual void viewportResizeEvent(QResizeEvent *event);
     // Paints the tree decoration of one row into its indentation (painter at
     // the row's top left, in the first column's coordinates).

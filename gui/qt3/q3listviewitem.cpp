@@ -580,3 +580,10 @@ bool Q3ListViewItemIterator::matches(const Q3ListViewItem *item) const
         return false;
     return true;
 }
+
+bool Q3ListViewItem::acceptDrop(const QMimeData *) const
+{
+    return m_dropEnabled;
+}
+
+void Q3ListViewItem::dropped(QDropEvent *) { }

@@ -14,6 +14,8 @@
 class QFontMetrics;
 class QPainter;
 class Q3ListView;
+class QDropEvent;
+class QMimeData;
 
 class Q3ListViewItem
 {
@@ -90,6 +92,12 @@ public:
     // Whether pressing and moving on the row starts a drag from its view.
     virtual void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
     bool dragEnabled() const { return m_dragEnabled; }
+    // Whether data dragged over the view may land on the row; acceptDrop
+    // decides per drag (by default: when drops are enabled), dropped takes it.
+    virtual void setDropEnabled(bool enabled) { m_dropEnabled = enabled; }
+    bool dropEnabled() const { return m_dropEnabled; }
+    virtual bool acceptDrop(const QMimeData *data) const;
+    virtual void dropped(QDropEvent *event);
 
     virtual void setRenameEnabled(int column, bool enabled);
     bool renameEnabled(int column) const;
@@ -159,6 +167,7 @@ private:
     bool m_expandable = false;
     bool m_visible = true;
     bool m_dragEnabled = false;
+    bool m_dropEnabled = false;
     bool m_isRoot = false;
 };
 

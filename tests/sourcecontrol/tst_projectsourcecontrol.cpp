@@ -163,7 +163,7 @@ TEST_F(TreeFixture, ItemStatesFollowTheRecord)
     tree.discoverSourceControl("/work/copy");
     ASSERT_TRUE(window.vcsActive);
 
-    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileItem, "a.c");
+    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/work/copy/src/a.c"));
     tree.setItemVcsState(file, VcsRecord::Unknown);
     EXPECT_EQ(file->vcs.workingCopyPath, "src/a.c");
@@ -184,7 +184,7 @@ TEST_F(TreeFixture, ItemStatesFollowTheRecord)
     EXPECT_EQ(project->vcs.stateText, "Not Controllable");
 
     // Outside the working copy: state 0, no path, and no provider call.
-    auto *outside = new ProjectItem(window.tree(), project, ProjectItem::FileItem, "b.c");
+    auto *outside = new ProjectItem(window.tree(), project, ProjectItem::FileKind, "b.c");
     outside->setPath(Path("/elsewhere/b.c"));
     const int calls = provider.statusCalls;
     tree.refreshItemSourceControl(outside);
@@ -210,7 +210,7 @@ TEST_P(Badges, FlagsGiveTextAndBadge)
     ProjectWindow window;
     ProjectSourceControl tree(&window);
     window.vcsActive = true;
-    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileItem, "a.c");
+    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/w/a.c"));
     file->vcs.flags = GetParam().flags;
     tree.setItemVcsState(file, VcsRecord::Controlled);
@@ -286,7 +286,7 @@ TEST_F(TreeFixture, RefreshUnderAHeldGuardRequeues)
     CountingProvider provider;
     SourceControl::instance().registry.add("Git", &provider);
     tree.discoverSourceControl("/work/copy");
-    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileItem, "a.c");
+    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/work/copy/a.c"));
     VcsGuard guard;
     tree.refreshItemSourceControl(file);
@@ -305,11 +305,11 @@ TEST_F(TreeFixture, WholeTreeComesUpToDateThroughTheStatusThread)
     SourceControl::instance().registry.add("Git", &provider);
     SourceControl::instance().statusThread = &thread;
     const QString root = QDir(world.a()).canonicalPath();
-    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "demo");
+    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "demo");
     solution->setPath(Path(root + "/demo.hvProject"));
-    auto *main = new ProjectItem(solution, nullptr, ProjectItem::FileItem, "main.c");
+    auto *main = new ProjectItem(solution, nullptr, ProjectItem::FileKind, "main.c");
     main->setPath(Path(root + "/src/main.c"));
-    auto *util = new ProjectItem(solution, main, ProjectItem::FileItem, "util.c");
+    auto *util = new ProjectItem(solution, main, ProjectItem::FileKind, "util.c");
     util->setPath(Path(root + "/src/util.c"));
 
     tree.discoverSourceControl(root.toLocal8Bit());
@@ -468,7 +468,7 @@ TEST_F(TreeFixture, SavingAControlledFileQueuesItAndClosingDisconnects)
     CountingProvider provider;
     SourceControl::instance().registry.add("Git", &provider);
     tree.discoverSourceControl("/work/copy");
-    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileItem, "a.c");
+    auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/work/copy/a.c"));
     tree.setItemVcsState(file, VcsRecord::Unknown);
     file->vcs.flags = SourceControlStatus::Controlled;
@@ -489,7 +489,7 @@ TEST_F(TreeFixture, SavingAControlledFileQueuesItAndClosingDisconnects)
 TEST(ProjectWindow, ActiveProjectByName)
 {
     ProjectWindow window;
-    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "demo");
+    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "demo");
     auto *app = new ProjectItem(solution, nullptr, ProjectItem::ProjectKind, "app");
     auto *lib = new ProjectItem(solution, app, ProjectItem::ProjectKind, "lib");
     window.setActiveProjectByName("lib");

@@ -151,11 +151,11 @@ protected:
     {
         world.seed(seeded);
         root = QDir(world.a()).canonicalPath();
-        solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionItem, "demo");
+        solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "demo");
         solution->setPath(Path(root + "/demo.hvProject"));
         Q3ListViewItem *after = nullptr;
         for (const QString &file : seeded + extra) {
-            auto *item = new ProjectItem(solution, after, ProjectItem::FileItem, file);
+            auto *item = new ProjectItem(solution, after, ProjectItem::FileKind, file);
             item->setPath(Path(root + "/" + file));
             files.insert(file, item);
             after = item;
@@ -265,7 +265,7 @@ TEST_P(Applicability, FollowsTheRecord)
     SourceControl::instance().registry.add("Git", &provider);
     SourceControl::instance().registry.setCurrent(0);
     window.vcsActive = true;
-    auto *item = new ProjectItem(window.tree(), nullptr, ProjectItem::FileItem, "f.c");
+    auto *item = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "f.c");
     item->setPath(Path(dir.path() + "/f.c"));
     item->vcs.state = c.state;
     item->vcs.flags = c.flags;
@@ -454,7 +454,7 @@ TEST_F(Operations, RecursiveOperationOffersEachFileOnceByPath)
     for (const char *file : { "src/b.c", "src/a.c", "lib/z.c" })
         GitWorld::write(world.a(file), "changed\n");
     // The same file twice in the tree, as two projects may hold it.
-    auto *twice = new ProjectItem(solution, files["lib/z.c"], ProjectItem::FileItem, "a.c");
+    auto *twice = new ProjectItem(solution, files["lib/z.c"], ProjectItem::FileKind, "a.c");
     twice->setPath(Path(root + "/src/a.c"));
     settle();
     QStringList offered;

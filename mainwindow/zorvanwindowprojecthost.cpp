@@ -1,0 +1,43 @@
+// The neutral answers of the main window to the project window; the host
+// program overrides them with its editors, debugger and package manager.
+#include "mainwindow/zorvanwindow.h"
+
+Edit *ZorvanWindow::openFile(const Path &file, const QString &)
+{
+    return openFile(file, Edit::ModState(0));
+}
+
+void ZorvanWindow::editFile(const Path &, bool) { }
+
+void ZorvanWindow::runFile(const Path &) { }
+
+bool ZorvanWindow::externalEditorSpecified()
+{
+    return false;
+}
+
+void ZorvanWindow::openWithExternalEditor(const Path &) { }
+
+void ZorvanWindow::setContextProject(ProjectElement *) { }
+
+void ZorvanWindow::setContextLocation(const Bookmark &) { }
+
+void ZorvanWindow::activeProjectChanged(ProjectElement *) { }
+
+void ZorvanWindow::clearAndShowBuildLog() { }
+
+void ZorvanWindow::resetDebugState()
+{
+    setDebugState(Reset);
+}
+
+void ZorvanWindow::updateDebugActions() { }
+
+void ZorvanWindow::checkPackageDependencies() { }
+
+WindowGroup *ZorvanWindow::currentWindowGroup()
+{
+    return nullptr;
+}
+
+void ZorvanWindow::focusWindowGroup(WindowGroup *) { }

@@ -1,0 +1,225 @@
+#include "foundation/punctuationprovider.h"
+#include "project/projectsystem.h"
+#include "projectwindow/folderlistviewitem.h"
+#include "treefixture.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::TreeFixture;
+
+namespace {
+
+class ProjectItemTest : public ::testing::Test, public TreeFixture
+{
+protected:
+    ProjectItemTest()
+    {
+        solution = project.newSolution(root + QStringLiteral("/s.hvProject"), QStringLiteral("S"));
+        app = ProjectHost::addProject(solution, QStringLiteral("P"));
+    }
+    ~ProjectItemTest() override { PunctuationProvider::instance().setTypographic(true); }
+
+    ProjectItem *build()
+    {
+        int count = 0;
+        window.buildItems(project.solution(), nullptr, nullptr, 0, count);
+        window.tree()->setSorting(0, true);
+        window.tree()->sort();
+        return dynamic_cast<ProjectItem *>(window.tree()->firstChild());
+    }
+
+    static QStringList childTexts(Q3ListViewItem *item)
+    {
+        QStringList texts;
+        for (Q3ListViewItem *child = item->firstChild(); child; child = child->nextSibling())
+            texts.append(child->text(0));
+        return texts;
+    }
+
+    ProjectElement *solution = nullptr;
+    ProjectElement *app = nullptr;
+};
+
+TEST_F(ProjectItemTest, FavouritesFirstThenFoldersThenFilesThenNestedSolutions)
+{
+    options.favorites.value.setValue(QStringLiteral("*main*"));
+    ProjectHost::addFile(app, QStringLiteral("b.c"));
+    ProjectHost::addFile(app, QStringLiteral("app_main.c"));
+    ProjectHost::addFolder(app, QStringLiteral("F"));
+    ProjectHost::addSolution(solution, QString(), QStringLiteral("A"));
+    ProjectHost::addProject(solution, QStringLiteral("Z"));
+    ProjectItem *top = build();
+    ASSERT_NE(top, nullptr);
+    const QString open = PunctuationProvider::instance().openingSingleQuote();
+    const QString close = PunctuationProvider::instance().closingSingleQuote();
+    // A nested solution follows the projects whatever its name.
+    EXPECT_EQ(childTexts(top), QStringList({ "Project " + open + "P" + close,
+                                             "Project " + open + "Z" + close,
+                                             "Solution " + open + "A" + close }));
+    EXPECT_EQ(childTexts(top->firstChild()), QStringList({ "app_main.c", "F", "b.c" }));
+}
+
+TEST_F(ProjectItemTest, CaptionsFollowTheTypography)
+{
+    PunctuationProvider::instance().setTypographic(false);
+    ProjectItem *top = build();
+    EXPECT_EQ(top->text(0), "Solution 'S'");
+    EXPECT_EQ(top->firstChild()->text(0), "Project 'P'");
+}
+
+TEST_F(ProjectItemTest, RenameEditsTheBareNameAndCancelRestoresTheQuotes)
+{
+    PunctuationProvider::instance().setTypographic(false);
+    window.show();
+    auto *item = dynamic_cast<ProjectItem *>(build()->firstChild());
+    item->startRename(0);
+    EXPECT_EQ(item->ZorvanListViewItem::text(0), "P");
+    window.tree()->setFocus();
+    item->cancelRename(0);
+    EXPECT_EQ(item->text(0), "Project 'P'");
+}
+
+struct BadgeCase
+{
+    const char *name;
+    bool counts;
+    bool modifiedTag;
+    const char *badge;
+};
+
+class FolderBadge : public ProjectItemTest, public ::testing::WithParamInterface<BadgeCase> { };
+
+TEST_P(FolderBadge, CountsFilesAndModifiedOptions)
+{
+    options.folderCounts.value.setValue(GetParam().counts ? "Yes" : "No");
+    options.modifiedTag.value.setValue(GetParam().modifiedTag ? "Yes" : "No");
+    ProjectElement *folder = ProjectHost::addFolder(app, QStringLiteral("src"));
+    ProjectHost::addFile(folder, QStringLiteral("a.c"));
+    ProjectHost::addFile(ProjectHost::addFolder(folder, QStringLiteral("inner")),
+                         QStringLiteral("b.c"));
+    PropertyClass *cls = project.newClass(QStringLiteral("defines"), PropertyClass::Text);
+    ProjectHost::setValue(folder, QStringLiteral("Debug"), cls, QStringLiteral("X=1"));
+    build();
+    auto *item = dynamic_cast<ProjectItem *>(folder->listItem);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->badgeText(0, 0), GetParam().badge);
+    EXPECT_EQ(item->badgeText(0, 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FolderBadge,
+    ::testing::Values(BadgeCase { "both", true, true, "2 files, modified options" },
+                      BadgeCase { "countsOff", false, true, "modified options" },
+                      BadgeCase { "tagOff", true, false, "2 files" },
+                      BadgeCase { "neither", false, false, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectItemTest, SolutionCountsItsProjects)
+{
+    ProjectHost::addProject(solution, QStringLiteral("Q"));
+    EXPECT_EQ(build()->badgeText(0, 0), "2 projects");
+}
+
+struct SizeCase
+{
+    const char *name;
+    int previousCode;
+    bool baseline;
+    int code;
+    const char *text;
+    QRgb colour;
+};
+
+class SizeColumn : public ProjectItemTest, public ::testing::WithParamInterface<SizeCase> { };
+
+TEST_P(SizeColumn, ShowsTheDifferenceToTheBaseline)
+{
+    ProjectHost::addFile(app, QStringLiteral("a.c"));
+    build();
+    auto *file = dynamic_cast<ProjectItem *>(app->listItem->firstChild());
+    ASSERT_NE(file, nullptr);
+    host.sizes.insert(Path(QStringLiteral("a.c")).toString(), { GetParam().code, 0, 0 });
+    if (GetParam().baseline)
+        file->setPreviousSizes({ GetParam().previousCode, 0, 0, 2 });
+    EXPECT_EQ(file->text(1), GetParam().text);
+    EXPECT_EQ(file->textColor(1).rgb(), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SizeColumn,
+    ::testing::Values(SizeCase { "grew", 100, true, 140, " +40 ", qRgb(244, 151, 88) },
+                      SizeCase { "shrank", 1140, true, 100, " -1,040 ", qRgb(134, 210, 126) },
+                      SizeCase { "same", 100, true, 100, " 100 ", qRgb(51, 153, 255) },
+                      SizeCase { "noBaseline", 0, false, 2500, " 2,500 ", qRgb(51, 153, 255) },
+                      SizeCase { "noBaselineZero", 0, false, 0, "   ", qRgb(51, 153, 255) }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectItemTest, MissingSizesStayUnknownAndAreNotAskedAgain)
+{
+    ProjectHost::addFile(app, QStringLiteral("a.c"));
+    build();
+    auto *file = dynamic_cast<ProjectItem *>(app->listItem->firstChild());
+    host.asked.clear();
+    EXPECT_EQ(file->text(1), "   ");
+    EXPECT_EQ(file->text(2), "   ");
+    EXPECT_EQ(file->currentSizes().state, 1);
+    EXPECT_EQ(host.asked, QStringList({ Path(QStringLiteral("a.c")).toString() }));
+    // A new output file asks again.
+    window.updateOutputFileInfo(file, write("a.o", "x"));
+    host.asked.clear();
+    file->text(1);
+    EXPECT_EQ(host.asked.size(), 1);
+}
+
+TEST_F(ProjectItemTest, FolderSizesAreBracketedSums)
+{
+    ProjectElement *folder = ProjectHost::addFolder(app, QStringLiteral("src"));
+    ProjectHost::addFile(folder, QStringLiteral("a.c"));
+    ProjectHost::addFile(folder, QStringLiteral("b.c"));
+    host.sizes.insert(Path(QStringLiteral("a.c")).toString(), { 1000, 8, 4 });
+    host.sizes.insert(Path(QStringLiteral("b.c")).toString(), { 500, 2, 0 });
+    build();
+    auto *item = dynamic_cast<ProjectItem *>(folder->listItem);
+    // Read-only data counts as code by default.
+    EXPECT_EQ(item->text(1), " [1,504] ");
+    EXPECT_EQ(item->text(2), " [10] ");
+}
+
+TEST_F(ProjectItemTest, GeneratedRowsShowTheirFileNames)
+{
+    ProjectItem *top = build();
+    auto *output = new ProjectItem(top, nullptr, QStringLiteral("/tmp/out/app.elf"),
+                                   ProjectItem::OutputFileKind);
+    EXPECT_EQ(output->text(0), "app.elf");
+    EXPECT_EQ(output->getNativePath(), "/tmp/out/app.elf");
+    auto *folder = new ProjectItem(top, output, QStringLiteral("Output Files"),
+                                   ProjectItem::OutputFilesKind);
+    EXPECT_EQ(folder->text(0), "Output Files");
+    EXPECT_EQ(folder->getNativePath(), "");
+    EXPECT_EQ(folder->badgeText(0, 0), "");
+}
+
+TEST(FavoriteFileName, PatternsAreSearchedNotMatchedWhole)
+{
+    testsupport::FindOptions env;
+    testsupport::TreeOptions options(env.settings);
+    options.favorites.value.setValue(QStringLiteral("*.c;Make*"));
+    EXPECT_TRUE(isFavoriteFileName(QStringLiteral("x.cpp")));
+    EXPECT_TRUE(isFavoriteFileName(QStringLiteral("a.c")));
+    EXPECT_TRUE(isFavoriteFileName(QStringLiteral("GNUMakefile")));
+    EXPECT_FALSE(isFavoriteFileName(QStringLiteral("x.h")));
+    EXPECT_FALSE(isFavoriteFileName(QStringLiteral("makefile")));
+}
+
+TEST(FolderListViewItem, FindsOrMakesTopLevelRows)
+{
+    Q3ListView view;
+    view.addColumn(QStringLiteral("Name"));
+    ZorvanListViewItem *first = FolderListViewItem::findOrCreate(&view, QStringLiteral("Functions"));
+    ZorvanListViewItem *second = FolderListViewItem::findOrCreate(&view, QStringLiteral("Types"));
+    EXPECT_EQ(FolderListViewItem::findOrCreate(&view, QStringLiteral("Functions")), first);
+    EXPECT_EQ(first->nextSibling(), second);
+    EXPECT_NE(dynamic_cast<FolderListViewItem *>(first), nullptr);
+}
+
+} // namespace
