@@ -918,7 +918,7 @@ void ProjectWindow::detachItem(ProjectItem *parent, ProjectItem *item)
             ProjectSystem::detachElement(up, e);
         element.reset(e);
     }
-    m_detached.push_back(Detached { std::unique_ptr<ProjectItem>(item), std::move(element) });
+    m_detached.push_back(Detached { std::move(element), std::unique_ptr<ProjectItem>(item) });
 }
 
 void ProjectWindow::attachItem(ProjectItem *parent, ProjectItem *item)

@@ -270,8 +270,9 @@ private:
     // Rows taken out for undo, each with the element it stands for.
     struct Detached
     {
-        std::unique_ptr<ProjectItem> item;
+        // The row goes first: it still reads its element as it goes.
         std::unique_ptr<ProjectElement> element;
+        std::unique_ptr<ProjectItem> item;
     };
     std::vector<Detached> m_detached;
     std::unique_ptr<ProjectElement> m_clipboardElement;

@@ -297,7 +297,7 @@ void ProjectWindow::reportLoadFailure(const QString &path, const QString &file,
             }
             if (!text.startsWith(QLatin1String("CMake Error at ")))
                 continue;
-            if (!parseFileLocation(text.mid(14), where, whereLine, whereColumn))
+            if (!parseFileLocation(text.mid(15), where, whereLine, whereColumn))
                 where.clear();
             if (whereLine != 0 && where == QLatin1String("CMakeLists.txt")) {
                 QDomDocument document;
@@ -525,13 +525,18 @@ void ProjectWindow::saveProjectFileAs()
     bool written = temporary.open();
     if (written) {
         temporary.close();
-        // The element keeps its own file, time and modified state.
-        const QString oldName = solution->getFileName();
+        // The element points at the copy while it is written and keeps its
+        // own file, time and modified state.
+        const Path oldPath = solution->resolvedPath;
+        const bool oldResolved = solution->resolved;
         const bool oldModified = solution->modified;
         const QDateTime oldTime = solution->fileTime;
-        ProjectSystem::setFileName(solution, temporary.fileName(), oldModified);
+        solution->resolvedPath = Path(temporary.fileName());
+        solution->resolved = true;
         written = projectSystem->saveSolution(solution, true);
-        ProjectSystem::setFileName(solution, oldName, oldModified);
+        solution->resolvedPath = oldPath;
+        solution->resolved = oldResolved;
+        solution->modified = oldModified;
         solution->fileTime = oldTime;
         if (written) {
             written = std::rename(QFile::encodeName(temporary.fileName()).constData(),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/findoptions.h"
+#include "common/qtprinters.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/outputfileinfo.h"
 #include "mainwindow/zorvanwindow.h"
@@ -63,15 +64,18 @@ public:
                            WindowGroup *) override
     {
         textFiles.append(file.toString());
-        auto edit = std::make_unique<CodeEdit>();
-        if (!edit->load(file))
+        QFile text(file.toString());
+        if (!text.open(QIODevice::ReadOnly))
             return nullptr;
+        auto edit = std::make_unique<CodeEdit>();
+        edit->setText(QString::fromUtf8(text.readAll()));
         editors.push_back(std::move(edit));
         return editors.back().get();
     }
     void showMessage(const QString &text) override { messages.append(text); }
     void activeProjectChanged(ProjectElement *project) override { activeProjects.append(project); }
     void runFile(const Path &file) override { ran.append(file.toString()); }
+    void openSolution(const QString &path, bool) override { solutionsOpened.append(path); }
 
     struct Sizes
     {
@@ -83,6 +87,7 @@ public:
     QStringList textFiles;
     QStringList messages;
     QStringList ran;
+    QStringList solutionsOpened;
     QList<ProjectElement *> activeProjects;
     std::vector<std::unique_ptr<CodeEdit>> editors;
 };

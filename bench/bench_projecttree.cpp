@@ -1,0 +1,213 @@
+// The project tree with large solutions: 10,000, 50,000 and 200,000 files in
+// folders of 100, against a QTreeWidget of the same rows ordered the same
+// way (sort rank, then the text compared as the locale does).
+// (a) Building the rows, sorting them and painting one screen, against
+//     filling the tree widget, sortItems and one screen.
+// (b) Flag 1 on every row, then refreshNext until both lists are empty,
+//     against setting each row's size text.
+// Also the heap the rows hold, per row, on both sides, and the cost per row
+// at each size against the smallest.
+#include "foundation/path.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectitem.h"
+#include "projectwindow/projectwindow.h"
+
+#include "peerfigures.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTreeWidget>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// A solution of one project whose files lie in folders of 100.
+std::unique_ptr<ProjectElement> makeSolution(int files)
+{
+    auto solution = std::make_unique<ProjectElement>(QByteArrayLiteral("solution"));
+    solution->properties.insert(QStringLiteral("Name"), QStringLiteral("bench"));
+    solution->resolvedPath = Path(QStringLiteral("/bench/bench.hvProject"));
+    solution->resolved = true;
+    auto *project = new ProjectElement(QByteArrayLiteral("project"));
+    project->properties.insert(QStringLiteral("Name"), QStringLiteral("app"));
+    solution->appendChild(project);
+    ProjectElement *folder = nullptr;
+    for (int i = 0; i < files; ++i) {
+        if (i % 100 == 0) {
+            folder = new ProjectElement(QByteArrayLiteral("folder"));
+            folder->properties.insert(QStringLiteral("Name"), QStringLiteral("module%1").arg(i / 100));
+            project->appendChild(folder);
+        }
+        auto *file = new ProjectElement(QByteArrayLiteral("file"));
+        // Names out of order, so that sorting has work to do.
+        file->properties.insert(QStringLiteral("file_name"),
+                                QStringLiteral("src/file%1.c").arg((i * 7919) % files));
+        folder->appendChild(file);
+    }
+    solution->modified = false;
+    return solution;
+}
+
+// The peer's row: rank first, then the text as the locale compares it.
+class RankedItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    int rank = 0;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int otherRank = static_cast<const RankedItem &>(other).rank;
+        if (rank != otherRank)
+            return rank < otherRank;
+        return QString::localeAwareCompare(text(0), other.text(0)) < 0;
+    }
+};
+
+void paintScreen(QWidget *viewport)
+{
+    QImage image(600, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    viewport->render(&painter);
+}
+
+struct Round
+{
+    double build = 0;
+    double refresh = 0;
+    size_t heap = 0;
+};
+
+Round runOurs(ProjectSystem &system, int files)
+{
+    Round round;
+    system.setSolution(makeSolution(files));
+    ProjectWindow window;
+    window.resize(600, 500);
+    window.show();
+    const size_t before = heapInUse();
+    double start = processCpuSeconds();
+    window.tree()->setSorting(-1);
+    int count = 0;
+    window.buildItems(system.solution(), nullptr, nullptr, 1, count);
+    window.tree()->setSorting(0, true);
+    window.tree()->sort();
+    window.tree()->firstChild()->setOpen(true);
+    window.tree()->firstChild()->firstChild()->setOpen(true);
+    paintScreen(window.tree()->viewport());
+    round.build = processCpuSeconds() - start;
+    round.heap = heapInUse() - std::min(before, heapInUse());
+    // The first paint queued the visible rows; the rest wait for flag 1.
+    const QList<ProjectItem *> items = window.allItems();
+    start = processCpuSeconds();
+    for (ProjectItem *item : items)
+        window.setRefreshFlags(item, ProjectItem::OutputRefresh);
+    while (!window.queuesEmpty())
+        window.refreshNext();
+    round.refresh = processCpuSeconds() - start;
+    window.statusRefreshTimer()->stop();
+    window.closeSolution();
+    return round;
+}
+
+Round runPeer(int files)
+{
+    Round round;
+    QTreeWidget tree;
+    tree.setColumnCount(3);
+    tree.resize(600, 500);
+    tree.show();
+    const size_t before = heapInUse();
+    double start = processCpuSeconds();
+    auto *solution = new RankedItem(&tree, QStringList { QStringLiteral("Solution 'bench'") });
+    auto *project = new RankedItem(solution, QStringList { QStringLiteral("Project 'app'") });
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < files; i += 100) {
+        auto *folder = new RankedItem(project, QStringList { QStringLiteral("module%1").arg(i / 100) });
+        rows.clear();
+        for (int j = i; j < std::min(files, i + 100); ++j) {
+            auto *file = new RankedItem(QStringList { QStringLiteral("file%1.c").arg((j * 7919) % files) });
+            file->rank = 1;
+            rows.append(file);
+        }
+        folder->addChildren(rows);
+    }
+    tree.sortItems(0, Qt::AscendingOrder);
+    solution->setExpanded(true);
+    project->setExpanded(true);
+    paintScreen(tree.viewport());
+    round.build = processCpuSeconds() - start;
+    round.heap = heapInUse() - std::min(before, heapInUse());
+    start = processCpuSeconds();
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        (*it)->setText(1, QStringLiteral(" %1 ").arg(1234));
+    round.refresh = processCpuSeconds() - start;
+    return round;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ProjectSystem system;
+    const int rounds = 5;
+    std::printf("%-8s %-8s %10s %10s %10s %10s %7s %12s\n", "files", "measure", "ours min",
+                "ours med", "peer min", "peer med", "ratio", "ours us/row");
+    double firstBuildPerRow = 0;
+    double firstRefreshPerRow = 0;
+    for (int files : { 10000, 50000, 200000 }) {
+        std::vector<double> ourBuild, peerBuild, ourRefresh, peerRefresh;
+        size_t ourHeap = 0, peerHeap = 0;
+        for (int round = 0; round < rounds; ++round) {
+            runAlternating(
+                round,
+                [&] {
+                    const Round r = runOurs(system, files);
+                    ourBuild.push_back(r.build);
+                    ourRefresh.push_back(r.refresh);
+                    ourHeap = r.heap;
+                },
+                [&] {
+                    const Round r = runPeer(files);
+                    peerBuild.push_back(r.build);
+                    peerRefresh.push_back(r.refresh);
+                    peerHeap = r.heap;
+                });
+        }
+        const PeerFigures ob = peerFigures(ourBuild), pb = peerFigures(peerBuild);
+        const PeerFigures orf = peerFigures(ourRefresh), prf = peerFigures(peerRefresh);
+        const double buildPerRow = ob.median * 1e6 / files;
+        const double refreshPerRow = orf.median * 1e6 / files;
+        if (firstBuildPerRow == 0) {
+            firstBuildPerRow = buildPerRow;
+            firstRefreshPerRow = refreshPerRow;
+        }
+        std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "build",
+                    ob.min, ob.median, pb.min, pb.median, peerRatio(ob.median, pb.median),
+                    buildPerRow);
+        std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "refresh",
+                    orf.min, orf.median, prf.min, prf.median, peerRatio(orf.median, prf.median),
+                    refreshPerRow);
+        std::printf("%-8d heap per row: ours %.0f B, peer %.0f B (ratio %.2f); cost per row "
+                    "against 10,000: build %.2f, refresh %.2f\n",
+                    files, double(ourHeap) / files, double(peerHeap) / files,
+                    peerRatio(double(ourHeap), double(peerHeap)),
+                    peerRatio(buildPerRow, firstBuildPerRow),
+                    peerRatio(refreshPerRow, firstRefreshPerRow));
+    }
+    return 0;
+}

@@ -1,0 +1,349 @@
+#include "common/scriptedanswers.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditline.h"
+#include "foundation/archive/packagearchive.h"
+#include "foundation/productidentity.h"
+#include "foundation/punctuationprovider.h"
+#include "gui/filedialog.h"
+#include "project/projectsystem.h"
+#include "recordingloadprogress.h"
+#include "treefixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+using testsupport::TreeFixture;
+
+namespace {
+
+QByteArray solutionText(const QByteArray &attributes = {}, const QByteArray &body = {})
+{
+    return "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\"" + attributes + ">\n"
+        "  <project Name=\"app\">\n    <file file_name=\"src/a.c\"/>\n  </project>\n" + body
+        + "</solution>\n";
+}
+
+void setTime(const QString &path, qint64 seconds)
+{
+    const struct utimbuf times { time_t(seconds), time_t(seconds) };
+    ::utime(QFile::encodeName(path).constData(), &times);
+}
+
+class ProjectWindowLife : public ::testing::Test, public TreeFixture
+{
+protected:
+    ~ProjectWindowLife() override { setFileDialogRunner({}); }
+
+    // Answers the file dialogs with these paths in turn (an empty one
+    // cancels), recording their titles.
+    void answerFileDialogs(QStringList answers)
+    {
+        setFileDialogRunner([this, answers](const FileDialogRequest &request) mutable {
+            dialogTitles.append(request.title);
+            FileDialogAnswer answer;
+            if (answers.isEmpty() || answers.first().isEmpty()) {
+                if (!answers.isEmpty())
+                    answers.removeFirst();
+                return answer;
+            }
+            answer.accepted = true;
+            answer.files = { answers.takeFirst() };
+            return answer;
+        });
+    }
+
+    // An archive of the named files (written under "pack/" first).
+    QString package(const QMap<QString, QByteArray> &files)
+    {
+        PackageArchive archive;
+        int number = 0;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            archive.addFile(write(QStringLiteral("pack/%1").arg(number++), it.value()), it.key());
+        const QString path = root + QStringLiteral("/s.tzp");
+        archive.write(path, 6);
+        return path;
+    }
+
+    bool open(QString path)
+    {
+        opened = path;
+        return window.openSolution(opened, &progress, false);
+    }
+
+    QString opened;
+    RecordingLoadProgress progress;
+    QStringList dialogTitles;
+};
+
+TEST_F(ProjectWindowLife, OpensASolutionIntoASortedTree)
+{
+    ASSERT_TRUE(open(write("s.hvProject", solutionText())));
+    auto *top = dynamic_cast<ProjectItem *>(window.tree()->firstChild());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->kind(), ProjectItem::SolutionKind);
+    EXPECT_EQ(top->element(), project.solution());
+    EXPECT_EQ(project.solution()->listItem, top);
+    EXPECT_TRUE(progress.calls.contains(QStringLiteral("begin -1 Preparing project ")
+                                        + PunctuationProvider::instance().quoted("app")));
+    EXPECT_TRUE(progress.calls.contains(QStringLiteral("progress 1/1")));
+}
+
+TEST_F(ProjectWindowLife, PackagedSolutionOpensFromTheChosenFolder)
+{
+    const QString archive = package({ { "s.hvProject", solutionText() }, { "src/a.c", "int a;\n" } });
+    const QString target = root + QStringLiteral("/unpacked");
+    QDir().mkpath(target);
+    answerFileDialogs({ target });
+    ASSERT_TRUE(open(archive));
+    EXPECT_EQ(opened, target + "/s.hvProject");
+    EXPECT_TRUE(QFileInfo::exists(target + "/src/a.c"));
+    EXPECT_EQ(dialogTitles, QStringList({ "Directory for solution" }));
+}
+
+TEST_F(ProjectWindowLife, NewerFileOnDiskIsAskedAbout)
+{
+    const QString archive = package({ { "s.hvProject", solutionText() }, { "src/a.c", "int a;\n" } });
+    const QString target = root + QStringLiteral("/unpacked");
+    const QString mine = write("unpacked/src/a.c", "mine\n");
+    setTime(mine, QFileInfo(archive).lastModified().toSecsSinceEpoch() + 3600);
+    answerFileDialogs({ target });
+    ScriptedAnswers answers({ "No" });
+    ASSERT_TRUE(open(archive));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().contains(
+        mine + " exists and is dated later than package file - overwrite?"));
+    QFile kept(mine);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "mine\n");
+}
+
+TEST_F(ProjectWindowLife, EntriesLeavingTheFolderWriteNothingOutside)
+{
+    const QString archive =
+        package({ { "s.hvProject", solutionText() }, { "../evil", "x" }, { "/abs", "y" } });
+    const QString target = root + QStringLiteral("/deep/unpacked");
+    QDir().mkpath(target);
+    answerFileDialogs({ target });
+    ScriptedAnswers answers("OK");
+    ASSERT_TRUE(open(archive));
+    EXPECT_FALSE(QFileInfo::exists(root + "/deep/evil"));
+    EXPECT_FALSE(QFileInfo::exists("/abs"));
+    EXPECT_EQ(answers.messages.size(), 2);
+    EXPECT_EQ(opened, target + "/s.hvProject");
+}
+
+TEST_F(ProjectWindowLife, CancellingTheSolutionChoiceEndsQuietly)
+{
+    const QString archive = package({ { "a.hvProject", solutionText() }, { "b.hvProject", solutionText() } });
+    const QString target = root + QStringLiteral("/unpacked");
+    QDir().mkpath(target);
+    answerFileDialogs({ target, QString() });
+    ScriptedAnswers answers(QStringList {});
+    EXPECT_FALSE(open(archive));
+    EXPECT_EQ(dialogTitles, QStringList({ "Directory for solution", "Open Solution" }));
+    EXPECT_TRUE(answers.messages.isEmpty());
+}
+
+TEST_F(ProjectWindowLife, UnpackedLoadCommandIsShownAndAsked)
+{
+    const QString marker = root + QStringLiteral("/ran");
+    const QString archive = package(
+        { { "s.hvProject", solutionText(" load_command=\"touch " + marker.toUtf8() + "\"") } });
+    const QString target = root + QStringLiteral("/unpacked");
+    QDir().mkpath(target);
+    answerFileDialogs({ target });
+    ScriptedAnswers answers({ "No" });
+    EXPECT_FALSE(open(archive));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().contains("touch " + marker));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_EQ(project.solution(), nullptr);
+}
+
+TEST_F(ProjectWindowLife, CMakeErrorOpensTheNamedFileAtItsLine)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 10; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    const QString cmake = write("cm/CMakeLists.txt", lines);
+    const QString failing = write("fail.sh", "echo 'CMake Error at CMakeLists.txt:7 (x):'\nexit 1\n");
+    const QString solution = write(
+        "s.hvProject",
+        solutionText(" cmakelists_file_name=\"" + cmake.toUtf8() + "\" load_command=\"sh "
+                     + failing.toUtf8() + "\""));
+    ScriptedAnswers answers("OK");
+    EXPECT_FALSE(open(solution));
+    ASSERT_EQ(answers.headings, QStringList({ "Can't load project file" }));
+    ASSERT_EQ(host.textFiles, QStringList({ cmake }));
+    ASSERT_EQ(host.editors.size(), 1u);
+    CodeEdit *editor = host.editors.front().get();
+    EXPECT_EQ(editor->caret().line, 6);
+    EXPECT_TRUE(editor->buffer().getLine(6)->flags() & 2);
+    EXPECT_FALSE(editor->buffer().getLine(5)->flags() & 2);
+}
+
+struct LocationCase
+{
+    const char *name;
+    const char *text;
+    const char *file;
+    int line;
+    int column;
+};
+
+class FileLocation : public ::testing::TestWithParam<LocationCase> { };
+
+TEST_P(FileLocation, IsReadFromToolOutput)
+{
+    QString file;
+    int line = 0;
+    int column = 0;
+    const QChar *rest = ProjectWindow::parseFileLocation(QString::fromUtf8(GetParam().text), file,
+                                                         line, column);
+    EXPECT_EQ(rest == nullptr, QString::fromUtf8(GetParam().file).isEmpty());
+    EXPECT_EQ(file, QString::fromUtf8(GetParam().file));
+    EXPECT_EQ(line, GetParam().line);
+    EXPECT_EQ(column, GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileLocation,
+    ::testing::Values(LocationCase { "lineOnly", "CMakeLists.txt:7 (x):", "CMakeLists.txt", 7, -1 },
+                      LocationCase { "lineAndColumn", "a.c:12:5: error", "a.c", 12, 5 },
+                      LocationCase { "pathAfterWords", "in /src/b.c:3:", "/src/b.c", 3, -1 },
+                      LocationCase { "drive", "C:/x/y.c:9:1", "C:/x/y.c", 9, 1 },
+                      LocationCase { "noColon", "nothing here", "", -1, -1 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectWindowLife, CloseEmptiesEveryList)
+{
+    ASSERT_TRUE(open(write("s.hvProject", solutionText())));
+    window.setActiveProjectByName(QString());
+    const QString temporary = write("compare.tmp", "x");
+    window.addTemporaryFile(temporary);
+    window.tree()->setCurrentItem(window.activeProject());
+    window.removeSelectedItem();
+    window.queueRefresh(dynamic_cast<ProjectItem *>(window.tree()->firstChild()));
+    window.closeSolution();
+    EXPECT_EQ(window.tree()->firstChild(), nullptr);
+    EXPECT_EQ(window.activeProject(), nullptr);
+    EXPECT_TRUE(window.queuesEmpty());
+    EXPECT_TRUE(window.undoList().isEmpty());
+    EXPECT_TRUE(window.recentItems().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(project.solution(), nullptr);
+    EXPECT_EQ(window.windowTitle(), "Project Explorer");
+}
+
+TEST_F(ProjectWindowLife, OutsideChangeWithUnsavedEditsNamesTheProduct)
+{
+    const QString path = write("s.hvProject", solutionText());
+    ASSERT_TRUE(open(path));
+    project.solution()->firstChildElement()->modified = true;
+    setTime(path, QFileInfo(path).lastModified().toSecsSinceEpoch() + 60);
+    {
+        ScriptedAnswers answers({ "No" });
+        window.checkProjectChanged();
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages.first().contains(
+            QStringLiteral("modified within ") + QString::fromUtf8(productName())));
+    }
+    // The change the user declined is not asked about again.
+    ScriptedAnswers none(QStringList {});
+    window.checkProjectChanged();
+    EXPECT_TRUE(none.messages.isEmpty());
+}
+
+TEST_F(ProjectWindowLife, ReloadKeepsTheActiveProject)
+{
+    const QString path = write("s.hvProject", solutionText({}, "  <project Name=\"lib\"/>\n"));
+    ASSERT_TRUE(open(path));
+    window.setActiveProjectByName(QStringLiteral("lib"));
+    setTime(path, QFileInfo(path).lastModified().toSecsSinceEpoch() + 60);
+    ScriptedAnswers answers({ "Yes" });
+    window.checkProjectChanged();
+    ASSERT_NE(window.activeProject(), nullptr);
+    EXPECT_EQ(window.activeProject()->element()->name(), "lib");
+}
+
+TEST_F(ProjectWindowLife, UnwritableSolutionAsksAndIgnoreGoesOn)
+{
+    const QString path = write("sol/s.hvProject", solutionText());
+    ASSERT_TRUE(open(path));
+    project.solution()->modified = true;
+    // The folder goes away, so no file can be written there.
+    ASSERT_TRUE(QDir(root).rename(QStringLiteral("sol"), QStringLiteral("gone")));
+    QSignalSpy messages(&window, &ProjectWindow::message);
+    {
+        ScriptedAnswers answers({ "Ignore" });
+        EXPECT_TRUE(window.saveSolution());
+        EXPECT_EQ(answers.headings, QStringList({ "Cannot save solution" }));
+    }
+    {
+        ScriptedAnswers answers({ "Cancel" });
+        EXPECT_FALSE(window.saveSolution());
+    }
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().first().toString(), "Can't open " + path + " for writing");
+}
+
+TEST_F(ProjectWindowLife, NothingModifiedStillReportsTheSolution)
+{
+    ASSERT_TRUE(open(write("s.hvProject", solutionText())));
+    QSignalSpy messages(&window, &ProjectWindow::message);
+    EXPECT_TRUE(window.saveSolution());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().first().toString(), "s.hvProject saved");
+}
+
+struct SaveAsCase
+{
+    const char *name;
+    const char *typed;
+    const char *written;
+};
+
+class SaveAs : public ProjectWindowLife, public ::testing::WithParamInterface<SaveAsCase> { };
+
+TEST_P(SaveAs, AddsTheExtensionOnlyWhenMissing)
+{
+    const QString path = write("s.hvProject", solutionText());
+    ASSERT_TRUE(open(path));
+    window.tree()->setCurrentItem(window.tree()->firstChild());
+    answerFileDialogs({ root + QLatin1Char('/') + GetParam().typed });
+    window.saveProjectFileAs();
+    EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + GetParam().written));
+    EXPECT_EQ(dialogTitles, QStringList({ "Save Solution As" }));
+    EXPECT_EQ(host.solutionsOpened, QStringList({ root + QLatin1Char('/') + GetParam().written }));
+    // The solution keeps its own file.
+    EXPECT_EQ(ProjectSystem::elementPath(project.solution(), "Common").toString(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveAs,
+    ::testing::Values(SaveAsCase { "added", "x", "x.hvProject" },
+                      SaveAsCase { "keptInOtherCase", "X.HVPROJECT", "X.HVPROJECT" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectWindowLife, FailedSaveAsOpensNothing)
+{
+    const QString path = write("s.hvProject", solutionText());
+    ASSERT_TRUE(open(path));
+    const QString target = root + QStringLiteral("/missing/t.hvProject");
+    window.tree()->setCurrentItem(window.tree()->firstChild());
+    answerFileDialogs({ target });
+    QSignalSpy messages(&window, &ProjectWindow::message);
+    window.saveProjectFileAs();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(host.solutionsOpened.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().first().toString(), "Can't open " + target + " for writing");
+}
+
+} // namespace
