@@ -57,6 +57,12 @@ std::unique_ptr<ProjectElement> makeSolution(int files)
         folder->appendChild(file);
     }
     solution->modified = false;
+    // The model resolves its paths once (the names come from them); that
+    // cache is the model's, made before the tree is built.
+    walkSubtree(solution.get(), [](ProjectElement *element) {
+        element->name();
+        return true;
+    });
     return solution;
 }
 
@@ -110,6 +116,8 @@ Round runOurs(ProjectSystem &system, int files)
     round.heap = heapInUse() - std::min(before, heapInUse());
     // The first paint queued the visible rows; the rest wait for flag 1.
     const QList<ProjectItem *> items = window.allItems();
+    for (ProjectItem *item : items)
+        item->refreshFlags = 0; // as after their first refresh
     start = processCpuSeconds();
     for (ProjectItem *item : items)
         window.setRefreshFlags(item, ProjectItem::OutputRefresh);
@@ -169,6 +177,8 @@ int main(int argc, char **argv)
                 "ours med", "peer min", "peer med", "ratio", "ours us/row");
     double firstBuildPerRow = 0;
     double firstRefreshPerRow = 0;
+    double firstBuildRatio = 0;
+    double firstRefreshRatio = 0;
     for (int files : { 10000, 50000, 200000 }) {
         std::vector<double> ourBuild, peerBuild, ourRefresh, peerRefresh;
         size_t ourHeap = 0, peerHeap = 0;
@@ -192,9 +202,13 @@ int main(int argc, char **argv)
         const PeerFigures orf = peerFigures(ourRefresh), prf = peerFigures(peerRefresh);
         const double buildPerRow = ob.median * 1e6 / files;
         const double refreshPerRow = orf.median * 1e6 / files;
+        const double buildRatio = peerRatio(ob.median, pb.median);
+        const double refreshRatio = peerRatio(orf.median, prf.median);
         if (firstBuildPerRow == 0) {
             firstBuildPerRow = buildPerRow;
             firstRefreshPerRow = refreshPerRow;
+            firstBuildRatio = buildRatio;
+            firstRefreshRatio = refreshRatio;
         }
         std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "build",
                     ob.min, ob.median, pb.min, pb.median, peerRatio(ob.median, pb.median),
@@ -202,12 +216,15 @@ int main(int argc, char **argv)
         std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "refresh",
                     orf.min, orf.median, prf.min, prf.median, peerRatio(orf.median, prf.median),
                     refreshPerRow);
-        std::printf("%-8d heap per row: ours %.0f B, peer %.0f B (ratio %.2f); cost per row "
-                    "against 10,000: build %.2f, refresh %.2f\n",
-                    files, double(ourHeap) / files, double(peerHeap) / files,
-                    peerRatio(double(ourHeap), double(peerHeap)),
-                    peerRatio(buildPerRow, firstBuildPerRow),
-                    peerRatio(refreshPerRow, firstRefreshPerRow));
+        std::printf("%-8d heap per row: ours %.0f B, peer %.0f B (ratio %.2f)\n", files,
+                    double(ourHeap) / files, double(peerHeap) / files,
+                    peerRatio(double(ourHeap), double(peerHeap)));
+        std::printf("%-8d against 10,000: our cost per row build %.2f, refresh %.2f; "
+                    "ratio to the peer build %.2f, refresh %.2f\n",
+                    files, peerRatio(buildPerRow, firstBuildPerRow),
+                    peerRatio(refreshPerRow, firstRefreshPerRow),
+                    peerRatio(buildRatio, firstBuildRatio),
+                    peerRatio(refreshRatio, firstRefreshRatio));
     }
     return 0;
 }

@@ -90,7 +90,7 @@ ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, const QStri
     , m_kind(kind)
 {
     if (kind == OutputFileKind) {
-        m_path = Path(text);
+        m_path = Path(text).toString();
         m_name = QFileInfo(text).fileName();
         setText(0, m_name);
     } else if (kind >= OptionsKind && kind <= OutputFilesKind) {
@@ -180,7 +180,7 @@ Path ProjectItem::getPath() const
         m_element->resolvePath(activeConfiguration());
         return m_element->resolvedPath;
     }
-    return m_path;
+    return m_path.isEmpty() ? Path() : Path(m_path);
 }
 
 QString ProjectItem::getNativePath() const

@@ -85,7 +85,7 @@ public:
     Path getPath() const;
     // As getPath for solutions, files and generated files; empty otherwise.
     QString getNativePath() const;
-    void setPath(const Path &path) { m_path = path; }
+    void setPath(const Path &path) { m_path = path.toString(); }
     bool hasPath() const { return !m_path.isEmpty(); }
 
     // Deletes the setting, options and configuration rows below.
@@ -145,7 +145,8 @@ private:
     QString m_name;
     QString m_outputPath;
     QDateTime m_outputTime;
-    Path m_path;
+    // As text: most rows have none, and an empty Path still holds data.
+    QString m_path;
     int m_kind = SolutionKind;
     Sizes m_previous;
     Sizes m_current;

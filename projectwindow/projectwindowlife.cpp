@@ -27,6 +27,7 @@
 #include "project/solutionloaderror.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectlistview.h"
+#include "projectwindow/projectwindowtemplatenotfounderrorhandler.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 
@@ -226,9 +227,11 @@ bool ProjectWindow::openSolution(QString &path, ProjectLoadProgressInterface *pr
     if (clearBuildLog && mainWindow)
         mainWindow->clearAndShowBuildLog();
     DecliningFileNotFoundHandler notFound;
+    // One answer for all templated projects holds for this load only.
+    ProjectWindowTemplateNotFoundErrorHandler templateChooser(mainWindow);
     try {
         projectSystem->loadSolution(
-            path, &notFound, nullptr, progress,
+            path, &notFound, &templateChooser, progress,
             optionFlag(environmentSettings ? environmentSettings->projectTree.checkSolutionTarget
                                            : nullptr,
                        true));
