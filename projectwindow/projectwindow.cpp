@@ -11,6 +11,7 @@
 #include "project/projectpropertyvalue.h"
 #include "project/projectsystem.h"
 #include "projectwindow/dynamicfoldereditor.h"
+#include "projectwindow/propertyeditor.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectlistview.h"
 #include "settings/environmentpropertyvalue.h"
@@ -61,24 +62,6 @@ bool isModifiableWithSolution(const ProjectElement *element)
         ? element
         : element->nearest(ProjectElement::Solution);
     return solution && solution->canModify;
-}
-
-QString kindWord(const ProjectElement *element)
-{
-    switch (element ? element->kind : ProjectElement::NoKind) {
-    case ProjectElement::Solution:
-        return QStringLiteral("Solution");
-    case ProjectElement::Configuration:
-        return QStringLiteral("Configuration");
-    case ProjectElement::Project:
-        return QStringLiteral("Project");
-    case ProjectElement::Folder:
-        return QStringLiteral("Folder");
-    case ProjectElement::File:
-        return QStringLiteral("File");
-    default:
-        return QString();
-    }
 }
 
 // The next row in the tree's full depth-first order, collapsed rows too.
@@ -432,7 +415,7 @@ void ProjectWindow::rebuildPropertyGroupItems(ProjectItem *item)
     ProjectItem *parent = item;
     if (mode == 2) {
         parent = new ProjectItem(item, ZorvanListViewItem::lastChildItem(item),
-                                 (kindWord(element) + QStringLiteral(" Options")).simplified(),
+                                 (elementKindText(element) + QStringLiteral(" Options")).simplified(),
                                  ProjectItem::OptionsKind);
         parent->setSortRank(-99);
     }

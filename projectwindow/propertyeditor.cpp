@@ -28,6 +28,15 @@ QByteArray geometryKey(const PropertyValue *value, const char *geometryName)
     return key + "_property_editor_dialog";
 }
 
+
+QHash<int, PropertyEditorCreator> &creators()
+{
+    static QHash<int, PropertyEditorCreator> table;
+    return table;
+}
+
+} // namespace
+
 QString elementKindText(const ProjectElement *element)
 {
     if (!element)
@@ -47,14 +56,6 @@ QString elementKindText(const ProjectElement *element)
         return QString();
     }
 }
-
-QHash<int, PropertyEditorCreator> &creators()
-{
-    static QHash<int, PropertyEditorCreator> table;
-    return table;
-}
-
-} // namespace
 
 void registerPropertyEditorCreator(int type, PropertyEditorCreator creator)
 {

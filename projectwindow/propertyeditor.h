@@ -10,6 +10,7 @@
 #include "gui/zorvandialog.h"
 
 class DisclosureWidget;
+class ProjectElement;
 class ProjectPropertyValue;
 class PropertyValue;
 class QGridLayout;
@@ -86,3 +87,6 @@ using PropertyEditorCreator = PropertyEditor *(*)(PropertyValue *value, QWidget 
 // A null creator removes the type's.
 void registerPropertyEditorCreator(int type, PropertyEditorCreator creator);
 PropertyEditorCreator propertyEditorCreator(int type);
+// The word for the element's kind ("Solution", "Project", ...); empty for
+// none.
+QString elementKindText(const ProjectElement *element);
