@@ -2,6 +2,8 @@
 
 #include "gui/actionlists.h"
 #include "gui/commandguard.h"
+#include "gui/images/picturestore.h"
+#include "gui/images/picturestore.h"
 #include "gui/qt3/q3accel.h"
 #include "gui/qtxsinglewidgetaction.h"
 #include "gui/widgetstrip.h"
@@ -87,7 +89,12 @@ QIcon ZorvanAction::iconFromPixmap(const QPixmap &pixmap)
         painter.drawPixmap(4, 4, pixmap);
         painter.end();
         icon.addPixmap(QPixmap::fromImage(framed), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(pixmap.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+        // Big tool buttons show the picture's own 32-pixel drawing; a
+        // picture from elsewhere is scaled smoothly.
+        const QPixmap *large = PictureStore::largeVariant(pixmap);
+        icon.addPixmap(large ? *large
+                             : pixmap.scaled(32, 32, Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation),
                        QIcon::Normal, QIcon::Off);
     }
     return icon;

@@ -3,6 +3,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/images/svgiconengine.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 
@@ -21,18 +22,56 @@ const QPixmap *decodeInto(const QPixmap *&slot, PngStream png)
     return slot;
 }
 
+// The large drawings by the cache key of the small picture they belong to,
+// decoded on first use. The catalogue is built on the GUI thread only.
+struct LargeDrawing
+{
+    PngStream png;
+    const QPixmap *pixmap = nullptr;
+};
+
+QHash<qint64, LargeDrawing> &largeDrawings()
+{
+    static QHash<qint64, LargeDrawing> drawings;
+    return drawings;
+}
+
+const QPixmap *decodeWithLarge(const QPixmap *&slot, PngStream png, PngStream large)
+{
+    decodeInto(slot, png);
+    if (large.data && !slot->isNull())
+        largeDrawings().insert(slot->cacheKey(), LargeDrawing { large, nullptr });
+    return slot;
+}
+
 } // namespace
 
 namespace PictureStore {
 
-const QPixmap *plainPixmap(const QPixmap *&slot, PngStream png)
+const QPixmap *plainPixmap(const QPixmap *&slot, PngStream png, PngStream large)
 {
-    return slot ? slot : decodeInto(slot, png);
+    return slot ? slot : decodeWithLarge(slot, png, large);
 }
 
-const QPixmap *variantPixmap(const QPixmap *&slot, PngStream normal, PngStream pale)
+const QPixmap *variantPixmap(const QPixmap *&slot, PngStream normal, PngStream pale,
+                             PngStream largeNormal, PngStream largePale)
 {
-    return slot ? slot : decodeInto(slot, darkBackground ? pale : normal);
+    if (slot)
+        return slot;
+    return darkBackground ? decodeWithLarge(slot, pale, largePale)
+                          : decodeWithLarge(slot, normal, largeNormal);
+}
+
+const QPixmap *largeVariant(const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return nullptr;
+    const auto it = largeDrawings().find(pixmap.cacheKey());
+    if (it == largeDrawings().end())
+        return nullptr;
+    if (!it->pixmap)
+        decodeInto(it->pixmap, it->png);
+    return it->pixmap->isNull() ? nullptr : it->pixmap;
 }
 
 const QIcon *threeSizeIcon(ThreeSizeSlots &store, const PngSet &normal, const PngSet *pale)

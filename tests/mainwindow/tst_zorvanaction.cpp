@@ -1,6 +1,8 @@
 #include "testhostwindow.h"
 
 #include "gui/actionlists.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/images/picturestore.h"
 #include "gui/qt3/q3accel.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvanpopupmenu.h"
@@ -161,6 +163,27 @@ TEST(ZorvanAction, IconFromSmallPixmapHasThreeSizes)
     const QImage framed = icon.pixmap(QSize(22, 22)).toImage();
     EXPECT_EQ(framed.pixelColor(3, 3).alpha(), 0);
     EXPECT_EQ(framed.pixelColor(4, 4), QColor(Qt::blue));
+}
+
+// A catalogue picture on a big tool button is its own 32-pixel drawing, not
+// the 16-pixel one blown up pixel by pixel.
+TEST(ZorvanAction, BigIconOfACataloguePictureIsDrawnLarge)
+{
+    const QPixmap picture = *buildingPixmap();
+    ASSERT_EQ(picture.size(), QSize(16, 16));
+    const QPixmap *large = PictureStore::largeVariant(picture);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->size(), QSize(32, 32));
+    const QImage shown = ZorvanAction::iconFromPixmap(picture).pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              large->toImage().convertToFormat(QImage::Format_ARGB32));
+    const QImage blownUp = picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(shown.convertToFormat(QImage::Format_ARGB32), blownUp);
+    QPixmap foreign(16, 16);
+    foreign.fill(Qt::green);
+    EXPECT_EQ(PictureStore::largeVariant(foreign), nullptr);
 }
 
 TEST(ZorvanAction, MenuBarGetsAButton)

@@ -309,21 +309,41 @@ int main(int argc, char **argv)
         if (kind == QLatin1String("pixmap")) {
             const QSize size = parseSize(f.at(2), lineNumber);
             writeBytes(dataOut, name + QStringLiteral("_png"), pngOf(render(normal, size)));
+            // A 16-pixel picture may be shown on a big tool button: it gets a
+            // twice-as-large drawing of its own.
+            const bool large = size == QSize(16, 16);
+            if (large)
+                writeBytes(dataOut, name + QStringLiteral("_png32"),
+                           pngOf(render(normal, size * 2)));
             getterOut << "const QPixmap *" << name << "()\n{\n"
                       << "    static const QPixmap *slot = nullptr;\n"
                       << "    return PictureStore::plainPixmap(slot, {" << name << "_png, sizeof "
-                      << name << "_png});\n}\n\n";
+                      << name << "_png}";
+            if (large)
+                getterOut << ", {" << name << "_png32, sizeof " << name << "_png32}";
+            getterOut << ");\n}\n\n";
         } else if (kind == QLatin1String("variant")) {
             const QSize size = parseSize(f.at(2), lineNumber);
             if (pale.isEmpty())
                 fail(QStringLiteral("line %1: variant needs a pale source").arg(lineNumber));
             writeBytes(dataOut, name + QStringLiteral("_png"), pngOf(render(normal, size)));
             writeBytes(dataOut, name + QStringLiteral("_pale_png"), pngOf(render(pale, size)));
+            const bool large = size == QSize(16, 16);
+            if (large) {
+                writeBytes(dataOut, name + QStringLiteral("_png32"),
+                           pngOf(render(normal, size * 2)));
+                writeBytes(dataOut, name + QStringLiteral("_pale_png32"),
+                           pngOf(render(pale, size * 2)));
+            }
             getterOut << "const QPixmap *" << name << "()\n{\n"
                       << "    static const QPixmap *slot = nullptr;\n"
                       << "    return PictureStore::variantPixmap(slot, {" << name << "_png, sizeof "
                       << name << "_png}, {" << name << "_pale_png, sizeof " << name
-                      << "_pale_png});\n}\n\n";
+                      << "_pale_png}";
+            if (large)
+                getterOut << ", {" << name << "_png32, sizeof " << name << "_png32}, {" << name
+                          << "_pale_png32, sizeof " << name << "_pale_png32}";
+            getterOut << ");\n}\n\n";
         } else if (kind == QLatin1String("sizes") || kind == QLatin1String("sizes2")) {
             const bool twoSets = kind == QLatin1String("sizes2");
             if (twoSets && pale.isEmpty())
