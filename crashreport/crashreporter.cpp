@@ -26,6 +26,8 @@ struct CrashReporter::Sending
     bool dumpExisted = false;
     bool mailed = false;
     QString failure;
+    HLinkError::Reason reason = HLinkError::Other;
+    std::atomic<bool> cancel{false};
 };
 
 CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
@@ -52,15 +54,17 @@ CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
                 "possible, please describe below the steps required to reproduce the crash:</p>"),
         mainFrame());
     text->setTextFormat(Qt::RichText);
-    layout->addWidget(text, 100);
+    layout->addWidget(text, 0);
 
+    // The description takes whatever room a grown window has.
     m_description = new QPlainTextEdit(mainFrame());
-    m_description->setFixedHeight(100);
+    m_description->setMinimumHeight(100);
+    m_description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Tab leads on to the buttons as in every other field of a dialog;
     // Ctrl+Tab still writes a tab (see eventFilter).
     m_description->setTabChangesFocus(true);
     m_description->installEventFilter(this);
-    layout->addWidget(m_description, 0);
+    layout->addWidget(m_description, 100);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -81,7 +85,11 @@ CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
     buttons->addWidget(m_dontSend);
 
     connect(m_send, &QPushButton::clicked, this, &CrashReporter::sendReportClicked);
-    connect(m_dontSend, &QPushButton::clicked, this, &CrashReporter::closeClicked);
+    connect(m_dontSend, &QPushButton::clicked, this, &CrashReporter::dontSendClicked);
+
+    // Opens with the description at its least height; growing the window
+    // grows the description.
+    resize(sizeHint().width(), minimumSizeHint().height());
 }
 
 CrashReporter::~CrashReporter()
@@ -122,13 +130,26 @@ void CrashReporter::closeClicked()
     done(0);
 }
 
+void CrashReporter::dontSendClicked()
+{
+    if (!m_sending) {
+        closeClicked();
+        return;
+    }
+    // The worker looks at the flag between short waits; the window closes
+    // when it has stopped, keeping the dump.
+    m_cancelling = true;
+    m_sendingState->cancel = true;
+    m_dontSend->setEnabled(false);
+    m_status->setText(QStringLiteral("Cancelling..."));
+}
+
 void CrashReporter::sendReportClicked()
 {
     if (m_sending)
         return;
     m_sending = true;
     m_send->setEnabled(false);
-    m_dontSend->setEnabled(false);
     m_description->setReadOnly(true);
     m_status->setText(QStringLiteral("Sending the error report..."));
     m_status->show();
@@ -144,7 +165,10 @@ void CrashReporter::sendReportClicked()
     state->worker.reset(QThread::create([state, description, dumpPath, route, clock] {
         const CrashReport report = assembleCrashReport(description, dumpPath, *clock);
         state->dumpExisted = report.dumpExisted;
-        state->mailed = mailCrashReportAndDisposeDump(report, route, *clock, &state->failure);
+        if (state->cancel)
+            return;
+        state->mailed = mailCrashReportAndDisposeDump(report, route, *clock, &state->failure,
+                                                      &state->reason, &state->cancel);
     }));
     // Queued to this window's thread: the outcome is read after the worker
     // has finished writing it.
@@ -163,19 +187,23 @@ void CrashReporter::sendingFinished()
     QGuiApplication::restoreOverrideCursor();
     m_status->hide();
     const Sending &state = *m_sendingState;
-    if (!state.mailed) {
+    // A send the user called off needs no message: they know it did not go.
+    if (!state.mailed && !m_cancelling) {
         // The user must not believe the report went out; and where the dump
-        // is kept lets them send it some other way.
-        QString message = QStringLiteral("The error report could not be sent:\n")
-            + state.failure.toHtmlEscaped();
+        // is kept lets them send it some other way. The cause in plain words
+        // comes first, the link's own text under Details.
+        QString message = QStringLiteral("The error report could not be sent.\n")
+            + plainMailFailure(state.reason, m_route.host).toHtmlEscaped() + QLatin1Char('.');
         if (state.dumpExisted) {
             message += QStringLiteral("\n\nThe crash dump is kept at\n")
                 + m_dumpPath.toHtmlEscaped();
         }
-        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QStringLiteral("Crash Reporter"),
-                                QStringLiteral("Report Not Sent"), message,
-                                ZorvanDialog::Ok | ZorvanDialog::DefaultButton
-                                    | ZorvanDialog::EscapeButton);
+        ZorvanMessageBox::popupWithDetails(ZorvanMessageBox::Error, this,
+                                           QStringLiteral("Crash Reporter"),
+                                           QStringLiteral("Report Not Sent"), message,
+                                           state.failure,
+                                           ZorvanDialog::Ok | ZorvanDialog::DefaultButton
+                                               | ZorvanDialog::EscapeButton);
     }
     done(0);
 }

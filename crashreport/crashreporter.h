@@ -2,7 +2,9 @@
 // user's account of what led to it, and either sends the report (then closes)
 // or closes at once, leaving the dump where it is. The report is made and
 // mailed on a worker thread, so the window stays alive and says that it is
-// sending; a report that did not go out is told before the window closes.
+// sending; "Don't Send" then calls the send off (the dump stays). A report
+// that did not go out is told, in plain words with the technical text under
+// Details, before the window closes.
 #pragma once
 
 #include "crashreport/clock.h"
@@ -29,6 +31,9 @@ public:
     QString dumpPath() const { return m_dumpPath; }
     // From the click on "&Send Error Report" until the outcome is known.
     bool isSending() const { return m_sending; }
+    // "&Don't Send" was clicked while sending: the window closes, without a
+    // failure message, once the worker has stopped.
+    bool isCancelling() const { return m_cancelling; }
 
     // Seams for tests: where the report is mailed and which clock stamps it.
     void setReportRoute(const ReportRoute &route) { m_route = route; }
@@ -38,8 +43,9 @@ public slots:
     void restartClicked();
     void closeClicked();
     void sendReportClicked();
-    // While the report is on its way the window cannot be closed: the
-    // outcome must still be told, and the worker must not outlive the program.
+    // While the report is on its way the window is not closed by Escape or
+    // the window's close button, which are easily hit by chance; "&Don't
+    // Send" is the way to call the send off. The worker must not outlive the program.
     void reject() override;
 
 protected:
@@ -47,6 +53,7 @@ protected:
 
 private:
     struct Sending;
+    void dontSendClicked();
     void sendingFinished();
 
     const QString m_dumpPath;
@@ -57,5 +64,6 @@ private:
     ReportRoute m_route = ReportRoute::standard();
     const Clock *m_clock = &Clock::system();
     bool m_sending = false;
+    bool m_cancelling = false;
     std::unique_ptr<Sending> m_sendingState;
 };

@@ -1,6 +1,5 @@
 #include "crashreport/hclientsocketlink.h"
 
-#include "foundation/hexception.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -44,9 +43,11 @@ bool setBlocking(int socket, bool blocking)
     return ::fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
-// Waits until a connection in progress is writable, within timeoutMs (-1: no limit).
-bool waitConnected(int socket, int timeoutMs)
+// Waits until a connection in progress is writable, within timeoutMs (-1: no
+// limit). On failure, error is the connection's error number (0: the wait ran out).
+bool waitConnected(int socket, int timeoutMs, int &error)
 {
+    error = 0;
     QElapsedTimer timer;
     timer.start();
     pollfd entry{socket, POLLOUT, 0};
@@ -57,12 +58,15 @@ bool waitConnected(int socket, int timeoutMs)
         const int result = ::poll(&entry, 1, wait);
         if (result < 0 && errno == EINTR)
             continue;
+        if (result < 0)
+            error = errno;
         if (result != 1)
             return false;
-        int error = 0;
         socklen_t length = sizeof error;
-        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+            error = errno;
             return false;
+        }
         return error == 0;
     }
 }
@@ -77,25 +81,35 @@ bool setTimeoutOption(int socket, int option, int seconds)
 
 } // namespace
 
-HClientSocketLink::HClientSocketLink(int port, const QByteArray &host, int timeoutSeconds)
+HClientSocketLink::HClientSocketLink(int port, const QByteArray &host, int timeoutSeconds,
+                                     const std::atomic<bool> *cancel)
 {
+    setCancelFlag(cancel);
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     QElapsedTimer elapsed;
     elapsed.start();
     for (;;) {
+        if (cancelled())
+            throw HLinkError(HLinkError::Cancelled, "HSocketLink cancelled");
         const qint64 attemptStart = elapsed.elapsed();
         std::string error;
-        if (connectSocket(m_socket, port, host, 1, error))
+        HLinkError::Reason reason = HLinkError::Other;
+        if (connectSocket(m_socket, port, host, 1, error, &reason))
             return;
         // Any negative time-out makes a single attempt: compared without sign
         // as the elapsed time is, -2 would otherwise mean "retry for ever".
         if (timeoutSeconds < 0 || elapsed.elapsed() / 1000 > timeoutSeconds)
-            throw HException(error);
+            throw HLinkError(reason, error);
         // A refused connection or an unknown name fails at once; wait out the
         // rest of this attempt's second rather than hammering the host or the
-        // name server in a tight loop.
-        const qint64 rest = 1000 - (elapsed.elapsed() - attemptStart);
-        if (rest > 0)
-            QThread::msleep(rest);
+        // name server in a tight loop. The wait is cut in slices so that a
+        // cancel is seen at once.
+        for (;;) {
+            const qint64 rest = 1000 - (elapsed.elapsed() - attemptStart);
+            if (rest <= 0 || cancelled())
+                break;
+            QThread::msleep(qMin<qint64>(rest, 100));
+        }
     }
 }
 
@@ -105,8 +119,12 @@ HClientSocketLink::~HClientSocketLink()
 }
 
 bool HClientSocketLink::connectSocket(int &socketOut, int port, const QByteArray &host,
-                                      int seconds, std::string &errorOut)
+                                      int seconds, std::string &errorOut,
+                                      HLinkError::Reason *reasonOut)
 {
+    HLinkError::Reason ignored;
+    HLinkError::Reason &reason = reasonOut ? *reasonOut : ignored;
+    reason = HLinkError::Other;
     socketOut = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (socketOut < 0) {
         errorOut = "cannot create socket";
@@ -120,6 +138,7 @@ bool HClientSocketLink::connectSocket(int &socketOut, int port, const QByteArray
     if (::getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found) {
         closeSocket(socketOut);
         errorOut = "unknown host " + host.toStdString();
+        reason = HLinkError::UnknownHost;
         return false;
     }
     sockaddr_in address{};
@@ -130,11 +149,13 @@ bool HClientSocketLink::connectSocket(int &socketOut, int port, const QByteArray
     address.sin_port = htons(quint16(port));
 
     bool connected;
+    int error = 0;
     if (seconds == -1) {
         connected = ::connect(socketOut, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        error = connected ? 0 : errno;
         // An interrupted blocking connect goes on in the background.
-        if (!connected && errno == EINTR)
-            connected = waitConnected(socketOut, -1);
+        if (!connected && error == EINTR)
+            connected = waitConnected(socketOut, -1, error);
     } else {
         connected = setBlocking(socketOut, false);
         if (connected) {
@@ -142,10 +163,25 @@ bool HClientSocketLink::connectSocket(int &socketOut, int port, const QByteArray
             // already failed); the wait below tells which.
             ::connect(socketOut, reinterpret_cast<sockaddr *>(&address), sizeof address);
             connected = setBlocking(socketOut, true)
-                && waitConnected(socketOut, std::max(0, seconds) * 1000);
+                && waitConnected(socketOut, std::max(0, seconds) * 1000, error);
         }
     }
     if (!connected) {
+        switch (error) {
+        case ECONNREFUSED:
+            reason = HLinkError::Refused;
+            break;
+        case 0: // the attempt's wait ran out
+        case ETIMEDOUT:
+            reason = HLinkError::NoAnswer;
+            break;
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+            reason = HLinkError::Unreachable;
+            break;
+        default:
+            break;
+        }
         closeSocket(socketOut);
         errorOut = unableToConnect(host, port);
         return false;

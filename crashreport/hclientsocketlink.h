@@ -3,6 +3,7 @@
 // the mail client's dialogue is made of.
 #pragma once
 
+#include "crashreport/hlinkerror.h"
 #include "crashreport/hsocketlink.h"
 
 #include <QByteArray>
@@ -13,11 +14,13 @@
 class HClientSocketLink : public HSocketLink
 {
 public:
-    // Connects to host:port, or throws HException with the last attempt's
+    // Connects to host:port, or throws HLinkError with the last attempt's
     // reason. Attempts of up to one second each repeat until more whole
     // seconds than timeoutSeconds have passed; a negative time-out (-1) makes
-    // a single attempt.
-    HClientSocketLink(int port, const QByteArray &host, int timeoutSeconds);
+    // a single attempt. The cancel flag (not owned, may be null) ends the
+    // attempts and becomes the link's cancel flag.
+    HClientSocketLink(int port, const QByteArray &host, int timeoutSeconds,
+                      const std::atomic<bool> *cancel = nullptr);
     ~HClientSocketLink() override;
 
     HClientSocketLink(const HClientSocketLink &) = delete;
@@ -37,7 +40,7 @@ public:
 
     // One connection attempt, waiting at most `seconds` (-1: a plain blocking
     // connect). On success socketOut holds the connected socket; on failure it
-    // is closed and errorOut says why.
+    // is closed, errorOut says why and reasonOut (when given) is the reason.
     static bool connectSocket(int &socketOut, int port, const QByteArray &host, int seconds,
-                              std::string &errorOut);
+                              std::string &errorOut, HLinkError::Reason *reasonOut = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "crashreport/hsocketlink.h"
 
-#include "foundation/hexception.h"
+#include "crashreport/hlinkerror.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -40,10 +40,17 @@ qint64 socketWaitLimitMs(int socket, int option)
 
 HSocketLink::HSocketLink() = default;
 
+void HSocketLink::throwIfCancelled() const
+{
+    if (m_cancel && m_cancel->load())
+        throw HLinkError(HLinkError::Cancelled, "HSocketLink cancelled");
+}
+
 void HSocketLink::awaitWithinDeadline(short events, const char *passedMessage,
                                       const char *waitTimedOutMessage) const
 {
-    if (m_deadline.isForever())
+    throwIfCancelled();
+    if (m_deadline.isForever() && !m_cancel)
         return;
     // The wait here comes before the call that the socket's time-out bounds,
     // so that time-out is kept here too: otherwise a silent peer would cost
@@ -53,20 +60,25 @@ void HSocketLink::awaitWithinDeadline(short events, const char *passedMessage,
                                                       : QDeadlineTimer(waitLimit);
     pollfd entry{m_socket, events, 0};
     for (;;) {
-        const qint64 left = m_deadline.remainingTime();
+        // Only a cancel flag brings a link without a deadline here.
+        const qint64 left = m_deadline.isForever() ? qint64(60 * 60 * 1000) : m_deadline.remainingTime();
         if (left <= 0)
-            throw HException(passedMessage);
+            throw HLinkError(HLinkError::NoAnswer, passedMessage);
         qint64 wait = qMin<qint64>(left, 60 * 60 * 1000);
+        // A send the user may call off looks at the flag between short waits.
+        if (m_cancel)
+            wait = qMin<qint64>(wait, CancelCheckMs);
         if (!waitDeadline.isForever()) {
             const qint64 waitLeft = waitDeadline.remainingTime();
             if (waitLeft <= 0)
-                throw HException(waitTimedOutMessage);
+                throw HLinkError(HLinkError::NoAnswer, waitTimedOutMessage);
             wait = qMin(wait, waitLeft);
         }
         // Woken at the latest when either limit passes; then the loop throws.
         const int result = ::poll(&entry, 1, int(wait));
         if (result < 0 && errno == EINTR)
             continue;
+        throwIfCancelled();
         // Ready, or an error on the socket: either way the call that follows
         // tells what it is.
         if (result != 0)
@@ -84,18 +96,20 @@ int HSocketLink::read(void *buffer, int count)
         awaitWithinDeadline(POLLIN, "HSocketLink read time limit passed", "HSocketLink read error");
         const ssize_t got = ::recv(m_socket, position, size_t(remaining), 0);
         if (got == 0)
-            throw HException("HSocketLink read connection closed");
+            throw HLinkError(HLinkError::Closed, "HSocketLink read connection closed");
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             // A peer that closes with our data still unread in its buffer
             // resets the connection instead of ending it: still a close.
             if (errno == ECONNRESET)
-                throw HException("HSocketLink read connection closed");
+                throw HLinkError(HLinkError::Closed, "HSocketLink read connection closed");
             // EAGAIN/EWOULDBLOCK is how Linux reports the receive time-out
             // (SO_RCVTIMEO); going round again would wait forever on a
             // silent server.
-            throw HException("HSocketLink read error");
+            const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
+            throw HLinkError(timedOut ? HLinkError::NoAnswer : HLinkError::Other,
+                             "HSocketLink read error");
         }
         position += got;
         remaining -= int(got);
@@ -113,15 +127,17 @@ int HSocketLink::write(const void *data, int count)
         // not a SIGPIPE that ends the whole reporter.
         const ssize_t sent = ::send(m_socket, position, size_t(remaining), MSG_NOSIGNAL);
         if (sent == 0)
-            throw HException("HSocketLink write connection closed");
+            throw HLinkError(HLinkError::Closed, "HSocketLink write connection closed");
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
             // EPIPE: the peer has closed; ECONNRESET: it has closed with data unread.
             if (errno == EPIPE || errno == ECONNRESET)
-                throw HException("HSocketLink write connection closed");
+                throw HLinkError(HLinkError::Closed, "HSocketLink write connection closed");
             // EAGAIN/EWOULDBLOCK: the send time-out (SO_SNDTIMEO) ran out.
-            throw HException("HSocketLink write error");
+            const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
+            throw HLinkError(timedOut ? HLinkError::NoAnswer : HLinkError::Other,
+                             "HSocketLink write error");
         }
         position += sent;
         remaining -= int(sent);

@@ -7,6 +7,8 @@
 
 #include <QDeadlineTimer>
 
+#include <atomic>
+
 class HSocketLink : public HDataLink
 {
 public:
@@ -29,15 +31,25 @@ public:
     void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
     QDeadlineTimer deadline() const { return m_deadline; }
 
+    // A flag another thread sets to call the exchange off: waits then look
+    // at it several times a second and throw HLinkError (Cancelled). Not
+    // owned; null (the default) waits as the limits say.
+    void setCancelFlag(const std::atomic<bool> *cancel) { m_cancel = cancel; }
+
 protected:
     static constexpr int InvalidSocket = -1;
     int m_socket = InvalidSocket;
 
 private:
     // Waits within the deadline and the socket's time-out of one wait for the
-    // socket to be ready for events, or throws the message of the limit that passed.
+    // socket to be ready for events, or throws the message of the limit that
+    // passed (HLinkError, NoAnswer), or Cancelled once the flag is set.
     void awaitWithinDeadline(short events, const char *passedMessage,
                              const char *waitTimedOutMessage) const;
 
+    void throwIfCancelled() const;
+
+    static constexpr qint64 CancelCheckMs = 100;
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    const std::atomic<bool> *m_cancel = nullptr;
 };

@@ -29,7 +29,7 @@ void expectReply(HClientSocketLink &link, int expectedCode)
     bool isNumber = false;
     const int code = line.size() >= 3 ? line.left(3).toInt(&isNumber) : 0;
     if (!isNumber || code != expectedCode)
-        throw HException("unexpected response: " + line.toStdString());
+        throw HLinkError(HLinkError::UnexpectedReply, "unexpected response: " + line.toStdString());
 }
 
 void command(HClientSocketLink &link, const QString &text, int expectedCode)
@@ -82,9 +82,9 @@ QByteArray rfc5322Date(const QDateTime &instant)
 bool sendMail(const QString &host, const QString &greetingDomain, const QString &sender,
               const QStringList &to, const QStringList &cc, const QStringList &bcc,
               const QString &subject, const QString &body, int port, int timeoutSeconds,
-              const Clock &clock, QDeadlineTimer deadline)
+              const Clock &clock, QDeadlineTimer deadline, const std::atomic<bool> *cancel)
 {
-    HClientSocketLink link(port, host.toLatin1(), timeoutSeconds);
+    HClientSocketLink link(port, host.toLatin1(), timeoutSeconds, cancel);
     if (timeoutSeconds >= 0) {
         link.setReceiveTimeout(timeoutSeconds);
         link.setSendTimeout(timeoutSeconds);
@@ -142,7 +142,7 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
 
 ReportRoute ReportRoute::standard()
 {
-    return ReportRoute{defaultReportMailHost(), 25};
+    return ReportRoute{defaultReportMailHost(), 25, 10};
 }
 
 QString defaultReportMailHost()
@@ -151,8 +151,12 @@ QString defaultReportMailHost()
 }
 
 bool mailCrashReport(const QString &reportText, int port, const QString &host, const Clock &clock,
-                     QString *failure, std::chrono::milliseconds limit)
+                     QString *failure, std::chrono::milliseconds limit,
+                     HLinkError::Reason *reason, const std::atomic<bool> *cancel,
+                     int waitSeconds)
 {
+    if (reason)
+        *reason = HLinkError::Other;
     // Started before the connection: the limit is on the whole exchange.
     const QDeadlineTimer deadline{limit};
     try {
@@ -161,7 +165,13 @@ bool mailCrashReport(const QString &reportText, int port, const QString &host, c
         return sendMail(host, QStringLiteral(ZORVAN_REPORT_HELO_DOMAIN),
                         QStringLiteral(ZORVAN_REPORT_SENDER),
                         {QStringLiteral(ZORVAN_REPORT_RECIPIENT)}, {}, {}, subject, reportText,
-                        port, 10, clock, deadline);
+                        port, waitSeconds, clock, deadline, cancel);
+    } catch (const HLinkError &e) {
+        if (failure)
+            *failure = e.text();
+        if (reason)
+            *reason = e.reason();
+        return false;
     } catch (const HException &e) {
         if (failure)
             *failure = e.text();
@@ -176,4 +186,27 @@ bool mailCrashReport(const QString &reportText, int port, const QString &host, c
             *failure = QStringLiteral("unknown failure");
         return false;
     }
+}
+
+QString plainMailFailure(HLinkError::Reason reason, const QString &host)
+{
+    switch (reason) {
+    case HLinkError::UnknownHost:
+        return QStringLiteral("The mail server %1 could not be found").arg(host);
+    case HLinkError::Refused:
+        return QStringLiteral("The connection was refused by %1").arg(host);
+    case HLinkError::Unreachable:
+        return QStringLiteral("The mail server %1 could not be reached").arg(host);
+    case HLinkError::NoAnswer:
+        return QStringLiteral("The mail server did not answer");
+    case HLinkError::Closed:
+        return QStringLiteral("The mail server closed the connection");
+    case HLinkError::UnexpectedReply:
+        return QStringLiteral("The mail server did not accept the report");
+    case HLinkError::Cancelled:
+        return QStringLiteral("Sending was cancelled");
+    case HLinkError::Other:
+        break;
+    }
+    return QStringLiteral("The connection to the mail server failed");
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "crashreport/clock.h"
+#include "crashreport/hlinkerror.h"
 
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 
 // Speaks the SMTP dialogue with host:port and returns true once the server has
@@ -16,23 +18,27 @@
 // A time-out of -1 makes a single connection attempt and sets no socket
 // time-outs. The deadline bounds the whole exchange after the connection
 // (the time-out bounds each wait only). Empty addresses are skipped; Bcc
-// addresses appear in no header.
+// addresses appear in no header. Setting the cancel flag (not owned, may be
+// null) from another thread ends the exchange with HLinkError (Cancelled).
 bool sendMail(const QString &host, const QString &greetingDomain, const QString &sender,
               const QStringList &to, const QStringList &cc, const QStringList &bcc,
               const QString &subject, const QString &body, int port, int timeoutSeconds,
               const Clock &clock = Clock::system(),
-              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+              const std::atomic<bool> *cancel = nullptr);
 
 // "Tue, 05 Mar 2024 14:07:09 +0000": the instant in UTC in RFC 5322 form,
 // with English names whatever the locale.
 QByteArray rfc5322Date(const QDateTime &instant);
 
 // Where reports are mailed: the build's report host on port 25, unless a
-// caller (test mode, a test) names another.
+// caller (test mode, a test) names another; and how long one wait (and the
+// connection attempts) may take.
 struct ReportRoute
 {
     QString host;
     int port = 25;
+    int waitSeconds = 10;
 
     static ReportRoute standard();
 };
@@ -46,8 +52,15 @@ constexpr std::chrono::milliseconds ReportMailDeadline = std::chrono::seconds(60
 // Mails a crash report (or a test report) to the build's report recipient
 // with a ten-second time-out per wait and the deadline for the whole
 // exchange (a test gives a short one, so as not to wait out the minute).
-// Never throws: every failure is false, and failure (when given) receives
-// its reason.
+// Never throws: every failure is false, failure (when given) receives its
+// technical text and reason its reason (Other for a failure outside the link).
+// The cancel flag (not owned, may be null) calls the exchange off.
 bool mailCrashReport(const QString &reportText, int port, const QString &host,
                      const Clock &clock = Clock::system(), QString *failure = nullptr,
-                     std::chrono::milliseconds deadline = ReportMailDeadline);
+                     std::chrono::milliseconds deadline = ReportMailDeadline,
+                     HLinkError::Reason *reason = nullptr,
+                     const std::atomic<bool> *cancel = nullptr, int waitSeconds = 10);
+
+// Why a report did not reach the mail server, in words for the user (no
+// final full stop): "The connection was refused by relay.example".
+QString plainMailFailure(HLinkError::Reason reason, const QString &host);

@@ -181,11 +181,14 @@ CrashReport assembleCrashReport(const QString &description, const QString &dumpP
 }
 
 bool mailCrashReportAndDisposeDump(const CrashReport &report, const ReportRoute &route,
-                                   const Clock &clock, QString *failure)
+                                   const Clock &clock, QString *failure,
+                                   HLinkError::Reason *reason, const std::atomic<bool> *cancel)
 {
-    if (!mailCrashReport(report.text, route.port, route.host, clock, failure))
+    if (!mailCrashReport(report.text, route.port, route.host, clock, failure, ReportMailDeadline,
+                         reason, cancel, route.waitSeconds))
         return false;
-    if (report.dumpDisposable()) {
+    const bool cancelled = cancel && cancel->load();
+    if (report.dumpDisposable() && !cancelled) {
         // Deliberately unchecked: a dump that cannot be removed only stays behind.
         forceRemoveFile(report.dumpPath);
     }

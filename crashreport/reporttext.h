@@ -46,9 +46,13 @@ CrashReport assembleCrashReport(const QString &description, const QString &dumpP
 
 // The second half: mails the report along the route and, when it went out
 // and the dump is disposable, deletes the dump. Returns whether the mail went
-// out; failure, when given, receives the reason it did not.
+// out; failure, when given, receives the technical text of why it did not,
+// and reason the reason. A send called off through the cancel flag keeps the
+// dump even when the mail had already gone out.
 bool mailCrashReportAndDisposeDump(const CrashReport &report, const ReportRoute &route,
-                                   const Clock &clock = Clock::system(), QString *failure = nullptr);
+                                   const Clock &clock = Clock::system(), QString *failure = nullptr,
+                                   HLinkError::Reason *reason = nullptr,
+                                   const std::atomic<bool> *cancel = nullptr);
 
 // The whole report road, both halves. Returns the report text.
 QString sendCrashReport(const QString &description, const QString &dumpPath,

@@ -12,9 +12,11 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -55,14 +57,30 @@ int ZorvanMessageBox::popup(int level, QWidget *parent, const QString &caption,
             return whenFalse;
     }
 
+    return run(create(level, parent, caption, heading, message, codeWord1, codeWord2, codeWord3,
+                      showAgainOption));
+}
+
+int ZorvanMessageBox::popupWithDetails(int level, QWidget *parent, const QString &caption,
+                                       const QString &heading, const QString &message,
+                                       const QString &details, int codeWord1, int codeWord2,
+                                       int codeWord3)
+{
+    ZorvanMessageBox *box = create(level, parent, caption, heading, message, codeWord1,
+                                   codeWord2, codeWord3, nullptr);
+    box->setDetails(details);
+    return run(box);
+}
+
+int ZorvanMessageBox::run(ZorvanMessageBox *created)
+{
     // A box must be seen even while the main window holds its repaints back.
     QPointer<QWidget> window = DialogParent::window();
     const bool updatesSwitchedOn = window && !window->updatesEnabled();
     if (updatesSwitchedOn)
         window->setUpdatesEnabled(true);
 
-    QPointer<ZorvanMessageBox> box = create(level, parent, caption, heading, message,
-                                            codeWord1, codeWord2, codeWord3, showAgainOption);
+    QPointer<ZorvanMessageBox> box = created;
     const int result = box->exec();
     // The parent may have taken the box with it during the nested loop.
     if (box)
@@ -112,6 +130,32 @@ ZorvanMessageBox *ZorvanMessageBox::create(int level, QWidget *parent, const QSt
         });
     }
     return box;
+}
+
+void ZorvanMessageBox::setDetails(const QString &details)
+{
+    m_detailsButton = new QToolButton(mainFrame());
+    m_detailsButton->setText(tr("&Details"));
+    m_detailsButton->setCheckable(true);
+    m_detailsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_detailsButton->setArrowType(Qt::RightArrow);
+    m_detailsButton->setAutoRaise(true);
+    m_detailsView = new QPlainTextEdit(details, mainFrame());
+    m_detailsView->setReadOnly(true);
+    m_detailsView->setMaximumHeight(m_detailsView->fontMetrics().lineSpacing() * 6);
+    m_detailsView->hide();
+    m_contentLayout->addWidget(m_detailsButton, 0, Qt::AlignLeft);
+    m_contentLayout->addWidget(m_detailsView, 0);
+    connect(m_detailsButton, &QToolButton::toggled, this, [this](bool shown) {
+        m_detailsButton->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+        m_detailsView->setVisible(shown);
+        adjustSize();
+    });
+}
+
+QString ZorvanMessageBox::details() const
+{
+    return m_detailsView ? m_detailsView->toPlainText() : QString();
 }
 
 ZorvanMessageBox::ZorvanMessageBox(QWidget *parent)

@@ -13,6 +13,8 @@ class MessageBoxAnswerProvider;
 class PropertyValue;
 class QBoxLayout;
 class QCheckBox;
+class QPlainTextEdit;
+class QToolButton;
 class ZorvanLabel;
 
 class ZorvanMessageBox : public ZorvanDialog
@@ -29,6 +31,14 @@ public:
     static int popup(int level, QWidget *parent, const QString &caption, const QString &heading,
                      const QString &message, int codeWord1, int codeWord2 = 0,
                      int codeWord3 = 0, PropertyValue *showAgainOption = nullptr);
+
+    // As popup, with a "&Details" button that shows (and hides again) the
+    // plain-text details under the message: the technical side of what the
+    // message says in plain words.
+    static int popupWithDetails(int level, QWidget *parent, const QString &caption,
+                                const QString &heading, const QString &message,
+                                const QString &details, int codeWord1, int codeWord2 = 0,
+                                int codeWord3 = 0);
 
     // Shows the box without a modal loop and returns at once; finished gets
     // the code of the button that answered it, or 0. The box holds no other
@@ -47,6 +57,11 @@ public:
     void setLevel(int level);
     ZorvanLabel *messageLabel() const { return m_messageLabel; }
     QCheckBox *showAgainCheckBox() const { return m_showAgainCheckBox; }
+    // The details given to popupWithDetails, and the button that shows them;
+    // empty and null for a box without details.
+    QString details() const;
+    QToolButton *detailsButton() const { return m_detailsButton; }
+    QPlainTextEdit *detailsView() const { return m_detailsView; }
 
 public slots:
     void buttonClicked() override;
@@ -64,12 +79,16 @@ private:
                                     const QString &heading, const QString &message,
                                     int codeWord1, int codeWord2, int codeWord3,
                                     PropertyValue *showAgainOption);
+    static int run(ZorvanMessageBox *box);
+    void setDetails(const QString &details);
     void init(int codeWord1, int codeWord2, int codeWord3, PropertyValue *showAgainOption,
               int answerWhenFalseCode);
 
     ZorvanLabel *m_messageLabel = nullptr;
     QBoxLayout *m_contentLayout = nullptr;
     QCheckBox *m_showAgainCheckBox = nullptr;
+    QToolButton *m_detailsButton = nullptr;
+    QPlainTextEdit *m_detailsView = nullptr;
     PropertyValue *m_showAgainOption = nullptr;
     int m_answerWhenFalseCode = 0;
 };

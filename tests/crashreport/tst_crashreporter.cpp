@@ -5,8 +5,19 @@
 #include "gui/zorvanlabel.h"
 
 #include "common/smtpserver.h"
+#include "common/testsupport.h"
 #include "fixedclock.h"
+#include "gui/messageboxanswerprovider.h"
+#include "gui/zorvanmessagebox.h"
 #include "installationfixture.h"
+#include "loopbackserver.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <atomic>
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -42,6 +53,48 @@ void sendAndWait(CrashReporter &reporter)
     if (reporter.isSending())
         loop.exec();
 }
+
+QString artifactPath(const QString &name)
+{
+    const QString dir = testsupport::binaryDir() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+// Answers the failure message with its one button and keeps what it said;
+// grabs it first, with its details open, when given a picture path.
+class FailureBox : public MessageBoxAnswerProvider
+{
+public:
+    explicit FailureBox(QString picture = {}) : m_picture(std::move(picture))
+    {
+        ZorvanMessageBox::setAnswerProvider(this);
+    }
+    ~FailureBox() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
+    void answer(ZorvanMessageBox *box) override
+    {
+        ++count;
+        message = box->messageLabel()->text();
+        details = box->details();
+        if (box->detailsButton()) {
+            detailsHiddenAtFirst = !box->detailsView()->isVisible();
+            box->detailsButton()->click();
+            detailsShownOnClick = box->detailsView()->isVisible();
+        }
+        if (!m_picture.isEmpty())
+            saved = box->grab().save(m_picture);
+        box->button(0)->click();
+    }
+    int count = 0;
+    QString message;
+    QString details;
+    bool detailsHiddenAtFirst = false;
+    bool detailsShownOnClick = false;
+    bool saved = false;
+
+private:
+    QString m_picture;
+};
 
 } // namespace
 
@@ -176,3 +229,121 @@ TEST_F(CrashReporterDialog, RestartEndsWithResultOne)
     EXPECT_EQ(reporter->result(), 1);
     EXPECT_TRUE(smtp.receivedMails().isEmpty());
 }
+
+// A grown window gives its room to the description, not to the text above it.
+TEST_F(CrashReporterDialog, GrowingTheWindowGrowsTheDescription)
+{
+    auto *description = reporter->findChild<QPlainTextEdit *>();
+    auto *text = reporter->mainFrame()->findChildren<ZorvanLabel *>().first();
+    const int descriptionHeight = description->height();
+    const int textHeight = text->height();
+    const int headerBottom = reporter->headerLabel()->geometry().bottom();
+    reporter->resize(reporter->width(), reporter->height() + 200);
+    QApplication::sendPostedEvents();
+    reporter->layout()->activate();
+    reporter->mainFrame()->layout()->activate();
+    EXPECT_EQ(description->height(), descriptionHeight + 200);
+    EXPECT_EQ(text->height(), textHeight);
+    EXPECT_EQ(reporter->headerLabel()->geometry().bottom(), headerBottom);
+    EXPECT_TRUE(reporter->grab().save(artifactPath(QStringLiteral("crashreporter-grown.png"))));
+}
+
+// "Don't Send" stays on while the report is on its way and calls it off: the
+// window closes without a failure message and the dump stays. The server
+// takes the connection and says nothing, so only the cancel ends the send
+// before its ten-second wait.
+TEST(CrashReporterSending, DontSendWhileSendingCancelsAndKeepsTheDump)
+{
+    InstallationFixture installation;
+    const QString dump = installation.filePath(QStringLiteral("crash.dmp"));
+    InstallationFixture::writeFile(dump, "MDMP not really a dump");
+    std::atomic<bool> connected{false};
+    LoopbackServer server([&connected](LoopbackServer &self, int client) {
+        connected = true;
+        self.drain(client);
+    });
+    FailureBox failure;
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), server.port()});
+    reporter.show();
+
+    QEventLoop loop;
+    QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
+    button(&reporter, QStringLiteral("&Send Error Report"))->click();
+    ASSERT_TRUE(reporter.isSending());
+    ASSERT_TRUE(QTest::qWaitFor([&connected] { return connected.load(); }, 20000));
+    QPushButton *dontSend = button(&reporter, QStringLiteral("&Don't Send"));
+    EXPECT_TRUE(dontSend->isEnabled());
+    EXPECT_FALSE(button(&reporter, QStringLiteral("&Send Error Report"))->isEnabled());
+    EXPECT_TRUE(reporter.grab().save(artifactPath(QStringLiteral("crashreporter-sending.png"))));
+    dontSend->click();
+    EXPECT_TRUE(reporter.isCancelling());
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    if (reporter.isSending())
+        loop.exec();
+    server.finish();
+    EXPECT_FALSE(reporter.isSending());
+    EXPECT_FALSE(reporter.isVisible());
+    EXPECT_EQ(reporter.result(), 0);
+    EXPECT_EQ(failure.count, 0) << qPrintable(failure.message);
+    EXPECT_TRUE(QFileInfo::exists(dump));
+}
+
+// A report that did not go out is told by its cause in plain words, the
+// link's own text under Details.
+struct FailureCase
+{
+    const char *name;
+    SmtpScript script;
+    bool refuse;     // connect to a port where nothing listens
+    int waitSeconds; // -1: a single connection attempt
+    const char *plain;
+    const char *technical;
+};
+
+class CrashReporterFailure : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(CrashReporterFailure, NamesTheCauseInPlainWordsWithTheTechnicalTextUnderDetails)
+{
+    const FailureCase &c = GetParam();
+    InstallationFixture installation;
+    const QString dump = installation.filePath(QStringLiteral("crash.dmp"));
+    InstallationFixture::writeFile(dump, "MDMP not really a dump");
+    std::unique_ptr<LoopbackServer> server;
+    quint16 port = LoopbackServer::closedPort();
+    if (!c.refuse) {
+        server = std::make_unique<LoopbackServer>(scriptedSmtp(c.script));
+        port = server->port();
+    }
+    FailureBox failure(artifactPath(QStringLiteral("crashreporter-failure-%1.png")
+                                        .arg(QLatin1String(c.name))));
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), port, c.waitSeconds});
+    reporter.show();
+    sendAndWait(reporter);
+    if (server)
+        server->finish();
+    ASSERT_EQ(failure.count, 1);
+    EXPECT_TRUE(failure.message.contains(QLatin1String(c.plain))) << qPrintable(failure.message);
+    EXPECT_FALSE(failure.message.contains(QLatin1String("HSocketLink"))) << qPrintable(failure.message);
+    EXPECT_TRUE(failure.message.contains(dump)) << qPrintable(failure.message);
+    EXPECT_TRUE(failure.details.startsWith(QLatin1String(c.technical))) << qPrintable(failure.details);
+    EXPECT_TRUE(failure.detailsHiddenAtFirst);
+    EXPECT_TRUE(failure.detailsShownOnClick);
+    EXPECT_TRUE(failure.saved);
+    EXPECT_TRUE(QFileInfo::exists(dump));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CrashReporterFailure,
+    ::testing::Values(
+        FailureCase{"refused", {}, true, -1, "The connection was refused by 127.0.0.1.",
+                    "unable to connect to 127.0.0.1:"},
+        FailureCase{"silent", {.silent = true}, false, 1, "The mail server did not answer.",
+                    "HSocketLink read error"},
+        FailureCase{"turned_down", {.greeting = "554 no service here"}, false, 10,
+                    "The mail server did not accept the report.",
+                    "unexpected response: 554 no service here"}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });

@@ -313,11 +313,13 @@ public:
     {
         heading = box->headerLabel()->text();
         message = box->messageLabel()->text();
+        details = box->details();
         ++count;
         box->button(0)->click();
     }
     QString heading;
     QString message;
+    QString details;
     int count = 0;
 };
 
@@ -386,15 +388,16 @@ TEST_F(ReportAnalysis, DialogWhoseMailDoesNotGoOutKeepsTheDumpAndSaysSo)
     EXPECT_EQ(reporter.result(), 0);
     EXPECT_FALSE(reporter.isVisible());
     EXPECT_EQ(answer.count, 1);
-    EXPECT_TRUE(answer.message.contains(QStringLiteral("unexpected response: 554 no service here")))
+    EXPECT_TRUE(answer.message.contains(QStringLiteral("The mail server did not accept the report.")))
         << qPrintable(answer.message);
+    EXPECT_EQ(answer.details, QStringLiteral("unexpected response: 554 no service here"));
     EXPECT_TRUE(answer.message.contains(dump)) << qPrintable(answer.message);
 }
 
 // A server that accepts and then says nothing: the window goes on taking
-// events, shows that it is sending with its buttons off, cannot be closed
-// meanwhile, and ends with the failure message once the wait for the
-// greeting runs out.
+// events, shows that it is sending with "Send" off and "Don't Send" on (to
+// call the send off), is not closed by Escape meanwhile, and ends with the
+// failure message once the wait for the greeting runs out.
 TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
 {
     const QString dump = copyDump(QStringLiteral("minidump2.dmp"));
@@ -408,7 +411,7 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
     QPushButton *send = sendButton(&reporter);
     QPushButton *dontSend = buttonOf(&reporter, "&Don't Send");
     int probes = 0;
-    bool buttonsOff = true;
+    bool onlyDontSendOn = true;
     bool toldSending = true;
     bool stayedOpen = true;
     sendAndWait(reporter, [&] {
@@ -416,7 +419,7 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
         if (!reporter.isSending() || QApplication::activeModalWidget())
             return;
         ++probes;
-        buttonsOff = buttonsOff && !send->isEnabled() && !dontSend->isEnabled();
+        onlyDontSendOn = onlyDontSendOn && !send->isEnabled() && dontSend->isEnabled();
         bool told = false;
         for (QLabel *label : reporter.findChildren<QLabel *>())
             told = told || (label->isVisible() && label->text().startsWith(QStringLiteral("Sending")));
@@ -429,12 +432,13 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
     server.finish();
     // The wait for the greeting lasts ten seconds: the probe ran many times.
     EXPECT_GT(probes, 10);
-    EXPECT_TRUE(buttonsOff);
+    EXPECT_TRUE(onlyDontSendOn);
     EXPECT_TRUE(toldSending);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(answer.count, 1);
     // The server gives up after ten seconds too: a closed link or the wait's end.
-    EXPECT_TRUE(answer.message.contains(QStringLiteral("HSocketLink read "))) << qPrintable(answer.message);
+    EXPECT_TRUE(answer.details.startsWith(QStringLiteral("HSocketLink read "))) << qPrintable(answer.details);
+    EXPECT_TRUE(answer.message.contains(QStringLiteral("The mail server "))) << qPrintable(answer.message);
     EXPECT_TRUE(answer.message.contains(dump));
     EXPECT_FALSE(reporter.isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
