@@ -336,4 +336,69 @@ TEST_F(ProjectWindowTest, RelativeSolutionSettingOpensBesideTheSolution)
     EXPECT_EQ(host.opened, QStringList({ root + "/tools/run.js" }));
 }
 
+
+// ---- property dialog ----
+
+struct ForgetCase
+{
+    const char *name;
+    bool change;
+    const char *answer; // null: no question
+    const char *value; // the value afterwards
+};
+
+class ForgetChanges : public ProjectWindowTest, public ::testing::WithParamInterface<ForgetCase> { };
+
+TEST_P(ForgetChanges, CancelledDialogAsksOnlyAfterAChange)
+{
+    PropertyClass *cls = project.newClass(QStringLiteral("defines"), PropertyClass::Text);
+    window.tree()->setCurrentItem(itemOf(folder));
+    window.setPropertyDialogRunner([&](ProjectElement *element, const QString &) {
+        if (GetParam().change)
+            project.setPropertyValue(element, cls, QStringLiteral("Common"), QStringLiteral("X"));
+        return false;
+    });
+    ScriptedAnswers answers(GetParam().answer ? QStringList { GetParam().answer } : QStringList {});
+    window.focusProperties();
+    EXPECT_EQ(answers.headings.size(), GetParam().answer ? 1 : 0);
+    if (GetParam().answer)
+        EXPECT_EQ(answers.headings.first(), "Confirm forget changes");
+    EXPECT_EQ(project.propertyValue(folder, cls, QStringLiteral("Common")), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForgetChanges,
+    ::testing::Values(ForgetCase { "nothingChanged", false, nullptr, "" },
+                      ForgetCase { "forgotten", true, "Yes", "" },
+                      ForgetCase { "kept", true, "No", "X" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectWindowTest, AcceptedDialogRefreshesTheOptionRows)
+{
+    window.tree()->setCurrentItem(itemOf(folder));
+    itemOf(folder)->refreshFlags = 0;
+    QString asked;
+    window.setPropertyDialogRunner([&](ProjectElement *element, const QString &configuration) {
+        asked = element->name() + QLatin1Char(' ') + configuration;
+        return true;
+    });
+    window.focusProperties();
+    EXPECT_EQ(asked, "src " + host.buildConfiguration());
+    EXPECT_EQ(itemOf(folder)->refreshFlags, ProjectItem::PropertyGroupRefresh);
+    EXPECT_TRUE(window.isOnRefreshList(itemOf(folder)));
+}
+
+TEST_F(ProjectWindowTest, FileCommandsGoToTheMainWindow)
+{
+    window.tree()->setCurrentItem(itemOf(file));
+    window.run();
+    window.tree()->setCurrentItem(itemOf(folder));
+    window.run();
+    EXPECT_EQ(host.ran, QStringList({ root + "/src/a.c" }));
+    window.openAll();
+    window.tree()->setCurrentItem(itemOf(app));
+    window.openAll();
+    EXPECT_EQ(host.opened, QStringList({ root + "/src/a.c", root + "/src/a.c" }));
+}
+
 } // namespace

@@ -239,6 +239,7 @@ TEST_F(ProjectWindowLife, CloseEmptiesEveryList)
     EXPECT_FALSE(QFileInfo::exists(temporary));
     EXPECT_EQ(project.solution(), nullptr);
     EXPECT_EQ(window.windowTitle(), "Project Explorer");
+    EXPECT_EQ(window.tree()->emptyMessage(), "No project");
 }
 
 TEST_F(ProjectWindowLife, OutsideChangeWithUnsavedEditsNamesTheProduct)
@@ -344,6 +345,27 @@ TEST_F(ProjectWindowLife, FailedSaveAsOpensNothing)
     EXPECT_TRUE(host.solutionsOpened.isEmpty());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().first().toString(), "Can't open " + target + " for writing");
+}
+
+
+TEST_F(ProjectWindowLife, DeclinedCMakeInputIsNotAskedAgain)
+{
+    const QString cmake = write("CMakeLists.txt", "project(x)\n");
+    const QString path = write(
+        "s.hvProject",
+        solutionText(" cmakelists_file_name=\"CMakeLists.txt\" cmake_depends_on=\";;other.cmake\""));
+    ASSERT_TRUE(open(path));
+    setTime(cmake, QDateTime::currentSecsSinceEpoch() + 120);
+    {
+        ScriptedAnswers answers({ "No" });
+        EXPECT_FALSE(window.checkExternalChanges());
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages.first().contains(cmake));
+    }
+    EXPECT_EQ(window.declinedCMakeInputs(), QStringList({ cmake }));
+    ScriptedAnswers none(QStringList {});
+    EXPECT_FALSE(window.checkExternalChanges());
+    EXPECT_TRUE(none.messages.isEmpty());
 }
 
 } // namespace
