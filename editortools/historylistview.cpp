@@ -325,7 +325,13 @@ void HistoryListView::openEntry(const Bookmark &entry, bool news)
 {
     if (opener())
         opener()(entry, news);
-    else if (mainWindow)
+    else if (!mainWindow)
+        return;
+    else if (news)
+        // A news item's address comes from a downloaded feed: a command link
+        // in it must be confirmed before it runs.
+        mainWindow->linkClicked(entry.location(), LinkOrigin::Untrusted);
+    else
         mainWindow->locateBookmark(entry);
 }
 

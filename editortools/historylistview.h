@@ -63,7 +63,8 @@ public:
     // without a main window install their own.
     using Opener = std::function<void(const Bookmark &entry, bool news)>;
     static void setOpener(Opener opener);
-    // Hands the entry to the opener, or to the main window.
+    // Hands the entry to the opener, or to the main window: a news item's
+    // address as an untrusted link, any other entry to be located.
     static void openEntry(const Bookmark &entry, bool news);
 
 public slots:

@@ -1,8 +1,10 @@
 #include "editortools/historylistview.h"
 
 #include "editortools/rsslistviewitem.h"
+#include "common/scriptedanswers.h"
 #include "gui/bookmarkdragobject.h"
 #include "gui/qt3/q3header.h"
+#include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -149,6 +151,63 @@ TEST_F(HistoryListViewTest, OpeningDoesNotCountAVisitAndNewsIsMarked)
     HistoryListView::setOpener({});
     EXPECT_TRUE(store.isRecording());
     EXPECT_EQ(opened, (QList<QPair<QString, bool>>{{"https://n/1", true}}));
+}
+
+// Records what opened entries ask of the main window; links of either
+// origin take the main window's own way, so command links are confirmed.
+class OpeningWindow : public ZorvanWindow
+{
+public:
+    void linkClicked(const QString &link) override { ran << link; }
+    using ZorvanWindow::linkClicked;
+    void locateBookmark(const Bookmark &location) override { located << location.location(); }
+
+    QStringList ran;
+    QStringList located;
+};
+
+struct NewsLinkRow
+{
+    const char *name;
+    const char *address;
+    QStringList answers; // of the confirmation, none when no box is wanted
+    bool runs;
+};
+
+class NewsLinks : public HistoryListViewTest, public ::testing::WithParamInterface<NewsLinkRow>
+{
+};
+
+TEST_P(NewsLinks, GoOutAsUntrustedLinks)
+{
+    const NewsLinkRow &row = GetParam();
+    add({row.address, "news", "", "<p>x</p>"});
+    OpeningWindow window;
+    ScriptedAnswers answers(row.answers);
+    view.setFlatView({0, 1, 0});
+    view.openRSSItem(view.firstChild());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.headings.size(), row.answers.size());
+    EXPECT_EQ(window.ran, row.runs ? QStringList{row.address} : QStringList());
+    EXPECT_TRUE(window.located.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NewsLinks,
+    ::testing::Values(NewsLinkRow{"WebAddressOpensUnasked", "https://n/1", {}, true},
+        NewsLinkRow{"CommandDeclined", "action:ViewOutput", {"Cancel"}, false},
+        NewsLinkRow{"CommandConfirmed", "action:ViewOutput", {"OK"}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryListViewTest, GroupRowsAreLocatedNotFollowed)
+{
+    add({"action:ViewOutput", "link", "", ""});
+    OpeningWindow window;
+    ScriptedAnswers answers(QStringList{});
+    view.setGroupView({0, 1, 0}, {1});
+    view.openRSSItem(view.firstChild());
+    EXPECT_TRUE(answers.headings.isEmpty());
+    EXPECT_TRUE(window.ran.isEmpty());
+    EXPECT_EQ(window.located, QStringList{"action:ViewOutput"});
 }
 
 TEST_F(HistoryListViewTest, LocateInterfaceThroughMetaCast)
