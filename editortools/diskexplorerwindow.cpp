@@ -8,6 +8,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3listview.h"
+#include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QAction>
@@ -48,18 +49,27 @@ DiskExplorerWindow::DiskExplorerWindow(QWidget *parent, const char *name)
     m_backMenu = new QMenu(this);
     m_forwardMenu = new QMenu(this);
     m_filterMenu = new QMenu(this);
-    m_backAction = tools->addAction(QIcon(*previousPixmap()), tr("Back"), this, &DiskExplorerWindow::back);
+    const auto command = [this, tools](const QString &text, const QIcon &icon, const char *name,
+                             bool toggle = false) {
+        auto *action = new ZorvanAction(text, icon, text, QKeySequence(), this, name, toggle);
+        action->addTo(tools);
+        return action;
+    };
+    m_backAction = command(tr("Back"), QIcon(*previousPixmap()), "disk-explorer-back");
     m_backAction->setMenu(m_backMenu);
-    m_forwardAction = tools->addAction(QIcon(*nextPixmap()), tr("Forward"), this, &DiskExplorerWindow::forward);
+    connect(m_backAction, &Q3Action::activated, this, &DiskExplorerWindow::back);
+    m_forwardAction = command(tr("Forward"), QIcon(*nextPixmap()), "disk-explorer-forward");
     m_forwardAction->setMenu(m_forwardMenu);
-    m_upAction = tools->addAction(QIcon(*folderUpPixmap()), tr("Up"), this, &DiskExplorerWindow::up);
-    tools->addAction(tr("Refresh"), this, &DiskExplorerWindow::refresh);
-    QAction *folders = tools->addAction(tr("Folders"));
-    folders->setCheckable(true);
-    folders->setChecked(true);
-    connect(folders, &QAction::toggled, this, &DiskExplorerWindow::showFolders);
-    QAction *filter = tools->addAction(tr("Filter"));
-    filter->setMenu(m_filterMenu);
+    connect(m_forwardAction, &Q3Action::activated, this, &DiskExplorerWindow::forward);
+    m_upAction = command(tr("Up"), QIcon(*folderUpPixmap()), "disk-explorer-up");
+    connect(m_upAction, &Q3Action::activated, this, &DiskExplorerWindow::up);
+    m_refreshAction = command(tr("Refresh"), QIcon(), "disk-explorer-refresh");
+    connect(m_refreshAction, &Q3Action::activated, this, &DiskExplorerWindow::refresh);
+    m_foldersAction = command(tr("Folders"), QIcon(), "disk-explorer-folders", true);
+    m_foldersAction->setOn(true);
+    connect(m_foldersAction, &Q3Action::toggled, this, &DiskExplorerWindow::showFolders);
+    m_filterAction = command(tr("Filter"), QIcon(), "disk-explorer-filter");
+    m_filterAction->setMenu(m_filterMenu);
     for (int i = 0; i < m_filters.size(); ++i) {
         QAction *entry = m_filterMenu->addAction(m_filters.at(i).section(QLatin1Char('|'), 0, 0));
         entry->setCheckable(true);

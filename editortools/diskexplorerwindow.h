@@ -12,9 +12,9 @@
 class FileSystemItem;
 class Q3ListView;
 class Q3ListViewItem;
-class QAction;
 class QComboBox;
 class QMenu;
+class ZorvanAction;
 class ZorvanListView;
 
 class DiskExplorerWindow : public ZorvanDockWindow
@@ -30,9 +30,12 @@ public:
     QMenu *backMenu() const { return m_backMenu; }
     QMenu *forwardMenu() const { return m_forwardMenu; }
     QMenu *filterMenu() const { return m_filterMenu; }
-    QAction *backAction() const { return m_backAction; }
-    QAction *forwardAction() const { return m_forwardAction; }
-    QAction *upAction() const { return m_upAction; }
+    ZorvanAction *backAction() const { return m_backAction; }
+    ZorvanAction *forwardAction() const { return m_forwardAction; }
+    ZorvanAction *upAction() const { return m_upAction; }
+    ZorvanAction *refreshAction() const { return m_refreshAction; }
+    ZorvanAction *foldersAction() const { return m_foldersAction; }
+    ZorvanAction *filterAction() const { return m_filterAction; }
     FileSystemItem *rootItem() const { return m_root; }
 
     // "//" is the computer.
@@ -79,9 +82,12 @@ private:
     QStringList m_nameFilters;
     QStringList m_forward;
     QStringList m_back;
-    QAction *m_forwardAction = nullptr;
-    QAction *m_backAction = nullptr;
-    QAction *m_upAction = nullptr;
+    ZorvanAction *m_forwardAction = nullptr;
+    ZorvanAction *m_backAction = nullptr;
+    ZorvanAction *m_upAction = nullptr;
+    ZorvanAction *m_refreshAction = nullptr;
+    ZorvanAction *m_foldersAction = nullptr;
+    ZorvanAction *m_filterAction = nullptr;
     FileSystemItem *m_root = nullptr;
     QStringList m_filters;
 };

@@ -4,6 +4,7 @@
 #include "common/testsupport.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3listview.h"
+#include "mainwindow/zorvanaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +132,47 @@ TEST_F(DiskExplorerTest, UpFromTheRootShowsTheComputer)
     ASSERT_NE(window.fileList()->firstChild(), nullptr);
     EXPECT_TRUE(window.fileList()->firstChild()->text(0).endsWith("(/)"));
     EXPECT_EQ(window.folderTree()->selectedItem(), window.rootItem());
+}
+
+TEST_F(DiskExplorerTest, ToolBarCommandsAreIdeCommands)
+{
+    const QToolBar *tools = window.findChild<QToolBar *>();
+    ASSERT_NE(tools, nullptr);
+    QStringList names;
+    for (QAction *action : tools->actions()) {
+        auto *command = qobject_cast<ZorvanAction *>(action);
+        ASSERT_NE(command, nullptr) << action->text().toStdString();
+        names << command->text();
+    }
+    EXPECT_EQ(names, (QStringList{"Back", "Forward", "Up", "Refresh", "Folders", "Filter"}));
+    EXPECT_EQ(window.backAction()->menu(), window.backMenu());
+    EXPECT_EQ(window.forwardAction()->menu(), window.forwardMenu());
+    EXPECT_EQ(window.filterAction()->menu(), window.filterMenu());
+
+    // Activated as a menu or key would, each runs its command.
+    window.forwardToFolder(f("F1"));
+    window.forwardToFolder(f("F2"));
+    window.backAction()->activate();
+    EXPECT_EQ(window.currentPath(), f("F1"));
+    window.forwardAction()->activate();
+    EXPECT_EQ(window.currentPath(), f("F2"));
+    window.upAction()->activate();
+    EXPECT_EQ(window.currentPath(), QDir::cleanPath(dir.path()));
+    EXPECT_FALSE(window.forwardAction()->isEnabled());
+
+    testsupport::writeFile(dir.filePath("late.txt"), "x");
+    EXPECT_FALSE(listed().contains("late.txt"));
+    window.refreshAction()->activate();
+    EXPECT_TRUE(listed().contains("late.txt"));
+
+    window.show();
+    ASSERT_TRUE(window.foldersAction()->isOn());
+    // Its tool button turns it over.
+    window.foldersAction()->trigger();
+    EXPECT_FALSE(window.foldersAction()->isOn());
+    EXPECT_FALSE(window.folderTree()->isVisible());
+    window.foldersAction()->trigger();
+    EXPECT_TRUE(window.folderTree()->isVisible());
 }
 
 TEST_F(DiskExplorerTest, TreeFollowsTheCurrentFolder)
