@@ -5,6 +5,7 @@
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/zorvanwindow.h"
 
 #include <QBoxLayout>
 #include <QDropEvent>
@@ -123,6 +124,17 @@ void HistoryWindow::setRating(int rating)
         return;
     Bookmark entry = row->record();
     m_store->setRating(entry, rating);
+    showStoredState(row);
+}
+
+void HistoryWindow::showStoredState(HyperlinkListViewItem *row)
+{
+    // The star strip and the pushpin are drawn from the row's copy; until
+    // the next refill it must say what the store now holds.
+    const auto stored = m_store->entries().constFind(row->record().uuid());
+    if (stored == m_store->entries().constEnd())
+        return;
+    row->setRecord(*stored);
     row->repaint();
 }
 
@@ -238,34 +250,47 @@ void HistoryWindow::itemPressed(Q3ListViewItem *item, const QPoint &point, int c
         m_current = entry;
         const int x = mapFromGlobal(point).x() - m_view->header()->sectionPos(1);
         m_store->setRating(entry, std::clamp(x / 16, 0, 5));
+        showStoredState(row);
         updateHistory();
     } else if (columns.at(column) == 10) {
         m_current = entry;
-        m_store->setPinned(entry, !entry.isPinned());
+        m_store->setPinned(entry, !m_store->isPinned(entry));
+        showStoredState(row);
         updateHistory();
     }
+}
+
+std::unique_ptr<ZorvanPopupMenu> HistoryWindow::createContextMenu(Q3ListViewItem *item)
+{
+    auto menu = std::make_unique<ZorvanPopupMenu>(this);
+    if (auto *row = dynamic_cast<HyperlinkListViewItem *>(item)) {
+        if (!row->record().location().isEmpty()) {
+            menu->insertItem(QStringLiteral("&Open"), this, &HistoryWindow::openBookmark);
+            menu->insertItem(QStringLiteral("&Edit..."), this, &HistoryWindow::editBookmark);
+            if (mainWindow) {
+                // The tools are aimed at the entry before their menu is shown.
+                mainWindow->setContextLocation(row->record());
+                menu->insertItem(QStringLiteral("Open Wit&h"), mainWindow->toolsContextMenu());
+            }
+            menu->insertItem(QStringLiteral("&Remove"), this, &HistoryWindow::removeBookmark);
+        } else {
+            menu->insertItem(QStringLiteral("&Open Group"), this, &HistoryWindow::openBookmark);
+            menu->insertItem(QStringLiteral("&Remove Group"), this, &HistoryWindow::removeBookmark);
+        }
+    }
+    menu->insertSeparator();
+    menu->insertItem(QStringLiteral("Remove &All"), this, &HistoryWindow::removeAllBookmarks);
+    menu->insertItem(
+        QStringLiteral("Remove &Unpinned"), this, &HistoryWindow::removeUnpinnedBookmarks);
+    ZorvanPopupMenu::removeAccels(menu.get());
+    return menu;
 }
 
 void HistoryWindow::contextMenuRequested(Q3ListViewItem *item, const QPoint &point, int)
 {
     if (item)
         m_view->setCurrentItem(item);
-    ZorvanPopupMenu menu(this);
-    if (auto *row = dynamic_cast<HyperlinkListViewItem *>(item)) {
-        if (!row->record().location().isEmpty()) {
-            menu.insertItem(QStringLiteral("&Open"), this, &HistoryWindow::openBookmark);
-            menu.insertItem(QStringLiteral("&Edit..."), this, &HistoryWindow::editBookmark);
-            menu.insertItem(QStringLiteral("&Remove"), this, &HistoryWindow::removeBookmark);
-        } else {
-            menu.insertItem(QStringLiteral("&Open Group"), this, &HistoryWindow::openBookmark);
-            menu.insertItem(QStringLiteral("&Remove Group"), this, &HistoryWindow::removeBookmark);
-        }
-    }
-    menu.insertSeparator();
-    menu.insertItem(QStringLiteral("Remove &All"), this, &HistoryWindow::removeAllBookmarks);
-    menu.insertItem(QStringLiteral("Remove &Unpinned"), this, &HistoryWindow::removeUnpinnedBookmarks);
-    ZorvanPopupMenu::removeAccels(&menu);
-    menu.exec(point);
+    createContextMenu(item)->exec(point);
 }
 
 void HistoryWindow::dropped(QDropEvent *event)

@@ -9,8 +9,11 @@
 
 #include <QTimer>
 
+#include <memory>
+
 class PropertyValue;
 class QDropEvent;
+class ZorvanPopupMenu;
 
 class HistoryWindow : public ZorvanDockWindow
 {
@@ -35,6 +38,8 @@ public:
     void selectItem(Bookmark &entry);
     Bookmark selected() const { return m_current; }
     void setRating(int rating);
+    // The context menu of a row (null: of the empty list); the caller runs it.
+    std::unique_ptr<ZorvanPopupMenu> createContextMenu(Q3ListViewItem *item);
 
     // Delay between a store change and the refill it causes.
     static constexpr int UpdateDelay = 400;
@@ -62,6 +67,7 @@ protected:
 private:
     bool confirm(const QString &heading, const QString &what);
     HyperlinkListViewItem *currentLinkRow() const;
+    void showStoredState(HyperlinkListViewItem *row);
 
     HistoryListView *m_view;
     HistoryManager *m_store;

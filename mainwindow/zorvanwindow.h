@@ -174,6 +174,9 @@ public:
     // What the tools act on: a project element (null for none) or a place.
     virtual void setContextProject(ProjectElement *element);
     virtual void setContextLocation(const Bookmark &location);
+    // The tools that apply to the current target, filled by the two calls
+    // above; context menus offer it as their "Open With" submenu.
+    QMenu *toolsContextMenu();
     // The project window made another project active (null: none).
     virtual void activeProjectChanged(ProjectElement *project);
     virtual void clearAndShowBuildLog();
@@ -482,6 +485,7 @@ private:
     QPointer<QWidget> m_lastActiveGroup;
     QMetaObject::Connection m_focusConnection;
     QMenu *m_toolbarMenu = nullptr;
+    QPointer<QMenu> m_toolsContextMenu;
     QPointer<QWidget> m_windowsWindow;
     QPointer<Q3Action> m_fullScreenAction;
     QAction *m_exitFullScreenItem = nullptr;

@@ -2,6 +2,8 @@
 // program overrides them with its editors, debugger and package manager.
 #include "mainwindow/zorvanwindow.h"
 
+#include "gui/zorvanpopupmenu.h"
+
 Edit *ZorvanWindow::openFile(const Path &file, const QString &)
 {
     return openFile(file, Edit::ModState(0));
@@ -21,6 +23,13 @@ void ZorvanWindow::openWithExternalEditor(const Path &) { }
 void ZorvanWindow::setContextProject(ProjectElement *) { }
 
 void ZorvanWindow::setContextLocation(const Bookmark &) { }
+
+QMenu *ZorvanWindow::toolsContextMenu()
+{
+    if (!m_toolsContextMenu)
+        m_toolsContextMenu = new ZorvanPopupMenu(this);
+    return m_toolsContextMenu;
+}
 
 void ZorvanWindow::activeProjectChanged(ProjectElement *) { }
 

@@ -32,6 +32,8 @@ public:
     HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after, const Bookmark &record);
 
     const Bookmark &record() const { return m_record; }
+    // The row's copy again, as the store now holds it: its pictures follow.
+    void setRecord(const Bookmark &record) { m_record = record; }
 
     const QPixmap *pixmap(int column) const override;
     QString text(int column) const override;

@@ -1,10 +1,20 @@
 #include "editortools/historywindow.h"
 
+#include "editortools/bookmarkeditdialog.h"
+
 #include "common/scriptedanswers.h"
+#include "common/whenmodal.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/lists/hyperlinklistviewitem.h"
+#include "gui/zorvancombobox.h"
+#include "gui/zorvanlineedit.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/zorvanwindow.h"
 #include "gui/qt3/q3header.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +139,172 @@ TEST_F(HistoryWindowTest, DigitKeyRatesTheSelectedRow)
     QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
     QApplication::sendEvent(window.view(), &three);
     EXPECT_EQ(store.entries().first().rating(), 3);
+}
+
+TEST_F(HistoryWindowTest, EditingAnEntryReplacesItInTheStore)
+{
+    for (const char *file : {"/a", "/b"}) {
+        Bookmark entry(QString::fromLatin1(file), -1, -1, QStringLiteral("old"));
+        store.storeEntry(entry);
+    }
+    window.setGroupColumns({1, 3});
+    window.setGroupSortKeys({0, 1, 0});
+    window.groupView();
+    window.show();
+    Q3ListViewItem *rowB = window.view()->firstChild();
+    while (rowB && HistoryListView::rowEntry(rowB)->location() != "/b")
+        rowB = rowB->nextSibling();
+    ASSERT_NE(rowB, nullptr);
+    const QUuid idB = HistoryListView::rowEntry(rowB)->uuid();
+    window.view()->setCurrentItem(rowB);
+
+    QWidget *parent = nullptr;
+    WhenModal<BookmarkEditDialog> edit([&](BookmarkEditDialog *dialog) {
+        parent = dialog->parentWidget();
+        EXPECT_EQ(dialog->urlEdit()->text(), "/b");
+        dialog->titleEdit()->setText("renamed");
+        dialog->ratingCombo()->setCurrentIndex(4);
+        dialog->accept();
+    });
+    window.editBookmark();
+    EXPECT_EQ(edit.seen, 1);
+    EXPECT_EQ(parent, &window);
+    ASSERT_EQ(store.count(), 2);
+    for (const Bookmark &entry : store.entries()) {
+        const bool edited = entry.location() == "/b";
+        EXPECT_EQ(entry.title(), edited ? "renamed" : "old") << entry.location().toStdString();
+        EXPECT_EQ(entry.rating(), edited ? 4 : 0);
+        if (edited)
+            EXPECT_EQ(entry.uuid(), idB);
+    }
+}
+
+TEST_F(HistoryWindowTest, EditingWithoutAnEntryRowOpensNoDialog)
+{
+    Bookmark entry(QStringLiteral("/a"), -1, -1, QStringLiteral("t"));
+    entry.setCategory(QStringLiteral("Tools"));
+    store.storeEntry(entry);
+    window.setGroupColumns({1});
+    window.setGroupSortKeys({9, 1, 0});
+    window.groupView();
+    window.show();
+    Q3ListViewItem *heading = window.view()->firstChild();
+    ASSERT_NE(heading, nullptr);
+    ASSERT_EQ(HistoryListView::rowEntry(heading), nullptr);
+    window.view()->setCurrentItem(heading);
+    WhenModal<BookmarkEditDialog> edit([](BookmarkEditDialog *dialog) { dialog->reject(); });
+    window.editBookmark();
+    QTest::qWait(20);
+    EXPECT_EQ(edit.seen, 0);
+    EXPECT_EQ(store.entries().first().title(), "t");
+}
+
+struct PressRow
+{
+    const char *name;
+    int column;                 // 1 the rating strip, 2 the pushpin
+    std::vector<int> presses;   // x from the start of header section 1
+    const QPixmap *(*picture)(); // what the pressed cell then shows
+    int rating;
+    bool pinned;
+};
+
+class CellPresses : public HistoryWindowTest, public ::testing::WithParamInterface<PressRow>
+{
+};
+
+TEST_P(CellPresses, ShowTheNewStateBeforeTheRefill)
+{
+    const PressRow &row = GetParam();
+    Bookmark entry{QStringLiteral("/a")};
+    entry.setRating(1);
+    store.storeEntry(entry);
+    window.setGroupColumns({1, 3, 10});
+    window.setGroupSortKeys({0, 1, 0});
+    window.groupView();
+    // Hidden, the window refills later, so the pressed row stays and its
+    // cell must show the change by itself.
+    auto *link = dynamic_cast<HyperlinkListViewItem *>(window.view()->firstChild());
+    ASSERT_NE(link, nullptr);
+    for (int x : row.presses) {
+        const int at = window.view()->header()->sectionPos(1) + x;
+        window.itemPressed(link, window.mapToGlobal(QPoint(at, 0)), row.column);
+    }
+    EXPECT_TRUE(window.updatePending());
+    EXPECT_EQ(link->pixmap(row.column), row.picture());
+    const Bookmark stored = store.entries().first();
+    EXPECT_EQ(stored.rating(), row.rating);
+    EXPECT_EQ(stored.isPinned(), row.pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CellPresses,
+    ::testing::Values(PressRow{"RatingFortyPixelsIn", 1, {40}, &twoStarsPixmap, 2, false},
+        PressRow{"RatingLeftOfTheStrip", 1, {-10}, &unratedPixmap, 0, false},
+        PressRow{"RatingFarRight", 1, {400}, &fiveStarsPixmap, 5, false},
+        PressRow{"PinOnce", 2, {0}, &pinnedPixmap, 1, true},
+        PressRow{"PinTwice", 2, {0, 0}, &unpinnedPixmap, 1, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryWindowTest, DigitKeyShowsTheNewStarsAtOnce)
+{
+    Bookmark entry{QStringLiteral("/a")};
+    store.storeEntry(entry);
+    window.setGroupColumns({1, 3});
+    window.setGroupSortKeys({0, 1, 0});
+    window.groupView();
+    auto *link = dynamic_cast<HyperlinkListViewItem *>(window.view()->firstChild());
+    ASSERT_NE(link, nullptr);
+    window.view()->setSelected(link, true);
+    window.setRating(3);
+    EXPECT_EQ(link->pixmap(1), threeStarsPixmap());
+    // A store that records nothing keeps the row as it was.
+    store.setRecording(false);
+    window.setRating(5);
+    EXPECT_EQ(link->pixmap(1), threeStarsPixmap());
+}
+
+// Records where the tools are aimed.
+class ToolTargetWindow : public ZorvanWindow
+{
+public:
+    void setContextLocation(const Bookmark &location) override { targets << location.location(); }
+    QStringList targets;
+};
+
+QStringList menuTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    return texts;
+}
+
+TEST_F(HistoryWindowTest, AnEntrysMenuOffersTheToolsAimedAtIt)
+{
+    for (const char *file : {"/a", "/b"}) {
+        Bookmark entry{QString::fromLatin1(file)};
+        store.storeEntry(entry);
+    }
+    window.setGroupColumns({1});
+    window.setGroupSortKeys({0, 1, 0});
+    window.groupView();
+    ToolTargetWindow host;
+    host.toolsContextMenu()->addAction(QStringLiteral("Lint"));
+    Q3ListViewItem *row = window.view()->firstChild()->nextSibling();
+    ASSERT_NE(row, nullptr);
+    const QString address = HistoryListView::rowEntry(row)->location();
+
+    std::unique_ptr<ZorvanPopupMenu> menu = window.createContextMenu(row);
+    EXPECT_EQ(menuTexts(*menu), (QStringList{"&Open", "&Edit...", "Open Wit&h", "&Remove", "--",
+                                    "Remove &All", "Remove &Unpinned"}));
+    EXPECT_EQ(host.targets, QStringList{address});
+    EXPECT_EQ(menu->actions().at(2)->menu(), host.toolsContextMenu());
+    EXPECT_EQ(menuTexts(*host.toolsContextMenu()), QStringList{"Lint"});
+
+    // The menu of the empty list aims no tools.
+    std::unique_ptr<ZorvanPopupMenu> empty = window.createContextMenu(nullptr);
+    EXPECT_EQ(menuTexts(*empty), (QStringList{"--", "Remove &All", "Remove &Unpinned"}));
+    EXPECT_EQ(host.targets.size(), 1);
 }
 
 } // namespace
