@@ -363,6 +363,9 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
     shared().textDragAndDrop = options.textDragAndDrop;
     shared().cutWithoutSelection = options.cutWithoutSelection;
     shared().copyWithoutSelection = options.copyWithoutSelection;
+    CodeEditCore::Indentation indentation = m_core.indentation();
+    indentation.indentPreprocessorLines = options.indentPreprocessorLines;
+    m_core.setIndentation(indentation);
     CodeEditCore::setTypingUndoGrouping(options.typingUndoGrouping);
     setCursor(options.textPointer ? Qt::IBeamCursor : Qt::ArrowCursor);
     applyLanguageSettings();
@@ -378,6 +381,13 @@ void CodeEdit::applyLanguageSettings()
     m_language = &it.value();
     m_core.setTabSize(std::max(m_language->tabSize, 1));
     m_core.setUseTabs(m_language->useTabs != 0);
+    CodeEditCore::Indentation indentation = m_core.indentation();
+    indentation.autoIndent = m_language->autoIndent;
+    indentation.indentSize = m_language->indentSize;
+    indentation.indentOpeningBrace = m_language->indentOpeningBrace;
+    indentation.indentClosingBrace = m_language->indentClosingBrace;
+    indentation.lookBackLines = m_language->lookBackLines;
+    m_core.setIndentation(indentation);
     if (CodeEditParser *parser = m_core.buffer().parser())
         parser->strings = m_language->strings;
     m_columnGuides = CodeEditOptions::parseColumnGuides(m_language->columnGuides);

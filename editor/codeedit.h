@@ -11,6 +11,7 @@
 #include "editor/codeeditoptions.h"
 #include "editor/codeeditviewport.h"
 #include "editor/printinterface.h"
+#include "foundation/findparameters.h"
 #include "gui/edit.h"
 #include "editortools/bookmarkeditor.h"
 #include "gui/zorvanslider.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class CodeEditFindDialog;
 class CodeEditScrollBar;
 class PopupMenuChooser;
 class QFile;
@@ -242,6 +244,31 @@ public:
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
 
+    // Editing operations the commands share.
+    void deleteSelection() { m_core.deleteSelection(); }
+    void deleteIndentation(int line) { m_core.deleteIndentation(line); }
+    void indentLine(int line) { m_core.indentLine(line); }
+    void outdentLine(int line) { m_core.outdentLine(line); }
+    void smartIndent(bool afterEnter) { m_core.smartIndent(afterEnter); }
+    QString selectedText() const { return m_core.selectedText(); }
+    QString blockText(CodeEditBufferPosition first, CodeEditBufferPosition second) const
+    {
+        return m_core.blockText(first, second);
+    }
+    void replaceSelection(const QString &text) { m_core.replaceSelection(text); }
+
+    // Find state: the pattern of the last search, the open find dialog, and
+    // the function and include lists the code model fills (0-based lines).
+    struct ListEntry
+    {
+        int line = 0;
+        QString name;
+    };
+    const QRegularExpression &lastFindPattern() const { return m_lastFindPattern; }
+    CodeEditFindDialog *currentFindDialog() const { return m_findDialog; }
+    QList<ListEntry> &functionList() { return m_functionList; }
+    QList<ListEntry> &includeList() { return m_includeList; }
+
     // BookmarkEditor.
     Path path() const override { return m_path; }
     int caretLine() const override { return caret().line; }
@@ -445,12 +472,76 @@ public slots:
     // Repeat counts.
     virtual void setArgument0() { m_core.setArgument(0); }
 
-    // Find: filled in by the find commands; nothing yet.
-    virtual void findNext() { }
-    virtual void findPrev() { }
-    virtual void replaceNext() { }
-    virtual void replaceAll() { }
-    virtual void markAll() { }
+    // Line and character editing; the logic is the core's.
+    virtual void deleteBack() { m_core.deleteBack(); }
+    virtual void deleteForward() { m_core.deleteForward(); }
+    virtual void del() { m_core.del(); }
+    virtual void deleteLine() { m_core.deleteLine(); }
+    virtual void deleteStartOfLine() { m_core.deleteStartOfLine(); }
+    virtual void deleteEndOfLine() { m_core.deleteEndOfLine(); }
+    virtual void deleteSentence() { m_core.deleteSentence(); }
+    virtual void enter() { m_core.enter(); }
+    virtual void breakLine() { m_core.breakLine(); }
+    virtual void insertLineAbove() { m_core.insertLineAbove(); }
+    virtual void insertLineBelow() { m_core.insertLineBelow(); }
+    virtual void insertHardTab() { m_core.insertHardTab(); }
+    virtual void joinLines() { m_core.joinLines(); }
+    virtual void joinLinesWithoutSpace() { m_core.joinLinesWithoutSpace(); }
+    virtual void duplicateLine() { m_core.duplicateLine(); }
+    virtual void transposeLines() { m_core.transposeLines(); }
+    virtual void transposeWords() { m_core.transposeWords(); }
+    virtual void moveSelectedLineUp() { m_core.moveSelectedLineUp(); }
+    virtual void moveSelectedLineDown() { m_core.moveSelectedLineDown(); }
+    virtual void lineIndent() { m_core.lineIndent(); }
+    virtual void lineOutdent() { m_core.lineOutdent(); }
+    virtual void tab() { m_core.tab(); }
+    virtual void backtab() { m_core.backtab(); }
+    virtual void tabify() { m_core.tabify(); }
+    virtual void untabify() { m_core.untabify(); }
+    virtual void tabify(int first, int last) { m_core.tabify(first, last); }
+    virtual void untabify(int first, int last) { m_core.untabify(first, last); }
+    virtual void deleteTrailingWhitespace() { m_core.deleteTrailingWhitespace(); }
+    virtual void deleteWord() { m_core.deleteWord(); }
+    virtual void deleteWordLeft() { m_core.deleteWordLeft(); }
+    virtual void deleteWordRight() { m_core.deleteWordRight(); }
+    virtual void commentSelection() { m_core.commentSelection(); }
+    virtual void uncommentSelection() { m_core.uncommentSelection(); }
+    virtual void toggleCommentSelection() { m_core.toggleCommentSelection(); }
+    virtual void sortAscending() { m_core.sortAscending(); }
+    virtual void sortDescending() { m_core.sortDescending(); }
+
+    // Find, replace and mark all.
+    virtual bool find(CodeEditBufferPosition start, const QString &text,
+                      const FindParameters &parameters);
+    virtual void find();
+    virtual void findDialog();
+    virtual void replace();
+    // The incremental finder and the function and include choosers; the
+    // editor tools fill them in.
+    virtual void findIncremental() { }
+    virtual void findIncrementalDialogClosed() { m_incrementalFinder = nullptr; }
+    virtual void findMethod() { }
+    virtual void findInclude() { }
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void replaceAll(const FindParameters &parameters);
+    virtual void markAll();
+    virtual void markAll(const FindParameters &parameters);
+    virtual void markAllSelected();
+
+    // Go to a line, a text on it, a function.
+    virtual void gotoLine();
+    virtual void gotoLine(int line) { gotoLine(line, -1); }
+    virtual void gotoLine(int line, int column);
+    virtual void gotoLine(int line, const QString &text);
+    virtual void gotoLine(int line, int column, const QString &text);
+    virtual void gotoLineAndSelect(int line, const QString &text);
+    virtual void findNextFunction();
+    virtual void findPrevFunction();
 
     // Hooks of the debugger and the disassembly view.
     virtual void print() { }
@@ -639,4 +730,12 @@ private:
     bool m_textSizeOverride = false;
     QPointer<ZorvanSlider> m_textSizePopup;
     QTimer m_mouseTimer;
+
+    // Find.
+    QRegularExpression m_lastFindPattern;
+    // Set only while the modal dialog runs.
+    CodeEditFindDialog *m_findDialog = nullptr;
+    QPointer<QWidget> m_incrementalFinder;
+    QList<ListEntry> m_functionList;
+    QList<ListEntry> m_includeList;
 };

@@ -958,6 +958,8 @@ void CodeEditCore::typeText(const QString &text)
             overtype(text);
         else
             insertAtCaret(text);
+        // A brace typed alone on its line moves to its block's column.
+        smartIndent(false);
         recordKeyboardMacroStep(overwrite() ? typeOverwriteCode : typeInsertCode, text);
     }
     // Only a step this call put on the stack may join the one below it.

@@ -262,6 +262,89 @@ public:
     // The keyboard's way in: one typing step that may join the previous one.
     void typeText(const QString &text);
 
+    // The indentation settings of the document's language and the editing
+    // options the line commands read.
+    struct Indentation
+    {
+        // 0 none, 1 copy the line above's indentation, 2 smart.
+        int autoIndent = 1;
+        int indentSize = 2;
+        bool indentOpeningBrace = true;
+        bool indentClosingBrace = true;
+        int lookBackLines = 40;
+        bool indentPreprocessorLines = true;
+    };
+    const Indentation &indentation() const { return m_indentation; }
+    void setIndentation(const Indentation &indentation);
+    int indentSize() const { return m_indentation.indentSize; }
+    // The repeat count a repeatable command runs with (at least 1); it is
+    // used up.
+    int takeArgument();
+
+    // Line and character editing.
+    void deleteBack();
+    void deleteForward();
+    void del();
+    void deleteLine();
+    void deleteStartOfLine();
+    void deleteEndOfLine();
+    void deleteSentence();
+    void deleteIndentation(int line);
+    void enter();
+    void breakLine();
+    void insertLineAbove();
+    void insertLineBelow();
+    void insertHardTab();
+    void joinLines();
+    void joinLinesWithoutSpace();
+    void duplicateLine();
+    void transposeLines();
+    void transposeWords();
+
+    // Moving lines and one-line indentation.
+    void moveSelectedLineUp();
+    void moveSelectedLineDown();
+    void lineIndent();
+    void lineOutdent();
+    void indentLine(int line);
+    void outdentLine(int line);
+
+    // Tabs, white space, word deletion and smart indentation.
+    void tab();
+    void backtab();
+    void tabify();
+    void untabify();
+    void tabify(int first, int last);
+    void untabify(int first, int last);
+    void deleteTrailingWhitespace();
+    void deleteWord();
+    void deleteWordLeft();
+    void deleteWordRight();
+    int whitespaceWidth(const QString &text, int startColumn) const;
+    void convertLineWhitespace(int line, const QString &text, bool toTabs);
+    void deleteTrailingWhitespaceOfLine(int line, const QString &text);
+    int removeColumnSpaces(CodeEditBufferPosition displayPosition, int delta, int lineCount,
+                           bool record);
+    // Re-indents the caret line in smart mode, after Enter or a typed character.
+    void smartIndent(bool afterEnter);
+    // The line without its comments; inComment carries a block comment over
+    // to the next line.
+    static QString stripComments(const QString &text, bool &inComment);
+
+    // Comments and sorting.
+    void commentSelection();
+    void uncommentSelection();
+    void toggleCommentSelection();
+    void sortAscending();
+    void sortDescending();
+    // The selection's text: a block's lines joined by LF.
+    QString selectedText() const;
+    // The text between two character positions' display columns on each of
+    // their lines, joined by LF.
+    QString blockText(CodeEditBufferPosition first, CodeEditBufferPosition second) const;
+    // Puts text in place of the selection (overwriting a block).
+    void replaceSelection(const QString &text);
+
 public slots:
     void undo();
     void redo();
@@ -296,6 +379,23 @@ private:
         --m_innerCommand;
     }
     void recordStep(int code);
+    // The lines [first, end) the comment commands and sorts work on, and
+    // whether they came from a selection.
+    struct LineRange
+    {
+        int first = 0;
+        int end = 0;
+        bool fromSelection = false;
+    };
+    LineRange commentRange() const;
+    void selectLineRange(const LineRange &range);
+    void deleteForwardOnce();
+    void join(bool withSpace);
+    void moveSelectedLines(bool up);
+    void sortLines(bool ascending);
+    void insertBlockIndent();
+    void deleteWordTo(bool left);
+    void convertLines(int first, int last, bool toTabs);
     enum MoveMode { Move, Extend, BlockExtend };
     // Opens the movement mode's bracket, places the caret and closes it.
     void moveTo(MoveMode mode, CodeEditBufferPosition position, int closeFlags = 0);
@@ -381,4 +481,5 @@ private:
     bool m_lineCountChanged = false;
 
     QTimer m_skippedRangesTimer;
+    Indentation m_indentation;
 };

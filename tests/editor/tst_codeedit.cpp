@@ -186,7 +186,6 @@ TEST_F(CodeEditTest, RecordedKeysPlayBackOnAnotherEditor)
 
     // A step of a command this editor lacks is skipped.
     keyboardMacroSteps.insert(1, {116, QString()});
-    keyboardMacroSteps.insert(1, {7, QString()});
     CodeEdit second;
     second.resize(600, 400);
     second.setText(text);
