@@ -87,8 +87,8 @@ void connectEditor(CodeEditFindDialog &dialog, LineListEdit &editor)
     QObject::connect(&dialog, &CodeEditFindDialog::findNext, &editor, &CodeEdit::findNext);
     QObject::connect(&dialog, &CodeEditFindDialog::findPrev, &editor, &CodeEdit::findPrev);
     QObject::connect(&dialog, &CodeEditFindDialog::replace, &editor, &CodeEdit::replaceNext);
-    QObject::connect(&dialog, &CodeEditFindDialog::replaceAll, &editor, &CodeEdit::replaceAll);
-    QObject::connect(&dialog, &CodeEditFindDialog::markAll, &editor, &CodeEdit::markAll);
+    QObject::connect(&dialog, &CodeEditFindDialog::replaceAll, &editor, qOverload<>(&CodeEdit::replaceAll));
+    QObject::connect(&dialog, &CodeEditFindDialog::markAll, &editor, qOverload<>(&CodeEdit::markAll));
 }
 
 void typeFindText(CodeEditFindDialog &dialog, const QString &text)
