@@ -1612,11 +1612,6 @@ bool CodeEdit::runClickAction(const QString &command, const QPoint &)
     return true;
 }
 
-void CodeEdit::marginClicked(QMouseEvent *event)
-{
-    event->accept();
-}
-
 void CodeEdit::marginContextMenu(QContextMenuEvent *event)
 {
     event->accept();

@@ -11,8 +11,11 @@
 #include "editor/codeeditoptions.h"
 #include "editor/codeeditviewport.h"
 #include "editor/printinterface.h"
+#include "editor/spotlightinterface.h"
+#include "editor/urlinterface.h"
 #include "foundation/findparameters.h"
 #include "gui/edit.h"
+#include "gui/zorvanlineargradient.h"
 #include "editortools/bookmarkeditor.h"
 #include "gui/zorvanslider.h"
 
@@ -31,6 +34,7 @@
 #include <vector>
 
 class CodeEditFindDialog;
+class ZorvanPopupMenu;
 class CodeEditScrollBar;
 class PopupMenuChooser;
 class QFile;
@@ -42,7 +46,12 @@ class ZorvanAction;
 class ZorvanPopupMenu;
 
 
-class CodeEdit : public QWidget, public Edit, public PrintInterface, public BookmarkEditor,
+class CodeEdit : public QWidget,
+                 public Edit,
+                 public PrintInterface,
+                 public BookmarkEditor,
+                 public SpotlightInterface,
+                 public URLInterface,
                  private CodeEditViewport
 {
     Q_OBJECT
@@ -244,6 +253,37 @@ public:
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
 
+    // The clipboard operations behind the commands.
+    void putOnClipboard(const QString &text, bool append, bool block);
+    void copyText(bool append);
+    void cutText(bool append);
+    void copyLineText(bool append);
+    void cutLineText(bool append);
+    void copyMarkedText(bool append);
+    void cutMarkedText(bool append);
+    // Widens the selection to whole lines, whichever way it was made.
+    void extendSelectionToLines();
+    void pasteString(const QString &text, int macroCode);
+    void pasteInsert(const QString &text);
+    // Pastes a text the main window hands over: no macro step, the selection
+    // stays.
+    void pasteText(const QString &text);
+
+    // Marks the line and tells the bookmarks window (fill 0 unmarks).
+    virtual void bookmarkLine(int line, int fill);
+    virtual void clearLineBookmark(int line);
+    // Copies the bookmarks window's marks of this file into the lines.
+    virtual void syncBookmarks();
+    // The breakpoint setter the margin clicks use; the debugger fills it.
+    virtual void setBreakpointState(int line, int state);
+    // The delimiter nearest the caret and its partner: start before an
+    // opening or after a closing one, end after or before the partner.
+    virtual bool findMatchingDelimiter(CodeEditBufferPosition &start,
+                                       CodeEditBufferPosition &end, bool limitToPage);
+    int defaultBookmarkFill() const;
+    ZorvanPopupMenu *gotoBookmarkMenu();
+    ZorvanPopupMenu *gotoBreakpointMenu();
+
     // Editing operations the commands share.
     void deleteSelection() { m_core.deleteSelection(); }
     void deleteIndentation(int line) { m_core.deleteIndentation(line); }
@@ -268,6 +308,9 @@ public:
     CodeEditFindDialog *currentFindDialog() const { return m_findDialog; }
     QList<ListEntry> &functionList() { return m_functionList; }
     QList<ListEntry> &includeList() { return m_includeList; }
+
+    // URLInterface: the caret line, 1-based, titled with its text.
+    Bookmark location() const override;
 
     // BookmarkEditor.
     Path path() const override { return m_path; }
@@ -510,6 +553,22 @@ public slots:
     virtual void sortAscending() { m_core.sortAscending(); }
     virtual void sortDescending() { m_core.sortDescending(); }
 
+    // Cut, copy and paste; the appending variants add to the clipboard's text.
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void paste();
+    virtual void cycleClipboardRing();
+
     // Find, replace and mark all.
     virtual bool find(CodeEditBufferPosition start, const QString &text,
                       const FindParameters &parameters);
@@ -532,6 +591,8 @@ public slots:
     virtual void markAll();
     virtual void markAll(const FindParameters &parameters);
     virtual void markAllSelected();
+    // SpotlightInterface: this editor's file when its name holds the text.
+    void spotlightFind(const QString &text, HistoryManager *results) override;
 
     // Go to a line, a text on it, a function.
     virtual void gotoLine();
@@ -542,6 +603,27 @@ public slots:
     virtual void gotoLineAndSelect(int line, const QString &text);
     virtual void findNextFunction();
     virtual void findPrevFunction();
+
+    // Bookmarks: toggling the caret line's mark, stepping between marks.
+    virtual void bookmarkToggle(ZorvanLinearGradient::Fill fill);
+    virtual void bookmarkToggle();
+    // A colour name from the margin's palette, or "Clear", for the line the
+    // last Alt-click chose.
+    virtual void setBookmark(const QString &name);
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void gotoBookmarkMenuAboutToShow();
+    virtual void gotoBreakpointMenuAboutToShow();
+    // Shows the highlighted menu entry's line in the middle of the view.
+    virtual void preview(int line);
+
+    // Delimiter matching.
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void tieBraces(const QList<CodeEditSelection> &braces);
 
     // Hooks of the debugger and the disassembly view.
     virtual void print() { }
@@ -630,6 +712,9 @@ private:
     void typeText(const QString &text);
     void applyTextSize(int points);
     bool lineSkipped(int line) const;
+    void goToMark(int line, bool keepSelection);
+    // A status message, unless a transaction is open.
+    void say(const QString &text);
 
     // Files (the load, the saves and the recovery copies).
     bool writeDocument(const QString &path, bool rotate, QString *error);
@@ -738,4 +823,7 @@ private:
     QPointer<QWidget> m_incrementalFinder;
     QList<ListEntry> m_functionList;
     QList<ListEntry> m_includeList;
+    // Children, made on first use.
+    ZorvanPopupMenu *m_gotoBookmarkMenu = nullptr;
+    ZorvanPopupMenu *m_gotoBreakpointMenu = nullptr;
 };

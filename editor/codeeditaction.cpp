@@ -123,3 +123,24 @@ QString CodeEditTransaction::description(int kind)
     constexpr int count = int(sizeof texts / sizeof texts[0]);
     return QString::fromLatin1(kind >= 0 && kind < count ? texts[kind] : "Macro");
 }
+
+CodeEditLinesAction::CodeEditLinesAction(int first, QStringList oldLines, QStringList newLines)
+    : first(first), oldLines(std::move(oldLines)), newLines(std::move(newLines))
+{
+}
+
+void CodeEditLinesAction::undo(CodeEditCore &editor)
+{
+    editor.setLineTexts(first, oldLines, false);
+    editor.setCaret({first, 0});
+}
+
+void CodeEditLinesAction::redo(CodeEditCore &editor)
+{
+    editor.setLineTexts(first, newLines, false);
+}
+
+QString CodeEditLinesAction::description() const
+{
+    return QStringLiteral("Rewrite %1 lines").arg(newLines.size());
+}

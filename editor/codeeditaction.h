@@ -7,6 +7,7 @@
 #include "editor/undomemory.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,22 @@ public:
     QString oldText;
     QString newText;
     CodeEditBufferPosition position;
+};
+
+// Lines given new texts in place, as a whole-document sort does: the old and
+// the new texts are kept line by line, sharing the lines' own strings, so
+// the record costs next to nothing beyond the text it changes.
+class CodeEditLinesAction : public CodeEditAction
+{
+public:
+    CodeEditLinesAction(int first, QStringList oldLines, QStringList newLines);
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    int first = 0;
+    QStringList oldLines;
+    QStringList newLines;
 };
 
 class CodeEditCaretRestorePointAction : public CodeEditAction

@@ -344,6 +344,9 @@ public:
     QString blockText(CodeEditBufferPosition first, CodeEditBufferPosition second) const;
     // Puts text in place of the selection (overwriting a block).
     void replaceSelection(const QString &text);
+    // Gives the lines from first on the texts in place (no line comes or
+    // goes); recorded as one action holding the old and the new lines.
+    void setLineTexts(int first, const QStringList &texts, bool record = true);
 
 public slots:
     void undo();
@@ -396,6 +399,7 @@ private:
     void insertBlockIndent();
     void deleteWordTo(bool left);
     void convertLines(int first, int last, bool toTabs);
+    void rewriteLine(int line, const QString &oldText, const QString &newText);
     enum MoveMode { Move, Extend, BlockExtend };
     // Opens the movement mode's bracket, places the caret and closes it.
     void moveTo(MoveMode mode, CodeEditBufferPosition position, int closeFlags = 0);

@@ -692,9 +692,22 @@ void CodeEditCore::convertLineWhitespace(int line, const QString &text, bool toT
         display += width;
         i = j;
     }
-    if (copy == text)
+    if (copy != text)
+        rewriteLine(line, text, copy);
+}
+
+// Gives a line new text in place: no span is deleted and inserted again, so
+// a whole-document conversion costs little more than the conversion itself.
+void CodeEditCore::rewriteLine(int line, const QString &oldText, const QString &newText)
+{
+    if (!checkEditable())
         return;
-    replaceText({line, 0}, text, copy);
+    Transaction t(*this, 0, KindMacro, TextChanged);
+    m_buffer.setLine(line, newText);
+    record(std::make_unique<CodeEditReplaceAction>(oldText, newText,
+                                                   CodeEditBufferPosition(line, 0)));
+    textChanged();
+    noteLinesChanged(line, line, false);
 }
 
 void CodeEditCore::convertLines(int first, int last, bool toTabs)
@@ -1067,6 +1080,34 @@ void CodeEditCore::smartIndent(bool afterEnter)
 // ---------------------------------------------------------------------------
 // Comments and sorting
 
+void CodeEditCore::setLineTexts(int first, const QStringList &texts, bool rec)
+{
+    const int end = std::min(first + int(texts.size()), m_buffer.lineCount());
+    if (first < 0 || first >= end || !checkEditable())
+        return;
+    Transaction t(*this, 0, KindMacro, TextChanged);
+    QStringList old;
+    if (rec)
+        old.reserve(end - first);
+    bool changed = false;
+    for (int line = first; line < end; ++line) {
+        const QString &now = lineTextRef(line);
+        const QString &text = texts.at(line - first);
+        if (rec)
+            old << now;
+        if (!text.isSharedWith(now) && text != now) {
+            m_buffer.setLine(line, text);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    if (rec)
+        record(std::make_unique<CodeEditLinesAction>(first, std::move(old), texts.mid(0, end - first)));
+    textChanged();
+    noteLinesChanged(first, end - 1, false);
+}
+
 CodeEditCore::LineRange CodeEditCore::commentRange() const
 {
     LineRange range;
@@ -1258,18 +1299,12 @@ void CodeEditCore::sortLines(bool ascending)
     const LineRange range = commentRange();
     if (range.first >= range.end)
         return;
-    QStringList lines;
-    lines.reserve(range.end - range.first);
+    QStringList sorted;
+    sorted.reserve(range.end - range.first);
     for (int line = range.first; line < range.end; ++line)
-        lines << lineTextRef(line);
-    const QString before = lines.join(QLatin1Char('\n'));
-    order(lines);
-    const QString after = lines.join(QLatin1Char('\n'));
-    if (after != before) {
-        // One replacement of the whole range: its undo record holds the old
-        // and the new text once each.
-        replaceText({range.first, 0}, before, after);
-    }
+        sorted << lineTextRef(line);
+    order(sorted);
+    setLineTexts(range.first, sorted);
     selectLineRange(range);
 }
 

@@ -5,6 +5,7 @@
 
 #include "editortools/bookmarkswindow.h"
 #include "editortools/codeeditfinddialog.h"
+#include "editortools/historymanager.h"
 #include "foundation/textsearch.h"
 #include "gui/colorpickers.h"
 #include "gui/inputdialog.h"
@@ -12,6 +13,8 @@
 #include "settings/environmentsettings.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -479,4 +482,26 @@ void CodeEdit::findPrevFunction()
         }
     }
     emit message(QStringLiteral("No next procedure"));
+}
+
+// ---------------------------------------------------------------------------
+// Spotlight and location
+
+void CodeEdit::spotlightFind(const QString &text, HistoryManager *results)
+{
+    if (!m_named || m_path.isEmpty() || !results)
+        return;
+    const QString name = QFileInfo(m_path.toString()).fileName();
+    if (!name.toLower().contains(text.toLower()))
+        return;
+    const QString native = QDir::toNativeSeparators(m_path.toString());
+    Bookmark result(native, -1, -1, native);
+    result.setCategory(QStringLiteral("Open Editors"));
+    results->visit(result);
+}
+
+Bookmark CodeEdit::location() const
+{
+    const int line = caret().line;
+    return Bookmark(m_path, line + 1, -1, lineText(line).trimmed());
 }

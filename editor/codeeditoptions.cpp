@@ -84,6 +84,7 @@ CodeEditOptions CodeEditOptions::fromEnvironment()
     readNumber(o.autoRecoveryDays, &E::autoRecoveryDays);
     readNumber(o.cutWithoutSelection, &E::cutWithoutSelection);
     readNumber(o.copyWithoutSelection, &E::copyWithoutSelection);
+    readFlag(o.copyBlankText, &E::copyBlankText);
     readFlag(o.indentPreprocessorLines, &E::indentPreprocessorLines);
     readNumber(o.defaultLineEnding, &E::defaultLineEnding);
     readFlag(o.hidePointerWhileTyping, &E::hidePointerWhileTyping);

@@ -45,6 +45,8 @@ struct CodeEditOptions
     int typingUndoGrouping = 1;
     int cutWithoutSelection = 0;
     int copyWithoutSelection = 0;
+    // Whether a copy of white space only replaces the clipboard's text.
+    bool copyBlankText = false;
     bool indentPreprocessorLines = true;
     int defaultLineEnding = 0;
     bool hidePointerWhileTyping = false;

@@ -214,6 +214,7 @@ public:
         EnvironmentPropertyValue *typingUndoGrouping = nullptr;
         EnvironmentPropertyValue *cutWithoutSelection = nullptr;
         EnvironmentPropertyValue *copyWithoutSelection = nullptr;
+        EnvironmentPropertyValue *copyBlankText = nullptr;
         EnvironmentPropertyValue *indentPreprocessorLines = nullptr;
         EnvironmentPropertyValue *defaultLineEnding = nullptr;
         EnvironmentPropertyValue *hidePointerWhileTyping = nullptr;

@@ -2,6 +2,7 @@
 #include "editor/codeedit.h"
 #include "editortools/codeeditfinddialog.h"
 #include "editortools/findcombobox.h"
+#include "editortools/historymanager.h"
 #include "gui/inputdialog.h"
 
 #include <QCheckBox>
@@ -287,5 +288,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdjacentFunction,
                                            FunctionCase {"noneBeyond", 30, true, -1},
                                            FunctionCase {"noneBefore", 10, false, -1}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FindTest, SpotlightOffersTheEditorWhoseFileNameHoldsTheText)
+{
+    edit.setFileName(QStringLiteral("/src/Main.c"));
+    HistoryManager results(QStringLiteral("spotlight"));
+    edit.spotlightFind(QStringLiteral("main"), &results);
+    edit.spotlightFind(QStringLiteral("other"), &results);
+    ASSERT_EQ(results.count(), 1);
+    const Bookmark &result = results.entries().first();
+    EXPECT_EQ(result.category(), QStringLiteral("Open Editors"));
+    EXPECT_EQ(result.line(), -1);
+    EXPECT_EQ(result.title(), QStringLiteral("/src/Main.c"));
+}
+
+TEST_F(FindTest, TheLocationIsTheCaretLineOneBasedWithItsText)
+{
+    edit.setFileName(QStringLiteral("/src/a.c"));
+    setLines({"x", "   int y;  "});
+    edit.setCaret({1, 2});
+    const Bookmark where = edit.location();
+    EXPECT_EQ(where.line(), 2);
+    EXPECT_EQ(where.column(), -1);
+    EXPECT_EQ(where.title(), QStringLiteral("int y;"));
+}
 
 } // namespace
