@@ -388,11 +388,8 @@ public slots:
     virtual int removeExpiredAutoRecoveryFiles();
     virtual void compareToDisk();
     virtual void insertFile();
-    // Run by every save before it writes; the line-editing commands fill
-    // them in.
-    virtual void deleteTrailingWhitespace() { }
-    virtual void tabify(int firstLine, int lastLine) { Q_UNUSED(firstLine) Q_UNUSED(lastLine) }
-    virtual void untabify(int firstLine, int lastLine) { Q_UNUSED(firstLine) Q_UNUSED(lastLine) }
+    // Every save runs the white-space steps (deleteTrailingWhitespace,
+    // tabify, untabify) before it writes; they are with the line commands.
 
     // Options.
     virtual void settingChanged(const QString &key = QString());

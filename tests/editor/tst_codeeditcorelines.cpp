@@ -1,6 +1,10 @@
+#include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
 #include "editor/keyboardmacro.h"
 #include "editortestsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -486,5 +490,48 @@ TEST_F(LinesTest, RecordedCommandsAppendTheirCodesButNotTheCommandsInside)
         codes << step.code;
     EXPECT_EQ(codes, QList<int>({100, 89, 73, 76}));
 }
+
+struct SaveCase
+{
+    const char *name;
+    bool trailing;
+    int tabs; // 0 keep, 1 spaces, 2 tabs
+    QByteArray written; // a new document's lines end in CR LF
+};
+
+class SaveWhitespace : public ::testing::TestWithParam<SaveCase>
+{
+};
+
+TEST_P(SaveWhitespace, TheSavePathCleansAndConvertsBeforeItWrites)
+{
+    const SaveCase &c = GetParam();
+    CodeEditOptions options;
+    options.deleteTrailingWhitespaceOnSave = c.trailing;
+    options.tabsOnSave = c.tabs;
+    CodeEdit::environmentOptions() = options;
+    CodeEdit edit;
+    edit.settingChanged();
+    edit.setTabSize(4);
+    edit.setText(QStringLiteral("        a  \n\tb\t"));
+    edit.setCaret({1, 1});
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("out.c")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(edit.writeToFile(file));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), c.written);
+    EXPECT_EQ(edit.caret(), Pos(1, 1));
+    CodeEdit::environmentOptions() = CodeEditOptions();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveWhitespace,
+    ::testing::Values(SaveCase {"keptAsItIs", false, 0, "        a  \r\n\tb\t"},
+                      SaveCase {"trailingRemoved", true, 0, "        a\r\n\tb"},
+                      SaveCase {"tabsToSpaces", true, 1, "        a\r\n    b"},
+                      SaveCase {"spacesToTabs", true, 2, "\t\ta\r\n\tb"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
