@@ -296,7 +296,30 @@ void HistoryManager::load()
 void HistoryManager::notifyChanged()
 {
     m_keepStoredText = false;
+    if (!m_displayEnabled) {
+        m_changedWhileHeld = true;
+        return;
+    }
     emit changed();
+}
+
+void HistoryManager::setDisplayEnabled(bool enabled)
+{
+    if (enabled == m_displayEnabled)
+        return;
+    m_displayEnabled = enabled;
+    if (enabled && m_changedWhileHeld) {
+        m_changedWhileHeld = false;
+        emit changed();
+    }
+}
+
+HistoryManager *HistoryManager::find(const QString &name)
+{
+    for (HistoryManager *store : stores())
+        if (store->m_value && store->m_class->name() == name)
+            return store;
+    return nullptr;
 }
 
 QUuid HistoryManager::ensureUuid(Bookmark &entry) const

@@ -34,6 +34,12 @@ bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const Histo
 // of a local file.
 QString historySiteText(const QString &address);
 
+// The names of the stores other parts look up in the registry.
+inline constexpr const char *solutionHistoryName = "Environment/History/Solutions";
+inline constexpr const char *fileHistoryName = "Environment/History/Files";
+inline constexpr const char *packageDocumentHistoryName
+    = "Environment/History/Package Documentation";
+
 class HistoryManager : public QObject
 {
     Q_OBJECT
@@ -74,6 +80,13 @@ public:
     // While off, visits, stores and field updates are ignored.
     void setRecording(bool recording) { m_recording = recording; }
     int identityMode() const { return m_identityMode; }
+    // While the main window holds its display (a locate in progress), the
+    // store records but announces nothing; turned back on, it announces
+    // once what changed meanwhile.
+    bool displayEnabled() const { return m_displayEnabled; }
+    void setDisplayEnabled(bool enabled);
+    // The registered store of that name, or null.
+    static HistoryManager *find(const QString &name);
 
     // The entries sorted by the keys and cut to maxCount; with neither a
     // primary nor a secondary key, every entry in identifier order.
@@ -129,6 +142,8 @@ private:
     int m_identityMode;
     QString m_loadError;
     bool m_keepStoredText = false;
+    bool m_displayEnabled = true;
+    bool m_changedWhileHeld = false;
 };
 
 // Writes every registered store that has an option (a damaged one only after

@@ -397,6 +397,33 @@ void WindowGroup::createDocumentButton(QWidget *editor)
     button->show();
 }
 
+QList<QWidget *> WindowGroup::editorsInButtonOrder() const
+{
+    QList<QWidget *> ordered;
+    for (int i = 0; i < m_documentButtonLayout->count(); ++i) {
+        auto *button = qobject_cast<WindowGroupButton *>(m_documentButtonLayout->itemAt(i)->widget());
+        if (button && m_editors.contains(button->target()))
+            ordered.append(button->target());
+    }
+    for (QWidget *editor : m_editors)
+        if (!ordered.contains(editor))
+            ordered.append(editor);
+    return ordered;
+}
+
+void WindowGroup::sortEditorsByCaption()
+{
+    std::stable_sort(m_editors.begin(), m_editors.end(), [](QWidget *a, QWidget *b) {
+        return caption(a) < caption(b);
+    });
+    for (QWidget *editor : std::as_const(m_editors)) {
+        if (WindowGroupButton *button = m_buttons.value(editor)) {
+            m_documentButtonLayout->removeWidget(button);
+            m_documentButtonLayout->addWidget(button);
+        }
+    }
+}
+
 void WindowGroup::updateWindowButton(QWidget *window)
 {
     WindowGroupButton *button = nullptr;

@@ -90,6 +90,11 @@ public:
     const QList<QWidget *> &members() const { return m_members; }
     const QList<QWidget *> &shownWindows() const { return m_shown; }
     const QList<QWidget *> &editors() const { return m_editors; }
+    // The editors in the order their buttons stand (editors without a
+    // button after, in the order added).
+    QList<QWidget *> editorsInButtonOrder() const;
+    // Orders the editors and their buttons by caption.
+    void sortEditorsByCaption();
     const QList<QWidget *> &recentWindows() const { return m_recent; }
     const QMap<QWidget *, WindowGroupButton *> &buttons() const { return m_buttons; }
     int documentButtonsMode() const { return m_documentButtonsMode; }

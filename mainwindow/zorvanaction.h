@@ -49,6 +49,12 @@ public:
     void setFocusToolWindow(bool focus) { m_focusToolWindow = focus; }
 
     void setMenuTextWithName(const QString &name);
+    // The name that last replaced "%1".
+    QString nameArgument() const { return m_nameArgument; }
+    // A position the action stands for (the window list's entries carry
+    // their editor's place in the open-editor order); -1 when it has none.
+    int number() const { return m_number; }
+    void setNumber(int number) { m_number = number; }
     void setBadge(const QString &badge);
     void setAlternateAccel(const QKeySequence &key);
     void updateButtons();
@@ -87,6 +93,7 @@ private:
     QPointer<QObject> m_shiftTarget;
     QString m_template;
     QString m_nameArgument;
+    int m_number = -1;
     int m_alternateItem = 0;
     QPointer<QObject> m_alternateOwner;
     bool m_focusToolWindow = false;

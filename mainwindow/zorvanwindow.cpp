@@ -9,11 +9,14 @@
 #include "gui/externallinks.h"
 #include "gui/filetypepictures.h"
 #include "gui/qt3/q3action.h"
+#include "gui/qt3/q3popupmenu.h"
+#include "gui/textlog/sharededitcommands.h"
 #include "gui/toolpixmapsize.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/mainwindowplaces.h"
+#include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
@@ -35,6 +38,21 @@
 #include <QUrl>
 
 ZorvanWindow *mainWindow = nullptr;
+
+namespace {
+
+class MainWindowEditCommands : public SharedEditCommands
+{
+public:
+    bool addTo(Command command, Q3PopupMenu *menu) override
+    {
+        static const int numbers[] = {48, 55, 76}; // Copy, Paste, Select All
+        ZorvanAction *action = mainWindow ? mainWindow->action(numbers[command]) : nullptr;
+        return action && action->addTo(menu);
+    }
+};
+
+} // namespace
 QList<WindowGroup *> windowGroups;
 QList<ZorvanDockWindow *> *dockWindows = nullptr;
 QList<HUD *> huds;
@@ -44,6 +62,7 @@ ZorvanWindow::ZorvanWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_actions(new QObject(this))
     , m_statusBar(new ZorvanStatusBar(this))
+    , m_sections(new StatusBarSections(m_statusBar))
 {
     m_actions->setObjectName(QStringLiteral("Actions"));
     setStatusBar(m_statusBar);
@@ -81,7 +100,10 @@ void ZorvanWindow::trackFocus(QWidget *widget)
         disconnect(m_currentCodeEdit, &QObject::destroyed, this, nullptr);
     m_currentCodeEdit = codeEdit;
     connect(codeEdit, &QObject::destroyed, this, [this] { emit currentCodeEditChanged(nullptr); });
+    codeEditFocused(codeEdit);
 }
+
+void ZorvanWindow::codeEditFocused(QWidget *) { }
 
 QWidget *ZorvanWindow::currentCodeEdit(int mode) const
 {
@@ -142,6 +164,11 @@ void ZorvanWindow::installSeams()
     static const MainWindowPlaces places;
     if (!PlaceSources::hasInstance())
         PlaceSources::setInstance(&places);
+    // The text logs' context menus offer the window's own Copy, Paste and
+    // Select All, so their keys and states are the ones the menus show.
+    static MainWindowEditCommands editCommands;
+    if (!SharedEditCommands::installed())
+        SharedEditCommands::install(&editCommands);
 }
 
 void ZorvanWindow::hideActiveMenu()
@@ -302,11 +329,6 @@ QString ZorvanWindow::activeProjectName() const
     return QString();
 }
 
-QPixmap ZorvanWindow::fileTypePixmap(const QString &) const
-{
-    return QPixmap();
-}
-
 void activateActionByName(QObject *holder, const QString &name)
 {
     QObject *parent = holder ? holder->parent() : nullptr;
@@ -374,19 +396,21 @@ void setHistoryStoreSaver(HistoryStoreSaver saver)
     historyStoreSaver = saver;
 }
 
-void ZorvanWindow::saveAll()
+bool ZorvanWindow::saveAll()
 {
+    bool saved = true;
     const QList<QWidget *> editors = editorOrder();
     for (QWidget *widget : editors) {
         Edit *edit = qobject_cast<Edit *>(widget);
         // A failed save has told the user already; the others still save.
-        if (edit && edit->modified())
-            edit->save();
+        if (edit && edit->modified() && !edit->save())
+            saved = false;
     }
     if (historyStoreSaver)
         historyStoreSaver();
     if (environmentSettings)
         environmentSettings->saveSettings();
+    return saved;
 }
 
 bool ZorvanWindow::saveSession()

@@ -36,9 +36,11 @@ class QTextStream;
 class QToolButton;
 class WidgetStrip;
 class WindowGroup;
+class ZorvanAction;
 class ZorvanDockWindow;
 class ZorvanPopupMenu;
 class ZorvanSplitter;
+class StatusBarSections;
 class ZorvanStatusBar;
 class ZorvanWebView;
 
@@ -108,8 +110,45 @@ public:
     // Stand-ins for the project window's active project until it exists.
     virtual void setActiveProjectByName(const QString &name);
     virtual QString activeProjectName() const;
-    // The picture of a file's type; null until the file-type registry exists.
+    // The picture of the file's type in the file-type registry; null when
+    // no type is registered for it.
     virtual QPixmap fileTypePixmap(const QString &fileName) const;
+
+    // The open editors. The host's editor bookkeeping overrides these; the
+    // defaults know no editor, so the levels below work without it.
+    // The first open editor of the file (paths compare as Path does).
+    virtual Edit *findEditor(const Path &file);
+    // Code editors, then binary editors, each in the order they were added.
+    virtual QList<Edit *> openEditors();
+    virtual QList<CodeEdit *> openCodeEditors();
+    // The open code editor of the file, or null.
+    virtual CodeEdit *findCodeEdit(const Path &file);
+    // Takes a new editor or document widget into the window: connections,
+    // lists, placement in the group (the main editor group when null), focus.
+    virtual void addEditor(QWidget *widget, WindowGroup *group);
+    // Whether the code editor's text is read by the C code model.
+    virtual bool isCParsed(CodeEdit *edit);
+
+    // The main window's actions by number; null where the host put none.
+    ZorvanAction *action(int index) const;
+    void setAction(int index, ZorvanAction *action);
+    // Enables the numbered action; an absent one is skipped.
+    void setActionEnabled(int index, bool enabled);
+    // The Window menu's list of open editors: twenty entries, each carrying
+    // its editor's place in the open-editor order, and the entry shown when
+    // no editor is open. Made on first use, named "WindowListN" (1 to 20)
+    // and "WindowListEmpty"; each entry focuses its editor.
+    static constexpr int windowListLength = 20;
+    ZorvanAction *windowListAction(int index);
+    ZorvanAction *windowListPlaceholder();
+
+    // Where editors go when no group is named, and the group opposite it;
+    // unless the host set them, the first and second window groups whose
+    // names hold "Edit".
+    WindowGroup *mainEditorGroup() const;
+    WindowGroup *oppositeEditorGroup() const;
+    void setMainEditorGroup(WindowGroup *group);
+    void setOppositeEditorGroup(WindowGroup *group);
 
     // The active configuration and project, as their combo boxes show them
     // once those exist.
@@ -122,6 +161,7 @@ public:
     // while the count is not 0.
     void noteEditorChange(Edit *) { ++m_editorChangeCount; }
     int editorChangeCount() const { return m_editorChangeCount; }
+    void clearEditorChangeCount() { m_editorChangeCount = 0; }
     QString activeProject() const { return m_activeProject; }
     QString fileDialogInitialDirectory() const { return m_fileDialogInitialDirectory; }
     void setFileDialogInitialDirectory(const QString &folder) { m_fileDialogInitialDirectory = folder; }
@@ -254,6 +294,10 @@ public:
     void hideActiveMenu();
 
     ZorvanStatusBar *zorvanStatusBar() const { return m_statusBar; }
+    StatusBarSections *statusBarSections() const { return m_sections; }
+    // The status bar's context menu, filled afresh: the six sections with
+    // check marks by their options, then Copy Message.
+    QMenu *statusBarMenu();
 
     // Window groups. A group whose name holds "Edit" goes into the central
     // splitter beside the other edit groups; any other group gets a dock
@@ -300,11 +344,12 @@ public:
     // The windows window and the full-screen toggle action, set by the host;
     // not owned.
     void setWindowsWindow(QWidget *window) { m_windowsWindow = window; }
+    QWidget *windowsWindow() const { return m_windowsWindow; }
     void setFullScreenAction(Q3Action *action) { m_fullScreenAction = action; }
     using QMainWindow::setVisible;
     // The tool window that the "Welcome" perspective shows; none by default.
     virtual QWidget *dashboardWindow() { return nullptr; }
-    // Rebuilds the window-list actions for the current editor.
+    // Rebuilds the window-list actions with the editor checked.
     virtual void refreshWindowActions(QWidget *editor);
     // Brings actions and tool bars up to date with the widget.
     virtual void updateGUI(QWidget *widget);
@@ -376,11 +421,19 @@ public slots:
     QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
     void setDebugSearchFileMap(const QStringList &entries) { m_debugSearchFileMap = entries; }
     bool displayEnabled() const { return m_displayEnabled; }
-    void setDisplayEnabled(bool enabled);
+    // Holds the window's updates while false; the host holds more.
+    virtual void setDisplayEnabled(bool enabled);
     // Saves every modified editor, then writes the history stores, then
     // saves the environment settings; the history stores reach the disk only
-    // here.
-    void saveAll();
+    // here. False when an editor could not be saved (the rest still are).
+    virtual bool saveAll();
+    // The current editor's state changed (caret, mode, text); the host
+    // brings the status bar and commands up to date.
+    virtual void updateEditInfo();
+    // Stops a running build; nothing runs without the host.
+    virtual void cancelBuild();
+    // Focuses the editor that the sending window-list action lists.
+    void selectEditorByIndex();
     // Writes the session file; on failure asks Retry, Ignore (false) or
     // Cancel (throws ZorvanCancelException). True with no solution loaded.
     bool saveSession();
@@ -414,11 +467,17 @@ public slots:
     void toggleCaretPositionStatusDisplay();
     void toggleTimeDisplay();
     void toggleStatusBarSizeGrip();
+    // The build status section's counts.
+    void setBuildErrorCounts(int errors, int warnings, int notes);
     // Follows the options this window shows (the status bar's visibility).
     void settingChanged(const QString &key);
 
     // Perspectives.
     void setPerspective(const QString &name);
+    // Drops what the current perspective recorded of the layout (windows,
+    // tool bars, HUDs, dock arrangement, splitters) and applies it again
+    // from its defaults.
+    void resetPerspective();
     // A perspective button was clicked: switches to its text.
     void setPerspective();
     void activePerspectiveMenuAboutToShow();
@@ -444,6 +503,11 @@ public slots:
     void exitFullScreenMode();
     // Asks, removes every window setting, saves and restarts.
     void restoreDefaultWindowSettingsClicked();
+
+protected:
+    // The code editor that last held the focus changed (it is never null
+    // here); the host announces it with its type.
+    virtual void codeEditFocused(QWidget *editor);
 
 private:
     // Installs the main window behind the seams the base widgets declare.
@@ -473,6 +537,8 @@ private:
     bool m_closing = false;
     QObject *m_actions;
     ZorvanStatusBar *m_statusBar;
+    StatusBarSections *m_sections;
+    QMenu *m_statusBarMenu = nullptr;
     SessionWriter *m_sessionWriter = nullptr;
     bool m_usesBigPixmaps = false;
     QPointer<ToolPixmapSize> m_pixmapSize;
@@ -490,6 +556,11 @@ private:
     QPointer<Q3Action> m_fullScreenAction;
     QAction *m_exitFullScreenItem = nullptr;
     QComboBox *m_callStackSelector = nullptr;
+    QList<QPointer<ZorvanAction>> m_indexedActions;
+    QList<ZorvanAction *> m_windowListActions;
+    ZorvanAction *m_windowListPlaceholder = nullptr;
+    QPointer<QWidget> m_mainEditorGroup;
+    QPointer<QWidget> m_oppositeEditorGroup;
 };
 
 // Among the children of the holder's parent, the first one in child order

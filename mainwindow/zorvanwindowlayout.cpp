@@ -183,6 +183,22 @@ void ZorvanWindow::setPerspective(const QString &name)
         focus->setFocus(Qt::OtherFocusReason);
 }
 
+void ZorvanWindow::resetPerspective()
+{
+    const QString name = m_perspective;
+    if (name.isEmpty() || !m_displayEnabled)
+        return;
+    if (environmentSettings) {
+        environmentSettings->removeMatching(QStringLiteral("Environment/*/Perspectives/") + name
+                                            + QStringLiteral("/*"));
+        environmentSettings->removeMatching(QStringLiteral("Environment/*/Perspectives/") + name);
+    }
+    // Without a current perspective nothing is saved before the switch, so
+    // the defaults are what it applies.
+    m_perspective.clear();
+    setPerspective(name);
+}
+
 void ZorvanWindow::setPerspective()
 {
     auto *button = qobject_cast<QToolButton *>(sender());
@@ -254,8 +270,6 @@ void ZorvanWindow::showWindow(QWidget *window)
     if (WindowGroup *group = WindowGroup::of(window))
         group->setWidgetState(window, WindowGroup::Current);
 }
-
-void ZorvanWindow::refreshWindowActions(QWidget *) { }
 
 void ZorvanWindow::updateGUI(QWidget *) { }
 

@@ -3,8 +3,10 @@
 
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
+#include "gui/zorvanpopupmenu.h"
 #include "mainwindow/fluentpanel.h"
 #include "mainwindow/guibuilder.h"
+#include "mainwindow/statusbarsections.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyvalue.h"
@@ -124,8 +126,14 @@ void ZorvanWindow::toggleStatusBarSizeGrip()
     toggleFlag(&EnvironmentSettings::sizeGripShown, true);
 }
 
+void ZorvanWindow::setBuildErrorCounts(int errors, int warnings, int notes)
+{
+    m_sections->setBuildErrorCounts(errors, warnings, notes);
+}
+
 void ZorvanWindow::settingChanged(const QString &key)
 {
+    m_sections->settingChanged(key);
     const QString statusBarKey
         = optionName(environmentOption(&EnvironmentSettings::statusBarShown));
     if (!statusBarKey.isEmpty() && key == statusBarKey)
@@ -138,7 +146,43 @@ void ZorvanWindow::settingChanged(const QString &key)
     }
 }
 
-void ZorvanWindow::showStatusBarMenu(const QPoint &)
+QMenu *ZorvanWindow::statusBarMenu()
 {
-    // The sections' menu comes with the sections.
+    if (!m_statusBarMenu)
+        m_statusBarMenu = new ZorvanPopupMenu(this, "StatusBarMenu");
+    m_statusBarMenu->clear();
+    struct Entry
+    {
+        const char *text;
+        StatusBarSections::Section section;
+        void (ZorvanWindow::*toggle)();
+    };
+    static const Entry entries[] = {
+        {QT_TR_NOOP("Target Device"), StatusBarSections::TargetDevice,
+         &ZorvanWindow::toggleTargetDeviceStatusDisplay},
+        {QT_TR_NOOP("Build Status"), StatusBarSections::BuildStatus,
+         &ZorvanWindow::toggleBuildStatusDisplay},
+        {QT_TR_NOOP("Insert/Overwrite Status"), StatusBarSections::InsertOverwrite,
+         &ZorvanWindow::toggleInsertOverwriteStatusDisplay},
+        {QT_TR_NOOP("Caret Position"), StatusBarSections::CaretPosition,
+         &ZorvanWindow::toggleCaretPositionStatusDisplay},
+        {QT_TR_NOOP("Read-Only Status"), StatusBarSections::ReadOnly,
+         &ZorvanWindow::toggleReadOnlyStatusDisplay},
+        {QT_TR_NOOP("Time"), StatusBarSections::Time, &ZorvanWindow::toggleTimeDisplay},
+    };
+    for (const Entry &entry : entries) {
+        QAction *item = m_statusBarMenu->addAction(tr(entry.text));
+        item->setCheckable(true);
+        item->setChecked(StatusBarSections::isShown(entry.section));
+        connect(item, &QAction::triggered, this, entry.toggle);
+    }
+    m_statusBarMenu->addSeparator();
+    connect(m_statusBarMenu->addAction(tr("Copy Message")), &QAction::triggered, this,
+            &ZorvanWindow::copyStatusBarMessage);
+    return m_statusBarMenu;
+}
+
+void ZorvanWindow::showStatusBarMenu(const QPoint &position)
+{
+    statusBarMenu()->popup(position);
 }

@@ -135,6 +135,12 @@ public:
     EnvironmentPropertyValue *readOnlyStatusShown = nullptr;
     EnvironmentPropertyValue *timeStatusShown = nullptr;
     EnvironmentPropertyValue *sizeGripShown = nullptr;
+    // The Window menu's list of open editors: how many (integer) and
+    // whether the first nine get access keys.
+    EnvironmentPropertyValue *windowListSize = nullptr;
+    EnvironmentPropertyValue *windowListNumbering = nullptr;
+    // The program that opens a file for editing outside the IDE.
+    EnvironmentPropertyValue *externalEditor = nullptr;
     // Window groups: title bars shown, document buttons (0 one for the
     // current editor, 1 one per editor), the code editors' context strip.
     EnvironmentPropertyValue *dockTitles = nullptr;

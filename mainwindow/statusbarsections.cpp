@@ -1,0 +1,156 @@
+#include "mainwindow/statusbarsections.h"
+
+#include "gui/images/imagecatalogue.h"
+#include "settings/environmentsettings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTime>
+
+namespace {
+
+using Option = EnvironmentPropertyValue *EnvironmentSettings::*;
+
+constexpr Option sectionOptions[StatusBarSections::sectionCount] = {
+    &EnvironmentSettings::targetDeviceStatusShown,
+    &EnvironmentSettings::buildStatusShown,
+    &EnvironmentSettings::insertOverwriteStatusShown,
+    &EnvironmentSettings::caretPositionStatusShown,
+    &EnvironmentSettings::readOnlyStatusShown,
+    &EnvironmentSettings::timeStatusShown,
+};
+
+QLabel *sectionLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(4, 0, 4, 0);
+    return label;
+}
+
+} // namespace
+
+StatusBarSections::StatusBarSections(QStatusBar *bar)
+    : QObject(bar)
+    , m_targetDevice(sectionLabel(bar, "StatusTargetDevice"))
+    , m_insertOverwrite(sectionLabel(bar, "StatusInsertOverwrite"))
+    , m_caretPosition(sectionLabel(bar, "StatusCaretPosition"))
+    , m_readOnly(sectionLabel(bar, "StatusReadOnly"))
+    , m_time(sectionLabel(bar, "StatusTime"))
+{
+    auto *build = new QWidget(bar);
+    build->setObjectName(QStringLiteral("StatusBuild"));
+    auto *row = new QHBoxLayout(build);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(3);
+    m_buildPicture = new QLabel(build);
+    row->addWidget(m_buildPicture);
+    static const char *countNames[] = {"StatusErrors", "StatusWarnings", "StatusNotes"};
+    for (int i = 0; i < 3; ++i) {
+        m_counts[i] = sectionLabel(build, countNames[i]);
+        row->addWidget(m_counts[i]);
+    }
+    m_sections[TargetDevice] = m_targetDevice;
+    m_sections[BuildStatus] = build;
+    m_sections[InsertOverwrite] = m_insertOverwrite;
+    m_sections[CaretPosition] = m_caretPosition;
+    m_sections[ReadOnly] = m_readOnly;
+    m_sections[Time] = m_time;
+    for (QWidget *section : m_sections)
+        bar->addPermanentWidget(section);
+    setBuildErrorCounts(0, 0, 0);
+    setOverwrite(false);
+    showNoEditor();
+    connect(&m_clock, &QTimer::timeout, this, &StatusBarSections::refreshTime);
+    refreshTime();
+    applyOptions();
+}
+
+QString StatusBarSections::text(Section section) const
+{
+    if (section == BuildStatus)
+        return m_counts[0]->text() + QLatin1Char(' ') + m_counts[1]->text() + QLatin1Char(' ')
+            + m_counts[2]->text();
+    return static_cast<QLabel *>(m_sections[section])->text();
+}
+
+PropertyValue *StatusBarSections::option(Section section)
+{
+    return environmentOption(sectionOptions[section]);
+}
+
+bool StatusBarSections::isShown(Section section)
+{
+    return optionFlag(option(section), true);
+}
+
+void StatusBarSections::setTargetDevice(const QString &name)
+{
+    m_targetDevice->setText(name);
+}
+
+void StatusBarSections::setBuildErrorCounts(int errors, int warnings, int notes)
+{
+    const int counts[] = {errors, warnings, notes};
+    for (int i = 0; i < 3; ++i)
+        m_counts[i]->setText(QString::number(counts[i]));
+    const QPixmap *picture = errors > 0 ? errorPixmap() : warnings > 0 ? warningPixmap() : nullptr;
+    m_buildPicture->setPixmap(picture ? *picture : QPixmap());
+}
+
+void StatusBarSections::setOverwrite(bool overwrite)
+{
+    m_insertOverwrite->setText(overwrite ? tr("OVR") : tr("INS"));
+}
+
+void StatusBarSections::setCaretPosition(const QString &text)
+{
+    m_caretPosition->setText(text);
+}
+
+void StatusBarSections::showNoEditor()
+{
+    m_caretPosition->setPixmap(QPixmap());
+    m_caretPosition->setText(tr("(No editor)"));
+    m_readOnly->clear();
+}
+
+void StatusBarSections::setReadOnlyText(const QString &text)
+{
+    m_readOnly->setText(text);
+}
+
+void StatusBarSections::applyOptions()
+{
+    for (int i = 0; i < sectionCount; ++i)
+        m_sections[i]->setVisible(isShown(Section(i)));
+    if (isShown(Time)) {
+        refreshTime();
+    } else {
+        m_clock.stop();
+    }
+}
+
+void StatusBarSections::settingChanged(const QString &key)
+{
+    for (int i = 0; i < sectionCount; ++i) {
+        const QString name = optionName(option(Section(i)));
+        if (!name.isEmpty() && name == key) {
+            applyOptions();
+            return;
+        }
+    }
+}
+
+void StatusBarSections::refreshTime()
+{
+    const QTime now = QTime::currentTime();
+    m_time->setText(now.toString(QStringLiteral("HH:mm")));
+    if (!isShown(Time))
+        return;
+    // The next change of the minute, not a fixed period, so the clock does
+    // not drift behind.
+    m_clock.start(std::max(1000, (60 - now.second()) * 1000 - now.msec()));
+}

@@ -1,0 +1,61 @@
+// The sections at the right of the main window's status bar: the target
+// device, the build status (a picture and the error, warning and note
+// counts), insert or overwrite, the caret position, read-only and the time.
+// Each shows while its environment option is on and follows a change of the
+// option at once; the window's commands fill their texts.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class PropertyValue;
+class QLabel;
+class QStatusBar;
+class QWidget;
+
+class StatusBarSections : public QObject
+{
+    Q_OBJECT
+public:
+    enum Section { TargetDevice, BuildStatus, InsertOverwrite, CaretPosition, ReadOnly, Time };
+    static constexpr int sectionCount = 6;
+
+    // The sections become permanent widgets of the bar, in the order above.
+    explicit StatusBarSections(QStatusBar *bar);
+
+    QWidget *section(Section section) const { return m_sections[section]; }
+    // The section's text (the build status: the three counts, blank-separated).
+    QString text(Section section) const;
+    // The option that shows the section; null without environment settings.
+    static PropertyValue *option(Section section);
+    // Whether the section's option is on (on by default).
+    static bool isShown(Section section);
+
+    void setTargetDevice(const QString &name);
+    void setBuildErrorCounts(int errors, int warnings, int notes);
+    void setOverwrite(bool overwrite);
+    void setCaretPosition(const QString &text);
+    void setReadOnlyText(const QString &text);
+    // No editor to describe: "(No editor)" without a picture, no read-only
+    // text.
+    void showNoEditor();
+
+public slots:
+    // Shows or hides every section by its option.
+    void applyOptions();
+    void settingChanged(const QString &key);
+    // The clock, to the minute.
+    void refreshTime();
+
+private:
+    QWidget *m_sections[sectionCount] = {};
+    QLabel *m_targetDevice;
+    QLabel *m_buildPicture;
+    QLabel *m_counts[3];
+    QLabel *m_insertOverwrite;
+    QLabel *m_caretPosition;
+    QLabel *m_readOnly;
+    QLabel *m_time;
+    QTimer m_clock;
+};

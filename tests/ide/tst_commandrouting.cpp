@@ -1,0 +1,176 @@
+#include "loadingcodeedit.h"
+#include "testidewindow.h"
+
+#include "mainwindow/statusbarsections.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanaction.h"
+#include "gui/lists/zorvanlistview.h"
+#include "projectwindow/projectwindow.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A compare document's surface: the difference commands as slots.
+class DifferenceView : public QWidget
+{
+    Q_OBJECT
+public slots:
+    void nextDifference() { }
+    void prevDifference() { }
+    void viewSideBySide() { }
+    void viewAboveAndBelow() { }
+    void recompare() { }
+    void swapFiles() { }
+};
+
+// The project explorer with the answers its commands give.
+class TestExplorer : public ProjectWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canCut MEMBER cut)
+    Q_PROPERTY(bool canUndo MEMBER undo)
+public:
+    using ProjectWindow::ProjectWindow;
+    bool cut = false;
+    bool undo = false;
+};
+
+// The actions routing touches, each numbered in the window.
+struct RoutedWindow
+{
+    RoutedWindow()
+    {
+        for (int index : {11, 13, 14, 15, 16, 37, 38, 41, 42, 48, 55, 63, 68, 73, 76, 252, 253,
+                          254, 255, 256, 257}) {
+            const QByteArray name = "Routed" + QByteArray::number(index);
+            auto *action = new ZorvanAction(QStringLiteral("Command%1").arg(index), QIcon(),
+                                            QStringLiteral("Command%1").arg(index),
+                                            QKeySequence(), &window, name.constData());
+            window.setAction(index, action);
+        }
+        window.action(13)->setMenuText(QStringLiteral("&Save%1"));
+        window.show();
+    }
+    bool on(int index) { return window.action(index)->isEnabled(); }
+
+    IdeTestSettings settings;
+    TestIdeWindow window;
+};
+
+} // namespace
+
+TEST(CommandRouting, ProjectExplorerDecidesByItsProperties)
+{
+    RoutedWindow routed;
+    TestExplorer explorer(routed.window.edit);
+    explorer.cut = true;
+    routed.window.action(37)->setEnabled(true);
+    routed.window.action(42)->setEnabled(true);
+    routed.window.updateGUI(&explorer);
+    EXPECT_TRUE(routed.on(41));
+    EXPECT_FALSE(routed.on(48)); // no canCopy: off
+    // Undo follows the explorer too: the later rows ask the chain, where
+    // its property is.
+    EXPECT_FALSE(routed.on(37));
+    // Rows without an explorer column keep their state.
+    EXPECT_TRUE(routed.on(42));
+    explorer.undo = true;
+    routed.window.updateGUI(explorer.tree());
+    EXPECT_TRUE(routed.on(37));
+}
+
+TEST(CommandRouting, DifferenceCommandsFollowTheirSlots)
+{
+    RoutedWindow routed;
+    DifferenceView view;
+    routed.window.updateGUI(&view);
+    for (int index : {252, 253, 254, 255, 256, 257})
+        EXPECT_TRUE(routed.on(index)) << index;
+    CodeEdit *edit = routed.window.openTextFile(
+        Path(routed.window.writeFile(QStringLiteral("x.c"))), 0);
+    routed.window.updateGUI(edit);
+    for (int index : {252, 253, 254, 255, 256, 257})
+        EXPECT_FALSE(routed.on(index)) << index;
+}
+
+TEST(CommandRouting, PlainLineEditGetsCopyButNoEditorCommands)
+{
+    RoutedWindow routed;
+    QLineEdit line;
+    routed.window.action(42)->setEnabled(true);
+    routed.window.updateGUI(&line);
+    EXPECT_TRUE(routed.on(48));
+    EXPECT_TRUE(routed.on(41));
+    EXPECT_FALSE(routed.on(42));
+    EXPECT_FALSE(routed.on(13)); // no save() slot
+}
+
+TEST(CommandRouting, EditorIsAskedByNumberAndNamesTheSaveCommands)
+{
+    RoutedWindow routed;
+    auto *edit = qobject_cast<LoadingCodeEdit *>(
+        routed.window.openTextFile(Path(routed.window.writeFile(QStringLiteral("x.c"))), 0));
+    edit->enabledCommands = {2, 17};
+    routed.window.updateGUI(edit);
+    EXPECT_TRUE(routed.on(13));
+    EXPECT_TRUE(routed.on(48));
+    EXPECT_FALSE(routed.on(41));
+    EXPECT_TRUE(routed.on(76)); // select all with any code editor
+    EXPECT_TRUE(routed.on(11)); // the group has a current window
+    EXPECT_EQ(routed.window.action(13)->menuText(), "&Save x.c");
+    EXPECT_EQ(routed.window.action(13)->nameArgument(), "x.c");
+}
+
+TEST(CommandRouting, DialogAndMenuFocusLeaveTheCommandsAlone)
+{
+    RoutedWindow routed;
+    QLineEdit line;
+    routed.window.updateGUI(&line);
+    ASSERT_TRUE(routed.on(48));
+    QDialog dialog;
+    QLineEdit inDialog(&dialog);
+    routed.window.updateGUI(&inDialog);
+    EXPECT_TRUE(routed.on(48));
+}
+
+// The status-bar sections that describe the routed editor.
+struct StatusRow
+{
+    const char *name;
+    int editor; // 0 none, 1 writable, 2 read-only
+    const char *caret;
+    const char *readOnly;
+};
+
+class StatusFields : public testing::TestWithParam<StatusRow>
+{
+};
+
+TEST_P(StatusFields, DescribeTheRoutedEditor)
+{
+    const StatusRow row = GetParam();
+    RoutedWindow routed;
+    QLineEdit line(routed.window.edit);
+    QWidget *focus = &line;
+    if (row.editor) {
+        CodeEdit *edit = routed.window.openTextFile(
+            Path(routed.window.writeFile(QStringLiteral("x.c"))), row.editor == 2 ? 2 : 0);
+        focus = edit;
+    }
+    routed.window.updateGUI(focus);
+    StatusBarSections *sections = routed.window.statusBarSections();
+    EXPECT_EQ(sections->text(StatusBarSections::CaretPosition), row.caret);
+    EXPECT_EQ(sections->text(StatusBarSections::ReadOnly), row.readOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandRouting, StatusFields,
+    testing::Values(StatusRow {"NoEditor", 0, "(No editor)", ""},
+                    StatusRow {"Writable", 1, "Ln 1, Col 1", "R+W"},
+                    StatusRow {"ReadOnly", 2, "Ln 1, Col 1", "R/O"}),
+    [](const testing::TestParamInfo<StatusRow> &info) { return info.param.name; });
+
+#include "tst_commandrouting.moc"

@@ -1,0 +1,456 @@
+#include "loadingcodeedit.h"
+#include "testidewindow.h"
+
+#include "binaryedit/binaryedit.h"
+#include "common/scriptedanswers.h"
+#include "editortools/historymanager.h"
+#include "mainwindow/filetype.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanaction.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int visitsOf(HistoryManager *store, const QString &path)
+{
+    int hits = 0;
+    for (const Bookmark &entry : store->entries())
+        if (entry.location() == Path(path).toString())
+            hits += entry.hits();
+    return hits;
+}
+
+// A file type that opens its files in the text editor, and records the runs.
+class RecordingFileType : public FileType
+{
+public:
+    explicit RecordingFileType(IdeWindow *window) : m_window(window) { }
+    bool open(const Path &file, ProjectElement *) override
+    {
+        m_window->openTextFile(file, 0);
+        return true;
+    }
+    bool edit(const Path &file, ProjectElement *) override
+    {
+        edited.append(file.toString());
+        return true;
+    }
+    bool run(const Path &file, ProjectElement *) override
+    {
+        ran.append(file.toString());
+        return true;
+    }
+    QStringList edited;
+    QStringList ran;
+
+private:
+    IdeWindow *m_window;
+};
+
+} // namespace
+
+TEST(IdeWindow, OnePathSpelledTwoWaysIsOneEditorVisitedTwice)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("d/x.c"));
+    const QString folder = window.files.path();
+    CodeEdit *first = window.openTextFile(Path(folder + QStringLiteral("/d/./x.c")), 0);
+    CodeEdit *second = window.openTextFile(Path(folder + QStringLiteral("/d/../d/x.c")), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(window.openEditors().size(), 1);
+    EXPECT_EQ(visitsOf(window.fileHistory(), file), 2);
+    EXPECT_EQ(window.findEditor(Path(file)), static_cast<Edit *>(first));
+    // Letter case makes another file on this system.
+    EXPECT_EQ(window.findEditor(Path(folder + QStringLiteral("/D/x.c"))), nullptr);
+}
+
+TEST(IdeWindow, FileOutsideTheSolutionLoadsWithTheDefaultEncoding)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"))), 0);
+    window.openTextFile(Path(window.writeFile(QStringLiteral("b.c"))), 0,
+                        QStringLiteral("UTF-16"));
+    EXPECT_EQ(window.codecs, QStringList({"Default", "UTF-16"}));
+}
+
+TEST(IdeWindow, TextEditorRefusesAFileABinaryEditorShowsAndFocusesIt)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    const QString file = window.writeFile(QStringLiteral("x.c"));
+    Edit *binary = window.openBinaryFile(Path(file));
+    ASSERT_NE(binary, nullptr);
+    QWidget *binaryWidget = dynamic_cast<QWidget *>(binary);
+    window.writeFile(QStringLiteral("other.c"));
+    CodeEdit *other = window.openTextFile(Path(window.files.path() + QStringLiteral("/other.c")), 0);
+    ASSERT_EQ(window.edit->currentWindow(), other);
+
+    ScriptedAnswers answers({"OK"});
+    EXPECT_EQ(window.openTextFile(Path(file), 0), nullptr);
+    ASSERT_EQ(answers.headings.size(), 1);
+    EXPECT_EQ(answers.headings.first(), "Cannot open x.c");
+    EXPECT_TRUE(answers.messages.first().contains(
+        "The file is open in another type of editor.  Files can only be opened as"));
+    EXPECT_TRUE(answers.messages.first().contains(
+        "one type at a time. Close the existing editor and try again."));
+    EXPECT_EQ(window.edit->currentWindow(), binaryWidget);
+    EXPECT_EQ(window.openEditors().size(), 2);
+}
+
+TEST(IdeWindow, BinaryEditorRefusesAFileATextEditorShowsAndKeepsTheFocus)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    const QString file = window.writeFile(QStringLiteral("x.c"));
+    CodeEdit *text = window.openTextFile(Path(file), 0);
+    CodeEdit *other = window.openTextFile(Path(window.writeFile(QStringLiteral("y.c"))), 0);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(window.edit->currentWindow(), other);
+
+    ScriptedAnswers answers({"OK"});
+    EXPECT_EQ(window.openBinaryFile(Path(file)), nullptr);
+    EXPECT_EQ(answers.headings, QStringList({"Cannot open x.c"}));
+    EXPECT_EQ(window.edit->currentWindow(), other);
+    EXPECT_TRUE(window.openBinaryEditors().isEmpty());
+}
+
+TEST(IdeWindow, ClosingEditorIsNotReused)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("x.c"));
+    CodeEdit *closing = window.openTextFile(Path(file), 0);
+    ASSERT_NE(closing, nullptr);
+    ASSERT_TRUE(closing->close(true)); // deleted later, still listed
+    ASSERT_TRUE(closing->isClosing());
+    CodeEdit *fresh = window.openTextFile(Path(file), 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, closing);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.openCodeEditors(), QList<CodeEdit *>({fresh}));
+}
+
+TEST(IdeWindow, FailedLoadLeavesNoEditor)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString missing = window.files.path() + QStringLiteral("/missing.c");
+    EXPECT_EQ(window.openTextFile(Path(missing), 0), nullptr);
+    EXPECT_EQ(window.openBinaryFile(Path(missing)), nullptr);
+    EXPECT_TRUE(window.openEditors().isEmpty());
+    EXPECT_TRUE(window.findChildren<CodeEdit *>().isEmpty());
+    EXPECT_TRUE(window.findChildren<BinaryEdit *>().isEmpty());
+    EXPECT_TRUE(window.edit->editors().isEmpty());
+}
+
+TEST(IdeWindow, OpenWithEditorNameOpensWithoutAnswering)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("x.c"));
+    window.openFile(Path(file), QStringLiteral("Text Editor"));
+    ASSERT_EQ(window.openCodeEditors().size(), 1);
+    EXPECT_EQ(window.openCodeEditors().first()->fileName(), Path(file));
+    // Any other name opens as openFile(path): the editor already there.
+    window.openFile(Path(file), QStringLiteral("Notepad"));
+    EXPECT_EQ(window.openEditors().size(), 1);
+    const QString data = window.writeFile(QStringLiteral("x.bin"));
+    window.openFile(Path(data), QStringLiteral("Binary Editor"));
+    EXPECT_EQ(window.openBinaryEditors().size(), 1);
+    EXPECT_EQ(window.openFile(Path(file)), window.findEditor(Path(file)));
+}
+
+TEST(IdeWindow, RunFileWithoutAFileTypeSaysNoScriptEngine)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("job.zz"));
+    ScriptedAnswers answers({"OK", "OK"});
+    window.openFile(Path(file), QStringLiteral("Run File"));
+    window.runFile(Path(file));
+    EXPECT_EQ(answers.headings, QStringList({"Can't run script", "Can't run script"}));
+    EXPECT_TRUE(answers.messages.first().contains(
+        QStringLiteral("No script engine registered to run '%1'.").arg(file)));
+    EXPECT_TRUE(window.openEditors().isEmpty());
+}
+
+TEST(IdeWindow, RegisteredFileTypeOpensEditsAndRuns)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    RecordingFileType type(&window);
+    fileTypeRegistry().insert(QStringLiteral("zz"), &type);
+    const QString file = window.writeFile(QStringLiteral("job.ZZ"));
+    Edit *opened = window.openFile(Path(file));
+    window.editFile(Path(file));
+    window.openFile(Path(file), QStringLiteral("Run File"));
+    fileTypeRegistry().remove(QStringLiteral("zz"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened, window.findEditor(Path(file)));
+    EXPECT_EQ(type.edited, QStringList({file}));
+    EXPECT_EQ(type.ran, QStringList({file}));
+    // Without a type, edit does nothing.
+    window.editFile(Path(file));
+    EXPECT_EQ(type.edited.size(), 1);
+}
+
+TEST(IdeWindow, ExternalEditorCommandIsOneProgramAndIsNotAwaited)
+{
+    IdeTestSettings settings;
+    settings.addOption(&EnvironmentSettings::externalEditor, QStringLiteral("External Editor"),
+                       PropertyClass::Text, QString());
+    TestIdeWindow window;
+    EXPECT_FALSE(window.externalEditorSpecified());
+    EXPECT_FALSE(window.openWithExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
+
+    // A program whose path holds a blank. It notes its arguments only once
+    // the test lets it, so the call must return while it still runs.
+    const QString marker = window.files.path() + QStringLiteral("/arguments.txt");
+    const QString release = window.files.path() + QStringLiteral("/release");
+    const QString program = window.writeFile(
+        QStringLiteral("my ed"),
+        QStringLiteral("#!/bin/sh\n"
+                       "i=0\n"
+                       "while [ ! -e '%2' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "[ -e '%2' ] || exit 1\n"
+                       "printf '%s|' \"$@\" > '%1.part'\n"
+                       "mv '%1.part' '%1'\n")
+            .arg(marker, release)
+            .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environmentSettings->externalEditor->setValue(program);
+    ASSERT_TRUE(window.externalEditorSpecified());
+    EXPECT_TRUE(window.openWithExternalEditor(Path(QStringLiteral("/tmp/a b.c"))));
+    window.writeFile(QStringLiteral("release"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 15000);
+    QFile written(marker);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "/tmp/a b.c|");
+
+    environmentSettings->externalEditor->setValue(window.files.path() + QStringLiteral("/none"));
+    ScriptedAnswers answers({"OK"});
+    EXPECT_FALSE(window.openWithExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
+    EXPECT_EQ(answers.headings, QStringList({"Cannot start external editor"}));
+}
+
+TEST(IdeWindow, DestroyedBinaryEditorLeavesTheListsConsistent)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    CodeEdit *text = window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"))), 0);
+    Edit *binary = window.openBinaryFile(Path(window.writeFile(QStringLiteral("b.bin"))));
+    ASSERT_NE(binary, nullptr);
+    ASSERT_EQ(window.editorOrder().size(), 2);
+    delete dynamic_cast<QWidget *>(binary);
+    EXPECT_TRUE(window.openBinaryEditors().isEmpty());
+    EXPECT_EQ(window.openEditors(), QList<Edit *>({text}));
+    EXPECT_EQ(window.editorOrder(), QList<QWidget *>({text}));
+    EXPECT_EQ(window.edit->editors(), QList<QWidget *>({text}));
+}
+
+TEST(IdeWindow, OneFailingSaveStillSavesTheRestAndKeepsTheWindow)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    const QString good = window.writeFile(QStringLiteral("good.c"));
+    const QString failing = window.writeFile(QStringLiteral("bad.c"));
+    auto *b = qobject_cast<LoadingCodeEdit *>(window.openTextFile(Path(failing), 0));
+    auto *a = qobject_cast<LoadingCodeEdit *>(window.openTextFile(Path(good), 0));
+    ASSERT_TRUE(a && b);
+    a->setText(QStringLiteral("changed\n"));
+    a->core().setModified();
+    b->core().setModified();
+    b->failSave = true;
+    Bookmark seen(QStringLiteral("/tmp/seen.c"));
+    window.fileHistory()->visit(seen);
+
+    EXPECT_FALSE(window.saveAll());
+    QFile saved(good);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "changed\n");
+    EXPECT_FALSE(settings.storedText(QLatin1String(fileHistoryName)).isEmpty());
+
+    window.fileSaveAllAndExit();
+    EXPECT_TRUE(window.isVisible());
+    b->failSave = false;
+    window.fileSaveAllAndExit();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(IdeWindow, StoresAreRegisteredUnderTheirNames)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    EXPECT_EQ(HistoryManager::find(QLatin1String(solutionHistoryName)), window.solutionHistory());
+    EXPECT_EQ(HistoryManager::find(QLatin1String(fileHistoryName)), window.fileHistory());
+    EXPECT_EQ(HistoryManager::find(QLatin1String(packageDocumentHistoryName)),
+              window.packageFileHistory());
+    const QList<HistoryManager *> stores = {
+        window.solutionHistory(), window.fileHistory(),  window.helpHistory(),
+        window.favouritesHistory(), window.packageFileHistory(), window.newsHistory(),
+        window.waypointHistory()};
+    for (HistoryManager *store : stores) {
+        ASSERT_NE(store->propertyValue(), nullptr);
+        Bookmark entry(QStringLiteral("/tmp/entry.c"));
+        store->visit(entry);
+    }
+    window.saveAll();
+    for (HistoryManager *store : stores)
+        EXPECT_FALSE(settings.storedText(store->propertyValue()->propertyClass()->name()).isEmpty())
+            << store->propertyValue()->propertyClass()->name().toStdString();
+}
+
+TEST(IdeWindow, AnnouncesTheCurrentCodeEditorWithItsType)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy changes(&window, &ZorvanWindow::currentCodeEditChanged);
+    CodeEdit *edit = window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"))), 0);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_GE(changes.size(), 1);
+    EXPECT_EQ(changes.last().at(0).value<CodeEdit *>(), edit);
+    delete edit;
+    EXPECT_EQ(changes.last().at(0).value<CodeEdit *>(), nullptr);
+}
+
+TEST(IdeWindow, LineChangesOfAnEditorReachTheWindowsSignal)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("a.c"));
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    QSignalSpy lines(&window, &ZorvanWindow::fileLinesChanged);
+    emit edit->numberOfLinesChanged(3, 2);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().at(0).value<Path>(), Path(file));
+    EXPECT_EQ(lines.first().at(2).toInt(), 2);
+    // Only a code editor's change counts.
+    QMetaObject::invokeMethod(&window, "editorLinesChanged", Q_ARG(int, 1), Q_ARG(int, 1));
+    EXPECT_EQ(lines.size(), 1);
+}
+
+TEST(IdeWindow, ReadOnlyFileEditMakesTheFileWritableAfterAsking)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("a.c"));
+    QFile::setPermissions(file, QFile::ReadOwner);
+    CodeEdit *edit = window.openTextFile(Path(file), 1);
+    ASSERT_TRUE(edit->readOnly());
+    {
+        ScriptedAnswers answers({"No"});
+        emit edit->readOnlyFileEdit();
+        EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner);
+    }
+    ScriptedAnswers answers({"Yes"});
+    emit edit->readOnlyFileEdit();
+    EXPECT_TRUE(QFile::permissions(file) & QFile::WriteOwner);
+    EXPECT_FALSE(edit->readOnly());
+}
+
+// The Window menu's list of open editors.
+struct WindowListRow
+{
+    const char *name;
+    int editors;
+    int size;
+    bool numbered;
+    int listed;
+};
+
+class WindowList : public testing::TestWithParam<WindowListRow>
+{
+};
+
+TEST_P(WindowList, ListsUpToTheOptionAndTwenty)
+{
+    const WindowListRow row = GetParam();
+    IdeTestSettings settings;
+    settings.addOption(&EnvironmentSettings::windowListSize, QStringLiteral("Window List Size"),
+                       PropertyClass::Integer, QString::number(row.size));
+    settings.addOption(&EnvironmentSettings::windowListNumbering,
+                       QStringLiteral("Number Window List"), PropertyClass::Boolean,
+                       row.numbered ? QStringLiteral("Yes") : QStringLiteral("No"));
+    TestIdeWindow window;
+    for (int i = 0; i < row.editors; ++i)
+        window.openTextFile(Path(window.writeFile(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')))), 0);
+    window.refreshWindowActions(nullptr);
+    int listed = 0;
+    for (int i = 0; i < ZorvanWindow::windowListLength; ++i) {
+        ZorvanAction *entry = window.windowListAction(i);
+        if (!entry->isVisible())
+            continue;
+        ++listed;
+        EXPECT_EQ(entry->number(), i);
+        EXPECT_EQ(entry->menuText().startsWith(QLatin1Char('&')), row.numbered && i < 9);
+    }
+    EXPECT_EQ(listed, row.listed);
+    EXPECT_EQ(window.windowListPlaceholder()->isVisible(), row.listed == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdeWindow, WindowList,
+    testing::Values(WindowListRow {"TwentyFiveOfThirty", 25, 30, true, 20},
+                    WindowListRow {"OptionNineListsTen", 25, 9, true, 10},
+                    WindowListRow {"Unnumbered", 5, 9, false, 5},
+                    WindowListRow {"NoEditors", 0, 9, true, 0}),
+    [](const testing::TestParamInfo<WindowListRow> &info) { return info.param.name; });
+
+TEST(IdeWindow, WindowListEntryFocusesItsEditor)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    CodeEdit *a = window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"))), 0);
+    window.openTextFile(Path(window.writeFile(QStringLiteral("b.c"))), 0);
+    ASSERT_NE(window.edit->currentWindow(), a);
+    emit window.windowListAction(0)->activated();
+    EXPECT_EQ(window.edit->currentWindow(), a);
+    // Only an action of the list can ask.
+    QMetaObject::invokeMethod(&window, "selectEditorByIndex");
+    EXPECT_EQ(window.edit->currentWindow(), a);
+}
+
+TEST(IdeWindow, HeldDisplayHoldsTheFileHistorysAnnouncements)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    QSignalSpy changes(window.fileHistory(), &HistoryManager::changed);
+    window.setDisplayEnabled(false);
+    Bookmark first(QStringLiteral("/tmp/one.c"));
+    Bookmark second(QStringLiteral("/tmp/two.c"));
+    window.fileHistory()->visit(first);
+    window.fileHistory()->visit(second);
+    EXPECT_EQ(changes.size(), 0);
+    window.setDisplayEnabled(true);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(window.fileHistory()->count(), 2);
+}
+
+TEST(IdeWindow, NewEditorsTakeTheFirstFreeNumber)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    CodeEdit *first = window.newTextEditor(QStringLiteral("File%1.txt"));
+    CodeEdit *second = window.newTextEditor(QStringLiteral("File%1.txt"));
+    EXPECT_EQ(first->fileName(), Path(QStringLiteral("File1.txt")));
+    EXPECT_EQ(second->fileName(), Path(QStringLiteral("File2.txt")));
+    EXPECT_EQ(window.openCodeEditors().size(), 2);
+}
