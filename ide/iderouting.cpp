@@ -4,6 +4,7 @@
 
 #include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
+#include "editortools/outlinewindow.h"
 #include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
@@ -178,12 +179,11 @@ void IdeWindow::updateGUI(QWidget *focus)
         m_undoButton->setEnabled(undoTarget && undoTarget->canUndo());
     if (m_redoButton)
         m_redoButton->setEnabled(undoTarget && undoTarget->canRedo());
-    if (QObject *outline = NamedObjectRegistry::lookupObject(QLatin1String(outlineWindowName))) {
+    if (auto *outline = qobject_cast<OutlineWindow *>(
+            NamedObjectRegistry::lookupObject(QLatin1String(outlineWindowName)))) {
         CodeEdit *shown = routedCode ? routedCode : qobject_cast<CodeEdit *>(currentCodeEdit(1));
-        if (shown
-            && outline->metaObject()->indexOfSlot("buildOutline(Path,bool)") >= 0)
-            QMetaObject::invokeMethod(outline, "buildOutline", Q_ARG(Path, shown->fileName()),
-                                      Q_ARG(bool, false));
+        if (shown)
+            outline->buildOutline(shown->fileName(), false);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "binaryedit/binaryedit.h"
 #include "editor/codeedit.h"
 #include "editortools/historymanager.h"
+#include "editortools/quickopendialog.h"
 #include "foundation/directories.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/filedialog.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/wellknownlocation.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/filetype.h"
@@ -206,9 +208,9 @@ CodeEdit *IdeWindow::createCodeEdit()
     return new CodeEdit(this);
 }
 
-bool IdeWindow::loadTextFile(CodeEdit *edit, const Path &file, const QString &)
+bool IdeWindow::loadTextFile(CodeEdit *edit, const Path &file, const QString &codec)
 {
-    return edit->load(file);
+    return edit->load(file, codec);
 }
 
 void IdeWindow::connectToolObjects(CodeEdit *edit)
@@ -453,8 +455,20 @@ void IdeWindow::fileOpenFileClicked()
 
 void IdeWindow::openQuickClicked()
 {
-    // The quick-open popup is the editor tools'; until it is wired the
-    // file dialog serves.
+    const WindowGroup *group = mainEditorGroup();
+    QWidget *current = group ? group->currentWindow() : nullptr;
+    if (current && projectSystem && projectSystem->hasSolution()) {
+        // A frameless popup at the editor's top right, deleted on close.
+        auto *popup = new QuickOpenDialog(WellKnownLocation(WellKnownLocation::SolutionFiles),
+                                          current, nullptr, Qt::Popup | Qt::FramelessWindowHint);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->move(current->mapToGlobal(QPoint(current->width(), 0)) - QPoint(380, 0));
+        popup->setFixedWidth(350);
+        popup->show();
+        popup->activateWindow();
+        popup->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QString folder = currentDocumentDirectory();
     if (folder.isEmpty())
         folder = m_fileDialog->directory();
@@ -468,9 +482,10 @@ void IdeWindow::openQuickClicked()
 
 void IdeWindow::openFromSolutionClicked()
 {
-    // The solution's open dialog belongs to the project window; without it
-    // the plain Open File serves.
-    fileOpenFileClicked();
+    if (projectSystem && projectSystem->hasSolution())
+        runProjectOpenDialog(this, WellKnownLocation::SolutionFiles);
+    else
+        fileOpenFileClicked();
 }
 
 void IdeWindow::openInFileEditor()

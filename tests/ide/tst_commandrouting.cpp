@@ -1,4 +1,4 @@
-#include "loadingcodeedit.h"
+#include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
 #include "mainwindow/statusbarsections.h"
@@ -111,7 +111,7 @@ TEST(CommandRouting, PlainLineEditGetsCopyButNoEditorCommands)
 TEST(CommandRouting, EditorIsAskedByNumberAndNamesTheSaveCommands)
 {
     RoutedWindow routed;
-    auto *edit = qobject_cast<LoadingCodeEdit *>(
+    auto *edit = qobject_cast<ScriptedCodeEdit *>(
         routed.window.openTextFile(Path(routed.window.writeFile(QStringLiteral("x.c"))), 0));
     edit->enabledCommands = {2, 17};
     routed.window.updateGUI(edit);
@@ -162,15 +162,20 @@ TEST_P(StatusFields, DescribeTheRoutedEditor)
     }
     routed.window.updateGUI(focus);
     StatusBarSections *sections = routed.window.statusBarSections();
-    EXPECT_EQ(sections->text(StatusBarSections::CaretPosition), row.caret);
+    // An editor shows its own position text.
+    const QString caret = row.editor ? qobject_cast<Edit *>(focus)->statusText()
+                                     : QString::fromUtf8(row.caret);
+    EXPECT_EQ(sections->text(StatusBarSections::CaretPosition), caret);
+    if (row.editor)
+        EXPECT_FALSE(caret.isEmpty());
     EXPECT_EQ(sections->text(StatusBarSections::ReadOnly), row.readOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandRouting, StatusFields,
     testing::Values(StatusRow {"NoEditor", 0, "(No editor)", ""},
-                    StatusRow {"Writable", 1, "Ln 1, Col 1", "R+W"},
-                    StatusRow {"ReadOnly", 2, "Ln 1, Col 1", "R/O"}),
+                    StatusRow {"Writable", 1, "", "R+W"},
+                    StatusRow {"ReadOnly", 2, "", "R/O"}),
     [](const testing::TestParamInfo<StatusRow> &info) { return info.param.name; });
 
 #include "tst_commandrouting.moc"

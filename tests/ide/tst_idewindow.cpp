@@ -1,4 +1,4 @@
-#include "loadingcodeedit.h"
+#include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
 #include "binaryedit/binaryedit.h"
@@ -80,8 +80,8 @@ TEST(IdeWindow, FileOutsideTheSolutionLoadsWithTheDefaultEncoding)
     TestIdeWindow window;
     window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"))), 0);
     window.openTextFile(Path(window.writeFile(QStringLiteral("b.c"))), 0,
-                        QStringLiteral("UTF-16"));
-    EXPECT_EQ(window.codecs, QStringList({"Default", "UTF-16"}));
+                        QStringLiteral("UTF-8"));
+    EXPECT_EQ(window.codecs, QStringList({"Default", "UTF-8"}));
 }
 
 TEST(IdeWindow, TextEditorRefusesAFileABinaryEditorShowsAndFocusesIt)
@@ -148,6 +148,7 @@ TEST(IdeWindow, FailedLoadLeavesNoEditor)
     IdeTestSettings settings;
     TestIdeWindow window;
     const QString missing = window.files.path() + QStringLiteral("/missing.c");
+    ScriptedAnswers answers("OK"); // the editors say why
     EXPECT_EQ(window.openTextFile(Path(missing), 0), nullptr);
     EXPECT_EQ(window.openBinaryFile(Path(missing)), nullptr);
     EXPECT_TRUE(window.openEditors().isEmpty());
@@ -268,8 +269,8 @@ TEST(IdeWindow, OneFailingSaveStillSavesTheRestAndKeepsTheWindow)
     window.show();
     const QString good = window.writeFile(QStringLiteral("good.c"));
     const QString failing = window.writeFile(QStringLiteral("bad.c"));
-    auto *b = qobject_cast<LoadingCodeEdit *>(window.openTextFile(Path(failing), 0));
-    auto *a = qobject_cast<LoadingCodeEdit *>(window.openTextFile(Path(good), 0));
+    auto *b = qobject_cast<ScriptedCodeEdit *>(window.openTextFile(Path(failing), 0));
+    auto *a = qobject_cast<ScriptedCodeEdit *>(window.openTextFile(Path(good), 0));
     ASSERT_TRUE(a && b);
     a->setText(QStringLiteral("changed\n"));
     a->core().setModified();

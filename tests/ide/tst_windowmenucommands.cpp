@@ -1,4 +1,4 @@
-#include "loadingcodeedit.h"
+#include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"

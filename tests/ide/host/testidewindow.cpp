@@ -1,7 +1,7 @@
 #include "testidewindow.h"
 
 #include "foundation/xml/settingsfile.h"
-#include "loadingcodeedit.h"
+#include "scriptedcodeedit.h"
 #include "mainwindow/windowgroup.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
@@ -70,7 +70,7 @@ QString TestIdeWindow::writeFile(const QString &name, const QByteArray &text)
 
 CodeEdit *TestIdeWindow::createCodeEdit()
 {
-    return new LoadingCodeEdit(this);
+    return new ScriptedCodeEdit(this);
 }
 
 bool TestIdeWindow::loadTextFile(CodeEdit *edit, const Path &file, const QString &codec)

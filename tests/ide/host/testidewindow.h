@@ -1,7 +1,7 @@
 // The IDE window as the tests run it: environment settings over two settings
 // files in a temporary folder (made before the window, so its history stores
 // read and write them), the window's options, an edit group, and code
-// editors that load their files themselves.
+// editors whose command answers the tests set.
 #pragma once
 
 #include "ide/idewindow.h"
