@@ -373,7 +373,7 @@ Edit *IdeWindow::openFile(const Path &file, Edit::ModState mode)
     return openTextFile(file, mode);
 }
 
-void IdeWindow::openFile(const Path &file, const QString &editorName)
+Edit *IdeWindow::openFile(const Path &file, const QString &editorName)
 {
     if (editorName == QLatin1String("Text Editor")) {
         openTextFile(file, 0);
@@ -386,8 +386,9 @@ void IdeWindow::openFile(const Path &file, const QString &editorName)
     } else if (editorName == QLatin1String("Run File")) {
         runFile(file);
     } else {
-        openFile(file, Edit::ModState(0));
+        return openFile(file, Edit::ModState(0));
     }
+    return nullptr;
 }
 
 void IdeWindow::focusURL(const QString &url)
@@ -401,7 +402,7 @@ bool IdeWindow::externalEditorSpecified()
     return option && !option->value().simplified().isEmpty();
 }
 
-bool IdeWindow::openWithExternalEditor(const Path &file)
+bool IdeWindow::startExternalEditor(const Path &file)
 {
     if (!externalEditorSpecified())
         return false;

@@ -81,8 +81,9 @@ public slots:
     Edit *openFile(const Path &file, Edit::ModState mode = 0) override;
     // Opens with the editor kind of that name ("Text Editor", "Binary
     // Editor", "Web Browser", "HTML Viewer", "Run File"); any other name opens
-    // as openFile(file).
-    void openFile(const Path &file, const QString &editorName);
+    // as openFile(file), whose editor it returns. The named kinds answer
+    // nothing, whatever they opened.
+    Edit *openFile(const Path &file, const QString &editorName) override;
     CodeEdit *openTextFile(const Path &file, Edit::ModState mode,
                            const QString &codec = QString(), const QPixmap &icon = QPixmap(),
                            WindowGroup *group = nullptr) override;
@@ -90,10 +91,11 @@ public slots:
                          const QPixmap &icon = QPixmap(), WindowGroup *group = nullptr);
     // Starts the external editor on the file without waiting for it; false
     // when none is set or it cannot be started (the user is told).
-    bool openWithExternalEditor(const Path &file);
-    bool externalEditorSpecified();
-    void editFile(const Path &file, bool unused = false);
-    void runFile(const Path &file);
+    bool startExternalEditor(const Path &file);
+    void openWithExternalEditor(const Path &file) override { startExternalEditor(file); }
+    bool externalEditorSpecified() override;
+    void editFile(const Path &file, bool unused = false) override;
+    void runFile(const Path &file) override;
     // The host's script engines; without one the user is told none runs it.
     virtual void runScript(const Path &file, const QString &engine);
     void fileOpenFileClicked();

@@ -162,7 +162,7 @@ TEST(IdeWindow, OpenWithEditorNameOpensWithoutAnswering)
     IdeTestSettings settings;
     TestIdeWindow window;
     const QString file = window.writeFile(QStringLiteral("x.c"));
-    window.openFile(Path(file), QStringLiteral("Text Editor"));
+    EXPECT_EQ(window.openFile(Path(file), QStringLiteral("Text Editor")), nullptr);
     ASSERT_EQ(window.openCodeEditors().size(), 1);
     EXPECT_EQ(window.openCodeEditors().first()->fileName(), Path(file));
     // Any other name opens as openFile(path): the editor already there.
@@ -215,7 +215,7 @@ TEST(IdeWindow, ExternalEditorCommandIsOneProgramAndIsNotAwaited)
                        PropertyClass::Text, QString());
     TestIdeWindow window;
     EXPECT_FALSE(window.externalEditorSpecified());
-    EXPECT_FALSE(window.openWithExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
+    EXPECT_FALSE(window.startExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
 
     // A program whose path holds a blank. It notes its arguments only once
     // the test lets it, so the call must return while it still runs.
@@ -234,7 +234,7 @@ TEST(IdeWindow, ExternalEditorCommandIsOneProgramAndIsNotAwaited)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environmentSettings->externalEditor->setValue(program);
     ASSERT_TRUE(window.externalEditorSpecified());
-    EXPECT_TRUE(window.openWithExternalEditor(Path(QStringLiteral("/tmp/a b.c"))));
+    EXPECT_TRUE(window.startExternalEditor(Path(QStringLiteral("/tmp/a b.c"))));
     window.writeFile(QStringLiteral("release"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 15000);
     QFile written(marker);
@@ -243,7 +243,7 @@ TEST(IdeWindow, ExternalEditorCommandIsOneProgramAndIsNotAwaited)
 
     environmentSettings->externalEditor->setValue(window.files.path() + QStringLiteral("/none"));
     ScriptedAnswers answers({"OK"});
-    EXPECT_FALSE(window.openWithExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
+    EXPECT_FALSE(window.startExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
     EXPECT_EQ(answers.headings, QStringList({"Cannot start external editor"}));
 }
 
