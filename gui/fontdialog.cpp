@@ -44,6 +44,10 @@ struct FontDialog::Private
     QString script;
     QString style;
     QString size;
+    // The slant and weight of the style last chosen, so that another family
+    // offers its nearest style rather than its first row.
+    bool styleItalic = false;
+    int styleWeight = QFont::Normal;
     QStringList familyNames;
     QStringList scriptNames;
     QList<int> scriptNumbers;
@@ -98,6 +102,35 @@ int nearestSizeRow(const Q3ListBox *list, int wanted)
             return row;
     }
     return list->count() - 1;
+}
+
+// The row of the family's style whose slant matches and whose weight comes
+// nearest; -1 for an empty list.
+int nearestStyleRow(const Q3ListBox *list, const QString &family, bool italic, int weight)
+{
+    int best = -1;
+    int bestDistance = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString style = list->text(row);
+        const int distance = (QFontDatabase::italic(family, style) != italic ? 10000 : 0)
+                + std::abs(QFontDatabase::weight(family, style) - weight);
+        if (best < 0 || distance < bestDistance) {
+            best = row;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int rowOfText(const Q3ListBox *list, const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->text(row) == text)
+            return row;
+    }
+    return -1;
 }
 
 } // namespace
@@ -303,14 +336,10 @@ void FontDialog::reselectStyle()
 {
     const QString remembered = d->style;
     updateStyles();
-    int row = 0;
-    for (int i = 0; i < d->styleList->count(); ++i) {
-        if (d->styleList->text(i) == remembered) {
-            row = i;
-            break;
-        }
-    }
-    if (d->styleList->count() > 0)
+    int row = rowOfText(d->styleList, remembered);
+    if (row < 0)
+        row = nearestStyleRow(d->styleList, d->family, d->styleItalic, d->styleWeight);
+    if (row >= 0)
         d->styleList->setCurrentItem(row);
 }
 
@@ -350,6 +379,8 @@ void FontDialog::styleHighlighted(const QString &style)
 {
     showInLineEdit(d->styleEdit, style);
     d->style = style;
+    d->styleItalic = QFontDatabase::italic(d->family, style);
+    d->styleWeight = QFontDatabase::weight(d->family, style);
     const int remembered = d->size.toInt();
     updateSizes();
     if (d->sizeList->count() > 0)
@@ -442,15 +473,20 @@ void FontDialog::setFont(const QFont &font)
         d->familyList->setCurrentItem(row);
     delete placeholder;
 
-    const QString style = QFontDatabase::styleString(font);
-    if (!style.isEmpty()) {
-        for (int i = 0; i < d->styleList->count(); ++i) {
-            if (d->styleList->text(i) == style) {
-                d->styleList->setCurrentItem(i);
-                break;
-            }
-        }
+    // The style by the font's own name ("Book", "Regular"), else by the name
+    // of the face it resolves to, else the style of the same slant and the
+    // nearest weight: a generic name such as "Normal" names no listed style.
+    int styleRow = -1;
+    for (const QString &name : { font.styleName(), QFontInfo(font).styleName(),
+                                 QFontDatabase::styleString(font) }) {
+        styleRow = rowOfText(d->styleList, name);
+        if (styleRow >= 0)
+            break;
     }
+    if (styleRow < 0)
+        styleRow = nearestStyleRow(d->styleList, d->family, font.italic(), font.weight());
+    if (styleRow >= 0)
+        d->styleList->setCurrentItem(styleRow);
 
     if (d->sizeList->count() > 0) {
         const int points = QFontInfo(font).pointSize();
@@ -461,6 +497,21 @@ void FontDialog::setFont(const QFont &font)
     d->strikeOut->setChecked(font.strikeOut());
     d->underline->setChecked(font.underline());
     updateSample();
+    showCurrentRows();
+}
+
+void FontDialog::showCurrentRows()
+{
+    for (ZorvanListBox *list : { d->familyList, d->styleList, d->sizeList })
+        list->ensureCurrentVisible();
+}
+
+void FontDialog::showEvent(QShowEvent *event)
+{
+    ZorvanDialog::showEvent(event);
+    // The lists get their height only now; a family chosen before showing
+    // may lie far below the first rows.
+    showCurrentRows();
 }
 
 bool FontDialog::eventFilter(QObject *watched, QEvent *event)

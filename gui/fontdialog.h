@@ -68,9 +68,11 @@ protected:
     virtual void updateSizes();
     virtual void updateScripts();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Private;
+    void showCurrentRows();
     void reselectStyle();
     void showInLineEdit(QLineEdit *edit, const QString &text);
 

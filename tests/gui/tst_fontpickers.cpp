@@ -319,3 +319,77 @@ TEST_F(FontDialogTest, ArrowKeysInALineEditMoveItsListAndOkReportsTheFont)
     EXPECT_EQ(chosen[0][0].value<QFont>().family(), family);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
+
+struct FontStyleCase
+{
+    const char *name;
+    QString family;
+    QString styleName; // set on the font when not empty
+    bool italic;
+    int weight;
+};
+
+class FontStyle : public FontDialogTest, public ::testing::WithParamInterface<FontStyleCase>
+{ };
+
+TEST_P(FontStyle, SetFontKeepsSlantAndWeight)
+{
+    const FontStyleCase &row = GetParam();
+    FontDialog dialog(false);
+    QFont font(row.family, 10);
+    if (!row.styleName.isEmpty()) {
+        font.setStyleName(row.styleName);
+    } else {
+        font.setItalic(row.italic);
+        font.setWeight(QFont::Weight(row.weight));
+    }
+    dialog.setFont(font);
+    const QFont selected = dialog.selectedFont();
+    EXPECT_EQ(selected.family(), row.family);
+    EXPECT_EQ(selected.italic(), row.italic) << qPrintable(dialog.styleLineEdit()->text());
+    EXPECT_EQ(selected.weight(), row.weight) << qPrintable(dialog.styleLineEdit()->text());
+    EXPECT_EQ(dialog.styleLineEdit()->text(), dialog.styleList()->currentText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, FontStyle,
+        ::testing::Values(
+                FontStyleCase { "fixed_pitch_regular", FixedPitch, {}, false, QFont::Normal },
+                FontStyleCase { "proportional_regular", Proportional, {}, false, QFont::Normal },
+                FontStyleCase { "fixed_pitch_bold", FixedPitch, {}, false, QFont::Bold },
+                FontStyleCase { "proportional_italic", Proportional, {}, true, QFont::Normal },
+                FontStyleCase { "own_style_name", FixedPitch, QStringLiteral("Bold Oblique"),
+                                true, QFont::Bold }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FontDialogTest, AnotherFamilyKeepsARegularStyleRegular)
+{
+    FontDialog dialog(false);
+    dialog.setFont(QFont(FixedPitch, 10));
+    const int row = dialog.familyNames().indexOf(Proportional);
+    ASSERT_GE(row, 0);
+    dialog.familyList()->setCurrentItem(row);
+    EXPECT_FALSE(dialog.selectedFont().italic()) << qPrintable(dialog.styleLineEdit()->text());
+    EXPECT_EQ(dialog.selectedFont().weight(), QFont::Normal);
+}
+
+TEST_F(FontDialogTest, FamilyListScrollsToTheChosenFamily)
+{
+    FontDialog dialog(false);
+    const QStringList names = dialog.familyNames();
+    ASSERT_GE(names.size(), 3);
+    // Room for one row, so that the last family lies below the first rows
+    // whatever else is installed.
+    Q3ListBox *list = dialog.familyList();
+    list->setFixedHeight(2 * list->frameWidth() + list->itemHeight(0) + 2);
+
+    dialog.setFont(QFont(names.last(), 10));
+    dialog.show();
+    ASSERT_EQ(list->currentText(), names.last());
+    EXPECT_TRUE(list->itemVisible(list->currentItem()));
+
+    // Chosen while showing, too.
+    dialog.setFont(QFont(names.first(), 10));
+    ASSERT_EQ(list->currentItem(), 0);
+    EXPECT_TRUE(list->itemVisible(0));
+}
