@@ -133,6 +133,9 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
     m_horizontalBar->hide();
     connect(m_horizontalBar, &QScrollBar::valueChanged, this,
             &TextLogWidget::hScrollBarValueChanged);
+    // Actions come from the person only (arrows, page clicks, drags).
+    connect(m_horizontalBar, &QScrollBar::actionTriggered, this,
+            [this] { m_userScrolledColumns = true; });
     m_cornerBox = new QFrame(this);
     m_cornerBox->setCursor(Qt::ArrowCursor);
     m_cornerBox->setFixedSize(extent, extent);
@@ -549,6 +552,7 @@ void TextLogWidget::clear()
     m_cursor = TextPosition();
     m_topLine = 0;
     m_leftColumn = 0;
+    m_userScrolledColumns = false;
     m_widest = 0;
     m_atEnd = true;
     m_pendingReturn = false;
@@ -1111,6 +1115,19 @@ void TextLogWidget::paintEvent(QPaintEvent *event)
 
 // ---- events ------------------------------------------------------------------
 
+void TextLogWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Output that arrived while hidden (often while small) scrolled right
+    // to follow its end; what becomes visible starts at the left edge
+    // unless the person scrolled sideways.
+    if (!m_userScrolledColumns && m_leftColumn != 0) {
+        beginUpdate();
+        setLeftColumn(0);
+        endUpdate(0);
+    }
+}
+
 void TextLogWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -1165,6 +1182,7 @@ void TextLogWidget::wheelEvent(QWheelEvent *event)
         const int columns = m_horizontalWheelRemainder / 120;
         m_horizontalWheelRemainder -= columns * 120;
         if (columns != 0) {
+            m_userScrolledColumns = true;
             beginUpdate();
             setLeftColumn(m_leftColumn - columns);
             endUpdate(0);
@@ -1335,10 +1353,13 @@ void TextLogWidget::mouseTick()
     setSelectionPoint(From, from);
     setSelectionPoint(To, to);
     emit selectionChanged();
+    const int leftBefore = m_leftColumn;
     if (v < m_leftColumn)
         setLeftColumn(v);
     else if (v >= m_leftColumn + m_visibleColumns)
         setLeftColumn(v - m_visibleColumns + 1);
+    if (m_leftColumn != leftBefore)
+        m_userScrolledColumns = true;
     if (p.line < m_topLine)
         setTopLine(p.line);
     else if (p.line >= m_topLine + m_visibleLines)

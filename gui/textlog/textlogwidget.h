@@ -168,6 +168,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -264,4 +265,7 @@ private:
     // Wheel deltas below one line's worth add up instead of being lost.
     int m_wheelRemainder = 0;
     int m_horizontalWheelRemainder = 0;
+    // Set by the person's sideways scrolling; until then a shown log starts
+    // at column 0.
+    bool m_userScrolledColumns = false;
 };

@@ -1,3 +1,4 @@
+#include "common/testsupport.h"
 #include "foundation/xml/settingsfile.h"
 #include "project/buildlog.h"
 #include "project/outputlog.h"
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -104,4 +107,63 @@ TEST(OutputLog, LinesReachTheDocumentWhenTheEventLoopRuns)
     log.append("fourth\n");
     log.clearLog();
     EXPECT_EQ(log.text(), "");
+}
+
+namespace {
+
+// A window whose transcript page filled while another page showed and the
+// window was small: the transcript followed the end of its long lines.
+struct TranscriptFilledWhileHidden
+{
+    OutputWindow window;
+    OutputLog *log = new OutputLog(&window, "transcript");
+    QLabel *other = new QLabel("results", &window);
+
+    TranscriptFilledWhileHidden()
+    {
+        log->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
+        window.addView("Transcript", log);
+        window.addView("Results", other);
+        window.resize(160, 120);
+        window.show();
+        window.raiseWidget(1);
+        for (int line = 0; line < 12; ++line)
+            log->append(QStringLiteral("gcc -c -O2 -Wall src/module%1.c -o obj/module%1.o\n")
+                                .arg(line));
+        QCoreApplication::processEvents();
+        window.resize(900, 300);
+    }
+};
+
+} // namespace
+
+TEST(OutputLog, ATranscriptThatBecomesVisibleStartsAtColumnZero)
+{
+    TranscriptFilledWhileHidden fixture;
+    fixture.window.raiseWidget(0);
+    ASSERT_TRUE(fixture.log->isVisible());
+    EXPECT_EQ(fixture.log->leftColumn(), 0);
+    EXPECT_GE(fixture.log->visibleColumns(), fixture.log->widest());
+
+    const QString dir = testsupport::binaryDir() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(fixture.window.grab().save(dir + "/outputwindow-transcript.png"));
+}
+
+TEST(OutputLog, ASidewaysScrollOfThePersonIsKeptWhenShownAgain)
+{
+    TranscriptFilledWhileHidden fixture;
+    fixture.window.resize(160, 120);
+    fixture.window.raiseWidget(0);
+    QCoreApplication::processEvents();
+    QScrollBar *bar = fixture.log->horizontalBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int scrolled = fixture.log->leftColumn();
+    ASSERT_GT(scrolled, 0);
+
+    fixture.window.raiseWidget(1);
+    fixture.window.raiseWidget(0);
+    EXPECT_EQ(fixture.log->leftColumn(), scrolled);
 }
