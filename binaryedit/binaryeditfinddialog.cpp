@@ -24,7 +24,6 @@ BinaryEditFindDialog::BinaryEditFindDialog(BinaryEdit *editor)
 {
     setWindowTitle(QStringLiteral("Find"));
     setModal(true);
-    setFixedSize(300, 75);
 
     auto *group = new QGroupBox(QStringLiteral("Search for"), this);
     group->setObjectName(QStringLiteral("SearchInWhat"));
@@ -51,21 +50,47 @@ BinaryEditFindDialog::BinaryEditFindDialog(BinaryEdit *editor)
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setShortcut(Qt::Key_Escape);
 
+    // The value above the kind of search, the buttons beside both; the
+    // layout sets the smallest size, so nothing overlaps in any font.
+    auto *valueRow = new QHBoxLayout;
+    valueRow->addWidget(m_label);
+    valueRow->addWidget(m_value, 1);
+    auto *fields = new QVBoxLayout;
+    fields->addLayout(valueRow);
+    fields->addWidget(group);
+    fields->addStretch(1);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(findButton);
     buttons->addWidget(cancel);
+    buttons->addStretch(1);
     auto *row = new QHBoxLayout(this);
-    row->setSpacing(5);
-    row->addWidget(group);
-    row->addWidget(m_label);
-    row->addWidget(m_value);
+    row->addLayout(fields, 1);
     row->addLayout(buttons);
+    row->setSizeConstraint(QLayout::SetMinimumSize);
+    fitValueField();
+    m_value->installEventFilter(this);
+    resize(sizeHint());
 
     connect(findButton, &QPushButton::clicked, this, &BinaryEditFindDialog::findNext);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_textButton, &QRadioButton::clicked, this, &BinaryEditFindDialog::upDateSearchType);
     connect(m_hexButton, &QRadioButton::clicked, this, &BinaryEditFindDialog::upDateSearchType);
     m_value->setFocus();
+}
+
+void BinaryEditFindDialog::fitValueField()
+{
+    // Room for a search of eight bytes written as hex pairs.
+    m_value->setMinimumWidth(
+            m_value->fontMetrics().horizontalAdvance(QStringLiteral("00 11 22 33 44 55 66 77 "))
+            + 2 * m_value->fontMetrics().averageCharWidth());
+}
+
+bool BinaryEditFindDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_value && event->type() == QEvent::FontChange)
+        fitValueField();
+    return QDialog::eventFilter(watched, event);
 }
 
 void BinaryEditFindDialog::warn(const QString &text)

@@ -29,8 +29,10 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitValueField();
     void findHex(QString text);
     void warn(const QString &text);
 

@@ -1,4 +1,5 @@
 #include "binaryedit/binaryedit.h"
+#include "binaryedit/binaryeditfinddialog.h"
 #include "binaryedit/filebinaryedit.h"
 #include "common/scriptedanswers.h"
 #include "common/testsupport.h"
@@ -8,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -724,6 +727,49 @@ TEST(BinaryEdit, FindDialogTextModeDropsTheHexValidator)
         dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
     });
     e.edit->find();
+}
+
+TEST(BinaryEdit, FindDialogLaysOutItsFieldsWithoutOverlap)
+{
+    Editor e(QByteArray("abc"));
+    BinaryEditFindDialog dialog(e.edit.get());
+    dialog.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    dialog.show();
+    // Smaller than the content asks for is refused; larger is allowed.
+    dialog.resize(120, 40);
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width());
+    EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+    EXPECT_GT(dialog.maximumHeight(), dialog.minimumHeight());
+
+    const auto inDialog = [&dialog](const QWidget *widget) {
+        return QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+    };
+    auto *group = dialog.findChild<QGroupBox *>(QStringLiteral("SearchInWhat"));
+    ASSERT_NE(group, nullptr);
+    const QRect text = inDialog(dialog.textButton());
+    const QRect hex = inDialog(dialog.hexButton());
+    EXPECT_FALSE(text.intersects(hex));
+    for (const QRadioButton *button : { dialog.textButton(), dialog.hexButton() }) {
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_TRUE(inDialog(group).contains(inDialog(button)));
+    }
+    for (const QWidget *field : std::initializer_list<const QWidget *> {
+                 dialog.valueLabel(), dialog.valueEdit(),
+                 dialog.findChild<QPushButton *>(QStringLiteral("findNext")),
+                 dialog.findChild<QPushButton *>(QStringLiteral("cancel")) }) {
+        EXPECT_FALSE(inDialog(field).intersects(inDialog(group))) << qPrintable(field->objectName());
+        EXPECT_TRUE(dialog.rect().contains(inDialog(field))) << qPrintable(field->objectName());
+    }
+    // Eight bytes written as hex pairs fit the field.
+    const QFontMetrics metrics = dialog.valueEdit()->fontMetrics();
+    EXPECT_GT(dialog.valueEdit()->width(),
+              metrics.horizontalAdvance(QStringLiteral("00 11 22 33 44 55 66 77")));
+
+    const QString dir = testsupport::binaryDir() + "/artifacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(dialog.grab().save(dir + "/binaryedit-find.png"));
 }
 
 TEST(BinaryEdit, GoToDialogMovesTheCaretOrShowsARow)
