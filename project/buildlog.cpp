@@ -324,6 +324,9 @@ void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QStrin
                                                                          : greenSquarePixmap();
         group->Q3ListViewItem::setPixmap(0, *icon);
     }
+    // A failed build opens its card, so that its errors are in sight.
+    if (group->isCard() && (group->m_errorCount || group->m_fatalCount) && group->childCount() > 0)
+        group->setOpen(true);
     group->repaint();
 }
 

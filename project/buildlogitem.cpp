@@ -246,6 +246,19 @@ const QPixmap *BuildLogItem::cardIcon() const
     return taskDonePixmap();
 }
 
+QString BuildLogItem::cardTagText() const
+{
+    if (!m_badgeText.isEmpty())
+        return m_badgeText;
+    QStringList counts;
+    for (int index = 0; index < 3; ++index) {
+        const QString count = badgeText(0, index);
+        if (!count.isEmpty())
+            counts << count;
+    }
+    return counts.join(QStringLiteral(", "));
+}
+
 QFont BuildLogItem::smallFont(const QFont &font) const
 {
     QFont small = font;
@@ -343,9 +356,7 @@ void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int col
         painter->drawText(QRect(textLeft, h / 2, width - textLeft, h / 2),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, status);
         if (m_completed) {
-            QString tag;
-            for (int index = 0; index < 3 && tag.isEmpty(); ++index)
-                tag = badgeText(0, index);
+            const QString tag = cardTagText();
             if (!tag.isEmpty() && listView()) {
                 QFont tagFont = listView()->font();
                 tagFont.setPointSizeF(tagFont.pointSizeF() * 0.9);

@@ -70,6 +70,9 @@ public:
     QString resultBadgeText(ZorvanLinearGradient::Fill *fill = nullptr) const;
     QString runningBadgeText(ZorvanLinearGradient::Fill *fill = nullptr) const;
     const QPixmap *cardIcon() const;
+    // The counts a completed card shows beside its status: errors, warnings
+    // and notes, each when there are any ("2 Errors, 1 Warning").
+    QString cardTagText() const;
 
     // Chooses the busy frame from the time since the start; true when it
     // changed. Only running timed groups animate.

@@ -730,14 +730,26 @@ void drawColouredBar(QPainter *painter, const QRect &rect, const QColor &color)
 {
     if (rect.right() < rect.left())
         return;
-    ZorvanLinearGradient::Fill fill = 57;
+    ZorvanLinearGradient::Fill fill = 0;
     if (color == QColor(Qt::red))
         fill = 55;
     else if (color == QColor(Qt::green))
         fill = 54;
     else if (color == QColor(Qt::blue))
         fill = 56;
-    ZorvanLinearGradient(fill).paintRoundedRect(painter, rect, true, 0);
+    else if (color == QColor(Qt::gray) || !color.isValid())
+        fill = 57;
+    if (fill != 0) {
+        ZorvanLinearGradient(fill).paintRoundedRect(painter, rect, true, 0);
+        return;
+    }
+    // Any other colour (a memory segment's own) as the same light-to-dark
+    // shading the named fills have.
+    QLinearGradient shade(rect.topLeft(), rect.bottomLeft());
+    shade.setColorAt(0, color.lighter(140));
+    shade.setColorAt(0.5, color);
+    shade.setColorAt(1, color.darker(115));
+    painter->fillRect(rect, shade);
 }
 
 void drawProgressBar(QPainter *painter, int x, int y, int w, int h, qint64 total, qint64 done)

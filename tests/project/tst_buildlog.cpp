@@ -101,6 +101,28 @@ TEST_F(BuildLogTest, ErrorTwoLevelsDeepCountsAtBothAncestors)
     EXPECT_EQ(top->badgeText(0, 1), "1 Warning");
 }
 
+TEST_F(BuildLogTest, AFailedBuildsCardOpensAndCountsErrorsAndWarnings)
+{
+    BuildLogItem *passed = log.beginGroup("Building 'blinky'", 0);
+    log.beginGroup("Compiling 'main.c'", 0);
+    log.addWarning("main.c:14: unused variable 'count'");
+    log.endGroup();
+    log.endGroup();
+    EXPECT_FALSE(passed->isOpen());
+    EXPECT_EQ(passed->cardTagText(), "1 Warning");
+
+    BuildLogItem *failed = log.beginGroup("Building 'bootloader'", 0);
+    log.beginGroup("Compiling 'boot.c'", 0);
+    log.addError("boot.c:3: 'missing' undeclared");
+    log.addWarning("boot.c:9: implicit declaration");
+    log.addWarning("boot.c:12: unused parameter");
+    log.endGroup();
+    EXPECT_FALSE(failed->isOpen()); // opened when the build ends
+    log.endGroup();
+    EXPECT_TRUE(failed->isOpen());
+    EXPECT_EQ(failed->cardTagText(), "1 Error, 2 Warnings");
+}
+
 TEST_F(BuildLogTest, BadgeTextCountsTheGroupsChildren)
 {
     log.beginGroup("Loading", 0);

@@ -31,6 +31,7 @@ TEST(Screenshots, BuildLogCardsAndMemoryRow)
 
     BuildLogItem *failed = log.beginGroup("Building 'bootloader'", BuildLogItem::Timed);
     log.addError("boot.c:3: 'missing' undeclared");
+    log.addWarning("boot.c:9: implicit declaration of 'init'");
     log.endGroup();
 
     BuildLogItem *running
@@ -41,7 +42,7 @@ TEST(Screenshots, BuildLogCardsAndMemoryRow)
     log.updateGroupStatistics(running);
 
     MemorySummaryRecord flash { "FLASH", 65536, 40960,
-        { { 0, 32768, QColor(Qt::green) }, { 32768, 8192, QColor(Qt::green) } } };
+        { { 0, 32768, QColor(Qt::green) }, { 32768, 8192, QColor(255, 140, 0) } } };
     MemorySummaryRecord ram { "RAM", 8192, 9216,
         { { 0, 8192, QColor(Qt::green) }, { 8192, 1024, QColor(Qt::red) } } };
     auto *memory = new MemorySummaryListViewItem(

@@ -63,6 +63,39 @@ TEST(MemorySummary, OverflowIsDrawnRedBeyondTheRangesSize)
     EXPECT_GT(inside.green(), inside.red());
 }
 
+struct SegmentColourCase
+{
+    const char *name;
+    QColor colour;
+};
+
+class SegmentColour : public ::testing::TestWithParam<SegmentColourCase>
+{
+};
+
+TEST_P(SegmentColour, BarShowsTheSegmentsOwnColour)
+{
+    ZorvanListView view;
+    view.addColumn("Memory", 400);
+    const QColor colour = GetParam().colour;
+    MemorySummaryRecord ram { "RAM", 1000, 1000, { { 0, 1000, colour } } };
+    auto *item = new MemorySummaryListViewItem(&view, nullptr, { ram });
+    const QImage image = paintedCell(item, 400);
+    const int barTop = view.fontMetrics().height() + 6;
+    const QColor middle = image.pixelColor(16 + 100, barTop + 12);
+    // Shaded, so near the colour rather than equal to it; never grey.
+    EXPECT_GT(middle.hsvSaturation(), 100) << qPrintable(middle.name());
+    const int hueDistance = std::abs(middle.hsvHue() - colour.hsvHue());
+    EXPECT_LE(std::min(hueDistance, 360 - hueDistance), 20) << qPrintable(middle.name());
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, SegmentColour,
+    ::testing::Values(SegmentColourCase { "Red", QColor(Qt::red) },
+        SegmentColourCase { "Orange", QColor(255, 140, 0) },
+        SegmentColourCase { "Purple", QColor(128, 0, 160) },
+        SegmentColourCase { "Teal", QColor(0, 128, 128) }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(MemorySummary, NarrowCellDrawsOnlyTheBackground)
 {
     ZorvanListView view;
