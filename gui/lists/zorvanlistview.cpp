@@ -53,6 +53,8 @@ ZorvanListView::ZorvanListView(
     if (listFlags & BoxFrame)
         setLineWidth(1);
     setItemMargin(0);
+    // The last column takes the room a wide window leaves.
+    setResizeMode(LastColumn);
     setFocusPolicy(Qt::ClickFocus);
     header()->setMovingEnabled(false);
 
@@ -91,8 +93,9 @@ ZorvanListViewItem *ZorvanListView::lastChild(Q3ListView *view)
 
 void ZorvanListView::restoreColumnWidths()
 {
-    if (!m_headerOption)
+    if (!m_headerOption || m_widthsRestored || header()->count() == 0)
         return;
+    m_widthsRestored = true;
     const QString stored = m_headerOption->value();
     if (stored.isEmpty())
         return;
@@ -102,8 +105,11 @@ void ZorvanListView::restoreColumnWidths()
         bool ok = false;
         const int width = parts[i].trimmed().toInt(&ok);
         // A damaged option keeps the present width instead of collapsing the column.
-        if (ok && width >= 0 && width <= 100000)
+        if (ok && width >= 0 && width <= 100000) {
             header()->resizeSection(i, width);
+            // The person's width: items no longer widen it.
+            setColumnWidthMode(i, Manual);
+        }
     }
 }
 
@@ -141,6 +147,13 @@ void ZorvanListView::resizeEvent(QResizeEvent *event)
     m_insideResize = false;
 }
 
+int ZorvanListView::columnWidthCap(int) const
+{
+    // Fits a path or a message of some length; longer text is cut rather
+    // than pushing the other columns out of sight.
+    return fontMetrics().averageCharWidth() * 60;
+}
+
 // ---- header ----
 
 bool ZorvanListView::eventFilter(QObject *watched, QEvent *event)
@@ -156,8 +169,10 @@ bool ZorvanListView::eventFilter(QObject *watched, QEvent *event)
 
 void ZorvanListView::headerSizeChange(int section, int oldSize, int newSize)
 {
-    if (m_headerPressed)
+    if (m_headerPressed) {
+        setColumnWidthMode(section, Manual);
         emit userHeaderSizeChange(section, oldSize, newSize);
+    }
 }
 
 // ---- display options, fonts, sorting ----

@@ -73,6 +73,7 @@ protected:
     void contentsMouseMoveEvent(QMouseEvent *event) override;
     void viewportPaintEvent(QPaintEvent *event) override;
     void viewportResizeEvent(QResizeEvent *event) override;
+    int columnWidthCap(int column) const override;
 
 private:
     friend class ZorvanListViewItem;
@@ -92,6 +93,7 @@ private:
     ZorvanLinearGradient::Fill m_messageFill = 0;
     double m_messageProgress = -1;
     bool m_headerPressed = false;
+    bool m_widthsRestored = false; // the stored widths are applied once, when the columns exist
     ZorvanListViewItem *m_hoveredItem = nullptr;
     int m_wordWrapItems = 0; // items that must be measured again when the width changes
 };

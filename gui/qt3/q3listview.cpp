@@ -15,6 +15,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -542,9 +543,15 @@ void Q3ListView::widenForItem(Q3ListViewItem *item) const
         int w = item->width(fontMetrics(), this, column);
         if (column == 0)
             w += indentOf(item);
+        w = std::min(w, columnWidthCap(column));
         if (w > m_header->sectionSize(column))
             m_header->resizeSection(column, w);
     }
+}
+
+int Q3ListView::columnWidthCap(int) const
+{
+    return std::numeric_limits<int>::max();
 }
 
 int Q3ListView::indentOf(const Q3ListViewItem *item) const

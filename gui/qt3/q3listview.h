@@ -183,6 +183,8 @@ protected:
     // the row's top left, in the first column's coordinates).
     virtual void paintBranches(
         QPainter *painter, const Q3ListViewItem *item, int indent, int height);
+    // The widest a Maximum column grows to fit its items; no limit here.
+    virtual int columnWidthCap(int column) const;
 
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -209,8 +209,11 @@ TEST(TitleItemWithButtons, ButtonsStandRightToLeftFromTheRowsEnd)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.viewport()->grab();
-    EXPECT_EQ(first->x(), 274);
-    EXPECT_EQ(second->x(), 251);
+    // The last column stretches, so the row ends at the viewport's edge.
+    const int rowEnd = view.header()->headerWidth();
+    EXPECT_EQ(rowEnd, view.viewport()->width());
+    EXPECT_EQ(first->x(), rowEnd - 26);
+    EXPECT_EQ(second->x(), rowEnd - 49);
     const QRect row = view.itemRect(title);
     EXPECT_EQ(first->y(), row.bottom() - 20 - 2);
     EXPECT_TRUE(title->isOpen());

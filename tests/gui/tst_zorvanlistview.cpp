@@ -484,10 +484,11 @@ TEST(ZorvanListViewWidths, KeptAsEnvironmentOptionPerDialogAndList)
         view->addColumn("Date", 50);
         view->resize(300, 200);
         dialog.show();
-        view->resize(320, 200); // every viewport resize restores the widths
+        view->resize(320, 200); // a later resize keeps them
         EXPECT_EQ(view->columnWidth(0), 120);
         EXPECT_EQ(view->columnWidth(1), 80);
-        EXPECT_EQ(view->columnWidth(2), 50);
+        // The last column takes the rest.
+        EXPECT_EQ(view->columnWidth(2), view->viewport()->width() - 200);
     }
     settings.setStores(nullptr, nullptr);
 }
@@ -523,6 +524,65 @@ TEST(ZorvanListViewWidths, EmptyPartsAreSkippedAndBadPartsIgnored)
         EXPECT_EQ(view->columnWidth(0), c.first) << c.stored;
         EXPECT_EQ(view->columnWidth(1), c.second) << c.stored;
     }
+}
+
+// A list as the bookmarks and search windows fill it: a location, a long
+// line of text and a short kind, in a wide window.
+struct FilledWideList
+{
+    ZorvanListView view { nullptr, "filled-list" };
+    QString location = QStringLiteral("src/drivers/uart/uart_interrupts.c:128");
+    QString longText = QStringLiteral("static void uart_rx_isr(void) ").repeated(12);
+
+    FilledWideList()
+    {
+        view.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        view.addColumn(QStringLiteral("Location"));
+        view.addColumn(QStringLiteral("Text"));
+        view.addColumn(QStringLiteral("Kind"));
+        view.setSorting(-1);
+        auto *first = new ZorvanListViewItem(&view, nullptr, location, longText, "Bookmark");
+        new ZorvanListViewItem(&view, first, "main.c:12", "int main(void)", "Bookmark");
+        view.resize(1100, 240);
+        view.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(ZorvanListViewWidths, LastColumnFillsAndTextColumnsFitWithinACap)
+{
+    FilledWideList list;
+    ZorvanListView &view = list.view;
+    const QFontMetrics metrics = view.fontMetrics();
+    EXPECT_GE(view.columnWidth(0), metrics.horizontalAdvance(list.location));
+    // The long text is cut at the cap, leaving room for the column after it.
+    EXPECT_LT(view.columnWidth(1), metrics.horizontalAdvance(list.longText));
+    EXPECT_GE(view.columnWidth(1), metrics.horizontalAdvance(QStringLiteral("int main(void)")));
+    EXPECT_LT(view.header()->sectionPos(2), view.viewport()->width() - 40);
+    EXPECT_EQ(view.header()->sectionPos(2) + view.columnWidth(2), view.viewport()->width());
+
+    view.resize(1300, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(view.header()->sectionPos(2) + view.columnWidth(2), view.viewport()->width());
+    EXPECT_TRUE(view.grab().save(artifactPath("zorvanlistview-widths.png")));
+}
+
+TEST(ZorvanListViewWidths, AWidthThePersonSetIsKept)
+{
+    FilledWideList list;
+    ZorvanListView &view = list.view;
+    QWidget *headerViewport = view.header()->viewport();
+    const QPoint inside(10, 5);
+    sendMouse(headerViewport, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    view.setColumnWidth(0, 60);
+    sendMouse(headerViewport, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+
+    new ZorvanListViewItem(&view, view.lastItem(), "src/a/much/longer/path/than/before.c:1", "x",
+                           "Bookmark");
+    view.resize(1000, 260);
+    QApplication::processEvents();
+    view.viewport()->grab(); // lays the rows out
+    EXPECT_EQ(view.columnWidth(0), 60);
 }
 
 TEST(ZorvanListViewWidths, NotKeptWithoutAName)
