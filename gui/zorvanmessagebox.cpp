@@ -176,6 +176,9 @@ void ZorvanMessageBox::init(int codeWord1, int codeWord2, int codeWord3,
 
     m_messageLabel = new ZorvanLabel(QString(), mainFrame());
     m_messageLabel->setTextFormat(Qt::RichText);
+    // Long file names and paths break into lines (after their slashes)
+    // rather than running past the box's right edge.
+    m_messageLabel->setWordWrap(true);
     m_messageLabel->setMinimumWidth(350);
     m_contentLayout = new QVBoxLayout(mainFrame());
     m_contentLayout->setContentsMargins(20, 20, 20, 20);

@@ -1,7 +1,9 @@
+#include "common/testsupport.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvancheckmessagebox.h"
+#include "gui/zorvanframe.h"
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanmessagebox.h"
 #include "settings/environmentpropertyvalue.h"
@@ -9,6 +11,7 @@
 #include "settings/propertyclass.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -275,4 +278,40 @@ TEST(ZorvanCheckMessageBox, ShowsTheChosenAnswersInOrder)
     EXPECT_EQ(box.exec(), 0x20);
     QTimer::singleShot(0, &box, [&box] { box.close(); });
     EXPECT_EQ(box.exec(), 0);
+}
+
+// A long path in the message wraps within the box instead of running past its
+// right edge: the label breaks lines, the box keeps a reading width, and
+// every line of the label fits in it.
+TEST(ZorvanMessageBox, LongPathWrapsInsideTheBox)
+{
+    const QString path = QStringLiteral(
+        "/home/developer/projects/embedded-firmware/board-support/stm32f4-discovery/"
+        "drivers/peripherals/serial/interrupt-driven-transmit-buffer/implementation/"
+        "source/usart_interrupt_transmit_buffer_implementation.c");
+    int boxWidth = 0;
+    bool wraps = false;
+    bool fits = false;
+    bool saved = false;
+    ScriptedAnswer answer([&](ZorvanMessageBox *box) {
+        box->adjustSize();
+        ZorvanLabel *label = box->messageLabel();
+        boxWidth = box->width();
+        wraps = label->wordWrap();
+        fits = label->geometry().right() < box->mainFrame()->width()
+            && label->heightForWidth(label->width()) <= label->height();
+        saved = box->grab().save(testsupport::binaryDir() + QStringLiteral("/artifacts/zorvanmessagebox-longpath.png"));
+        box->button(0)->click();
+    });
+    QDir().mkpath(testsupport::binaryDir() + QStringLiteral("/artifacts"));
+    ZorvanMessageBox::popup(ZorvanMessageBox::Error, nullptr, QStringLiteral("Open"),
+                            QStringLiteral("File Not Found"),
+                            QStringLiteral("The file\n") + path.toHtmlEscaped()
+                                + QStringLiteral("\ncould not be opened."),
+                            ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(wraps);
+    EXPECT_TRUE(fits);
+    EXPECT_LE(boxWidth, 640);
+    EXPECT_TRUE(saved);
 }
