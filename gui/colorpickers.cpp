@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace {
 
@@ -134,9 +135,19 @@ void StaticColorToolButton::selected()
     closePopupParent(this);
 }
 
-void StaticColorToolButton::paintEvent(QPaintEvent *event)
+void StaticColorToolButton::paintEvent(QPaintEvent *)
 {
-    QToolButton::paintEvent(event);
+    // The button's frame only: the colour is the face, and its text (the
+    // hexadecimal form, for finding and reading aloud) would show as clipped
+    // glyphs around the swatch.
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
     paintSwatch(this, QRect(QPoint(3, 3), QPoint(width() - 4, height() - 4)), m_color);
 }
 
@@ -146,7 +157,8 @@ ColorGrid::ColorGrid(QWidget *parent)
     for (const QColor &color : namedColors()) {
         auto *swatch = new StaticColorToolButton(this, color);
         swatch->setText(color.name());
-        swatch->setToolTip(color.name());
+        // The palette's name for the colour, and its hexadecimal form.
+        swatch->setToolTip(colorName(color) + QLatin1String(" (") + color.name() + QLatin1Char(')'));
         connect(swatch, &StaticColorToolButton::colorChanged, this, &ColorGrid::setColor);
     }
 }

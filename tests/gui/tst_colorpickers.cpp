@@ -2,7 +2,11 @@
 #include "gui/dateselector.h"
 #include "gui/qt3/q3grid.h"
 
+#include "common/testsupport.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -202,4 +206,27 @@ TEST(Q3Grid, ChildrenFillRowsOfN)
     layout->getItemPosition(layout->indexOf(labels[4]), &row, &column, &rowSpan, &columnSpan);
     EXPECT_EQ(row, 1);
     EXPECT_EQ(column, 1);
+}
+
+// A swatch shows its colour alone: drawn with its hexadecimal text it looks
+// exactly as it does without text. The palette name is in the tool tip.
+TEST(ColorGrid, SwatchesShowTheColourAloneAndNameItInTheToolTip)
+{
+    ColorGrid grid;
+    grid.adjustSize();
+    const QList<StaticColorToolButton *> swatches = grid.swatches();
+    ASSERT_EQ(swatches.size(), 40);
+    for (StaticColorToolButton *swatch : swatches) {
+        const QColor color = swatch->color();
+        EXPECT_EQ(swatch->toolTip(), colorName(color) + " (" + color.name() + ")");
+        const QString text = swatch->text();
+        EXPECT_EQ(text, color.name());
+        const QImage withText = swatch->grab().toImage();
+        swatch->setText(QString());
+        EXPECT_EQ(withText, swatch->grab().toImage()) << qPrintable(color.name());
+        swatch->setText(text);
+    }
+    const QString folder = testsupport::binaryDir() + "/artifacts";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(grid.grab().save(folder + "/colorgrid.png"));
 }
