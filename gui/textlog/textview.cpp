@@ -16,11 +16,13 @@ TextView::TextView(QWidget *parent)
     setAlwaysShowHorizontalBar(true);
     setCopyAsStored(false);
     setFollowOutput(false);
+    // Code 1 marks the differing lines of a plain diff and must read on the
+    // base colour: the red of the diff panes. Code 5 is the light grey of a
+    // shading, meant for backgrounds; 6 the grey of headings.
     beginUpdate();
+    setColour(1, QColor(224, 0, 0));
+    setColour(5, QColor(240, 240, 240));
     setColour(6, QColor(160, 160, 164));
-    endUpdate(0);
-    beginUpdate();
-    setColour(1, QColor(240, 240, 240));
     endUpdate(0);
 }
 

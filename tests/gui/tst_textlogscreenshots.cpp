@@ -49,7 +49,7 @@ TEST(Screenshots, TextLogViewAndConsole)
                  + "[0m " + Esc + "[4mwrong" + Esc + "[0m";
     log->append(lines.join('\n') + "\nbuilding ");
     view->append("--- a/file.c\n+++ b/file.c\n" + Esc + "[36m@@ -1,3 +1,3 @@" + Esc
-                 + "[0m\n unchanged\n-removed\n+added");
+                 + "[0m\n unchanged\n-removed\n+added\n" + Esc + "[31m differing" + Esc + "[30m");
     console->append("x = 42\n42");
     console->startInput(">");
     console->setInputString("print(x)");

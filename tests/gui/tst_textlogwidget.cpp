@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const QString Esc = QString(QChar(27));
@@ -577,7 +579,8 @@ TEST(TextView, PlainDiffViewSettings)
     EXPECT_EQ(view.contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(view.cursorStyle(), TextLogWidget::NoCursor);
     EXPECT_EQ(view.colour(6), QColor(160, 160, 164));
-    EXPECT_EQ(view.colour(1), QColor(240, 240, 240));
+    EXPECT_EQ(view.colour(1), QColor(224, 0, 0));
+    EXPECT_EQ(view.colour(5), QColor(240, 240, 240));
     view.selectAll();
     view.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "grey");
@@ -585,6 +588,41 @@ TEST(TextView, PlainDiffViewSettings)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_TRUE(view.horizontalBar()->isVisible());
+}
+
+// WCAG contrast ratio of two colours, from 1 (none) to 21 (black on white).
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+// The plain diff marks differing lines with code 1: they must read on the
+// view's base colour as well as plain text does, and still stand out from it.
+TEST(TextView, DifferingTextReadsOnTheBase)
+{
+    TextView view;
+    const QColor base = view.colour(7);
+    EXPECT_GE(contrastRatio(view.colour(1), base), 4.5);
+    EXPECT_NE(view.colour(1), view.colour(0));
+    view.append(Esc + "[31mdiffers" + Esc + "[30m");
+    view.resize(200, 100);
+    const QImage image = view.grab().toImage();
+    bool marked = false;
+    for (int y = 0; y < image.height() && !marked; ++y)
+        for (int x = 0; x < image.width() && !marked; ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            marked = c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_TRUE(marked);
 }
 
 } // namespace
