@@ -443,15 +443,18 @@ void IdeWindow::fileOpenFileClicked()
         openQuickClicked();
         return;
     }
+    for (const QString &name : chooseFilesToOpen())
+        openTextFile(Path(name), 0);
+}
+
+QStringList IdeWindow::chooseFilesToOpen()
+{
     QString folder = currentDocumentDirectory();
     if (folder.isEmpty())
         folder = m_fileDialog->directory();
     if (folder.isEmpty())
         folder = userProfileDirectory();
-    const QStringList files
-        = m_fileDialog->getFileNames(true, false, folder, QString(), tr("Open File"), QString());
-    for (const QString &name : files)
-        openTextFile(Path(name), 0);
+    return m_fileDialog->getFileNames(true, false, folder, QString(), tr("Open File"), QString());
 }
 
 void IdeWindow::openQuickClicked()
@@ -470,14 +473,7 @@ void IdeWindow::openQuickClicked()
         popup->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QString folder = currentDocumentDirectory();
-    if (folder.isEmpty())
-        folder = m_fileDialog->directory();
-    if (folder.isEmpty())
-        folder = userProfileDirectory();
-    const QStringList files
-        = m_fileDialog->getFileNames(true, false, folder, QString(), tr("Open File"), QString());
-    for (const QString &name : files)
+    for (const QString &name : chooseFilesToOpen())
         openFile(Path(name), Edit::ModState(0));
 }
 

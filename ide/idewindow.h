@@ -188,6 +188,9 @@ protected:
     void codeEditFocused(QWidget *editor) override;
 
 private:
+    // The Open File dialog at the current document's folder; empty when
+    // cancelled.
+    QStringList chooseFilesToOpen();
     void showOtherEditorRefusal(const Path &file);
     void showScriptMessage(const Path &file);
     void visitCaret(CodeEdit *edit);
