@@ -2,6 +2,7 @@
 
 #include "foundation/xml/xmlelement.h"
 
+#include "foundation/debugger/debuggerbreakpoint.h"
 #include "foundation/debugger/debuggerbreakpointfailure.h"
 #include "foundation/debugger/evaluationcontext.h"
 #include "foundation/debugger/memoryaccessexception.h"
@@ -10,6 +11,8 @@
 #include "foundation/debugger/variablelistbuilder.h"
 #include "foundation/parserexception.h"
 #include "foundation/xml/xmlelement.h"
+
+#include <QJsonArray>
 
 #include <cstring>
 
@@ -40,10 +43,104 @@ constexpr int MaxReportDepth = 64;
 
 } // namespace
 
+// A breakpoint the simulated engine made: set at an address, or not set with
+// the reason; refresh is journalled so tests can see it asked for.
+class SimBreakpoint : public DebuggerBreakpoint
+{
+public:
+    SimBreakpoint(QStringList &journal, int number) : m_journal(journal), m_number(number) {}
+
+    bool isSet() override { return m_error.isEmpty(); }
+    QString errorMessage() override { return m_error; }
+    int firstNumber() override { return m_number; }
+    void description(QString &text) override { text = m_description; }
+    QString addressText() override
+    {
+        return m_address == DebuggerInterface::NoAddress ? QString() : hex(m_address);
+    }
+    int secondNumber() override { return 0; }
+    bool targetFlag() override { return m_hardware; }
+    void refresh() override { m_journal.append(QStringLiteral("refresh(#%1)").arg(m_number)); }
+
+    QStringList &m_journal;
+    int m_number;
+    quint32 m_address = DebuggerInterface::NoAddress;
+    bool m_hardware = false;
+    QString m_description;
+    QString m_error;
+};
+
 SimDebugger::SimDebugger(SimTarget target)
     : m_target(std::move(target)), m_parser(m_target),
       m_lastingParser(std::make_unique<SimExpressionParser>(m_target))
 {
+    readBreakpointData();
+}
+
+void SimDebugger::readBreakpointData()
+{
+    const QJsonObject data = m_target.breakpointData();
+    const auto capped = [](const QJsonArray &array, const char *what) {
+        if (array.size() > SimTarget::MaxEntries)
+            throw HException(QStringLiteral("too many %1 in the fixture").arg(QLatin1String(what)));
+        return array;
+    };
+    for (const QJsonValue &value : capped(data.value(QStringLiteral("lines")).toArray(), "lines")) {
+        const QJsonObject line = value.toObject();
+        m_sourceLines.append({ line.value(QStringLiteral("file")).toString(),
+                               line.value(QStringLiteral("line")).toInt(),
+                               quint32(simNumber(line.value(QStringLiteral("start")))),
+                               quint32(simNumber(line.value(QStringLiteral("end")))) });
+    }
+    for (const QJsonValue &value :
+         capped(data.value(QStringLiteral("triggerTypes")).toArray(), "trigger types"))
+        m_triggerTypes.append(value.toString());
+    for (const QJsonValue &value : capped(data.value(QStringLiteral("actions")).toArray(), "actions"))
+        m_actions.append(value.toString());
+    const QJsonObject resources = data.value(QStringLiteral("resources")).toObject();
+    for (auto it = resources.begin(); it != resources.end(); ++it)
+        for (const QJsonValue &value : capped(it.value().toArray(), "resources"))
+            m_resources[it.key()].append(value.toString());
+    m_comparators = qBound(0, data.value(QStringLiteral("comparators")).toInt(), 64);
+    for (const QJsonValue &value :
+         capped(data.value(QStringLiteral("exceptions")).toArray(), "exception categories")) {
+        const QJsonObject category = value.toObject();
+        const QString name = category.value(QStringLiteral("category")).toString();
+        for (const QJsonValue &entry :
+             capped(category.value(QStringLiteral("names")).toArray(), "exceptions")) {
+            const QJsonObject exception = entry.toObject();
+            m_exceptions.append({ name, exception.value(QStringLiteral("name")).toString(),
+                                  exception.value(QStringLiteral("default")).toBool() });
+        }
+    }
+}
+
+const SimDebugger::SourceLine *SimDebugger::sourceLine(const QString &file, int line) const
+{
+    for (const SourceLine &entry : m_sourceLines)
+        if (entry.line == line && entry.file == file)
+            return &entry;
+    return nullptr;
+}
+
+DebuggerBreakpoint *SimDebugger::addBreakpoint(bool hardware, quint32 address,
+                                               const QString &description, const QString &error,
+                                               const QString &action)
+{
+    Q_UNUSED(action);
+    const bool set = error.isEmpty();
+    if (hardware && set) {
+        if (m_comparatorsUsed >= m_comparators)
+            throw DebuggerBreakpointFailure(QStringLiteral("No free hardware comparator"));
+        ++m_comparatorsUsed;
+    }
+    auto breakpoint = std::make_unique<SimBreakpoint>(journal, m_nextBreakpoint++);
+    breakpoint->m_address = address;
+    breakpoint->m_hardware = hardware && set;
+    breakpoint->m_description = description;
+    breakpoint->m_error = error;
+    m_breakpoints.push_back(std::move(breakpoint));
+    return m_breakpoints.back().get();
 }
 
 SimDebugger::~SimDebugger() = default;
@@ -235,20 +332,19 @@ OutputFileInfo *SimDebugger::symbolTable(const QString &name)
 
 QStringList SimDebugger::breakpointTriggerTypes()
 {
-    enter(QStringLiteral("breakpointTriggerTypes"));
-    return {};
+    return enter(QStringLiteral("breakpointTriggerTypes")) ? m_triggerTypes : QStringList();
 }
 
 QStringList SimDebugger::breakpointActions()
 {
-    enter(QStringLiteral("breakpointActions"));
-    return {};
+    return enter(QStringLiteral("breakpointActions")) ? m_actions : QStringList();
 }
 
 QStringList SimDebugger::hardwareBreakpointResources(const QString &action)
 {
-    enter(QStringLiteral("hardwareBreakpointResources"), { action });
-    return {};
+    return enter(QStringLiteral("hardwareBreakpointResources"), { action })
+               ? m_resources.value(action)
+               : QStringList();
 }
 
 DebuggerBreakpoint *SimDebugger::setExpressionBreakpoint(const EvaluationContext &context,
@@ -261,7 +357,18 @@ DebuggerBreakpoint *SimDebugger::setExpressionBreakpoint(const EvaluationContext
     enter(QStringLiteral("setExpressionBreakpoint"),
           { contextText(context, frameIndex(context.frame)), expression, triggerType,
             QString::number(ignoreCount), flag(hardware), flag(temporary), action, resource });
-    return nullptr;
+    bool ok = false;
+    quint32 address = expression.toUInt(&ok, 0);
+    if (!ok) {
+        if (const SimVariable *variable = m_target.global(expression))
+            address = variable->address;
+        else
+            return addBreakpoint(hardware, NoAddress, QString(),
+                                 QStringLiteral("Unknown symbol %1").arg(expression), action);
+    }
+    return addBreakpoint(hardware, address,
+                         QStringLiteral("%1 (%2) at %3").arg(expression, triggerType, hex(address)),
+                         QString(), action);
 }
 
 DebuggerBreakpoint *SimDebugger::setSourceBreakpoint(const QString &scope, const Path &file,
@@ -269,16 +376,34 @@ DebuggerBreakpoint *SimDebugger::setSourceBreakpoint(const QString &scope, const
                                                      bool temporary, const QString &action,
                                                      const QString &resource)
 {
-    enter(QStringLiteral("setSourceBreakpoint"),
-          { scope, file.toString(), QString::number(line), QString::number(ignoreCount),
-            flag(hardware), flag(temporary), action, resource });
-    return nullptr;
+    if (!enter(QStringLiteral("setSourceBreakpoint"),
+               { scope, file.toString(), QString::number(line), QString::number(ignoreCount),
+                 flag(hardware), flag(temporary), action, resource }))
+        return nullptr;
+    const SourceLine *entry = sourceLine(file.toString(), line);
+    if (!entry)
+        return addBreakpoint(hardware, NoAddress, QString(),
+                             QStringLiteral("No code at line %1 of %2").arg(line).arg(file.toString()),
+                             action);
+    return addBreakpoint(hardware, entry->start,
+                         QStringLiteral("%1, line %2 at %3").arg(file.toString()).arg(line)
+                             .arg(hex(entry->start)),
+                         QString(), action);
 }
 
 void SimDebugger::deleteBreakpoint(DebuggerBreakpoint *breakpoint)
 {
-    enter(QStringLiteral("deleteBreakpoint"), { breakpoint ? QStringLiteral("breakpoint")
-                                                           : QStringLiteral("null") });
+    for (auto it = m_breakpoints.begin(); it != m_breakpoints.end(); ++it) {
+        if (it->get() != breakpoint)
+            continue;
+        enter(QStringLiteral("deleteBreakpoint"), { QStringLiteral("#%1").arg((*it)->m_number) });
+        if ((*it)->m_hardware)
+            --m_comparatorsUsed;
+        m_breakpoints.erase(it);
+        return;
+    }
+    // Not one of this engine's: a caller handing back another session's handle.
+    enter(QStringLiteral("deleteBreakpoint"), { QStringLiteral("unknown") });
 }
 
 int SimDebugger::targetIntSize()
@@ -288,8 +413,10 @@ int SimDebugger::targetIntSize()
 
 quint32 SimDebugger::addressOfSourceLine(const QString &scope, const Path &file, int line)
 {
-    enter(QStringLiteral("addressOfSourceLine"), { scope, file.toString(), QString::number(line) });
-    return NoAddress;
+    if (!enter(QStringLiteral("addressOfSourceLine"), { scope, file.toString(), QString::number(line) }))
+        return NoAddress;
+    const SourceLine *entry = sourceLine(file.toString(), line);
+    return entry ? entry->start : NoAddress;
 }
 
 void SimDebugger::clearExecutionCounts()
@@ -588,19 +715,33 @@ void SimDebugger::unloadSymbols(const Path &file)
 
 QStringList SimDebugger::exceptionCategories()
 {
-    enter(QStringLiteral("exceptionCategories"));
-    return {};
+    QStringList categories;
+    if (!enter(QStringLiteral("exceptionCategories")))
+        return categories;
+    for (const Exception &exception : m_exceptions)
+        if (!categories.contains(exception.category))
+            categories.append(exception.category);
+    return categories;
 }
 
 QStringList SimDebugger::exceptions(const QString &category)
 {
-    enter(QStringLiteral("exceptions"), { category });
-    return {};
+    QStringList names;
+    if (!enter(QStringLiteral("exceptions"), { category }))
+        return names;
+    for (const Exception &exception : m_exceptions)
+        if (exception.category == category)
+            names.append(exception.name);
+    return names;
 }
 
 bool SimDebugger::isExceptionEnabledByDefault(const QString &name)
 {
-    enter(QStringLiteral("isExceptionEnabledByDefault"), { name });
+    if (!enter(QStringLiteral("isExceptionEnabledByDefault"), { name }))
+        return false;
+    for (const Exception &exception : m_exceptions)
+        if (exception.name == name)
+            return exception.enabledByDefault;
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+class SimBreakpoint;
 class XMLElement;
 
 class SimDebugger : public DebuggerInterface
@@ -113,6 +114,11 @@ public:
     static constexpr int MaxStringLength = 4096;
     static constexpr int MaxElements = 1 << 20;
 
+    // Breakpoints the engine holds now (set or not).
+    int breakpointCount() const { return int(m_breakpoints.size()); }
+    // Hardware comparators in use.
+    int comparatorsUsed() const { return m_comparatorsUsed; }
+
 private:
     // Journals the call; throws when a test asked for a failure; false when
     // the operation is refused.
@@ -140,4 +146,32 @@ private:
     std::unique_ptr<SimExpressionParser> m_lastingParser;
     QList<SimRegister> m_savedRegisters;
     bool m_traceEnabled = false;
+
+    struct SourceLine
+    {
+        QString file;
+        int line = 0;
+        quint32 start = 0;
+        quint32 end = 0;
+    };
+    struct Exception
+    {
+        QString category;
+        QString name;
+        bool enabledByDefault = false;
+    };
+    void readBreakpointData();
+    const SourceLine *sourceLine(const QString &file, int line) const;
+    DebuggerBreakpoint *addBreakpoint(bool hardware, quint32 address, const QString &description,
+                                      const QString &error, const QString &action);
+
+    QList<SourceLine> m_sourceLines;
+    QStringList m_triggerTypes;
+    QStringList m_actions;
+    QHash<QString, QStringList> m_resources;
+    QList<Exception> m_exceptions;
+    int m_comparators = 0;
+    int m_comparatorsUsed = 0;
+    int m_nextBreakpoint = 1;
+    std::vector<std::unique_ptr<SimBreakpoint>> m_breakpoints;
 };

@@ -72,6 +72,7 @@ quint64 simNumber(const QJsonValue &value)
 }
 
 SimTarget::SimTarget(const QJsonObject &fixture)
+    : m_breakpointData(fixture.value(QStringLiteral("breakpoints")).toObject())
 {
     for (const BaseTypeEntry &entry : baseTypes) {
         auto type = std::make_unique<SimType>();

@@ -142,6 +142,10 @@ public:
     // Moves the target to a stop: its PC, frames, registers and memory.
     void applyStop(int index);
 
+    // The fixture's "breakpoints" section (line table, trigger types,
+    // actions, hardware comparators, exceptions); the engine reads it.
+    const QJsonObject &breakpointData() const { return m_breakpointData; }
+
 private:
     const SimType *parseType(const QString &text, int depth);
     const SimType *addType(std::unique_ptr<SimType> type);
@@ -162,6 +166,7 @@ private:
     QList<SimRegister> m_registers;
     QList<SimStop> m_stops;
     quint32 m_pc = 0;
+    QJsonObject m_breakpointData;
 };
 
 // A number of the fixture: a JSON number or a C literal text ("0x40021000").

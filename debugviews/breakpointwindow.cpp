@@ -1,0 +1,582 @@
+#include "breakpointwindow.h"
+
+#include "debugviews/breakpointgroupitem.h"
+#include "editor/codeedit.h"
+#include "foundation/debugger/debuggerbreakpoint.h"
+#include "foundation/debugger/debuggerinterface.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/inputdialog.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/zorvanmessagebox.h"
+#include "mainwindow/zorvanwindow.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<BreakpointWindow> &windowSlot()
+{
+    static QPointer<BreakpointWindow> window;
+    return window;
+}
+
+bool debuggingActive()
+{
+    return mainWindow && mainWindow->hasDebugContext();
+}
+
+BreakpointListItem *asBreakpoint(Q3ListViewItem *item)
+{
+    return item && item->rtti() == BreakpointListItem::RTTI ? static_cast<BreakpointListItem *>(item)
+                                                            : nullptr;
+}
+
+BreakpointGroupItem *asGroup(Q3ListViewItem *item)
+{
+    return item && item->rtti() == BreakpointGroupItem::RTTI
+               ? static_cast<BreakpointGroupItem *>(item)
+               : nullptr;
+}
+
+const QString defaultGroupName = QStringLiteral("Breakpoints");
+
+} // namespace
+
+BreakpointWindow *breakpointWindow()
+{
+    return windowSlot();
+}
+
+BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
+    : ZorvanDockWindow(parent, name)
+{
+    setWindowTitle(tr("Breakpoints"));
+    m_listView = new ZorvanListView(this, "breakpoint-list");
+    m_listView->addColumn(tr("Breakpoint"));
+    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setRootIsDecorated(true);
+    // Groups keep the order they were made in; exception groups come last
+    // because updateExceptions makes them after the user's.
+    m_listView->setSorting(-1);
+    mainLayout()->addWidget(m_listView);
+    connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
+            [this](Q3ListViewItem *) { doubleClicked(); });
+    if (mainWindow)
+        connect(mainWindow, &ZorvanWindow::fileLinesChanged, this,
+                &BreakpointWindow::editorLinesChanged);
+    windowSlot() = this;
+}
+
+BreakpointWindow::~BreakpointWindow()
+{
+    // Items and groups report to the window when they go: let them go while
+    // the window is whole.
+    m_listView->clear();
+    m_removed.clear();
+}
+
+// -- lookups ---------------------------------------------------------------
+
+QList<Q3ListViewItem *> BreakpointWindow::allItems() const
+{
+    QList<Q3ListViewItem *> items;
+    for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling()) {
+        items.append(group);
+        for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling())
+            items.append(child);
+    }
+    return items;
+}
+
+void BreakpointWindow::rebuildIndex()
+{
+    m_index.clear();
+    for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling())
+        for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling()) {
+            BreakpointListItem *item = asBreakpoint(child);
+            if (!item || item->path.isEmpty())
+                continue;
+            QHash<int, BreakpointListItem *> &lines = m_index[item->path];
+            lines.insert(-1, lines.value(-1, item));
+            lines.insert(item->line, lines.value(item->line, item));
+        }
+    m_indexValid = true;
+}
+
+BreakpointListItem *BreakpointWindow::find(const Path &file, int line)
+{
+    if (!m_indexValid)
+        rebuildIndex();
+    const auto lines = m_index.constFind(file);
+    if (lines != m_index.constEnd())
+        if (BreakpointListItem *item = lines->value(line))
+            return item;
+    if (!debuggingActive())
+        return nullptr;
+    DebuggerInterface *debugger = mainWindow->debuggerInterface();
+    if (!debugger)
+        return nullptr;
+    const quint32 address =
+        debugger->addressOfSourceLine(QString(), mainWindow->debugFileName(file, false), line);
+    if (address == DebuggerInterface::NoAddress)
+        return nullptr;
+    for (Q3ListViewItem *each : allItems()) {
+        BreakpointListItem *item = asBreakpoint(each);
+        DebuggerBreakpoint *handle = item ? item->entryForCurrentTarget() : nullptr;
+        if (!handle || !item->text(0).startsWith(QLatin1String("0x")))
+            continue;
+        bool ok = false;
+        if (handle->addressText().toUInt(&ok, 0) == address && ok)
+            return item;
+    }
+    return nullptr;
+}
+
+BreakpointListItem *BreakpointWindow::findByExpression(const QString &expression)
+{
+    const QList<Q3ListViewItem *> items = allItems();
+    for (Q3ListViewItem *each : items)
+        if (BreakpointListItem *item = asBreakpoint(each); item && item->text(0) == expression)
+            return item;
+    if (!debuggingActive())
+        return nullptr;
+    for (Q3ListViewItem *each : items) {
+        BreakpointListItem *item = asBreakpoint(each);
+        DebuggerBreakpoint *handle = item ? item->entryForCurrentTarget() : nullptr;
+        if (handle && handle->addressText() == expression)
+            return item;
+    }
+    return nullptr;
+}
+
+// -- applying --------------------------------------------------------------
+
+void BreakpointWindow::changeState(BreakpointListItem *item, BreakpointState state)
+{
+    emit sourceBreakpointStateChanged(item->path, item->line);
+    item->setState(state);
+}
+
+void BreakpointWindow::reapplyBreakpoints()
+{
+    enum Pass { ChosenResource, AnyResource, Software };
+    for (Pass pass : { ChosenResource, AnyResource, Software }) {
+        QList<BreakpointListItem *> items;
+        for (Q3ListViewItem *each : allItems()) {
+            BreakpointListItem *item = asBreakpoint(each);
+            if (!item)
+                continue;
+            const Pass own = !item->hardware                     ? Software
+                             : item->hardwareResource.isEmpty() ? AnyResource
+                                                                 : ChosenResource;
+            if (own == pass)
+                items.append(item);
+        }
+        for (BreakpointListItem *item : items)
+            item->setState(item->state);
+    }
+    for (const std::unique_ptr<BreakpointListItem> &item : m_removed)
+        item->setState(item->state);
+    freeRemovedWithoutHandles();
+    if (mainWindow)
+        mainWindow->updateEditor(true);
+}
+
+void BreakpointWindow::freeRemovedWithoutHandles()
+{
+    std::erase_if(m_removed, [](const std::unique_ptr<BreakpointListItem> &item) {
+        return item->targetEntries.isEmpty();
+    });
+}
+
+void BreakpointWindow::itemRemoved(BreakpointListItem *item)
+{
+    invalidateIndex();
+    if (m_listView->currentItem() == item)
+        m_listView->setCurrentItem(nullptr);
+    m_removed.emplace_back(item);
+}
+
+void BreakpointWindow::groupDeleted(BreakpointGroupItem *group)
+{
+    invalidateIndex();
+    if (m_activeGroup == group)
+        m_activeGroup = nullptr;
+    if (m_defaultGroup == group)
+        m_defaultGroup = nullptr;
+}
+
+void BreakpointWindow::setAllStates(BreakpointState state)
+{
+    for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling()) {
+        Q3ListViewItem *child = group->firstChild();
+        while (child) {
+            Q3ListViewItem *next = child->nextSibling();
+            if (BreakpointListItem *item = asBreakpoint(child))
+                changeState(item, state);
+            child = next;
+        }
+    }
+    repaint();
+}
+
+void BreakpointWindow::setGroupStates(BreakpointGroupItem *group, BreakpointState state)
+{
+    Q3ListViewItem *child = group->firstChild();
+    while (child) {
+        Q3ListViewItem *next = child->nextSibling();
+        if (BreakpointListItem *item = asBreakpoint(child))
+            changeState(item, state);
+        child = next;
+    }
+    repaint();
+}
+
+bool BreakpointWindow::marginTip(const Path &file, int line, QString &text)
+{
+    BreakpointListItem *item = find(file, line);
+    if (!item)
+        return false;
+    DebuggerBreakpoint *handle = item->entryForCurrentTarget();
+    if (handle && handle->isSet())
+        handle->description(text);
+    else
+        text = item->errorText;
+    return true;
+}
+
+void BreakpointWindow::selectBreakpoint(const Path &file, int line)
+{
+    if (BreakpointListItem *item = find(file, line))
+        select(item);
+}
+
+void BreakpointWindow::repaint()
+{
+    m_listView->triggerUpdate();
+    if (mainWindow)
+        mainWindow->updateEditor(false);
+}
+
+void BreakpointWindow::select(Q3ListViewItem *item)
+{
+    m_listView->setCurrentItem(item);
+    m_listView->setSelected(item, true);
+    m_listView->ensureItemVisible(item);
+}
+
+BreakpointListItem *BreakpointWindow::selectedBreakpoint() const
+{
+    return asBreakpoint(m_listView->currentItem());
+}
+
+BreakpointGroupItem *BreakpointWindow::selectedGroup() const
+{
+    return asGroup(m_listView->currentItem());
+}
+
+// -- setting ---------------------------------------------------------------
+
+void BreakpointWindow::applyAt(BreakpointListItem *item, BreakpointState state,
+                               const std::function<BreakpointListItem *()> &make)
+{
+    if (item) {
+        changeState(item, state);
+        reapplyBreakpoints();
+    } else if (state == BreakpointListItem::Set) {
+        item = make();
+        changeState(item, BreakpointListItem::Set);
+        select(item);
+    }
+    repaint();
+}
+
+void BreakpointWindow::setBreakpoint(const Path &file, int line, BreakpointState state)
+{
+    applyAt(find(file, line), state, [&] {
+        auto *item = new BreakpointListItem(activeGroup(), true);
+        item->path = file;
+        item->line = line;
+        return item;
+    });
+}
+
+void BreakpointWindow::setBreakpoint(const Path &file, int line, const QString &expression,
+                                     BreakpointState state)
+{
+    applyAt(findByExpression(expression), state, [&] {
+        auto *item = new BreakpointListItem(activeGroup(), true);
+        item->path = file;
+        item->line = line;
+        item->expression = expression;
+        return item;
+    });
+}
+
+void BreakpointWindow::setBreakpoint(uint address, BreakpointState state)
+{
+    const QString expression = QStringLiteral("0x") + QString::number(address, 16);
+    applyAt(findByExpression(expression), state, [&] {
+        auto *item = new BreakpointListItem(activeGroup(), true);
+        item->expression = expression;
+        item->setTriggerType(QStringLiteral("Execute"));
+        return item;
+    });
+}
+
+void BreakpointWindow::setBreakpoint(const Path &file, int line, const QString &expression)
+{
+    auto *item = new BreakpointListItem(activeGroup(), true);
+    item->path = file;
+    item->line = line;
+    item->expression = expression;
+    changeState(item, BreakpointListItem::Set);
+    select(item);
+}
+
+void BreakpointWindow::toggleBreakpoint(const Path &file, int line)
+{
+    if (BreakpointListItem *item = find(file, line)) {
+        changeState(item, BreakpointListItem::Removed);
+        repaint();
+    } else {
+        setBreakpoint(file, line, BreakpointListItem::Set);
+    }
+}
+
+// -- commands --------------------------------------------------------------
+
+void BreakpointWindow::goToSource()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item || !item->expression.isEmpty() || item->path.isEmpty() || item->line == 0
+        || !mainWindow)
+        return;
+    const Path debugFile = mainWindow->debugFileName(item->path, true);
+    if (CodeEdit *editor = mainWindow->openDebugSourceFile(QString(), debugFile, item->line)) {
+        mainWindow->focusEdit(editor);
+        editor->setCaret({ item->line - 1, 0 });
+        editor->moveCaretYToVisibleArea();
+    }
+}
+
+void BreakpointWindow::doubleClicked()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item)
+        return;
+    if (item->isBreakpoint)
+        goToSource();
+    else
+        toggleBreakpointEnable();
+}
+
+void BreakpointWindow::toggleBreakpointEnable()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item)
+        return;
+    if (item->state == BreakpointListItem::Set || item->state == BreakpointListItem::NotAccepted)
+        changeState(item, BreakpointListItem::Disabled);
+    else if (item->state == BreakpointListItem::Disabled)
+        changeState(item, BreakpointListItem::Set);
+    reapplyBreakpoints();
+    repaint();
+}
+
+void BreakpointWindow::deleteBreakpoint()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item || !item->isBreakpoint)
+        return;
+    changeState(item, BreakpointListItem::Removed);
+    reapplyBreakpoints();
+    repaint();
+}
+
+void BreakpointWindow::del()
+{
+    deleteBreakpoint();
+}
+
+void BreakpointWindow::disableAllBreakpoints()
+{
+    setAllStates(BreakpointListItem::Disabled);
+}
+
+void BreakpointWindow::enableAllBreakpoints()
+{
+    setAllStates(BreakpointListItem::Set);
+}
+
+void BreakpointWindow::deleteAllBreakpoints()
+{
+    setAllStates(BreakpointListItem::Removed);
+}
+
+void BreakpointWindow::disableBreakpointGroup()
+{
+    if (BreakpointGroupItem *group = selectedGroup())
+        setGroupStates(group, BreakpointListItem::Disabled);
+}
+
+void BreakpointWindow::enableBreakpointGroup()
+{
+    if (BreakpointGroupItem *group = selectedGroup())
+        setGroupStates(group, BreakpointListItem::Set);
+}
+
+void BreakpointWindow::nextBreakpoint()
+{
+    Q3ListViewItem *current = m_listView->currentItem();
+    Q3ListViewItem *next = current ? current->nextSibling() : nullptr;
+    if (!next)
+        next = m_listView->firstChild();
+    if (!next)
+        return;
+    select(next);
+    goToSource();
+}
+
+void BreakpointWindow::previousBreakpoint()
+{
+    Q3ListViewItem *current = m_listView->currentItem();
+    Q3ListViewItem *previous = current ? current->itemAbove() : nullptr;
+    if (!previous)
+        previous = m_listView->lastItem();
+    if (!previous)
+        return;
+    select(previous);
+    goToSource();
+}
+
+void BreakpointWindow::newBreakpointGroup()
+{
+    bool ok = false;
+    const QString name = InputDialog::getText(nullptr, tr("New Breakpoint Group"),
+                                              tr("Group name:"), QString(), &ok);
+    if (!ok)
+        return;
+    BreakpointGroupItem *group = createGroup(name);
+    setActiveGroup(group);
+    select(group);
+}
+
+void BreakpointWindow::deleteBreakpointGroup()
+{
+    BreakpointGroupItem *group = selectedGroup();
+    if (!group)
+        return;
+    const int answer = ZorvanMessageBox::popup(
+        ZorvanMessageBox::Error, this, QString(), tr("Confirm delete"),
+        tr("Delete breakpoint group '%1'?").arg(group->text(0).toHtmlEscaped()), 3, 772);
+    if (answer != 3)
+        return;
+    setGroupStates(group, BreakpointListItem::Removed);
+    std::unique_ptr<BreakpointGroupItem> gone(group);
+}
+
+void BreakpointWindow::setActiveGroup()
+{
+    if (BreakpointGroupItem *group = selectedGroup())
+        setActiveGroup(group);
+}
+
+void BreakpointWindow::setActiveGroup(BreakpointGroupItem *group)
+{
+    if (m_activeGroup) {
+        m_activeGroup->setBold(false);
+        m_listView->repaintItem(m_activeGroup);
+    }
+    m_activeGroup = group;
+    if (group) {
+        group->setBold(true);
+        m_listView->repaintItem(group);
+    }
+}
+
+BreakpointGroupItem *BreakpointWindow::createGroup(const QString &name)
+{
+    for (Q3ListViewItem *each : allItems())
+        if (BreakpointGroupItem *group = asGroup(each); group && group->text(0) == name)
+            return group;
+    return new BreakpointGroupItem(this, name);
+}
+
+BreakpointGroupItem *BreakpointWindow::activeGroup()
+{
+    if (!m_activeGroup)
+        setActiveGroup(defaultGroup());
+    return m_activeGroup;
+}
+
+BreakpointGroupItem *BreakpointWindow::defaultGroup()
+{
+    if (!m_defaultGroup) {
+        BreakpointGroupItem *group = createGroup(defaultGroupName);
+        group->setBold(true);
+        group->setVisible(group->childCount() > 0);
+        setActiveGroup(group);
+        m_defaultGroup = group;
+    }
+    return m_defaultGroup;
+}
+
+void BreakpointWindow::editorLinesChanged(const Path &file, int line, int delta)
+{
+    QList<BreakpointListItem *> items;
+    for (Q3ListViewItem *each : allItems())
+        if (BreakpointListItem *item = asBreakpoint(each); item && item->path == file)
+            items.append(item);
+    if (delta < 1) {
+        const int end = line - delta;
+        for (BreakpointListItem *item : items) {
+            if (item->line >= line && item->line < end) {
+                emit sourceBreakpointStateChanged(item->path, item->line);
+                item->setState(BreakpointListItem::Removed);
+            } else if (item->line >= end) {
+                item->line += delta;
+                item->updateText();
+            }
+        }
+        reapplyBreakpoints();
+    } else {
+        for (BreakpointListItem *item : items)
+            if (item->line >= line) {
+                item->line += delta;
+                item->updateText();
+            }
+    }
+}
+
+void BreakpointWindow::updateExceptions()
+{
+    // Only exception groups go: a user group of a category's name is not
+    // one, and keeps its breakpoints.
+    QList<BreakpointGroupItem *> exceptionGroups;
+    for (Q3ListViewItem *each = m_listView->firstChild(); each; each = each->nextSibling())
+        if (BreakpointGroupItem *group = asGroup(each); group && group->isExceptionGroup)
+            exceptionGroups.append(group);
+    for (BreakpointGroupItem *group : exceptionGroups)
+        std::unique_ptr<BreakpointGroupItem> gone(group);
+    DebuggerInterface *debugger = mainWindow ? mainWindow->debuggerInterface() : nullptr;
+    if (!debugger)
+        return;
+    const QStringList categories = debugger->exceptionCategories();
+    const QStringList previous = enabledExceptions;
+    enabledExceptions.clear();
+    for (const QString &category : categories) {
+        auto *group = new BreakpointGroupItem(this, category);
+        group->setPixmap(0, *exceptionPixmap());
+        group->isExceptionGroup = true;
+        for (const QString &name : debugger->exceptions(category)) {
+            auto *item = new BreakpointListItem(group, false);
+            item->expression = name;
+            const bool on = previous.isEmpty() ? debugger->isExceptionEnabledByDefault(name)
+                                               : previous.contains(name);
+            item->setState(on ? BreakpointListItem::Set : BreakpointListItem::Disabled);
+            item->updateText();
+        }
+    }
+}

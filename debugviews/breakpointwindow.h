@@ -1,0 +1,120 @@
+// The breakpoint window: the user's breakpoints in named groups, and one
+// group per exception category of the debugger. It owns every breakpoint
+// item and is where the rest of the IDE sets, toggles, finds and applies
+// breakpoints: every enabled breakpoint is applied again to the current
+// debug session in a fixed order (hardware ones with a chosen resource, then
+// the other hardware ones, then software ones), so the scarce comparators
+// go to the breakpoints that asked for one by name. One window per process,
+// reached through breakpointWindow().
+#pragma once
+
+#include "debugviews/breakpointlistitem.h"
+#include "foundation/path.h"
+#include "mainwindow/zorvandockwindow.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class BreakpointGroupItem;
+class Q3ListViewItem;
+class ZorvanListView;
+
+class BreakpointWindow : public ZorvanDockWindow
+{
+    Q_OBJECT
+public:
+    explicit BreakpointWindow(QWidget *parent = nullptr, const char *name = "Breakpoints");
+    ~BreakpointWindow() override;
+
+    ZorvanListView *listView() const { return m_listView; }
+    // Names of the exceptions on which breaking is on, kept across sessions.
+    QStringList enabledExceptions;
+    Path symbolFileForEditing;
+
+    // The first breakpoint at the file and line (any line for -1); while
+    // debugging, else the address breakpoint on that line's code.
+    BreakpointListItem *find(const Path &file, int line);
+    BreakpointListItem *findByExpression(const QString &expression);
+    // Tells the editors first (sourceBreakpointStateChanged), then applies.
+    void changeState(BreakpointListItem *item, BreakpointState state);
+    void reapplyBreakpoints();
+    void setAllStates(BreakpointState state);
+    void setGroupStates(BreakpointGroupItem *group, BreakpointState state);
+    // The margin's tip for a line: the engine's description of a set
+    // breakpoint, else why it is not set. False when the line has none.
+    bool marginTip(const Path &file, int line, QString &text);
+    void selectBreakpoint(const Path &file, int line);
+
+    // Removed items, kept until no session holds a handle of theirs.
+    const std::vector<std::unique_ptr<BreakpointListItem>> &removedBreakpoints() const
+    {
+        return m_removed;
+    }
+
+    // Bookkeeping of the items and groups.
+    void itemRemoved(BreakpointListItem *item);
+    void groupDeleted(BreakpointGroupItem *group);
+    // The file and line index is rebuilt on the next find.
+    void invalidateIndex() { m_indexValid = false; }
+
+signals:
+    void sourceBreakpointStateChanged(const Path &file, int line);
+
+public slots:
+    void updateExceptions();
+    void setBreakpoint(const Path &file, int line, BreakpointState state);
+    void setBreakpoint(const Path &file, int line, const QString &expression,
+                       BreakpointState state);
+    void setBreakpoint(uint address, BreakpointState state);
+    void setBreakpoint(const Path &file, int line, const QString &expression);
+    void toggleBreakpoint(const Path &file, int line);
+    void goToSource();
+    void doubleClicked();
+    void toggleBreakpointEnable();
+    void deleteBreakpoint();
+    void disableAllBreakpoints();
+    void enableAllBreakpoints();
+    void deleteAllBreakpoints();
+    void disableBreakpointGroup();
+    void enableBreakpointGroup();
+    void nextBreakpoint();
+    void previousBreakpoint();
+    void newBreakpointGroup();
+    void deleteBreakpointGroup();
+    void setActiveGroup();
+    void setActiveGroup(BreakpointGroupItem *group);
+    BreakpointGroupItem *createGroup(const QString &name);
+    void editorLinesChanged(const Path &file, int line, int delta);
+    void del();
+    BreakpointGroupItem *activeGroup();
+    BreakpointGroupItem *defaultGroup();
+
+private:
+    // Calls the window's slots and commands for a breakpoint found by
+    // lookup, or a new one in the active group.
+    void applyAt(BreakpointListItem *item, BreakpointState state,
+                 const std::function<BreakpointListItem *()> &make);
+    void repaint();
+    void select(Q3ListViewItem *item);
+    BreakpointListItem *selectedBreakpoint() const;
+    BreakpointGroupItem *selectedGroup() const;
+    // Every item of the list, groups and children, in pre-order.
+    QList<Q3ListViewItem *> allItems() const;
+    void rebuildIndex();
+    void freeRemovedWithoutHandles();
+
+    ZorvanListView *m_listView;
+    BreakpointGroupItem *m_activeGroup = nullptr;
+    BreakpointGroupItem *m_defaultGroup = nullptr;
+    std::vector<std::unique_ptr<BreakpointListItem>> m_removed;
+    // File -> line -> first item there; line -1 holds the file's first item.
+    QHash<Path, QHash<int, BreakpointListItem *>> m_index;
+    bool m_indexValid = false;
+};
+
+// The process's breakpoint window, or null.
+BreakpointWindow *breakpointWindow();

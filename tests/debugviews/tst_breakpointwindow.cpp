@@ -1,0 +1,423 @@
+#include "debughostwindow.h"
+#include "simdebugger.h"
+#include "simdebugsession.h"
+
+#include "debugviews/breakpointgroupitem.h"
+#include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointwindow.h"
+#include "foundation/debugger/debuggerbreakpoint.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/lists/zorvanlistview.h"
+
+#include "common/qtprinters.h"
+#include "common/scriptedanswers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const Path led("/src/led.c");
+
+class BreakpointWindowTest : public testing::Test
+{
+protected:
+    BreakpointWindowTest() { debugger.emplace(SimTarget(SimTarget::defaultFixture())); }
+
+    void startSession()
+    {
+        session.emplace(host, *debugger);
+        session->start();
+        debugger->journal.clear();
+    }
+
+    // A breakpoint made the way the dialogs make one: record first, then set.
+    BreakpointListItem *add(BreakpointGroupItem *group, int line, bool hardware = false,
+                            const QString &action = QString(), const QString &resource = QString())
+    {
+        auto *item = new BreakpointListItem(group, true);
+        item->path = led;
+        item->line = line;
+        item->hardware = hardware;
+        item->action = action;
+        item->hardwareResource = resource;
+        window.changeState(item, BreakpointListItem::Set);
+        return item;
+    }
+
+    QStringList journalOf(const QString &operation) const
+    {
+        QStringList lines;
+        for (const QString &line : debugger->journal)
+            if (line.startsWith(operation + QLatin1Char('(')))
+                lines.append(line);
+        return lines;
+    }
+
+    QStringList groupNames() const
+    {
+        QStringList names;
+        for (Q3ListViewItem *group = window.listView()->firstChild(); group;
+             group = group->nextSibling())
+            names.append(group->text(0) + (group->isVisible() ? "" : " (hidden)"));
+        return names;
+    }
+
+    DebugHostWindow host;
+    std::optional<SimDebugger> debugger;
+    std::optional<SimDebugSession> session;
+    BreakpointWindow window;
+};
+
+bool samePicture(const QPixmap *a, const QPixmap *b)
+{
+    return a && b && a->toImage() == b->toImage();
+}
+
+} // namespace
+
+// -- texts and icons ---------------------------------------------------------
+
+struct TextRow
+{
+    const char *name;
+    bool hardware;
+    const char *action;
+    const char *resource;
+    const char *text;
+    bool tracepoint;
+};
+
+class BreakpointTextTest : public BreakpointWindowTest, public testing::WithParamInterface<TextRow>
+{
+};
+
+TEST_P(BreakpointTextTest, ShowsFileLineAndHardwareChoices)
+{
+    const TextRow &row = GetParam();
+    BreakpointListItem *item = add(window.activeGroup(), 40, row.hardware, row.action, row.resource);
+    EXPECT_EQ(item->text(0), row.text);
+    EXPECT_EQ(item->isTracepoint(), row.tracepoint);
+    EXPECT_TRUE(samePicture(item->pixmap(0), row.tracepoint ? tracepointPixmap() : breakpointPixmap()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BreakpointTextTest,
+    testing::Values(TextRow { "Plain", false, "", "", "led.c, line 40", false },
+                    TextRow { "HardwareCount", true, "Count", "", "led.c, line 40 - Count", false },
+                    TextRow { "HardwareTraceWithResource", true, "Trace", "Comparator 0",
+                              "led.c, line 40 - Trace - Comparator 0", true },
+                    TextRow { "SoftwareTraceShowsFileAndLineOnly", false, "Trace", "Comparator 0",
+                              "led.c, line 40", true },
+                    TextRow { "SoftwareCountHidesTheAction", false, "Count", "", "led.c, line 40", false }),
+    [](const testing::TestParamInfo<TextRow> &info) { return std::string(info.param.name); });
+
+TEST_F(BreakpointWindowTest, AnAddressBreakpointIsItsAddressWithTheExecuteTrigger)
+{
+    window.setBreakpoint(0x100u, BreakpointListItem::Set);
+    BreakpointListItem *item = window.findByExpression("0x100");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), "0x100");
+    EXPECT_EQ(item->triggerType, "Execute");
+    EXPECT_TRUE(item->path.isEmpty());
+}
+
+// -- applying while debugging --------------------------------------------------
+
+struct ApplyRow
+{
+    const char *name;
+    int line;
+    BreakpointState asked;
+    bool failSetting;
+    BreakpointState reached;
+    const char *error;
+};
+
+class BreakpointApplyTest : public BreakpointWindowTest, public testing::WithParamInterface<ApplyRow>
+{
+};
+
+TEST_P(BreakpointApplyTest, TheTargetsAnswerDecidesTheState)
+{
+    const ApplyRow &row = GetParam();
+    startSession();
+    if (row.failSetting)
+        debugger->fail("setSourceBreakpoint", SimDebugger::Failure::Breakpoint, "target busy");
+    auto *item = new BreakpointListItem(window.activeGroup(), true);
+    item->path = led;
+    item->line = row.line;
+    item->errorText = "old reason";
+    window.changeState(item, row.asked);
+    EXPECT_EQ(item->state, row.reached);
+    EXPECT_EQ(item->errorText, row.error);
+    EXPECT_EQ(journalOf("setSourceBreakpoint").size(), 1);
+    EXPECT_TRUE(samePicture(item->pixmap(0), row.reached == BreakpointListItem::Set
+                                                  ? breakpointPixmap()
+                                                  : breakpointUnknownPixmap()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BreakpointApplyTest,
+    testing::Values(ApplyRow { "Accepted", 40, 2, false, 2, "" },
+                    ApplyRow { "AskingNotAcceptedActsAsSet", 40, 4, false, 2, "" },
+                    ApplyRow { "RefusedKeepsTheEnginesMessage", 99, 2, false, 4,
+                               "No code at line 99 of led.c" },
+                    ApplyRow { "FailureKeepsItsMessage", 40, 2, true, 4, "target busy" }),
+    [](const testing::TestParamInfo<ApplyRow> &info) { return std::string(info.param.name); });
+
+TEST_F(BreakpointWindowTest, AnExistingHandleIsRefreshedNotSetAgain)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    item->setState(BreakpointListItem::Set);
+    EXPECT_EQ(journalOf("setSourceBreakpoint").size(), 1);
+    EXPECT_EQ(journalOf("refresh"), QStringList({ "refresh(#1)" }));
+    EXPECT_EQ(item->targetEntries.size(), 1);
+}
+
+TEST_F(BreakpointWindowTest, ReapplySetsChosenResourcesThenOtherHardwareThenSoftware)
+{
+    BreakpointGroupItem *first = window.activeGroup();
+    add(first, 40);
+    add(first, 41, true);
+    BreakpointGroupItem *later = window.createGroup("Later");
+    add(later, 45, true, "Break", "Comparator 0");
+    startSession();
+    window.reapplyBreakpoints();
+    const QStringList set = journalOf("setSourceBreakpoint");
+    ASSERT_EQ(set.size(), 3);
+    EXPECT_TRUE(set[0].contains("led.c, 45,"));
+    EXPECT_TRUE(set[1].contains("led.c, 41,"));
+    EXPECT_TRUE(set[2].contains("led.c, 40,"));
+}
+
+TEST_F(BreakpointWindowTest, AThirdHardwareBreakpointIsNotAcceptedWithTheEnginesReason)
+{
+    startSession();
+    BreakpointGroupItem *group = window.activeGroup();
+    add(group, 40, true);
+    add(group, 41, true);
+    BreakpointListItem *third = add(group, 45, true);
+    EXPECT_EQ(third->state, BreakpointListItem::NotAccepted);
+    EXPECT_EQ(third->errorText, "No free hardware comparator");
+    QString tip;
+    ASSERT_TRUE(window.marginTip(led, 45, tip));
+    EXPECT_EQ(tip, "No free hardware comparator");
+    ASSERT_TRUE(window.marginTip(led, 40, tip));
+    EXPECT_EQ(tip, "led.c, line 40 at 0x8000240");
+}
+
+TEST_F(BreakpointWindowTest, ANewEngineAtTheOldOnesAddressGetsNoDeleteOfItsHandles)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    ASSERT_EQ(item->targetEntries.size(), 1);
+    session.reset();
+    const SimDebugger *old = &*debugger;
+    debugger.emplace(SimTarget(SimTarget::defaultFixture()));
+    ASSERT_EQ(&*debugger, old);
+    startSession();
+    window.changeState(item, BreakpointListItem::Removed);
+    window.reapplyBreakpoints();
+    EXPECT_TRUE(journalOf("deleteBreakpoint").isEmpty());
+}
+
+TEST_F(BreakpointWindowTest, ARemovedItemIsFreedOnceNoSessionHoldsItsHandle)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    window.changeState(item, BreakpointListItem::Removed);
+    EXPECT_EQ(journalOf("deleteBreakpoint"), QStringList({ "deleteBreakpoint(#1)" }));
+    EXPECT_EQ(window.removedBreakpoints().size(), 1u);
+    window.reapplyBreakpoints();
+    EXPECT_TRUE(window.removedBreakpoints().empty());
+    EXPECT_EQ(debugger->breakpointCount(), 0);
+}
+
+TEST_F(BreakpointWindowTest, DisablingDeletesOnTheTargetAndEnablingSetsAgain)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40, true);
+    window.listView()->setCurrentItem(item);
+    window.toggleBreakpointEnable();
+    EXPECT_EQ(item->state, BreakpointListItem::Disabled);
+    EXPECT_EQ(debugger->comparatorsUsed(), 0);
+    EXPECT_TRUE(samePicture(item->pixmap(0), breakpointHollowPixmap()));
+    window.toggleBreakpointEnable();
+    EXPECT_EQ(item->state, BreakpointListItem::Set);
+    EXPECT_EQ(journalOf("setSourceBreakpoint").size(), 2);
+}
+
+// -- the window ----------------------------------------------------------------
+
+TEST_F(BreakpointWindowTest, TheBreakpointsGroupHidesWhenEmptiedAndShowsForANewOne)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    EXPECT_EQ(groupNames(), QStringList({ "Breakpoints" }));
+    EXPECT_TRUE(window.activeGroup()->isBold());
+    window.setBreakpoint(led, 40, BreakpointListItem::Removed);
+    EXPECT_EQ(groupNames(), QStringList({ "Breakpoints (hidden)" }));
+    window.setBreakpoint(led, 41, BreakpointListItem::Set);
+    EXPECT_EQ(groupNames(), QStringList({ "Breakpoints" }));
+}
+
+TEST_F(BreakpointWindowTest, StateThreeForALineWithoutABreakpointDoesNothing)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Disabled);
+    EXPECT_EQ(window.find(led, 40), nullptr);
+}
+
+TEST_F(BreakpointWindowTest, DeletingTheActiveGroupSendsTheNextBreakpointToANewBreakpointsGroup)
+{
+    BreakpointGroupItem *mine = window.createGroup("Mine");
+    window.setActiveGroup(mine);
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.listView()->setCurrentItem(mine);
+    ScriptedAnswers answers({ "Yes" });
+    window.deleteBreakpointGroup();
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages[0].contains("Delete breakpoint group 'Mine'?"));
+    EXPECT_EQ(window.find(led, 40), nullptr);
+    window.setBreakpoint(led, 41, BreakpointListItem::Set);
+    EXPECT_EQ(window.find(led, 41)->parent()->text(0), "Breakpoints");
+    EXPECT_EQ(window.activeGroup()->text(0), "Breakpoints");
+}
+
+TEST_F(BreakpointWindowTest, AnsweringNoKeepsTheGroup)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.listView()->setCurrentItem(window.activeGroup());
+    ScriptedAnswers answers({ "No" });
+    window.deleteBreakpointGroup();
+    EXPECT_NE(window.find(led, 40), nullptr);
+}
+
+TEST_F(BreakpointWindowTest, BreakpointsFollowDeletedAndInsertedLines)
+{
+    window.setBreakpoint(led, 30, BreakpointListItem::Set);
+    window.setBreakpoint(led, 31, BreakpointListItem::Set);
+    window.setBreakpoint(led, 45, BreakpointListItem::Set);
+    window.setBreakpoint(Path("/src/main.c"), 45, BreakpointListItem::Set);
+    window.editorLinesChanged(led, 30, -2);
+    EXPECT_EQ(window.find(led, 30), nullptr);
+    EXPECT_EQ(window.find(led, 31), nullptr);
+    ASSERT_NE(window.find(led, 43), nullptr);
+    EXPECT_EQ(window.find(led, 43)->text(0), "led.c, line 43");
+    window.editorLinesChanged(led, 40, 3);
+    EXPECT_EQ(window.find(led, 43), nullptr);
+    EXPECT_NE(window.find(led, 46), nullptr);
+    EXPECT_NE(window.find(Path("/src/main.c"), 45), nullptr);
+}
+
+TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
+{
+    window.toggleBreakpoint(led, 40);
+    BreakpointListItem *first = window.find(led, 40);
+    ASSERT_NE(first, nullptr);
+    window.toggleBreakpoint(led, 40);
+    EXPECT_EQ(window.find(led, 40), nullptr);
+    window.toggleBreakpoint(led, 40);
+    BreakpointListItem *second = window.find(led, 40);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->state, BreakpointListItem::Removed);
+}
+
+TEST_F(BreakpointWindowTest, FindWithAnyLineGivesTheFilesFirstBreakpoint)
+{
+    window.setBreakpoint(led, 45, BreakpointListItem::Set);
+    window.setBreakpoint(led, 12, BreakpointListItem::Set);
+    ASSERT_NE(window.find(Path("/src/led.c"), -1), nullptr);
+    EXPECT_EQ(window.find(Path("/src/led.c"), -1)->line, 45);
+    EXPECT_EQ(window.find(Path("/src/other/led.c"), -1), nullptr);
+}
+
+TEST_F(BreakpointWindowTest, WhileDebuggingALineFindsTheAddressBreakpointOnItsCode)
+{
+    startSession();
+    window.setBreakpoint(0x08000240u, BreakpointListItem::Set);
+    BreakpointListItem *address = window.findByExpression("0x8000240");
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->state, BreakpointListItem::Set);
+    EXPECT_EQ(window.find(led, 40), address);
+    EXPECT_EQ(window.find(led, 99), nullptr);
+}
+
+TEST_F(BreakpointWindowTest, UpdateExceptionsKeepsAUserDisabledExceptionOff)
+{
+    startSession();
+    window.updateExceptions();
+    EXPECT_EQ(window.enabledExceptions, QStringList({ "HardFault", "BusFault" }));
+    BreakpointListItem *busFault = window.findByExpression("BusFault");
+    ASSERT_NE(busFault, nullptr);
+    EXPECT_EQ(busFault->state, BreakpointListItem::Set);
+    window.listView()->setCurrentItem(busFault);
+    window.doubleClicked();
+    EXPECT_EQ(busFault->state, BreakpointListItem::Disabled);
+    EXPECT_TRUE(journalOf("setExceptionEnabled").contains("setExceptionEnabled(BusFault, false)"));
+    window.updateExceptions();
+    EXPECT_EQ(window.findByExpression("BusFault")->state, BreakpointListItem::Disabled);
+    EXPECT_EQ(window.findByExpression("HardFault")->state, BreakpointListItem::Set);
+    EXPECT_EQ(window.findByExpression("UsageFault")->state, BreakpointListItem::Disabled);
+    EXPECT_EQ(window.enabledExceptions, QStringList({ "HardFault" }));
+}
+
+TEST_F(BreakpointWindowTest, AUserGroupNamedLikeACategorySurvivesUpdateExceptions)
+{
+    BreakpointGroupItem *faults = window.createGroup("Faults");
+    add(faults, 40);
+    startSession();
+    window.updateExceptions();
+    window.updateExceptions();
+    BreakpointListItem *mine = window.find(led, 40);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->parent(), faults);
+    EXPECT_FALSE(faults->isExceptionGroup);
+    EXPECT_NE(window.findByExpression("HardFault"), nullptr);
+    EXPECT_NE(window.findByExpression("HardFault")->parent(), faults);
+}
+
+TEST_F(BreakpointWindowTest, AnExceptionItemAskedForRemovalWhileDebuggingStays)
+{
+    startSession();
+    window.updateExceptions();
+    BreakpointListItem *hardFault = window.findByExpression("HardFault");
+    window.listView()->setCurrentItem(hardFault);
+    window.deleteBreakpoint();
+    hardFault->setState(BreakpointListItem::Removed);
+    EXPECT_EQ(window.findByExpression("HardFault"), hardFault);
+    EXPECT_EQ(hardFault->state, BreakpointListItem::Set);
+}
+
+TEST_F(BreakpointWindowTest, DeleteAllRemovesEveryBreakpointFromTheTarget)
+{
+    startSession();
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.setBreakpoint(led, 41, BreakpointListItem::Set);
+    window.deleteAllBreakpoints();
+    EXPECT_EQ(window.find(led, -1), nullptr);
+    EXPECT_EQ(debugger->breakpointCount(), 0);
+}
+
+TEST_F(BreakpointWindowTest, TheStateChangeSignalComesBeforeTheChange)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = window.find(led, 40);
+    QList<int> statesSeen;
+    QObject::connect(&window, &BreakpointWindow::sourceBreakpointStateChanged, &window,
+            [&](const Path &file, int line) {
+                EXPECT_EQ(file, led);
+                EXPECT_EQ(line, 40);
+                statesSeen.append(item->state);
+            });
+    window.setBreakpoint(led, 40, BreakpointListItem::Disabled);
+    EXPECT_EQ(statesSeen, QList<int>({ BreakpointListItem::Set }));
+    EXPECT_EQ(item->state, BreakpointListItem::Disabled);
+}
+
+TEST_F(BreakpointWindowTest, TheAccessorGivesTheWindow)
+{
+    EXPECT_EQ(breakpointWindow(), &window);
+}
