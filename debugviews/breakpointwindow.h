@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
