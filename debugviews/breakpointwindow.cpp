@@ -1,6 +1,7 @@
 #include "breakpointwindow.h"
 
 #include "debugviews/breakpointgroupitem.h"
+#include "debugviews/callswindow.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpoint.h"
 #include "foundation/debugger/debuggerinterface.h"
@@ -179,6 +180,8 @@ void BreakpointWindow::reapplyBreakpoints()
     for (const std::unique_ptr<BreakpointListItem> &item : m_removed)
         item->setState(item->state);
     freeRemovedWithoutHandles();
+    if (CallsWindow *calls = callsWindow())
+        calls->listView()->triggerUpdate();
     if (mainWindow)
         mainWindow->updateEditor(true);
 }
@@ -255,6 +258,8 @@ void BreakpointWindow::selectBreakpoint(const Path &file, int line)
 void BreakpointWindow::repaint()
 {
     m_listView->triggerUpdate();
+    if (CallsWindow *calls = callsWindow())
+        calls->listView()->triggerUpdate();
     if (mainWindow)
         mainWindow->updateEditor(false);
 }

@@ -1,0 +1,193 @@
+#include "callswindow.h"
+
+#include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointwindow.h"
+#include "debugviews/callstackitem.h"
+#include "foundation/debugger/debuggerinterface.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/qt3/q3header.h"
+#include "mainwindow/zorvanwindow.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<CallsWindow> &windowSlot()
+{
+    static QPointer<CallsWindow> window;
+    return window;
+}
+
+struct ColumnSpec
+{
+    const char *title;
+    bool rightAligned;
+};
+
+constexpr ColumnSpec columnSpecs[CallsWindow::ColumnCount] = {
+    { "Call Address", false }, { "File", false }, { "Stack Pointer", false },
+    { "Frame Size", true },    { "Stack Used", true },
+};
+
+const QString settingPrefix = QStringLiteral("Environment/Call Stack");
+
+QString hex(quint32 value)
+{
+    return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+QString byteCount(qint32 bytes)
+{
+    return bytes < 0 ? QString() : QString::number(bytes);
+}
+
+} // namespace
+
+CallsWindow *callsWindow()
+{
+    return windowSlot();
+}
+
+CallsWindow::CallsWindow(QWidget *parent, const char *name) : DisplayWindow(parent, name)
+{
+    setWindowTitle(tr("Call Stack"));
+    m_listView = new ZorvanListView(this, "call-stack-list");
+    m_listView->addColumn(tr("Frame"));
+    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setSorting(-1);
+    mainLayout()->addWidget(m_listView);
+    const QString internal = QStringLiteral("(Internal)");
+    for (int column = 0; column < ColumnCount; ++column) {
+        m_settingClasses[column] = std::make_unique<PropertyClass>(
+            settingPrefix + QLatin1Char('/') + QLatin1String(columnSpecs[column].title), internal,
+            internal, internal, internal, PropertyClass::BooleanDefault(false), 0);
+        m_settings[column] = std::make_unique<EnvironmentPropertyValue>(m_settingClasses[column].get(), 1);
+    }
+    connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
+            [this](Q3ListViewItem *) { switchToFrame(); });
+    if (environmentSettings)
+        connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
+                &CallsWindow::settingChanged);
+    setUpColumns();
+    windowSlot() = this;
+}
+
+CallsWindow::~CallsWindow() = default;
+
+EnvironmentPropertyValue *CallsWindow::columnSetting(Column column) const
+{
+    return m_settings[column].get();
+}
+
+void CallsWindow::setUpColumns()
+{
+    bool header = false;
+    for (int column = CallAddress; column <= FrameSize; ++column)
+        header = header || m_settings[column]->toBool();
+    m_listView->header()->setVisible(header);
+    for (int column = ColumnCount - 1; column >= 0; --column)
+        if (m_columnNumbers[column] != 0)
+            m_listView->removeColumn(m_columnNumbers[column]);
+    for (int column = 0; column < ColumnCount; ++column) {
+        m_columnNumbers[column] = 0;
+        if (!m_settings[column]->toBool())
+            continue;
+        m_columnNumbers[column] = m_listView->addColumn(tr(columnSpecs[column].title));
+        if (columnSpecs[column].rightAligned)
+            m_listView->setColumnAlignment(m_columnNumbers[column], Qt::AlignRight);
+    }
+}
+
+void CallsWindow::settingChanged(const QString &key)
+{
+    if (!key.startsWith(settingPrefix))
+        return;
+    setUpColumns();
+    if (mainWindow && mainWindow->debugState() == ZorvanWindow::TargetStopped)
+        update();
+}
+
+void CallsWindow::update()
+{
+    m_listView->clear();
+    DebuggerInterface *debugger = mainWindow ? mainWindow->debuggerInterface() : nullptr;
+    if (!debugger)
+        return;
+    const QList<CallFrameInfo> frames = debugger->callFrames();
+    Q3ListViewItem *after = nullptr;
+    for (int frame = 0; frame < frames.size(); ++frame) {
+        const CallFrameInfo &info = frames.at(frame);
+        auto *row = new CallStackItem(m_listView, after, info.file, info.line, frame);
+        row->setText(0, info.text);
+        const auto put = [&](Column column, const QString &text) {
+            if (m_columnNumbers[column])
+                row->setText(m_columnNumbers[column], text);
+        };
+        put(CallAddress, hex(info.callAddress));
+        put(File, info.file.isEmpty() ? QString()
+                                      : QStringLiteral("%1(%2)").arg(info.file.toString()).arg(info.line));
+        put(StackPointer, hex(info.stackPointer));
+        put(FrameSize, byteCount(info.frameSize));
+        put(StackUsed, byteCount(info.stackUsed));
+        after = row;
+    }
+}
+
+QStringList CallsWindow::lines()
+{
+    QStringList result;
+    for (Q3ListViewItem *row = m_listView->firstChild(); row; row = row->nextSibling()) {
+        QStringList cells;
+        for (int column = 0; column < m_listView->columns(); ++column)
+            cells.append(row->text(column));
+        result.append(cells.join(QLatin1Char('\t')));
+    }
+    return result;
+}
+
+void CallsWindow::start(ProjectElement *project, const QString &configuration)
+{
+    DisplayWindow::start(project, configuration);
+    m_listView->clear();
+}
+
+void CallsWindow::reset()
+{
+    DisplayWindow::reset();
+    m_listView->clear();
+}
+
+void CallsWindow::switchToFrame()
+{
+    if (Q3ListViewItem *row = m_listView->currentItem(); row && mainWindow)
+        mainWindow->selectCallFrame(row->rtti());
+}
+
+void CallsWindow::goToSource()
+{
+    auto *row = static_cast<CallStackItem *>(m_listView->currentItem());
+    if (!row || row->file().isEmpty() || !mainWindow)
+        return;
+    mainWindow->locateTextEditor(row->file(), -1, row->line());
+}
+
+void CallsWindow::toggleBreakpoint()
+{
+    auto *row = static_cast<CallStackItem *>(m_listView->currentItem());
+    BreakpointWindow *breakpoints = breakpointWindow();
+    if (!row || row->file().isEmpty() || !breakpoints)
+        return;
+    if (BreakpointListItem *item = breakpoints->find(row->file(), row->line())) {
+        emit breakpoints->sourceBreakpointStateChanged(item->path, item->line);
+        item->setState(BreakpointListItem::Removed);
+    } else {
+        breakpoints->setBreakpoint(row->file(), row->line(), BreakpointListItem::Set);
+    }
+    m_listView->triggerUpdate();
+    if (mainWindow)
+        mainWindow->updateEditor(true);
+}

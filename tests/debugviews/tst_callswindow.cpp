@@ -1,0 +1,191 @@
+#include "debughostwindow.h"
+#include "simdebugger.h"
+#include "simdebugsession.h"
+
+#include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointwindow.h"
+#include "debugviews/callstackitem.h"
+#include "debugviews/callswindow.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/qt3/q3header.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
+
+#include "common/qtprinters.h"
+
+#include <QJsonArray>
+#include <QSignalBlocker>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The fixture with a third, outermost frame that has no source.
+QJsonObject fixtureWithFrameWithoutSource()
+{
+    QJsonObject fixture = SimTarget::defaultFixture();
+    QJsonArray frames = fixture.value("frames").toArray();
+    frames.append(QJsonObject { { "function", "0x08000004" }, { "callAddress", "0x08000004" },
+                                { "stackPointer", "0x20000f40" } });
+    fixture.insert("frames", frames);
+    return fixture;
+}
+
+class CallsWindowTest : public testing::Test
+{
+protected:
+    CallsWindowTest() : debugger(SimTarget(fixtureWithFrameWithoutSource())), session(host, debugger)
+    {
+        connectDisplayWindow(&host, &window);
+        for (int column = 0; column < CallsWindow::ColumnCount; ++column)
+            window.columnSetting(CallsWindow::Column(column))->setValue("false");
+        session.start();
+        window.refresh();
+    }
+
+    ~CallsWindowTest() override
+    {
+        for (int column = 0; column < CallsWindow::ColumnCount; ++column)
+            window.columnSetting(CallsWindow::Column(column))->setValue("false");
+    }
+
+    QStringList headers() const
+    {
+        QStringList titles;
+        for (int column = 0; column < window.listView()->columns(); ++column)
+            titles.append(window.listView()->columnText(column));
+        return titles;
+    }
+
+    Q3ListViewItem *row(int index) const
+    {
+        Q3ListViewItem *item = window.listView()->firstChild();
+        while (item && index-- > 0)
+            item = item->nextSibling();
+        return item;
+    }
+
+    DebugHostWindow host;
+    SimDebugger debugger;
+    SimDebugSession session;
+    BreakpointWindow breakpoints;
+    CallsWindow window;
+};
+
+} // namespace
+
+TEST_F(CallsWindowTest, AllSettingsOffLeaveTheFrameColumnOnlyWithoutAHeader)
+{
+    EXPECT_EQ(headers(), QStringList({ "Frame" }));
+    EXPECT_FALSE(window.listView()->header()->isVisibleTo(&window));
+    EXPECT_EQ(window.lines(), QStringList({ "main", "Reset_Handler", "0x08000004" }));
+}
+
+TEST_F(CallsWindowTest, FrameSizeComesLastAndRightAligned)
+{
+    window.columnSetting(CallsWindow::StackPointer)->setValue("true");
+    window.columnSetting(CallsWindow::FrameSize)->setValue("true");
+    EXPECT_EQ(headers(), QStringList({ "Frame", "Stack Pointer", "Frame Size" }));
+    EXPECT_EQ(window.columnNumber(CallsWindow::FrameSize), 2);
+    EXPECT_EQ(window.listView()->columnAlignment(2) & Qt::AlignRight, int(Qt::AlignRight));
+    EXPECT_TRUE(window.listView()->header()->isVisibleTo(&window));
+    EXPECT_EQ(window.lines(), QStringList({ "main\t0x20000f00\t32", "Reset_Handler\t0x20000f20\t0",
+                                            "0x08000004\t0x20000f40\t" }));
+}
+
+TEST_F(CallsWindowTest, AColumnTurnedOffAndOnAgainGoesBackToItsPlace)
+{
+    window.columnSetting(CallsWindow::CallAddress)->setValue("true");
+    window.columnSetting(CallsWindow::File)->setValue("true");
+    window.columnSetting(CallsWindow::CallAddress)->setValue("false");
+    window.columnSetting(CallsWindow::CallAddress)->setValue("true");
+    EXPECT_EQ(headers(), QStringList({ "Frame", "Call Address", "File" }));
+    EXPECT_EQ(row(0)->text(2), "main.c(12)");
+}
+
+TEST_F(CallsWindowTest, StackUsedAloneShowsNoHeader)
+{
+    window.columnSetting(CallsWindow::StackUsed)->setValue("true");
+    EXPECT_EQ(headers(), QStringList({ "Frame", "Stack Used" }));
+    EXPECT_FALSE(window.listView()->header()->isVisibleTo(&window));
+}
+
+struct KeyRow
+{
+    const char *name;
+    const char *key;
+    bool rebuilds;
+};
+
+class CallsWindowKeyTest : public CallsWindowTest, public testing::WithParamInterface<KeyRow>
+{
+};
+
+TEST_P(CallsWindowKeyTest, KeysUnderTheCallStackPrefixRebuildTheColumns)
+{
+    // The stored value changes without a notice; only the key decides.
+    EnvironmentPropertyValue *setting = window.columnSetting(CallsWindow::FrameSize);
+    {
+        const QSignalBlocker quiet(environmentSettings);
+        setting->setValue("true");
+    }
+    emit environmentSettings->settingChanged(GetParam().key);
+    EXPECT_EQ(window.columnNumber(CallsWindow::FrameSize) != 0, GetParam().rebuilds);
+    EXPECT_EQ(row(0)->text(1).isEmpty(), !GetParam().rebuilds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CallsWindowKeyTest,
+    testing::Values(KeyRow { "Exact", "Environment/Call Stack/Frame Size", true },
+                    KeyRow { "LongerPrefix", "Environment/Call Stacks", true },
+                    KeyRow { "LowerCase", "environment/call stack", false },
+                    KeyRow { "Elsewhere", "Environment/Debugger/Radix", false }),
+    [](const testing::TestParamInfo<KeyRow> &info) { return std::string(info.param.name); });
+
+TEST_F(CallsWindowTest, SwitchingSelectsTheRowsFrame)
+{
+    window.listView()->setCurrentItem(row(1));
+    window.switchToFrame();
+    EXPECT_EQ(host.requests.last(), "selectCallFrame 1");
+}
+
+TEST_F(CallsWindowTest, GoToSourceOpensTheFramesLine)
+{
+    window.listView()->setCurrentItem(row(0));
+    window.goToSource();
+    EXPECT_TRUE(host.requests.last().startsWith("locateTextEditor main.c"));
+    EXPECT_TRUE(host.requests.last().endsWith("12"));
+}
+
+TEST_F(CallsWindowTest, AFrameWithoutSourceDoesNothing)
+{
+    window.listView()->setCurrentItem(row(2));
+    const QStringList before = host.requests;
+    window.goToSource();
+    window.toggleBreakpoint();
+    EXPECT_EQ(host.requests, before);
+    EXPECT_EQ(breakpoints.find(Path(), -1), nullptr);
+    EXPECT_EQ(breakpoints.listView()->firstChild(), nullptr);
+}
+
+TEST_F(CallsWindowTest, ToggleRemovesTheLinesBreakpointAndSetsANewOne)
+{
+    window.listView()->setCurrentItem(row(0));
+    window.toggleBreakpoint();
+    BreakpointListItem *first = breakpoints.find(Path("main.c"), 12);
+    ASSERT_NE(first, nullptr);
+    window.toggleBreakpoint();
+    EXPECT_EQ(breakpoints.find(Path("main.c"), 12), nullptr);
+    window.toggleBreakpoint();
+    BreakpointListItem *second = breakpoints.find(Path("main.c"), 12);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->state, BreakpointListItem::NotAccepted);
+}
+
+TEST_F(CallsWindowTest, TheSessionsEndEmptiesTheList)
+{
+    session.stop();
+    EXPECT_EQ(window.listView()->firstChild(), nullptr);
+}
