@@ -236,6 +236,44 @@ void BreakpointWindow::setGroupStates(BreakpointGroupItem *group, BreakpointStat
     repaint();
 }
 
+void BreakpointWindow::recreateBreakpoint(BreakpointListItem *item)
+{
+    auto *group = static_cast<BreakpointGroupItem *>(item->parent());
+    if (group && debuggingActive() && item->entryForCurrentTarget()) {
+        auto *replacement = new BreakpointListItem(group, true);
+        replacement->copyRecordFrom(*item);
+        select(replacement);
+        changeState(replacement, BreakpointListItem::Set);
+        item->setState(BreakpointListItem::Removed);
+    } else {
+        changeState(item, BreakpointListItem::Set);
+    }
+    reapplyBreakpoints();
+}
+
+void BreakpointWindow::setIgnoreCount()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item || !item->isBreakpoint)
+        return;
+    bool ok = false;
+    const int count = InputDialog::getInteger(this, tr("Breakpoint"), tr("Ignore Count:"),
+                                              item->ignoreCount, 0, 2147483647, 1, &ok);
+    if (!ok)
+        return;
+    item->ignoreCount = count;
+    recreateBreakpoint(item);
+}
+
+void BreakpointWindow::resetIgnoreCount()
+{
+    // Setting the breakpoint anew starts the target's count of ignored hits
+    // again; the count itself stays.
+    BreakpointListItem *item = selectedBreakpoint();
+    if (item && item->isBreakpoint)
+        recreateBreakpoint(item);
+}
+
 bool BreakpointWindow::marginTip(const Path &file, int line, QString &text)
 {
     BreakpointListItem *item = find(file, line);

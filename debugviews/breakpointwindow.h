@@ -44,6 +44,10 @@ public:
     void changeState(BreakpointListItem *item, BreakpointState state);
     void reapplyBreakpoints();
     void setAllStates(BreakpointState state);
+    // Applies an edited record: a breakpoint the current session holds is
+    // replaced by a new item (set first, then the old one deleted), any
+    // other one is set again.
+    void recreateBreakpoint(BreakpointListItem *item);
     void setGroupStates(BreakpointGroupItem *group, BreakpointState state);
     // The margin's tip for a line: the engine's description of a set
     // breakpoint, else why it is not set. False when the line has none.
@@ -93,6 +97,8 @@ public slots:
     void del();
     BreakpointGroupItem *activeGroup();
     BreakpointGroupItem *defaultGroup();
+    void setIgnoreCount();
+    void resetIgnoreCount();
 
 private:
     // Calls the window's slots and commands for a breakpoint found by

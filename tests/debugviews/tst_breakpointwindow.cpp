@@ -11,6 +11,9 @@
 
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
+#include "common/scriptedinput.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -420,4 +423,58 @@ TEST_F(BreakpointWindowTest, TheStateChangeSignalComesBeforeTheChange)
 TEST_F(BreakpointWindowTest, TheAccessorGivesTheWindow)
 {
     EXPECT_EQ(breakpointWindow(), &window);
+}
+
+// -- ignore count ----------------------------------------------------------------
+
+TEST_F(BreakpointWindowTest, SetIgnoreCountAsksWithinTheIntRangeAndSetsTheNewCountFirst)
+{
+    startSession();
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    BreakpointListItem *old = window.find(led, 40);
+    window.listView()->setCurrentItem(old);
+    debugger->journal.clear();
+    ScriptedInput input({ ScriptedInput::number(7) });
+    window.setIgnoreCount();
+    ASSERT_EQ(input.questions.size(), 1);
+    EXPECT_EQ(input.questions[0].title, "Breakpoint");
+    EXPECT_EQ(input.questions[0].label, "Ignore Count:");
+    EXPECT_EQ(input.questions[0].minimum, 0);
+    EXPECT_EQ(input.questions[0].maximum, 2147483647);
+    BreakpointListItem *replacement = window.find(led, 40);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_NE(replacement, old);
+    EXPECT_EQ(replacement->ignoreCount, 7);
+    EXPECT_EQ(replacement->state, BreakpointListItem::Set);
+    const QStringList calls = debugger->journal.filter(QRegularExpression("^(set|delete)"));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_TRUE(calls[0].startsWith("setSourceBreakpoint(, led.c, 40, 7,"));
+    EXPECT_EQ(calls[1], "deleteBreakpoint(#1)");
+}
+
+TEST_F(BreakpointWindowTest, CancellingTheIgnoreCountChangesNothing)
+{
+    startSession();
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = window.find(led, 40);
+    window.listView()->setCurrentItem(item);
+    debugger->journal.clear();
+    ScriptedInput input({ ScriptedInput::cancel() });
+    window.setIgnoreCount();
+    EXPECT_EQ(window.find(led, 40), item);
+    EXPECT_EQ(item->ignoreCount, 0);
+    EXPECT_TRUE(debugger->journal.isEmpty());
+}
+
+TEST_F(BreakpointWindowTest, ResetIgnoreCountSetsADisabledBreakpointAgainWhileNotDebugging)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = window.find(led, 40);
+    item->ignoreCount = 3;
+    window.setBreakpoint(led, 40, BreakpointListItem::Disabled);
+    window.listView()->setCurrentItem(item);
+    window.resetIgnoreCount();
+    EXPECT_EQ(window.find(led, 40), item);
+    EXPECT_EQ(item->state, BreakpointListItem::Set);
+    EXPECT_EQ(item->ignoreCount, 3);
 }
