@@ -210,22 +210,9 @@ void BreakpointWindow::groupDeleted(BreakpointGroupItem *group)
         m_defaultGroup = nullptr;
 }
 
-void BreakpointWindow::setAllStates(BreakpointState state)
+void BreakpointWindow::changeChildStates(Q3ListViewItem *group, BreakpointState state)
 {
-    for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling()) {
-        Q3ListViewItem *child = group->firstChild();
-        while (child) {
-            Q3ListViewItem *next = child->nextSibling();
-            if (BreakpointListItem *item = asBreakpoint(child))
-                changeState(item, state);
-            child = next;
-        }
-    }
-    repaint();
-}
-
-void BreakpointWindow::setGroupStates(BreakpointGroupItem *group, BreakpointState state)
-{
+    // The next child is taken first: a removed child leaves the group.
     Q3ListViewItem *child = group->firstChild();
     while (child) {
         Q3ListViewItem *next = child->nextSibling();
@@ -233,6 +220,18 @@ void BreakpointWindow::setGroupStates(BreakpointGroupItem *group, BreakpointStat
             changeState(item, state);
         child = next;
     }
+}
+
+void BreakpointWindow::setAllStates(BreakpointState state)
+{
+    for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling())
+        changeChildStates(group, state);
+    repaint();
+}
+
+void BreakpointWindow::setGroupStates(BreakpointGroupItem *group, BreakpointState state)
+{
+    changeChildStates(group, state);
     repaint();
 }
 

@@ -106,6 +106,7 @@ private:
     void applyAt(BreakpointListItem *item, BreakpointState state,
                  const std::function<BreakpointListItem *()> &make);
     void repaint();
+    void changeChildStates(Q3ListViewItem *group, BreakpointState state);
     void select(Q3ListViewItem *item);
     BreakpointListItem *selectedBreakpoint() const;
     BreakpointGroupItem *selectedGroup() const;
