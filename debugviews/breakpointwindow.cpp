@@ -7,6 +7,9 @@
 #include "foundation/debugger/debuggerinterface.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/inputdialog.h"
+#include "gui/pagedialog.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvaluelist.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
@@ -66,6 +69,29 @@ BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
     if (mainWindow)
         connect(mainWindow, &ZorvanWindow::fileLinesChanged, this,
                 &BreakpointWindow::editorLinesChanged);
+    struct Setting
+    {
+        const char *name;
+        int type;
+    };
+    static constexpr Setting settings[BreakpointPropertyValue::RoleCount] = {
+        { "File", PropertyClass::Text },           { "Line", PropertyClass::Integer },
+        { "Ignore Count", PropertyClass::Integer }, { "Hardware", PropertyClass::Boolean },
+        { "Hardware Resource", PropertyClass::Enumeration },
+        { "Expression", PropertyClass::Text },      { "Trigger Type", PropertyClass::Enumeration },
+        { "Action", PropertyClass::Enumeration },   { "Reported Flag", PropertyClass::NoEditor },
+        { "Debugger Number", PropertyClass::NoEditor }, { "Address", PropertyClass::NoEditor },
+        { "Second Debugger Number", PropertyClass::NoEditor }, { "Error", PropertyClass::NoEditor },
+    };
+    const QString page = tr("Breakpoint");
+    for (int role = 0; role < BreakpointPropertyValue::RoleCount; ++role) {
+        const QString text = tr(settings[role].name);
+        m_propertyClasses.push_back(std::make_unique<PropertyClass>(
+            QStringLiteral("Breakpoint/") + QLatin1String(settings[role].name), page, page, text,
+            text, QString(), settings[role].type, role));
+    }
+    m_propertyClasses[BreakpointPropertyValue::Hardware]->setEnumerates(
+        { QStringLiteral("No"), QStringLiteral("Yes") });
     windowSlot() = this;
 }
 
@@ -248,6 +274,66 @@ void BreakpointWindow::recreateBreakpoint(BreakpointListItem *item)
         changeState(item, BreakpointListItem::Set);
     }
     reapplyBreakpoints();
+}
+
+std::unique_ptr<PropertyValueList> BreakpointWindow::propertyValues(BreakpointListItem *item)
+{
+    auto values = std::make_unique<PropertyValueList>();
+    if (!item)
+        return values;
+    using Value = BreakpointPropertyValue;
+    const auto classOf = [this](Value::Role role) { return m_propertyClasses[role].get(); };
+    const auto append = [&](Value *value) {
+        value->setOwnedByList(true);
+        values->appendUnique(value);
+    };
+    DebuggerInterface *debugger = mainWindow ? mainWindow->debuggerInterface() : nullptr;
+    QStringList triggers { QStringLiteral("Default") };
+    if (debugger) {
+        triggers += debugger->breakpointTriggerTypes();
+        classOf(Value::Action)->setEnumerates(debugger->breakpointActions());
+    } else {
+        classOf(Value::Action)->setEnumerates({});
+    }
+    classOf(Value::TriggerType)->setEnumerates(triggers);
+    for (Value::Role role : { Value::File, Value::Line, Value::IgnoreCount, Value::Hardware,
+                              Value::HardwareResource, Value::Expression, Value::TriggerType,
+                              Value::Action, Value::ReportedFlag }) {
+        append(new Value(classOf(role), item, role));
+        if (role == Value::HardwareResource)
+            classOf(role)->setEnumerates(debugger ? debugger->hardwareBreakpointResources(QString())
+                                                  : QStringList());
+    }
+    DebuggerBreakpoint *handle = item->entryForCurrentTarget();
+    if (handle && handle->isSet()) {
+        append(new Value(item, classOf(Value::FirstNumber), Value::FirstNumber,
+                         QString::number(handle->firstNumber())));
+        append(new Value(item, classOf(Value::Address), Value::Address, handle->addressText()));
+        append(new Value(item, classOf(Value::SecondNumber), Value::SecondNumber,
+                         QString::number(handle->secondNumber())));
+    } else if (!item->errorText.isEmpty()) {
+        append(new Value(item, classOf(Value::Error), Value::Error, item->errorText));
+    }
+    return values;
+}
+
+void BreakpointWindow::breakpointProperties()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item || !item->isBreakpoint)
+        return;
+    const std::unique_ptr<PropertyValueList> values = propertyValues(item);
+    if (values->isEmpty())
+        return;
+    SimplePropertiesDialog dialog(tr("Set breakpoint properties"), mainWindow, *values);
+    dialog.setWindowTitle(tr("Breakpoint Properties"));
+    // The dialog edits copies: Cancel leaves the breakpoint and the target
+    // as they were.
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (PropertyValue *value : *values)
+        static_cast<BreakpointPropertyValue *>(value)->writeBack();
+    recreateBreakpoint(item);
 }
 
 void BreakpointWindow::setIgnoreCount()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointpropertyvalue.h"
 #include "foundation/path.h"
 #include "mainwindow/zorvandockwindow.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 class BreakpointGroupItem;
+class PropertyClass;
+class PropertyValueList;
 class Q3ListViewItem;
 class ZorvanListView;
 
@@ -44,6 +47,10 @@ public:
     void changeState(BreakpointListItem *item, BreakpointState state);
     void reapplyBreakpoints();
     void setAllStates(BreakpointState state);
+    // The settings of a breakpoint for its properties dialog (the list owns
+    // them): the editable ones, then the debugger's numbers and address when
+    // the current session holds it set, else the error when there is one.
+    std::unique_ptr<PropertyValueList> propertyValues(BreakpointListItem *item);
     // Applies an edited record: a breakpoint the current session holds is
     // replaced by a new item (set first, then the old one deleted), any
     // other one is set again.
@@ -99,6 +106,7 @@ public slots:
     BreakpointGroupItem *defaultGroup();
     void setIgnoreCount();
     void resetIgnoreCount();
+    void breakpointProperties();
 
 private:
     // Calls the window's slots and commands for a breakpoint found by
@@ -119,6 +127,7 @@ private:
     BreakpointGroupItem *m_activeGroup = nullptr;
     BreakpointGroupItem *m_defaultGroup = nullptr;
     std::vector<std::unique_ptr<BreakpointListItem>> m_removed;
+    std::vector<std::unique_ptr<PropertyClass>> m_propertyClasses;
     // File -> line -> first item there; line -1 holds the file's first item.
     QHash<Path, QHash<int, BreakpointListItem *>> m_index;
     bool m_indexValid = false;

@@ -12,6 +12,11 @@
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "common/scriptedinput.h"
+#include "common/whenmodal.h"
+#include "debugviews/breakpointpropertyvalue.h"
+#include "gui/pagedialog.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvaluelist.h"
 
 #include <QRegularExpression>
 
@@ -477,4 +482,135 @@ TEST_F(BreakpointWindowTest, ResetIgnoreCountSetsADisabledBreakpointAgainWhileNo
     EXPECT_EQ(window.find(led, 40), item);
     EXPECT_EQ(item->state, BreakpointListItem::Set);
     EXPECT_EQ(item->ignoreCount, 3);
+}
+
+// -- properties --------------------------------------------------------------------
+
+namespace {
+
+QStringList classNames(const PropertyValueList &values)
+{
+    QStringList names;
+    for (PropertyValue *value : values)
+        names.append(value->propertyClass()->name().section('/', 1) + "=" + value->value());
+    return names;
+}
+
+BreakpointPropertyValue *valueOf(const PropertyValueList &values, BreakpointPropertyValue::Role role)
+{
+    for (PropertyValue *value : values)
+        if (static_cast<BreakpointPropertyValue *>(value)->role() == role)
+            return static_cast<BreakpointPropertyValue *>(value);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(BreakpointWindowTest, ARefusedBreakpointsPropertiesEndWithTheError)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 99);
+    const auto values = window.propertyValues(item);
+    EXPECT_EQ(classNames(*values),
+              QStringList({ "File=/src/led.c", "Line=99", "Ignore Count=0", "Hardware=No",
+                            "Hardware Resource=", "Expression=", "Trigger Type=", "Action=",
+                            "Reported Flag=No", "Error=No code at line 99 of led.c" }));
+    EXPECT_TRUE(values->last()->isReadOnly());
+    EXPECT_FALSE(values->first()->isReadOnly());
+}
+
+TEST_F(BreakpointWindowTest, ASetBreakpointsPropertiesEndWithTheDebuggersRows)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    const auto values = window.propertyValues(item);
+    EXPECT_EQ(classNames(*values).mid(9),
+              QStringList({ "Debugger Number=1", "Address=0x8000240", "Second Debugger Number=0" }));
+    EXPECT_EQ(valueOf(*values, BreakpointPropertyValue::TriggerType)->propertyClass()->enumerates(),
+              QStringList({ "Default", "Execute", "Read", "Write", "Access" }));
+}
+
+struct EditRow
+{
+    const char *name;
+    BreakpointPropertyValue::Role role;
+    const char *text;
+    const char *field;
+    const char *stored;
+};
+
+class BreakpointPropertyEditTest : public BreakpointWindowTest,
+                                   public testing::WithParamInterface<EditRow>
+{
+};
+
+TEST_P(BreakpointPropertyEditTest, AnEditReachesTheItemOnlyWhenWrittenBack)
+{
+    const EditRow &row = GetParam();
+    BreakpointListItem *item = add(window.activeGroup(), 40, true);
+    item->triggerType = "Read";
+    const auto values = window.propertyValues(item);
+    BreakpointPropertyValue *value = valueOf(*values, row.role);
+    ASSERT_NE(value, nullptr);
+    const auto field = [&]() -> QString {
+        const QString name = row.field;
+        if (name == "triggerType")
+            return item->triggerType;
+        if (name == "hardware")
+            return item->hardware ? "true" : "false";
+        if (name == "line")
+            return QString::number(item->line);
+        return QString::number(item->ignoreCount);
+    };
+    const QString before = field();
+    value->setValue(row.text);
+    EXPECT_EQ(field(), before);
+    value->writeBack();
+    EXPECT_EQ(field(), row.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BreakpointPropertyEditTest,
+    testing::Values(
+        EditRow { "DefaultTriggerStoresEmpty", BreakpointPropertyValue::TriggerType, "Default", "triggerType", "" },
+        EditRow { "OtherTrigger", BreakpointPropertyValue::TriggerType, "Write", "triggerType", "Write" },
+        EditRow { "LowerCaseYesClearsHardware", BreakpointPropertyValue::Hardware, "yes", "hardware", "false" },
+        EditRow { "YesKeepsHardware", BreakpointPropertyValue::Hardware, "Yes", "hardware", "true" },
+        EditRow { "LineThatIsNoNumberStoresZero", BreakpointPropertyValue::Line, "forty", "line", "0" },
+        EditRow { "NegativeIgnoreCountStoresZero", BreakpointPropertyValue::IgnoreCount, "-3", "ignoreCount", "0" },
+        EditRow { "IgnoreCount", BreakpointPropertyValue::IgnoreCount, "12", "ignoreCount", "12" }),
+    [](const testing::TestParamInfo<EditRow> &info) { return std::string(info.param.name); });
+
+TEST_F(BreakpointWindowTest, CancelInThePropertiesDialogLeavesItemAndTargetAlone)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    window.listView()->setCurrentItem(item);
+    debugger->journal.clear();
+    QString caption;
+    {
+        WhenModal<SimplePropertiesDialog> close([&](SimplePropertiesDialog *dialog) {
+            caption = dialog->windowTitle();
+            dialog->reject();
+        });
+        window.breakpointProperties();
+        EXPECT_EQ(close.seen, 1);
+    }
+    EXPECT_EQ(caption, "Breakpoint Properties");
+    EXPECT_EQ(window.find(led, 40), item);
+    EXPECT_TRUE(debugger->journal.filter(QRegularExpression("^(set|delete)")).isEmpty());
+}
+
+TEST_F(BreakpointWindowTest, OkInThePropertiesDialogRecreatesTheBreakpoint)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    window.listView()->setCurrentItem(item);
+    debugger->journal.clear();
+    {
+        WhenModal<SimplePropertiesDialog> close([](SimplePropertiesDialog *dialog) { dialog->accept(); });
+        window.breakpointProperties();
+    }
+    EXPECT_NE(window.find(led, 40), item);
+    EXPECT_EQ(debugger->journal.filter(QRegularExpression("^(set|delete)")).size(), 2);
 }
