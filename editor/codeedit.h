@@ -710,6 +710,7 @@ private:
     void applyTextSize(int points);
     bool lineSkipped(int line) const;
     void goToMark(int line, bool keepSelection);
+    void runFindDialog(bool replaceMode);
     // A status message, unless a transaction is open.
     void say(const QString &text);
 

@@ -2,6 +2,7 @@
 // bookmarks window, the go-to menus, delimiter matching and the margin's
 // clicks on breakpoints and bookmark colours.
 #include "editor/codeedit.h"
+#include "editor/codeeditguard.h"
 
 #include "editor/codeeditline.h"
 #include "editor/codeeditparser.h"
@@ -17,22 +18,7 @@
 
 namespace {
 
-class Transaction
-{
-public:
-    Transaction(CodeEditCore &core, int openFlags, int kind, int closeFlags = 0)
-        : m_core(core), m_closeFlags(closeFlags)
-    {
-        m_core.beginTransaction(openFlags, kind);
-    }
-    ~Transaction() { m_core.endTransaction(m_closeFlags); }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-private:
-    CodeEditCore &m_core;
-    int m_closeFlags;
-};
+using Transaction = CodeEditGuard;
 
 enum Code : int {
     BookmarkToggleCode = 102,

@@ -3,8 +3,9 @@
 // paste that steps through the clipboard ring. Text copied from a block
 // selection pastes back as a rectangle while the clipboard still holds it.
 #include "editor/codeedit.h"
+#include "editor/codeeditguard.h"
 
-#include "editor/clipboardringinterface.h"
+#include "editor/clipboardring.h"
 #include "editor/codeeditline.h"
 #include "editor/keyboardmacro.h"
 #include "gui/zorvanclipboard.h"
@@ -14,22 +15,7 @@
 
 namespace {
 
-class Transaction
-{
-public:
-    Transaction(CodeEditCore &core, int openFlags, int kind, int closeFlags = 0)
-        : m_core(core), m_closeFlags(closeFlags)
-    {
-        m_core.beginTransaction(openFlags, kind);
-    }
-    ~Transaction() { m_core.endTransaction(m_closeFlags); }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-private:
-    CodeEditCore &m_core;
-    int m_closeFlags;
-};
+using Transaction = CodeEditGuard;
 
 constexpr int kindCut = 1;
 constexpr int kindPaste = 2;
@@ -283,15 +269,14 @@ void CodeEdit::cycleClipboardRing()
     if (!m_core.checkEditable())
         return;
     // No ring or an empty one: nothing to step through.
-    ClipboardRingInterface *ring = ClipboardRingInterface::installed();
-    if (!ring || ring->texts().isEmpty())
+    ClipboardRing *ring = ClipboardRing::installed();
+    if (!ring || ring->allTexts().isEmpty())
         return;
     Transaction transaction(m_core, 0, kindPaste);
     QString text = ring->currentText();
     if (selecting() && selectedText() == text) {
         m_core.deleteSelection();
-        ring->stepToPrevious();
-        text = ring->currentText();
+        text = ring->stepToPrevious();
     }
     const CodeEditBufferPosition start = caret();
     m_core.insertAtCaret(text);

@@ -1,5 +1,7 @@
 #include "editor/codeeditcore.h"
 
+#include "editor/codeeditguard.h"
+
 #include "editor/codeeditparser.h"
 #include "editor/codemodel.h"
 #include "editor/keyboardmacro.h"
@@ -44,23 +46,11 @@ constexpr int skippedRangesRefreshMs = 1000;
 
 } // namespace
 
-// Opens a transaction bracket and closes it on every way out of the scope,
-// exceptions included: a bracket left open would block every later close.
-class CodeEditCore::Bracket
+// A transaction bracket of the core's own primitives.
+class CodeEditCore::Bracket : public CodeEditGuard
 {
 public:
-    Bracket(CodeEditCore &core, int openFlags, int kind, int closeFlags)
-        : m_core(core), m_closeFlags(closeFlags)
-    {
-        m_core.beginTransaction(openFlags, kind);
-    }
-    ~Bracket() { m_core.endTransaction(m_closeFlags); }
-    Bracket(const Bracket &) = delete;
-    Bracket &operator=(const Bracket &) = delete;
-
-private:
-    CodeEditCore &m_core;
-    int m_closeFlags;
+    using CodeEditGuard::CodeEditGuard;
 };
 
 CodeEditCore::CodeEditCore(QObject *parent) : QObject(parent)

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <memory>
@@ -391,6 +392,8 @@ private:
         bool fromSelection = false;
     };
     LineRange commentRange() const;
+    int commentColumn(const LineRange &range) const;
+    void lineCommand(int code, const std::function<void()> &body);
     void selectLineRange(const LineRange &range);
     void deleteForwardOnce();
     void join(bool withSpace);

@@ -3,6 +3,7 @@
 // comments and sorting. Each command is one undo step and records its
 // keyboard macro code; a command it runs inside records nothing.
 #include "editor/codeeditcore.h"
+#include "editor/codeeditguard.h"
 
 #include "editor/keyboardmacro.h"
 
@@ -13,22 +14,7 @@
 namespace {
 
 // Opens a transaction and closes it on every way out of the scope.
-class Transaction
-{
-public:
-    Transaction(CodeEditCore &core, int openFlags, int kind, int closeFlags = 0)
-        : m_core(core), m_closeFlags(closeFlags)
-    {
-        m_core.beginTransaction(openFlags, kind);
-    }
-    ~Transaction() { m_core.endTransaction(m_closeFlags); }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-private:
-    CodeEditCore &m_core;
-    int m_closeFlags;
-};
+using Transaction = CodeEditGuard;
 
 enum Kind : int {
     KindCut = 1,
@@ -303,28 +289,32 @@ void CodeEditCore::enter()
     smartIndent(true);
 }
 
-void CodeEditCore::breakLine()
+// The frame of the commands that open a line: the macro step, the check,
+// one typing step, the selection gone; the commands run inside record
+// nothing.
+void CodeEditCore::lineCommand(int code, const std::function<void()> &body)
 {
-    recordStep(BreakLineCode);
+    recordStep(code);
     if (!checkEditable())
         return;
     Transaction t(*this, 0, KindTyping);
     if (selecting())
         deleteSelection();
-    const CodeEditBufferPosition display = displayPosition(m_caret);
-    inner([this] { enter(); });
-    setCaret(characterPosition(display), true);
+    inner(body);
+}
+
+void CodeEditCore::breakLine()
+{
+    lineCommand(BreakLineCode, [this] {
+        const CodeEditBufferPosition display = displayPosition(m_caret);
+        enter();
+        setCaret(characterPosition(display), true);
+    });
 }
 
 void CodeEditCore::insertLineAbove()
 {
-    recordStep(InsertLineAboveCode);
-    if (!checkEditable())
-        return;
-    Transaction t(*this, 0, KindTyping);
-    if (selecting())
-        deleteSelection();
-    inner([this] {
+    lineCommand(InsertLineAboveCode, [this] {
         lineStart();
         enter();
         lineUp();
@@ -333,13 +323,7 @@ void CodeEditCore::insertLineAbove()
 
 void CodeEditCore::insertLineBelow()
 {
-    recordStep(InsertLineBelowCode);
-    if (!checkEditable())
-        return;
-    Transaction t(*this, 0, KindTyping);
-    if (selecting())
-        deleteSelection();
-    inner([this] {
+    lineCommand(InsertLineBelowCode, [this] {
         lineEnd();
         enter();
     });
@@ -1135,6 +1119,19 @@ void CodeEditCore::selectLineRange(const LineRange &range)
     setSelection({range.first, 0}, end, true);
 }
 
+// The smallest indentation of the range's non-blank lines; -1 when every
+// line is blank.
+int CodeEditCore::commentColumn(const LineRange &range) const
+{
+    int column = -1;
+    for (int line = range.first; line < range.end; ++line) {
+        const QString &text = lineTextRef(line);
+        if (!isBlankLine(text))
+            column = column < 0 ? leadingBlanks(text) : std::min(column, leadingBlanks(text));
+    }
+    return column;
+}
+
 void CodeEditCore::commentSelection()
 {
     recordStep(CommentCode);
@@ -1143,13 +1140,8 @@ void CodeEditCore::commentSelection()
     const LineRange range = commentRange();
     if (range.first >= range.end)
         return;
-    int column = std::numeric_limits<int>::max();
-    for (int line = range.first; line < range.end; ++line) {
-        const QString &text = lineTextRef(line);
-        if (!isBlankLine(text))
-            column = std::min(column, leadingBlanks(text));
-    }
-    if (column == std::numeric_limits<int>::max())
+    const int column = commentColumn(range);
+    if (column < 0)
         return;
     Transaction t(*this, 0, KindComment);
     const CodeEditBufferPosition caret = m_caret;
@@ -1200,13 +1192,8 @@ void CodeEditCore::toggleCommentSelection()
     const LineRange range = commentRange();
     if (range.first >= range.end)
         return;
-    int column = std::numeric_limits<int>::max();
-    for (int line = range.first; line < range.end; ++line) {
-        const QString &text = lineTextRef(line);
-        if (!isBlankLine(text))
-            column = std::min(column, leadingBlanks(text));
-    }
-    if (column == std::numeric_limits<int>::max())
+    const int column = commentColumn(range);
+    if (column < 0)
         return;
     bool commented = true;
     for (int line = range.first; line < range.end && commented; ++line) {

@@ -2,6 +2,7 @@
 // goes through, replace and mark all, and going to a line, a text on a line
 // or the next function.
 #include "editor/codeedit.h"
+#include "editor/codeeditguard.h"
 
 #include "editortools/bookmarkswindow.h"
 #include "editortools/codeeditfinddialog.h"
@@ -20,22 +21,7 @@
 
 namespace {
 
-class Transaction
-{
-public:
-    Transaction(CodeEditCore &core, int openFlags, int kind, int closeFlags = 0)
-        : m_core(core), m_closeFlags(closeFlags)
-    {
-        m_core.beginTransaction(openFlags, kind);
-    }
-    ~Transaction() { m_core.endTransaction(m_closeFlags); }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-private:
-    CodeEditCore &m_core;
-    int m_closeFlags;
-};
+using Transaction = CodeEditGuard;
 
 constexpr int gotoOpenFlags =
     CodeEditCore::CentreCaret | CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
@@ -132,9 +118,11 @@ void CodeEdit::find()
     findDialog();
 }
 
-void CodeEdit::findDialog()
+// Runs the modal find dialog (replaceMode: the replace dialog) over this
+// editor; its commands come back through the find slots.
+void CodeEdit::runFindDialog(bool replaceMode)
 {
-    CodeEditFindDialog dialog(this, false, this, "find-dialog", true,
+    CodeEditFindDialog dialog(this, replaceMode, this, "find-dialog", true,
                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                   | Qt::WindowCloseButtonHint);
     m_findDialog = &dialog;
@@ -148,20 +136,14 @@ void CodeEdit::findDialog()
     m_findDialog = nullptr;
 }
 
+void CodeEdit::findDialog()
+{
+    runFindDialog(false);
+}
+
 void CodeEdit::replace()
 {
-    CodeEditFindDialog dialog(this, true, this, "find-dialog", true,
-                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                  | Qt::WindowCloseButtonHint);
-    m_findDialog = &dialog;
-    connect(&dialog, &CodeEditFindDialog::findNext, this, qOverload<>(&CodeEdit::findNext));
-    connect(&dialog, &CodeEditFindDialog::findPrev, this, qOverload<>(&CodeEdit::findPrev));
-    connect(&dialog, &CodeEditFindDialog::replace, this, &CodeEdit::replaceNext);
-    connect(&dialog, &CodeEditFindDialog::markAll, this, qOverload<>(&CodeEdit::markAll));
-    connect(&dialog, &CodeEditFindDialog::replaceAll, this, qOverload<>(&CodeEdit::replaceAll));
-    dialog.activateWindow();
-    dialog.exec();
-    m_findDialog = nullptr;
+    runFindDialog(true);
 }
 
 void CodeEdit::findNext()

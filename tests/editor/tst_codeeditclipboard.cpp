@@ -1,4 +1,4 @@
-#include "editor/clipboardringinterface.h"
+#include "editor/clipboardring.h"
 #include "editor/codeedit.h"
 #include "editor/codeeditline.h"
 #include "editor/keyboardmacro.h"
@@ -14,7 +14,7 @@ namespace {
 using Pos = CodeEditBufferPosition;
 
 // A ring of fixed entries that steps as the ring window does.
-class TestRing : public ClipboardRingInterface
+class TestRing : public ClipboardRing
 {
 public:
     explicit TestRing(QStringList entries) : m_entries(std::move(entries)) { }
@@ -22,12 +22,13 @@ public:
     {
         return m_entries.isEmpty() ? QString() : m_entries.at(m_current);
     }
-    void stepToPrevious() override
+    QString stepToPrevious() override
     {
         if (!m_entries.isEmpty())
             m_current = (m_current + int(m_entries.size()) - 1) % int(m_entries.size());
+        return currentText();
     }
-    QStringList texts() const override { return m_entries; }
+    QStringList allTexts() const override { return m_entries; }
 
 private:
     QStringList m_entries;
@@ -45,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        ClipboardRingInterface::install(nullptr);
+        ClipboardRing::install(nullptr);
         CodeEdit::environmentOptions() = CodeEditOptions();
         keyboardMacroState = KeyboardMacroIdle;
         keyboardMacroSteps.clear();
@@ -201,7 +202,7 @@ TEST_F(ClipboardTest, CopyAndCutLinesTakeWholeLinesWhicheverWayTheSelectionWasMa
 TEST_F(ClipboardTest, CyclingTheRingReplacesThePastedTextAndWraps)
 {
     TestRing ring({"first", "second", "third"});
-    ClipboardRingInterface::install(&ring);
+    ClipboardRing::install(&ring);
     setLines({"<>"});
     edit.setCaret({0, 1});
     QStringList seen;
@@ -218,7 +219,7 @@ TEST_F(ClipboardTest, CyclingWithoutARingOrEntriesDoesNothing)
     setLines({"ab"});
     edit.cycleClipboardRing();
     TestRing empty({});
-    ClipboardRingInterface::install(&empty);
+    ClipboardRing::install(&empty);
     edit.cycleClipboardRing();
     EXPECT_EQ(lines(), QStringList({"ab"}));
     EXPECT_EQ(edit.core().undoCount(), 0);
