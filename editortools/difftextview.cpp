@@ -3,6 +3,9 @@
 #include "editortools/diffdisplaywidget.h"
 #include "gui/qt3/q3popupmenu.h"
 
+#include <algorithm>
+#include <iterator>
+
 DiffTextView::DiffTextView(DiffDisplayWidget *owner, KeepChangeSlot keepChange)
     : TextLogWidget(owner)
     , m_owner(owner)
@@ -27,7 +30,8 @@ DiffTextView::DiffTextView(DiffDisplayWidget *owner, KeepChangeSlot keepChange)
 QString DiffTextView::numberedRow(int lineNumber, int colourCode, const QString &text)
 {
     // As printf's "% *d" at the width of the numbers, without its parsing:
-    // a row is made for every line of both texts.
+    // a row is made for every line of both texts, so it is written in one
+    // allocation of its exact size.
     char digits[16];
     int length = 0;
     const bool negative = lineNumber < 0;
@@ -37,18 +41,24 @@ QString DiffTextView::numberedRow(int lineNumber, int colourCode, const QString 
         value /= 10;
     } while (value);
     digits[length++] = negative ? '-' : ' ';
-    QString row;
-    row.reserve(std::max(length, LineNumberWidth) + text.size() + 11);
-    for (int pad = length; pad < LineNumberWidth; ++pad)
-        row += QLatin1Char(' ');
+    const int pad = std::max(0, LineNumberWidth - length);
+    static constexpr char16_t reset[] = u"\x1b[30m";
+    const qsizetype resetSize = std::size(reset) - 1;
+    QString row(pad + length + 6 + text.size() + resetSize, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(row.data());
+    for (int i = 0; i < pad; ++i)
+        *out++ = u' ';
     while (length > 0)
-        row += QLatin1Char(digits[--length]);
-    row += QLatin1String(" \x1b[");
-    row += QLatin1Char(char('0' + colourCode / 10));
-    row += QLatin1Char(char('0' + colourCode % 10));
-    row += QLatin1Char('m');
-    row += text;
-    row += QLatin1String("\x1b[30m");
+        *out++ = char16_t(digits[--length]);
+    *out++ = u' ';
+    *out++ = u'\x1b';
+    *out++ = u'[';
+    *out++ = char16_t('0' + colourCode / 10);
+    *out++ = char16_t('0' + colourCode % 10);
+    *out++ = u'm';
+    std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), out);
+    out += text.size();
+    std::copy_n(reset, resetSize, out);
     return row;
 }
 

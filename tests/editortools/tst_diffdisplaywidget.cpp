@@ -321,6 +321,7 @@ TEST(DiffTextView, NumberedRowsWidenForLargeNumbers)
     EXPECT_EQ(DiffTextView::numberedRow(7, 34, "x"), "   7 \x1b[34mx\x1b[30m");
     EXPECT_EQ(DiffTextView::numberedRow(1234, 30, ""), " 1234 \x1b[30m\x1b[30m");
     EXPECT_EQ(DiffTextView::numberedRow(12345, 30, ""), " 12345 \x1b[30m\x1b[30m");
+    EXPECT_EQ(DiffTextView::numberedRow(-7, 31, "ab"), "  -7 \x1b[31mab\x1b[30m");
 }
 
 } // namespace

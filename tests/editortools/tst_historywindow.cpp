@@ -139,6 +139,12 @@ TEST_F(HistoryWindowTest, DigitKeyRatesTheSelectedRow)
     QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, "3");
     QApplication::sendEvent(window.view(), &three);
     EXPECT_EQ(store.entries().first().rating(), 3);
+    // Hidden, the window refills later: the row shows the new stars at once.
+    EXPECT_EQ(window.view()->firstChild()->pixmap(1), threeStarsPixmap());
+    // A store that records nothing keeps the row as it was.
+    store.setRecording(false);
+    window.setRating(5);
+    EXPECT_EQ(window.view()->firstChild()->pixmap(1), threeStarsPixmap());
 }
 
 TEST_F(HistoryWindowTest, EditingAnEntryReplacesItInTheStore)
@@ -244,24 +250,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, CellPresses,
         PressRow{"PinOnce", 2, {0}, &pinnedPixmap, 1, true},
         PressRow{"PinTwice", 2, {0, 0}, &unpinnedPixmap, 1, false}),
     [](const auto &info) { return std::string(info.param.name); });
-
-TEST_F(HistoryWindowTest, DigitKeyShowsTheNewStarsAtOnce)
-{
-    Bookmark entry{QStringLiteral("/a")};
-    store.storeEntry(entry);
-    window.setGroupColumns({1, 3});
-    window.setGroupSortKeys({0, 1, 0});
-    window.groupView();
-    auto *link = dynamic_cast<HyperlinkListViewItem *>(window.view()->firstChild());
-    ASSERT_NE(link, nullptr);
-    window.view()->setSelected(link, true);
-    window.setRating(3);
-    EXPECT_EQ(link->pixmap(1), threeStarsPixmap());
-    // A store that records nothing keeps the row as it was.
-    store.setRecording(false);
-    window.setRating(5);
-    EXPECT_EQ(link->pixmap(1), threeStarsPixmap());
-}
 
 // Records where the tools are aimed.
 class ToolTargetWindow : public ZorvanWindow
