@@ -6,10 +6,16 @@
 // turn, so that both see the same machine load. Reported per dump: min and
 // median of each, in milliseconds, and the ratio of the project's to
 // Breakpad's. Three dumps: minidump2 with its symbol file (symbols found)
-// and the two Linux dumps (no symbols for their modules).
+// and the two Linux dumps (no symbols for their modules). Then minidump2
+// against archives that hold 0, 16 and 64 MB of other modules' symbols in
+// front of its own (a full symbol set), in CPU time: the archive is one
+// compressed stream, so the analysis inflates everything before the members
+// it needs, where Breakpad opens its one file in a folder.
 #include "crashreport/minidumpanalysis.h"
 #include "crashreport/symbolarchive.h"
 #include "tests/crashreport/minidumptestdata.h"
+
+#include "peerfigures.h"
 
 #include "google_breakpad/processor/basic_source_line_resolver.h"
 #include "google_breakpad/processor/minidump.h"
@@ -18,7 +24,10 @@
 #include "processor/simple_symbol_supplier.h"
 #include "processor/stackwalk_common.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -49,10 +60,57 @@ const QString &archivePath()
     return path;
 }
 
-bool projectAnalysis(const QString &dumpPath)
+// A symbol folder with `megabytes` of other modules' symbol files (1 MB
+// each, function records as the dumper writes them) beside the test
+// symbols, and its archive with those members first.
+struct FullSymbolSet
+{
+    QTemporaryDir dir;
+    QString folder;
+    QString archive;
+};
+
+const FullSymbolSet &fullSymbolSet(int megabytes)
+{
+    static std::map<int, std::unique_ptr<FullSymbolSet>> sets;
+    auto &set = sets[megabytes];
+    if (set)
+        return *set;
+    set = std::make_unique<FullSymbolSet>();
+    set->folder = set->dir.filePath(QStringLiteral("symbols"));
+    set->archive = set->dir.filePath(QStringLiteral("symbols.sym"));
+    SymbolArchive archive;
+    for (int m = 0; m < megabytes; ++m) {
+        const QString relative = QStringLiteral("other%1.pdb/0123456789ABCDEF%1/other%1.sym").arg(m);
+        const QString path = set->folder + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray text = QByteArrayLiteral("MODULE windows x86 0123456789ABCDEF other.pdb\n");
+        for (quint32 address = 0x1000; text.size() < (1 << 20); address += 0x37)
+            text += "FUNC " + QByteArray::number(address, 16) + " 37 0 other_function_"
+                    + QByteArray::number(address * 2654435761u % 100000) + "(int, char const *)\n";
+        file.write(text);
+        file.close();
+        archive.addSymbolFile(path, relative);
+    }
+    QDirIterator it(symbolsDir, QDir::Files, QDirIterator::Subdirectories);
+    const QDir root(symbolsDir);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = set->folder + QLatin1Char('/') + root.relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(path, target);
+        archive.addSymbolFile(target, root.relativeFilePath(path));
+    }
+    archive.write(set->archive, 9);
+    return *set;
+}
+
+bool projectAnalysis(const QString &dumpPath, const QString &archivePath = ::archivePath())
 {
     SymbolArchive archive;
-    archive.open(archivePath(), 0, 0);
+    archive.open(archivePath, 0, 0);
     QString crashInfo;
     QString log;
     QString errors;
@@ -92,10 +150,10 @@ private:
     std::streambuf *m_cerr = nullptr;
 };
 
-bool breakpadProcessing(const std::string &dumpPath)
+bool breakpadProcessing(const std::string &dumpPath, const QString &folder = symbolsDir)
 {
     const Silenced silenced;
-    const std::vector<std::string> roots{symbolsDir.toStdString()};
+    const std::vector<std::string> roots{folder.toStdString()};
     google_breakpad::SimpleSymbolSupplier supplier(roots);
     google_breakpad::BasicSourceLineResolver resolver;
     google_breakpad::MinidumpProcessor processor(&supplier, &resolver, false);
@@ -148,6 +206,53 @@ void BM_AnalysisInterleavedWithBreakpad(benchmark::State &state, const char *dum
     state.counters["ratio_min"] = projectMin / breakpadMin;
     state.counters["ratio_median"] = median(project) / median(breakpad);
 }
+// This process's CPU seconds and those of its finished children: the
+// analysis runs in a child of its own.
+double cpuWithChildren()
+{
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return processCpuSeconds() + cpuSecondsOf(children);
+}
+
+void BM_AnalysisByArchiveSize(benchmark::State &state)
+{
+    const QString dumpPath = dataDir + QStringLiteral("/minidump2.dmp");
+    const std::string dump = dumpPath.toStdString();
+    const FullSymbolSet &set = fullSymbolSet(int(state.range(0)));
+    std::vector<double> project;
+    std::vector<double> breakpad;
+    int round = 0;
+    for (auto _ : state) {
+        bool ok = true;
+        runAlternating(
+            round++,
+            [&] {
+                const double start = cpuWithChildren();
+                ok = projectAnalysis(dumpPath, set.archive) && ok;
+                project.push_back((cpuWithChildren() - start) * 1e3);
+            },
+            [&] {
+                const double start = cpuWithChildren();
+                ok = breakpadProcessing(dump, set.folder) && ok;
+                breakpad.push_back((cpuWithChildren() - start) * 1e3);
+            });
+        if (!ok) {
+            state.SkipWithError("an analysis failed");
+            return;
+        }
+    }
+    const PeerFigures ours = peerFigures(project);
+    const PeerFigures peer = peerFigures(breakpad);
+    state.counters["project_min_ms"] = ours.min;
+    state.counters["project_median_ms"] = ours.median;
+    state.counters["breakpad_min_ms"] = peer.min;
+    state.counters["breakpad_median_ms"] = peer.median;
+    state.counters["ratio_median"] = peerRatio(ours.median, peer.median);
+}
+BENCHMARK(BM_AnalysisByArchiveSize)->ArgName("other_MB")->Arg(0)->Arg(16)->Arg(64)
+    ->Iterations(7)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, minidump2, "minidump2.dmp")
     ->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, linux_null_read_av, "linux_null_read_av.dmp")

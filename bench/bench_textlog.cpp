@@ -2,13 +2,15 @@
 // (colour codes on every tenth line, progress lines rewritten by carriage
 // returns) with and without a line cap, next to a plain-text editor with a
 // block cap on the same text in the same run (interleaved rounds, min and
-// median); and painting at the top, middle and end of small and large logs,
+// median), hidden and then shown with the event loop running after every
+// chunk, as in the IDE; and painting at the top, middle and end of small and large logs,
 // and paging through them.
 #include "gui/textlog/textlogwidget.h"
 
 #include "offscreenbenchmarkmain.h"
 #include "peerfigures.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -50,9 +52,12 @@ const QString &toolOutput(int lines)
     return text;
 }
 
+// Heap in use, counting the blocks the allocator maps on their own (a line
+// store's large arrays) as well as the arena.
 size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 struct AppendRun
@@ -62,43 +67,55 @@ struct AppendRun
     size_t peak = 0;
 };
 
-// Feeds the text in 4,096-character chunks; every 64 chunks the heap is
-// sampled for the peak.
+// Feeds the text in 4,096-character chunks; every 64 chunks the clock stops
+// and the heap is sampled for the peak (mallinfo2 walks the allocator's free
+// lists, whose cost grows with the heap, so it stays out of the time).
+// `shown` runs the event loop after every chunk, so the side's repaints and
+// timers are counted as a user waits for them.
 template <typename Feed>
-AppendRun feedChunks(const QString &text, Feed feed)
+AppendRun feedChunks(const QString &text, bool shown, Feed feed)
 {
     AppendRun run;
     const size_t before = heapInUse();
-    const double start = processCpuSeconds();
     int chunk = 0;
+    double start = processCpuSeconds();
     for (qsizetype at = 0; at < text.size(); at += 4096, ++chunk) {
         feed(text.mid(at, 4096));
-        if (chunk % 64 == 0)
+        if (shown)
+            QCoreApplication::processEvents();
+        if (chunk % 64 == 0) {
+            run.seconds += processCpuSeconds() - start;
             run.peak = std::max(run.peak, heapInUse() - std::min(before, heapInUse()));
+            start = processCpuSeconds();
+        }
     }
-    run.seconds = processCpuSeconds() - start;
+    run.seconds += processCpuSeconds() - start;
     run.retained = heapInUse() - std::min(before, heapInUse());
     run.peak = std::max(run.peak, run.retained);
     return run;
 }
 
-AppendRun appendToLog(const QString &text, int cap)
+AppendRun appendToLog(const QString &text, int cap, bool shown)
 {
     TextLogWidget log;
     log.resize(800, 600);
     log.setMaximumLines(cap);
-    AppendRun run = feedChunks(text, [&](const QString &chunk) { log.append(chunk); });
+    if (shown)
+        log.show();
+    AppendRun run = feedChunks(text, shown, [&](const QString &chunk) { log.append(chunk); });
     benchmark::DoNotOptimize(log.lineCount());
     return run;
 }
 
-AppendRun appendToEditor(const QString &text, int cap)
+AppendRun appendToEditor(const QString &text, int cap, bool shown)
 {
     QPlainTextEdit edit;
     edit.resize(800, 600);
     edit.setReadOnly(true);
     edit.setMaximumBlockCount(cap);
-    AppendRun run = feedChunks(text, [&](const QString &chunk) {
+    if (shown)
+        edit.show();
+    AppendRun run = feedChunks(text, shown, [&](const QString &chunk) {
         edit.moveCursor(QTextCursor::End);
         edit.insertPlainText(chunk);
     });
@@ -106,7 +123,8 @@ AppendRun appendToEditor(const QString &text, int cap)
     return run;
 }
 
-void BM_TextLogAppend(benchmark::State &state)
+// Five rounds, alternating which side goes first.
+void appendRounds(benchmark::State &state, bool shown)
 {
     const int lines = int(state.range(0));
     const int cap = int(state.range(1));
@@ -114,15 +132,10 @@ void BM_TextLogAppend(benchmark::State &state)
     std::vector<double> ours, peer;
     AppendRun lastOurs, lastPeer;
     for (auto _ : state) {
-        // Rounds alternate which side goes first.
-        for (int round = 0; round < 4; ++round) {
-            if (round % 2 == 0) {
-                lastOurs = appendToLog(text, cap);
-                lastPeer = appendToEditor(text, cap);
-            } else {
-                lastPeer = appendToEditor(text, cap);
-                lastOurs = appendToLog(text, cap);
-            }
+        for (int round = 0; round < 5; ++round) {
+            runAlternating(
+                round, [&] { lastOurs = appendToLog(text, cap, shown); },
+                [&] { lastPeer = appendToEditor(text, cap, shown); });
             ours.push_back(lastOurs.seconds);
             peer.push_back(lastPeer.seconds);
         }
@@ -140,8 +153,23 @@ void BM_TextLogAppend(benchmark::State &state)
     state.counters["peak_MB"] = double(lastOurs.peak) / 1e6;
     state.counters["peer_peak_MB"] = double(lastPeer.peak) / 1e6;
 }
+
+void BM_TextLogAppend(benchmark::State &state)
+{
+    appendRounds(state, false);
+}
 BENCHMARK(BM_TextLogAppend)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 100000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_TextLogAppendShown(benchmark::State &state)
+{
+    appendRounds(state, true);
+}
+BENCHMARK(BM_TextLogAppendShown)
+    ->ArgsProduct({{10000, 100000, 1000000}, {100000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
