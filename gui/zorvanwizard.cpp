@@ -341,6 +341,16 @@ void ZorvanWizard::next()
     showPage(d->pages.back()->widget);
 }
 
+void ZorvanWizard::setTitle(QWidget *page, const QString &title)
+{
+    Page *record = d->find(page);
+    if (!record)
+        return;
+    record->title = title;
+    if (record == d->current)
+        d->titleLabel->setText(title);
+}
+
 void ZorvanWizard::layOut()
 {
     d->titleLabel->setText(d->current ? d->current->title : QString());

@@ -30,6 +30,8 @@ public:
     QWidget *currentPage() const;
     QWidget *pageParent() const;
     QString title(QWidget *page) const;
+    // Renames a page; the header follows when the page is showing.
+    virtual void setTitle(QWidget *page, const QString &title);
 
     QPushButton *backButton() const;
     QPushButton *nextButton() const;

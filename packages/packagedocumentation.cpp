@@ -20,10 +20,12 @@ namespace {
 
 const QString s_packageDocumentation = QStringLiteral("Package Documentation");
 
+// Addresses and titles come from package descriptions: they are inserted
+// as text, never as markup.
 QString linkRow(const QString &address, const QString &title)
 {
-    return QLatin1String("<tr><td><p><a href=\"") + address + QLatin1String("\">") + title
-            + QLatin1String("</a></p></td></tr>");
+    return QLatin1String("<tr><td><p><a href=\"") + address.toHtmlEscaped() + QLatin1String("\">")
+            + title.toHtmlEscaped() + QLatin1String("</a></p></td></tr>");
 }
 
 void addRow(PackageInfo *record, const QString &group, const QString &address, const QString &title)
@@ -133,15 +135,15 @@ void filesElement(const QDomElement &element, PackageInfo *record)
             }
         }
         if (!fullName.endsWith(QLatin1String("_package.xml")) && QFileInfo::exists(fullName))
-            addRow(record, group, fileAddress(prefix, fullName), escapeXml(title));
+            addRow(record, group, fileAddress(prefix, fullName), title);
         announce(record, fullName, title, group);
     }
 }
 
 QString sectionTable(const QString &title, const QString &body)
 {
-    return QLatin1String("<table width=\"100%\" bgcolor=\"#f0f0f0\"><tr bgcolor=\"#cccccc\"><td><h3>") + title
-            + QLatin1String("</h3></td></tr><tr><td>") + body + QLatin1String("</td></tr></table>");
+    return QLatin1String("<table width=\"100%\" bgcolor=\"#f0f0f0\"><tr bgcolor=\"#cccccc\"><td><h3>")
+            + title.toHtmlEscaped() + QLatin1String("</h3></td></tr><tr><td>") + body + QLatin1String("</td></tr></table>");
 }
 
 } // namespace
@@ -262,11 +264,11 @@ void targetsTable(const QDomNode &first, QString &html, QStringList &keywords)
                         keywords.append(value.toLower());
                 }
                 html += wroteCpu ? QStringLiteral(", ") : QStringLiteral("<tr><td><p>");
-                html += element.attribute(QStringLiteral("name"));
+                html += element.attribute(QStringLiteral("name")).toHtmlEscaped();
                 wroteCpu = true;
             } else if (element.tagName() == QLatin1String("category")) {
-                html += QLatin1String("<tr bgcolor=\"#dedede\"><td><h4>") + element.attribute(QStringLiteral("name"))
-                        + QLatin1String("</h4></td></tr>");
+                html += QLatin1String("<tr bgcolor=\"#dedede\"><td><h4>")
+                        + element.attribute(QStringLiteral("name")).toHtmlEscaped() + QLatin1String("</h4></td></tr>");
             }
         }
         targetsTable(node.firstChild(), html, keywords);

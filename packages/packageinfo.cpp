@@ -1,5 +1,6 @@
 #include "packages/packageinfo.h"
 
+#include "foundation/checksums.h"
 #include "foundation/wildcard.h"
 #include "foundation/xml/macroexpander.h"
 #include "packages/packagedocumentation.h"
@@ -71,6 +72,118 @@ PackageInfo::PackageStatus PackageInfo::status() const
     if (!VersionRange::isUnset(availableVersion) && installedVersion < availableVersion)
         return UpdateAvailable;
     return Installed;
+}
+
+QString PackageInfo::statusText() const
+{
+    switch (status()) {
+    case NotInstalled:
+        return QStringLiteral("Not Installed");
+    case UpdateAvailable:
+        return QStringLiteral("Update Available");
+    default:
+        return QStringLiteral("Installed");
+    }
+}
+
+QString PackageInfo::typeText() const
+{
+    static const char *const texts[] = { "CPU Support Package", "Board Support Package", "Library Package",
+                                         "Core Support Package", "Staging Package", "Package" };
+    return QLatin1String(texts[type]);
+}
+
+QString PackageInfo::company() const
+{
+    if (!companyName.isEmpty())
+        return companyName;
+    if (!boardManufacturer.isEmpty())
+        return boardManufacturer;
+    if (!cpuManufacturer.isEmpty())
+        return cpuManufacturer;
+    return QStringLiteral("Generic");
+}
+
+bool PackageInfo::matchesBesidesText(const QString &word) const
+{
+    if (!keywords.isEmpty() && keywords.contains(word.toLower()))
+        return true;
+    return !replacedBy.empty() && QStringLiteral("legacy").startsWith(word, Qt::CaseInsensitive);
+}
+
+bool PackageInfo::matches(const QString &word) const
+{
+    const auto has = [&word](const QString &text) { return text.contains(word, Qt::CaseInsensitive); };
+    if (has(title) || has(name))
+        return true;
+    if (!keywords.isEmpty() && keywords.contains(word.toLower()))
+        return true;
+    if (has(releaseNotesHtml))
+        return true;
+    if (type == Board && (has(boardName) || has(boardManufacturer)))
+        return true;
+    if ((type == Board || type == Cpu) && (has(cpuName) || has(cpuManufacturer) || has(cpuFamily)))
+        return true;
+    for (const auto &section : documentationSections) {
+        if (has(section.second))
+            return true;
+    }
+    return !replacedBy.empty() && QStringLiteral("legacy").startsWith(word, Qt::CaseInsensitive);
+}
+
+QByteArray PackageInfo::searchText() const
+{
+    QString text;
+    const auto add = [&text](const QString &part) {
+        text += part;
+        text += QLatin1Char(SearchSeparator);
+    };
+    add(title);
+    add(name);
+    add(releaseNotesHtml);
+    if (type == Board) {
+        add(boardName);
+        add(boardManufacturer);
+    }
+    if (type == Board || type == Cpu) {
+        add(cpuName);
+        add(cpuManufacturer);
+        add(cpuFamily);
+    }
+    for (const auto &section : documentationSections)
+        add(section.second);
+    return text.toCaseFolded().toUtf8();
+}
+
+QString PackageInfo::effectiveInstallationDirectory() const
+{
+    return installationDirectory.isEmpty() ? QStringLiteral("$(PackagesDir)") : installationDirectory;
+}
+
+QStringList PackageInfo::modifiedFiles() const
+{
+    const QString folder = MacroExpander::instance()->expandSystem(effectiveInstallationDirectory());
+    QStringList result;
+    for (auto it = installedFiles.cbegin(); it != installedFiles.cend(); ++it) {
+        if (it.key().endsWith(QLatin1String("_package.xml")))
+            continue;
+        const Path path(folder + QLatin1Char('/') + it.key());
+        if (!path.exists())
+            continue;
+        quint32 crc = 0; // a file that cannot be read counts as 0
+        fileCrc32(path, crc);
+        if (crc != it.value())
+            result.append(it.key());
+    }
+    return result;
+}
+
+QString packageStatusHtml(const PackageInfo *package)
+{
+    if (package->isOutdated())
+        return QStringLiteral("<a href=\"qk://update-package/") + package->name.toHtmlEscaped()
+                + QStringLiteral("\">Update Available</a>");
+    return package->statusText();
 }
 
 QString PackageInfo::typeWord() const

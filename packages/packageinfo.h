@@ -79,7 +79,34 @@ public:
     QString md5;
 
     bool isInstalled() const { return !VersionRange::isUnset(installedVersion); }
+    bool isOffered() const { return !VersionRange::isUnset(availableVersion); }
+    // Installed, offered and older than the offer.
+    bool isOutdated() const { return status() == UpdateAvailable; }
     PackageStatus status() const;
+    // "Not Installed", "Installed" or "Update Available".
+    QString statusText() const;
+    // "CPU Support Package", ..., "Package" for the type other.
+    QString typeText() const;
+    // The company the package screens group it under: the company, else the
+    // board's maker, else the CPU's, else "Generic".
+    QString company() const;
+    // The installed version when installed, else the offered one.
+    const Version &currentVersion() const { return isInstalled() ? installedVersion : availableVersion; }
+    // Whether a search word finds the package: title, name, the keywords
+    // (exactly, in lower case), release notes, board and CPU names and makers,
+    // the documentation sections and, for a replaced package, "legacy".
+    bool matches(const QString &word) const;
+    // The searched texts that matches reads with "contains", case-folded and
+    // joined by SearchSeparator, as UTF-8.
+    QByteArray searchText() const;
+    static constexpr char SearchSeparator = '\x1f';
+    // What matches adds to the search text: the keyword and legacy rules.
+    bool matchesBesidesText(const QString &word) const;
+    // installationDirectory, or "$(PackagesDir)" when empty; not expanded.
+    QString effectiveInstallationDirectory() const;
+    // The recorded installed files (manifest left out) that exist and whose
+    // CRC-32 differs from the recorded one, by their recorded names.
+    QStringList modifiedFiles() const;
     // "cpu", "board", "library", "core", "staging" or "other".
     QString typeWord() const;
 
@@ -140,6 +167,10 @@ private:
     mutable QList<PackageInfo *> m_byTitleList;
     mutable bool m_byTitleListValid = false;
 };
+
+// The status text, or for an outdated package a link that updates it
+// ("qk://update-package/" + name).
+QString packageStatusHtml(const PackageInfo *package);
 
 // The value of the first pair whose key equals the key exactly, or the null
 // text.

@@ -47,6 +47,24 @@ PackageSystem::PackageSystem(const QString &directory, QObject *parent)
             PropertyClass::Boolean);
     m_urlOption = std::make_unique<EnvironmentPropertyValue>(m_urlClass.get(), 0);
     m_fetchOption = std::make_unique<EnvironmentPropertyValue>(m_fetchClass.get(), 0);
+    static const struct
+    {
+        const char *key;
+        const char *defaultValue;
+        int type;
+    } options[] = {
+        { "Group By Company", "Smart", PropertyClass::Text },
+        { "Verify Downloads", "Yes", PropertyClass::Boolean },
+        { "Ask To Check For Packages", "Yes", PropertyClass::Boolean },
+    };
+    static_assert(std::size(options) == OptionCount);
+    for (int i = 0; i < OptionCount; ++i) {
+        const QString key = QLatin1String(options[i].key);
+        m_optionClasses[i] = std::make_unique<PropertyClass>(QStringLiteral("Environment/Packages/") + key, page,
+                                                             page, key, QString(),
+                                                             QLatin1String(options[i].defaultValue), options[i].type);
+        m_options[i] = std::make_unique<EnvironmentPropertyValue>(m_optionClasses[i].get(), 0);
+    }
     if (!packageSystem)
         packageSystem = this;
 }
@@ -102,8 +120,43 @@ void PackageSystem::refreshPackageList()
     refreshPackageList(false, nullptr, nullptr);
 }
 
+PackageSystem::RefreshHold::RefreshHold(PackageSystem *system)
+    : m_system(system)
+{
+    if (m_system)
+        ++m_system->m_holds;
+}
+
+PackageSystem::RefreshHold::~RefreshHold()
+{
+    if (m_system)
+        m_system->releaseHold();
+}
+
+void PackageSystem::releaseHold()
+{
+    if (--m_holds > 0)
+        return;
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        m_cataloguePending = false;
+        refreshPackageList(m_pendingForce, m_pendingErrorReceiver, m_pendingErrorSlot);
+    } else if (m_cataloguePending) {
+        m_cataloguePending = false;
+        readCatalogue();
+    }
+}
+
 void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceiver, const char *errorSlot)
 {
+    if (m_holds > 0) {
+        m_pendingForce = m_refreshPending ? (m_pendingForce || forceDownload) : forceDownload;
+        m_refreshPending = true;
+        m_pendingErrorReceiver = errorReceiver;
+        m_pendingErrorSlot = errorSlot;
+        return;
+    }
+    emit packageListAboutToChange();
     packages.clear();
 
     QList<Path> manifests;
@@ -133,6 +186,16 @@ void PackageSystem::downloadFinished(const DownloadInfo &)
 {
     // A failed download was reported to the caller's error slot; an older
     // local copy is still better than no catalogue.
+    if (m_holds > 0) {
+        m_cataloguePending = true;
+        return;
+    }
+    readCatalogue();
+}
+
+void PackageSystem::readCatalogue()
+{
+    emit packageListAboutToChange();
     readPackageListFile(localCataloguePath(), false);
     emit packageListChanged();
 }

@@ -8,6 +8,7 @@
 #include "packages/packageinfo.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -40,11 +41,40 @@ public:
     QString packagesUrl() const;
     EnvironmentPropertyValue *packagesUrlOption() const { return m_urlOption.get(); }
     EnvironmentPropertyValue *fetchOnRefreshOption() const { return m_fetchOption.get(); }
+    // "Smart" (grouped while no filter text is typed), "Yes" or "No".
+    EnvironmentPropertyValue *groupByCompanyOption() const { return m_options[GroupByCompany].get(); }
+    // Whether a package download without a checksum is refused; a present
+    // checksum is always checked.
+    EnvironmentPropertyValue *verifyDownloadsOption() const { return m_options[VerifyDownloads].get(); }
+    // Whether the packages page offers to fetch an old catalogue.
+    EnvironmentPropertyValue *askToCheckOption() const { return m_options[AskToCheck].get(); }
+
+    // While a hold lives (a question of the package list, the package
+    // manager's page work), records must stay: a refresh asked meanwhile,
+    // and a catalogue that arrives, wait until the last hold ends.
+    class RefreshHold
+    {
+    public:
+        explicit RefreshHold(PackageSystem *system);
+        ~RefreshHold();
+        RefreshHold(const RefreshHold &) = delete;
+        RefreshHold &operator=(const RefreshHold &) = delete;
+
+    private:
+        PackageSystem *m_system;
+    };
+    bool isHeld() const { return m_holds > 0; }
+
+    // Appends the HTML of the package page of a "dynamic://packages/..."
+    // address and sets its title; an unknown package leaves both alone.
+    void packagePageHtml(const QUrl &address, QString &html, QString &title) const;
 
     QString packagesDirectory;
     PackageInfoList packages;
 
 signals:
+    // Sent before records are deleted: lists drop their items.
+    void packageListAboutToChange();
     void packageListChanged();
     void packageInstalled(PackageInfo *package);
     void packageRemoved(PackageInfo *package);
@@ -58,6 +88,19 @@ public slots:
 
 private:
     QString localCataloguePath() const;
+    void releaseHold();
+    void readCatalogue();
+
+    enum Option { GroupByCompany, VerifyDownloads, AskToCheck, OptionCount };
+    std::unique_ptr<PropertyClass> m_optionClasses[OptionCount];
+    std::unique_ptr<EnvironmentPropertyValue> m_options[OptionCount];
+    int m_holds = 0;
+    // What waits for the last hold to end.
+    bool m_refreshPending = false;
+    bool m_pendingForce = false;
+    QPointer<QObject> m_pendingErrorReceiver;
+    const char *m_pendingErrorSlot = nullptr;
+    bool m_cataloguePending = false;
 
     std::unique_ptr<PropertyClass> m_urlClass;
     std::unique_ptr<PropertyClass> m_fetchClass;

@@ -406,8 +406,25 @@ void Q3ListViewItem::setVisible(bool visible)
     if (m_view && !visible)
         m_view->itemRemoving(this, false);
     m_visible = visible;
-    if (m_view && visible)
-        m_view->itemInserted(this);
+    if (!m_view || !visible)
+        return;
+    // A shown item keeps its place among its siblings, so no new sort is
+    // due (filters show and hide many rows of sorted lists): only the rows
+    // from the nearest shown row above it on are laid out again.
+    if (!m_parent->m_isRoot && !m_parent->m_open) {
+        m_parent->repaint(); // it may just have gained its branch sign
+        return;
+    }
+    const Q3ListViewItem *anchor = m_prev;
+    while (anchor && !anchor->m_visible)
+        anchor = anchor->m_prev;
+    if (!anchor)
+        anchor = m_parent;
+    if (anchor->m_isRoot)
+        m_view->invalidateFrom(0);
+    else if (m_view->rowValid(anchor))
+        m_view->invalidateFrom(anchor->m_row + 1);
+    // Otherwise the anchor is already in the part to be laid out again.
 }
 
 void Q3ListViewItem::setRenameEnabled(int column, bool enabled)

@@ -138,7 +138,10 @@ void LoopbackHttpServer::readRequest(Connection *connection)
 void LoopbackHttpServer::reply(Connection *connection, const Request &request)
 {
     QTcpSocket *socket = connection->socket;
-    const qint64 size = m_content.size();
+    // A body of its own for the request's path, else the common one.
+    const QList<QByteArray> words = request.line.split(' ');
+    const QByteArray content = m_contentByPath.value(QString::fromUtf8(words.value(1)), m_content);
+    const qint64 size = content.size();
     qint64 from = 0;
     const QByteArray range = request.header("Range");
     if (range.startsWith("bytes=") && range.endsWith('-'))
@@ -148,7 +151,7 @@ void LoopbackHttpServer::reply(Connection *connection, const Request &request)
         const qint64 bytes = m_dropAfter;
         m_dropAfter = -1;
         socket->write(statusLine(200) + "Content-Length: " + QByteArray::number(size) + "\r\n\r\n"
-                      + m_content.left(bytes));
+                      + content.left(bytes));
         socket->disconnectFromHost();
         return;
     }
@@ -167,13 +170,13 @@ void LoopbackHttpServer::reply(Connection *connection, const Request &request)
         return;
     case ClaimLength:
         socket->write(statusLine(200) + "Content-Length: " + QByteArray::number(m_claimedLength) + "\r\n\r\n"
-                      + m_content);
+                      + content);
         socket->disconnectFromHost();
         return;
     case Slow:
         beginReply(connection);
         socket->write(statusLine(200) + "Content-Length: " + QByteArray::number(size) + "\r\n\r\n");
-        sendSlowly(connection, m_content);
+        sendSlowly(connection, content);
         return;
     case IgnoreRange:
         from = 0;
@@ -197,7 +200,7 @@ void LoopbackHttpServer::reply(Connection *connection, const Request &request)
     } else {
         head = statusLine(200);
     }
-    socket->write(head + "Content-Length: " + QByteArray::number(size - from) + "\r\n\r\n" + m_content.mid(from));
+    socket->write(head + "Content-Length: " + QByteArray::number(size - from) + "\r\n\r\n" + content.mid(from));
 }
 
 void LoopbackHttpServer::sendSlowly(Connection *connection, QByteArray body)

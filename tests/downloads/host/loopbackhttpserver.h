@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -44,6 +45,8 @@ public:
     QUrl url(const QString &path) const;
 
     void setContent(const QByteArray &content) { m_content = content; }
+    // The body served for one path ("/a/b.zip"); others get the common one.
+    void setContent(const QString &path, const QByteArray &content) { m_contentByPath.insert(path, content); }
     void setMode(Mode mode) { m_mode = mode; }
     // The first reply (whatever the mode) claims the whole length, sends
     // this many bytes and closes the connection; later ones follow the mode.
@@ -71,6 +74,7 @@ private:
 
     QTcpServer m_server;
     QByteArray m_content;
+    QHash<QString, QByteArray> m_contentByPath;
     Mode m_mode = Ranged;
     qint64 m_dropAfter = -1;
     qint64 m_otherOffset = 0;
