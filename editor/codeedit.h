@@ -283,6 +283,23 @@ public:
     int defaultBookmarkFill() const;
     ZorvanPopupMenu *gotoBookmarkMenu();
     ZorvanPopupMenu *gotoBreakpointMenu();
+    // The Go To Function and Include Files menus, each holding a chooser.
+    ZorvanPopupMenu *gotoFunctionMenu();
+    ZorvanPopupMenu *includeFilesMenu();
+    // The chooser of the function or include list, made for a menu or a
+    // popup; its parent owns it.
+    QWidget *createListChooser(bool functions, QWidget *parent, Qt::WindowFlags flags,
+                               bool popup);
+    QWidget *incrementalFinder() const { return m_incrementalFinder; }
+    // Every match of the highlight pattern in the buffer, and the number of
+    // the selected one among them (from 1; 0 without a selection).
+    int countFindMatches() const;
+    int currentFindMatchNumber() const;
+    const QRegularExpression &occurrencePattern() const { return m_occurrence; }
+    bool occurrenceWholeWord() const { return m_occurrenceWholeWord; }
+    // The file this one was opened from as an include; empty when none.
+    const QString &includingFile() const { return m_includingFile; }
+    void setIncludingFile(const QString &path) { m_includingFile = path; }
 
     // Editing operations the commands share.
     void deleteSelection() { m_core.deleteSelection(); }
@@ -572,12 +589,17 @@ public slots:
     virtual void find();
     virtual void findDialog();
     virtual void replace();
-    // The incremental finder and the function and include choosers; the
-    // editor tools fill them in.
-    virtual void findIncremental() { }
+    // The incremental find bar over the editor's top-right corner; it
+    // opens with the selection (within one line) or the caret word.
+    virtual void findIncremental();
     virtual void findIncrementalDialogClosed() { m_incrementalFinder = nullptr; }
-    virtual void findMethod() { }
-    virtual void findInclude() { }
+    // The function and include choosers as popups over the editor.
+    virtual void findMethod();
+    virtual void findInclude();
+    // Fill the Go To Function and Include Files menus with a chooser.
+    virtual void gotoFunctionMenuAboutToShow();
+    virtual void includeFilesMenuAboutToShow();
+
     virtual void findNext();
     virtual void findPrev();
     virtual void findNextSelected();
@@ -821,7 +843,10 @@ private:
     QPointer<QWidget> m_incrementalFinder;
     QList<ListEntry> m_functionList;
     QList<ListEntry> m_includeList;
+    QString m_includingFile;
     // Children, made on first use.
     ZorvanPopupMenu *m_gotoBookmarkMenu = nullptr;
     ZorvanPopupMenu *m_gotoBreakpointMenu = nullptr;
+    ZorvanPopupMenu *m_gotoFunctionMenu = nullptr;
+    ZorvanPopupMenu *m_includeFilesMenu = nullptr;
 };

@@ -3,22 +3,41 @@
 #include "editor/codeeditbuffer.h"
 #include "editor/codeedit.h"
 
+#include <QFile>
+#include <QStringDecoder>
+
 SourceReader::SourceReader(const Path &path) : m_path(path)
 {
     for (const CodeEdit *editor : CodeEdit::openEditors()) {
         if (editor->fileName() == path) {
             m_buffer = &editor->core().buffer();
             m_tabSize = editor->tabSize();
+            m_open = true;
             return;
         }
     }
-    m_file = std::make_unique<QFile>(path.toString());
-    if (m_file->open(QIODevice::ReadOnly | QIODevice::Text))
-        m_stream = std::make_unique<QTextStream>(m_file.get());
+    QFile file(path.toString());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize)
+        return;
+    const QByteArray bytes = file.readAll();
+    m_open = true;
+    // A byte order mark chooses the encoding; without one the file is UTF-8.
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForData(bytes);
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        m_text = QString::fromUtf8(bytes);
+        if (m_text.startsWith(QChar(0xFEFF)))
+            m_position = 1;
+    } else {
+        QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+        m_text = decoder.decode(bytes);
+        if (m_text.startsWith(QChar(0xFEFF)))
+            m_position = 1;
+    }
 }
 
 SourceReader::SourceReader(const CodeEditBuffer &buffer, int tabSize)
-    : m_buffer(&buffer), m_tabSize(tabSize)
+    : m_buffer(&buffer), m_open(true), m_tabSize(tabSize)
 {
 }
 
@@ -26,10 +45,10 @@ SourceReader::~SourceReader() = default;
 
 bool SourceReader::isOpen() const
 {
-    return m_buffer || m_stream;
+    return m_open;
 }
 
-bool SourceReader::readLine(QString &line)
+bool SourceReader::readLine(QStringView &line)
 {
     if (m_buffer) {
         const CodeEditLine *l = m_buffer->lineAt(m_linesRead);
@@ -39,9 +58,29 @@ bool SourceReader::readLine(QString &line)
         ++m_linesRead;
         return true;
     }
-    if (!m_stream || m_stream->atEnd())
+    const qsizetype size = m_text.size();
+    if (m_position >= size)
         return false;
-    line = m_stream->readLine();
+    const qsizetype start = m_position;
+    qsizetype end = m_text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) {
+        end = size;
+        m_position = size;
+    } else {
+        m_position = end + 1;
+    }
+    if (end > start && m_text.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    line = QStringView(m_text).mid(start, end - start);
     ++m_linesRead;
+    return true;
+}
+
+bool SourceReader::readLine(QString &line)
+{
+    QStringView view;
+    if (!readLine(view))
+        return false;
+    line = view.toString();
     return true;
 }

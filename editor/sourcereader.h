@@ -1,26 +1,33 @@
 // Reads a source file line by line for the tools that scan files (outline,
 // find in files), from the buffer of an editor that has the file open when
-// there is one, so that they see unsaved changes.
+// there is one, so that they see unsaved changes. A file on disk is read
+// with one read and decoded once; lines end at "\n", a "\r" before it is
+// dropped.
 #pragma once
 
 #include "foundation/path.h"
 
-#include <QFile>
-#include <QTextStream>
-
-#include <memory>
+#include <QString>
+#include <QStringView>
 
 class CodeEditBuffer;
 
 class SourceReader
 {
 public:
+    // Larger files are not read (a search over a folder must not load a
+    // disk image into memory).
+    static constexpr qint64 maxFileSize = qint64(512) << 20;
+
     explicit SourceReader(const Path &path);
     SourceReader(const CodeEditBuffer &buffer, int tabSize);
     ~SourceReader();
 
     // False at the end, or when the file could not be opened.
     bool readLine(QString &line);
+    // The same without a copy: the view stays valid while the reader lives
+    // and its editor's text is unchanged.
+    bool readLine(QStringView &line);
     bool isOpen() const;
     int linesRead() const { return m_linesRead; }
     int tabSize() const { return m_tabSize; }
@@ -28,8 +35,9 @@ public:
 
 private:
     const CodeEditBuffer *m_buffer = nullptr;
-    std::unique_ptr<QFile> m_file;
-    std::unique_ptr<QTextStream> m_stream;
+    bool m_open = false;
+    QString m_text;
+    qsizetype m_position = 0;
     Path m_path;
     int m_linesRead = 0;
     int m_tabSize = 8;

@@ -24,6 +24,9 @@ public:
     virtual QList<Row> symbolRows() const = 0;
     // False while the browser is still indexing (the rows are then partial).
     virtual bool isIndexComplete() const { return true; }
+    // Shows the definition of a row's item (its file, line and column) in
+    // the source browser.
+    virtual void goToDefinition(void *item) { Q_UNUSED(item); }
 
     // The installed source, null when none; not owned.
     static SymbolSource *installed();

@@ -87,6 +87,15 @@ public:
     EnvironmentPropertyValue *findInFilesWholeWord = nullptr;
     EnvironmentPropertyValue *findInFilesRegularExpression = nullptr;
     EnvironmentPropertyValue *findInFilesDependencies = nullptr;
+    // Find in files: the folders searched (a history), the look-in and
+    // file-type texts last chosen, the patterns of paths never searched, one
+    // flat list instead of groups per file, and groups shown collapsed.
+    EnvironmentPropertyValue *findInFilesFolderHistory = nullptr;
+    EnvironmentPropertyValue *findInFilesLookIn = nullptr;
+    EnvironmentPropertyValue *findInFilesFileTypes = nullptr;
+    EnvironmentPropertyValue *findInFilesExcludePatterns = nullptr;
+    EnvironmentPropertyValue *findInFilesFlatList = nullptr;
+    EnvironmentPropertyValue *findInFilesCollapseGroups = nullptr;
     // The folder packages go into (a text that may hold system macros) and
     // the user's own projects folder (used as stored); the open dialogs list
     // both as places.

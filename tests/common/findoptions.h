@@ -51,6 +51,18 @@ public:
         settings.findRegularExpression = &regularExpression.value;
         settings.findGreedy = &greedy.value;
         settings.findOptionsRevealed = &revealed.value;
+        settings.findInFilesHistory = &filesHistory.value;
+        settings.findInFilesReplaceHistory = &filesReplaceHistory.value;
+        settings.findInFilesMatchCase = &filesMatchCase.value;
+        settings.findInFilesWholeWord = &filesWholeWord.value;
+        settings.findInFilesRegularExpression = &filesRegularExpression.value;
+        settings.findInFilesDependencies = &filesDependencies.value;
+        settings.findInFilesFolderHistory = &filesFolderHistory.value;
+        settings.findInFilesLookIn = &filesLookIn.value;
+        settings.findInFilesFileTypes = &filesFileTypes.value;
+        settings.findInFilesExcludePatterns = &filesExcludePatterns.value;
+        settings.findInFilesFlatList = &filesFlatList.value;
+        settings.findInFilesCollapseGroups = &filesCollapseGroups.value;
     }
     ~FindOptions() { settings.setStores(nullptr, nullptr); }
 
@@ -64,6 +76,18 @@ public:
     TestOption regularExpression{QStringLiteral("Find/Regular Expression"), false};
     TestOption greedy{QStringLiteral("Find/Greedy"), false};
     TestOption revealed{QStringLiteral("Find/Options Revealed"), true};
+    TestOption filesHistory{QStringLiteral("Find In Files/History")};
+    TestOption filesReplaceHistory{QStringLiteral("Find In Files/Replace History")};
+    TestOption filesMatchCase{QStringLiteral("Find In Files/Match Case"), false};
+    TestOption filesWholeWord{QStringLiteral("Find In Files/Whole Word"), false};
+    TestOption filesRegularExpression{QStringLiteral("Find In Files/Regular Expression"), false};
+    TestOption filesDependencies{QStringLiteral("Find In Files/Dependencies"), false};
+    TestOption filesFolderHistory{QStringLiteral("Find In Files/Folder History")};
+    TestOption filesLookIn{QStringLiteral("Find In Files/Look In")};
+    TestOption filesFileTypes{QStringLiteral("Find In Files/File Types")};
+    TestOption filesExcludePatterns{QStringLiteral("Find In Files/Exclude Patterns")};
+    TestOption filesFlatList{QStringLiteral("Find In Files/Flat List"), false};
+    TestOption filesCollapseGroups{QStringLiteral("Find In Files/Collapse Groups"), false};
 };
 
 } // namespace testsupport

@@ -1,0 +1,159 @@
+// The code editor's openers of the editor tools' find choosers: the
+// incremental find bar, the function and include choosers as popups and
+// inside the go-to menus, and the match counts the bar shows.
+#include "editor/codeedit.h"
+
+#include "editor/keyboardmacro.h"
+#include "editortools/codeeditfindincrementaldialog.h"
+#include "editortools/codeeditfindmethoddialog.h"
+#include "foundation/textsearch.h"
+#include "gui/qtxsinglewidgetaction.h"
+#include "gui/zorvanpopupmenu.h"
+
+namespace {
+
+constexpr int chooserWidth = 350;
+constexpr int chooserOffset = 380;
+
+// Top-right corner of the editor, moved left, in global coordinates.
+QPoint chooserPlace(const QWidget *editor)
+{
+    return editor->mapToGlobal(editor->rect().topRight()) - QPoint(chooserOffset, 0);
+}
+
+} // namespace
+
+int CodeEdit::countFindMatches() const
+{
+    const int lines = m_core.buffer().lineCount();
+    if (lines == 0 || m_occurrence.pattern().isEmpty())
+        return 0;
+    int count = 0;
+    for (int line = 0; line < lines; ++line)
+        count += countMatches(m_occurrence, m_core.lineTextRef(line), 0, true,
+                              m_occurrenceWholeWord);
+    return count;
+}
+
+int CodeEdit::currentFindMatchNumber() const
+{
+    if (m_occurrence.pattern().isEmpty())
+        return 0;
+    const int caretLine = std::min(caret().line, m_core.buffer().lineCount());
+    int number = 0;
+    for (int line = 0; line < caretLine; ++line)
+        number += countMatches(m_occurrence, m_core.lineTextRef(line), 0, true,
+                               m_occurrenceWholeWord);
+    if (!hasSelection())
+        return 0;
+    const CodeEditBufferPosition first = std::min(selectionStart(), selectionEnd());
+    if (caretLine < m_core.buffer().lineCount()) {
+        const QString before = m_core.lineTextRef(caretLine).left(first.column);
+        number += countMatches(m_occurrence, before, 0, true, m_occurrenceWholeWord);
+    }
+    return number + 1;
+}
+
+void CodeEdit::findIncremental()
+{
+    if (keyboardMacroState == KeyboardMacroRecording)
+        return;
+    if (m_incrementalFinder)
+        m_incrementalFinder->close();
+    auto *bar = new CodeEditFindIncrementalDialog(this, this);
+    m_incrementalFinder = bar;
+    connect(bar, &QObject::destroyed, this, &CodeEdit::findIncrementalDialogClosed);
+    bar->setFixedWidth(chooserWidth);
+    bar->move(chooserPlace(this));
+    if (!hasSelection())
+        selectWord();
+    if (!selectionSpansLines()) {
+        const QString text = getCaretWordOrSelection();
+        if (!text.isEmpty())
+            bar->setFindText(text);
+    }
+    bar->show();
+    bar->setFocus();
+}
+
+QWidget *CodeEdit::createListChooser(bool functions, QWidget *parent, Qt::WindowFlags flags,
+                                     bool popup)
+{
+    return new CodeEditFindMethodDialog(functions, this,
+                                        functions ? m_functionList : m_includeList, parent,
+                                        functions ? "find-method" : "find-include", flags, popup);
+}
+
+namespace {
+
+void openChooser(CodeEdit *editor, QWidget *chooser)
+{
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFixedWidth(chooserWidth);
+    chooser->move(chooserPlace(editor));
+    chooser->show();
+    chooser->activateWindow();
+    chooser->setFocus();
+    static_cast<CodeEditFindMethodDialog *>(chooser)->refreshMatches(true);
+}
+
+// Clears the menu and puts a chooser of the list into it.
+void fillChooserMenu(CodeEdit *editor, ZorvanPopupMenu *menu, bool functions)
+{
+    menu->clear();
+    auto *chooser = static_cast<CodeEditFindMethodDialog *>(
+        editor->createListChooser(functions, menu, {}, false));
+    chooser->layout()->setContentsMargins(1, 1, 1, 1);
+    chooser->setMinimumWidth(chooserWidth);
+    auto *action = new QTx::SingleWidgetAction(chooser, menu);
+    menu->addAction(action);
+    QObject::connect(action, &QTx::SingleWidgetAction::widgetClosed, menu, &QMenu::close);
+    menu->setFocusProxy(chooser);
+    chooser->refreshMatches(true);
+}
+
+} // namespace
+
+void CodeEdit::findMethod()
+{
+    if (keyboardMacroState == KeyboardMacroRecording)
+        return;
+    openChooser(this, createListChooser(true, this, Qt::Popup | Qt::FramelessWindowHint, true));
+}
+
+void CodeEdit::findInclude()
+{
+    if (keyboardMacroState == KeyboardMacroRecording)
+        return;
+    openChooser(this, createListChooser(false, this, Qt::Popup | Qt::FramelessWindowHint, true));
+}
+
+ZorvanPopupMenu *CodeEdit::gotoFunctionMenu()
+{
+    if (!m_gotoFunctionMenu) {
+        m_gotoFunctionMenu = new ZorvanPopupMenu(this, "goto-function-menu");
+        connect(m_gotoFunctionMenu, &QMenu::aboutToShow, this,
+                &CodeEdit::gotoFunctionMenuAboutToShow);
+    }
+    return m_gotoFunctionMenu;
+}
+
+ZorvanPopupMenu *CodeEdit::includeFilesMenu()
+{
+    if (!m_includeFilesMenu) {
+        m_includeFilesMenu = new ZorvanPopupMenu(this, "include-files-menu");
+        connect(m_includeFilesMenu, &QMenu::aboutToShow, this,
+                &CodeEdit::includeFilesMenuAboutToShow);
+    }
+    return m_includeFilesMenu;
+}
+
+void CodeEdit::gotoFunctionMenuAboutToShow()
+{
+    fillChooserMenu(this, gotoFunctionMenu(), true);
+}
+
+void CodeEdit::includeFilesMenuAboutToShow()
+{
+    fillChooserMenu(this, includeFilesMenu(), false);
+}

@@ -1,0 +1,282 @@
+#include "editortools/findinfilesengine.h"
+
+#include "editor/sourcereader.h"
+#include "foundation/textsearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpressionMatch>
+
+namespace {
+
+bool isIdentifierChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+bool standsAlone(QStringView text, qsizetype index, qsizetype end)
+{
+    return (index == 0 || !isIdentifierChar(text.at(index - 1)))
+           && (end >= text.size() || !isIdentifierChar(text.at(end)));
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+} // namespace
+
+FindInFilesEngine::FindInFilesEngine() = default;
+
+FindInFilesEngine::~FindInFilesEngine() = default;
+
+void FindInFilesEngine::reset(const FindParameters &parameters, const QString &includePattern,
+                              const QString &excludePattern)
+{
+    m_parameters = parameters;
+    m_expression = regExpFromFindParameters(parameters);
+    // A literal text is looked for with indexOf under the same case rule as
+    // the expression; the expression engine is only for patterns.
+    m_literal = !(parameters.flags & FindParameters::RegularExpression)
+                && !parameters.findText.isEmpty();
+    m_needle = parameters.findText;
+    m_case = parameters.flags & FindParameters::MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    m_wholeWords = parameters.flags & FindParameters::WholeWord;
+    // "*.*" has always meant every file, also those without a dot.
+    static const QRegularExpression separators(QStringLiteral("[,; ]"));
+    QStringList include = includePattern.split(separators, Qt::SkipEmptyParts);
+    for (QString &pattern : include) {
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+    }
+    m_include = wildcardListFromPattern(include.join(QLatin1Char(' ')));
+    m_exclude = wildcardListFromPattern(excludePattern);
+    m_nameFilters = include;
+    m_pending.clear();
+    m_pendingCursor = 0;
+    m_folders.clear();
+    m_listedFolders.clear();
+    m_reader.reset();
+    m_matchesInFile = 0;
+    m_filesWithMatches = 0;
+    m_totalMatches = 0;
+    m_filesToSearch = 0;
+    m_filesDone = 0;
+}
+
+void FindInFilesEngine::addFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if ((m_include.isEmpty() || matchesAnyWildcard(m_include, path))
+            && (m_exclude.isEmpty() || !matchesAnyWildcard(m_exclude, path)))
+            m_pending.append(path);
+    }
+    m_filesToSearch = int(m_pending.size());
+}
+
+void FindInFilesEngine::addFile(const QString &path)
+{
+    m_pending.append(path);
+}
+
+void FindInFilesEngine::addFolder(const QString &folder, bool recursive)
+{
+    m_folders.push_back({folder, recursive});
+}
+
+bool FindInFilesEngine::isIdle() const
+{
+    return !m_reader && m_pendingCursor >= m_pending.size() && m_folders.empty();
+}
+
+void FindInFilesEngine::closeReader()
+{
+    m_reader.reset();
+}
+
+// Lists queued folders until one gives files. A folder reached again (a
+// link farther down, or the same folder under two names) is skipped by its
+// canonical path, and links to folders are never followed, so a link to an
+// ancestor cannot queue folders without end.
+void FindInFilesEngine::listNextFolder()
+{
+    m_pending.clear();
+    m_pendingCursor = 0;
+    while (m_pending.isEmpty() && !m_folders.empty()) {
+        const QueuedFolder queued = m_folders.front();
+        m_folders.pop_front();
+        const QFileInfo info(queued.path);
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || !info.isDir() || m_listedFolders.contains(canonical))
+            continue;
+        m_listedFolders.insert(canonical);
+        const QDir dir(queued.path);
+        const QFileInfoList files = dir.entryInfoList(
+            m_nameFilters, QDir::Files | QDir::Readable | QDir::Hidden, QDir::NoSort);
+        for (const QFileInfo &file : files) {
+            const QString path = file.absoluteFilePath();
+            if (m_exclude.isEmpty() || !matchesAnyWildcard(m_exclude, path))
+                m_pending.append(path);
+        }
+        if (queued.recursive) {
+            const QFileInfoList folders = dir.entryInfoList(
+                QStringList(),
+                QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden,
+                QDir::NoSort);
+            for (const QFileInfo &sub : folders)
+                m_folders.push_back({sub.absoluteFilePath(), true});
+        }
+    }
+}
+
+bool FindInFilesEngine::openNextFile()
+{
+    while (!m_reader) {
+        if (m_pendingCursor >= m_pending.size()) {
+            listNextFolder();
+            if (m_pending.isEmpty())
+                return false;
+        }
+        m_reader = std::make_unique<SourceReader>(Path(m_pending.at(m_pendingCursor)));
+        m_matchesInFile = 0;
+    }
+    return true;
+}
+
+int FindInFilesEngine::firstMatch(QStringView line, int *length) const
+{
+    if (m_literal) {
+        const qsizetype n = m_needle.size();
+        qsizetype index = 0;
+        while ((index = line.indexOf(m_needle, index, m_case)) >= 0) {
+            if (!m_wholeWords || standsAlone(line, index, index + n)) {
+                *length = int(n);
+                return int(index);
+            }
+            ++index;
+        }
+        return -1;
+    }
+    // The text is lent to the expression without a copy.
+    const QString text = QString::fromRawData(line.data(), line.size());
+    QRegularExpressionMatch match;
+    const int index = searchWithFindFlags(m_expression, text, 0, m_parameters, nullptr, &match);
+    if (index >= 0)
+        *length = int(match.capturedLength(0));
+    return index;
+}
+
+bool FindInFilesEngine::step(Sink &sink)
+{
+    int lines = 0;
+    int files = 0;
+    bool worked = false;
+    // Empty files cost an open each and no lines, so their number is
+    // bounded too.
+    while (lines < linesPerStep && files++ < filesPerStep) {
+        if (!openNextFile())
+            return worked;
+        worked = true;
+        QStringView line;
+        bool ended = false;
+        while (lines < linesPerStep) {
+            if (!m_reader->readLine(line)) {
+                ended = true;
+                break;
+            }
+            ++lines;
+            int length = 0;
+            const int index = firstMatch(line, &length);
+            if (index < 0)
+                continue;
+            Result result = resultLine(line, index, length, m_reader->tabSize());
+            result.path = m_reader->path().toString();
+            result.line = m_reader->linesRead();
+            if (m_matchesInFile == 0) {
+                ++m_filesWithMatches;
+                sink.fileMatched(result.path);
+            }
+            sink.lineMatched(result);
+            ++m_matchesInFile;
+            ++m_totalMatches;
+        }
+        // A full step leaves the file open for the next one.
+        if (!ended)
+            return true;
+        const QString path = m_reader->path().toString();
+        m_reader.reset();
+        ++m_pendingCursor;
+        if (m_filesToSearch != 0)
+            ++m_filesDone;
+        sink.fileFinished(path, m_matchesInFile);
+    }
+    return true;
+}
+
+QString FindInFilesEngine::filePattern(const QString &fileTypes)
+{
+    QString text = fileTypes;
+    static const QRegularExpression inParentheses(QStringLiteral("^.*\\((.*)\\).*$"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = inParentheses.match(text);
+    if (match.hasMatch())
+        text = match.captured(1);
+    static const QRegularExpression separators(QStringLiteral("[,; ]"));
+    return text.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+QString FindInFilesEngine::expandTabs(QStringView text, int tabSize, int startColumn)
+{
+    if (!text.contains(QLatin1Char('\t')))
+        return text.toString();
+    if (tabSize < 1)
+        tabSize = 1;
+    QString out;
+    out.reserve(text.size() + 16);
+    int column = startColumn;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            const int spaces = tabSize - column % tabSize;
+            out.append(QString(spaces, QLatin1Char(' ')));
+            column += spaces;
+        } else {
+            out.append(c);
+            ++column;
+        }
+    }
+    return out;
+}
+
+FindInFilesEngine::Result FindInFilesEngine::resultLine(QStringView line, int index, int length,
+                                                        int tabSize)
+{
+    Result result;
+    result.column = index + 1;
+    result.matchLength = length;
+    qsizetype removed = 0;
+    while (removed < line.size() && isBlank(line.at(removed)))
+        ++removed;
+    const QStringView text = line.mid(removed);
+    int start = index - int(removed);
+    int shown = length;
+    if (start < 0) {
+        shown = std::max(0, length + start);
+        start = 0;
+    }
+    if (!text.contains(QLatin1Char('\t'))) {
+        result.title = text.toString();
+    } else {
+        const QString before = expandTabs(text.left(start), tabSize, 0);
+        const QString match = expandTabs(text.mid(start, shown), tabSize, int(before.size()));
+        const QString after =
+            expandTabs(text.mid(start + shown), tabSize, int(before.size() + match.size()));
+        result.title = before + match + after;
+        start = int(before.size());
+        shown = int(match.size());
+    }
+    result.highlightStart = start;
+    result.highlightLength = shown;
+    return result;
+}

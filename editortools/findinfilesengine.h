@@ -1,0 +1,125 @@
+// The search behind find in files, without widgets: it keeps the files and
+// folders still to read, reads them in steps of at most a thousand lines and
+// hands each line's first match, already trimmed, tab-expanded and with its
+// highlight, to a sink. The window drives it one step per event-loop turn;
+// tests and benchmarks drive it alone.
+#pragma once
+
+#include "foundation/findparameters.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+class SourceReader;
+
+class FindInFilesEngine
+{
+public:
+    // One matching line as the result list shows it.
+    struct Result
+    {
+        QString path;
+        int line = 0;   // 1-based
+        int column = 0; // 1-based, in the line as read
+        int matchLength = 0;
+        QString title;  // the line without leading white space, tabs expanded
+        int highlightStart = 0;
+        int highlightLength = 0;
+    };
+
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        // The first match of a file comes right after this.
+        virtual void fileMatched(const QString &path) = 0;
+        virtual void lineMatched(const Result &result) = 0;
+        // The file is read; matches is 0 when it held none.
+        virtual void fileFinished(const QString &path, int matches) = 0;
+    };
+
+    static constexpr int linesPerStep = 1000;
+    static constexpr int filesPerStep = 200;
+
+    FindInFilesEngine();
+    ~FindInFilesEngine();
+
+    // Clears every list and counter and takes the search's expression and the
+    // include and exclude patterns.
+    void reset(const FindParameters &parameters, const QString &includePattern,
+               const QString &excludePattern);
+    // Appends the paths that pass the include and exclude patterns.
+    void addFiles(const QStringList &paths);
+    // Appends one path as it is, whatever the patterns say.
+    void addFile(const QString &path);
+    // Queues a folder; with recursive its subfolders are listed too,
+    // breadth-first. Links to folders are not followed and a folder already
+    // listed (by its canonical path) is not listed again.
+    void addFolder(const QString &folder, bool recursive);
+
+    // Reads up to linesPerStep lines from at most filesPerStep files, going
+    // on from file to file; false once
+    // every file is read (nothing was left to do).
+    bool step(Sink &sink);
+    // Closes a file left open by an interrupted search.
+    void closeReader();
+    bool isIdle() const;
+
+    int filesWithMatches() const { return m_filesWithMatches; }
+    int totalMatches() const { return m_totalMatches; }
+    // 0 for folder searches, whose size is not known in advance.
+    int filesToSearch() const { return m_filesToSearch; }
+    int filesDone() const { return m_filesDone; }
+    const QRegularExpression &expression() const { return m_expression; }
+
+    // The part of a file-type text that names patterns: inside its last
+    // parentheses when it has any, split on commas, semicolons and blanks and
+    // joined with single blanks.
+    static QString filePattern(const QString &fileTypes);
+    // Tabs become blanks up to the next multiple of the tab size, counting
+    // columns from startColumn.
+    static QString expandTabs(QStringView text, int tabSize, int startColumn = 0);
+    // The result line for a match at index of the given length: leading white
+    // space removed (a highlight that began inside it starts at 0, shortened
+    // by the overlap), tabs expanded.
+    static Result resultLine(QStringView line, int index, int length, int tabSize);
+
+private:
+    // The first acceptable match in the line, or -1; its length goes to length.
+    int firstMatch(QStringView line, int *length) const;
+    void listNextFolder();
+    bool openNextFile();
+
+    FindParameters m_parameters;
+    QRegularExpression m_expression;
+    bool m_literal = false;
+    QString m_needle;
+    Qt::CaseSensitivity m_case = Qt::CaseSensitive;
+    bool m_wholeWords = false;
+    QList<QRegularExpression> m_include;
+    QList<QRegularExpression> m_exclude;
+    QStringList m_nameFilters;
+
+    QStringList m_pending;
+    int m_pendingCursor = 0;
+    struct QueuedFolder
+    {
+        QString path;
+        bool recursive;
+    };
+    std::deque<QueuedFolder> m_folders;
+    QSet<QString> m_listedFolders;
+
+    std::unique_ptr<SourceReader> m_reader;
+    int m_matchesInFile = 0;
+    int m_filesWithMatches = 0;
+    int m_totalMatches = 0;
+    int m_filesToSearch = 0;
+    int m_filesDone = 0;
+};

@@ -1,0 +1,285 @@
+#include "editortools/findinfilesengine.h"
+
+#include "common/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Records what the engine reports, as text.
+class Recorder : public FindInFilesEngine::Sink
+{
+public:
+    void fileMatched(const QString &path) override { events << "open " + QDir(root).relativeFilePath(path); }
+    void lineMatched(const FindInFilesEngine::Result &result) override
+    {
+        results << result;
+        events << QStringLiteral("%1:%2 %3").arg(QDir(root).relativeFilePath(result.path))
+                      .arg(result.line).arg(result.title);
+    }
+    void fileFinished(const QString &path, int matches) override
+    {
+        if (matches)
+            events << QStringLiteral("close %1 (%2)").arg(QDir(root).relativeFilePath(path)).arg(matches);
+        finished << QDir(root).relativeFilePath(path);
+    }
+
+    QString root;
+    QStringList events;
+    QStringList finished;
+    QList<FindInFilesEngine::Result> results;
+};
+
+FindParameters search(const QString &text, int flags = 0)
+{
+    FindParameters p;
+    p.findText = text;
+    p.flags = flags;
+    return p;
+}
+
+int runToEnd(FindInFilesEngine &engine, Recorder &recorder)
+{
+    int steps = 0;
+    while (engine.step(recorder) && steps < 100000)
+        ++steps;
+    return steps;
+}
+
+struct PatternCase
+{
+    const char *name;
+    QString fileTypes;
+    QString pattern;
+};
+
+class FilePattern : public ::testing::TestWithParam<PatternCase>
+{
+};
+
+TEST_P(FilePattern, TakesTheLastParenthesesAndJoinsWithBlanks)
+{
+    EXPECT_EQ(FindInFilesEngine::filePattern(GetParam().fileTypes), GetParam().pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FilePattern,
+    ::testing::Values(PatternCase {"commasAndSemicolons", "Sources (*.c,*.cpp;*.h)", "*.c *.cpp *.h"},
+                      PatternCase {"bare", "*.txt", "*.txt"},
+                      PatternCase {"lastParentheses", "Docs (*.md) (*.txt)", "*.txt"},
+                      PatternCase {"blanksCollapse", "  *.c  ;; *.h ", "*.c *.h"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LineCase
+{
+    const char *name;
+    QString line;
+    QString text;
+    int flags;
+    QString title;
+    int start;
+    int length;
+    int column;
+};
+
+class ResultLines : public ::testing::TestWithParam<LineCase>
+{
+};
+
+// Each line goes through a whole search of a one-file tree, so the match,
+// the trimming, the tab expansion and the column come together.
+TEST_P(ResultLines, ShowTheTrimmedExpandedLineWithItsHighlight)
+{
+    const LineCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = testsupport::writeFile(dir.filePath("a.c"), (c.line + "\n").toUtf8());
+    FindInFilesEngine engine;
+    engine.reset(search(c.text, c.flags), QString(), QString());
+    engine.addFile(path);
+    Recorder recorder;
+    runToEnd(engine, recorder);
+    ASSERT_EQ(recorder.results.size(), 1);
+    const FindInFilesEngine::Result &r = recorder.results.first();
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.highlightStart, c.start);
+    EXPECT_EQ(r.highlightLength, c.length);
+    EXPECT_EQ(r.column, c.column);
+    EXPECT_EQ(r.line, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ResultLines,
+    ::testing::Values(
+        // The default tab size of a file on disk is 8; this one is given 4
+        // through an expansion test below, and 8 here.
+        LineCase {"tabBeforeTheMatch", "int a;\tfoo();", "foo", 0, "int a;  foo();", 8, 3, 8},
+        LineCase {"matchInsideLeadingBlanks", "  foo", " +f", FindParameters::RegularExpression,
+                  "foo", 0, 1, 1},
+        LineCase {"leadingTabsRemoved", "\t\tx = foo;", "foo", 0, "x = foo;", 4, 3, 7},
+        LineCase {"threeMatchesOneResult", "foo foo foo", "foo", 0, "foo foo foo", 0, 3, 1},
+        LineCase {"caseIgnoredByDefault", "A FOO", "foo", 0, "A FOO", 2, 3, 3},
+        LineCase {"wholeWordRetriesPastAPart", "foobar foo", "foo", FindParameters::WholeWord,
+                  "foobar foo", 7, 3, 8}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FindInFilesEngine, TabsExpandFromTheColumnWhereThePartStarts)
+{
+    const FindInFilesEngine::Result r =
+        FindInFilesEngine::resultLine(u"int a;\tfoo();", 7, 3, 4);
+    EXPECT_EQ(r.title, "int a;  foo();");
+    EXPECT_EQ(r.highlightStart, 8);
+    EXPECT_EQ(r.highlightLength, 3);
+    EXPECT_EQ(r.column, 8);
+    EXPECT_EQ(FindInFilesEngine::expandTabs(u"\ta\tb", 4, 2), "  a   b");
+    // A match wholly inside the removed blanks is not highlighted.
+    const FindInFilesEngine::Result blank = FindInFilesEngine::resultLine(u"   x", 0, 2, 4);
+    EXPECT_EQ(blank.highlightLength, 0);
+}
+
+TEST(FindInFilesEngine, CaseSensitiveLiteralSkipsOtherCases)
+{
+    QTemporaryDir dir;
+    const QString path = testsupport::writeFile(dir.filePath("a.c"), "Foo\nfoo\nFOO\n");
+    FindInFilesEngine engine;
+    engine.reset(search("foo", FindParameters::MatchCase), QString(), QString());
+    engine.addFile(path);
+    Recorder recorder;
+    runToEnd(engine, recorder);
+    ASSERT_EQ(recorder.results.size(), 1);
+    EXPECT_EQ(recorder.results[0].line, 2);
+    EXPECT_EQ(engine.totalMatches(), 1);
+    EXPECT_EQ(engine.filesWithMatches(), 1);
+}
+
+TEST(FindInFilesEngine, CrLfLinesLoseTheirReturnAndCountFromOne)
+{
+    QTemporaryDir dir;
+    const QString path = testsupport::writeFile(dir.filePath("w.c"), "a\r\nfoo;\r\n\r\nfoo\r\n");
+    FindInFilesEngine engine;
+    engine.reset(search("foo;", FindParameters::RegularExpression), QString(), QString());
+    engine.addFile(path);
+    Recorder recorder;
+    runToEnd(engine, recorder);
+    ASSERT_EQ(recorder.results.size(), 1);
+    EXPECT_EQ(recorder.results[0].title, "foo;");
+    EXPECT_EQ(recorder.results[0].line, 2);
+}
+
+TEST(FindInFilesEngine, FileListsKeepOnlyIncludedAndNotExcludedPaths)
+{
+    FindInFilesEngine engine;
+    engine.reset(search("x"), "*.c *.h", "*/build/*");
+    engine.addFiles({"/p/a.c", "/p/a.txt", "/p/B.H", "/p/build/gen.c"});
+    EXPECT_EQ(engine.filesToSearch(), 2);
+}
+
+TEST(FindInFilesEngine, AStepReadsAtMostAThousandLines)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 2500; ++i)
+        text += "line foo\n";
+    const QString path = testsupport::writeFile(dir.filePath("big.c"), text);
+    FindInFilesEngine engine;
+    engine.reset(search("foo"), QString(), QString());
+    engine.addFile(path);
+    Recorder recorder;
+    ASSERT_TRUE(engine.step(recorder));
+    EXPECT_EQ(recorder.results.size(), 1000);
+    ASSERT_TRUE(engine.step(recorder));
+    EXPECT_EQ(recorder.results.size(), 2000);
+    ASSERT_TRUE(engine.step(recorder));
+    EXPECT_EQ(recorder.results.size(), 2500);
+    EXPECT_FALSE(engine.step(recorder));
+    EXPECT_EQ(recorder.results.last().line, 2500);
+}
+
+class FolderTree : public ::testing::Test
+{
+protected:
+    FolderTree()
+    {
+        recorder.root = dir.path();
+        QDir(dir.path()).mkpath("a/deep");
+        QDir(dir.path()).mkpath("b");
+        testsupport::writeFile(dir.filePath("top.c"), "foo\n");
+        testsupport::writeFile(dir.filePath("top.txt"), "foo\n");
+        testsupport::writeFile(dir.filePath("a/one.c"), "foo\n");
+        testsupport::writeFile(dir.filePath("a/deep/two.c"), "foo\n");
+        testsupport::writeFile(dir.filePath("b/three.c"), "\tfoo\n");
+    }
+
+    QStringList finishedFiles()
+    {
+        runToEnd(engine, recorder);
+        return recorder.finished;
+    }
+
+    QTemporaryDir dir;
+    FindInFilesEngine engine;
+    Recorder recorder;
+};
+
+TEST_F(FolderTree, SubfoldersAreListedBreadthFirstUnderTheIncludePattern)
+{
+    engine.reset(search("foo"), "*.c", QString());
+    engine.addFolder(dir.path(), true);
+    QStringList files = finishedFiles();
+    // Files within one folder come unsorted; the levels come in order.
+    ASSERT_EQ(files.size(), 4);
+    EXPECT_EQ(files[0], "top.c");
+    files.removeFirst();
+    EXPECT_EQ(files.last(), "a/deep/two.c");
+    files.removeLast();
+    files.sort();
+    EXPECT_EQ(files, QStringList({"a/one.c", "b/three.c"}));
+    EXPECT_EQ(engine.filesToSearch(), 0);
+    EXPECT_EQ(engine.totalMatches(), 4);
+}
+
+TEST_F(FolderTree, AFolderWithoutSubfoldersListsOnlyItsOwnFiles)
+{
+    engine.reset(search("foo"), QString(), "*.txt");
+    engine.addFolder(dir.path(), false);
+    EXPECT_EQ(finishedFiles(), QStringList({"top.c"}));
+}
+
+TEST_F(FolderTree, LinksToFoldersAreNotFollowedSoALoopEnds)
+{
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("a/deep/up")));
+    ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("b/side")));
+    engine.reset(search("foo"), "*.c", QString());
+    engine.addFolder(dir.path(), true);
+    // The same folder queued twice (here by its own name) is listed once.
+    engine.addFolder(dir.filePath("a"), true);
+    EXPECT_EQ(finishedFiles().size(), 4);
+}
+
+TEST_F(FolderTree, AnUnreadableFolderGivesNothingAndTheRestIsSearched)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every folder";
+    QFile::setPermissions(dir.filePath("b"), QFileDevice::WriteOwner);
+    engine.reset(search("foo"), "*.c", QString());
+    engine.addFolder(dir.path(), true);
+    const QStringList files = finishedFiles();
+    QFile::setPermissions(dir.filePath("b"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ExeOwner);
+    EXPECT_EQ(files.size(), 3);
+    EXPECT_FALSE(files.contains("b/three.c"));
+}
+
+TEST_F(FolderTree, AMissingFolderFinishesAtOnce)
+{
+    engine.reset(search("foo"), QString(), QString());
+    engine.addFolder("$(SolutionDir)", true);
+    EXPECT_EQ(runToEnd(engine, recorder), 0);
+    EXPECT_TRUE(engine.isIdle());
+}
+
+} // namespace

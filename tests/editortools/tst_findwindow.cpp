@@ -1,0 +1,271 @@
+#include "editortools/findwindow.h"
+
+#include "common/findoptions.h"
+#include "common/testsupport.h"
+#include "editor/codeedit.h"
+#include "editortools/findcombobox.h"
+#include "foundation/punctuationprovider.h"
+#include "gui/zorvanlineedit.h"
+#include "project/buildlog.h"
+#include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpenEditor : public CodeEdit
+{
+public:
+    OpenEditor(const QString &path, const QString &text)
+    {
+        setText(text);
+        setFileName(path);
+    }
+};
+
+class FindWindowTest : public ::testing::Test
+{
+protected:
+    FindWindowTest() { PunctuationProvider::instance().setTypographic(false); }
+    ~FindWindowTest() override
+    {
+        PunctuationProvider::instance().setTypographic(true);
+        CodeEdit::setCurrentCodeEdit(nullptr);
+    }
+
+    FindParameters parameters(int scope, const QString &text, const QString &fileTypes = "*.*",
+                              const QString &folder = QString())
+    {
+        FindParameters p;
+        p.lookIn = scope;
+        p.findText = text;
+        p.fileTypes = fileTypes;
+        p.folder = folder.isEmpty() ? QStringLiteral("$(SolutionDir)") : folder;
+        return p;
+    }
+
+    void run(const FindParameters &p)
+    {
+        window.findInFiles(p);
+        waitForEnd();
+    }
+
+    void waitForEnd()
+    {
+        bool done = false;
+        QMetaObject::Connection c =
+            QObject::connect(&window, &FindWindow::searchFinished, [&done] { done = true; });
+        QElapsedTimer guard;
+        guard.start();
+        while (!done && guard.elapsed() < 20000)
+            QApplication::processEvents();
+        QObject::disconnect(c);
+        ASSERT_TRUE(done);
+    }
+
+    // Top-level texts, with each group's result titles indented beneath.
+    QStringList rows() const
+    {
+        QStringList out;
+        for (Q3ListViewItem *top = window.resultList()->listView()->firstChild(); top;
+             top = top->nextSibling()) {
+            out << top->text(0);
+            for (Q3ListViewItem *child = top->firstChild(); child; child = child->nextSibling())
+                out << "  " + child->text(0);
+        }
+        return out;
+    }
+
+    QString file(const QString &name, const QByteArray &text)
+    {
+        return testsupport::writeFile(dir.filePath(name), text);
+    }
+
+    QTemporaryDir dir;
+    testsupport::FindOptions env;
+    FindWindow window;
+};
+
+TEST_F(FindWindowTest, StatusCountsMatchesFilesAndWhatTheRefineBoxHides)
+{
+    OpenEditor edit(file("a.c", ""), "int foo;\nfoo();\nbar\n");
+    run(parameters(FindWindow::OpenDocuments, "foo"));
+    const QString name = QFileInfo(edit.fileName().toString()).fileName();
+    EXPECT_EQ(rows(), QStringList({name + " - " + QDir::toNativeSeparators(dir.path()),
+                                   "  int foo;", "  foo();", "Find complete"}));
+    EXPECT_EQ(window.statusText(), "Search complete -- 2 matches in 1 file");
+    window.refineEdit()->setText("int");
+    EXPECT_EQ(window.statusText(), "Search complete -- 2 matches in 1 file -- 1 filtered out");
+    EXPECT_EQ(window.refineEdit()->statusText(), "1 submatches");
+}
+
+TEST_F(FindWindowTest, TheCurrentDocumentIsSearchedWhateverItsTypeAndWithoutFileCounts)
+{
+    OpenEditor edit(file("main.c", ""), "foo\n");
+    CodeEdit::setCurrentCodeEdit(&edit);
+    run(parameters(FindWindow::CurrentDocument, "foo", "Text (*.txt)"));
+    EXPECT_EQ(window.engine().totalMatches(), 1);
+    EXPECT_EQ(window.statusText(), "Search complete -- 1 match");
+}
+
+TEST_F(FindWindowTest, AnOpenEditorsUnsavedTextIsSearchedNotItsFile)
+{
+    const QString path = file("s.c", "foo on disk\n");
+    OpenEditor edit(path, "unsaved foo\nfoo again\n");
+    run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
+    EXPECT_EQ(rows().mid(1, 2), QStringList({"  unsaved foo", "  foo again"}));
+}
+
+TEST_F(FindWindowTest, SolutionDirWithoutASolutionFindsNothing)
+{
+    file("x.c", "foo\n");
+    QDir::setCurrent(dir.path());
+    run(parameters(FindWindow::FolderAndSubfolders, "foo"));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(window.statusText(), "Search complete -- no matches");
+    EXPECT_EQ(window.resultList()->listView()->emptyMessage(), "No results");
+}
+
+TEST_F(FindWindowTest, StoppingMidSearchEndsWithAnInterruptedLine)
+{
+    QByteArray text;
+    for (int i = 0; i < 5000; ++i)
+        text += "foo\n";
+    for (int i = 0; i < 4; ++i)
+        file(QStringLiteral("f%1.c").arg(i), text);
+    window.findInFiles(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
+    EXPECT_TRUE(window.isSearching());
+    EXPECT_EQ(window.findButton()->text(), "Stop");
+    QApplication::processEvents();
+    window.findAllOrStop();
+    EXPECT_FALSE(window.isSearching());
+    waitForEnd();
+    EXPECT_LT(window.engine().totalMatches(), 20000);
+    EXPECT_EQ(rows().last(), "Find interrupted");
+    EXPECT_TRUE(window.statusText().startsWith("Interrupted"));
+    EXPECT_EQ(window.findButton()->text(), "Find");
+    // A second search runs normally.
+    run(parameters(FindWindow::Folder, "foo", "f0.c", dir.path()));
+    EXPECT_EQ(window.engine().totalMatches(), 5000);
+    EXPECT_EQ(rows().last(), "Find complete");
+}
+
+TEST_F(FindWindowTest, RefiningToNothingHidesEveryGroupAndClearingShowsThemAgain)
+{
+    file("a.c", "foo 1\nfoo 2\n");
+    file("b.c", "foo 3\n");
+    run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
+    window.refineEdit()->setText("zzz");
+    EXPECT_EQ(window.refineEdit()->statusText(), "No match");
+    int visibleGroups = 0;
+    for (Q3ListViewItem *top = window.resultList()->listView()->firstChild(); top;
+         top = top->nextSibling())
+        visibleGroups += top->firstChild() && top->isVisible();
+    EXPECT_EQ(visibleGroups, 0);
+    EXPECT_EQ(rows().last(), "Find complete");
+    EXPECT_EQ(window.filteredOut(), 3);
+    window.refineEdit()->clear();
+    for (Q3ListViewItem *top = window.resultList()->listView()->firstChild(); top;
+         top = top->nextSibling()) {
+        EXPECT_TRUE(top->isVisible());
+        for (Q3ListViewItem *child = top->firstChild(); child; child = child->nextSibling())
+            EXPECT_TRUE(child->isVisible());
+    }
+    EXPECT_TRUE(window.refineEdit()->statusText().isEmpty());
+    EXPECT_EQ(window.filteredOut(), 0);
+}
+
+TEST_F(FindWindowTest, AFlatListShowsPathAndLineAndAddsNoClosingLine)
+{
+    const QString path = file("a.c", "x\n\tfoo\n");
+    env.filesFlatList.value.setValue(true);
+    run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
+    EXPECT_EQ(rows(), QStringList({QDir::cleanPath(path) + "(2):foo"}));
+    const std::vector<BuildLog::Message> &messages = window.resultList()->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].bookmark.line(), 2);
+    EXPECT_EQ(messages[0].bookmark.column(), 2);
+    EXPECT_EQ(messages[0].bookmark.severity(), Bookmark::FindResult);
+}
+
+TEST_F(FindWindowTest, ReplaceAllChangesOpenDocumentsOnlyForTheEditorScopes)
+{
+    OpenEditor edit(file("r.c", ""), "foo foo\n");
+    window.lookInCombo()->setCurrentIndex(FindWindow::CurrentProject);
+    window.findCombo()->setCurrentText("foo");
+    window.replaceCombo()->setCurrentText("bar");
+    EXPECT_FALSE(window.replaceAllButton()->isEnabled());
+    window.replaceAll();
+    EXPECT_EQ(edit.text(), "foo foo\n");
+    window.lookInCombo()->setCurrentIndex(FindWindow::OpenDocuments);
+    EXPECT_TRUE(window.replaceAllButton()->isEnabled());
+    window.replaceAll();
+    EXPECT_EQ(edit.text(), "bar bar\n");
+}
+
+TEST_F(FindWindowTest, ReadingTheWidgetsGivesTheSearchAndRecordsTheTexts)
+{
+    window.lookInCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    window.findCombo()->setCurrentText("needle");
+    window.matchCaseBox()->setChecked(true);
+    window.dependenciesBox()->setChecked(true);
+    window.fileTypeCombo()->setEditText("C (*.c)");
+    const FindParameters p = window.readParameters();
+    EXPECT_EQ(p.lookIn, FindWindow::FolderAndSubfolders);
+    EXPECT_EQ(p.flags, FindParameters::MatchCase | FindParameters::IncludeDependencies);
+    EXPECT_EQ(p.folder, "$(SolutionDir)");
+    EXPECT_EQ(window.filePattern(), "*.c");
+    window.appendHistory();
+    EXPECT_TRUE(env.filesHistory.value.value().contains("needle"));
+    EXPECT_EQ(env.filesLookIn.value.value(), "Folder and Subfolders");
+    EXPECT_EQ(env.filesFileTypes.value.value(), "C (*.c)");
+}
+
+struct AppearanceCase
+{
+    const char *name;
+    int scope;
+    bool fileTypes;
+    bool folder;
+    bool replaceAll;
+};
+
+class FindWindowAppearance : public FindWindowTest,
+                             public ::testing::WithParamInterface<AppearanceCase>
+{
+};
+
+TEST_P(FindWindowAppearance, RowsFollowTheScope)
+{
+    const AppearanceCase &c = GetParam();
+    window.show();
+    window.lookInCombo()->setCurrentIndex(c.scope);
+    window.lookInCombo()->setCurrentIndex(c.scope == 0 ? 1 : 0);
+    window.lookInCombo()->setCurrentIndex(c.scope);
+    EXPECT_EQ(window.fileTypeRow()->isVisible(), c.fileTypes);
+    EXPECT_EQ(window.folderRow()->isVisible(), c.folder);
+    EXPECT_EQ(window.replaceAllButton()->isEnabled(), c.replaceAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scopes, FindWindowAppearance,
+    ::testing::Values(AppearanceCase {"currentDocument", 0, false, true, true},
+                      AppearanceCase {"openDocuments", 1, true, false, true},
+                      AppearanceCase {"project", 2, true, false, false},
+                      AppearanceCase {"solution", 3, true, false, false},
+                      AppearanceCase {"folder", 4, true, true, false},
+                      AppearanceCase {"subfolders", 5, true, true, false},
+                      AppearanceCase {"global", 6, false, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
