@@ -156,6 +156,10 @@ void CodeEditFindIncrementalDialog::findFromStart(const QString &text, bool back
     if (optionOn(&EnvironmentSettings::findGreedy))
         parameters.flags |= FindParameters::Greedy;
     const bool found = m_editor->find(m_start, text, parameters);
+    // Selecting the match makes the editor highlight the selected text
+    // instead; while the bar is open its search is what is highlighted.
+    m_editor->setOccurrencePattern(regExpFromFindString(text, parameters),
+                                   parameters.flags & FindParameters::WholeWord);
     m_matchCount = m_editor->countFindMatches();
     m_editor->caretOff();
     if (!found) {

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -437,7 +438,11 @@ void FindWindow::next()
         finish();
         return;
     }
-    if (!m_engine.step(*this)) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool more = m_engine.step(*this);
+    m_longestStep = std::max(m_longestStep, timer.nsecsElapsed());
+    if (!more) {
         finish();
         return;
     }

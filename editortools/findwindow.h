@@ -59,6 +59,10 @@ public:
     QString statusText() const;
     int filteredOut() const { return m_filteredOut; }
     const FindInFilesEngine &engine() const { return m_engine; }
+    // The longest single step since the last reset, in nanoseconds: the
+    // search must leave the event loop free.
+    qint64 longestStep() const { return m_longestStep; }
+    void resetLongestStep() { m_longestStep = 0; }
 
     BuildLog *resultList() const { return m_results; }
     FindComboBox *findCombo() const { return m_findCombo; }
@@ -121,6 +125,7 @@ private:
     bool m_flatList = false;
     bool m_collapseGroups = false;
     int m_filteredOut = 0;
+    qint64 m_longestStep = 0;
     BuildLogItem *m_group = nullptr;
 
     FindComboBox *m_findCombo = nullptr;
