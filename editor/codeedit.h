@@ -293,8 +293,9 @@ public:
     QWidget *incrementalFinder() const { return m_incrementalFinder; }
     // Every match of the highlight pattern in the buffer, and the number of
     // the selected one among them (from 1; 0 without a selection).
-    int countFindMatches() const;
-    int currentFindMatchNumber() const;
+    // (The count walks the buffer's sequential cursor.)
+    int countFindMatches();
+    int currentFindMatchNumber();
     const QRegularExpression &occurrencePattern() const { return m_occurrence; }
     bool occurrenceWholeWord() const { return m_occurrenceWholeWord; }
     // The file this one was opened from as an include; empty when none.
@@ -844,6 +845,7 @@ private:
     QList<ListEntry> m_functionList;
     QList<ListEntry> m_includeList;
     QString m_includingFile;
+    int countMatchesBefore(int end);
     // Children, made on first use.
     ZorvanPopupMenu *m_gotoBookmarkMenu = nullptr;
     ZorvanPopupMenu *m_gotoBreakpointMenu = nullptr;

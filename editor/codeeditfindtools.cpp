@@ -3,6 +3,8 @@
 // inside the go-to menus, and the match counts the bar shows.
 #include "editor/codeedit.h"
 
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditline.h"
 #include "editor/keyboardmacro.h"
 #include "editortools/codeeditfindincrementaldialog.h"
 #include "editortools/codeeditfindmethoddialog.h"
@@ -23,29 +25,32 @@ QPoint chooserPlace(const QWidget *editor)
 
 } // namespace
 
-int CodeEdit::countFindMatches() const
+int CodeEdit::countFindMatches()
 {
-    const int lines = m_core.buffer().lineCount();
-    if (lines == 0 || m_occurrence.pattern().isEmpty())
+    if (m_core.buffer().lineCount() == 0 || m_occurrence.pattern().isEmpty())
         return 0;
+    return countMatchesBefore(m_core.buffer().lineCount());
+}
+
+// The matches on the lines before `end`, walked in order rather than looked
+// up line by line.
+int CodeEdit::countMatchesBefore(int end)
+{
+    CodeEditBuffer &buffer = m_core.buffer();
     int count = 0;
-    for (int line = 0; line < lines; ++line)
-        count += countMatches(m_occurrence, m_core.lineTextRef(line), 0, true,
-                              m_occurrenceWholeWord);
+    int line = 0;
+    for (const CodeEditLine *l = buffer.getFirstLine(); l && line < end;
+         l = buffer.getNextLine(), ++line)
+        count += countMatches(m_occurrence, l->text(), 0, true, m_occurrenceWholeWord);
     return count;
 }
 
-int CodeEdit::currentFindMatchNumber() const
+int CodeEdit::currentFindMatchNumber()
 {
-    if (m_occurrence.pattern().isEmpty())
+    if (m_occurrence.pattern().isEmpty() || !hasSelection())
         return 0;
     const int caretLine = std::min(caret().line, m_core.buffer().lineCount());
-    int number = 0;
-    for (int line = 0; line < caretLine; ++line)
-        number += countMatches(m_occurrence, m_core.lineTextRef(line), 0, true,
-                               m_occurrenceWholeWord);
-    if (!hasSelection())
-        return 0;
+    int number = countMatchesBefore(caretLine);
     const CodeEditBufferPosition first = std::min(selectionStart(), selectionEnd());
     if (caretLine < m_core.buffer().lineCount()) {
         const QString before = m_core.lineTextRef(caretLine).left(first.column);

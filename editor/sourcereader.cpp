@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 SourceReader::SourceReader(const Path &path) : m_path(path)
 {
     for (const CodeEdit *editor : CodeEdit::openEditors()) {
@@ -16,10 +21,32 @@ SourceReader::SourceReader(const Path &path) : m_path(path)
             return;
         }
     }
-    QFile file(path.toString());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileSize)
+    // One open, one size query and one read straight into the bytes: a
+    // search over a tree opens tens of thousands of files, so nothing else
+    // is asked of the system per file. Only regular files are read; opening
+    // does not wait, so a named pipe in a searched folder cannot hang it.
+    const QByteArray name = QFile::encodeName(path.toString());
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return;
-    const QByteArray bytes = file.readAll();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileSize) {
+        ::close(fd);
+        return;
+    }
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    // A file that shrank while it was read gives what was there.
+    bytes.truncate(filled);
     m_open = true;
     // A byte order mark chooses the encoding; without one the file is UTF-8.
     const std::optional<QStringConverter::Encoding> encoding =

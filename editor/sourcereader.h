@@ -29,6 +29,18 @@ public:
     // and its editor's text is unchanged.
     bool readLine(QStringView &line);
     bool isOpen() const;
+    // A file read into memory: its whole text and where reading stands, so
+    // that a search can look over many lines at once. False for an editor's
+    // buffer.
+    bool hasText() const { return m_open && !m_buffer; }
+    QStringView text() const { return m_text; }
+    qsizetype position() const { return m_position; }
+    // Goes on at position (a line start, or the end), lines more read.
+    void advance(qsizetype position, int lines)
+    {
+        m_position = position;
+        m_linesRead += lines;
+    }
     int linesRead() const { return m_linesRead; }
     int tabSize() const { return m_tabSize; }
     const Path &path() const { return m_path; }

@@ -140,7 +140,8 @@ void FindFilesDialog::updateTitle()
         FindParameters stored;
         if (environmentSettings)
             environmentSettings->findInFilesOptions(stored);
-        title += QLatin1Char(' ') + stored.optionsText();
+        if (const QString options = stored.optionsText(); !options.isEmpty())
+            title += QLatin1Char(' ') + options;
     }
     header->setText(title);
 }

@@ -4,6 +4,7 @@
 #include "foundation/textsearch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpressionMatch>
 
@@ -112,21 +113,22 @@ void FindInFilesEngine::listNextFolder()
         if (canonical.isEmpty() || !info.isDir() || m_listedFolders.contains(canonical))
             continue;
         m_listedFolders.insert(canonical);
-        const QDir dir(queued.path);
-        const QFileInfoList files = dir.entryInfoList(
-            m_nameFilters, QDir::Files | QDir::Readable | QDir::Hidden, QDir::NoSort);
-        for (const QFileInfo &file : files) {
-            const QString path = file.absoluteFilePath();
-            if (m_exclude.isEmpty() || !matchesAnyWildcard(m_exclude, path))
+        // One pass over the folder; the entries' types come from the folder
+        // listing itself, so no file is looked at twice. A file that cannot
+        // be read is passed over when it fails to open.
+        QDir::Filters filters = QDir::Files | QDir::Hidden;
+        if (queued.recursive)
+            filters |= QDir::AllDirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+        QDirIterator it(info.absoluteFilePath(), m_nameFilters, filters);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo entry = it.fileInfo();
+            if (entry.isDir()) {
+                if (!entry.isSymLink())
+                    m_folders.push_back({path, true});
+            } else if (m_exclude.isEmpty() || !matchesAnyWildcard(m_exclude, path)) {
                 m_pending.append(path);
-        }
-        if (queued.recursive) {
-            const QFileInfoList folders = dir.entryInfoList(
-                QStringList(),
-                QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden,
-                QDir::NoSort);
-            for (const QFileInfo &sub : folders)
-                m_folders.push_back({sub.absoluteFilePath(), true});
+            }
         }
     }
 }
@@ -181,7 +183,9 @@ bool FindInFilesEngine::step(Sink &sink)
         worked = true;
         QStringView line;
         bool ended = false;
-        while (lines < linesPerStep) {
+        if (m_literal && m_reader->hasText())
+            lines += scanText(sink, linesPerStep - lines, &ended);
+        while (!ended && lines < linesPerStep) {
             if (!m_reader->readLine(line)) {
                 ended = true;
                 break;
@@ -189,18 +193,8 @@ bool FindInFilesEngine::step(Sink &sink)
             ++lines;
             int length = 0;
             const int index = firstMatch(line, &length);
-            if (index < 0)
-                continue;
-            Result result = resultLine(line, index, length, m_reader->tabSize());
-            result.path = m_reader->path().toString();
-            result.line = m_reader->linesRead();
-            if (m_matchesInFile == 0) {
-                ++m_filesWithMatches;
-                sink.fileMatched(result.path);
-            }
-            sink.lineMatched(result);
-            ++m_matchesInFile;
-            ++m_totalMatches;
+            if (index >= 0)
+                report(sink, line, index, length);
         }
         // A full step leaves the file open for the next one.
         if (!ended)
@@ -213,6 +207,69 @@ bool FindInFilesEngine::step(Sink &sink)
         sink.fileFinished(path, m_matchesInFile);
     }
     return true;
+}
+
+// The match on the line just read (the reader's last line).
+void FindInFilesEngine::report(Sink &sink, QStringView line, int index, int length)
+{
+    Result result = resultLine(line, index, length, m_reader->tabSize());
+    result.path = m_reader->path().toString();
+    result.line = m_reader->linesRead();
+    if (m_matchesInFile == 0) {
+        ++m_filesWithMatches;
+        sink.fileMatched(result.path);
+    }
+    sink.lineMatched(result);
+    ++m_matchesInFile;
+    ++m_totalMatches;
+}
+
+// The same rules as reading line by line (lines end at "\n", a "\r" before
+// it is dropped, the first acceptable match of a line counts), but the
+// literal is looked for once over the rest of the text rather than once a
+// line: in a file with few matches almost every line costs only the search
+// for its end.
+int FindInFilesEngine::scanText(Sink &sink, int budget, bool *ended)
+{
+    if (m_needle.contains(QLatin1Char('\n')) || m_needle.contains(QLatin1Char('\r')))
+        return 0;
+    const QStringView all = m_reader->text();
+    const qsizetype size = all.size();
+    const qsizetype n = m_needle.size();
+    qsizetype pos = m_reader->position();
+    qsizetype hit = all.indexOf(m_needle, pos, m_case);
+    int lines = 0;
+    while (lines < budget) {
+        if (pos >= size) {
+            *ended = true;
+            break;
+        }
+        const qsizetype newline = all.indexOf(QLatin1Char('\n'), pos);
+        const qsizetype next = newline < 0 ? size : newline + 1;
+        if (hit >= 0 && hit < next) {
+            qsizetype lineEnd = newline < 0 ? size : newline;
+            if (lineEnd > pos && all.at(lineEnd - 1) == QLatin1Char('\r'))
+                --lineEnd;
+            const QStringView line = all.mid(pos, lineEnd - pos);
+            while (hit >= 0 && hit + n <= lineEnd) {
+                if (!m_wholeWords || standsAlone(line, hit - pos, hit - pos + n)) {
+                    m_reader->advance(next, 1);
+                    report(sink, line, int(hit - pos), int(n));
+                    break;
+                }
+                hit = all.indexOf(m_needle, hit + 1, m_case);
+            }
+            if (m_reader->position() != next)
+                m_reader->advance(next, 1);
+            if (hit >= 0 && hit < next)
+                hit = all.indexOf(m_needle, next, m_case);
+        } else {
+            m_reader->advance(next, 1);
+        }
+        pos = next;
+        ++lines;
+    }
+    return lines;
 }
 
 QString FindInFilesEngine::filePattern(const QString &fileTypes)

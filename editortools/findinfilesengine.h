@@ -93,6 +93,11 @@ public:
 private:
     // The first acceptable match in the line, or -1; its length goes to length.
     int firstMatch(QStringView line, int *length) const;
+    // Reads on through a file held in memory, looking for the literal text
+    // over many lines at once; returns the lines read and whether the file
+    // ended.
+    int scanText(Sink &sink, int budget, bool *ended);
+    void report(Sink &sink, QStringView line, int index, int length);
     void listNextFolder();
     bool openNextFile();
 

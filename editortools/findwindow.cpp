@@ -441,6 +441,13 @@ void FindWindow::next()
     QElapsedTimer timer;
     timer.start();
     const bool more = m_engine.step(*this);
+    // A step may finish many small files; the status and the progress are
+    // shown once for all of them, before the event loop paints.
+    rebuildStatus();
+    if (m_engine.filesToSearch() != 0) {
+        refineEdit()->setProgress(double(m_engine.filesDone()) / m_engine.filesToSearch());
+        refineEdit()->update();
+    }
     m_longestStep = std::max(m_longestStep, timer.nsecsElapsed());
     if (!more) {
         finish();
@@ -477,11 +484,6 @@ void FindWindow::fileFinished(const QString &, int matches)
     if (matches > 0 && !m_flatList && m_group) {
         m_results->endGroup(m_group, QString(), tr("%1 matches"));
         m_group = nullptr;
-    }
-    rebuildStatus();
-    if (m_engine.filesToSearch() != 0) {
-        refineEdit()->setProgress(double(m_engine.filesDone()) / m_engine.filesToSearch());
-        refineEdit()->update();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +281,22 @@ TEST_F(FolderTree, AMissingFolderFinishesAtOnce)
     engine.addFolder("$(SolutionDir)", true);
     EXPECT_EQ(runToEnd(engine, recorder), 0);
     EXPECT_TRUE(engine.isIdle());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderTree, ANamedPipeInTheFolderIsPassedOverWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.c")).constData(), 0600), 0);
+    engine.reset(search("foo"), "*.c", QString());
+    // Listing a folder skips it; named on its own it is opened and read as
+    // nothing.
+    engine.addFile(dir.filePath("pipe.c"));
+    engine.addFolder(dir.path(), false);
+    EXPECT_EQ(finishedFiles(), QStringList({"pipe.c", "top.c"}));
+    EXPECT_EQ(engine.totalMatches(), 1);
 }
 
 } // namespace

@@ -1,0 +1,207 @@
+// Find in files against GNU grep on generated C-like trees of 1,000, 10,000
+// and 50,000 files (about 60 lines each, 100 files a folder, a match in one
+// file of 50). Ours runs from FindWindow::findInFiles to its finish with the
+// event loop turning and the results in the window's build log; the peer is
+// `grep -rn` of the same search as a child process whose output is read
+// (grep stops at the first match when it writes to /dev/null). Both run
+// under C.UTF-8 with the page cache warm, interleaved, the side that goes
+// first alternating. Printed: wall seconds, min / median, and the ratio;
+// the longest single step of ours; and the incremental bar's count per
+// keystroke at 1M lines against countMatches over a QStringList.
+//
+//   bench_findinfiles [rounds] [largest size]
+#include "editor/codeedit.h"
+#include "editortools/findwindow.h"
+#include "foundation/textsearch.h"
+#include "peerfigures.h"
+#include "project/buildlog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int FilesPerFolder = 100;
+constexpr int LinesPerFile = 60;
+constexpr int MatchEvery = 50;
+const char *const Needle = "zorvanNeedle";
+
+QByteArray fileText(int index)
+{
+    QByteArray text;
+    text.reserve(2400);
+    text += "/* generated source " + QByteArray::number(index) + " */\n#include <stdint.h>\n\n";
+    for (int line = 3; line < LinesPerFile; ++line) {
+        if (line % 12 == 3)
+            text += "static int function_" + QByteArray::number(line) + "(int value)\n{\n";
+        else if (line % 12 == 11)
+            text += "}\n";
+        else if (index % MatchEvery == 0 && line == 30)
+            text += "\tcounter += zorvanNeedle(value); /* the one match */\n";
+        else
+            text += "\tregister_" + QByteArray::number(line % 7) + " = value * "
+                    + QByteArray::number(line) + " + offset;\n";
+    }
+    return text;
+}
+
+// Folders of a hundred files, ten folders to a parent folder.
+void generateTree(const QString &root, int files)
+{
+    for (int i = 0; i < files; ++i) {
+        const int folder = i / FilesPerFolder;
+        const QString dir = QStringLiteral("%1/g%2/f%3").arg(root).arg(folder / 10).arg(folder);
+        if (i % FilesPerFolder == 0)
+            QDir().mkpath(dir);
+        QFile file(QStringLiteral("%1/s%2.c").arg(dir).arg(i));
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        file.write(fileText(i));
+    }
+}
+
+double wallSeconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+struct Search
+{
+    const char *name;
+    int flags;
+    QString text;
+    QString grepOption;
+};
+
+int ourMatches = 0;
+
+double oursSeconds(FindWindow &window, const QString &root, const Search &search)
+{
+    FindParameters p;
+    p.lookIn = FindWindow::FolderAndSubfolders;
+    p.findText = search.text;
+    p.flags = search.flags;
+    p.fileTypes = QStringLiteral("*.*");
+    p.folder = root;
+    bool done = false;
+    QObject::connect(&window, &FindWindow::searchFinished, &window, [&done] { done = true; },
+                     Qt::SingleShotConnection);
+    return wallSeconds([&] {
+        window.findInFiles(p);
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ourMatches = window.resultList()->messageCount();
+    });
+}
+
+int grepLines = 0;
+
+double grepSeconds(const QString &root, const Search &search)
+{
+    QProcess grep;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    grep.setProcessEnvironment(environment);
+    return wallSeconds([&] {
+        grep.start(QStringLiteral("grep"), {search.grepOption, search.text, root});
+        grep.waitForFinished(-1);
+        grepLines = int(grep.readAllStandardOutput().count('\n'));
+    });
+}
+
+void printRow(const char *what, const std::vector<double> &ours, const std::vector<double> &peer)
+{
+    const PeerFigures o = peerFigures(ours);
+    const PeerFigures p = peerFigures(peer);
+    std::printf("  %-34s %8.4f / %8.4f   %8.4f / %8.4f   %5.2f / %5.2f\n", what, o.min, o.median,
+                p.min, p.median, peerRatio(o.min, p.min), peerRatio(o.median, p.median));
+}
+
+void benchCounting(int rounds)
+{
+    QStringList lines;
+    lines.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i)
+        lines << (i % 100 == 0 ? QStringLiteral("\tcall zorvanNeedle(%1);").arg(i)
+                               : QStringLiteral("\tregister_%1 = value * %2;").arg(i % 7).arg(i));
+    CodeEdit edit;
+    edit.setText(lines.join(QLatin1Char('\n')));
+    const QRegularExpression pattern = buildFindRegExp(QStringLiteral("zorvanneedle"), false,
+                                                       false, false);
+    edit.setOccurrencePattern(pattern, false);
+    std::vector<double> ours, peer;
+    int a = 0, b = 0;
+    for (int round = 0; round < rounds; ++round) {
+        runAlternating(
+            round, [&] { ours.push_back(wallSeconds([&] { a = edit.countFindMatches(); })); },
+            [&] {
+                peer.push_back(wallSeconds([&] {
+                    b = 0;
+                    for (const QString &line : std::as_const(lines))
+                        b += countMatches(pattern, line, 0, true, false);
+                }));
+            });
+    }
+    if (a != b)
+        std::printf("  count mismatch: %d vs %d\n", a, b);
+    std::printf("incremental bar count, 1M lines (%d matches)\n", a);
+    printRow("countFindMatches vs QStringList", ours, peer);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("LC_ALL", "C.UTF-8");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int largest = argc > 2 ? std::max(100, std::atoi(argv[2])) : 50000;
+    const std::vector<Search> searches {
+        {"literal, match case (grep -rnF)", FindParameters::MatchCase, QString::fromLatin1(Needle),
+         QStringLiteral("-rnF")},
+        {"literal, any case (grep -rniF)", 0, QStringLiteral("zorvanneedle"),
+         QStringLiteral("-rniF")},
+        {"expression (grep -rnE)", FindParameters::RegularExpression | FindParameters::MatchCase,
+         QStringLiteral("zorvan[A-Z][a-z]+dle"), QStringLiteral("-rnE")},
+    };
+    std::printf("wall seconds, min / median of %d interleaved rounds; ratio ours / grep\n", rounds);
+    std::printf("  %-34s %19s   %19s   %13s\n", "", "ours", "grep", "ratio");
+    for (int size : {1000, 10000, 50000}) {
+        if (size > largest)
+            continue;
+        QTemporaryDir dir;
+        generateTree(dir.path(), size);
+        FindWindow window;
+        std::printf("%d files\n", size);
+        for (const Search &search : searches) {
+            // Warm the page cache and both programs once.
+            oursSeconds(window, dir.path(), search);
+            grepSeconds(dir.path(), search);
+            window.resetLongestStep();
+            std::vector<double> ours, peer;
+            for (int round = 0; round < rounds; ++round)
+                runAlternating(
+                    round, [&] { ours.push_back(oursSeconds(window, dir.path(), search)); },
+                    [&] { peer.push_back(grepSeconds(dir.path(), search)); });
+            printRow(search.name, ours, peer);
+            std::printf("  %-34s %d results (grep %d lines), longest step %.2f ms\n", "",
+                        ourMatches, grepLines, double(window.longestStep()) / 1e6);
+        }
+    }
+    benchCounting(rounds);
+    return 0;
+}
