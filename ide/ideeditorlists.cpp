@@ -89,7 +89,9 @@ void IdeWindow::editorDestroyed(QObject *object)
     // The object is half gone: it is compared, never asked anything. The
     // end of the announced code editor is announced by the window's focus
     // tracking.
-    if (object && object->isWidgetType()) {
+    // Not isWidgetType(): a widget that is being destroyed no longer says
+    // it is one by the time its destroyed() is emitted.
+    if (object) {
         const auto same = [object](const QObject *other) { return other == object; };
         m_recordedOrder.removeIf([&](QWidget *widget) { return same(widget); });
         m_codeEditors.removeIf([&](CodeEdit *edit) { return same(edit); });

@@ -23,6 +23,8 @@
 #include "settings/propertyvalue.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
@@ -42,6 +44,31 @@ IdeWindow::IdeWindow(QWidget *parent)
     for (HistoryManager *store : {m_solutions, m_files, m_help, m_favourites, m_packageFiles,
                                   m_news, m_waypoints})
         store->setParent(this);
+
+    // The active project and configuration; the host places the boxes.
+    m_projectCombo = new QComboBox(this);
+    m_projectCombo->setObjectName(QStringLiteral("ActiveProjectComboBox"));
+    m_projectCombo->hide();
+    m_configurationCombo = new QComboBox(this);
+    m_configurationCombo->setObjectName(QStringLiteral("BuildConfigurationComboBox"));
+    m_configurationCombo->hide();
+    connect(m_configurationCombo, &QComboBox::activated, this,
+            qOverload<int>(&IdeWindow::setBuildConfiguration));
+    connect(m_projectCombo, &QComboBox::textActivated, this, &IdeWindow::setActiveProject);
+    m_projectMenu = new QMenu(this);
+    m_projectMenu->setObjectName(QStringLiteral("ActiveProjectMenu"));
+    connect(m_projectMenu, &QMenu::aboutToShow, this, &IdeWindow::activeProjectMenuAboutToShow);
+    connect(m_projectMenu, &QMenu::triggered, this, &IdeWindow::activeProjectSelected);
+    m_configurationMenu = new QMenu(this);
+    m_configurationMenu->setObjectName(QStringLiteral("BuildConfigurationMenu"));
+    connect(m_configurationMenu, &QMenu::aboutToShow, this,
+            &IdeWindow::activeConfigurationMenuAboutToShow);
+    connect(m_configurationMenu, &QMenu::triggered, this,
+            &IdeWindow::activeConfigurationSelected);
+    m_logMenu = new QMenu(this);
+    m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
+    connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
+    connect(m_solutions, &HistoryManager::changed, this, &IdeWindow::projectHistoryChanged);
 }
 
 IdeWindow::~IdeWindow()

@@ -6,11 +6,18 @@
 #pragma once
 
 #include "mainwindow/zorvanwindow.h"
+#include "project/builder.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <array>
+#include <memory>
+
 class BinaryEdit;
+class QComboBox;
+class QMenu;
+struct MemorySummaryRecord;
 class CodeEdit;
 class FileDialog;
 class FileType;
@@ -168,6 +175,54 @@ public slots:
     virtual void closeAllRight();
     virtual void tabsSortAlphabetically();
 
+    // Solutions.
+    void fileOpenSolutionClicked();
+    void reloadProject() override;
+    void openLastProject();
+    void projectHistoryChanged();
+    void closeSolution();
+    // What the host's project commands do.
+    virtual void addExistingFileToSelection() { }
+    virtual void addNewFileToSelection() { }
+    virtual void addExistingFileToActiveProject() { }
+    virtual void addNewFileToActiveProject() { }
+    virtual void addNewProjectToSolution() { }
+    virtual void newProject() { }
+    virtual void newFile() { }
+    virtual void viewProjectProperties() { }
+    virtual void editProjectConfigurations() { }
+    virtual void editProjectDependencies() { }
+    virtual void editBatchBuildConfigurations() { }
+    virtual void viewProjectMacrosClicked() { }
+    virtual void solutionLoadClicked() { }
+
+    // The active project and configuration.
+    // The project window makes the project of that name active.
+    void setActiveProject(const QString &name) override;
+    void activeProjectSelected(QAction *entry);
+    void activeConfigurationSelected(QAction *entry);
+    // Refills the configuration box with the active project's
+    // configurations and selects the one of that name (else the first).
+    void setBuildConfiguration(const QString &name) override;
+    // The box's entry was chosen: the edit entry opens the configuration
+    // editor and selects the previous configuration again.
+    virtual void setBuildConfiguration(int index);
+    void activeProjectMenuAboutToShow();
+    void activeConfigurationMenuAboutToShow();
+
+    // Building.
+    bool build(int kind);
+    bool build(int kind, bool showSummary, bool quiet);
+    void buildAndDebug();
+    void buildAndRun();
+    void cancelBuild() override;
+    void enableBackgroundBuild() { m_lastBuildResult = 0; }
+    void clearAndShowBuildLog() override;
+    void showTranscript();
+    void logMenuAboutToShow();
+    void logWindowSelected(int index);
+    virtual void debugStartActiveClicked();
+
 public:
     QList<QAction *> groupWindowMenuActions(QWidget *current) override;
     QAction *documentButtonsAction(bool multiple) override;
@@ -177,7 +232,68 @@ public:
     // Whether the cancel-requested flag was set since the last build.
     bool cancelRequested() const { return m_cancelRequested; }
 
+    // Solutions. The file name of the open solution as it was opened; empty
+    // when none is.
+    QString solutionFileName() const { return m_solutionFileName; }
+    // Opens the solution unless an open runs already (a link clicked while
+    // the session restores must not start a second one).
+    void openSolution(const QString &path, bool clearBuildLog) override;
+    // Closes what is open, loads the solution through the project window and
+    // restores its session.
+    void loadSolution(const QString &path, bool clearBuildLog);
+    // Asks about unsaved edits (Save All, Save None, Cancel) and closes every
+    // editor; false when cancelled or an editor refused.
+    bool closeAllEditors(bool displayWasEnabled);
+    // Writes the session, closes the editors and the solution; false when
+    // the person cancelled.
+    bool closeSolution(const QString &caption) override;
+    // "Close" closes the solution; other operations only ask about unsaved
+    // edits.
+    bool querySaveModified(const QString &caption) override;
+    void setActiveProjectByName(const QString &name) override;
+    QString activeProjectName() const override;
+
+    // The session file.
+    bool saveSessionFile(const QString &path) override;
+    // Restores the participants, the window's settings and the editors;
+    // false when the file is missing or not well-formed.
+    bool loadSessionFile(const QString &path);
+    // Selects the restored configuration and makes the restored project
+    // active.
+    void applyRestoredSelection();
+
+    // The active project and configuration.
+    QComboBox *activeProjectComboBox() const { return m_projectCombo; }
+    QComboBox *configurationComboBox() const { return m_configurationCombo; }
+    QMenu *activeProjectMenu() const { return m_projectMenu; }
+    QMenu *configurationMenu() const { return m_configurationMenu; }
+    // The menu of the output window's pages.
+    QMenu *logMenu() const { return m_logMenu; }
+    QString buildConfiguration() const override;
+    QString activeProject() const override { return activeProjectName(); }
+    void activeProjectChanged(ProjectElement *project) override;
+    // The entry after the configurations and the separator.
+    static constexpr const char *editConfigurationsText = "<Edit Configurations...>";
+
+    // Building. Builder slots come from createBuilder, made on first use.
+    static constexpr int builderSlotCount = 128;
+    Builder *builderSlot(int index);
+    // 3 terminated, 2 failed, 1 built, 0 up to date.
+    int lastBuildResult() const { return m_lastBuildResult; }
+    // While set, the next build leaves the build log as it is.
+    bool keepLog = false;
+    // Adds the memory summary of the element's output file to the build log.
+    void showMemorySummary(ProjectElement *element, const QString &configuration);
+    // The span of one section in a segment's row: green inside the
+    // segment, red for what runs past its end.
+    static void addMemorySpan(MemorySummaryRecord &row, quint32 offset, quint32 length,
+                              quint32 segmentSize);
+
 protected:
+    // One builder slot of the host's; the default builds nothing.
+    virtual std::unique_ptr<Builder> createBuilder(int index);
+    // The object the build driver reports its progress to.
+    virtual std::unique_ptr<Idler> createBuildIdler();
     // The code editor a file opens in; the host may supply its own kind.
     virtual CodeEdit *createCodeEdit();
     // Loads the file into the new editor in that text encoding.
@@ -216,4 +332,26 @@ private:
     QPointer<QToolButton> m_undoButton;
     QPointer<QToolButton> m_redoButton;
     bool m_cancelRequested = false;
+
+    // Solutions.
+    QString m_solutionFileName;
+    // The configuration shown before the box is filled.
+    QString m_previousConfiguration;
+    QComboBox *m_projectCombo;
+    QComboBox *m_configurationCombo;
+    QMenu *m_projectMenu;
+    QMenu *m_configurationMenu;
+    QMenu *m_logMenu = nullptr;
+
+    // Building.
+    std::array<std::unique_ptr<Builder>, builderSlotCount> m_builders;
+    std::unique_ptr<Idler> m_buildIdler;
+    int m_lastBuildResult = 0;
+
+    bool runBuild(ProjectElement *element, int kind, bool showSummary, bool quiet);
+    void exportCommands(ProjectElement *element, bool batch);
+    void exportMakefile(ProjectElement *element);
+    void reportBuildResult(int result, const QDateTime &start, bool summaryOrQuiet);
+    // The unsaved-edits question; the answer's button code.
+    int askAboutUnsavedEdits(const QList<Edit *> &modified);
 };

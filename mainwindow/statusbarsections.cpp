@@ -45,10 +45,10 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
     auto *row = new QHBoxLayout(build);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(3);
-    m_buildPicture = new QLabel(build);
-    row->addWidget(m_buildPicture);
     static const char *countNames[] = {"StatusErrors", "StatusWarnings", "StatusNotes"};
     for (int i = 0; i < 3; ++i) {
+        m_cellPictures[i] = new QLabel(build);
+        row->addWidget(m_cellPictures[i]);
         m_counts[i] = sectionLabel(build, countNames[i]);
         row->addWidget(m_counts[i]);
     }
@@ -71,7 +71,7 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
 QString StatusBarSections::text(Section section) const
 {
     if (section == BuildStatus)
-        return m_counts[0]->text() + QLatin1Char(' ') + m_counts[1]->text() + QLatin1Char(' ')
+        return m_counts[0]->text() + QLatin1Char('|') + m_counts[1]->text() + QLatin1Char('|')
             + m_counts[2]->text();
     return static_cast<QLabel *>(m_sections[section])->text();
 }
@@ -91,13 +91,40 @@ void StatusBarSections::setTargetDevice(const QString &name)
     m_targetDevice->setText(name);
 }
 
-void StatusBarSections::setBuildErrorCounts(int errors, int warnings, int notes)
+QString StatusBarSections::buildCellText(int cell) const
 {
-    const int counts[] = {errors, warnings, notes};
-    for (int i = 0; i < 3; ++i)
-        m_counts[i]->setText(QString::number(counts[i]));
-    const QPixmap *picture = errors > 0 ? errorPixmap() : warnings > 0 ? warningPixmap() : nullptr;
-    m_buildPicture->setPixmap(picture ? *picture : QPixmap());
+    return cell >= 0 && cell < 3 ? m_counts[cell]->text() : QString();
+}
+
+QPixmap StatusBarSections::buildCellPixmap(int cell) const
+{
+    return cell >= 0 && cell < 3 ? m_cellPictures[cell]->pixmap() : QPixmap();
+}
+
+void StatusBarSections::setBuildErrorCounts(int errors, int warnings, int notes, bool building)
+{
+    const auto setCell = [this](int cell, const QString &text, const QPixmap *picture) {
+        m_counts[cell]->setText(text);
+        m_cellPictures[cell]->setPixmap(picture ? *picture : QPixmap());
+        m_cellPictures[cell]->setVisible(picture != nullptr);
+    };
+    const auto count = [](int n) { return QStringLiteral(" %1 ").arg(n); };
+    if (errors || warnings) {
+        setCell(0, count(errors), errorPixmap());
+        if (warnings)
+            setCell(1, count(warnings), warningPixmap());
+        else
+            setCell(1, QString(), nullptr);
+    } else {
+        setCell(0, QString(), nullptr);
+        setCell(1, QString(), nullptr);
+    }
+    if (notes)
+        setCell(2, count(notes), infoPixmap());
+    else
+        setCell(2, QString(), nullptr);
+    if (!errors && !warnings && !notes)
+        setCell(0, building ? QStringLiteral(" Building ") : QString(), buildingPixmap());
 }
 
 void StatusBarSections::setOverwrite(bool overwrite)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <QTimer>
 
@@ -25,15 +26,24 @@ public:
     explicit StatusBarSections(QStatusBar *bar);
 
     QWidget *section(Section section) const { return m_sections[section]; }
-    // The section's text (the build status: the three counts, blank-separated).
+    // The section's text (the build status: its three cells' texts joined
+    // by "|").
     QString text(Section section) const;
+    // The build status's cells: 0 errors, 1 warnings, 2 notes; each a text
+    // and a picture.
+    QString buildCellText(int cell) const;
+    QPixmap buildCellPixmap(int cell) const;
     // The option that shows the section; null without environment settings.
     static PropertyValue *option(Section section);
     // Whether the section's option is on (on by default).
     static bool isShown(Section section);
 
     void setTargetDevice(const QString &name);
-    void setBuildErrorCounts(int errors, int warnings, int notes);
+    // Errors or warnings: " n " with the error picture in cell 0 and with
+    // the warning picture in cell 1 when there are warnings. Notes: " n "
+    // with the information picture in cell 2. Nothing at all: the building
+    // picture in cell 0, with " Building " while a build runs.
+    void setBuildErrorCounts(int errors, int warnings, int notes, bool building = false);
     void setOverwrite(bool overwrite);
     void setCaretPosition(const QString &text);
     void setReadOnlyText(const QString &text);
@@ -51,7 +61,7 @@ public slots:
 private:
     QWidget *m_sections[sectionCount] = {};
     QLabel *m_targetDevice;
-    QLabel *m_buildPicture;
+    QLabel *m_cellPictures[3];
     QLabel *m_counts[3];
     QLabel *m_insertOverwrite;
     QLabel *m_caretPosition;

@@ -16,6 +16,7 @@
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/mainwindowplaces.h"
+#include "mainwindow/sessionparticipant.h"
 #include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
@@ -96,10 +97,12 @@ void ZorvanWindow::trackFocus(QWidget *widget)
         m_lastActiveGroup = group;
     if (!codeEdit || codeEdit == m_currentCodeEdit)
         return;
-    if (m_currentCodeEdit)
-        disconnect(m_currentCodeEdit, &QObject::destroyed, this, nullptr);
+    // Only this window's own announcement goes: the host's other
+    // connections to the editor's end (its editor lists) must stay.
+    disconnect(m_currentCodeEditEnd);
     m_currentCodeEdit = codeEdit;
-    connect(codeEdit, &QObject::destroyed, this, [this] { emit currentCodeEditChanged(nullptr); });
+    m_currentCodeEditEnd = connect(codeEdit, &QObject::destroyed, this,
+                                   [this] { emit currentCodeEditChanged(nullptr); });
     codeEditFocused(codeEdit);
 }
 
@@ -361,19 +364,29 @@ void setTargetDeviceName(ProjectElement *project, const QString &configuration)
         targetDeviceName = projectSystem->expandedPropertyValue(project, deviceClass, configuration);
 }
 
-namespace {
-
-// Until the session-file work lands: a session document without entries.
-bool writeEmptySession(const QString &path)
+bool ZorvanWindow::saveSessionFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write("<!DOCTYPE Quilldar_Session_File>\n<session/>\n");
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE Quilldar_Session_File>\n<session/>\n");
     return file.error() == QFile::NoError;
 }
 
-} // namespace
+void ZorvanWindow::registerSessionParticipant(const QString &name,
+                                              SessionParticipant *participant)
+{
+    if (!participant)
+        return;
+    m_sessionParticipants.insert(name, participant);
+    if (auto *object = dynamic_cast<QObject *>(participant)) {
+        connect(object, &QObject::destroyed, this, [this, name, participant] {
+            if (m_sessionParticipants.value(name) == participant)
+                m_sessionParticipants.remove(name);
+        });
+    }
+}
 
 QString ZorvanWindow::sessionPath() const
 {
@@ -419,7 +432,7 @@ bool ZorvanWindow::saveSession()
         return true;
     const QString path = sessionPath();
     for (;;) {
-        if (m_sessionWriter ? m_sessionWriter->write(path) : writeEmptySession(path))
+        if (saveSessionFile(path))
             return true;
         const QString heading = tr("Cannot save session file");
         emit message(heading);

@@ -28,6 +28,7 @@ class OutputWindow;
 class ProjectElement;
 class PropertyClass;
 class PropertyEditor;
+class SessionParticipant;
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -43,16 +44,6 @@ class ZorvanSplitter;
 class StatusBarSections;
 class ZorvanStatusBar;
 class ZorvanWebView;
-
-// Writes the session file of the loaded solution; false when the file
-// cannot be opened for writing. Replaced by the session-file work; the
-// stand-in writes an empty session document.
-class SessionWriter
-{
-public:
-    virtual ~SessionWriter() = default;
-    virtual bool write(const QString &path) = 0;
-};
 
 class ToolPixmapSize;
 
@@ -73,6 +64,9 @@ public:
 
     explicit ZorvanWindow(QWidget *parent = nullptr);
     ~ZorvanWindow() override;
+
+    // Errors, warnings and notes of the last completed build.
+    static int lastBuildCounts[3];
 
     // Whether the tool bars show large (32x32) pictures instead of 16x16.
     bool usesBigPixmaps() const { return m_usesBigPixmaps; }
@@ -162,7 +156,7 @@ public:
     void noteEditorChange(Edit *) { ++m_editorChangeCount; }
     int editorChangeCount() const { return m_editorChangeCount; }
     void clearEditorChangeCount() { m_editorChangeCount = 0; }
-    QString activeProject() const { return m_activeProject; }
+    virtual QString activeProject() const { return m_activeProject; }
     QString fileDialogInitialDirectory() const { return m_fileDialogInitialDirectory; }
     void setFileDialogInitialDirectory(const QString &folder) { m_fileDialogInitialDirectory = folder; }
     QString fileDialogDefaultFilter() const { return m_fileDialogDefaultFilter; }
@@ -195,8 +189,18 @@ public:
     // held the focus) when that is one; null when none is.
     QWidget *currentCodeEdit(int mode = 0) const;
 
-    // Not owned; null writes the empty session document.
-    void setSessionWriter(SessionWriter *writer) { m_sessionWriter = writer; }
+    // The objects that keep their own state in the session file, by their
+    // element names (in name order); a registered QObject leaves the map
+    // when it is destroyed. Not owned.
+    void registerSessionParticipant(const QString &name, SessionParticipant *participant);
+    const QMap<QString, SessionParticipant *> &sessionParticipants() const
+    {
+        return m_sessionParticipants;
+    }
+    // Writes the session file; false when it cannot be opened for writing.
+    // Here a session document without entries; the IDE window writes the
+    // whole session.
+    virtual bool saveSessionFile(const QString &path);
     // The session file of the loaded solution: its folder, its name up to
     // the last ".", and ".hvSession"; empty with no solution.
     QString sessionPath() const;
@@ -220,7 +224,8 @@ public:
     // The project window made another project active (null: none).
     virtual void activeProjectChanged(ProjectElement *project);
     virtual void clearAndShowBuildLog();
-    // The debug state becomes Reset.
+    // Sets the debug state to Reset and then back to what it was (to Idle
+    // when it was Reset), so every debug command is brought up to date.
     virtual void resetDebugState();
     virtual void updateDebugActions();
     // Offers to install the packages the solution needs.
@@ -414,8 +419,9 @@ public slots:
     // As linkClicked for a link of a page of that origin: a command link of
     // an untrusted page runs only after the user agreed.
     virtual void linkClicked(const QString &link, LinkOrigin origin);
-    void setBuildConfiguration(const QString &name) { m_buildConfiguration = name; }
-    void setActiveProject(const QString &name) { m_activeProject = name; }
+    // Here they only keep the names; the IDE window shows and applies them.
+    virtual void setBuildConfiguration(const QString &name) { m_buildConfiguration = name; }
+    virtual void setActiveProject(const QString &name) { m_activeProject = name; }
     QStringList debugSearchPath() const { return m_debugSearchPath; }
     void setDebugSearchPath(const QStringList &folders) { m_debugSearchPath = folders; }
     QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
@@ -467,7 +473,7 @@ public slots:
     void toggleCaretPositionStatusDisplay();
     void toggleTimeDisplay();
     void toggleStatusBarSizeGrip();
-    // The build status section's counts.
+    // The build status section's counts, kept as the last build's.
     void setBuildErrorCounts(int errors, int warnings, int notes);
     // Follows the options this window shows (the status bar's visibility).
     void settingChanged(const QString &key);
@@ -539,7 +545,7 @@ private:
     ZorvanStatusBar *m_statusBar;
     StatusBarSections *m_sections;
     QMenu *m_statusBarMenu = nullptr;
-    SessionWriter *m_sessionWriter = nullptr;
+    QMap<QString, SessionParticipant *> m_sessionParticipants;
     bool m_usesBigPixmaps = false;
     QPointer<ToolPixmapSize> m_pixmapSize;
     OutputWindow *m_outputWindow = nullptr;
@@ -550,6 +556,7 @@ private:
     QPointer<QWidget> m_currentCodeEdit;
     QPointer<QWidget> m_lastActiveGroup;
     QMetaObject::Connection m_focusConnection;
+    QMetaObject::Connection m_currentCodeEditEnd;
     QMenu *m_toolbarMenu = nullptr;
     QPointer<QMenu> m_toolsContextMenu;
     QPointer<QWidget> m_windowsWindow;

@@ -37,7 +37,11 @@ void ZorvanWindow::clearAndShowBuildLog() { }
 
 void ZorvanWindow::resetDebugState()
 {
-    setDebugState(Reset);
+    // Passing through Reset makes every debug command look at the state
+    // again; a window already in Reset ends idle.
+    const int before = m_debugState;
+    m_debugState = Reset;
+    setDebugState(before == Reset ? Idle : before);
 }
 
 void ZorvanWindow::updateDebugActions() { }

@@ -126,9 +126,14 @@ void ZorvanWindow::toggleStatusBarSizeGrip()
     toggleFlag(&EnvironmentSettings::sizeGripShown, true);
 }
 
+int ZorvanWindow::lastBuildCounts[3] = {0, 0, 0};
+
 void ZorvanWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 {
-    m_sections->setBuildErrorCounts(errors, warnings, notes);
+    lastBuildCounts[0] = errors;
+    lastBuildCounts[1] = warnings;
+    lastBuildCounts[2] = notes;
+    m_sections->setBuildErrorCounts(errors, warnings, notes, m_debugState == Building);
 }
 
 void ZorvanWindow::settingChanged(const QString &key)

@@ -6,6 +6,7 @@
 #include "project/projectsystem.h"
 
 Builder::~Builder() = default;
+void Builder::reset() {}
 void Builder::prepare() {}
 void Builder::startCommand(const QString &, const QStringList &, const QString &) {}
 bool Builder::commandFinished(ProjectElement *, const QString &) { return true; }

@@ -38,6 +38,8 @@ class Builder
 {
 public:
     virtual ~Builder();
+    // Made ready for the next build (a cancelled slot forgets it was).
+    virtual void reset();
     virtual void prepare();
     virtual void beginGroup(ProjectElement *element, const QString &text,
                             const QString &configuration, int value) = 0;
@@ -57,6 +59,9 @@ public:
     virtual QObject *context();
     // False rejects a file the step produced.
     virtual bool checkFile(const QString &fileName);
+
+    // The request flags of the build the slot takes part in, set before it.
+    unsigned buildFlags = 0;
 };
 
 // Every operation does nothing; used to ask a generator whether a step has

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
@@ -32,6 +33,8 @@ public:
     void showOutputText();
 
     QWidget *page(const QString &name) const { return m_pagesByName.value(name); }
+    // The registered page names, in name order.
+    QStringList pageNames() const { return m_pagesByName.keys(); }
     QWidget *currentPage() const;
     QString currentPageName() const;
     int currentView() const { return m_currentView; }

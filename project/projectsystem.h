@@ -471,7 +471,7 @@ public:
                        BuildCancelledResult = 3 };
     int build(ProjectElement *element, const QString &configuration, int count,
               Builder *const *builders, Idler *idler, unsigned flags, bool batch = false,
-              const QString &configurationText = QString());
+              const QString &configurationText = QString(), bool withDependencies = true);
     // Record the project's pre- or post-build group and commands; true when
     // they recorded any.
     bool preBuild(ProjectElement *project, const QString &configuration, Builder *builder,

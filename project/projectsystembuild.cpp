@@ -63,7 +63,7 @@ QStringList ProjectSystem::targetDependencies(ProjectElement *, const QString &,
 
 int ProjectSystem::build(ProjectElement *element, const QString &configuration, int count,
                          Builder *const *builders, Idler *idler, unsigned flags, bool batch,
-                         const QString &configurationText)
+                         const QString &configurationText, bool withDependencies)
 {
     m_buildCancelled = false;
     m_buildFailed = false;
@@ -80,7 +80,7 @@ int ProjectSystem::build(ProjectElement *element, const QString &configuration, 
         worked = runBuildSteps(steps, count, builders, idler);
     } else if (kind == ProjectElement::Project || kind == ProjectElement::Folder) {
         worked = buildProjectWithDependencies(element, configuration, count, builders, idler,
-                                              flags, batch, text, true);
+                                              flags, batch, text, withDependencies);
     } else {
         const unsigned high = (stepFlags(element, configuration, flags) & 0xffff) << 16;
         const std::vector<BuildStep> steps {

@@ -161,6 +161,24 @@ public:
     // a location chooser shows an absolute path, tried in order before
     // "ProjectDir".
     EnvironmentPropertyValue *pathMacroNames = nullptr;
+    // Where the open-solution dialog starts while no solution is loaded.
+    EnvironmentPropertyValue *solutionsFolder = nullptr;
+
+    // The build commands' options; a null one reads as the default in
+    // brackets.
+    struct BuildOptions
+    {
+        EnvironmentPropertyValue *builderSlots = nullptr;          // (0: one per processor)
+        EnvironmentPropertyValue *keepGoingOnError = nullptr;      // (No)
+        EnvironmentPropertyValue *saveProjectFiles = nullptr;      // (No)
+        EnvironmentPropertyValue *showTranscriptOnClear = nullptr; // (No)
+        EnvironmentPropertyValue *locateFirstError = nullptr;      // (No)
+        // A plain build does not ask the generator alone first (No).
+        EnvironmentPropertyValue *plainBuildSkipsCheck = nullptr;
+        EnvironmentPropertyValue *oneStepOption = nullptr;         // (No)
+        EnvironmentPropertyValue *extraFlag = nullptr;             // (No)
+    };
+    BuildOptions build;
 
     // The project tree's options; a null one reads as the default in
     // brackets. The keys a host gives them are listed in the architecture

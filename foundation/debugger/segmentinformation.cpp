@@ -12,6 +12,39 @@ std::unique_ptr<SegmentInformation> SegmentInformation::fromMemoryMap(const QByt
     return s;
 }
 
+void SegmentInformation::sectionsWithin(
+    const std::vector<std::unique_ptr<SectionInformation>> &sections,
+    std::vector<std::unique_ptr<SectionInformation>> &result) const
+{
+    // 64-bit ends, so a range that reaches the top of the address space
+    // does not wrap to a small number.
+    const uint64_t first = start();
+    const uint64_t last = first + size() - 1;
+    for (const auto &section : sections) {
+        if (section->size() == 0 || section->secondName() != secondName() || size() == 0)
+            continue;
+        const uint64_t s = section->start();
+        const uint64_t e = s + section->size() - 1;
+        uint64_t from = 0;
+        uint64_t length = 0;
+        if (s >= first && s <= last) {
+            from = s;
+            length = e > last ? last + 1 - s : section->size();
+        } else if (s < first && e >= first && e <= last) {
+            from = first;
+            length = e + 1 - first;
+        } else if (s < first && e > last) {
+            from = first;
+            length = size();
+        } else {
+            continue;
+        }
+        result.push_back(std::make_unique<SectionInformation>(
+            section->name(), section->secondName(), uint32_t(from), uint32_t(length),
+            section->used()));
+    }
+}
+
 bool segmentLessThan(const SegmentInformation *a, const SegmentInformation *b)
 {
     if (a->start() != b->start())

@@ -2,6 +2,8 @@
 // memory-usage window draw it.
 #pragma once
 
+#include "foundation/debugger/sectioninformation.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -23,6 +25,12 @@ public:
     virtual uint32_t start() const { return m_start; }
     virtual uint32_t size() const { return m_size; }
     virtual uint32_t used() const { return m_used; }
+
+    // Appends, as new records, the parts of the sections of this segment
+    // (same second name, size not 0) that lie inside it: clipped at its end,
+    // and starting at its start when the section begins below it.
+    void sectionsWithin(const std::vector<std::unique_ptr<SectionInformation>> &sections,
+                        std::vector<std::unique_ptr<SectionInformation>> &result) const;
 
     QString m_name;
     QString m_secondName;

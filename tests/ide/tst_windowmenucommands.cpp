@@ -156,5 +156,5 @@ TEST(StatusBarSections, BuildCountsFillTheirCells)
     IdeTestSettings settings;
     TestIdeWindow window;
     window.setBuildErrorCounts(2, 5, 1);
-    EXPECT_EQ(window.statusBarSections()->text(StatusBarSections::BuildStatus), "2 5 1");
+    EXPECT_EQ(window.statusBarSections()->text(StatusBarSections::BuildStatus), " 2 | 5 | 1 ");
 }

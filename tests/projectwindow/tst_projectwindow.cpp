@@ -221,7 +221,8 @@ TEST_F(ProjectWindowTest, RemovingTheActiveProjectActivatesTheFirst)
     EXPECT_EQ(window.activeProject(), itemOf(app));
     EXPECT_TRUE(itemOf(app)->isBold());
     EXPECT_EQ(host.activeProjects.last(), app);
-    EXPECT_EQ(host.debugState(), ZorvanWindow::Reset);
+    // The debug state went through Reset and back to where it was.
+    EXPECT_EQ(host.debugState(), ZorvanWindow::Idle);
 }
 
 TEST_F(ProjectWindowTest, ReturnOnAProjectWhileDebuggingDoesNothing)

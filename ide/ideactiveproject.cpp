@@ -1,0 +1,136 @@
+// The active project and build configuration: their combo boxes and menus.
+#include "ide/idewindow.h"
+
+#include "gui/images/imagecatalogue.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+QStringList configurationNamesOf(ProjectElement *project)
+{
+    if (!projectSystem)
+        return {};
+    ProjectElement *element = project ? project : projectSystem->solution();
+    return element ? projectSystem->configurationNames(element, 4) : QStringList();
+}
+
+ProjectElement *activeProjectElement()
+{
+    return projectWindow ? projectWindow->getActiveProject() : nullptr;
+}
+
+QPixmap configurationPicture()
+{
+    const QPixmap *picture = configurationPixmap();
+    return picture ? *picture : QPixmap();
+}
+
+} // namespace
+
+QString IdeWindow::buildConfiguration() const
+{
+    // The box's entries are the configurations, a separator and the edit
+    // entry; before it is filled the remembered name stands.
+    const int index = m_configurationCombo->currentIndex();
+    if (index >= 0 && index < m_configurationCombo->count() - 2)
+        return m_configurationCombo->itemText(index);
+    return ZorvanWindow::buildConfiguration();
+}
+
+void IdeWindow::setBuildConfiguration(const QString &name)
+{
+    ZorvanWindow::setBuildConfiguration(name);
+    const QSignalBlocker blocker(m_configurationCombo);
+    m_configurationCombo->clear();
+    const QStringList names = configurationNamesOf(activeProjectElement());
+    for (const QString &configuration : names)
+        m_configurationCombo->addItem(configurationPicture(), configuration);
+    if (!names.isEmpty()) {
+        const int index = std::max(0, int(names.indexOf(name)));
+        m_configurationCombo->setCurrentIndex(index);
+        setBuildConfiguration(index);
+    }
+    m_configurationCombo->insertSeparator(m_configurationCombo->count());
+    m_configurationCombo->addItem(configurationPicture(), QLatin1String(editConfigurationsText));
+}
+
+void IdeWindow::setBuildConfiguration(int index)
+{
+    if (index < 0 || index >= m_configurationCombo->count())
+        return;
+    if (m_configurationCombo->itemText(index) == QLatin1String(editConfigurationsText)) {
+        // The edit entry is a command, not a configuration: the box shows
+        // the configuration it showed before (the editor may have renamed
+        // or removed configurations, so the box is filled again).
+        const QString previous = m_previousConfiguration;
+        editProjectConfigurations();
+        setBuildConfiguration(previous);
+        return;
+    }
+    const QString name = m_configurationCombo->itemText(index);
+    if (name.isEmpty())
+        return;
+    m_previousConfiguration = name;
+    ZorvanWindow::setBuildConfiguration(name);
+    setTargetDeviceName(activeProjectElement(), name);
+}
+
+void IdeWindow::activeProjectChanged(ProjectElement *project)
+{
+    const QSignalBlocker blocker(m_projectCombo);
+    m_projectCombo->clear();
+    if (projectSystem)
+        m_projectCombo->addItems(projectSystem->projectNames());
+    const QString name = project ? ProjectSystem::elementName(project) : QString();
+    m_projectCombo->setCurrentIndex(m_projectCombo->findText(name));
+    ZorvanWindow::setActiveProject(name);
+    setBuildConfiguration(buildConfiguration());
+}
+
+void IdeWindow::setActiveProject(const QString &name)
+{
+    ZorvanWindow::setActiveProject(name);
+    setActiveProjectByName(name);
+}
+
+void IdeWindow::activeProjectSelected(QAction *entry)
+{
+    if (entry)
+        setActiveProject(entry->text());
+}
+
+void IdeWindow::activeConfigurationSelected(QAction *entry)
+{
+    if (entry)
+        setBuildConfiguration(entry->text());
+}
+
+void IdeWindow::activeProjectMenuAboutToShow()
+{
+    m_projectMenu->clear();
+    if (!projectSystem)
+        return;
+    const QString active = activeProjectName();
+    for (const QString &name : projectSystem->projectNames()) {
+        QAction *entry = m_projectMenu->addAction(name);
+        entry->setCheckable(true);
+        entry->setChecked(name == active);
+    }
+}
+
+void IdeWindow::activeConfigurationMenuAboutToShow()
+{
+    m_configurationMenu->clear();
+    const QString current = buildConfiguration();
+    for (const QString &name : configurationNamesOf(activeProjectElement())) {
+        QAction *entry = m_configurationMenu->addAction(configurationPicture(), name);
+        entry->setCheckable(true);
+        entry->setChecked(name == current);
+    }
+}

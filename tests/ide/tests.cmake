@@ -1,0 +1,2 @@
+# Solutions, builds and sessions run over the project tests' host.
+target_link_libraries(tst_${dir} PRIVATE projecthost)

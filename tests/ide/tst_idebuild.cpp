@@ -1,0 +1,489 @@
+// The build commands over real processes ("true", "false", make): kinds and
+// their targets and flags, refusals, the status counts, the memory summary
+// and the makefile export.
+#include "scriptedcodeedit.h"
+#include "testidewindow.h"
+
+#include "buildhost.h"
+#include "common/qtprinters.h"
+#include "common/scriptedanswers.h"
+#include "editor/codeedit.h"
+#include "foundation/debugger/outputfileinfo.h"
+#include "foundation/debugger/sectioninformation.h"
+#include "foundation/debugger/segmentinformation.h"
+#include "gui/images/imagecatalogue.h"
+#include "mainwindow/statusbarsections.h"
+#include "project/buildlog.h"
+#include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
+#include "project/memorysummarylistviewitem.h"
+#include "projectwindow/projectitem.h"
+#include "projectwindow/projectwindow.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One segment "RAM" at 0x1000 of 0x100 bytes and one section inside it.
+class FixedLayout : public OutputFileInfo
+{
+public:
+    void segments(std::vector<std::unique_ptr<SegmentInformation>> &out) override
+    {
+        auto ram = std::make_unique<SegmentInformation>();
+        ram->m_name = ram->m_secondName = QStringLiteral("RAM");
+        ram->m_start = 0x1000;
+        ram->m_size = 0x100;
+        out.push_back(std::move(ram));
+    }
+    void sections(std::vector<std::unique_ptr<SectionInformation>> &out) override
+    {
+        out.push_back(std::make_unique<SectionInformation>("data", "RAM", 0x1010, 0x20, 0x20));
+    }
+};
+
+class BuildWindow : public TestIdeWindow
+{
+public:
+    explicit BuildWindow(BuildHost *host) : m_host(host) { }
+    OutputFileInfo *outputFileInfo(const Path &, bool) override
+    {
+        ++infoRequests;
+        return new FixedLayout;
+    }
+    void releaseOutputFileInfo(OutputFileInfo *info) override { delete info; }
+    void debugProject(ProjectElement *project, const QString &, int mode) override
+    {
+        debugged.append(QStringLiteral("%1 %2").arg(ProjectSystem::elementName(project)).arg(mode));
+    }
+    int infoRequests = 0;
+    QStringList debugged;
+
+protected:
+    std::unique_ptr<Builder> createBuilder(int index) override
+    {
+        return std::make_unique<QueueBuilder>(m_host, mainBuildLog, index);
+    }
+    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<EventLoopIdler>(); }
+
+private:
+    BuildHost *m_host;
+};
+
+class BuildTest : public ::testing::Test
+{
+protected:
+    BuildTest()
+    {
+        mainBuildLog = &log;
+        root = QDir(window.files.path()).canonicalPath();
+        solution = host.newSolution(root + "/sol.hvProject", "Sol");
+        ProjectHost::addConfiguration(solution, "Debug");
+        host.compiler = {"true"};
+        host.linker = {"true"};
+    }
+    ~BuildTest() override
+    {
+        projects.closeSolution();
+        mainBuildLog = nullptr;
+    }
+
+    ProjectElement *addProject(const QString &name)
+    {
+        ProjectElement *project = ProjectHost::addProject(solution, name);
+        ProjectHost::setValue(project, "Common",
+                              host.roleClass(ProjectSystem::ProjectDirectoryRole), name);
+        window.writeFile(name + "/main.c", "int main(void) { return 0; }\n");
+        ProjectHost::addFile(project, QStringLiteral("main.c"));
+        return project;
+    }
+    // The tree over the model; the first project active and selected.
+    void showTree(ProjectElement *active)
+    {
+        host.mapProjects();
+        int count = 0;
+        projects.buildItems(solution, nullptr, nullptr, 0, count);
+        auto *item = dynamic_cast<ProjectItem *>(active->listItem);
+        projects.setActiveProjectItem(item);
+        projects.tree()->setCurrentItem(item);
+    }
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
+            if (auto *item = dynamic_cast<BuildLogItem *>(row))
+                texts.append(item->itemText());
+        return texts;
+    }
+    bool hasSummary() const
+    {
+        for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
+            if (dynamic_cast<MemorySummaryListViewItem *>(row))
+                return true;
+        return false;
+    }
+
+    IdeTestSettings settings;
+    BuildHost host;
+    BuildLog log;
+    BuildWindow window {&host};
+    ProjectWindow projects;
+    QString root;
+    ProjectElement *solution = nullptr;
+};
+
+TEST_F(BuildTest, BuildingTheActiveProjectReportsCompleteThenUpToDate)
+{
+    showTree(addProject("A"));
+    host.compiler = {"gcc"};
+    host.linker = {"gcc"};
+    EXPECT_TRUE(window.build(7, false, false));
+    EXPECT_EQ(window.lastBuildResult(), 1);
+    EXPECT_TRUE(logTexts().contains("Build complete")) << logTexts().join('|').toStdString();
+    EXPECT_EQ(window.debugState(), ZorvanWindow::Idle);
+    EXPECT_TRUE(window.build(7, false, false));
+    EXPECT_EQ(window.lastBuildResult(), 0);
+    EXPECT_TRUE(logTexts().contains("Build up to date"));
+}
+
+TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)
+{
+    showTree(addProject("A"));
+    EXPECT_TRUE(window.build(7, false, false));
+    EXPECT_FALSE(hasSummary());
+    EXPECT_EQ(window.infoRequests, 0);
+    EXPECT_TRUE(window.build(7));
+    EXPECT_TRUE(hasSummary());
+}
+
+TEST_F(BuildTest, BuildAndDebugStartsTheActiveProjectAfterASuccess)
+{
+    showTree(addProject("A"));
+    window.buildAndDebug();
+    EXPECT_EQ(window.debugged, QStringList {"A 3"});
+    host.compiler = {"false"};
+    window.buildAndDebug();
+    EXPECT_EQ(window.debugged.size(), 1);
+    EXPECT_TRUE(logTexts().contains("Build failed"));
+}
+
+TEST_F(BuildTest, WhileDebuggingNothingIsBuilt)
+{
+    showTree(addProject("A"));
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    ScriptedAnswers answers({"OK"});
+    EXPECT_FALSE(window.build(0));
+    EXPECT_EQ(answers.headings, QStringList {"Build cancelled"});
+    EXPECT_TRUE(answers.messages.first().contains("You cannot build while debugging."));
+    EXPECT_TRUE(host.generated.isEmpty());
+}
+
+TEST_F(BuildTest, ARefusedSaveEndsBeforeTheLogIsCleared)
+{
+    showTree(addProject("A"));
+    log.addMessage(QStringLiteral("earlier"));
+    auto *edit = static_cast<ScriptedCodeEdit *>(
+        window.openTextFile(Path(window.writeFile("x.c")), 0));
+    edit->setText(QStringLiteral("changed"));
+    edit->setModified();
+    edit->failSave = true;
+    EXPECT_FALSE(window.build(0));
+    EXPECT_EQ(logTexts(), QStringList {"earlier"});
+    EXPECT_TRUE(host.generated.isEmpty());
+}
+
+TEST_F(BuildTest, AKeptLogIsLeftOnceAndClearedNextTime)
+{
+    showTree(addProject("A"));
+    log.addMessage(QStringLiteral("earlier"));
+    window.keepLog = true;
+    window.build(0);
+    EXPECT_TRUE(logTexts().contains("earlier"));
+    EXPECT_FALSE(window.keepLog);
+    window.build(0);
+    EXPECT_FALSE(logTexts().contains("earlier"));
+}
+
+struct CleanCase
+{
+    const char *name;
+    int kind;
+    bool expected;
+};
+
+class FailingClean : public BuildTest, public ::testing::WithParamInterface<CleanCase>
+{
+};
+
+TEST_P(FailingClean, BatchCleansAnswerTrueAnyway)
+{
+    showTree(addProject("A"));
+    host.generator = [this](ProjectElement *, const QString &, Builder *builder, Idler *,
+                            unsigned) {
+        builder->command(root, {QStringLiteral("false")}, QString());
+        return true;
+    };
+    EXPECT_EQ(window.build(GetParam().kind), GetParam().expected);
+    EXPECT_EQ(window.lastBuildResult(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FailingClean,
+                         ::testing::Values(CleanCase {"SolutionBatch", 5, true},
+                                           CleanCase {"ActiveBatch", 13, true},
+                                           CleanCase {"SelectedBatch", 24, true},
+                                           CleanCase {"Solution", 2, false},
+                                           CleanCase {"Active", 9, false},
+                                           CleanCase {"Selected", 20, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct FlagCase
+{
+    const char *name;
+    int kind;
+    unsigned flags;
+};
+
+class RequestFlags : public BuildTest, public ::testing::WithParamInterface<FlagCase>
+{
+};
+
+TEST_P(RequestFlags, EverySlotCarriesTheKindsFlags)
+{
+    showTree(addProject("A"));
+    window.build(GetParam().kind);
+    EXPECT_EQ(window.builderSlot(0)->buildFlags, GetParam().flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RequestFlags,
+                         ::testing::Values(FlagCase {"Build", 0, 0x008},
+                                           FlagCase {"Rebuild", 1, 0x00a},
+                                           FlagCase {"Clean", 2, 0x00f},
+                                           FlagCase {"RebuildAfterFiles", 10, 0x01a},
+                                           FlagCase {"Analyze", 26, 0x048}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BuildTest, UnknownKindsDoNothing)
+{
+    showTree(addProject("A"));
+    EXPECT_FALSE(window.build(32));
+    EXPECT_FALSE(window.build(-1));
+    EXPECT_TRUE(host.generated.isEmpty());
+}
+
+TEST_F(BuildTest, MakefileExportListsDependenciesFirstAndMakeReadsIt)
+{
+    ProjectElement *a = addProject("A");
+    ProjectElement *b = addProject("my app");
+    ProjectHost::setValue(b, "Common", host.roleClass(ProjectSystem::ProjectDependenciesRole), "A");
+    host.compiler = {"gcc"};
+    host.linker = {"gcc"};
+    showTree(b);
+    projects.tree()->setCurrentItem(solution->listItem);
+    EXPECT_TRUE(window.build(31));
+    const QString path = root + "/sol.mak";
+    CodeEdit *edit = window.findCodeEdit(Path(path));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->modified());
+    const QStringList lines = edit->text().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), "all: \\");
+    EXPECT_EQ(lines.at(1), "  " + host.programFile(a, "Debug") + "\\");
+    EXPECT_EQ(lines.at(2), "  " + QString(host.programFile(b, "Debug")).replace(' ', "\\ ") + "\\");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(edit->text().toUtf8());
+    file.close();
+    QProcess make;
+    make.setWorkingDirectory(root);
+    make.start("make", {"-n", "-f", path});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    EXPECT_EQ(window.debugState(), ZorvanWindow::Idle);
+}
+
+TEST_F(BuildTest, CommandExportOpensANewTextEditor)
+{
+    showTree(addProject("A"));
+    host.compiler = {"gcc"};
+    EXPECT_TRUE(window.build(21));
+    ASSERT_EQ(window.openCodeEditors().size(), 1);
+    EXPECT_TRUE(window.openCodeEditors().first()->text().contains("gcc"));
+}
+
+struct CountCase
+{
+    const char *name;
+    int errors, warnings, notes;
+    const char *texts[3];
+    int pictures[3]; // 0 none, 1 error, 2 warning, 3 info, 4 building
+};
+
+class BuildCounts : public ::testing::TestWithParam<CountCase>
+{
+};
+
+TEST_P(BuildCounts, FillTheirCells)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const CountCase &row = GetParam();
+    window.setBuildErrorCounts(row.errors, row.warnings, row.notes);
+    const QPixmap *pictures[] = {nullptr, errorPixmap(), warningPixmap(), infoPixmap(),
+                                 buildingPixmap()};
+    for (int cell = 0; cell < 3; ++cell) {
+        EXPECT_EQ(window.statusBarSections()->buildCellText(cell), QString(row.texts[cell]))
+            << cell;
+        const QPixmap shown = window.statusBarSections()->buildCellPixmap(cell);
+        const QPixmap *wanted = pictures[row.pictures[cell]];
+        EXPECT_EQ(shown.isNull(), wanted == nullptr) << cell;
+        if (wanted)
+            EXPECT_EQ(shown.toImage(), wanted->toImage()) << cell;
+    }
+    EXPECT_EQ(ZorvanWindow::lastBuildCounts[0], row.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BuildCounts,
+    ::testing::Values(CountCase {"ErrorsAndNotes", 2, 0, 1, {" 2 ", "", " 1 "}, {1, 0, 3}},
+                      CountCase {"WarningsOnly", 0, 3, 0, {" 0 ", " 3 ", ""}, {1, 2, 0}},
+                      CountCase {"Nothing", 0, 0, 0, {"", "", ""}, {4, 0, 0}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DebugState, ResetComesBackToWhereItWas)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.resetDebugState();
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetStopped);
+    window.setDebugState(ZorvanWindow::Reset);
+    window.resetDebugState();
+    EXPECT_EQ(window.debugState(), ZorvanWindow::Idle);
+}
+
+// --- Memory arithmetic ---
+
+struct WithinCase
+{
+    const char *name;
+    quint32 start, size;     // the section
+    bool expected;
+    quint32 recordStart, recordSize;
+};
+
+class SectionsWithin : public ::testing::TestWithParam<WithinCase>
+{
+};
+
+TEST_P(SectionsWithin, ClipsToTheSegment)
+{
+    const WithinCase &row = GetParam();
+    SegmentInformation segment;
+    segment.m_secondName = QStringLiteral("RAM");
+    segment.m_start = 0x1000; // S
+    segment.m_size = 0x100;   // E = 0x10ff
+    std::vector<std::unique_ptr<SectionInformation>> sections, result;
+    sections.push_back(std::make_unique<SectionInformation>("s", "RAM", row.start, row.size, 1));
+    segment.sectionsWithin(sections, result);
+    ASSERT_EQ(result.size(), row.expected ? 1u : 0u);
+    if (row.expected) {
+        EXPECT_EQ(result.front()->start(), row.recordStart);
+        EXPECT_EQ(result.front()->size(), row.recordSize);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SectionsWithin,
+    ::testing::Values(WithinCase {"Inside", 0x1010, 0x20, true, 0x1010, 0x20},
+                      WithinCase {"RunsPastTheEnd", 0x10f0, 0x40, true, 0x10f0, 0x10},
+                      // From below into it: e + 1 - S.
+                      WithinCase {"FromBelow", 0x0ff0, 0x20, true, 0x1000, 0x10},
+                      WithinCase {"Covers", 0x0f00, 0x400, true, 0x1000, 0x100},
+                      WithinCase {"Below", 0x0e00, 0x100, false, 0, 0},
+                      WithinCase {"Above", 0x1100, 0x10, false, 0, 0},
+                      WithinCase {"Empty", 0x1010, 0, false, 0, 0},
+                      WithinCase {"TopOfTheAddressSpace", 0xfffffff0u, 0x10, false, 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SectionsWithin, OtherSegmentsSectionsAreLeftOut)
+{
+    SegmentInformation segment;
+    segment.m_secondName = QStringLiteral("RAM");
+    segment.m_start = 0;
+    segment.m_size = 0x100;
+    std::vector<std::unique_ptr<SectionInformation>> sections, result;
+    sections.push_back(std::make_unique<SectionInformation>("s", "FLASH", 0x10, 0x10, 1));
+    segment.sectionsWithin(sections, result);
+    EXPECT_TRUE(result.empty());
+}
+
+TEST(MemorySpan, InsideIsGreenAndPastTheEndRed)
+{
+    MemorySummaryRecord row;
+    IdeWindow::addMemorySpan(row, 0x10, 0x20, 0x100);
+    IdeWindow::addMemorySpan(row, 0xf0, 0x20, 0x100);
+    IdeWindow::addMemorySpan(row, 0x200, 0x8, 0x100);
+    ASSERT_EQ(row.segments.size(), 4);
+    EXPECT_EQ(row.segments[0].start, 0x10u);
+    EXPECT_EQ(row.segments[0].length, 0x20u);
+    EXPECT_EQ(row.segments[0].colour, QColor(Qt::green));
+    EXPECT_EQ(row.segments[1].length, 0x10u);
+    EXPECT_EQ(row.segments[2].start, 0x100u);
+    EXPECT_EQ(row.segments[2].length, 0x10u);
+    EXPECT_EQ(row.segments[2].colour, QColor(Qt::red));
+    EXPECT_EQ(row.segments[3].start, 0x200u);
+    EXPECT_EQ(row.segments[3].colour, QColor(Qt::red));
+}
+
+// Two segments; only RAM has a section.
+class TwoSegments : public OutputFileInfo
+{
+public:
+    void segments(std::vector<std::unique_ptr<SegmentInformation>> &out) override
+    {
+        for (const char *name : {"FLASH", "RAM"}) {
+            auto segment = std::make_unique<SegmentInformation>();
+            segment->m_name = segment->m_secondName = QString::fromLatin1(name);
+            segment->m_start = name[0] == 'F' ? 0 : 0x2000;
+            segment->m_size = 0x1000;
+            out.push_back(std::move(segment));
+        }
+    }
+    void sections(std::vector<std::unique_ptr<SectionInformation>> &out) override
+    {
+        out.push_back(std::make_unique<SectionInformation>("bss", "RAM", 0x1ff0, 0x20, 0x20));
+    }
+};
+
+class SummaryWindow : public TestIdeWindow
+{
+public:
+    OutputFileInfo *outputFileInfo(const Path &, bool) override { return new TwoSegments; }
+    void releaseOutputFileInfo(OutputFileInfo *info) override { delete info; }
+};
+
+TEST(MemorySummary, AnUntouchedSegmentGetsNoRow)
+{
+    IdeTestSettings settings;
+    BuildLog log;
+    mainBuildLog = &log;
+    {
+        SummaryWindow window;
+        window.showMemorySummary(nullptr, QStringLiteral("Debug"));
+    }
+    mainBuildLog = nullptr;
+    auto *item = dynamic_cast<MemorySummaryListViewItem *>(log.listView()->firstChild());
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->records().size(), 1);
+    const MemorySummaryRecord &row = item->records().first();
+    EXPECT_EQ(row.name, QStringLiteral("RAM"));
+    EXPECT_EQ(row.used, 0x10u); // the part from the segment's start
+    ASSERT_EQ(row.segments.size(), 1);
+    EXPECT_EQ(row.segments.first().start, 0u);
+    EXPECT_EQ(row.segments.first().length, 0x10u);
+}
+
+} // namespace

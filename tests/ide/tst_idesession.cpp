@@ -1,0 +1,281 @@
+// The session file: open editors written group by group and reopened where
+// they were, stored properties as attributes, the restored configuration.
+#include "solutionfixture.h"
+
+#include "common/qtprinters.h"
+
+#include "editor/codeedit.h"
+#include "mainwindow/sessionopenfile.h"
+#include "mainwindow/sessionparticipant.h"
+#include "mainwindow/storedproperties.h"
+#include "mainwindow/windowgroup.h"
+#include "project/projectsystem.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+using testsupport::SolutionFixture;
+
+namespace {
+
+QStringList fileNames(const QList<Edit *> &editors)
+{
+    QStringList names;
+    for (Edit *edit : editors)
+        names.append(edit->fileName().fileName());
+    return names;
+}
+
+void closeEverything(IdeWindow &window)
+{
+    for (Edit *edit : window.openEditors())
+        edit->close(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QDomDocument readDocument(const QString &path)
+{
+    QFile file(path);
+    QDomDocument document;
+    if (file.open(QIODevice::ReadOnly))
+        document.setContent(&file);
+    return document;
+}
+
+// Records what the session asks of a participant.
+class RecordingParticipant : public QObject, public SessionParticipant
+{
+public:
+    void clearSessionState() override { calls.append(QStringLiteral("clear")); }
+    void writeSessionState(QDomDocument &, QDomElement &element, const QString &) override
+    {
+        element.setAttribute(QStringLiteral("state"), state);
+    }
+    void readSessionState(QDomDocument &, QDomElement &element, const QString &) override
+    {
+        calls.append(element.isNull() ? QStringLiteral("null")
+                                      : element.attribute(QStringLiteral("state")));
+    }
+    QString state;
+    QStringList calls;
+};
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    SessionTest()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        second->setObjectName(QStringLiteral("Second"));
+        window.addWindowGroup(second);
+        session = window.files.path() + QStringLiteral("/s.hvSession");
+    }
+    CodeEdit *open(const QString &name, WindowGroup *group)
+    {
+        QString path = window.files.path() + QLatin1Char('/') + name;
+        if (!QFile::exists(path))
+            path = window.writeFile(name);
+        return window.openTextFile(Path(path), 0, QStringLiteral("UTF-8"), QPixmap(), group);
+    }
+
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    WindowGroup *second = new WindowGroup(&window, "Second");
+    QString session;
+};
+
+TEST_F(SessionTest, EditorsComeBackGroupByGroupWithTheSelectedOneFocused)
+{
+    open(QStringLiteral("a.c"), window.edit);
+    CodeEdit *b = open(QStringLiteral("b.c"), second);
+    open(QStringLiteral("c.c"), window.edit);
+    window.writeFile(QStringLiteral("d.c"), "one\ntwo\nthree four five\n");
+    CodeEdit *d = open(QStringLiteral("d.c"), second);
+    d->setCaret(CodeEditBufferPosition(2, 6));
+    window.focusWindow(d);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.saveSessionFile(session));
+
+    // Group by group, each in its own order.
+    const QDomElement files = readDocument(session).documentElement().firstChildElement("Files");
+    QStringList records;
+    for (QDomElement e = files.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        records.append(e.attribute("path") + '@' + e.attribute("windowGroup") + '@'
+                       + e.attribute("selected"));
+    EXPECT_EQ(records, (QStringList {"a.c@Edit@0", "c.c@Edit@0", "b.c@Second@0", "d.c@Second@1"}));
+
+    closeEverything(window);
+    ASSERT_TRUE(window.openEditors().isEmpty()) << fileNames(window.openEditors()).join(',').toStdString();
+    ASSERT_TRUE(window.loadSessionFile(session));
+    EXPECT_EQ(fileNames(window.openEditors()), (QStringList {"a.c", "c.c", "b.c", "d.c"}));
+    CodeEdit *reopened = window.findCodeEdit(Path(window.files.path() + "/d.c"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->caret(), CodeEditBufferPosition(2, 6));
+    EXPECT_TRUE(second->editors().contains(reopened));
+    EXPECT_EQ(window.currentCodeEdit(1), reopened);
+    Q_UNUSED(b);
+}
+
+TEST_F(SessionTest, AFileThatIsGoneIsSkipped)
+{
+    open(QStringLiteral("a.c"), window.edit);
+    open(QStringLiteral("b.c"), window.edit);
+    ASSERT_TRUE(window.saveSessionFile(session));
+    closeEverything(window);
+    QFile::remove(window.files.path() + "/a.c");
+    ASSERT_TRUE(window.loadSessionFile(session));
+    EXPECT_EQ(fileNames(window.openEditors()), QStringList {"b.c"});
+}
+
+TEST_F(SessionTest, NamesOutsideLatin1SurviveTheRoundTrip)
+{
+    const QString name = QStringLiteral("Mörk/ä.c");
+    open(name, window.edit);
+    ASSERT_TRUE(window.saveSessionFile(session));
+    QFile file(session);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(bytes.contains(name.toUtf8()));
+    closeEverything(window);
+    ASSERT_TRUE(window.loadSessionFile(session));
+    ASSERT_EQ(window.openEditors().size(), 1);
+    EXPECT_EQ(window.openEditors().first()->fileName(), Path(window.files.path() + '/' + name));
+}
+
+TEST_F(SessionTest, ParticipantsWriteInNameOrderAndAMissingElementReadsNull)
+{
+    RecordingParticipant zeta, alpha;
+    zeta.state = QStringLiteral("z");
+    alpha.state = QStringLiteral("a");
+    window.registerSessionParticipant(QStringLiteral("Zeta"), &zeta);
+    window.registerSessionParticipant(QStringLiteral("Alpha"), &alpha);
+    ASSERT_TRUE(window.saveSessionFile(session));
+    QStringList tags;
+    const QDomElement root = readDocument(session).documentElement();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        tags.append(e.tagName());
+    EXPECT_EQ(tags, (QStringList {"Alpha", "Zeta", "Files", "TestIdeWindow"}));
+
+    {
+        RecordingParticipant late;
+        window.registerSessionParticipant(QStringLiteral("Late"), &late);
+        EXPECT_EQ(window.sessionParticipants().size(), 3);
+    }
+    EXPECT_EQ(window.sessionParticipants().size(), 2); // gone with its object
+
+    RecordingParticipant absent;
+    window.registerSessionParticipant(QStringLiteral("Absent"), &absent);
+    ASSERT_TRUE(window.loadSessionFile(session));
+    EXPECT_EQ(alpha.calls, (QStringList {"clear", "a"}));
+    EXPECT_EQ(absent.calls, (QStringList {"clear", "null"}));
+}
+
+TEST_F(SessionTest, AMissingOrBrokenFileClearsTheParticipantsAndOpensNothing)
+{
+    RecordingParticipant participant;
+    window.registerSessionParticipant(QStringLiteral("P"), &participant);
+    EXPECT_FALSE(window.loadSessionFile(session + ".none"));
+    window.writeFile(QStringLiteral("broken.hvSession"), "<session><Files>");
+    EXPECT_FALSE(window.loadSessionFile(window.files.path() + "/broken.hvSession"));
+    EXPECT_EQ(participant.calls, (QStringList {"clear", "clear"}));
+    EXPECT_TRUE(window.openEditors().isEmpty());
+}
+
+TEST_F(SessionTest, WindowSettingsRoundTripEvenEmptyLists)
+{
+    window.setDebugSearchPath({});
+    window.setSessionSettings({QStringLiteral("a=1"), QStringLiteral("b=2")});
+    window.setFileDialogDefaultFilter(QStringLiteral("C (*.c)"));
+    ASSERT_TRUE(window.saveSessionFile(session));
+    const QDomElement element
+        = readDocument(session).documentElement().firstChildElement("TestIdeWindow");
+    EXPECT_TRUE(element.hasAttribute("debugSearchPath"));
+    EXPECT_EQ(element.attribute("debugSearchPath"), QString());
+    EXPECT_FALSE(element.hasAttribute("objectName")); // the bases' are not written
+    window.setDebugSearchPath({QStringLiteral("x")});
+    window.setSessionSettings({});
+    window.setFileDialogDefaultFilter(QString());
+    ASSERT_TRUE(window.loadSessionFile(session));
+    EXPECT_EQ(window.debugSearchPath(), QStringList());
+    EXPECT_EQ(window.sessionSettings(), (QStringList {"a=1", "b=2"}));
+    EXPECT_EQ(window.fileDialogDefaultFilter(), QStringLiteral("C (*.c)"));
+}
+
+struct TextCase
+{
+    const char *name;
+    const char *text;
+    QMetaType::Type type;
+    QVariant expected;
+};
+
+class VariantFromText : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(VariantFromText, ConvertsToTheType)
+{
+    const TextCase &row = GetParam();
+    const QVariant value = variantFromText(QString::fromUtf8(row.text), QMetaType(row.type));
+    EXPECT_EQ(value.metaType().id(), int(row.type));
+    EXPECT_EQ(value, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VariantFromText,
+    ::testing::Values(
+        TextCase {"ExactTrue", "true", QMetaType::Bool, QVariant(true)},
+        TextCase {"CapitalTrueIsFalse", "True", QMetaType::Bool, QVariant(false)},
+        TextCase {"Number", "12", QMetaType::Int, QVariant(12)},
+        TextCase {"NotANumberIsZero", "x", QMetaType::Int, QVariant(0)},
+        TextCase {"EmptyTextIsAnEmptyList", "", QMetaType::QStringList, QVariant(QStringList())},
+        TextCase {"LinesAreEntries", "a\nb", QMetaType::QStringList,
+                  QVariant(QStringList {"a", "b"})},
+        TextCase {"EmptyEntriesStay", "a\n", QMetaType::QStringList,
+                  QVariant(QStringList {"a", ""})},
+        TextCase {"Text", "Mörk", QMetaType::QString, QVariant(QStringLiteral("Mörk"))}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StoredProperties, AnElementOfAnotherClassRestoresNothing)
+{
+    QDomDocument document;
+    QDomElement other = document.createElement(QStringLiteral("Other"));
+    other.setAttribute(QStringLiteral("x"), QStringLiteral("5"));
+    SessionOpenFile record;
+    EXPECT_FALSE(restoreObjectProperties(other, &record));
+    EXPECT_EQ(record.x(), 0);
+    QDomElement own = document.createElement(QStringLiteral("SessionOpenFile"));
+    own.setAttribute(QStringLiteral("x"), QStringLiteral("5"));
+    EXPECT_TRUE(restoreObjectProperties(own, &record));
+    EXPECT_EQ(record.x(), 5);
+    EXPECT_EQ(record.codecName(), QStringLiteral("Latin1")); // absent: the default stays
+}
+
+class RestoredSelection : public ::testing::Test, public SolutionFixture
+{
+};
+
+TEST_F(RestoredSelection, TheRestoredConfigurationIsSelectedOnce)
+{
+    window.openSolution(writeSolution(QStringLiteral("s.hvProject"), {"A", "B"}), true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    const QString path = window.files.path() + QStringLiteral("/x.hvSession");
+    window.writeFile(QStringLiteral("x.hvSession"),
+                     "<session><TestIdeWindow buildConfiguration=\"Release\" activeProject=\"B\"/>"
+                     "</session>");
+    ASSERT_TRUE(window.loadSessionFile(path));
+    QComboBox *box = window.configurationComboBox();
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries.append(box->itemText(i));
+    EXPECT_EQ(entries, (QStringList {"Debug", "Release", "", "<Edit Configurations...>"}));
+    EXPECT_EQ(window.buildConfiguration(), QStringLiteral("Release"));
+    EXPECT_EQ(window.activeProjectName(), QStringLiteral("B"));
+}
+
+} // namespace

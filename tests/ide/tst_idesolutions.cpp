@@ -1,0 +1,179 @@
+// Opening and closing solutions: the missing file, nested opens, the close
+// question, the report of a successful load, the unsaved-edits question.
+#include "solutionfixture.h"
+#include "scriptedcodeedit.h"
+
+#include "common/qtprinters.h"
+#include "common/scriptedanswers.h"
+#include "editor/codeedit.h"
+#include "editortools/historymanager.h"
+#include "foundation/productidentity.h"
+#include "project/projectsystem.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using testsupport::SolutionFixture;
+
+namespace {
+
+class SolutionTest : public ::testing::Test, public SolutionFixture
+{
+protected:
+    int historyEntries(const QString &path)
+    {
+        int count = 0;
+        for (const Bookmark &entry : window.solutionHistory()->entries())
+            if (entry.location() == Path(path).toString())
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(SolutionTest, AMissingFileIsReportedAndLeavesTheHistory)
+{
+    const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    Bookmark visit {Path(path)};
+    window.solutionHistory()->visit(visit);
+    ASSERT_EQ(historyEntries(path), 1);
+    QFile::remove(path);
+    ScriptedAnswers answers({"OK"});
+    window.openSolution(path, true);
+    ASSERT_EQ(answers.headings, QStringList {"Can't load project file"});
+    EXPECT_TRUE(answers.messages.first().contains("The project file '")) << answers.messages.first().toStdString();
+    EXPECT_TRUE(answers.messages.first().contains("s.hvProject' cannot be read."));
+    EXPECT_EQ(historyEntries(path), 0);
+    EXPECT_EQ(projectSystem->solution(), nullptr);
+    EXPECT_TRUE(window.solutionFileName().isEmpty());
+}
+
+TEST_F(SolutionTest, ASuccessfulOpenIsReportedOnce)
+{
+    const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A", "B"});
+    QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
+    window.openSolution(path, true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    EXPECT_EQ(window.solutionFileName(), path);
+    EXPECT_EQ(window.perspective(), QStringLiteral("Standard"));
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded.first().first().value<Path>(), Path(path));
+    EXPECT_TRUE(logTexts().contains(QString::fromUtf8(productName()) + " is ready to use"));
+    EXPECT_EQ(historyEntries(path), 1);
+    EXPECT_FALSE(window.activeProjectName().isEmpty());
+    EXPECT_TRUE(window.displayEnabled());
+    EXPECT_EQ(window.debugState(), ZorvanWindow::Idle);
+}
+
+TEST_F(SolutionTest, AnOpenRequestedDuringAnOpenDoesNothing)
+{
+    const QString first = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    const QString second = writeSolution(QStringLiteral("t.hvProject"), {"B"});
+    QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
+    QObject::connect(&window, &ZorvanWindow::solutionLoaded, &window,
+                     [&] { window.openSolution(second, true); });
+    window.openSolution(first, true);
+    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_EQ(window.solutionFileName(), first);
+}
+
+TEST_F(SolutionTest, DecliningTheCloseQuestionKeepsTheOldSolution)
+{
+    const QString first = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    window.openSolution(first, true);
+    ProjectElement *old = projectSystem->solution();
+    ASSERT_NE(old, nullptr);
+    CodeEdit *edit = window.openTextFile(Path(window.writeFile(QStringLiteral("x.c"))), 0);
+    edit->setText(QStringLiteral("changed"));
+    edit->setModified();
+    ASSERT_TRUE(edit->modified());
+    QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
+    ScriptedAnswers answers({"Cancel"});
+    window.openSolution(writeSolution(QStringLiteral("t.hvProject"), {"B"}), true);
+    EXPECT_EQ(answers.headings, QStringList {"Unsaved edits"});
+    EXPECT_EQ(projectSystem->solution(), old);
+    EXPECT_EQ(window.solutionFileName(), first);
+    EXPECT_TRUE(window.displayEnabled());
+    EXPECT_EQ(loaded.size(), 0);
+}
+
+TEST_F(SolutionTest, ReloadingWithoutASolutionDoesNothing)
+{
+    QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
+    window.reloadProject();
+    EXPECT_EQ(loaded.size(), 0);
+}
+
+TEST_F(SolutionTest, ClosingWritesTheSessionAndShowsWelcome)
+{
+    const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    window.openSolution(path, true);
+    window.openTextFile(Path(window.files.path() + "/A.c"), 0);
+    window.closeSolution();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(projectSystem->solution(), nullptr);
+    EXPECT_TRUE(window.openEditors().isEmpty());
+    EXPECT_EQ(window.perspective(), QStringLiteral("Welcome"));
+    EXPECT_TRUE(QFile::exists(window.files.path() + "/s.hvSession"));
+    // Opening again brings the editor back.
+    window.openSolution(path, true);
+    ASSERT_EQ(window.openEditors().size(), 1);
+    EXPECT_EQ(window.openEditors().first()->fileName(), Path(window.files.path() + "/A.c"));
+}
+
+struct UnsavedCase
+{
+    const char *name;
+    int modified;
+    bool listsNames;
+};
+
+class UnsavedEdits : public SolutionTest, public ::testing::WithParamInterface<UnsavedCase>
+{
+};
+
+TEST_P(UnsavedEdits, TheQuestionListsUpToTwentyFiles)
+{
+    const UnsavedCase &row = GetParam();
+    for (int i = 0; i < row.modified; ++i) {
+        CodeEdit *edit = window.openTextFile(
+            Path(window.writeFile(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')))), 0);
+        edit->setText(QStringLiteral("changed"));
+        edit->setModified();
+    }
+    ScriptedAnswers answers({"Cancel"});
+    EXPECT_FALSE(window.closeAllEditors(true));
+    ASSERT_EQ(answers.messages.size(), 1);
+    const QString text = answers.messages.first();
+    if (row.listsNames) {
+        EXPECT_TRUE(text.contains("The following files have been edited but not saved:"));
+        EXPECT_TRUE(text.contains("   " + window.files.path() + "/f00.c")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Their are"));
+    } else {
+        EXPECT_TRUE(text.contains(QStringLiteral("Their are %1 files that have been edited but "
+                                                 "not saved").arg(row.modified)));
+    }
+    EXPECT_EQ(window.openEditors().size(), row.modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, UnsavedEdits,
+                         ::testing::Values(UnsavedCase {"Twenty", 20, true},
+                                           UnsavedCase {"TwentyOne", 21, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SolutionTest, SaveNoneClosesEveryEditorWithoutSaving)
+{
+    const QString file = window.writeFile(QStringLiteral("x.c"), "old\n");
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    edit->setText(QStringLiteral("new"));
+    edit->setModified();
+    ScriptedAnswers answers({"Save None"});
+    EXPECT_TRUE(window.closeAllEditors(true));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.openEditors().isEmpty());
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), QByteArray("old\n"));
+}
+
+} // namespace
