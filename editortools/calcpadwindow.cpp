@@ -70,62 +70,6 @@ void CalcpadConsole::printLine(const QString &text)
     setInputString(pending);
 }
 
-void CalcpadConsole::keyPressEvent(QKeyEvent *event)
-{
-    const QString input = inputString();
-    const int cursor = inputCursor();
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!input.trimmed().isEmpty())
-            addToHistory(input);
-        m_recall = -1;
-        // The typed line stays in the log as it was shown.
-        append(QStringLiteral("\n"));
-        emit inputReady(input);
-        return;
-    case Qt::Key_Backspace:
-        deleteBack();
-        return;
-    case Qt::Key_Delete:
-        del();
-        return;
-    case Qt::Key_Left:
-        setInputLine(input, qMax(0, cursor - 1));
-        return;
-    case Qt::Key_Right:
-        setInputLine(input, qMin(int(input.size()), cursor + 1));
-        return;
-    case Qt::Key_Home:
-        lineStart();
-        return;
-    case Qt::Key_End:
-        lineEnd();
-        return;
-    case Qt::Key_Up:
-        // Back through the lines entered, newest first.
-        if (m_recall > 0 || (m_recall < 0 && !history().isEmpty())) {
-            m_recall = m_recall < 0 ? int(history().size()) - 1 : m_recall - 1;
-            setInputString(history().at(m_recall));
-        }
-        return;
-    case Qt::Key_Down:
-        if (m_recall >= 0) {
-            m_recall = m_recall + 1 < history().size() ? m_recall + 1 : -1;
-            setInputString(m_recall < 0 ? QString() : history().at(m_recall));
-        }
-        return;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
-        setInputLine(input.left(cursor) + text + input.mid(cursor), cursor + int(text.size()));
-        return;
-    }
-    ConsoleWidget::keyPressEvent(event);
-}
-
 CalcpadButton::CalcpadButton(const QString &label, const QString &command, QWidget *parent)
     : QToolButton(parent)
     , command(command)

@@ -28,8 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The calculator's console: it edits the input line and hands each finished
-// line over with inputReady.
+// The calculator's console: the console widget's line editing, and lines
+// printed above the input.
 class CalcpadConsole : public ConsoleWidget
 {
     Q_OBJECT
@@ -39,13 +39,6 @@ public:
     // Prints a line of its own above the input line, which keeps what the
     // user has typed so far.
     void printLine(const QString &text);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    // The history line shown by Up and Down; -1 while typing a new one.
-    int m_recall = -1;
 };
 
 // A pad button: runs its command text as one token.

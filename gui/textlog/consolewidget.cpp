@@ -3,6 +3,7 @@
 #include "gui/zorvanpopupmenu.h"
 
 #include <QAbstractScrollArea>
+#include <QKeyEvent>
 
 ConsoleWidget::ConsoleWidget(QWidget *parent, const char *name)
     : TextLogWidget(parent, name)
@@ -116,4 +117,67 @@ void ConsoleWidget::setInputLine(const QString &text, int index)
     }
     ensureCursorVisible();
     endUpdate(0);
+}
+
+void ConsoleWidget::keyPressEvent(QKeyEvent *event)
+{
+    const QString input = inputString();
+    const int cursor = inputCursor();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!input.trimmed().isEmpty())
+            addToHistory(input);
+        if (!m_inputActive)
+            break;
+        m_recall = -1;
+        // The typed line stays in the log as it was shown. Until the console
+        // starts the next input line, keys edit nothing and Return hands
+        // nothing over, so a line that lets events through while it runs
+        // cannot be entered twice.
+        m_inputActive = false;
+        if (newLineOnReturn)
+            append(QStringLiteral("\n"));
+        emit inputReady(input);
+        return;
+    case Qt::Key_Backspace:
+        deleteBack();
+        return;
+    case Qt::Key_Delete:
+        del();
+        return;
+    case Qt::Key_Left:
+        setInputLine(input, qMax(0, cursor - 1));
+        return;
+    case Qt::Key_Right:
+        setInputLine(input, qMin(int(input.size()), cursor + 1));
+        return;
+    case Qt::Key_Home:
+        lineStart();
+        return;
+    case Qt::Key_End:
+        lineEnd();
+        return;
+    case Qt::Key_Up:
+        // Back through the lines entered, newest first.
+        if (m_recall > 0 || (m_recall < 0 && !history().isEmpty())) {
+            m_recall = m_recall < 0 ? int(history().size()) - 1 : m_recall - 1;
+            setInputString(history().at(m_recall));
+        }
+        return;
+    case Qt::Key_Down:
+        if (m_recall >= 0) {
+            m_recall = m_recall + 1 < history().size() ? m_recall + 1 : -1;
+            setInputString(m_recall < 0 ? QString() : history().at(m_recall));
+        }
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+        setInputLine(input.left(cursor) + text + input.mid(cursor), cursor + int(text.size()));
+        return;
+    }
+    TextLogWidget::keyPressEvent(event);
 }

@@ -1,7 +1,8 @@
 // The interactive text log: its last line holds a prompt and an editable
 // input with its own cursor, a history of earlier inputs and completion.
-// Consoles built on it own the key handling; they take finished lines from
-// inputReady, append their output and call startInput again.
+// It edits the input line (Return hands it over with inputReady, Up and Down
+// recall earlier lines); consoles take finished lines from inputReady,
+// append their output and call startInput again.
 #pragma once
 
 #include "gui/textlog/textlogwidget.h"
@@ -21,6 +22,9 @@ public:
     const QStringList &history() const { return m_history; }
     void addToHistory(const QString &line) { m_history.append(line); }
     bool overwrite() const { return m_overwrite; }
+    // Return ends the log line of the entered text before handing it over;
+    // clear, the console's output follows on the same line.
+    bool newLineOnReturn = true;
     void setOverwrite(bool on) { m_overwrite = on; }
     // The list the console fills with completions; not owned.
     QWidget *completionPopup() const { return m_completionPopup; }
@@ -48,6 +52,7 @@ public slots:
 
 protected:
     void setInputLine(const QString &text, int index);
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_inputActive = false;
@@ -59,4 +64,6 @@ private:
     bool m_overwrite = false;
     QWidget *m_completionPopup = nullptr;
     int m_completionStart = 0;
+    // The history line shown by Up and Down; -1 while typing a new one.
+    int m_recall = -1;
 };

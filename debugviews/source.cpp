@@ -1,0 +1,8 @@
+#include "debugviews/source.h"
+
+Source::~Source() = default;
+
+bool StringSource::refill(ForthInterpreter &)
+{
+    return false;
+}
