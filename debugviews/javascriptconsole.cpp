@@ -1,0 +1,90 @@
+#include "debugviews/javascriptconsole.h"
+
+#include "foundation/hexception.h"
+#include "mainwindow/zorvanwindow.h"
+#include "script/esatom.h"
+#include "script/myescontext2.h"
+
+namespace {
+
+const QString Prompt = QStringLiteral(">");
+
+} // namespace
+
+JavaScriptConsole::JavaScriptConsole(QWidget *parent, const char *name)
+    : ConsoleWidget(parent, name)
+{
+    connect(this, &ConsoleWidget::inputReady, this, &JavaScriptConsole::process);
+    startInput(Prompt);
+}
+
+JavaScriptConsole::~JavaScriptConsole() = default;
+
+bool JavaScriptConsole::isRunning() const
+{
+    return m_context && m_context->isRunning();
+}
+
+void JavaScriptConsole::deleteContext()
+{
+    // The running line's machine still uses the context; it is dropped only
+    // between lines.
+    if (isRunning())
+        return;
+    m_context.reset();
+}
+
+void JavaScriptConsole::process(const QString &line)
+{
+    // The context processes events while a line runs; a second line must not
+    // start inside the first.
+    if (isRunning())
+        return;
+    QString output;
+    try {
+        if (!m_context) {
+            auto context = std::make_unique<MyESContext2>();
+            initializeContext(context.get());
+            m_context = std::move(context);
+            if (mainWindow)
+                mainWindow->registerScriptContext(m_context.get());
+        }
+        MyESContext2 &context = *m_context;
+        context.setRunning(true);
+        const ESCompletion completion = context.evaluate(QString(), line);
+        const ESValue &value = completion.value;
+        if (completion.type == ESCompletion::Throw) {
+            ESObject *errorPrototype = context.errorPrototype(ESNativeKind::Error);
+            if (errorPrototype && context.hasPrototype(errorPrototype, value)) {
+                ESObject *error = value.object;
+                output = context.toString(context.getProperty(error, internName(QStringLiteral("message"))))
+                        + QLatin1Char('\n')
+                        + context.toString(context.getProperty(error, internName(QStringLiteral("fileName"))))
+                        + QLatin1Char(':')
+                        + QString::number(context.toInt32(
+                                context.getProperty(error, internName(QStringLiteral("lineNumber")))))
+                        + QLatin1Char('\n');
+            } else {
+                output = QStringLiteral("Uncaught exception: ") + context.toString(value)
+                        + QLatin1Char('\n');
+            }
+        } else if (!value.isUndefined()) {
+            output = context.toString(value) + QLatin1Char('\n');
+        }
+        context.setRunning(false);
+    } catch (const HException &exception) {
+        // A fatal engine error (or a host function's failure) leaves the
+        // machine's registers and call depth where the fault was: the
+        // context cannot be trusted, so the next line starts a fresh one.
+        output = exception.text() + QLatin1Char('\n');
+        m_context.reset();
+    }
+    append(output);
+    startInput(Prompt);
+}
+
+void JavaScriptConsole::stop()
+{
+    if (m_context)
+        m_context->setRunning(false);
+}
