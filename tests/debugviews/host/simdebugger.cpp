@@ -71,7 +71,7 @@ public:
 };
 
 SimDebugger::SimDebugger(SimTarget target)
-    : m_target(std::move(target)), m_parser(m_target),
+    : m_target(std::move(target)), m_parser(m_target), m_disassembly(m_target.codeData()),
       m_lastingParser(std::make_unique<SimExpressionParser>(m_target))
 {
     readBreakpointData();
@@ -217,13 +217,15 @@ void *SimDebugger::frameAddress(int frame)
 
 QStringList SimDebugger::disassemblyModes()
 {
-    enter(QStringLiteral("disassemblyModes"));
-    return {};
+    if (!enter(QStringLiteral("disassemblyModes")))
+        return {};
+    return m_disassembly.modes();
 }
 
 void SimDebugger::setDisassemblyMode(const QString &name)
 {
-    enter(QStringLiteral("setDisassemblyMode"), { name });
+    if (enter(QStringLiteral("setDisassemblyMode"), { name }))
+        m_disassembly.setMode(name);
 }
 
 void SimDebugger::refreshDisassembly()
@@ -233,25 +235,29 @@ void SimDebugger::refreshDisassembly()
 
 QStringList SimDebugger::disassemblyLines()
 {
-    enter(QStringLiteral("disassemblyLines"));
-    return {};
+    if (!enter(QStringLiteral("disassemblyLines")))
+        return {};
+    return m_disassembly.lines();
 }
 
 void SimDebugger::moveDisassemblyWindow(bool up)
 {
-    enter(QStringLiteral("moveDisassemblyWindow"), { flag(up) });
+    if (enter(QStringLiteral("moveDisassemblyWindow"), { flag(up) }))
+        m_disassembly.move(up);
 }
 
 int SimDebugger::lineOfDisassemblyAddress(quint32 address)
 {
-    enter(QStringLiteral("lineOfDisassemblyAddress"), { hex(address) });
-    return -1;
+    if (!enter(QStringLiteral("lineOfDisassemblyAddress"), { hex(address) }))
+        return -1;
+    return m_disassembly.lineOfAddress(address);
 }
 
 quint32 SimDebugger::addressOfDisassemblyLine(int line)
 {
-    enter(QStringLiteral("addressOfDisassemblyLine"), { QString::number(line) });
-    return NoAddress;
+    if (!enter(QStringLiteral("addressOfDisassemblyLine"), { QString::number(line) }))
+        return NoAddress;
+    return m_disassembly.addressOfLine(line);
 }
 
 bool SimDebugger::lineOfAddress(quint32 address, QString &, Path &, int &, quint32 &, quint32 &)
@@ -264,6 +270,8 @@ bool SimDebugger::symbolOfAddress(quint32 address, QString &name, quint32 &start
 {
     if (!enter(QStringLiteral("symbolOfAddress"), { hex(address) }))
         return false;
+    if (m_disassembly.symbolOf(address, name, start))
+        return true;
     for (const SimVariable &global : m_target.globals())
         if (address >= global.address && address - global.address < global.type->size) {
             name = global.name;
@@ -275,7 +283,8 @@ bool SimDebugger::symbolOfAddress(quint32 address, QString &name, quint32 &start
 
 void SimDebugger::setDisassemblyAddress(quint32 address)
 {
-    enter(QStringLiteral("setDisassemblyAddress"), { hex(address) });
+    if (enter(QStringLiteral("setDisassemblyAddress"), { hex(address) }))
+        m_disassembly.setAddress(address);
 }
 
 void SimDebugger::useRegisterSet(const QList<quint64> &values)

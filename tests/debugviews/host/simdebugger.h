@@ -4,6 +4,7 @@
 // refuse (answer empty, -1, false or null) or throw.
 #pragma once
 
+#include "simdisassembly.h"
 #include "simexpressionparser.h"
 #include "simtarget.h"
 
@@ -29,6 +30,7 @@ public:
     ~SimDebugger() override;
 
     SimTarget &target() { return m_target; }
+    const SimDisassembly &disassembly() const { return m_disassembly; }
     // "operation(argument, argument)" per call, in order.
     QStringList journal;
     // The operation answers as if the engine had nothing.
@@ -139,6 +141,7 @@ private:
 
     SimTarget m_target;
     SimExpressionParser m_parser;
+    SimDisassembly m_disassembly;
     QSet<QString> m_refused;
     QHash<QString, QPair<Failure, QString>> m_failures;
     std::map<QString, std::unique_ptr<SimSymbol>> m_aggregates;

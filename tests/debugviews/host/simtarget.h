@@ -145,6 +145,9 @@ public:
     // The fixture's "breakpoints" section (line table, trigger types,
     // actions, hardware comparators, exceptions); the engine reads it.
     const QJsonObject &breakpointData() const { return m_breakpointData; }
+    // The fixture's "code" section (start, bytes, symbols); the engine's
+    // disassembly reads it.
+    const QJsonObject &codeData() const { return m_codeData; }
 
 private:
     const SimType *parseType(const QString &text, int depth);
@@ -167,6 +170,7 @@ private:
     QList<SimStop> m_stops;
     quint32 m_pc = 0;
     QJsonObject m_breakpointData;
+    QJsonObject m_codeData;
 };
 
 // A number of the fixture: a JSON number or a C literal text ("0x40021000").
