@@ -2,6 +2,7 @@
 
 #include "editor/codeedit.h"
 #include "editortools/findcombobox.h"
+#include "editortools/findoptions.h"
 #include "foundation/findparameters.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
@@ -21,11 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    return environmentSettings ? environmentSettings->*member : nullptr;
-}
 
 QPushButton *addButton(QHBoxLayout *row, const QString &text, const char *name)
 {
@@ -70,20 +66,14 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
         setCaption(tr("Find"));
     }
 
-    content->addSpacing(10);
-    DisclosurePanel *panel = extension();
-    content->addWidget(panel);
-    panel->contentLayout()->setSpacing(0);
-    panel->contentLayout()->setContentsMargins(2, 2, 2, 2);
-    panel->header()->toggleButton()->show();
-    panel->header()->titleLabel()->setIndent(0);
+    DisclosurePanel *panel = addFindOptionsPanel(this, content);
     QWidget *options = panel->contentFrame();
     panel->contentLayout()->addWidget(new PropertyCheckBox(
-        settingsOption(&EnvironmentSettings::findWholeWord), tr("Match &whole word only"), options));
+        findOption(&EnvironmentSettings::findWholeWord), tr("Match &whole word only"), options));
     panel->contentLayout()->addWidget(new PropertyCheckBox(
-        settingsOption(&EnvironmentSettings::findMatchCase), tr("Match &case"), options));
+        findOption(&EnvironmentSettings::findMatchCase), tr("Match &case"), options));
     panel->contentLayout()->addWidget(new PropertyCheckBox(
-        settingsOption(&EnvironmentSettings::findRegularExpression), tr("Re&gular expression"),
+        findOption(&EnvironmentSettings::findRegularExpression), tr("Re&gular expression"),
         options));
     if (replaceMode && editor && editor->hasUsableSelection()) {
         m_inSelectionBox = new QCheckBox(tr("Replace in &selection"), options);
@@ -128,7 +118,7 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
     if (QLineEdit *edit = m_findCombo->comboBox()->lineEdit())
         edit->selectAll();
 
-    EnvironmentPropertyValue *revealed = settingsOption(&EnvironmentSettings::findOptionsRevealed);
+    EnvironmentPropertyValue *revealed = findOption(&EnvironmentSettings::findOptionsRevealed);
     if (revealed && revealed->toBool())
         panel->header()->reveal();
     else

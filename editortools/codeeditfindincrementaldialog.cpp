@@ -1,6 +1,7 @@
 #include "editortools/codeeditfindincrementaldialog.h"
 
 #include "editor/codeedit.h"
+#include "editortools/findoptions.h"
 #include "foundation/findparameters.h"
 #include "foundation/textsearch.h"
 #include "gui/images/imagecatalogue.h"
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr ZorvanLinearGradient::Fill noMatchFill = 0xF01;
-
-EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    return environmentSettings ? environmentSettings->*member : nullptr;
-}
-
-bool optionOn(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    const EnvironmentPropertyValue *option = settingsOption(member);
-    return option && option->toBool();
-}
 
 QToolButton *toolButton(QWidget *parent, const QString &tip, bool checkable)
 {
@@ -73,13 +63,13 @@ CodeEditFindIncrementalDialog::CodeEditFindIncrementalDialog(CodeEdit *editor, Q
     row->setSpacing(0);
     m_matchCaseButton = toolButton(this, tr("Match Case"), true);
     m_matchCaseButton->setIcon(QIcon(*matchCasePixmap()));
-    m_matchCaseButton->setChecked(optionOn(&EnvironmentSettings::findMatchCase));
+    m_matchCaseButton->setChecked(findOptionOn(&EnvironmentSettings::findMatchCase));
     m_wholeWordButton = toolButton(this, tr("Match Whole Word"), true);
     m_wholeWordButton->setIcon(QIcon(*matchWholeWordPixmap()));
-    m_wholeWordButton->setChecked(optionOn(&EnvironmentSettings::findWholeWord));
+    m_wholeWordButton->setChecked(findOptionOn(&EnvironmentSettings::findWholeWord));
     m_regularExpressionButton = toolButton(this, tr("Use Regular Expressions"), true);
     m_regularExpressionButton->setIcon(QIcon(*regularExpressionPixmap()));
-    m_regularExpressionButton->setChecked(optionOn(&EnvironmentSettings::findRegularExpression));
+    m_regularExpressionButton->setChecked(findOptionOn(&EnvironmentSettings::findRegularExpression));
     m_previousButton = toolButton(this, tr("Find Previous"), false);
     m_previousButton->setIcon(*findPreviousIcon());
     m_nextButton = toolButton(this, tr("Find Next"), false);
@@ -147,13 +137,13 @@ void CodeEditFindIncrementalDialog::findFromStart(const QString &text, bool back
     parameters.flags = FindParameters::Wrap;
     if (backwards)
         parameters.flags |= FindParameters::Backwards;
-    if (optionOn(&EnvironmentSettings::findMatchCase))
+    if (findOptionOn(&EnvironmentSettings::findMatchCase))
         parameters.flags |= FindParameters::MatchCase;
-    if (optionOn(&EnvironmentSettings::findWholeWord))
+    if (findOptionOn(&EnvironmentSettings::findWholeWord))
         parameters.flags |= FindParameters::WholeWord;
-    if (optionOn(&EnvironmentSettings::findRegularExpression))
+    if (findOptionOn(&EnvironmentSettings::findRegularExpression))
         parameters.flags |= FindParameters::RegularExpression;
-    if (optionOn(&EnvironmentSettings::findGreedy))
+    if (findOptionOn(&EnvironmentSettings::findGreedy))
         parameters.flags |= FindParameters::Greedy;
     const bool found = m_editor->find(m_start, text, parameters);
     // Selecting the match makes the editor highlight the selected text
@@ -205,14 +195,14 @@ void CodeEditFindIncrementalDialog::textChanged()
 
 void CodeEditFindIncrementalDialog::editMatchCaseToggled(bool on)
 {
-    if (EnvironmentPropertyValue *option = settingsOption(&EnvironmentSettings::findMatchCase))
+    if (EnvironmentPropertyValue *option = findOption(&EnvironmentSettings::findMatchCase))
         option->setValue(on);
     textChanged();
 }
 
 void CodeEditFindIncrementalDialog::editMatchWholeWordToggled(bool on)
 {
-    if (EnvironmentPropertyValue *option = settingsOption(&EnvironmentSettings::findWholeWord))
+    if (EnvironmentPropertyValue *option = findOption(&EnvironmentSettings::findWholeWord))
         option->setValue(on);
     textChanged();
 }
@@ -220,7 +210,7 @@ void CodeEditFindIncrementalDialog::editMatchWholeWordToggled(bool on)
 void CodeEditFindIncrementalDialog::editUseRegularExpressionToggled(bool on)
 {
     if (EnvironmentPropertyValue *option =
-            settingsOption(&EnvironmentSettings::findRegularExpression))
+            findOption(&EnvironmentSettings::findRegularExpression))
         option->setValue(on);
     textChanged();
 }
@@ -256,7 +246,7 @@ void CodeEditFindIncrementalDialog::record()
     const QString text = m_lineEdit->text();
     if (text.isEmpty())
         return;
-    if (EnvironmentPropertyValue *history = settingsOption(&EnvironmentSettings::findHistory))
+    if (EnvironmentPropertyValue *history = findOption(&EnvironmentSettings::findHistory))
         history->addToHistory(text);
 }
 

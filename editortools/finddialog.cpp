@@ -1,6 +1,7 @@
 #include "editortools/finddialog.h"
 
 #include "editortools/findcombobox.h"
+#include "editortools/findoptions.h"
 #include "foundation/findparameters.h"
 #include "foundation/textsearch.h"
 #include "gui/disclosurepanel.h"
@@ -21,17 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    return environmentSettings ? environmentSettings->*member : nullptr;
-}
-
-bool optionOn(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    const EnvironmentPropertyValue *option = settingsOption(member);
-    return option && option->toBool();
-}
 
 QDialog *makeFindDialog(FindInterface *target, QWidget *parent)
 {
@@ -63,21 +53,15 @@ FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     m_findCombo->setFixedWidth(360);
     label->setBuddy(m_findCombo);
     content->addWidget(m_findCombo);
-    content->addSpacing(10);
 
-    DisclosurePanel *panel = extension();
-    content->addWidget(panel);
-    panel->contentLayout()->setSpacing(0);
-    panel->contentLayout()->setContentsMargins(2, 2, 2, 2);
-    panel->header()->toggleButton()->show();
-    panel->header()->titleLabel()->setIndent(0);
+    DisclosurePanel *panel = addFindOptionsPanel(this, content);
     QWidget *options = panel->contentFrame();
     panel->contentLayout()->addWidget(new PropertyCheckBox(
-        settingsOption(&EnvironmentSettings::findMatchCase), tr("Match &case"), options));
+        findOption(&EnvironmentSettings::findMatchCase), tr("Match &case"), options));
     panel->contentLayout()->addWidget(new PropertyCheckBox(
-        settingsOption(&EnvironmentSettings::findWholeWord), tr("Match &whole word only"), options));
+        findOption(&EnvironmentSettings::findWholeWord), tr("Match &whole word only"), options));
     panel->contentLayout()->addWidget(new PropertyCheckBox(
-        settingsOption(&EnvironmentSettings::findRegularExpression), tr("Regular &expression"),
+        findOption(&EnvironmentSettings::findRegularExpression), tr("Regular &expression"),
         options));
 
     createButtons(Prev, Next | DefaultButton);
@@ -133,14 +117,11 @@ bool FindDialog::find(bool next)
 {
     const QString text = m_findCombo->currentText();
     const QRegularExpression pattern =
-        buildFindRegExp(text, optionOn(&EnvironmentSettings::findRegularExpression),
-                        optionOn(&EnvironmentSettings::findMatchCase),
-                        optionOn(&EnvironmentSettings::findGreedy));
-    if (m_target && m_target->search(pattern, !next, optionOn(&EnvironmentSettings::findWholeWord))) {
-        PropertyHistoryComboBox *box = m_findCombo->comboBox();
-        if (EnvironmentPropertyValue *history = box->propertyValue();
-            history && (box->keepEmpty() || !text.isEmpty()))
-            history->addToHistory(text, box->keepEmpty());
+        buildFindRegExp(text, findOptionOn(&EnvironmentSettings::findRegularExpression),
+                        findOptionOn(&EnvironmentSettings::findMatchCase),
+                        findOptionOn(&EnvironmentSettings::findGreedy));
+    if (m_target && m_target->search(pattern, !next, findOptionOn(&EnvironmentSettings::findWholeWord))) {
+        recordComboText(m_findCombo);
         return true;
     }
     ZorvanMessageBox::popup(1, this, QString(), tr("String not found"),

@@ -1,6 +1,7 @@
 #include "editortools/findfilesdialog.h"
 
 #include "editortools/findcombobox.h"
+#include "editortools/findoptions.h"
 #include "editortools/findwindow.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
@@ -17,15 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    return environmentSettings ? environmentSettings->*member : nullptr;
-}
-
-} // namespace
-
 FindFilesDialog::FindFilesDialog(QWidget *parent, const char *name)
     : ZorvanDialog(parent, name, true)
 {
@@ -34,8 +26,8 @@ FindFilesDialog::FindFilesDialog(QWidget *parent, const char *name)
     content->setContentsMargins(10, 10, 10, 10);
     auto *findLabel = new QLabel(tr("Fi&nd what:"), mainFrame());
     content->addWidget(findLabel);
-    m_findCombo = new FindComboBox(settingsOption(&EnvironmentSettings::findInFilesHistory),
-                                   settingsOption(&EnvironmentSettings::findInFilesRegularExpression),
+    m_findCombo = new FindComboBox(findOption(&EnvironmentSettings::findInFilesHistory),
+                                   findOption(&EnvironmentSettings::findInFilesRegularExpression),
                                    mainFrame(), false, "find-files-find:flat");
     m_findCombo->setFixedWidth(360);
     findLabel->setBuddy(m_findCombo);
@@ -43,9 +35,7 @@ FindFilesDialog::FindFilesDialog(QWidget *parent, const char *name)
     auto *lookInLabel = new QLabel(tr("&Look in:"), mainFrame());
     content->addWidget(lookInLabel);
     m_lookInCombo = new QComboBox(mainFrame());
-    m_lookInCombo->addItems({tr("Current Document"), tr("Open Documents"), tr("Current Project"),
-                             tr("Solution"), tr("Folder"), tr("Folder and Subfolders"),
-                             tr("Global Search")});
+    m_lookInCombo->addItems(FindWindow::scopeNames());
     m_lookInCombo->setCurrentIndex(FindWindow::Solution);
     lookInLabel->setBuddy(m_lookInCombo);
     content->addWidget(m_lookInCombo);
@@ -69,7 +59,7 @@ FindFilesDialog::FindFilesDialog(QWidget *parent, const char *name)
     folderLabel->setBuddy(m_folderEdit);
     panel->contentLayout()->addWidget(m_folderEdit);
     auto addBox = [&](EnvironmentPropertyValue *EnvironmentSettings::*member, const QString &text) {
-        auto *box = new PropertyCheckBox(settingsOption(member), text, options);
+        auto *box = new PropertyCheckBox(findOption(member), text, options);
         panel->contentLayout()->addWidget(box);
         return box;
     };
@@ -94,21 +84,10 @@ FindFilesDialog::~FindFilesDialog() = default;
 
 FindParameters FindFilesDialog::parameters() const
 {
-    FindParameters parameters;
-    parameters.lookIn = m_lookInCombo->currentIndex();
-    parameters.findText = m_findCombo->currentText();
-    if (m_regularExpressionBox->isChecked())
-        parameters.flags |= FindParameters::RegularExpression;
-    if (m_matchCaseBox->isChecked())
-        parameters.flags |= FindParameters::MatchCase;
-    if (m_wholeWordBox->isChecked())
-        parameters.flags |= FindParameters::WholeWord;
-    if (m_dependenciesBox->isChecked())
-        parameters.flags |= FindParameters::IncludeDependencies;
-    parameters.fileTypes = m_fileTypeCombo->currentText();
-    parameters.folder = m_folderEdit->text().isEmpty() ? QStringLiteral("$(SolutionDir)")
-                                                       : m_folderEdit->text();
-    return parameters;
+    return FindWindow::parameters(
+        m_lookInCombo->currentIndex(), m_findCombo->currentText(), QString(),
+        findFlagsOf(m_regularExpressionBox, m_matchCaseBox, m_wholeWordBox, m_dependenciesBox),
+        m_fileTypeCombo->currentText(), m_folderEdit->text());
 }
 
 void FindFilesDialog::accept()

@@ -3,6 +3,7 @@
 #include "editor/codeedit.h"
 #include "editor/spotlightinterface.h"
 #include "editortools/findcombobox.h"
+#include "editortools/findoptions.h"
 #include "editortools/historymanager.h"
 #include "foundation/punctuationprovider.h"
 #include "gui/disclosurewidget.h"
@@ -49,39 +50,19 @@ constexpr ZorvanLinearGradient::Fill noMatchFill = 0xF01;
 constexpr ZorvanLinearGradient::Fill interruptedFill = 37;
 constexpr ZorvanLinearGradient::Fill completeFill = 35;
 
-EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    return environmentSettings ? environmentSettings->*member : nullptr;
-}
-
-bool optionOn(EnvironmentPropertyValue *EnvironmentSettings::*member)
-{
-    const EnvironmentPropertyValue *option = settingsOption(member);
-    return option && option->toBool();
-}
-
 QString optionText(EnvironmentPropertyValue *EnvironmentSettings::*member)
 {
-    const EnvironmentPropertyValue *option = settingsOption(member);
+    const EnvironmentPropertyValue *option = findOption(member);
     return option ? option->value() : QString();
-}
-
-void recordText(FindComboBox *combo)
-{
-    PropertyHistoryComboBox *box = combo->comboBox();
-    EnvironmentPropertyValue *history = box->propertyValue();
-    const QString text = combo->currentText();
-    if (history && (box->keepEmpty() || !text.isEmpty()))
-        history->addToHistory(text, box->keepEmpty());
 }
 
 QCheckBox *optionBox(const QString &text, EnvironmentPropertyValue *EnvironmentSettings::*member,
                      QWidget *parent)
 {
     auto *box = new QCheckBox(text, parent);
-    box->setChecked(optionOn(member));
+    box->setChecked(findOptionOn(member));
     QObject::connect(box, &QCheckBox::toggled, box, [member](bool on) {
-        if (EnvironmentPropertyValue *option = settingsOption(member))
+        if (EnvironmentPropertyValue *option = findOption(member))
             option->setValue(on);
     });
     return box;
@@ -106,8 +87,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name) : ZorvanDockWindow(par
     layout->setSpacing(3);
 
     auto *findRow = new QHBoxLayout;
-    m_findCombo = new FindComboBox(settingsOption(&EnvironmentSettings::findInFilesHistory),
-                                   settingsOption(&EnvironmentSettings::findInFilesRegularExpression),
+    m_findCombo = new FindComboBox(findOption(&EnvironmentSettings::findInFilesHistory),
+                                   findOption(&EnvironmentSettings::findInFilesRegularExpression),
                                    this, false, "find-in-files-find:flat");
     m_findCombo->setDescription(tr("Find"));
     findRow->addWidget(m_findCombo, 1);
@@ -119,9 +100,7 @@ FindWindow::FindWindow(QWidget *parent, const char *name) : ZorvanDockWindow(par
     auto *scopeRow = new QHBoxLayout;
     m_lookInCombo = new QComboBox(this);
     m_lookInCombo->setObjectName(QStringLiteral("find-in-files-look-in"));
-    m_lookInCombo->addItems({tr("Current Document"), tr("Open Documents"), tr("Current Project"),
-                             tr("Solution"), tr("Folder"), tr("Folder and Subfolders"),
-                             tr("Global Search")});
+    m_lookInCombo->addItems(scopeNames());
     const int stored = m_lookInCombo->findText(optionText(&EnvironmentSettings::findInFilesLookIn));
     m_lookInCombo->setCurrentIndex(stored >= 0 ? stored : Solution);
     scopeRow->addWidget(m_lookInCombo, 1);
@@ -173,8 +152,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name) : ZorvanDockWindow(par
     auto *optionsLayout = new QVBoxLayout(options);
     optionsLayout->setContentsMargins(0, 0, 0, 0);
     m_replaceCombo =
-        new FindComboBox(settingsOption(&EnvironmentSettings::findInFilesReplaceHistory),
-                         settingsOption(&EnvironmentSettings::findInFilesRegularExpression), options,
+        new FindComboBox(findOption(&EnvironmentSettings::findInFilesReplaceHistory),
+                         findOption(&EnvironmentSettings::findInFilesRegularExpression), options,
                          true, "find-in-files-replace:flat");
     m_replaceCombo->setDescription(tr("Replace"));
     optionsLayout->addWidget(m_replaceCombo);
@@ -210,7 +189,7 @@ FindWindow::FindWindow(QWidget *parent, const char *name) : ZorvanDockWindow(par
     connect(m_optionsHeader, &DisclosureWidget::concealed, this, &FindWindow::optionsConcealed);
     connect(refineEdit(), &QLineEdit::textChanged, this, &FindWindow::filterResults);
     connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
-        m_listMenu->actions().first()->setChecked(optionOn(&EnvironmentSettings::findInFilesFlatList));
+        m_listMenu->actions().first()->setChecked(findOptionOn(&EnvironmentSettings::findInFilesFlatList));
     });
     connect(m_listMenu, &QMenu::triggered, this,
             [this](QAction *action) { activated(action->data().toInt()); });
@@ -269,8 +248,8 @@ void FindWindow::findInFiles(const FindParameters &parameters)
     m_engine.reset(parameters, include,
                    optionText(&EnvironmentSettings::findInFilesExcludePatterns));
     updateTitle();
-    m_flatList = optionOn(&EnvironmentSettings::findInFilesFlatList);
-    m_collapseGroups = optionOn(&EnvironmentSettings::findInFilesCollapseGroups);
+    m_flatList = findOptionOn(&EnvironmentSettings::findInFilesFlatList);
+    m_collapseGroups = findOptionOn(&EnvironmentSettings::findInFilesCollapseGroups);
 
     m_searching = true;
     m_interrupted = false;
@@ -385,31 +364,39 @@ void FindWindow::appendHistory()
 {
     // Read every text first: recording one refills every box on its history.
     const QString folder = m_folderEdit->text();
-    recordText(m_findCombo);
-    recordText(m_replaceCombo);
+    recordComboText(m_findCombo);
+    recordComboText(m_replaceCombo);
     if (EnvironmentPropertyValue *history =
-            settingsOption(&EnvironmentSettings::findInFilesFolderHistory))
+            findOption(&EnvironmentSettings::findInFilesFolderHistory))
         history->addToHistory(folder, true);
 }
 
 FindParameters FindWindow::readParameters() const
 {
-    FindParameters parameters;
-    parameters.lookIn = m_lookInCombo->currentIndex();
-    parameters.findText = m_findCombo->currentText();
-    parameters.replaceText = m_replaceCombo->currentText();
-    if (m_regularExpressionBox->isChecked())
-        parameters.flags |= FindParameters::RegularExpression;
-    if (m_matchCaseBox->isChecked())
-        parameters.flags |= FindParameters::MatchCase;
-    if (m_wholeWordBox->isChecked())
-        parameters.flags |= FindParameters::WholeWord;
-    if (m_dependenciesBox->isChecked())
-        parameters.flags |= FindParameters::IncludeDependencies;
-    parameters.fileTypes = m_fileTypeCombo->currentText();
-    parameters.folder = m_folderEdit->text().isEmpty() ? QStringLiteral("$(SolutionDir)")
-                                                       : m_folderEdit->text();
-    return parameters;
+    return parameters(
+        m_lookInCombo->currentIndex(), m_findCombo->currentText(), m_replaceCombo->currentText(),
+        findFlagsOf(m_regularExpressionBox, m_matchCaseBox, m_wholeWordBox, m_dependenciesBox),
+        m_fileTypeCombo->currentText(), m_folderEdit->text());
+}
+
+FindParameters FindWindow::parameters(int lookIn, const QString &findText,
+                                      const QString &replaceText, int flags,
+                                      const QString &fileTypes, const QString &folder)
+{
+    FindParameters p;
+    p.lookIn = lookIn;
+    p.findText = findText;
+    p.replaceText = replaceText;
+    p.flags = flags;
+    p.fileTypes = fileTypes;
+    p.folder = folder.isEmpty() ? QStringLiteral("$(SolutionDir)") : folder;
+    return p;
+}
+
+QStringList FindWindow::scopeNames()
+{
+    return {tr("Current Document"), tr("Open Documents"), tr("Current Project"), tr("Solution"),
+            tr("Folder"), tr("Folder and Subfolders"), tr("Global Search")};
 }
 
 QString FindWindow::filePattern() const
@@ -669,7 +656,7 @@ void FindWindow::updateTitle()
 
 void FindWindow::contextChanged()
 {
-    if (EnvironmentPropertyValue *option = settingsOption(&EnvironmentSettings::findInFilesLookIn))
+    if (EnvironmentPropertyValue *option = findOption(&EnvironmentSettings::findInFilesLookIn))
         option->setValue(m_lookInCombo->currentText());
     updateAppearance();
 }
@@ -677,7 +664,7 @@ void FindWindow::contextChanged()
 void FindWindow::fileTypeChanged()
 {
     if (EnvironmentPropertyValue *option =
-            settingsOption(&EnvironmentSettings::findInFilesFileTypes))
+            findOption(&EnvironmentSettings::findInFilesFileTypes))
         option->setValue(m_fileTypeCombo->currentText());
 }
 
@@ -702,7 +689,7 @@ void FindWindow::popupMenu()
         for (QAction *action : menu->actions()) {
             if (action->data().toInt() == 1) {
                 action->setCheckable(true);
-                action->setChecked(optionOn(&EnvironmentSettings::findInFilesFlatList));
+                action->setChecked(findOptionOn(&EnvironmentSettings::findInFilesFlatList));
             }
         }
         button->showMenu();
@@ -711,6 +698,6 @@ void FindWindow::popupMenu()
 
 void FindWindow::activated(int)
 {
-    if (EnvironmentPropertyValue *option = settingsOption(&EnvironmentSettings::findInFilesFlatList))
+    if (EnvironmentPropertyValue *option = findOption(&EnvironmentSettings::findInFilesFlatList))
         option->setValue(!option->toBool());
 }

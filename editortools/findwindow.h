@@ -53,6 +53,12 @@ public:
     QString filePattern() const;
     void appendHistory();
     FindParameters readParameters() const;
+    // A search from the widgets' values; an empty folder is the solution's.
+    static FindParameters parameters(int lookIn, const QString &findText,
+                                     const QString &replaceText, int flags,
+                                     const QString &fileTypes, const QString &folder);
+    // The look-in entries, in scope order.
+    static QStringList scopeNames();
 
     bool isSearching() const { return m_searching; }
     bool wasInterrupted() const { return m_interrupted; }
