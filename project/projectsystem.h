@@ -95,6 +95,18 @@ public:
         CreatedRole,
         ModifiedRole,
         ProjectPathRole,
+        // The linker files a project uses, and whether a linker script
+        // ("Yes") or a section placement file ("No") is in use.
+        LinkerScriptInUseRole,
+        SectionPlacementFileRole,
+        MemoryMapFileRole,
+        LinkerScriptFileRole,
+        RegisterDefinitionsFileRole,
+        ThreadsScriptFileRole,
+        // Lists that a property-group file's entries append to.
+        PreprocessorDefinitionsRole,
+        UserIncludeDirectoriesRole,
+        AdditionalLibrariesRole,
         PropertyRoleCount
     };
 

@@ -2,6 +2,8 @@
 
 #include "foundation/hexception.h"
 #include "mainwindow/zorvanwindow.h"
+#include "projectwindow/projectwindow.h"
+#include "gui/qt3/q3listviewitem.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -12,6 +14,16 @@ ProjectListView::ProjectListView(QWidget *parent, const char *name)
     : ZorvanListView(parent, name)
 {
     connect(this, &Q3ListView::dropped, this, &ProjectListView::listViewDropEvent);
+}
+
+QMimeData *ProjectListView::dragObject()
+{
+    Q3ListViewItem *item = currentItem();
+    if (!item || !item->dragEnabled())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(ProjectWindow::itemMimeType(), item->text(0).toUtf8());
+    return data;
 }
 
 void ProjectListView::listViewDropEvent(QDropEvent *event)

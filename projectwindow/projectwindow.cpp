@@ -104,11 +104,14 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     m_filterTimer.setSingleShot(true);
     m_filterTimer.setInterval(100);
     connect(&m_refreshTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
+    setUpFiltering();
     connect(m_tree, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &ProjectWindow::doubleClicked);
     connect(m_tree, &Q3ListView::returnPressed, this, &ProjectWindow::returnPressed);
     connect(m_tree, &Q3ListView::currentChanged, this, &ProjectWindow::currentChanged);
     connect(m_tree, &Q3ListView::contextMenuRequested, this, &ProjectWindow::contextMenuRequested);
+    connect(m_tree, qOverload<Q3ListViewItem *, int>(&Q3ListView::itemRenamed), this,
+            &ProjectWindow::itemRenamed);
     if (projectSystem) {
         connect(projectSystem, &ProjectSystem::fileSaved, this, &ProjectWindow::fileSaved);
         connect(projectSystem, &ProjectSystem::configurationsChanged, this,
@@ -756,29 +759,17 @@ void ProjectWindow::collapseToProjects() { collapseTo(ProjectItem::ProjectKind);
 void ProjectWindow::collapseToFolders() { collapseTo(ProjectItem::FolderKind); }
 void ProjectWindow::collapseToFiles() { collapseTo(ProjectItem::FileKind); }
 
-void ProjectWindow::setDynamicFolder(ProjectItem *item, const QString &path,
-                                     const QString &filter, bool recurse,
-                                     const QString &exclude)
-{
-    if (!item || !projectSystem)
-        return;
-    projectSystem->setDynamicFolder(item->element(), path, filter, recurse, exclude);
-    // The folder's rows are made again from the elements the disk gave.
-    forgetRefreshItems(item);
-    for (Q3ListViewItem *child = item->firstChild(); child; child = item->firstChild()) {
-        forgetRecentItems(dynamic_cast<ProjectItem *>(child));
-        delete child;
-    }
-    addFileItems(item);
-}
-
 // ---- command state ----
 
 bool ProjectWindow::canCopy() const
 {
     ProjectItem *item = selectedItem();
-    return item && item->element() && item->kind() != ProjectItem::SolutionKind
-        && isModifiableWithSolution(item->element());
+    if (!item || !item->element() || !isModifiableWithSolution(item->element()))
+        return false;
+    // A linked solution moves as a whole; the loaded one does not.
+    if (item->kind() == ProjectItem::SolutionKind)
+        return item->element()->imported;
+    return item->kind() >= ProjectItem::ProjectKind && item->kind() <= ProjectItem::FileKind;
 }
 
 bool ProjectWindow::canPaste() const
@@ -803,15 +794,35 @@ bool ProjectWindow::canRename() const
 
 bool ProjectWindow::canDelete() const
 {
-    ProjectItem *item = selectedItem();
-    return item && item->element() && isModifiableWithSolution(item->element());
+    auto *item = dynamic_cast<ProjectItem *>(m_tree->currentItem());
+    if (!item)
+        return false;
+    switch (item->kind()) {
+    case ProjectItem::SolutionKind:
+        return item->element() && item->element()->imported
+            && isModifiableWithSolution(item->element());
+    case ProjectItem::ProjectKind:
+    case ProjectItem::FolderKind:
+    case ProjectItem::FileKind:
+        return item->element() && isModifiableWithSolution(item->element());
+    case ProjectItem::PropertyKind:
+    case ProjectItem::ConfigurationKind:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ProjectWindow::newFileAllowed() const
 {
     ProjectItem *item = selectedItem();
-    return item && (item->kind() == ProjectItem::ProjectKind || item->kind() == ProjectItem::FolderKind)
-        && isModifiableWithSolution(item->element());
+    if (!item || !item->element())
+        return false;
+    if (item->kind() == ProjectItem::ProjectKind)
+        return true;
+    // A dynamic folder's files come from the disk alone.
+    return item->kind() == ProjectItem::FolderKind
+        && !(projectSystem && projectSystem->isDynamicFolder(item->element()));
 }
 
 void ProjectWindow::refresh()
@@ -1216,7 +1227,6 @@ void ProjectWindow::currentChanged(Q3ListViewItem *)
 
 void ProjectWindow::contextMenuRequested(Q3ListViewItem *, const QPoint &, int) { }
 
-void ProjectWindow::itemDropped(ProjectItem *, QDropEvent *) { }
 
 // ---- property commands ----
 

@@ -30,7 +30,10 @@ class PropertyClass;
 class Q3Action;
 class Q3ListViewItem;
 class QAction;
+class QLineEdit;
+class QUrl;
 class QDropEvent;
+class QMimeData;
 class ZorvanListView;
 
 // The source-control side of the refresh loop, installed from above.
@@ -159,9 +162,47 @@ public:
     void openAllBelow(Q3ListViewItem *first);
     void openPropertyFile(ProjectElement *element, const PropertyClass *propertyClass,
                           const QString &configuration);
-    // Stores a folder's dynamic-folder settings and fills it again.
+    // Stores a folder's dynamic-folder settings and fills it again. An
+    // absolute folder is stored through the first path macro that holds it,
+    // else relative to the project's folder ("." for that folder itself).
     void setDynamicFolder(ProjectItem *item, const QString &path, const QString &filter,
                           bool recurse, const QString &exclude);
+    // Applies the settings as given and makes the folder's rows again.
+    void rebuildDynamicFolder(ProjectItem *item, const QString &path, const QString &filter,
+                              bool recurse, const QString &exclude);
+    // The stored form of a path: through the first path macro that holds
+    // it, else relative to the folder (when one exists), else as given.
+    static QString storedPathForm(const QString &path, const QString &baseFolder, bool directory);
+
+    // Filtering: the name filter's text (set without starting the timer).
+    void setFilterText(const QString &text);
+    QString filterText() const;
+    QAction *nameFilterAction() const { return m_nameFilterAction; }
+    QWidget *filterBar() const { return m_filterBar; }
+    // Marks the row and its ancestors as kept and opens the path to it.
+    static void markVisibleWithAncestors(ProjectItem *item);
+
+    // Tree editing.
+    ProjectElement *clipboardElement() const { return m_clipboardElement.get(); }
+    QString clipboardDirectory() const { return m_clipboardDirectory; }
+    static bool hasChildNamed(ProjectElement *element, const QString &name);
+    // Removes one setting row and its value; empty group rows above go too.
+    void removePropertyItem(ProjectItem *item);
+    // Files dropped from outside (a list of addresses) or a row of this tree.
+    void dropOn(ProjectItem *item, const QMimeData *data);
+    // The one road from a path to a file element with its row: null when
+    // nothing was added (a duplicate that quiet mode skips or the user declines).
+    ProjectItem *addFileToProject(ProjectItem *target, const QString &path, bool quiet);
+    void addFolderToProject(ProjectItem *target, const QString &name, const QString &directory,
+                            const QString &filter, bool recurse, const QString &exclude);
+    // Copies the element's file into its base folder and points the element
+    // at the copy; false when nothing changed.
+    bool copyFileToProjectDirectory(ProjectElement *element);
+    // "//" folded, one leading and one trailing "/" removed.
+    static void normaliseFolderPath(QString &path);
+    // Sets a property of the project above the element; false without one.
+    bool setProjectProperty(ProjectElement *element, const PropertyClass *propertyClass,
+                            const QString &configuration, const QString &value);
 
     // Readers of the edit commands' state.
     bool canCut() const { return canCopy(); }
@@ -178,8 +219,10 @@ public:
     // Records an edit made elsewhere (paste, rename in place).
     void appendUndoRecord(const UndoRecord &record);
 
-    // Dropping on a row; the clipboard commands install what it does.
+    // Dropping on a row: dropOn with the event's data.
     virtual void itemDropped(ProjectItem *item, QDropEvent *event);
+    // The format of a row dragged inside the tree.
+    static QString itemMimeType() { return QStringLiteral("application/x-zorvan-project-item"); }
 
     // Runs the dialog of the element's properties in the configuration and
     // answers whether it ended with OK; installed by the property dialog.
@@ -217,6 +260,32 @@ public slots:
     void undo();
     void redo();
     void rename();
+    void copy();
+    void cut();
+    void paste();
+    void del();
+    void remove();
+    void itemRenamed(Q3ListViewItem *item, int column);
+    void excludeFromBuild(bool exclude);
+    void copyFileLocally();
+    void copyFullPath();
+    void nameFilterToggled();
+    void cancelNameFiltering();
+    void startNameFiltering();
+    void filterTextChanged(const QString &text);
+    void filteringChanged();
+    void sourceControlFilterToggled();
+    void processFiltering();
+    void settingChanged(const QString &name);
+    void toggleFavorite();
+    void useForMemoryMap();
+    void useForSectionPlacement();
+    void useForLinkerScript();
+    void useForRegisterDefinitions();
+    void useForTargetScript();
+    void useForThreadsScript();
+    void reloadDynamicFolder();
+    void removeDynamicFolder();
     void removeSelectedItem();
     void runScript();
     void setActiveProject();
@@ -263,6 +332,15 @@ private:
     void attachItem(ProjectItem *parent, ProjectItem *item);
     void applyRecord(UndoRecord &record, bool undoing);
     void addRefreshChildren(ProjectItem *item);
+    ProjectItem *makeElementItem(ProjectItem *parent, ProjectElement *element);
+    void rebaseFiles(ProjectElement *clone, const QString &targetDirectory);
+    void dropFiles(ProjectItem *target, const QList<QUrl> &urls);
+    int m_sortingOff = 0;
+    void setUpFiltering();
+    // A role of the project system, or -1 for "target_script_file".
+    void useSelectedFileFor(int role, const QString &inUse);
+    QWidget *m_filterBar = nullptr;
+    QLineEdit *m_filterEdit = nullptr;
 
     ProjectListView *m_tree;
     QAction *m_nameFilterAction;

@@ -211,6 +211,12 @@ public:
         EnvironmentPropertyValue *confirmForgetChanges = nullptr;
         // The external editor's command; empty: none is configured.
         EnvironmentPropertyValue *externalEditor = nullptr;
+        // Asks before every setting of a configuration row goes (Yes).
+        EnvironmentPropertyValue *confirmPropertyRemoval = nullptr;
+        // Shows column 3, source control's state text (No).
+        EnvironmentPropertyValue *showFourthColumn = nullptr;
+        // Where choosing a solution to link starts without a loaded one.
+        EnvironmentPropertyValue *solutionFolder = nullptr;
     };
     ProjectTreeOptions projectTree;
 
