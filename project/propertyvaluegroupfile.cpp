@@ -159,3 +159,52 @@ void PropertyValueGroupFile::addMacros(ProjectElement *element, const QString &c
         });
     }
 }
+
+void PropertyValueGroupFile::applyToProject(ProjectElement *project,
+                                            const QString &configuration) const
+{
+    if (!projectSystem || !project)
+        return;
+    const PropertyClass *macros = projectSystem->roleClass(ProjectSystem::MacrosRole);
+    for (PropertyValueGroupClass *group : m_groups) {
+        if (group->isHidden())
+            continue;
+        const QString value = projectSystem->propertyValue(project, group, configuration);
+        if (macros)
+            project->appendPropertyValue(commonConfiguration(), macros,
+                                         attributeText(group->groupElement(), "name")
+                                             + QLatin1Char('=') + value);
+        const XMLElement *entry = group->findGroupEntry(value);
+        if (!entry)
+            continue;
+        forEachChildElement(entry, [&](const XMLElement *setting) {
+            ProjectSystem::PropertyRole role = ProjectSystem::PropertyRoleCount;
+            QString text;
+            const QByteArray &tag = setting->tagName();
+            if (tag == "cdefine") {
+                role = ProjectSystem::PreprocessorDefinitionsRole;
+                text = attributeText(setting, "name");
+                if (setting->hasAttribute("value"))
+                    text += QLatin1Char('=') + attributeText(setting, "value");
+            } else if (tag == "cinclude") {
+                role = ProjectSystem::UserIncludeDirectoriesRole;
+                text = attributeText(setting, "value");
+            } else if (tag == "library") {
+                role = ProjectSystem::AdditionalLibrariesRole;
+                text = attributeText(setting, "name");
+            } else if (tag == "macro") {
+                role = ProjectSystem::MacrosRole;
+                text = attributeText(setting, "name") + QLatin1Char('=')
+                    + attributeText(setting, "value");
+            }
+            const PropertyClass *target
+                = role == ProjectSystem::PropertyRoleCount ? nullptr : projectSystem->roleClass(role);
+            if (!target || !groupSettingApplies(setting, project, configuration))
+                return;
+            const QString settingConfiguration = setting->hasAttribute("configuration")
+                ? attributeText(setting, "configuration")
+                : commonConfiguration();
+            project->appendPropertyValue(settingConfiguration, target, text);
+        });
+    }
+}

@@ -55,6 +55,12 @@ public:
     // Sets each group's macro to the element's choice and adds the macros of
     // the chosen entries that apply in the configuration.
     void addMacros(ProjectElement *element, const QString &configuration, MacroMap &macros) const;
+    // Freezes the project's choices into its own settings: each shown
+    // group's "name=value" goes into the macros in "Common", and the chosen
+    // entry's "cdefine", "cinclude", "library" and "macro" settings that
+    // apply in the configuration are appended to the project's lists in
+    // the setting's own configuration.
+    void applyToProject(ProjectElement *project, const QString &configuration) const;
 
 private:
     QList<PropertyValueGroupClass *> m_groups;

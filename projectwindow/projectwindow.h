@@ -200,6 +200,14 @@ public:
     bool copyFileToProjectDirectory(ProjectElement *element);
     // "//" folded, one leading and one trailing "/" removed.
     static void normaliseFolderPath(QString &path);
+    // Imports: copies what the element refers to outside its project into
+    // it (copyFiles), and with localiseIncludes the include folders under
+    // the packages folder too; dynamic folders become ordinary ones.
+    void importFiles(ProjectElement *element, bool copyFiles, bool localiseIncludes);
+    // Copies the file the setting names into the element's folder and sets
+    // it to "$(ProjectDir)/<name>"; false when nothing changed.
+    bool importPropertyFile(ProjectElement *element, const PropertyClass *cls,
+                            const QString &configuration);
     // Sets a property of the project above the element; false without one.
     bool setProjectProperty(ProjectElement *element, const PropertyClass *propertyClass,
                             const QString &configuration, const QString &value);
@@ -285,6 +293,10 @@ public slots:
     void useForTargetScript();
     void useForThreadsScript();
     void reloadDynamicFolder();
+    void importDynamicFolder();
+    void importFileFromProperty();
+    void importPackageFiles();
+    void importSolution();
     void removeDynamicFolder();
     void removeSelectedItem();
     void runScript();
@@ -337,6 +349,7 @@ private:
     void dropFiles(ProjectItem *target, const QList<QUrl> &urls);
     int m_sortingOff = 0;
     void setUpFiltering();
+    void localiseIncludeDirectories(ProjectElement *element, const QString &configuration);
     // A role of the project system, or -1 for "target_script_file".
     void useSelectedFileFor(int role, const QString &inUse);
     QWidget *m_filterBar = nullptr;

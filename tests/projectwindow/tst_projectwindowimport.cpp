@@ -1,0 +1,240 @@
+#include "common/scriptedanswers.h"
+#include "foundation/xml/macroexpander.h"
+#include "gui/filedialog.h"
+#include "project/projectsystem.h"
+#include "project/propertyvaluegroupfile.h"
+#include "treefixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::TreeFixture;
+
+namespace {
+
+// The project "app" (folder app) of a solution in the temporary folder, with
+// the list roles the imports write and a packages folder "packages".
+class ImportTest : public ::testing::Test, public TreeFixture
+{
+protected:
+    ImportTest()
+    {
+        saved = MacroExpander::instance()->systemMacros;
+        MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"),
+                                                       root + QStringLiteral("/packages"));
+        const struct
+        {
+            ProjectSystem::PropertyRole role;
+            const char *name;
+        } roles[] = { { ProjectSystem::PreprocessorDefinitionsRole, "c_preprocessor_definitions" },
+                      { ProjectSystem::UserIncludeDirectoriesRole, "c_user_include_directories" },
+                      { ProjectSystem::AdditionalLibrariesRole, "link_additional_libraries" } };
+        for (const auto &role : roles)
+            project.setRoleClass(role.role,
+                                 project.newClass(role.name, PropertyClass::AccumulatingList));
+        solution = project.newSolution(root + QStringLiteral("/s.hvProject"), QStringLiteral("S"));
+        ProjectHost::addConfiguration(solution, QStringLiteral("Debug"));
+        app = ProjectHost::addProject(solution, QStringLiteral("app"));
+        ProjectHost::setValue(app, QStringLiteral("Common"),
+                              project.roleClass(ProjectSystem::ProjectDirectoryRole),
+                              QStringLiteral("app"));
+        QDir().mkpath(root + QStringLiteral("/app"));
+        project.mapProjects();
+        int count = 0;
+        window.buildItems(solution, nullptr, nullptr, 0, count);
+    }
+    ~ImportTest() override
+    {
+        MacroExpander::instance()->systemMacros = saved;
+        setFileDialogRunner({});
+    }
+
+    static ProjectItem *itemOf(ProjectElement *element)
+    {
+        return element ? dynamic_cast<ProjectItem *>(element->listItem) : nullptr;
+    }
+
+    QString own(const char *name, const QString &configuration = QStringLiteral("Common"))
+    {
+        QString value;
+        app->configurationValue(configuration, QString::fromLatin1(name), value);
+        return value;
+    }
+
+    MacroMap saved;
+    ProjectElement *solution = nullptr;
+    ProjectElement *app = nullptr;
+};
+
+struct GroupRow
+{
+    const char *name;
+    const char *setting; // one child of the chosen entry
+    const char *property;
+    const char *configuration;
+    const char *expected;
+};
+
+class GroupImportTest : public ImportTest, public ::testing::WithParamInterface<GroupRow>
+{
+};
+
+TEST_P(GroupImportTest, TheChosenEntryIsFrozenIntoTheProject)
+{
+    const QString file = write(QStringLiteral("groups.xml"),
+                               QByteArray("<groups><group name=\"Heap\" default=\"Small\">"
+                                          "<groupEntry name=\"Small\">")
+                                   + GetParam().setting
+                                   + "</groupEntry></group></groups>");
+    ProjectHost::setValue(app, QStringLiteral("Common"),
+                          project.roleClass(ProjectSystem::PropertyGroupsFileRole), file);
+    window.importFiles(app, false, false);
+    EXPECT_EQ(own(GetParam().property, GetParam().configuration), GetParam().expected);
+    EXPECT_TRUE(own("macros").contains("Heap=Small"));
+    QString left;
+    EXPECT_FALSE(app->configurationValue("Common", "property_groups_file", left));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, GroupImportTest,
+    ::testing::Values(
+        GroupRow { "DefineWithValue", "<cdefine name=\"N\" value=\"V\"/>",
+                   "c_preprocessor_definitions", "Common", "N=V" },
+        GroupRow { "DefineAlone", "<cdefine name=\"N\"/>", "c_preprocessor_definitions", "Common",
+                   "N" },
+        GroupRow { "Include", "<cinclude value=\"$(PackagesDir)/inc\"/>",
+                   "c_user_include_directories", "Common", "$(PackagesDir)/inc" },
+        GroupRow { "Library", "<library name=\"m\"/>", "link_additional_libraries", "Common", "m" },
+        GroupRow { "Macro", "<macro name=\"A\" value=\"1\"/>", "macros", "Common", "Heap=Small;A=1" },
+        GroupRow { "OtherConfigurationSkipped",
+                   "<cdefine name=\"D\" configuration=\"Debug\"/>",
+                   "c_preprocessor_definitions", "Debug", "" },
+        GroupRow { "PropertyNotMatching",
+                   "<cdefine name=\"P\" property=\"project_type\" property_value=\"Library\"/>",
+                   "c_preprocessor_definitions", "Common", "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, AnInheritedConfigurationsEntryIsKept)
+{
+    ProjectHost::addConfiguration(solution, QStringLiteral("Flash"), QStringLiteral("Debug"));
+    solution->updateInheritedConfigurations();
+    const QString file = write(QStringLiteral("groups.xml"),
+                               "<groups><group name=\"Heap\" default=\"Small\">"
+                               "<groupEntry name=\"Small\"><cdefine name=\"D\" "
+                               "configuration=\"Debug\"/></groupEntry></group></groups>");
+    ProjectHost::setValue(app, QStringLiteral("Common"),
+                          project.roleClass(ProjectSystem::PropertyGroupsFileRole), file);
+    // Applied for "Flash", which inherits "Debug".
+    project.findPropertyGroupFile(file)->applyToProject(app, QStringLiteral("Flash"));
+    EXPECT_EQ(own("c_preprocessor_definitions", QStringLiteral("Debug")), "D");
+}
+
+TEST_F(ImportTest, PackageIncludeFoldersAreCopiedAndRepointed)
+{
+    write(QStringLiteral("packages/x/inc/board.h"), "#define BOARD\n");
+    write(QStringLiteral("packages/x/inc/sub/more.h"), "\n");
+    const PropertyClass *includes = project.roleClass(ProjectSystem::UserIncludeDirectoriesRole);
+    ProjectHost::setValue(app, QStringLiteral("Common"), includes,
+                          QStringLiteral("mine;$(PackagesDir)/x/inc;$(PackagesDir)/../escape"));
+    window.importFiles(app, true, true);
+    EXPECT_EQ(own("c_user_include_directories"),
+              "mine;$(ProjectDir)/x/inc;$(PackagesDir)/../escape");
+    EXPECT_TRUE(QFileInfo::exists(root + "/app/x/inc/board.h"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/app/x/inc/sub/more.h"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/escape"));
+}
+
+TEST_F(ImportTest, ASettingsFileIsCopiedAndOnlyAWrittenCopyRepoints)
+{
+    PropertyClass *script = project.newClass(QStringLiteral("linker_script"),
+                                             PropertyClass::ExistingFile);
+    write(QStringLiteral("packages/x/board.ld"), "MEMORY {}\n");
+    ProjectHost::setValue(app, QStringLiteral("Common"), script,
+                          QStringLiteral("$(PackagesDir)/x/board.ld"));
+    // A folder stands where the copy would go: nothing changes.
+    QDir().mkpath(root + "/app/board.ld");
+    {
+        ScriptedAnswers answers("Yes");
+        EXPECT_FALSE(window.importPropertyFile(app, script, QStringLiteral("Common")));
+    }
+    EXPECT_EQ(own("linker_script"), "$(PackagesDir)/x/board.ld");
+    QDir(root + "/app/board.ld").removeRecursively();
+    window.importFiles(app, true, false);
+    EXPECT_EQ(own("linker_script"), "$(ProjectDir)/board.ld");
+    EXPECT_TRUE(QFileInfo(root + "/app/board.ld").isFile());
+}
+
+TEST_F(ImportTest, AMissingSettingsFileIsReported)
+{
+    PropertyClass *script = project.newClass(QStringLiteral("linker_script"),
+                                             PropertyClass::ExistingFile);
+    ProjectHost::setValue(app, QStringLiteral("Common"), script,
+                          QStringLiteral("$(PackagesDir)/gone.ld"));
+    ScriptedAnswers answers(QStringList { "OK" });
+    EXPECT_FALSE(window.importPropertyFile(app, script, QStringLiteral("Common")));
+    EXPECT_EQ(answers.headings, QStringList({ "Open Failed" }));
+}
+
+TEST_F(ImportTest, ADynamicFolderBecomesAnOrdinaryFolderOfCopies)
+{
+    write(QStringLiteral("packages/src/one.c"), "1");
+    ProjectElement *folder = ProjectHost::addFolder(app, QStringLiteral("pkg"));
+    window.addFileItems(itemOf(app));
+    window.rebuildDynamicFolder(itemOf(folder), root + "/packages/src", QStringLiteral("*.c"), false,
+                                QString());
+    ASSERT_TRUE(project.isDynamicFolder(folder));
+    window.tree()->setCurrentItem(itemOf(folder));
+    window.importDynamicFolder();
+    EXPECT_FALSE(project.isDynamicFolder(folder));
+    ProjectElement *copied = folder->firstChildElement();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getFileName(), "one.c");
+    EXPECT_TRUE(QFileInfo(root + "/app/one.c").isFile());
+}
+
+TEST_F(ImportTest, DecliningTheQuestionChangesNothing)
+{
+    const QString outside = write(QStringLiteral("packages/z.c"), "z");
+    ProjectElement *file = ProjectHost::addFile(app, outside);
+    window.tree()->setCurrentItem(itemOf(app));
+    ScriptedAnswers answers(QStringList { "No" });
+    window.importPackageFiles();
+    EXPECT_EQ(answers.headings, QStringList({ "Import Files" }));
+    EXPECT_EQ(file->getFileName(), outside);
+    EXPECT_FALSE(QFileInfo::exists(root + "/app/z.c"));
+}
+
+TEST_F(ImportTest, LinkingASolutionTwiceSelectsTheExistingLink)
+{
+    write(QStringLiteral("other/o.hvProject"),
+          "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"O\" version=\"2\">"
+          "<project Name=\"tool\"/></solution>\n");
+    int asked = 0;
+    setFileDialogRunner([&](const FileDialogRequest &request) {
+        ++asked;
+        EXPECT_EQ(request.title, "Insert Link To Existing Solution");
+        EXPECT_EQ(request.folder, root);
+        FileDialogAnswer answer;
+        answer.accepted = true;
+        answer.files = QStringList { root + "/other/o.hvProject" };
+        return answer;
+    });
+    ScriptedAnswers answers(QStringList {});
+    window.tree()->setCurrentItem(itemOf(app));
+    window.importSolution();
+    window.tree()->setCurrentItem(itemOf(app));
+    window.importSolution();
+    EXPECT_EQ(asked, 2);
+    int links = 0;
+    for (ProjectItem *item : window.allItems())
+        if (item->kind() == ProjectItem::SolutionKind && item->element() != solution)
+            ++links;
+    EXPECT_EQ(links, 1);
+    auto *current = dynamic_cast<ProjectItem *>(window.tree()->currentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->element()->imported);
+    EXPECT_EQ(current->element()->getFileName(), "other/o.hvProject");
+}
+
+} // namespace
