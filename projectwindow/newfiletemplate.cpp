@@ -45,7 +45,7 @@ ProjectElement *NewFileTemplate::createFile(ProjectItem *item, const QString &pa
     }
     if (!projectWindow)
         return nullptr;
-    ProjectItem *added = projectWindow->addFileToProject(item, path, 0);
+    ProjectItem *added = projectWindow->addFileToProject(item, path, false);
     ProjectElement *element = added ? added->element() : nullptr;
     if (!element)
         return nullptr;

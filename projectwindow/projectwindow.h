@@ -96,10 +96,6 @@ public:
                                           int &column);
     // Rows for the file and folder children of the row's element.
     void addFileItems(ProjectItem *item);
-    // Adds the file to the model under the row's element (a folder, or the
-    // project's folder whose filter lists the file's extension) and gives it
-    // a row; the new row, or null when the row has no element.
-    ProjectItem *addFileToProject(ProjectItem *item, const QString &path, int flags);
 
     // Closing, saving and outside changes.
     void closeSolution();

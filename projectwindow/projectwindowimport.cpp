@@ -276,8 +276,8 @@ void ProjectWindow::importSolution()
     if (itemOf(solution) && itemOf(solution)->kind() == ProjectItem::SolutionKind) {
         solution->resolvePath(activeConfiguration());
         request.folder = solution->resolvedPath.dirPath(true);
-    } else if (environmentSettings && environmentSettings->projectTree.solutionFolder) {
-        request.folder = environmentSettings->projectTree.solutionFolder->toString();
+    } else if (environmentSettings && environmentSettings->solutionsFolder) {
+        request.folder = environmentSettings->solutionsFolder->toString();
     }
     const FileDialogAnswer answer = runFileDialog(request);
     if (!answer.accepted || answer.files.isEmpty() || answer.files.first().isEmpty())

@@ -438,23 +438,6 @@ void ProjectWindow::addFileItems(ProjectItem *item)
     }
 }
 
-ProjectItem *ProjectWindow::addFileToProject(ProjectItem *item, const QString &path, int)
-{
-    if (!item || !item->element() || !projectSystem)
-        return nullptr;
-    ProjectElement *file = projectSystem->addFile(item->element(), path);
-    if (!file)
-        return nullptr;
-    ProjectElement *owner = file->parentElement();
-    auto *parent = owner ? dynamic_cast<ProjectItem *>(owner->listItem) : nullptr;
-    if (!parent)
-        parent = item;
-    auto *row = new ProjectItem(parent, nullptr, file);
-    file->listItem = row;
-    row->setRenameEnabled(0, false);
-    return row;
-}
-
 // ---- closing ----
 
 void ProjectWindow::closeSolution()

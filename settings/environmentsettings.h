@@ -215,8 +215,6 @@ public:
         EnvironmentPropertyValue *confirmPropertyRemoval = nullptr;
         // Shows column 3, source control's state text (No).
         EnvironmentPropertyValue *showFourthColumn = nullptr;
-        // Where choosing a solution to link starts without a loaded one.
-        EnvironmentPropertyValue *solutionFolder = nullptr;
     };
     ProjectTreeOptions projectTree;
 

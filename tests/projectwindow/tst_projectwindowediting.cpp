@@ -1,7 +1,6 @@
 #include "common/scriptedanswers.h"
 #include "foundation/punctuationprovider.h"
 #include "foundation/xml/macroexpander.h"
-#include "project/macropaths.h"
 #include "project/projectsystem.h"
 #include "treefixture.h"
 
@@ -470,36 +469,5 @@ INSTANTIATE_TEST_SUITE_P(Paths, FolderPathTest,
                                            FolderPathRow { "Plain", "a/b", "a/b" },
                                            FolderPathRow { "Root", "/", "" }),
                          [](const auto &info) { return std::string(info.param.name); });
-
-struct MacroPathRow
-{
-    const char *name;
-    const char *macro;
-    const char *path; // below the macro's folder /opt/lib
-    bool found;
-    const char *expected;
-};
-
-class MacroPathTest : public ::testing::TestWithParam<MacroPathRow>
-{
-protected:
-    MacroPathTest() { MacroExpander::instance()->globalMacros.insert("MyLib", "/opt/lib"); }
-    ~MacroPathTest() override { MacroExpander::instance()->globalMacros.remove("MyLib"); }
-};
-
-TEST_P(MacroPathTest, Directories)
-{
-    QString out = QStringLiteral("untouched");
-    EXPECT_EQ(relativePathUnder(GetParam().macro, GetParam().path, out), GetParam().found);
-    EXPECT_EQ(out, GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Macros, MacroPathTest,
-    ::testing::Values(MacroPathRow { "Own", "MyLib", "/opt/lib", true, "$(MyLib)" },
-                      MacroPathRow { "Below", "MyLib", "/opt/lib/x/y", true, "$(MyLib)/x/y" },
-                      MacroPathRow { "Outside", "MyLib", "/opt/other", false, "untouched" },
-                      MacroPathRow { "Unknown", "NoSuchMacro", "/opt/lib", false, "untouched" }),
-    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
