@@ -336,6 +336,24 @@ void IdeWindow::reportBuildResult(int result, const QDateTime &start, bool summa
     }
 }
 
+QList<QAction *> IdeWindow::mainLogActions() const
+{
+    return {m_buildActiveAction, m_cancelBuildAction, m_showTranscriptAction};
+}
+
+void IdeWindow::setDebugState(int state)
+{
+    ZorvanWindow::setDebugState(state);
+    const bool building = state == Building;
+    m_buildActiveAction->setEnabled(!building);
+    m_cancelBuildAction->setEnabled(building);
+    if (mainBuildLog) {
+        // The log may be made after the window.
+        mainBuildLog->setContextActions(mainLogActions());
+        mainBuildLog->setClearEnabled(!building);
+    }
+}
+
 void IdeWindow::cancelBuild()
 {
     for (auto &builder : m_builders)

@@ -13,7 +13,9 @@
 #include "mainwindow/windowswindow.h"
 #include "mainwindow/zorvanaction.h"
 #include "project/projectsystem.h"
+#include "projectwindow/projectwindow.h"
 #include "settings/environmentsettings.h"
+#include "sourcecontrol/projectsourcecontrol.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,10 +27,17 @@
 bool IdeWindow::saveAll()
 {
     bool saved = true;
+    auto *sourceControl = projectWindow && projectWindow->sourceControlActive()
+        ? dynamic_cast<ProjectSourceControl *>(projectWindow->sourceControl())
+        : nullptr;
     for (Edit *edit : openEditors()) {
+        if (!edit->modified())
+            continue;
         // A failed save has told the user already; the others still save.
-        if (edit->modified() && !edit->save())
+        if (!edit->save())
             saved = false;
+        if (sourceControl)
+            sourceControl->refreshSourceControlFile(edit->fileName());
     }
     saveHistoryStores();
     if (environmentSettings)
@@ -47,6 +56,8 @@ void IdeWindow::fileCloseClicked()
 void IdeWindow::fileSaveAllClicked()
 {
     try {
+        if (projectWindow && projectSystem && projectSystem->solution())
+            projectWindow->saveSolution();
         saveAll();
         saveSession();
     } catch (const ZorvanCancelException &) {
@@ -58,6 +69,8 @@ void IdeWindow::fileSaveAllAndExit()
 {
     bool saved = false;
     try {
+        if (projectWindow && projectSystem && projectSystem->solution())
+            projectWindow->saveSolution();
         saved = saveAll();
         saveSession();
     } catch (const ZorvanCancelException &) {
@@ -106,6 +119,8 @@ void IdeWindow::editorFocused(Edit *edit)
     if (!displayEnabled())
         return;
     refreshWindowActions(edit ? dynamic_cast<QWidget *>(edit) : nullptr);
+    if (edit && projectWindow)
+        projectWindow->selectFileItem(edit->fileName());
 }
 
 void IdeWindow::editorFocused()

@@ -272,7 +272,7 @@ void IdeWindow::routeCommands(QWidget *focus, Edit *routed, CodeEdit *routedCode
 
 bool IdeWindow::selectionModifiable()
 {
-    return false; // the project window's selection is not reachable yet
+    return projectWindow && projectWindow->selectionModifiable();
 }
 
 void IdeWindow::setUndoButtons(QToolButton *undo, QToolButton *redo)

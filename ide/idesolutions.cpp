@@ -94,9 +94,7 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
             Bookmark visit(Path(opened), -1, -1,
                            solution ? ProjectSystem::elementName(solution) : QString());
             m_solutions->visit(visit);
-            const int before = debugState();
-            ZorvanWindow::setDebugState(Reset);
-            setDebugState(before == Reset ? Idle : before);
+            resetDebugState();
             progress.endStage();
             progress.beginStage(tr("Loading session data from file"), 2);
             loadSessionFile(sessionPath());

@@ -17,11 +17,13 @@
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "packages/packageinfo.h"
+#include "project/buildlog.h"
 #include "project/projectsystem.h"
 #include "settings/environmentsettings.h"
 #include "settings/namedobjectregistry.h"
 #include "settings/propertyvalue.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -69,6 +71,16 @@ IdeWindow::IdeWindow(QWidget *parent)
     m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
     connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
     connect(m_solutions, &HistoryManager::changed, this, &IdeWindow::projectHistoryChanged);
+
+    m_buildActiveAction = new QAction(tr("Build Active Project"), this);
+    connect(m_buildActiveAction, &QAction::triggered, this, [this] { build(7); });
+    m_cancelBuildAction = new QAction(tr("Cancel Build"), this);
+    m_cancelBuildAction->setEnabled(false);
+    connect(m_cancelBuildAction, &QAction::triggered, this, &IdeWindow::cancelBuild);
+    m_showTranscriptAction = new QAction(tr("Show Transcript"), this);
+    connect(m_showTranscriptAction, &QAction::triggered, this, &IdeWindow::showTranscript);
+    if (mainBuildLog)
+        mainBuildLog->setContextActions(mainLogActions());
 }
 
 IdeWindow::~IdeWindow()
@@ -466,7 +478,7 @@ void IdeWindow::runScript(const Path &file, const QString &)
 
 void IdeWindow::fileOpenFileClicked()
 {
-    if (findMode) {
+    if (findMode()) {
         openQuickClicked();
         return;
     }

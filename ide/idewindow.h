@@ -76,8 +76,6 @@ public:
     QString currentDocumentDirectory();
     bool isCParsed(CodeEdit *edit) override;
 
-    // Open File behaves as Open Quick while set.
-    bool findMode = false;
     // The window's file dialog (its remembered folder is the fallback start).
     FileDialog *fileDialog() const { return m_fileDialog; }
     // The undo and redo tool buttons that follow the current code editor;
@@ -216,6 +214,8 @@ public slots:
     void buildAndDebug();
     void buildAndRun();
     void cancelBuild() override;
+    // Also what the main log's context menu may do while building.
+    void setDebugState(int state) override;
     void enableBackgroundBuild() { m_lastBuildResult = 0; }
     void clearAndShowBuildLog() override;
     void showTranscript();
@@ -269,6 +269,9 @@ public:
     QMenu *configurationMenu() const { return m_configurationMenu; }
     // The menu of the output window's pages.
     QMenu *logMenu() const { return m_logMenu; }
+    // What the main build log's context menu offers besides its own
+    // entries: Build Active Project, Cancel Build, Show Transcript.
+    QList<QAction *> mainLogActions() const;
     QString buildConfiguration() const override;
     QString activeProject() const override { return activeProjectName(); }
     void activeProjectChanged(ProjectElement *project) override;
@@ -342,6 +345,9 @@ private:
     QMenu *m_projectMenu;
     QMenu *m_configurationMenu;
     QMenu *m_logMenu = nullptr;
+    QAction *m_buildActiveAction;
+    QAction *m_cancelBuildAction;
+    QAction *m_showTranscriptAction;
 
     // Building.
     std::array<std::unique_ptr<Builder>, builderSlotCount> m_builders;

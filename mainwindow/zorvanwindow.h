@@ -167,6 +167,10 @@ public:
     // The current perspective's name; empty until perspectives exist.
     QString perspective() const { return m_perspective; }
     int debugState() const { return m_debugState; }
+    // Open File behaves as Open Quick, and the code editor's find uses its
+    // other operation, while set; the host sets it.
+    bool findMode() const { return m_findMode; }
+    void setFindMode(bool on) { m_findMode = on; }
     bool hasDebugContext();
     bool restartRequested() const { return m_restartRequested; }
     bool isClosing() const { return m_closing; }
@@ -539,6 +543,7 @@ private:
     QString m_perspective;
     bool m_displayEnabled = true;
     int m_debugState = Idle;
+    bool m_findMode = false;
     bool m_restartRequested = false;
     bool m_closing = false;
     QObject *m_actions;

@@ -12,6 +12,7 @@
 #include "project/outputlog.h"
 #include "settings/environmentsettings.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QIcon>
@@ -29,7 +30,7 @@ PopupMenuChooser *s_menuChooser = nullptr;
 
 const QString resultCategory = QStringLiteral("Build Results");
 
-enum MenuEntry { LocateEntry = 1, CopyLineEntry, CopyAllEntry, ClearEntry };
+enum MenuEntry { LocateEntry = 1, CopyLineEntry, CopyAllEntry, ClearEntry, FirstActionEntry = 100 };
 
 const QPixmap *levelPixmap(int level, bool fixedFont)
 {
@@ -826,6 +827,7 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem *item, const QPoint &posi
         menu.insertItem(*copyIcon(), QStringLiteral("&Copy Line"), CopyLineEntry);
     menu.insertItem(QStringLiteral("Copy &All"), CopyAllEntry);
     menu.insertItem(QStringLiteral("Clea&r"), ClearEntry);
+    menu.setItemEnabled(ClearEntry, m_clearEnabled);
     auto *logItem = dynamic_cast<BuildLogItem *>(item);
     if (logItem && !logItem->m_bookmark.location().isEmpty()) {
         const Bookmark &b = logItem->m_bookmark;
@@ -836,8 +838,24 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem *item, const QPoint &posi
         menu.insertSeparator();
         menu.insertItem(text, LocateEntry);
     }
+    bool separated = false;
+    for (int i = 0; i < m_contextActions.size(); ++i) {
+        QAction *action = m_contextActions.at(i);
+        if (!action)
+            continue;
+        if (!separated)
+            menu.insertSeparator();
+        separated = true;
+        menu.insertItem(action->text(), FirstActionEntry + i);
+        menu.setItemEnabled(FirstActionEntry + i, action->isEnabled());
+    }
     const int chosen = s_menuChooser ? s_menuChooser->choose(&menu, position)
                                      : menu.exec(position);
+    if (chosen >= FirstActionEntry && chosen < FirstActionEntry + m_contextActions.size()) {
+        if (QAction *action = m_contextActions.at(chosen - FirstActionEntry))
+            action->trigger();
+        return;
+    }
     switch (chosen) {
     case CopyLineEntry:
         copy();
@@ -846,7 +864,8 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem *item, const QPoint &posi
         copyAll();
         break;
     case ClearEntry:
-        clear();
+        if (m_clearEnabled)
+            clear();
         break;
     case LocateEntry:
         locateItem(item);

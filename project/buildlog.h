@@ -10,6 +10,8 @@
 #include "gui/zorvanlineargradient.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPointer>
 #include <QPixmap>
 #include <QPoint>
 #include <QStackedWidget>
@@ -23,6 +25,7 @@ class DiagnosticParser;
 class FileLineTracker;
 class OutputLog;
 class PopupMenuChooser;
+class QAction;
 class Q3ListViewItem;
 
 // The seam for "now": item start times, elapsed times and the busy
@@ -90,6 +93,19 @@ public:
     static void setClock(const BuildLogClock *clock);
     // Null runs context menus modally again; the chooser is not owned.
     static void setMenuChooser(PopupMenuChooser *chooser);
+
+    // Commands the context menu offers after its own entries (each shown
+    // with its text and enabled state, run by triggering it); not owned.
+    void setContextActions(const QList<QAction *> &actions)
+    {
+        m_contextActions.clear();
+        for (QAction *action : actions)
+            m_contextActions.append(action);
+    }
+    // Whether the context menu's "Clear" may be chosen (not while a build
+    // writes into the log).
+    void setClearEnabled(bool enabled) { m_clearEnabled = enabled; }
+    bool clearEnabled() const { return m_clearEnabled; }
 
 signals:
     void locateBookmark(const Bookmark &bookmark);
@@ -179,6 +195,8 @@ private:
     OutputLog *m_outputLog = nullptr;
     bool m_afterBuild = false;
     int m_view = 0;
+    QList<QPointer<QAction>> m_contextActions;
+    bool m_clearEnabled = true;
 };
 
 // The main window's build log, or null in a program without one.

@@ -772,6 +772,11 @@ bool ProjectWindow::canCopy() const
     return item->kind() >= ProjectItem::ProjectKind && item->kind() <= ProjectItem::FileKind;
 }
 
+bool ProjectWindow::selectionModifiable() const
+{
+    return isModifiableWithSolution(selectedElement());
+}
+
 bool ProjectWindow::canPaste() const
 {
     auto *item = dynamic_cast<ProjectItem *>(m_tree->currentItem());

@@ -81,6 +81,9 @@ public:
         m_sourceControl = sourceControl;
     }
     bool sourceControlActive() const { return vcsActive; }
+    ProjectWindowSourceControl *sourceControl() const { return m_sourceControl; }
+    // Whether the selected element and its solution may be changed.
+    bool selectionModifiable() const;
 
     // Opening. A packaged solution is unpacked into a folder the user
     // chooses and the path becomes the solution file chosen there. False

@@ -12,6 +12,8 @@
 #include "foundation/debugger/sectioninformation.h"
 #include "foundation/debugger/segmentinformation.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/popupmenuchooser.h"
+#include "gui/qt3/q3popupmenu.h"
 #include "mainwindow/statusbarsections.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
@@ -264,6 +266,55 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RequestFlags,
                                            FlagCase {"RebuildAfterFiles", 10, 0x01a},
                                            FlagCase {"Analyze", 26, 0x048}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Records the entries of the menus it is shown and chooses the entry of
+// that text, if any.
+class RecordingChooser : public PopupMenuChooser
+{
+public:
+    explicit RecordingChooser(QString wanted) : m_wanted(std::move(wanted))
+    {
+        BuildLog::setMenuChooser(this);
+    }
+    ~RecordingChooser() override { BuildLog::setMenuChooser(nullptr); }
+    int choose(Q3PopupMenu *menu, const QPoint &) override
+    {
+        entries.clear();
+        int chosen = -1;
+        for (int i = 0; i < menu->count(); ++i) {
+            const int id = menu->idAt(i);
+            if (id < 0)
+                continue;
+            const QString text = menu->text(id);
+            entries.append(text + (menu->isItemEnabled(id) ? "" : " (off)"));
+            if (text == m_wanted)
+                chosen = id;
+        }
+        return chosen;
+    }
+    QStringList entries;
+
+private:
+    QString m_wanted;
+};
+
+TEST_F(BuildTest, TheMainLogsMenuBuildsAndGreysClearWhileBuilding)
+{
+    showTree(addProject("A"));
+    RecordingChooser chooser(QStringLiteral("Build Active Project"));
+    window.setDebugState(ZorvanWindow::Building);
+    log.taskContextMenuRequested(nullptr, QPoint(), 0);
+    EXPECT_EQ(chooser.entries, (QStringList {"Copy &All", "Clea&r (off)",
+                                             "Build Active Project (off)", "Cancel Build",
+                                             "Show Transcript"}));
+    EXPECT_TRUE(host.generated.isEmpty());
+    window.setDebugState(ZorvanWindow::Idle);
+    log.taskContextMenuRequested(nullptr, QPoint(), 0);
+    EXPECT_EQ(chooser.entries, (QStringList {"Copy &All", "Clea&r", "Build Active Project",
+                                             "Cancel Build (off)", "Show Transcript"}));
+    EXPECT_TRUE(logTexts().contains("Build complete"));
+    EXPECT_FALSE(log.clearEnabled() == false);
+}
 
 TEST_F(BuildTest, UnknownKindsDoNothing)
 {

@@ -8,6 +8,8 @@
 #include "editor/codeedit.h"
 #include "editortools/historymanager.h"
 #include "foundation/productidentity.h"
+#include "mainwindow/zorvanaction.h"
+#include "projectwindow/projectitem.h"
 #include "project/projectsystem.h"
 
 #include <QSignalSpy>
@@ -119,6 +121,44 @@ TEST_F(SolutionTest, ClosingWritesTheSessionAndShowsWelcome)
     window.openSolution(path, true);
     ASSERT_EQ(window.openEditors().size(), 1);
     EXPECT_EQ(window.openEditors().first()->fileName(), Path(window.files.path() + "/A.c"));
+}
+
+TEST_F(SolutionTest, TheOpenLastCommandFollowsTheHistory)
+{
+    auto *command = new ZorvanAction(&window, "openLastProject");
+    command->setMenuText(QStringLiteral("Open &Last%1"));
+    window.projectHistoryChanged();
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_EQ(command->menuText(), QStringLiteral("Open &Last Project"));
+    const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    window.openSolution(path, true);
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_EQ(command->menuText(), QStringLiteral("Open &Last s"));
+    window.closeSolution();
+    QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
+    window.openLastProject();
+    EXPECT_EQ(loaded.size(), 1);
+}
+
+TEST_F(SolutionTest, SaveAllWritesTheProjectFilesToo)
+{
+    const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    window.openSolution(path, true);
+    ProjectElement *file = ProjectSystem::sourceFiles(projectSystem->solution()).first();
+    ProjectSystem::setFileName(file, QStringLiteral("renamed.c"), true);
+    window.fileSaveAllClicked();
+    QFile read(path);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(read.readAll().contains("renamed.c"));
+}
+
+TEST_F(SolutionTest, AFocusedEditorSelectsItsFileInTheTree)
+{
+    window.openSolution(writeSolution(QStringLiteral("s.hvProject"), {"A", "B"}), true);
+    CodeEdit *edit = window.openTextFile(Path(window.files.path() + "/B.c"), 0);
+    window.editorFocused(edit);
+    ASSERT_NE(projects.selectedElement(), nullptr);
+    EXPECT_EQ(projects.selectedElement()->resolvedPath, Path(window.files.path() + "/B.c"));
 }
 
 struct UnsavedCase
