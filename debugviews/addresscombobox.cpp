@@ -18,14 +18,7 @@
 AddressComboBox::AddressComboBox(QWidget *parent, const char *name)
     : SearchBox(parent, name, SearchBox::NoButton)
 {
-    m_list = new ZorvanListBox(this, "address-list",
-                               Qt::Tool | Qt::FramelessWindowHint
-                                       | Qt::X11BypassWindowManagerHint);
-    m_list->setFitToContents(false);
-    m_list->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_list->setLineWidth(1);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->hide();
+    m_list = createDropDownList(this, "address-list");
     connect(m_list, qOverload<Q3ListBoxItem *>(&Q3ListBox::clicked), this,
             &AddressComboBox::itemClicked);
     connect(m_list, qOverload<int>(&Q3ListBox::selected), this, &AddressComboBox::matchActivated);

@@ -26,15 +26,8 @@ FileSelectorComboBox::FileSelectorComboBox(int mode, QWidget *parent, const char
     connect(edit, &QLineEdit::textChanged, this, &FileSelectorComboBox::textChanged);
     setFocusProxy(edit);
 
-    m_list = new ZorvanListBox(this, "file-selector-list",
-                               Qt::Tool | Qt::FramelessWindowHint
-                                       | Qt::X11BypassWindowManagerHint);
-    m_list->setFitToContents(false);
-    m_list->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_list->setLineWidth(1);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list = createDropDownList(this, "file-selector-list");
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->hide();
     connect(m_list, qOverload<Q3ListBoxItem *>(&Q3ListBox::highlighted), this,
             &FileSelectorComboBox::itemHighlighted);
     connect(m_list, qOverload<Q3ListBoxItem *>(&Q3ListBox::clicked), this,

@@ -57,3 +57,16 @@ bool lessByLowerCase(const QPair<QString, QString> &a, const QPair<QString, QStr
 {
     return a.first.toLower() < b.first.toLower();
 }
+
+ZorvanListBox *createDropDownList(QWidget *owner, const char *name)
+{
+    auto *list = new ZorvanListBox(owner, name,
+                                   Qt::Tool | Qt::FramelessWindowHint
+                                           | Qt::X11BypassWindowManagerHint);
+    list->setFitToContents(false);
+    list->setFrameStyle(QFrame::Box | QFrame::Plain);
+    list->setLineWidth(1);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->hide();
+    return list;
+}

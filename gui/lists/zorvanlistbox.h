@@ -29,6 +29,11 @@ private:
     bool m_fitToContents = false;
 };
 
+// The list that drops down below a field: a frameless child window of the
+// owner with a one-pixel box frame, sized by the owner (not by its items),
+// that never takes the focus; hidden until the owner shows it.
+ZorvanListBox *createDropDownList(QWidget *owner, const char *name);
+
 // Move the current and the top item one page (the rows shown) down or up,
 // staying inside the list.
 void listBoxPageDown(Q3ListBox *listBox);

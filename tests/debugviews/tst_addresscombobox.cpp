@@ -4,6 +4,8 @@
 #include "gui/lists/match.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/zorvanlineedit.h"
+#include "project/projectelement.h"
+#include "projecthost.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,4 +109,22 @@ TEST_F(AddressComboBoxTest, MatchingOffOnlyEmptiesTheList)
     box.lineEdit()->setText(dir.path() + QLatin1Char('/'));
     EXPECT_EQ(box.listBox()->count(), 0);
     EXPECT_TRUE(box.lineEdit()->statusText().isEmpty());
+}
+
+TEST_F(AddressComboBoxTest, SolutionFilesMatchWithoutASeparator)
+{
+    ProjectHost project;
+    ProjectElement *solution = project.newSolution(dir.filePath("s.hvProject"), "S");
+    ProjectElement *app = ProjectHost::addProject(solution, "P");
+    ProjectHost::addFile(app, "main.c");
+    ProjectHost::addFile(app, "Domain.h");
+    ProjectHost::addFile(app, "other.c");
+    ProjectElement *folder = ProjectHost::addFolder(app, "Sub");
+    ProjectHost::addFile(folder, "mainloop.s");
+    // Files below a configuration are no files of the solution.
+    ProjectElement *configuration = ProjectHost::addConfiguration(solution, "Debug");
+    ProjectHost::addFile(configuration, "mainconf.c");
+    box.lineEdit()->setText(QStringLiteral("  MAIN "));
+    EXPECT_EQ(names(), QStringList({ "main.c", "Domain.h", "mainloop.s" }));
+    EXPECT_EQ(box.lineEdit()->statusText(), "1 of 3");
 }
