@@ -47,6 +47,12 @@ const QList<DebuggerOptionSpec> &debuggerOptionSpecs()
         { &EnvironmentSettings::debuggerTipHexadecimal,
           QStringLiteral("Environment/Debugger/Data Tip/Hexadecimal"), PropertyClass::Boolean,
           QStringLiteral("No"), noYes },
+        { &EnvironmentSettings::debuggerMemoryPowerOfTwoColumns,
+          QStringLiteral("Environment/Debugger/Memory/Power Of Two Columns"), PropertyClass::Boolean,
+          QStringLiteral("Yes"), noYes },
+        { &EnvironmentSettings::debuggerMemoryAskLargeSize,
+          QStringLiteral("Environment/Debugger/Memory/Ask Before Large Displays"), PropertyClass::Boolean,
+          QStringLiteral("Yes"), noYes },
     };
     return specs;
 }

@@ -131,6 +131,10 @@ public:
     EnvironmentPropertyValue *debuggerTipDecimal = nullptr;
     EnvironmentPropertyValue *debuggerTipUnsigned = nullptr;
     EnvironmentPropertyValue *debuggerTipHexadecimal = nullptr;
+    // The memory window: automatic columns rounded down to a power of two,
+    // and the question before showing more than 4096 bytes.
+    EnvironmentPropertyValue *debuggerMemoryPowerOfTwoColumns = nullptr;
+    EnvironmentPropertyValue *debuggerMemoryAskLargeSize = nullptr;
     // The main window's status bar, its sections, and the quiet time (in
     // seconds) during which a note does not replace an important message.
     EnvironmentPropertyValue *statusBarShown = nullptr;

@@ -11,3 +11,8 @@ std::atomic<quint64> lastSessionId { 0 };
 DebuggerInterface::DebuggerInterface() : m_sessionId(++lastSessionId) {}
 
 DebuggerInterface::~DebuggerInterface() = default;
+
+QStringList DebuggerInterface::addressSpaces()
+{
+    return {};
+}

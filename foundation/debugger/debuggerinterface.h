@@ -134,6 +134,9 @@ public:
     virtual void assign(const EvaluationContext &context, const QString &text,
                         const ExpressionValue &value) = 0;
 
+    // The names of the target's address spaces, the default first; empty
+    // for a target with one space, which the calls below name "".
+    virtual QStringList addressSpaces();
     // Non-zero when the address can be read.
     virtual int checkMemory(const QString &space, quint32 address) = 0;
     // Elements of width bytes from address; byWidth accesses the target in

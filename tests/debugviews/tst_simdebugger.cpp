@@ -104,7 +104,7 @@ TEST(SimDebugger, UnknownNamesThrowAParserError)
     } catch (const ParserException &error) {
         EXPECT_EQ(error.message(), "nosuch symbol not found");
     }
-    EXPECT_THROW(debugger.evaluate({}, "@R9", value), ParserException);
+    EXPECT_THROW(debugger.evaluate({}, "@R99", value), ParserException);
     EXPECT_THROW(debugger.evaluate({}, "origin.z", value), ParserException);
 }
 

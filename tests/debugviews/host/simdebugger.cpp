@@ -656,6 +656,13 @@ void SimDebugger::assign(const EvaluationContext &context, const QString &text,
     m_parser.store(*SimExpressionParser::simSymbol(target.symbol()), value);
 }
 
+QStringList SimDebugger::addressSpaces()
+{
+    if (!enter(QStringLiteral("addressSpaces")))
+        return {};
+    return m_target.addressSpaces();
+}
+
 int SimDebugger::checkMemory(const QString &space, quint32 address)
 {
     if (!enter(QStringLiteral("checkMemory"), { space, hex(address) }))
@@ -767,25 +774,41 @@ void SimDebugger::registerNames(QStringList &names)
         names.append(reg.name);
 }
 
-void SimDebugger::primaryGroupNames(QStringList &)
+void SimDebugger::primaryGroupNames(QStringList &names)
 {
-    enter(QStringLiteral("primaryGroupNames"));
+    if (!enter(QStringLiteral("primaryGroupNames")))
+        return;
+    for (const SimRegisterGroup &group : m_target.registerGroups())
+        if (group.primary)
+            names.append(group.name);
 }
 
 const RegisterDescriptorList *SimDebugger::primaryGroupRegisters(const QString &group)
 {
-    enter(QStringLiteral("primaryGroupRegisters"), { group });
+    if (!enter(QStringLiteral("primaryGroupRegisters"), { group }))
+        return nullptr;
+    for (const SimRegisterGroup &candidate : m_target.registerGroups())
+        if (candidate.primary && candidate.name == group)
+            return &candidate.registers;
     return nullptr;
 }
 
-void SimDebugger::selectableGroupNames(QStringList &)
+void SimDebugger::selectableGroupNames(QStringList &names)
 {
-    enter(QStringLiteral("selectableGroupNames"));
+    if (!enter(QStringLiteral("selectableGroupNames")))
+        return;
+    for (const SimRegisterGroup &group : m_target.registerGroups())
+        if (group.selectable)
+            names.append(group.name);
 }
 
 const RegisterDescriptorList *SimDebugger::selectableGroupRegisters(const QString &group)
 {
-    enter(QStringLiteral("selectableGroupRegisters"), { group });
+    if (!enter(QStringLiteral("selectableGroupRegisters"), { group }))
+        return nullptr;
+    for (const SimRegisterGroup &candidate : m_target.registerGroups())
+        if (candidate.selectable && candidate.name == group)
+            return &candidate.registers;
     return nullptr;
 }
 

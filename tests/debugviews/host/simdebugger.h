@@ -84,6 +84,7 @@ public:
                       VariableListBuilder &builder) override;
     void assign(const EvaluationContext &context, const QString &text,
                 const ExpressionValue &value) override;
+    QStringList addressSpaces() override;
     int checkMemory(const QString &space, quint32 address) override;
     void readMemoryEntries(const QString &space, quint32 address, quint32 bytes, int width,
                            bool byWidth, MemoryDump &dump) override;

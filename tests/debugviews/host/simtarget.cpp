@@ -60,6 +60,45 @@ QByteArray hexBytes(const QJsonValue &value)
     return QByteArray::fromHex(text.toLatin1());
 }
 
+RegisterDescriptor readRegisterDescriptor(const QJsonObject &object)
+{
+    RegisterDescriptor descriptor;
+    descriptor.name = object.value(QLatin1String("name")).toString();
+    descriptor.noAddress = !object.contains(QLatin1String("address"));
+    descriptor.address = quint32(simNumber(object.value(QLatin1String("address"))));
+    descriptor.size = quint32(object.value(QLatin1String("size")).toInt(4));
+    if (descriptor.size != 1 && descriptor.size != 2 && descriptor.size != 4 && descriptor.size != 8)
+        throw HException(QStringLiteral("bad size of register '%1'").arg(descriptor.name));
+    const QString access = object.value(QLatin1String("access")).toString(QStringLiteral("rw"));
+    const QStringList accesses { QStringLiteral("rw"), QStringLiteral("ro"), QStringLiteral("wo"),
+                                 QStringLiteral("none") };
+    descriptor.access = int(accesses.indexOf(access));
+    if (descriptor.access < 0)
+        throw HException(QStringLiteral("unknown access '%1'").arg(access));
+    descriptor.description = object.value(QLatin1String("description")).toString();
+    descriptor.rowFlag = object.value(QLatin1String("rowFlag")).toBool();
+    for (const QJsonValue &value : cappedArray(object.value(QLatin1String("bitFields")), "bit fields")) {
+        const QJsonObject entry = value.toObject();
+        BitFieldDescriptor field;
+        field.name = entry.value(QLatin1String("name")).toString();
+        field.description = entry.value(QLatin1String("description")).toString();
+        field.offset = entry.value(QLatin1String("offset")).toInt();
+        field.width = entry.value(QLatin1String("width")).toInt();
+        field.offset2 = entry.value(QLatin1String("offset2")).toInt();
+        field.width2 = entry.value(QLatin1String("width2")).toInt();
+        if (field.offset < 0 || field.offset > 63 || field.width < 1 || field.width > 64 || field.offset2 < 0
+            || field.offset2 > 63 || field.width2 < 0 || field.width + field.width2 > 64)
+            throw HException(QStringLiteral("bad bit field '%1'").arg(field.name));
+        for (const QJsonValue &item : cappedArray(entry.value(QLatin1String("enumerators")), "enumerators")) {
+            const QJsonObject named = item.toObject();
+            field.enumerators.append({ named.value(QLatin1String("name")).toString(),
+                                       simNumber(named.value(QLatin1String("value"))) });
+        }
+        descriptor.bitFields.append(field);
+    }
+    return descriptor;
+}
+
 } // namespace
 
 quint64 simNumber(const QJsonValue &value)
@@ -111,6 +150,8 @@ SimTarget::SimTarget(const QJsonObject &fixture)
         m_regions.append(region);
     }
 
+    for (const QJsonValue &value : cappedArray(fixture.value(QLatin1String("addressSpaces")), "spaces"))
+        m_spaces.append(value.toString());
     m_pc = quint32(simNumber(fixture.value(QLatin1String("pc"))));
     m_typeDefinitions = fixture.value(QLatin1String("types")).toObject();
     if (m_typeDefinitions.size() > MaxEntries)
@@ -132,6 +173,16 @@ SimTarget::SimTarget(const QJsonObject &fixture)
             throw HException(QStringLiteral("bad size of register '%1'").arg(reg.name));
         reg.value = simNumber(object.value(QLatin1String("value")));
         m_registers.append(reg);
+    }
+    for (const QJsonValue &value : cappedArray(fixture.value(QLatin1String("registerGroups")), "register groups")) {
+        const QJsonObject object = value.toObject();
+        SimRegisterGroup group;
+        group.name = object.value(QLatin1String("name")).toString();
+        group.primary = object.value(QLatin1String("primary")).toBool(true);
+        group.selectable = object.value(QLatin1String("selectable")).toBool(true);
+        for (const QJsonValue &entry : cappedArray(object.value(QLatin1String("registers")), "registers"))
+            group.registers.append(readRegisterDescriptor(entry.toObject()));
+        m_registerGroups.append(group);
     }
     for (const QJsonValue &value : cappedArray(fixture.value(QLatin1String("stops")), "stops")) {
         const QJsonObject object = value.toObject();
@@ -327,10 +378,15 @@ SimFrame SimTarget::readFrame(const QJsonObject &object, MemoryChanges *deferred
     return frame;
 }
 
+QString SimTarget::inSpace(const QString &space) const
+{
+    return !m_spaces.isEmpty() && space == m_spaces.first() ? QString() : space;
+}
+
 SimMemoryRegion *SimTarget::region(const QString &space, quint32 address, quint32 count)
 {
     for (SimMemoryRegion &candidate : m_regions)
-        if (candidate.space == space && candidate.contains(address, count))
+        if (candidate.space == inSpace(space) && candidate.contains(address, count))
             return &candidate;
     return nullptr;
 }

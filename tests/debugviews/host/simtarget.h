@@ -4,6 +4,7 @@
 // fixture (tests/debugviews/data/target.json, or an object a test patched).
 #pragma once
 
+#include "foundation/debugger/registerdescriptor.h"
 #include "foundation/path.h"
 
 #include <QByteArray>
@@ -90,6 +91,15 @@ struct SimMemoryRegion
     }
 };
 
+// A register group of the fixture: primary, selectable or both.
+struct SimRegisterGroup
+{
+    QString name;
+    bool primary = true;
+    bool selectable = true;
+    RegisterDescriptorList registers;
+};
+
 struct SimStop
 {
     quint32 pc = 0;
@@ -131,11 +141,15 @@ public:
     // Whether every byte can be read.
     bool canRead(const QString &space, quint32 address, quint32 count) const;
 
+    // The fixture's "addressSpaces": the first names the regions given
+    // without a space.
+    const QStringList &addressSpaces() const { return m_spaces; }
     const QList<SimVariable> &globals() const { return m_globals; }
     const SimVariable *global(const QString &name) const;
     QList<SimFrame> &frames() { return m_frames; }
     QList<SimRegister> &registers() { return m_registers; }
     SimRegister *registerNamed(const QString &name);
+    const QList<SimRegisterGroup> &registerGroups() const { return m_registerGroups; }
     const QList<SimStop> &stops() const { return m_stops; }
     quint32 pc() const { return m_pc; }
 
@@ -157,6 +171,7 @@ private:
     // Bytes given with a variable are written at once, or kept in deferred.
     SimVariable readVariable(const QJsonObject &object, MemoryChanges *deferred);
     SimFrame readFrame(const QJsonObject &object, MemoryChanges *deferred);
+    QString inSpace(const QString &space) const;
     SimMemoryRegion *region(const QString &space, quint32 address, quint32 count);
     const SimMemoryRegion *region(const QString &space, quint32 address, quint32 count) const;
 
@@ -164,9 +179,11 @@ private:
     QHash<QString, const SimType *> m_typeByText;
     QJsonObject m_typeDefinitions;
     QList<SimMemoryRegion> m_regions;
+    QStringList m_spaces;
     QList<SimVariable> m_globals;
     QList<SimFrame> m_frames;
     QList<SimRegister> m_registers;
+    QList<SimRegisterGroup> m_registerGroups;
     QList<SimStop> m_stops;
     quint32 m_pc = 0;
     QJsonObject m_breakpointData;

@@ -1,0 +1,712 @@
+#include "debugviews/memorywindow.h"
+
+#include "debugviews/debuggeroptions.h"
+#include "debugviews/debugwindows.h"
+#include "debugviews/memorywindowview.h"
+#include "foundation/debugger/debuggerinterface.h"
+#include "foundation/debugger/evaluationcontext.h"
+#include "foundation/debugger/memoryaccessexception.h"
+#include "foundation/parserexception.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/zorvanmessagebox.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvanwindow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+DebuggerInterface *debugger()
+{
+    return mainWindow ? mainWindow->debuggerInterface() : nullptr;
+}
+
+bool targetConnected()
+{
+    return debugger() != nullptr;
+}
+
+bool targetRunning()
+{
+    return mainWindow && mainWindow->isTargetRunning();
+}
+
+// Reads one element back after a write.
+class EntryDumper : public MemoryDump
+{
+public:
+    void begin(quint32, int) override {}
+    void addEntry(int position, quint64 entry) override
+    {
+        if (position != 0)
+            return;
+        value = entry;
+        received = true;
+    }
+
+    quint64 value = 0;
+    bool received = false;
+};
+
+struct Period
+{
+    int milliseconds;
+    const char *text;
+};
+
+constexpr Period periods[] = {
+    { 0, "Refresh" },
+    { 250, "Refresh Every 0.25 Seconds" },
+    { 500, "Refresh Every 0.5 Seconds" },
+    { 1000, "Refresh Every Second" },
+    { 2000, "Refresh Every 2 Seconds" },
+    { 5000, "Refresh Every 5 Seconds" },
+};
+
+} // namespace
+
+MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
+    : DisplayWindow(parent, name),
+      m_view(new MemoryWindowView(this)),
+      m_addressBox(new QLineEdit(this)),
+      m_sizeBox(new QLineEdit(this)),
+      m_columnsBox(new QLineEdit(this)),
+      m_spaceBox(new QComboBox(this)),
+      m_refreshButton(new QToolButton(this)),
+      m_periodMenu(new ZorvanPopupMenu(this)),
+      m_refreshTimer(new QTimer(this)),
+      m_delayTimer(new QTimer(this))
+{
+    setWindowTitle(tr("Memory"));
+    m_addressBox->setObjectName(QStringLiteral("memory-address"));
+    m_sizeBox->setObjectName(QStringLiteral("memory-size"));
+    m_columnsBox->setObjectName(QStringLiteral("memory-columns"));
+    m_sizeBox->setPlaceholderText(tr("Size"));
+    m_columnsBox->setPlaceholderText(tr("Columns"));
+    m_sizeBox->setMaximumWidth(80);
+    m_columnsBox->setMaximumWidth(60);
+    m_spaceBox->hide();
+
+    const QIcon noIcon;
+    makeChoice(RadixGroup, 2, tr("Binary"), *displayBinaryIcon(), &MemoryWindow::viewBase2Toggled);
+    makeChoice(RadixGroup, 8, tr("Octal"), *displayOctalIcon(), &MemoryWindow::viewBase8Toggled);
+    makeChoice(RadixGroup, 10, tr("Unsigned Decimal"), *displayUnsignedIcon(), &MemoryWindow::viewBase10Toggled);
+    makeChoice(RadixGroup, 11, tr("Signed Decimal"), *displayDecimalIcon(), &MemoryWindow::viewSignedBase10Toggled);
+    makeChoice(RadixGroup, 16, tr("Hexadecimal"), *displayHexadecimalIcon(), &MemoryWindow::viewBase16Toggled);
+    makeChoice(WidthGroup, 1, tr("8 Bit"), noIcon, &MemoryWindow::viewWidth8Toggled);
+    makeChoice(WidthGroup, 2, tr("16 Bit"), noIcon, &MemoryWindow::viewWidth16Toggled);
+    makeChoice(WidthGroup, 4, tr("32 Bit"), noIcon, &MemoryWindow::viewWidth32Toggled);
+    makeChoice(WidthGroup, 8, tr("64 Bit"), noIcon, &MemoryWindow::viewWidth64Toggled);
+    makeChoice(DataTextGroup, 0, tr("Data and Text"), noIcon, &MemoryWindow::viewDataAndTextToggled);
+    makeChoice(DataTextGroup, 1, tr("Data Only"), noIcon, &MemoryWindow::viewDataOnlyToggled);
+    makeChoice(DataTextGroup, 2, tr("Text Only"), noIcon, &MemoryWindow::viewTextOnlyToggled);
+    makeChoice(OrderGroup, 0, tr("From Address, Ascending"), noIcon,
+               &MemoryWindow::viewFromAddressAscendingToggled);
+    makeChoice(OrderGroup, 1, tr("From Address, Descending"), noIcon,
+               &MemoryWindow::viewFromAddressDescendingToggled);
+    makeChoice(OrderGroup, 2, tr("To Address, Descending"), noIcon,
+               &MemoryWindow::viewToAddressDescendingToggled);
+    makeChoice(OrderGroup, 3, tr("To Address, Ascending"), noIcon,
+               &MemoryWindow::viewToAddressAscendingToggled);
+    m_accessAction = new ZorvanAction(tr("Access by Display Size"), noIcon, tr("&Access by Display Size"),
+                                      QKeySequence(), this, nullptr, true);
+    m_accessAction->addTo(m_menus[WidthGroup]);
+    connect(m_accessAction, &Q3Action::toggled, this, &MemoryWindow::accessByDisplaySizeToggled);
+    connect(m_buttons[RadixGroup], &QToolButton::clicked, this, &MemoryWindow::displayBaseMenu);
+    connect(m_buttons[WidthGroup], &QToolButton::clicked, this, &MemoryWindow::displayWidthMenu);
+    connect(m_buttons[DataTextGroup], &QToolButton::clicked, this, &MemoryWindow::displayDataTextMenu);
+    connect(m_buttons[OrderGroup], &QToolButton::clicked, this, &MemoryWindow::displayAddressOrderMenu);
+
+    for (const Period &period : periods) {
+        QAction *action = m_periodMenu->addAction(tr(period.text));
+        action->setData(period.milliseconds);
+        connect(action, &QAction::triggered, this, [this, period] { setRefreshPeriod(period.milliseconds); });
+    }
+    m_refreshButton->setMenu(m_periodMenu);
+    m_refreshButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_refreshButton->setAutoRaise(true);
+    connect(m_refreshButton, &QToolButton::clicked, this, &DisplayWindow::refresh);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(2);
+    bar->addWidget(m_spaceBox);
+    bar->addWidget(m_addressBox, 1);
+    bar->addWidget(m_sizeBox);
+    bar->addWidget(m_columnsBox);
+    for (QToolButton *button : m_buttons)
+        bar->addWidget(button);
+    bar->addWidget(m_refreshButton);
+    mainLayout()->addLayout(bar);
+    mainLayout()->addWidget(m_view, 1);
+
+    connect(m_addressBox, &QLineEdit::returnPressed, this, &MemoryWindow::addressUpdated);
+    connect(m_sizeBox, &QLineEdit::textEdited, this, &MemoryWindow::sizeChanged);
+    connect(m_sizeBox, &QLineEdit::editingFinished, this, &MemoryWindow::sizeUpdated);
+    connect(m_columnsBox, &QLineEdit::editingFinished, this, &MemoryWindow::columnsUpdated);
+    connect(m_spaceBox, qOverload<int>(&QComboBox::activated), this, &MemoryWindow::addressSpaceChanged);
+    connect(m_view, &MemoryWindowView::entryChanged, this, &MemoryWindow::entryChanged);
+    connect(m_view, &MemoryWindowView::adjustStartAddress, this, &MemoryWindow::adjustAddress);
+    connect(m_view, &MemoryWindowView::delayedRefreshRequired, this, &MemoryWindow::delayedRefresh);
+    // Two timers, so a delayed refresh neither stops nor is stopped by the
+    // periodic one.
+    connect(m_refreshTimer, &QTimer::timeout, this, &MemoryWindow::refreshRange);
+    m_delayTimer->setSingleShot(true);
+    m_delayTimer->setInterval(1000);
+    connect(m_delayTimer, &QTimer::timeout, this, &MemoryWindow::refreshRange);
+
+    m_view->setPowerOfTwoColumns(debuggerOptionFlag(&EnvironmentSettings::debuggerMemoryPowerOfTwoColumns));
+    m_view->setAutomaticSize(true);
+    setRadix(16);
+    choose(WidthGroup, 1);
+    setDataTextMode(0);
+    choose(OrderGroup, 0);
+    setRefreshPeriod(0);
+    setMemoryWindow(this);
+}
+
+MemoryWindow::~MemoryWindow() = default;
+
+ZorvanAction *MemoryWindow::makeChoice(Group group, int value, const QString &text, const QIcon &icon,
+                                       void (MemoryWindow::*slot)(bool))
+{
+    if (!m_menus[group]) {
+        m_menus[group] = new ZorvanPopupMenu(this);
+        m_buttons[group] = new QToolButton(this);
+        m_buttons[group]->setAutoRaise(true);
+        m_buttons[group]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    auto *action = new ZorvanAction(text, icon, text, QKeySequence(), this, nullptr, true);
+    action->addTo(m_menus[group]);
+    connect(action, &Q3Action::toggled, this, slot);
+    m_actions[group].insert(value, action);
+    return action;
+}
+
+void MemoryWindow::choose(Group group, int value)
+{
+    ZorvanAction *chosen = m_actions[group].value(value);
+    if (!chosen)
+        return;
+    for (ZorvanAction *action : std::as_const(m_actions[group])) {
+        const QSignalBlocker quiet(action);
+        action->setOn(action == chosen);
+    }
+    m_buttons[group]->setIcon(chosen->icon());
+    m_buttons[group]->setText(chosen->text());
+    m_buttons[group]->setToolTip(chosen->text());
+}
+
+void MemoryWindow::popUpMenu(Group group)
+{
+    ZorvanPopupMenu::removeAccels(m_menus[group]);
+    m_menus[group]->popup(m_buttons[group]->mapToGlobal(QPoint(0, m_buttons[group]->height())));
+}
+
+void MemoryWindow::displayBaseMenu()
+{
+    popUpMenu(RadixGroup);
+}
+
+void MemoryWindow::displayWidthMenu()
+{
+    popUpMenu(WidthGroup);
+}
+
+void MemoryWindow::displayDataTextMenu()
+{
+    popUpMenu(DataTextGroup);
+}
+
+void MemoryWindow::displayAddressOrderMenu()
+{
+    popUpMenu(OrderGroup);
+}
+
+bool MemoryWindow::accessByDisplaySize() const
+{
+    return m_accessAction->isOn();
+}
+
+QString MemoryWindow::spaceName() const
+{
+    return m_spaceBox->isHidden() || m_spaceBox->count() == 0 ? QString() : m_spaceBox->currentText();
+}
+
+quint32 MemoryWindow::rangeBytes() const
+{
+    if (m_size != 0)
+        return m_size;
+    return quint32(m_view->visibleRows()) * quint32(m_view->columns()) * quint32(m_width);
+}
+
+quint32 MemoryWindow::rangeStart() const
+{
+    if (m_order == 1 || m_order == 3)
+        return m_address + quint32(m_width) - rangeBytes();
+    return m_address;
+}
+
+void MemoryWindow::fillAddressSpaces()
+{
+    DebuggerInterface *engine = debugger();
+    const QStringList spaces = engine ? engine->addressSpaces() : QStringList();
+    const QString current = m_spaceBox->currentText();
+    const QSignalBlocker quiet(m_spaceBox);
+    m_spaceBox->clear();
+    m_spaceBox->addItems(spaces);
+    const int kept = spaces.indexOf(current);
+    if (kept >= 0)
+        m_spaceBox->setCurrentIndex(kept);
+    m_spaceBox->setVisible(!spaces.isEmpty());
+}
+
+void MemoryWindow::start(ProjectElement *, const QString &)
+{
+    fillAddressSpaces();
+}
+
+void MemoryWindow::onConnect()
+{
+    fillAddressSpaces();
+}
+
+void MemoryWindow::reset()
+{
+    m_view->clearElements();
+    m_view->setMessage(QString(), false);
+}
+
+void MemoryWindow::showAddressStatus(const QString &text)
+{
+    m_addressBox->setStatusTip(text);
+    m_addressBox->setToolTip(text);
+}
+
+bool MemoryWindow::evaluateNumber(const QString &text, quint32 &value)
+{
+    value = 0;
+    if (text.trimmed().isEmpty())
+        return true;
+    DebuggerInterface *engine = debugger();
+    if (!engine)
+        return false;
+    EvaluationContext context;
+    context.frame = mainWindow->selectedFrame();
+    ExpressionValue result;
+    QString failure;
+    try {
+        engine->evaluate(context, text, result);
+        value = quint32(result.toUnsigned());
+        return true;
+    } catch (const ParserException &error) {
+        failure = error.message();
+    } catch (const HException &error) {
+        failure = QString::fromStdString(error.message());
+    }
+    // A typo must not show address 0: the message goes where the user
+    // looks, and the display stays as it was.
+    showAddressStatus(failure.isEmpty() ? tr("Cannot evaluate \"%1\"").arg(text) : failure);
+    return false;
+}
+
+bool MemoryWindow::checkRange(quint32 address, quint32 size)
+{
+    if (DebuggerInterface *engine = debugger()) {
+        if (engine->checkMemory(spaceName(), address) == 0) {
+            ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, tr("Target System"),
+                                    windowTitle() + tr(" address error"),
+                                    tr("Address 0x%1 not in a valid memory range")
+                                        .arg(address, 8, 16, QLatin1Char('0')),
+                                    1);
+            return false;
+        }
+    }
+    if (!m_sizeCheckPending)
+        return true;
+    m_sizeCheckPending = false;
+    if (size <= LargeSize)
+        return true;
+    const int answer = ZorvanMessageBox::popup(
+        ZorvanMessageBox::Warning, this, tr("Target System"), tr("Excessive size in ") + windowTitle(),
+        tr("You have requested a display of %1 bytes in %2.  Are you sure you want to go ahead?")
+            .arg(size)
+            .arg(windowTitle().toHtmlEscaped()),
+        0x1003, 0x304, 0, environmentOption(&EnvironmentSettings::debuggerMemoryAskLargeSize));
+    if (answer == 4) {
+        m_sizeCheckPending = true;
+        return false;
+    }
+    return true;
+}
+
+void MemoryWindow::keep(quint32 address, quint32 size, bool withSize)
+{
+    m_address = address;
+    m_addressBox->setText(QStringLiteral("0x") + QString::number(address, 16).toUpper());
+    if (withSize) {
+        m_size = size;
+        m_sizeBox->setText(QString::number(size));
+    }
+    m_view->setAutomaticSize(m_size == 0);
+    refreshRange();
+}
+
+void MemoryWindow::update(uint address)
+{
+    if (checkRange(address, m_size))
+        keep(address, m_size, false);
+}
+
+void MemoryWindow::update(uint address, uint size)
+{
+    if (checkRange(address, size))
+        keep(address, size, true);
+}
+
+void MemoryWindow::update(const QString &address, const QString &size)
+{
+    const qsizetype colon = address.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        m_addressBox->setText(address);
+    } else {
+        m_addressBox->setText(address.left(colon));
+        const int space = m_spaceBox->findText(address.mid(colon + 1), Qt::MatchExactly);
+        if (space >= 0)
+            m_spaceBox->setCurrentIndex(space);
+    }
+    m_sizeBox->setText(size);
+    evaluate();
+}
+
+void MemoryWindow::update()
+{
+    if (!m_addressBox->text().trimmed().isEmpty())
+        evaluate();
+}
+
+void MemoryWindow::adjustAddress(int delta)
+{
+    const quint32 address = m_address + quint32(delta);
+    if (checkRange(address, m_size))
+        keep(address, m_size, false);
+}
+
+void MemoryWindow::delayedRefresh()
+{
+    if (!m_delayTimer->isActive())
+        m_delayTimer->start();
+}
+
+void MemoryWindow::selectAll()
+{
+    m_view->selectAll();
+}
+
+void MemoryWindow::copy()
+{
+    if (m_view->selectionActive() && m_view->selectionShown())
+        m_view->copySelection();
+    else
+        m_view->copyLines();
+}
+
+void MemoryWindow::evaluate()
+{
+    m_evaluateRequested = false;
+    if (!targetConnected() || targetRunning()) {
+        reset();
+        return;
+    }
+    if (m_addressBox->text().trimmed().isEmpty()) {
+        reset();
+        return;
+    }
+    quint32 address = 0;
+    quint32 size = 0;
+    if (!evaluateNumber(m_addressBox->text(), address) || !evaluateNumber(m_sizeBox->text(), size))
+        return;
+    showAddressStatus(QString());
+    if (!checkRange(address, size))
+        return;
+    m_address = address;
+    m_size = size;
+    m_view->setAutomaticSize(m_size == 0);
+    refreshRange();
+}
+
+void MemoryWindow::refreshRange()
+{
+    DebuggerInterface *engine = debugger();
+    if (!engine || engine->checkMemory(spaceName(), m_address) == 0) {
+        reset();
+        return;
+    }
+    m_dump.clear();
+    m_dumpStart = rangeStart();
+    try {
+        engine->readMemoryEntries(spaceName(), rangeStart(), rangeBytes(), m_width, accessByDisplaySize(),
+                                  *this);
+    } catch (const MemoryAccessException &) {
+        m_dump.clear();
+        m_view->clearElements();
+        m_view->setMessage(tr("Memory secured or not readable"), true);
+        return;
+    }
+    m_view->setElements(m_dumpStart, m_width, std::move(m_dump));
+    m_dump.clear();
+}
+
+void MemoryWindow::begin(quint32 start, int count)
+{
+    m_dumpStart = start;
+    m_dump.assign(size_t(std::clamp(count, 0, MaxElements)), MemoryElement());
+}
+
+void MemoryWindow::addEntry(int position, quint64 value)
+{
+    if (position < 0 || size_t(position) >= m_dump.size())
+        return;
+    m_dump[size_t(position)].value = value;
+    m_dump[size_t(position)].flags |= MemoryElement::Readable;
+}
+
+void MemoryWindow::entryChanged(uint address, uint64_t &value)
+{
+    DebuggerInterface *engine = debugger();
+    if (!engine)
+        return;
+    engine->writeMemoryEntry(spaceName(), address, value, m_width, accessByDisplaySize());
+    EntryDumper reader;
+    engine->readMemoryEntries(spaceName(), address, quint32(m_width), m_width, accessByDisplaySize(), reader);
+    if (reader.received)
+        value = reader.value;
+}
+
+void MemoryWindow::sizeInBytesSelected(int width)
+{
+    if (width == m_width)
+        return;
+    bool ok = false;
+    const uint columns = m_columnsBox->text().toUInt(&ok, 10);
+    if (ok && columns != 0) {
+        const int rewritten = int(double(m_width) / width * columns);
+        m_columnsBox->setText(QString::number(rewritten));
+        m_view->setColumns(std::max(1, rewritten));
+    }
+    m_width = width;
+    m_view->setElementWidth(width);
+    choose(WidthGroup, width);
+    refreshRange();
+}
+
+void MemoryWindow::addressUpdated()
+{
+    m_addressBox->end(false);
+    evaluate();
+}
+
+void MemoryWindow::sizeUpdated()
+{
+    if (m_evaluateRequested)
+        evaluate();
+}
+
+void MemoryWindow::sizeChanged()
+{
+    m_evaluateRequested = true;
+    m_sizeCheckPending = true;
+}
+
+void MemoryWindow::columnsUpdated()
+{
+    bool ok = false;
+    uint columns = m_columnsBox->text().toUInt(&ok, 10);
+    if (!ok)
+        columns = 0;
+    if (!m_columnsBox->text().isEmpty() && columns == 0)
+        m_columnsBox->clear();
+    m_view->setColumns(int(std::min<uint>(columns, MemoryWindowView::MaxColumns)));
+}
+
+void MemoryWindow::requestEvaluate()
+{
+    m_evaluateRequested = true;
+}
+
+void MemoryWindow::viewBase2Toggled(bool on)
+{
+    if (on)
+        setRadix(2);
+}
+
+void MemoryWindow::viewBase8Toggled(bool on)
+{
+    if (on)
+        setRadix(8);
+}
+
+void MemoryWindow::viewBase10Toggled(bool on)
+{
+    if (on)
+        setRadix(10);
+}
+
+void MemoryWindow::viewSignedBase10Toggled(bool on)
+{
+    if (on)
+        setRadix(11);
+}
+
+void MemoryWindow::viewBase16Toggled(bool on)
+{
+    if (on)
+        setRadix(16);
+}
+
+void MemoryWindow::viewWidth8Toggled(bool on)
+{
+    if (on)
+        sizeInBytesSelected(1);
+}
+
+void MemoryWindow::viewWidth16Toggled(bool on)
+{
+    if (on)
+        sizeInBytesSelected(2);
+}
+
+void MemoryWindow::viewWidth32Toggled(bool on)
+{
+    if (on)
+        sizeInBytesSelected(4);
+}
+
+void MemoryWindow::viewWidth64Toggled(bool on)
+{
+    if (on)
+        sizeInBytesSelected(8);
+}
+
+void MemoryWindow::viewDataAndTextToggled(bool on)
+{
+    if (on)
+        setDataTextMode(0);
+}
+
+void MemoryWindow::viewDataOnlyToggled(bool on)
+{
+    if (on)
+        setDataTextMode(1);
+}
+
+void MemoryWindow::viewTextOnlyToggled(bool on)
+{
+    if (on)
+        setDataTextMode(2);
+}
+
+void MemoryWindow::viewFromAddressAscendingToggled(bool on)
+{
+    if (on)
+        setAddressOrder(0);
+}
+
+void MemoryWindow::viewFromAddressDescendingToggled(bool on)
+{
+    if (on)
+        setAddressOrder(1);
+}
+
+void MemoryWindow::viewToAddressAscendingToggled(bool on)
+{
+    if (on)
+        setAddressOrder(3);
+}
+
+void MemoryWindow::viewToAddressDescendingToggled(bool on)
+{
+    if (on)
+        setAddressOrder(2);
+}
+
+void MemoryWindow::accessByDisplaySizeToggled(bool)
+{
+    refreshRange();
+}
+
+void MemoryWindow::addressSpaceChanged(int)
+{
+    evaluate();
+}
+
+void MemoryWindow::setDataTextMode(int mode)
+{
+    choose(DataTextGroup, mode);
+    m_view->setMode(mode);
+}
+
+void MemoryWindow::setRadix(int radix)
+{
+    choose(RadixGroup, radix);
+    if (radix < 2)
+        return;
+    m_view->setRadix(radix & ~1, radix & 1);
+}
+
+void MemoryWindow::setAddressOrder(int order)
+{
+    order = std::clamp(order, 0, 3);
+    choose(OrderGroup, order);
+    const int old = m_order;
+    m_order = order;
+    m_view->setAddressOrder(order);
+    if ((old & 1) != (order & 1))
+        evaluate();
+}
+
+void MemoryWindow::setRefreshPeriod(int period)
+{
+    period = std::max(0, period);
+    QAction *entry = nullptr;
+    for (QAction *action : m_periodMenu->actions()) {
+        if (action->data().toInt() == m_period)
+            action->setChecked(false);
+        if (action->data().toInt() == period)
+            entry = action;
+    }
+    m_period = period;
+    if (entry) {
+        entry->setCheckable(true);
+        entry->setChecked(true);
+    }
+    if (m_refreshTimer->isActive()) {
+        if (period == 0)
+            m_refreshTimer->stop();
+        else
+            m_refreshTimer->start(period);
+    } else if (period != 0) {
+        m_refreshTimer->start(period);
+    }
+    if (period > 0) {
+        m_refreshButton->setToolTip(entry ? entry->text() : tr("Refresh Every %1 ms").arg(period));
+        m_refreshButton->setIcon(*refreshPeriodIcon());
+    } else {
+        m_refreshButton->setToolTip(tr("Refresh"));
+        m_refreshButton->setIcon(*refreshIcon());
+    }
+}
+
+QStringList MemoryWindow::lines()
+{
+    QStringList result;
+    for (int row = 0; row < m_view->totalRows(); ++row)
+        result.append(m_view->lineText(row));
+    return result;
+}
