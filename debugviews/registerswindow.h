@@ -11,6 +11,7 @@
 #include "debugviews/displaywindow.h"
 
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 
 #include <memory>
@@ -22,7 +23,6 @@ class PropertyClass;
 class Q3ListViewItem;
 class Q3WidgetStack;
 class QLineEdit;
-class QMenu;
 class QToolButton;
 class RegisterGroupListItem;
 class ZorvanAction;
