@@ -482,9 +482,25 @@ OutputFileInfo *ZorvanWindow::outputFileInfo(const Path &, bool)
 
 void ZorvanWindow::releaseOutputFileInfo(OutputFileInfo *) { }
 
-bool ZorvanWindow::propertyUsesDialog(PropertyClass *)
+namespace {
+ZorvanWindow::PropertyEditorDisposer propertyEditorDisposer = nullptr;
+}
+
+void ZorvanWindow::setPropertyEditorDisposer(PropertyEditorDisposer disposer)
 {
-    return false;
+    propertyEditorDisposer = disposer;
+}
+
+bool ZorvanWindow::hasPropertyEditor(PropertyClass *propertyClass)
+{
+    PropertyEditor *editor = propertyEditor(propertyClass);
+    if (!editor)
+        return false;
+    // An editor exists only once the editors' code ran, which installs the
+    // disposer; without one the editor is left to its parent.
+    if (propertyEditorDisposer)
+        propertyEditorDisposer(editor);
+    return true;
 }
 
 PropertyEditor *ZorvanWindow::propertyEditor(PropertyClass *)

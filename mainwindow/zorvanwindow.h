@@ -247,8 +247,14 @@ public:
     // null when there are none. Handed back through releaseOutputFileInfo.
     virtual OutputFileInfo *outputFileInfo(const Path &file, bool force);
     virtual void releaseOutputFileInfo(OutputFileInfo *info);
-    // Whether the property is edited in a dialog rather than in place.
-    virtual bool propertyUsesDialog(PropertyClass *propertyClass);
+    // Whether the host edits the class with an editor of its own (so a
+    // property grid offers only its button); by default, whether
+    // propertyEditor makes one.
+    virtual bool hasPropertyEditor(PropertyClass *propertyClass);
+    // Deletes an editor that hasPropertyEditor asked for; this level cannot
+    // name the editors' class, so the editors install it when one is made.
+    using PropertyEditorDisposer = void (*)(PropertyEditor *editor);
+    static void setPropertyEditorDisposer(PropertyEditorDisposer disposer);
     // An editor of the host's for the property class, used instead of the
     // built-in ones; null for none.
     virtual PropertyEditor *propertyEditor(PropertyClass *propertyClass);

@@ -39,6 +39,20 @@ QString ProjectPropertyValue::value() const
     return projectSystem->propertyValue(m_element, cls, m_configuration);
 }
 
+PropertyTrace ProjectPropertyValue::inheritedValues() const
+{
+    PropertyTrace hits;
+    if (projectSystem && propertyClass())
+        projectSystem->propertyValue(m_element, propertyClass(), m_configuration, &hits);
+    return hits;
+}
+
+bool ProjectPropertyValue::isModified() const
+{
+    const PropertyTrace hits = inheritedValues();
+    return hits.size() >= 2 || (hits.size() == 1 && hits.first().element);
+}
+
 void ProjectPropertyValue::setValue(const QString &text)
 {
     PropertyClass *cls = propertyClass();

@@ -4,9 +4,8 @@
 // since a directory or a macro change moves the files that rest on them.
 #pragma once
 
+#include "project/projectelement.h"
 #include "settings/propertyvalue.h"
-
-class ProjectElement;
 
 class ProjectPropertyValue : public PropertyValue
 {
@@ -26,6 +25,13 @@ public:
 
     ProjectElement *element() const { return m_element; }
     QString configuration() const { return m_configuration; }
+
+    // Every setting the inheriting lookup meets for this value, in lookup
+    // order (accumulating lists gather them all, others stop at the first);
+    // one record without an element for the class default when none is set.
+    PropertyTrace inheritedValues() const;
+    // Set somewhere along the lookup: anything but the default record alone.
+    bool isModified() const;
 
 private:
     ProjectElement *m_element; // not owned

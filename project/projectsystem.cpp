@@ -307,6 +307,23 @@ ProjectElement *ProjectSystem::createConfiguration(ProjectElement *element, cons
     return configuration;
 }
 
+void ProjectSystem::setInheritedConfigurations(ProjectElement *element,
+                                               const QString &configuration,
+                                               const QStringList &names)
+{
+    ProjectElement *solution = element ? element->nearest(ProjectElement::Solution) : nullptr;
+    if (!solution || solution->inheritedConfigurations(configuration) == names)
+        return;
+    ProjectElement *child = solution->configurations.value(configuration);
+    if (!child)
+        child = createConfiguration(solution, configuration);
+    child->properties.insert(QStringLiteral("inherited_configurations"),
+                             names.join(QLatin1Char(';')));
+    child->modified = true;
+    solution->updateInheritedConfigurations();
+    emit configurationsChanged(solution);
+}
+
 bool ProjectSystem::isConfiguration(ProjectElement *element, const QString &name)
 {
     if (!element)

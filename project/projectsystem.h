@@ -274,6 +274,11 @@ public:
     void collectConfigurationNames(ProjectElement *solution, QStringList &names, int flags) const;
     static ProjectElement *createConfiguration(ProjectElement *element, const QString &name);
     static bool isConfiguration(ProjectElement *element, const QString &name);
+    // Stores the configurations that the nearest solution's configuration
+    // inherits from (made when missing) and announces the change; the same
+    // list as now changes nothing.
+    void setInheritedConfigurations(ProjectElement *element, const QString &configuration,
+                                    const QStringList &names);
     QStringList configurationsToBuild(ProjectElement *element, const QString &configuration) const;
 
     // Dependencies between projects. The names come from the project's

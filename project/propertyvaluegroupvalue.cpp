@@ -109,3 +109,22 @@ void PropertyValueGroupValue::setValue(const QString &text)
     });
     projectSystem->setPropertyValue(target, group, configuration(), stored);
 }
+
+void PropertyValueGroupValue::remove()
+{
+    PropertyValueGroupClass *group = groupClass();
+    ProjectElement *target = element();
+    if (!projectSystem || !group || !target)
+        return;
+    projectSystem->removePropertyValue(target, group, configuration());
+    const XMLElement *entry = group->findGroupEntry(group->defaultValue());
+    forEachChildElement(entry, [&](const XMLElement *setting) {
+        if (setting->tagName() != "property")
+            return;
+        const PropertyClass *cls = projectSystem->findPropertyClass(attributeText(setting, "name"));
+        if (!cls)
+            return;
+        const QString wanted = attributeText(setting, "configuration");
+        projectSystem->removePropertyValue(target, cls, wanted.isEmpty() ? configuration() : wanted);
+    });
+}

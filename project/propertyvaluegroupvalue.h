@@ -22,4 +22,7 @@ public:
     void setValue(const QString &text) override;
 
     PropertyValueGroupClass *groupClass() const;
+    // Takes the group's setting off the element in this configuration, and
+    // with it the member settings that the default's entry names.
+    void remove();
 };

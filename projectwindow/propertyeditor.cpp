@@ -3,6 +3,7 @@
 #include "gui/disclosurewidget.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
+#include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "project/projectpropertyvalue.h"
 #include "project/projectsystem.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -88,6 +91,9 @@ PropertyEditor::PropertyEditor(PropertyValue *value, QWidget *parent, const char
     , m_value(value)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ZorvanWindow::setPropertyEditorDisposer([](PropertyEditor *editor) {
+        std::unique_ptr<PropertyEditor> gone(editor);
+    });
 }
 
 void PropertyEditor::setPropertyValue(PropertyValue *value)

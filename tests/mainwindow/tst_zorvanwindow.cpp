@@ -78,7 +78,7 @@ TEST(ZorvanWindow, StateStartsNeutral)
     // Without the host's parts nothing is there to hand out.
     EXPECT_EQ(window.outputFileInfo(Path("/a.elf"), true), nullptr);
     EXPECT_EQ(window.propertyEditor(nullptr), nullptr);
-    EXPECT_FALSE(window.propertyUsesDialog(nullptr));
+    EXPECT_FALSE(window.hasPropertyEditor(nullptr));
     EXPECT_EQ(window.debuggerInterface(), nullptr);
     EXPECT_EQ(window.openFile(Path("/a.c")), nullptr);
 }
