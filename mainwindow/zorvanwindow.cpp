@@ -174,6 +174,47 @@ void ZorvanWindow::installSeams()
         SharedEditCommands::install(&editCommands);
 }
 
+namespace {
+ZorvanWindow::SelectorFactory selectorFactory = nullptr;
+
+QWidget *showSelector(ZorvanWindow *window, bool configurations)
+{
+    if (!selectorFactory)
+        return nullptr;
+    QWidget *selector = selectorFactory(configurations, window);
+    if (!selector)
+        return nullptr;
+    selector->setAttribute(Qt::WA_DeleteOnClose);
+    selector->setFixedWidth(configurations ? 350 : 370);
+    QWidget *anchor = window->selectorAnchor(configurations);
+    selector->move(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height()))
+                          : window->mapToGlobal(QPoint(0, 0)));
+    selector->show();
+    selector->setFocus(Qt::PopupFocusReason);
+    return selector;
+}
+} // namespace
+
+void ZorvanWindow::setSelectorFactory(SelectorFactory factory)
+{
+    selectorFactory = factory;
+}
+
+QWidget *ZorvanWindow::findProject()
+{
+    return showSelector(this, false);
+}
+
+QWidget *ZorvanWindow::findBuildConfiguration()
+{
+    return showSelector(this, true);
+}
+
+QWidget *ZorvanWindow::selectorAnchor(bool)
+{
+    return nullptr;
+}
+
 void ZorvanWindow::hideActiveMenu()
 {
     // menuBar() would make a bar where there is none.

@@ -308,6 +308,16 @@ public:
     // Hides the drop-down menu of the menu bar's active entry, if one is open.
     void hideActiveMenu();
 
+    // The floating choosers of the active project and build configuration,
+    // shown below the host's boxes (the window's top left without them);
+    // null until the project window installed their maker.
+    using SelectorFactory = QWidget *(*)(bool configurations, QWidget *parent);
+    static void setSelectorFactory(SelectorFactory factory);
+    QWidget *findProject();
+    QWidget *findBuildConfiguration();
+    // The box a chooser opens below; null for none.
+    virtual QWidget *selectorAnchor(bool configurations);
+
     ZorvanStatusBar *zorvanStatusBar() const { return m_statusBar; }
     StatusBarSections *statusBarSections() const { return m_sections; }
     // The status bar's context menu, filled afresh: the six sections with

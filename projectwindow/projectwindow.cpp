@@ -10,7 +10,10 @@
 #include "project/dynamicfolderpropertyvalue.h"
 #include "project/projectpropertyvalue.h"
 #include "project/projectsystem.h"
+#include "projectwindow/configurationselector.h"
 #include "projectwindow/dynamicfoldereditor.h"
+#include "projectwindow/projectselector.h"
+#include "projectwindow/propertylistdialog.h"
 #include "projectwindow/propertyeditor.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectlistview.h"
@@ -83,6 +86,22 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     , m_nameFilterAction(new QAction(QStringLiteral("Name Filter"), this))
     , m_sourceControlFilterAction(new QAction(QStringLiteral("Source Control Filter"), this))
 {
+    m_propertyDialog = [this](ProjectElement *element, const QString &configuration) {
+        PropertyListDialog dialog(this, element, configuration);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    ZorvanWindow::setSelectorFactory([](bool configurations, QWidget *parent) -> QWidget * {
+        if (configurations)
+            return new ConfigurationSelector(parent, "configuration-selector", Qt::Popup);
+        auto *selector = new ProjectSelector(parent, "project-selector", Qt::Popup);
+        QObject::connect(selector, &ProjectSelector::projectSelected, [](const QString &name) {
+            if (!mainWindow)
+                return;
+            mainWindow->setActiveProject(name);
+            mainWindow->setActiveProjectByName(name);
+        });
+        return selector;
+    });
     if (!projectWindow)
         projectWindow = this;
     setWindowTitle(QStringLiteral("Project Explorer"));
@@ -1303,6 +1322,13 @@ void ProjectWindow::nextProperty()
 void ProjectWindow::previousProperty()
 {
     stepProperty(false);
+}
+
+std::unique_ptr<PropertyValueList>
+ProjectWindow::filterPropertyValues(std::unique_ptr<PropertyValueList> values, ProjectElement *,
+                                    const QString &)
+{
+    return values;
 }
 
 void ProjectWindow::focusProperties()

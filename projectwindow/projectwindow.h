@@ -27,6 +27,7 @@ class ProjectElement;
 class ProjectItem;
 class ProjectLoadProgressInterface;
 class PropertyClass;
+class PropertyValueList;
 class Q3Action;
 class Q3ListViewItem;
 class QAction;
@@ -235,6 +236,11 @@ public:
     // answers whether it ended with OK; installed by the property dialog.
     using PropertyDialogRunner = std::function<bool(ProjectElement *, const QString &)>;
     void setPropertyDialogRunner(PropertyDialogRunner runner) { m_propertyDialog = std::move(runner); }
+    // The values the options dialog shows for the element in the
+    // configuration; a host adds or removes its own. Unchanged here.
+    virtual std::unique_ptr<PropertyValueList>
+    filterPropertyValues(std::unique_ptr<PropertyValueList> values, ProjectElement *element,
+                         const QString &configuration);
 
     // Session state: the name paths of the open rows and of the current one.
     void clearSessionState() override;

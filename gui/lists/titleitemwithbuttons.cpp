@@ -1,6 +1,8 @@
 #include "gui/lists/titleitemwithbuttons.h"
 
+#include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/zorvantoolbutton.h"
 #include "gui/qt3/q3header.h"
 
 #include <QHeaderView>
@@ -38,6 +40,22 @@ QList<QWidget *> TitleItemWithButtons::buttons() const
             result.append(button);
     }
     return result;
+}
+
+ZorvanToolButton *TitleItemWithButtons::button(int index)
+{
+    if (ZorvanToolButton *known = m_indexedButtons.value(index))
+        return known;
+    auto *made = new ZorvanToolButton(listView()->viewport());
+    made->setFixedSize(22, 22);
+    made->hide();
+    const QPixmap *pictures[] = { plusPixmap(), minusPixmap(), removePixmap(), pinnedPixmap(),
+                                  unpinnedPixmap() };
+    if (index >= 0 && index < int(std::size(pictures)) && pictures[index])
+        made->setIcon(QIcon(*pictures[index]));
+    addButton(made);
+    m_indexedButtons.insert(index, made);
+    return made;
 }
 
 void TitleItemWithButtons::paintCell(QPainter *painter, const QPalette &palette, int column,

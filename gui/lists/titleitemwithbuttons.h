@@ -6,7 +6,10 @@
 #include "gui/lists/zorvanlistviewitem.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
+
+class ZorvanToolButton;
 
 class TitleItemWithButtons : public ZorvanListViewItem
 {
@@ -18,10 +21,15 @@ public:
     // Takes the button over; it becomes a child of the view's viewport.
     void addButton(QWidget *button);
     QList<QWidget *> buttons() const;
+    // The button of that index, made on first use (22 by 22 pixels, hidden
+    // until the row shows it): 0 add, 1 remove, 2 delete, 3 pinned,
+    // 4 unpinned by their pictures.
+    ZorvanToolButton *button(int index);
 
     void paintCell(QPainter *painter, const QPalette &palette, int column, int width,
                    int alignment) override;
 
 private:
     QList<QPointer<QWidget>> m_buttons;
+    QMap<int, QPointer<ZorvanToolButton>> m_indexedButtons;
 };

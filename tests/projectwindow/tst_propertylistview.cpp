@@ -1,3 +1,4 @@
+#include "common/qtprinters.h"
 #include "gui/qt3/q3header.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"

@@ -1,0 +1,16 @@
+#include "projectwindow/batchbuildconfigurationseditor.h"
+
+#include "projectwindow/solutionconfigurations.h"
+
+BatchBuildConfigurationsEditor::BatchBuildConfigurationsEditor(PropertyValue *value,
+                                                               QWidget *parent)
+    : CheckListEditor(value, parent, "BatchBuildConfigurationsEditor",
+                      "Batch Build Configurations Editor")
+{
+    buildDialog(false);
+}
+
+QStringList BatchBuildConfigurationsEditor::candidates() const
+{
+    return solutionConfigurations(propertyValue(), false);
+}
