@@ -530,3 +530,16 @@ TEST_F(GroupValueTest, ConfigurationListTakesClassesThenGroupsByName)
 }
 
 } // namespace
+
+TEST_F(GroupValueTest, RemovingTakesOffTheGroupAndTheDefaultEntrysSettings)
+{
+    PropertyValueGroupValue value(variant, "Debug", app);
+    value.setValue("Small");
+    // Not a setting the entry names for this configuration: it stays.
+    ProjectHost::setValue(app, "Debug", stack, "keep");
+    value.remove();
+    EXPECT_EQ(configurationPropertyValue(app, variant, "Debug"), QString());
+    EXPECT_EQ(configurationPropertyValue(app, heap, "Debug"), QString());
+    EXPECT_EQ(configurationPropertyValue(app, stack, "Release"), QString());
+    EXPECT_EQ(configurationPropertyValue(app, stack, "Debug"), "keep");
+}
