@@ -15,6 +15,7 @@
 #include "project/projectsystem.h"
 #include "projectwindow/configurationcombobox.h"
 #include "projectwindow/projectwindow.h"
+#include "projectwindow/propertyeditor.h"
 #include "projectwindow/propertylistviewitem.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvaluelist.h"
@@ -167,24 +168,6 @@ PropertyListDialog::~PropertyListDialog()
     m_list->clear();
 }
 
-QString PropertyListDialog::kindWord(const ProjectElement *element)
-{
-    switch (element ? element->kind : ProjectElement::NoKind) {
-    case ProjectElement::Solution:
-        return QStringLiteral("Solution");
-    case ProjectElement::Configuration:
-        return QStringLiteral("Configuration");
-    case ProjectElement::Project:
-        return QStringLiteral("Project");
-    case ProjectElement::Folder:
-        return QStringLiteral("Folder");
-    case ProjectElement::File:
-        return QStringLiteral("File");
-    default:
-        return QString();
-    }
-}
-
 QString PropertyListDialog::effectiveConfiguration() const
 {
     if (m_configurations->currentIndex() > 0)
@@ -195,7 +178,7 @@ QString PropertyListDialog::effectiveConfiguration() const
 void PropertyListDialog::updateCaption()
 {
     const auto describe = [](const ProjectElement *element) {
-        return kindWord(element) + QStringLiteral(" '") + element->name() + QLatin1Char('\'');
+        return elementKindText(element) + QStringLiteral(" '") + element->name() + QLatin1Char('\'');
     };
     m_title->setText(m_element ? describe(m_element) + QStringLiteral(" Options")
                                : QStringLiteral("Options"));

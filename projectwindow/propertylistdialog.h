@@ -53,8 +53,6 @@ public:
     // The heading "<Kind> '<name>' Options" and the up and down buttons'
     // states and tips.
     void updateCaption();
-    // "Solution", "Configuration", "Project", "Folder" or "File".
-    static QString kindWord(const ProjectElement *element);
 
     ZorvanListView *groupsView() const { return m_groups; }
     PropertyListDialogPropertyListView *propertyList() const { return m_list; }

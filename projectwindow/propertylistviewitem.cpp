@@ -8,6 +8,7 @@
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "project/projectpropertyvalue.h"
+#include "projectwindow/propertyeditor.h"
 #include "projectwindow/propertylistview.h"
 #include "projectwindow/targetselectionwidget.h"
 #include "settings/propertyclass.h"
@@ -21,22 +22,12 @@ namespace {
 
 const QColor gridLineColor() { return QColor(224, 224, 224); }
 
+// "solution ", "project ", "folder ", "file ": how an origin tip names the
+// element a setting comes from.
 QString elementKindWord(const ProjectElement *element)
 {
-    switch (element->kind) {
-    case ProjectElement::Solution:
-        return QStringLiteral("solution ");
-    case ProjectElement::Configuration:
-        return QStringLiteral("configuration ");
-    case ProjectElement::Project:
-        return QStringLiteral("project ");
-    case ProjectElement::Folder:
-        return QStringLiteral("folder ");
-    case ProjectElement::File:
-        return QStringLiteral("file ");
-    default:
-        return QString();
-    }
+    const QString kind = elementKindText(element);
+    return kind.isEmpty() ? kind : kind.toLower() + QLatin1Char(' ');
 }
 
 bool isOwnHit(const PropertyTraceEntry &hit, const ProjectPropertyValue *value)
