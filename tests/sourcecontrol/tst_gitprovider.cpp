@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Chosen, GitRename, ::testing::Values("new name.txt", "o
 // git refuses a commit of chosen paths during a merge, so the provider
 // commits the whole index, asking first when files other than the merge's
 // own are staged.
-struct MergeCase
+struct GitMergeCase
 {
     const char *name;
     bool otherStaged; // a file the user staged besides the merge
@@ -264,13 +264,13 @@ struct MergeCase
     bool committed;
 };
 
-class GitMerge : public ::testing::TestWithParam<MergeCase>
+class GitMerge : public ::testing::TestWithParam<GitMergeCase>
 {
 };
 
 TEST_P(GitMerge, CommitFinishesIt)
 {
-    const MergeCase &c = GetParam();
+    const GitMergeCase &c = GetParam();
     GitWorld world;
     world.seed({ "conflict.c", "other.c", "theirs.c" });
     GitWorld::write(world.b("conflict.c"), "theirs\n");
@@ -310,7 +310,7 @@ TEST_P(GitMerge, CommitFinishesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GitMerge,
-    ::testing::Values(MergeCase { "NothingElseStaged", false, nullptr, true },
-        MergeCase { "OtherStagedAndAgreed", true, "Yes", true },
-        MergeCase { "OtherStagedAndRefused", true, "No", false }),
+    ::testing::Values(GitMergeCase { "NothingElseStaged", false, nullptr, true },
+        GitMergeCase { "OtherStagedAndAgreed", true, "Yes", true },
+        GitMergeCase { "OtherStagedAndRefused", true, "No", false }),
     [](const auto &info) { return std::string(info.param.name); });
