@@ -83,6 +83,7 @@ int QHttpDownloader::start(const QUrl &url, qint64 offset)
     m_offset = qMax<qint64>(0, offset);
     m_dataOffset = m_offset;
     m_accepted = false;
+    m_received = 0;
     m_errorText.clear();
 
     QNetworkRequest request(url);
@@ -182,6 +183,7 @@ void QHttpDownloader::readData()
     const QByteArray bytes = m_reply->readAll();
     if (transferTimeout() > 0)
         m_timeout.start(transferTimeout());
+    m_received += bytes.size();
     if (!bytes.isEmpty())
         emit dataReceived(bytes);
 }
@@ -201,10 +203,22 @@ void QHttpDownloader::readFinished()
     if (m_accepted) {
         // Bytes that came with the end of the reply.
         const QByteArray rest = reply->readAll();
+        m_received += rest.size();
         if (!rest.isEmpty())
             emit dataReceived(rest);
         if (!m_reply)
             return; // the owner aborted on these bytes
+        // A connection closed early can end without an error: a body
+        // shorter than its stated length is a failed attempt, never a
+        // complete file. (A compressed body's length is not the data's.)
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!error && length.isValid() && (encoding.isEmpty() || encoding == "identity")
+            && m_received < length.toLongLong()) {
+            error = true;
+            m_errorText = QStringLiteral("The connection closed after %1 of %2 bytes")
+                                  .arg(m_received).arg(length.toLongLong());
+        }
     } else if (!error) {
         error = true;
         m_errorText = QStringLiteral("The reply had no status");

@@ -37,5 +37,6 @@ private:
     QTimer m_timeout;
     qint64 m_offset = 0;
     bool m_accepted = false;
+    qint64 m_received = 0; // body bytes of this reply handed on
     QString m_errorText;
 };

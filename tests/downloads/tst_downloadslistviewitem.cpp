@@ -70,8 +70,12 @@ TEST_F(DownloadsFixture, ALengthAboveTwoGigabytesIsShownAndRetriesAreBounded)
     ASSERT_TRUE(waitUntil([&] { return !receiver.progress.isEmpty(); }));
     EXPECT_EQ(receiver.progress.first().bytesTotal, 3000000000LL);
     ASSERT_TRUE(waitFinished(handle));
-    // Every attempt wrote data, yet the retries stop.
-    EXPECT_EQ(server.requests().size(), DownloadsListViewItem::MaxRetries + 1);
+    // Every attempt wrote data, yet the retries stop. Qt's HTTP layer may
+    // itself send a request again when the connection drops, so the server
+    // can see up to two requests an attempt; and a body cut short is never
+    // taken for the whole file, even where the reply ends without an error.
+    EXPECT_GE(server.requests().size(), DownloadsListViewItem::MaxRetries + 1);
+    EXPECT_LE(server.requests().size(), 2 * (DownloadsListViewItem::MaxRetries + 1));
     EXPECT_FALSE(handle->errorText.isEmpty());
     EXPECT_EQ(receiver.errors.size(), 1);
     EXPECT_FALSE(QFile::exists(folder + "/big.bin"));
