@@ -17,9 +17,11 @@
 #include "projectwindow/projectwindow.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyvalue.h"
+#include "sourcecontrol/projectsourcecontrol.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -103,6 +105,10 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
                 active->setOpen(true);
             else
                 projectWindow->setActiveProject();
+            if (auto *sourceControl
+                = dynamic_cast<ProjectSourceControl *>(projectWindow->sourceControl()))
+                sourceControl->discoverSourceControl(
+                    QFile::encodeName(QFileInfo(opened).absolutePath()));
             progress.endStage();
             if (mainBuildLog)
                 mainBuildLog->addSuccess(QString::fromUtf8(productName()) + tr(" is ready to use"),

@@ -16,6 +16,16 @@
 
 namespace testsupport {
 
+// The texts of the build log's top-level rows.
+inline QStringList topLevelTexts(const BuildLog &log)
+{
+    QStringList texts;
+    for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
+        if (auto *item = dynamic_cast<BuildLogItem *>(row))
+            texts.append(item->itemText());
+    return texts;
+}
+
 struct SolutionFixture
 {
     SolutionFixture() { mainBuildLog = &log; }
@@ -46,15 +56,7 @@ struct SolutionFixture
         return window.writeFile(name, text);
     }
 
-    // The texts of the build log's top-level rows.
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
-            if (auto *item = dynamic_cast<BuildLogItem *>(row))
-                texts.append(item->itemText());
-        return texts;
-    }
+    QStringList logTexts() const { return topLevelTexts(log); }
 
     IdeTestSettings settings;
     BuildHost host;

@@ -2,7 +2,7 @@
 // their targets and flags, refusals, the status counts, the memory summary
 // and the makefile export.
 #include "scriptedcodeedit.h"
-#include "testidewindow.h"
+#include "solutionfixture.h"
 
 #include "buildhost.h"
 #include "common/qtprinters.h"
@@ -112,14 +112,7 @@ protected:
         projects.setActiveProjectItem(item);
         projects.tree()->setCurrentItem(item);
     }
-    QStringList logTexts() const
-    {
-        QStringList texts;
-        for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
-            if (auto *item = dynamic_cast<BuildLogItem *>(row))
-                texts.append(item->itemText());
-        return texts;
-    }
+    QStringList logTexts() const { return testsupport::topLevelTexts(log); }
     bool hasSummary() const
     {
         for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
