@@ -274,6 +274,9 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
 CodeEdit::~CodeEdit()
 {
     delete m_textSizePopup.data();
+    // The find bar is a child: it goes first, while this is still an editor
+    // that its closing can tell.
+    delete m_incrementalFinder.data();
     shared().editors.removeOne(this);
     if (shared().current == this)
         shared().current = nullptr;

@@ -10,6 +10,7 @@
 #include "foundation/textsearch.h"
 #include "gui/colorpickers.h"
 #include "gui/inputdialog.h"
+#include "mainwindow/zorvanwindow.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 
@@ -113,9 +114,13 @@ bool CodeEdit::find(CodeEditBufferPosition start, const QString &text,
     return false;
 }
 
+// In the main window's find mode the find command opens the find bar.
 void CodeEdit::find()
 {
-    findDialog();
+    if (mainWindow && mainWindow->findMode())
+        findIncremental();
+    else
+        findDialog();
 }
 
 // Runs the modal find dialog (replaceMode: the replace dialog) over this

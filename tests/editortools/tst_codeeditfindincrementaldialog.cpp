@@ -197,3 +197,21 @@ TEST_F(IncrementalFindTest, TheEditorOpensTheBarOnTheCaretWord)
 }
 
 } // namespace
+
+#include "mainwindow/zorvanwindow.h"
+
+namespace {
+
+TEST_F(IncrementalFindTest, InFindModeTheFindCommandOpensTheBar)
+{
+    ZorvanWindow window;
+    window.setFindMode(true);
+    edit.setText("alpha beta");
+    edit.find();
+    ASSERT_NE(edit.incrementalFinder(), nullptr);
+    EXPECT_EQ(static_cast<CodeEditFindIncrementalDialog *>(edit.incrementalFinder())
+                  ->lineEdit()->text(),
+              "alpha");
+}
+
+} // namespace
