@@ -245,8 +245,14 @@ void PropertyListView::contextMenuRequested(Q3ListViewItem *item, const QPoint &
         menu.insertItem(QStringLiteral("&Use Inherited Value"), this,
                         &PropertyListView::useInheritedValue);
     if (cls->type() == PropertyClass::ExistingFile
-        || cls->type() == PropertyClass::ExistingFileAlternative)
+        || cls->type() == PropertyClass::ExistingFileAlternative) {
         menu.insertItem(QStringLiteral("&Open"), this, &PropertyListView::openFileFromProperty);
+        const QString text = value->toString();
+        if (text.startsWith(QLatin1String("$(PackagesDir)"))
+            || text.startsWith(QLatin1String("$(ZorvanDir)")))
+            menu.insertItem(QStringLiteral("I&mport"), this,
+                            &PropertyListView::importFileFromProperty);
+    }
     if (favoritesEnabled()) {
         const QString text = isFavorite(cls->name()) ? QStringLiteral("Forget &Favorite")
                                                      : QStringLiteral("Make &Favorite");
@@ -327,8 +333,14 @@ void PropertyListView::useInheritedValue()
 
 void PropertyListView::importFileFromProperty()
 {
-    // Copying a package's file into the project is the tree's import
-    // command, which does not exist yet; the entry is not offered.
+    PropertyListViewItem *item = currentPropertyItem();
+    ProjectPropertyValue *value = currentProjectValue();
+    if (!value || !projectWindow)
+        return;
+    projectWindow->importPropertyFile(value->element(), value->propertyClass(),
+                                      value->configuration());
+    item->hideAdornments();
+    item->repaint();
 }
 
 void PropertyListView::openFileFromProperty()

@@ -3,7 +3,10 @@
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "project/projectpropertyvalue.h"
+#include "foundation/xml/macroexpander.h"
 #include "projectfixture.h"
+#include "projectwindow/projectwindow.h"
+#include "treefixture.h"
 #include "projectwindow/propertylistview.h"
 #include "projectwindow/propertylistviewitem.h"
 #include "projectwindow/stringeditor.h"
@@ -12,6 +15,7 @@
 #include "settings/simplepropertyvalue.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QToolButton>
@@ -518,3 +522,34 @@ TEST(PropertyListView, XmlAttributeCopyEscapesTheValue)
 }
 
 } // namespace
+
+TEST(PropertyListView, ImportCopiesThePackageFileIntoTheProject)
+{
+    testsupport::TreeFixture tree;
+    ZorvanWindow *saved = mainWindow;
+    mainWindow = &tree.host;
+    ProjectWindow *savedWindow = projectWindow;
+    projectWindow = &tree.window;
+    const QString source = tree.write(QStringLiteral("packages/board/linker.ld"), "MEMORY {}");
+    MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"),
+                                                   tree.root + QStringLiteral("/packages"));
+    ProjectElement *solution = tree.project.newSolution(tree.root + QStringLiteral("/s.emProject"),
+                                                        QStringLiteral("s"));
+    ProjectElement *app = ProjectHost::addProject(solution, QStringLiteral("app"));
+    PropertyClass *script = tree.project.newClass(QStringLiteral("linker_script"),
+                                                  PropertyClass::ExistingFile);
+    ProjectHost::setValue(app, QStringLiteral("Common"), script,
+                          QStringLiteral("$(PackagesDir)/board/linker.ld"));
+    PropertyValueList values;
+    values.append(new ProjectPropertyValue(script, QStringLiteral("Common"), app));
+    PropertyListView view;
+    fillPropertyListView(&view, &values, QString(), QString(), true, QString(), false);
+    view.setCurrentItem(view.itemForClass(script));
+    view.importFileFromProperty();
+    EXPECT_EQ(values.first()->toString(), QStringLiteral("$(ProjectDir)/linker.ld"));
+    EXPECT_TRUE(QFile::exists(tree.root + QStringLiteral("/linker.ld")));
+    EXPECT_TRUE(QFile::exists(source));
+    MacroExpander::instance()->systemMacros.remove(QStringLiteral("PackagesDir"));
+    projectWindow = savedWindow;
+    mainWindow = saved;
+}

@@ -8,6 +8,9 @@
 #include "projectfixture.h"
 #include "projectwindow/configurationselector.h"
 #include "projectwindow/projectselector.h"
+#include "treefixture.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -111,3 +114,26 @@ TEST_F(SelectorFixture, OtherRowsAreIgnored)
 }
 
 } // namespace
+
+TEST(MainWindowChoosers, TheProjectWindowInstallsThem)
+{
+    testsupport::TreeFixture tree;
+    ZorvanWindow *saved = mainWindow;
+    mainWindow = &tree.host;
+    ProjectElement *solution = tree.project.newSolution(tree.root + QStringLiteral("/s.emProject"),
+                                                        QStringLiteral("s"));
+    ProjectHost::addProject(solution, QStringLiteral("Blinky"));
+    tree.project.mapProjects();
+    QPointer<QWidget> configurations = tree.host.findBuildConfiguration();
+    ASSERT_TRUE(qobject_cast<ConfigurationSelector *>(configurations));
+    EXPECT_EQ(configurations->width(), 350);
+    configurations->close();
+    QPointer<QWidget> projects = tree.host.findProject();
+    auto *selector = qobject_cast<ProjectSelector *>(projects);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->width(), 370);
+    ASSERT_GT(selector->listBox()->count(), 0);
+    selector->itemClicked(selector->listBox()->item(0));
+    EXPECT_EQ(tree.host.activeProject(), QStringLiteral("Blinky"));
+    mainWindow = saved;
+}
