@@ -5,6 +5,9 @@
 //     filling the tree widget, sortItems and one screen.
 // (b) Flag 1 on every row, then refreshNext until both lists are empty,
 //     against setting each row's size text.
+// (c) One keystroke of the name filter: processFiltering for "file12"
+//     after "file1", against the same filter on the tree widget (hide the
+//     rows that do not match, show and expand the matches' ancestors).
 // Also the heap the rows hold, per row, on both sides, and the cost per row
 // at each size against the smallest.
 #include "foundation/path.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <malloc.h>
@@ -92,6 +96,7 @@ struct Round
 {
     double build = 0;
     double refresh = 0;
+    double filter = 0;
     size_t heap = 0;
 };
 
@@ -125,8 +130,38 @@ Round runOurs(ProjectSystem &system, int files)
         window.refreshNext();
     round.refresh = processCpuSeconds() - start;
     window.statusRefreshTimer()->stop();
+    window.setFilterText(QStringLiteral("file1"));
+    window.processFiltering();
+    window.setFilterText(QStringLiteral("file12"));
+    start = processCpuSeconds();
+    window.processFiltering();
+    round.filter = processCpuSeconds() - start;
     window.closeSolution();
     return round;
+}
+
+// The name filter on the tree widget: every row shown again, then the
+// rows whose text holds the filter kept with their ancestors, expanded.
+void filterPeer(QTreeWidget &tree, const QString &text)
+{
+    const QString filter = text.trimmed().toLower();
+    QList<QTreeWidgetItem *> items;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        items.append(*it);
+    QSet<QTreeWidgetItem *> kept;
+    for (QTreeWidgetItem *item : std::as_const(items)) {
+        item->setHidden(false);
+        if (!item->text(0).toLower().contains(filter))
+            continue;
+        for (QTreeWidgetItem *row = item; row && !kept.contains(row); row = row->parent()) {
+            kept.insert(row);
+            if (row->parent())
+                row->parent()->setExpanded(true);
+        }
+    }
+    for (QTreeWidgetItem *item : std::as_const(items))
+        if (!kept.contains(item))
+            item->setHidden(true);
 }
 
 Round runPeer(int files)
@@ -161,6 +196,10 @@ Round runPeer(int files)
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
         (*it)->setText(1, QStringLiteral(" %1 ").arg(1234));
     round.refresh = processCpuSeconds() - start;
+    filterPeer(tree, QStringLiteral("file1"));
+    start = processCpuSeconds();
+    filterPeer(tree, QStringLiteral("file12"));
+    round.filter = processCpuSeconds() - start;
     return round;
 }
 
@@ -179,8 +218,10 @@ int main(int argc, char **argv)
     double firstRefreshPerRow = 0;
     double firstBuildRatio = 0;
     double firstRefreshRatio = 0;
+    double firstFilterPerRow = 0;
+    double firstFilterRatio = 0;
     for (int files : { 10000, 50000, 200000 }) {
-        std::vector<double> ourBuild, peerBuild, ourRefresh, peerRefresh;
+        std::vector<double> ourBuild, peerBuild, ourRefresh, peerRefresh, ourFilter, peerFilter;
         size_t ourHeap = 0, peerHeap = 0;
         for (int round = 0; round < rounds; ++round) {
             runAlternating(
@@ -189,17 +230,26 @@ int main(int argc, char **argv)
                     const Round r = runOurs(system, files);
                     ourBuild.push_back(r.build);
                     ourRefresh.push_back(r.refresh);
+                    ourFilter.push_back(r.filter);
                     ourHeap = r.heap;
                 },
                 [&] {
                     const Round r = runPeer(files);
                     peerBuild.push_back(r.build);
                     peerRefresh.push_back(r.refresh);
+                    peerFilter.push_back(r.filter);
                     peerHeap = r.heap;
                 });
         }
         const PeerFigures ob = peerFigures(ourBuild), pb = peerFigures(peerBuild);
         const PeerFigures orf = peerFigures(ourRefresh), prf = peerFigures(peerRefresh);
+        const PeerFigures of = peerFigures(ourFilter), pf = peerFigures(peerFilter);
+        const double filterPerRow = of.median * 1e6 / files;
+        const double filterRatio = peerRatio(of.median, pf.median);
+        if (firstFilterPerRow == 0) {
+            firstFilterPerRow = filterPerRow;
+            firstFilterRatio = filterRatio;
+        }
         const double buildPerRow = ob.median * 1e6 / files;
         const double refreshPerRow = orf.median * 1e6 / files;
         const double buildRatio = peerRatio(ob.median, pb.median);
@@ -216,6 +266,11 @@ int main(int argc, char **argv)
         std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "refresh",
                     orf.min, orf.median, prf.min, prf.median, peerRatio(orf.median, prf.median),
                     refreshPerRow);
+        std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "filter",
+                    of.min, of.median, pf.min, pf.median, filterRatio, filterPerRow);
+        std::printf("%-8d filter against 10,000: our cost per row %.2f, ratio to the peer %.2f\n",
+                    files, peerRatio(filterPerRow, firstFilterPerRow),
+                    peerRatio(filterRatio, firstFilterRatio));
         std::printf("%-8d heap per row: ours %.0f B, peer %.0f B (ratio %.2f)\n", files,
                     double(ourHeap) / files, double(peerHeap) / files,
                     peerRatio(double(ourHeap), double(peerHeap)));

@@ -19,6 +19,7 @@
 #include "packages/packageinfo.h"
 #include "project/buildlog.h"
 #include "project/projectsystem.h"
+#include "projectwindow/projectopendialog.h"
 #include "settings/environmentsettings.h"
 #include "settings/namedobjectregistry.h"
 #include "settings/propertyvalue.h"
@@ -514,6 +515,12 @@ void IdeWindow::openQuickClicked()
     }
     for (const QString &name : chooseFilesToOpen())
         openFile(Path(name), Edit::ModState(0));
+}
+
+void IdeWindow::runProjectOpenDialog(QWidget *parent, int placeKind)
+{
+    ProjectOpenDialog dialog(parent, placeKind);
+    ProjectOpenDialog::run(dialog);
 }
 
 void IdeWindow::openFromSolutionClicked()

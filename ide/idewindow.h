@@ -106,6 +106,8 @@ public slots:
     void fileOpenFileClicked();
     void openQuickClicked();
     virtual void openFromSolutionClicked();
+    // Runs the open-from-solution dialog at the place of that kind.
+    void runProjectOpenDialog(QWidget *parent, int placeKind) override;
     void openInFileEditor();
     void openInFileExplorer();
     // Focus follows the page the host shows; the browser and the HTML view

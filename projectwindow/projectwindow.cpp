@@ -17,6 +17,7 @@
 #include "projectwindow/propertyeditor.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectlistview.h"
+#include "projectwindow/projectplacesources.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
@@ -104,6 +105,11 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     });
     if (!projectWindow)
         projectWindow = this;
+    // The open dialogs' places learn the solution's files from this window.
+    m_placeSources = std::make_unique<ProjectPlaceSources>();
+    if (PlaceSources::hasInstance())
+        m_previousPlaceSources = PlaceSources::instance();
+    PlaceSources::setInstance(m_placeSources.get());
     setWindowTitle(QStringLiteral("Project Explorer"));
     m_tree->addColumn(QStringLiteral("Name"), 240);
     m_tree->addColumn(QStringLiteral("Code"), 70);
@@ -155,6 +161,8 @@ ProjectWindow::~ProjectWindow()
     m_activeProject = nullptr;
     if (projectWindow == this)
         projectWindow = nullptr;
+    if (PlaceSources::instance() == m_placeSources.get())
+        PlaceSources::setInstance(m_previousPlaceSources);
     m_tree->clear();
 }
 

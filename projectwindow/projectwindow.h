@@ -23,7 +23,10 @@
 #include <memory>
 #include <vector>
 
+class NewFileDialog;
 class ProjectElement;
+class ProjectPlaceSources;
+class PlaceSources;
 class ProjectItem;
 class ProjectLoadProgressInterface;
 class PropertyClass;
@@ -241,6 +244,9 @@ public:
     virtual std::unique_ptr<PropertyValueList>
     filterPropertyValues(std::unique_ptr<PropertyValueList> values, ProjectElement *element,
                          const QString &configuration);
+    // Runs the new-file dialog; by default modally. Tests install their own.
+    using NewFileDialogRunner = std::function<int(NewFileDialog &)>;
+    void setNewFileDialogRunner(NewFileDialogRunner runner) { m_newFileDialog = std::move(runner); }
 
     // Session state: the name paths of the open rows and of the current one.
     void clearSessionState() override;
@@ -303,6 +309,8 @@ public slots:
     void importPackageFiles();
     void importSolution();
     void removeDynamicFolder();
+    // The new-file command: "C File" and "C++ File" for the current row.
+    void newFile();
     void removeSelectedItem();
     void runScript();
     void setActiveProject();
@@ -387,6 +395,9 @@ private:
     QStringList m_dtsFileNames;
     ProjectWindowSourceControl *m_sourceControl = nullptr;
     PropertyDialogRunner m_propertyDialog;
+    NewFileDialogRunner m_newFileDialog;
+    std::unique_ptr<ProjectPlaceSources> m_placeSources;
+    const PlaceSources *m_previousPlaceSources = nullptr;
 };
 
 // The one project window, or null in a program without one.

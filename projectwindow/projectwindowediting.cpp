@@ -10,6 +10,8 @@
 #include "mainwindow/zorvanwindow.h"
 #include "project/macropaths.h"
 #include "project/projectsystem.h"
+#include "projectwindow/newfiledialog.h"
+#include "projectwindow/newfiletemplate.h"
 #include "projectwindow/projectitem.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
@@ -711,4 +713,24 @@ void ProjectWindow::copyFullPath()
 {
     if (ProjectItem *item = selectedItem())
         QApplication::clipboard()->setText(item->getPath().toString());
+}
+
+// ---- new file ----
+
+void ProjectWindow::newFile()
+{
+    NewFileDialog dialog(mainWindow, selectedItem());
+    NewFileTemplate c(nullptr, QStringLiteral("C"), QStringLiteral("C File"),
+                      QStringLiteral("Creates a C source file."), QStringLiteral("c"), QPixmap());
+    NewFileTemplate cpp(nullptr, QStringLiteral("C++"), QStringLiteral("C++ File"),
+                        QStringLiteral("Creates a C++ source file."), QStringLiteral("cpp"),
+                        QPixmap());
+    dialog.addTemplate(&c);
+    dialog.addTemplate(&cpp);
+    if (m_newFileDialog) {
+        dialog.fillTemplates();
+        m_newFileDialog(dialog);
+    } else {
+        dialog.exec();
+    }
 }

@@ -169,12 +169,12 @@ void ProjectWindow::processFiltering()
     Q3ListViewItem *current = m_tree->currentItem();
     QList<ProjectItem *> items = allItems();
     for (ProjectItem *item : std::as_const(items)) {
-        item->setVisible(true);
         item->filterMark = false;
         if (item->m_highlightStart >= 0)
             item->clearHighlight();
     }
-    if (!filter.isEmpty() || sourceControl) {
+    const bool filtering = !filter.isEmpty() || sourceControl;
+    if (filtering) {
         for (ProjectItem *item : std::as_const(items)) {
             if (sourceControl && !(item->vcs.flags & changedFlags))
                 continue;
@@ -182,8 +182,7 @@ void ProjectWindow::processFiltering()
                 markVisibleWithAncestors(item);
                 continue;
             }
-            const QString text = item->text(0).toLower();
-            const qsizetype at = text.indexOf(filter);
+            const qsizetype at = item->text(0).indexOf(filter, 0, Qt::CaseInsensitive);
             if (at < 0)
                 continue;
             markVisibleWithAncestors(item);
@@ -192,10 +191,11 @@ void ProjectWindow::processFiltering()
             item->m_highlightColor = Qt::red;
             item->repaint();
         }
-        for (ProjectItem *item : std::as_const(items))
-            if (!item->filterMark)
-                item->setVisible(false);
     }
+    // Each row's visibility is set once: showing every row first and then
+    // hiding most of them again would lay the view out twice.
+    for (ProjectItem *item : std::as_const(items))
+        item->setVisible(!filtering || item->filterMark);
     if (column >= 0)
         m_tree->setSorting(column, ascending);
 

@@ -1,0 +1,85 @@
+#include "projectwindow/projectplacesources.h"
+
+#include "editortools/historymanager.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectwindow.h"
+
+#include <algorithm>
+
+namespace {
+
+ProjectElement *activeProject()
+{
+    return projectWindow ? projectWindow->getActiveProject() : nullptr;
+}
+
+// Latest visit first.
+QList<Bookmark> latest(const char *storeName, int maximum)
+{
+    const HistoryManager *store = HistoryManager::find(QString::fromLatin1(storeName));
+    if (!store || maximum <= 0)
+        return {};
+    QList<Bookmark> entries = store->history(HistorySortKeys { 7, 0, 0 }, -1);
+    std::reverse(entries.begin(), entries.end());
+    if (entries.size() > maximum)
+        entries.resize(maximum);
+    return entries;
+}
+
+} // namespace
+
+bool ProjectPlaceSources::solutionLoaded() const
+{
+    return projectSystem && projectSystem->hasSolution();
+}
+
+bool ProjectPlaceSources::hasActiveProject() const
+{
+    return activeProject() != nullptr;
+}
+
+QString ProjectPlaceSources::activeProjectFolder(const QString &configuration) const
+{
+    ProjectElement *project = activeProject();
+    return project ? ProjectSystem::elementDirPath(project, configuration, true) : QString();
+}
+
+QString ProjectPlaceSources::activeSolutionFolder(const QString &configuration) const
+{
+    ProjectElement *project = activeProject();
+    ProjectElement *solution = project ? project->nearest(ProjectElement::Solution) : nullptr;
+    if (!solution)
+        return QString();
+    solution->resolvePath(configuration);
+    return solution->resolvedPath.isEmpty() ? QString() : solution->resolvedPath.dirPath(true);
+}
+
+MacroMap ProjectPlaceSources::activeProjectBuildMacros(const QString &configuration) const
+{
+    ProjectElement *project = activeProject();
+    return project && projectSystem ? projectSystem->buildMacros(project, configuration)
+                                    : MacroMap();
+}
+
+QStringList ProjectPlaceSources::projectFileNames(const QString &configuration) const
+{
+    ProjectElement *project = activeProject();
+    return project && projectSystem ? projectSystem->fileNames(project, configuration, true)
+                                    : QStringList();
+}
+
+QStringList ProjectPlaceSources::solutionFileNames(const QString &configuration) const
+{
+    ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
+    return solution ? projectSystem->fileNames(solution, configuration, true) : QStringList();
+}
+
+QList<Bookmark> ProjectPlaceSources::recentFiles(int maximum) const
+{
+    return latest(fileHistoryName, maximum);
+}
+
+QList<Bookmark> ProjectPlaceSources::recentProjects(int maximum) const
+{
+    return latest(solutionHistoryName, maximum);
+}

@@ -1,0 +1,129 @@
+#include "common/scriptedanswers.h"
+#include "gui/fileselectorcombobox.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/messageboxtitlelabel.h"
+#include "gui/qt3/q3listviewitem.h"
+#include "gui/zorvanlineedit.h"
+#include "project/projectsystem.h"
+#include "projectwindow/newfiledialog.h"
+#include "projectwindow/newfiletemplate.h"
+#include "treefixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using testsupport::TestOption;
+using testsupport::TreeFixture;
+
+namespace {
+
+class NewFileDialogTest : public ::testing::Test, public TreeFixture
+{
+protected:
+    NewFileDialogTest()
+    {
+        env.settings.myProjectsFolder = &projects.value;
+        projects.value.setValue(root + QStringLiteral("/projects"));
+    }
+
+    void addTemplates(NewFileDialog &dialog)
+    {
+        dialog.addTemplate(&cpp);
+        dialog.addTemplate(&c);
+        dialog.fillTemplates();
+    }
+    void choose(NewFileDialog &dialog, const QString &text)
+    {
+        for (Q3ListViewItem *row = dialog.templateList()->firstChild(); row; row = row->nextSibling())
+            if (row->text(0) == text)
+                dialog.templateList()->setCurrentItem(row);
+    }
+
+    TestOption projects { QStringLiteral("Environment/My Projects"), PropertyClass::Text };
+    NewFileTemplate c { nullptr, QStringLiteral("C"), QStringLiteral("C File"),
+                        QStringLiteral("Creates a C source file."), QStringLiteral("c"), QPixmap() };
+    NewFileTemplate cpp { nullptr, QStringLiteral("C++"), QStringLiteral("C++ File"),
+                          QStringLiteral("Creates a C++ source file."), QStringLiteral("cpp"),
+                          QPixmap() };
+};
+
+TEST_F(NewFileDialogTest, WithoutARowTheDefaultLocationIsUsed)
+{
+    NewFileDialog dialog(nullptr, nullptr);
+    addTemplates(dialog);
+    EXPECT_EQ(dialog.headerLabel()->text(), "New File");
+    EXPECT_EQ(dialog.location()->text(), root + "/projects");
+    EXPECT_EQ(dialog.templateList()->currentItem()->text(0), "C File (.c)");
+    EXPECT_EQ(dialog.descriptionLabel()->text(), "Creates a C source file.");
+}
+
+TEST_F(NewFileDialogTest, WithoutTheCTemplateTheFirstIsCurrent)
+{
+    NewFileDialog dialog(nullptr, nullptr);
+    dialog.addTemplate(&cpp);
+    NewFileTemplate hidden(nullptr, QString(), QStringLiteral("Hidden"), QString(),
+                           QStringLiteral("h"), QPixmap());
+    dialog.addTemplate(&hidden);
+    dialog.fillTemplates();
+    EXPECT_EQ(dialog.templateList()->childCount(), 1);
+    EXPECT_EQ(dialog.templateList()->currentItem()->text(0), "C++ File (.cpp)");
+}
+
+struct NameRow
+{
+    const char *name;
+    const char *typed;
+    const char *templateRow;
+    bool ok;
+    const char *file; // below the location
+};
+
+class NewFileNameTest : public NewFileDialogTest, public ::testing::WithParamInterface<NameRow>
+{
+};
+
+TEST_P(NewFileNameTest, NameAndExtension)
+{
+    NewFileDialog dialog(nullptr, nullptr);
+    addTemplates(dialog);
+    choose(dialog, QString::fromUtf8(GetParam().templateRow));
+    dialog.nameEdit()->setText(QString::fromUtf8(GetParam().typed));
+    EXPECT_EQ(dialog.okEnabled(), GetParam().ok);
+    if (GetParam().ok)
+        EXPECT_EQ(dialog.targetPath(), root + "/projects/" + GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewFileNameTest,
+    ::testing::Values(NameRow { "CppExtensionAdded", "main", "C++ File (.cpp)", true, "main.cpp" },
+                      NameRow { "OwnExtensionKept", "main.c", "C++ File (.cpp)", true, "main.c" },
+                      NameRow { "CExtension", "board", "C File (.c)", true, "board.c" },
+                      NameRow { "Slash", "a/b", "C File (.c)", false, "" },
+                      NameRow { "Star", "a*", "C File (.c)", false, "" },
+                      NameRow { "OnlyBlanks", "   ", "C File (.c)", false, "" },
+                      NameRow { "Empty", "", "C File (.c)", false, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(NewFileDialogTest, AcceptingMakesTheFileInTheRowsProject)
+{
+    ProjectElement *solution = project.newSolution(root + QStringLiteral("/s.hvProject"),
+                                                   QStringLiteral("S"));
+    ProjectElement *app = ProjectHost::addProject(solution, QStringLiteral("app"));
+    project.mapProjects();
+    int count = 0;
+    window.buildItems(solution, nullptr, nullptr, 0, count);
+    auto *row = dynamic_cast<ProjectItem *>(app->listItem);
+    NewFileDialog dialog(nullptr, row);
+    addTemplates(dialog);
+    EXPECT_EQ(dialog.headerLabel()->text(), "New File in app");
+    EXPECT_EQ(dialog.location()->text(), root);
+    dialog.nameEdit()->setText(QStringLiteral("main"));
+    dialog.accept();
+    EXPECT_TRUE(QFileInfo(root + "/main.c").isFile());
+    EXPECT_EQ(host.opened, QStringList({ root + "/main.c" }));
+    ASSERT_NE(app->firstChildElement(), nullptr);
+    EXPECT_EQ(app->firstChildElement()->getFileName(), "main.c");
+}
+
+} // namespace
