@@ -38,13 +38,10 @@ DownloadsWindow::DownloadsWindow(QWidget *parent, const char *name)
     m_list->restoreHistory();
     if (!s_window)
         s_window = this;
-    CatalogueDownloader::setInstance(this);
 }
 
 DownloadsWindow::~DownloadsWindow()
 {
-    if (CatalogueDownloader::instance() == this)
-        CatalogueDownloader::setInstance(nullptr);
     if (s_window == this)
         s_window = nullptr;
 }

@@ -1,18 +1,17 @@
 // The one place through which the IDE downloads files: the package
 // catalogue, package files, the release-update file and news feeds ask it
 // for downloads, which it lists as rows of its DownloadsListView and
-// announces through its own progress and finished signals. It is also the
-// package system's catalogue downloader while it exists.
+// announces through its own progress and finished signals. The package
+// system fetches its catalogue through it while it exists.
 #pragma once
 
 #include "downloads/downloadinfo.h"
 #include "mainwindow/zorvandockwindow.h"
-#include "packages/cataloguedownloader.h"
 
 class DownloadsListView;
 class DownloadsListViewItem;
 
-class DownloadsWindow : public ZorvanDockWindow, public CatalogueDownloader
+class DownloadsWindow : public ZorvanDockWindow
 {
     Q_OBJECT
 public:
@@ -34,8 +33,10 @@ public:
                            const char *finishedSlot, QObject *errorReceiver, const char *errorSlot,
                            const QString &description = QString(), const QString &expectedMd5 = QString());
     // The package catalogue's download: replaces the older copy, hidden.
+    // From the event loop it calls the error slot (when the download failed
+    // and a receiver is given) and then the finished slot, each by name.
     void download(const QUrl &url, const QString &directory, QObject *finishedReceiver, const char *finishedSlot,
-                  QObject *errorReceiver, const char *errorSlot) override;
+                  QObject *errorReceiver, const char *errorSlot);
 
     DownloadsListView *listView() const { return m_list; }
     // The row of a handle returned by download, or null.

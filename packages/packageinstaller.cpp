@@ -13,7 +13,7 @@
 #include "mainwindow/zorvanwindow.h"
 #include "packages/installtransaction.h"
 #include "packages/packagedescriptionfile.h"
-#include "packages/packagefilechooser.h"
+#include "gui/filedialog.h"
 #include "packages/packagesystem.h"
 #include "packages/productidentityrecord.h"
 #include "project/projectelement.h"
@@ -246,7 +246,13 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     if (directory.isEmpty() && prompt.isEmpty()) {
         directory = system->packagesDirectory;
     } else if (!prompt.isEmpty()) {
-        const QString chosen = PackageFileChooser::instance()->chooseFolder(nullptr, prompt, directory);
+        FileDialogRequest request;
+        request.directory = true;
+        request.mustExist = true;
+        request.folder = directory;
+        request.title = prompt;
+        const FileDialogAnswer answer = runFileDialog(request);
+        const QString chosen = answer.accepted ? answer.files.value(0) : QString();
         if (chosen.isEmpty()) {
             tellCancelled(QStringLiteral("Installation cancelled"), QStringLiteral("Package installation cancelled."));
             return false;
@@ -495,10 +501,17 @@ void removeInstalledPackage(PackageSystem *system, const QString &name)
 void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing)
 {
     EnvironmentPropertyValue *folderOption = internalOption("Environment/Packages/Install Package Files Folder");
-    const QStringList files = PackageFileChooser::instance()->chooseFiles(
-            mainWindow, QStringLiteral("Install Target Support Packages"),
-            QStringLiteral("Support Package Files (*.hvPackage *.hvArchive)"), folderOption->value(),
-            QStringLiteral("&Install"));
+    FileDialogRequest request;
+    request.multiple = true;
+    request.mustExist = true;
+    request.owner = mainWindow;
+    request.title = QStringLiteral("Install Target Support Packages");
+    request.filters = QStringList { QStringLiteral("Support Package Files (*.hvPackage *.hvArchive)") };
+    request.selectedFilter = 1;
+    request.folder = folderOption->value();
+    request.acceptText = QStringLiteral("&Install");
+    const FileDialogAnswer answer = runFileDialog(request);
+    const QStringList files = answer.accepted ? answer.files : QStringList();
     if (files.isEmpty())
         return;
     folderOption->setValue(QFileInfo(files.first()).absolutePath());

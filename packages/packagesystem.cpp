@@ -4,7 +4,7 @@
 #include "foundation/productidentity.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/xmlpp.h"
-#include "packages/cataloguedownloader.h"
+#include "downloads/downloadswindow.h"
 #include "packages/packagedescriptionfile.h"
 #include "packages/productidentityrecord.h"
 #include "settings/environmentpropertyvalue.h"
@@ -171,7 +171,7 @@ void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceive
         return;
     // Without a downloads window (a program that has none) the local copy
     // is all there is.
-    CatalogueDownloader *downloader = CatalogueDownloader::instance();
+    DownloadsWindow *downloader = DownloadsWindow::instance();
     if ((!forceDownload && !m_fetchOption->toBool()) || !downloader) {
         readPackageListFile(localCataloguePath(), false);
         emit packageListChanged();

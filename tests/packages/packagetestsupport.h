@@ -10,7 +10,7 @@
 #include "gui/zorvancheckmessagebox.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/messageboxtitlelabel.h"
-#include "packages/packagefilechooser.h"
+#include "gui/filedialog.h"
 #include "packages/packagesystem.h"
 #include "packages/productidentityrecord.h"
 
@@ -191,23 +191,29 @@ private:
     QTimer m_timer;
 };
 
-class Chooser : public PackageFileChooser
+// Answers the file dialogs: the folder for a folder question, the files for
+// any other; empty answers cancel. Records captions and start folders.
+class Chooser
 {
 public:
-    Chooser() { PackageFileChooser::setInstance(this); }
-    ~Chooser() override { PackageFileChooser::setInstance(nullptr); }
-    QStringList chooseFiles(QWidget *, const QString &caption, const QString &, const QString &startFolder,
-                            const QString &) override
+    Chooser()
     {
-        captions.append(caption);
-        starts.append(startFolder);
-        return files;
+        setFileDialogRunner([this](const FileDialogRequest &request) {
+            captions.append(request.title);
+            FileDialogAnswer answer;
+            if (request.directory) {
+                answer.files = QStringList { folder };
+                answer.accepted = !folder.isEmpty();
+            } else {
+                starts.append(request.folder);
+                answer.files = files;
+                answer.accepted = !files.isEmpty();
+            }
+            return answer;
+        });
     }
-    QString chooseFolder(QWidget *, const QString &caption, const QString &) override
-    {
-        captions.append(caption);
-        return folder;
-    }
+    ~Chooser() { setFileDialogRunner({}); }
+
     QStringList files;
     QString folder;
     QStringList captions;

@@ -2,7 +2,6 @@
 
 #include "downloads/downloadswindow.h"
 #include "foundation/hexception.h"
-#include "packages/cataloguedownloader.h"
 #include "packages/packagedescriptionfile.h"
 #include "settings/environmentpropertyvalue.h"
 

@@ -1,0 +1,39 @@
+#include "packages/packagemanagersummarywidget.h"
+
+#include "web/zorvanwebwidget.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+PackageManagerSummaryWidget::PackageManagerSummaryWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(8);
+    layout->addSpacing(30);
+    m_heading = new QLabel(this);
+    m_heading->setWordWrap(true);
+    layout->addWidget(m_heading);
+    m_web = new ZorvanWebWidget(this);
+    // Package titles and error texts come from outside: no script runs here.
+    m_web->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    layout->addWidget(m_web);
+    m_trailing = new QLabel(this);
+    m_trailing->setWordWrap(true);
+    layout->addWidget(m_trailing);
+    layout->addStretch(100);
+}
+
+void PackageManagerSummaryWidget::setHtml(const QString &html)
+{
+    m_html = html;
+    if (html.isEmpty()) {
+        m_web->hide();
+        return;
+    }
+    m_web->setBodyHtml(html);
+    m_web->show();
+}
