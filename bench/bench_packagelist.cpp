@@ -23,9 +23,8 @@
 #include "peerfigures.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDomDocument>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -204,14 +203,15 @@ int main(int argc, char **argv)
     std::printf("%-22s %7s %10s %10s %10s %10s %7s\n", "", "size", "ours min", "ours med", "peer min", "peer med",
                 "ratio");
     for (const int size : { 1000, 10000, 50000 }) {
-        const QString folder = temp.path() + QStringLiteral("/%1").arg(size);
-        QDir().mkpath(folder + QStringLiteral("/downloads"));
-        QFile file(folder + QStringLiteral("/downloads/available_packages.xml"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(catalogue(size)) < 0)
-            return 1;
-        file.close();
-        PackageSystem system(folder);
-        system.refreshPackageList(false, nullptr, nullptr);
+        // Read from memory: the largest catalogue is over the size a
+        // catalogue file may have.
+        PackageSystem system(temp.path());
+        {
+            QDomDocument document;
+            if (!document.setContent(catalogue(size)))
+                return 1;
+            system.packages.readPackages(document, false, true, true, nullptr);
+        }
         if (system.packages.size() != size) {
             std::fprintf(stderr, "the catalogue holds %d packages, not %d\n", system.packages.size(), size);
             return 1;

@@ -40,8 +40,21 @@ QString question(const QString &opening, const PackageInfo *package, const QStri
 PackageManagerListView::PackageManagerListView(QWidget *parent)
     : ZorvanListView(parent, "PackageManagerListView")
 {
-    for (const char *title : { "Title", "Version", "Type", "Status", "Action" })
-        addColumn(QLatin1String(title));
+    // Fixed widths that fit each column's longest text: measuring every row
+    // of a large catalogue to widen the columns would cost more than the
+    // rows themselves.
+    const QFontMetrics metrics(font());
+    const struct
+    {
+        const char *title;
+        const char *widest;
+    } columns[] = { { "Title", "" }, { "Version", "00.00.000" }, { "Type", "Board Support" },
+                    { "Status", "Update Available" }, { "Action", "Download Only" } };
+    for (const auto &column : columns)
+        addColumn(QLatin1String(column.title),
+                  std::max(metrics.horizontalAdvance(QLatin1String(column.title)),
+                           metrics.horizontalAdvance(QLatin1String(column.widest)))
+                          + 2 * itemMargin() + 24);
     setAllColumnsShowFocus(true);
     setSelectionMode(Extended);
     setItemMargin(1);

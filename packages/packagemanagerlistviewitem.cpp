@@ -2,6 +2,8 @@
 
 #include "packages/packageinfo.h"
 
+#include <QCollator>
+
 PackageManagerListViewItem::PackageManagerListViewItem(Q3ListView *view, PackageInfo *package, bool grouped,
                                                        Q3ListViewItem *after)
     : ZorvanListViewItem(view, after)
@@ -55,6 +57,22 @@ void PackageManagerListViewItem::cancelAction()
 {
     m_previousAction = m_action;
     setAction(NoAction);
+}
+
+int PackageManagerListViewItem::compare(Q3ListViewItem *other, int column, bool ascending) const
+{
+    if (column != 0 || other->rtti() != Rtti || sortRank() != 0)
+        return ZorvanListViewItem::compare(other, column, ascending);
+    const auto *item = static_cast<const PackageManagerListViewItem *>(other);
+    if (item->sortRank() != 0)
+        return ZorvanListViewItem::compare(other, column, ascending);
+    // The collator of the default locale, which the text comparison uses.
+    static const QCollator collator;
+    for (const PackageManagerListViewItem *each : { this, item }) {
+        if (!each->m_titleKey)
+            each->m_titleKey = collator.sortKey(each->text(0));
+    }
+    return m_titleKey->compare(*item->m_titleKey);
 }
 
 QColor PackageManagerListViewItem::textColor(int column) const

@@ -6,7 +6,10 @@
 #include "gui/lists/zorvanlistviewitem.h"
 
 #include <QByteArray>
+#include <QCollatorSortKey>
 #include <QString>
+
+#include <optional>
 
 class PackageInfo;
 struct DownloadInfo;
@@ -39,6 +42,9 @@ public:
     QString actionText() const { return actionText(m_action); }
     static QString actionText(int action);
 
+    // Titles compare as the base row's text does, through sort keys made
+    // once per row, so that sorting a large list costs one collation per row.
+    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
     QColor textColor(int column) const override;
     QString badgeText(int column, int index) const override;
 
@@ -59,6 +65,7 @@ private:
     PackageInfo *m_package;
     int m_action = NoAction;
     int m_previousAction = NoAction;
+    mutable std::optional<QCollatorSortKey> m_titleKey;
     mutable QByteArray m_searchText;
     mutable bool m_searchTextMade = false;
 };
