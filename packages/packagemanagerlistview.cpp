@@ -375,11 +375,18 @@ void PackageManagerListView::endBusy()
     refresh(selectFirst);
 }
 
-bool PackageManagerListView::askYes(const QString &message)
+void PackageManagerListView::settle(PackageManagerListViewItem *item, const QList<PackageInfo *> &kept,
+                                    const QString &message, int yesAction, int otherAction)
 {
-    return ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QStringLiteral("Package Manager"),
-                                   QStringLiteral("Removing required package"), message, 0x503, 0x204)
+    const bool yes = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QStringLiteral("Package Manager"),
+                                             QStringLiteral("Removing required package"), message, 0x503, 0x204)
             == 3;
+    if (!yes) {
+        item->setAction(otherAction);
+        return;
+    }
+    for (PackageInfo *package : kept)
+        itemOf(package)->setAction(yesAction);
 }
 
 void PackageManagerListView::markForInstall(const Items &items)
@@ -484,17 +491,12 @@ void PackageManagerListView::markForRemoval(const Items &items)
         }
         if (kept.isEmpty())
             continue;
-        const bool yes = askYes(question(
+        settle(item, kept, question(
                 QStringLiteral("You are removing the package "), package,
                 QStringLiteral("This package is required by the following installed packages:"), kept,
                 QStringLiteral("Do you want to remove these packages as well?"),
-                QStringLiteral("Click Yes to remove the dependent packages or click No to cancel removal of package.")));
-        if (yes) {
-            for (PackageInfo *dependent : std::as_const(kept))
-                itemOf(dependent)->setAction(PackageManagerListViewItem::Remove);
-        } else {
-            item->setAction(PackageManagerListViewItem::NoAction);
-        }
+                QStringLiteral("Click Yes to remove the dependent packages or click No to cancel removal of package.")),
+               PackageManagerListViewItem::Remove, PackageManagerListViewItem::NoAction);
     }
     emit actionsChanged();
 }
@@ -517,18 +519,13 @@ void PackageManagerListView::cancelActions(const Items &items)
         }
         if (kept.isEmpty())
             continue;
-        const bool yes = askYes(question(
+        settle(item, kept, question(
                 QStringLiteral("You are cancelling the installation of the package "), item->package(),
                 QStringLiteral("This package is required by the following packages you have selected to install:"),
                 kept, QStringLiteral("Do you want to cancel the installation of these packages as well?"),
                 QStringLiteral("Click Yes to cancel the installation of the dependent packages or click No "
-                               "continue installation of package.")));
-        if (yes) {
-            for (PackageInfo *dependent : std::as_const(kept))
-                itemOf(dependent)->setAction(PackageManagerListViewItem::NoAction);
-        } else {
-            item->setAction(PackageManagerListViewItem::Install);
-        }
+                               "continue installation of package.")),
+               PackageManagerListViewItem::NoAction, PackageManagerListViewItem::Install);
     }
     for (PackageManagerListViewItem *item : items) {
         if (!item->package()->isInstalled())
@@ -544,18 +541,13 @@ void PackageManagerListView::cancelActions(const Items &items)
         }
         if (kept.isEmpty())
             continue;
-        const bool yes = askYes(question(
+        settle(item, kept, question(
                 QStringLiteral("You are cancelling the removal of the package "), item->package(),
                 QStringLiteral("This package is dependent on the following packages you have marked for removal:"),
                 kept, QStringLiteral("Do you want cancel the removal these packages as well?"),
                 QStringLiteral("Click Yes to cancel the removal of the dependent packages or click No to remove "
-                               "package.")));
-        if (yes) {
-            for (PackageInfo *dependency : std::as_const(kept))
-                itemOf(dependency)->setAction(PackageManagerListViewItem::NoAction);
-        } else {
-            item->setAction(PackageManagerListViewItem::Remove);
-        }
+                               "package.")),
+               PackageManagerListViewItem::NoAction, PackageManagerListViewItem::Remove);
     }
     emit actionsChanged();
 }

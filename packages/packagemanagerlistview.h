@@ -109,7 +109,10 @@ private:
     void dropItems();
     void setItemAction(PackageInfo *package, int action);
     PackageManagerListViewItem *itemOf(const PackageInfo *package) const;
-    bool askYes(const QString &message);
+    // Asks the question about the kept packages: Yes gives them yesAction,
+    // any other answer gives the item otherAction.
+    void settle(PackageManagerListViewItem *item, const QList<PackageInfo *> &kept, const QString &message,
+                int yesAction, int otherAction);
     bool visibleByFilter(PackageManagerListViewItem *item, const QStringList &words,
                          const QList<QByteArray> &foldedWords) const;
     void endBusy();
