@@ -302,6 +302,25 @@ public:
     const QString &includingFile() const { return m_includingFile; }
     void setIncludingFile(const QString &path) { m_includingFile = path; }
 
+    // The unit steps of the case commands, each replaceable by a derived
+    // editor: the selection's, the caret character's and the caret word's.
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void uppercaseHexSelection();
+    virtual void switchCaseSelection();
+    virtual void camelCaseSelection();
+    virtual void splitCaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchCaseChar();
+    virtual void uppercaseWord();
+    virtual void lowercaseWord();
+    virtual void switchCaseWord();
+    // The character at the caret; null at or after the line's end.
+    QChar charAtCaret() const;
+    void replaceCharAtCaret(QChar c);
+    void surroundWithTag(const QString &tag);
+
     // Editing operations the commands share.
     void deleteSelection() { m_core.deleteSelection(); }
     void deleteIndentation(int line) { m_core.deleteIndentation(line); }
@@ -567,6 +586,47 @@ public slots:
     virtual void toggleCommentSelection() { m_core.toggleCommentSelection(); }
     virtual void sortAscending() { m_core.sortAscending(); }
     virtual void sortDescending() { m_core.sortDescending(); }
+
+    // Letter case and identifier style of the selection or the caret word.
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void uppercaseHex();
+    virtual void switchcase();
+    virtual void camelcase();
+    virtual void splitcase();
+    virtual void cast(const QString &type);
+    // Lining text up and splitting it into columns.
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void columnize();
+    virtual void columnTidy();
+    // Text to string literals, comments and markup.
+    virtual QString makeString(const QString &text);
+    virtual QString makeComment(const QString &text);
+    virtual QString makeHTML(const QString &text);
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void convertToString();
+    virtual void convertToHTML();
+    virtual void surround(const QString &left, const QString &right);
+    virtual void bold() { surroundWithTag(QStringLiteral("b")); }
+    virtual void italic() { surroundWithTag(QStringLiteral("i")); }
+    virtual void underline() { surroundWithTag(QStringLiteral("u")); }
+    virtual void superscript() { surroundWithTag(QStringLiteral("sup")); }
+    virtual void subscript() { surroundWithTag(QStringLiteral("sub")); }
+    virtual void bulletList() { surroundWithTag(QStringLiteral("ul")); }
+    virtual void numberedList() { surroundWithTag(QStringLiteral("ol")); }
+    virtual void listItem() { surroundWithTag(QStringLiteral("li")); }
+    virtual void heading1() { surroundWithTag(QStringLiteral("h1")); }
+    virtual void heading2() { surroundWithTag(QStringLiteral("h2")); }
+    virtual void heading3() { surroundWithTag(QStringLiteral("h3")); }
+    virtual void heading4() { surroundWithTag(QStringLiteral("h4")); }
+    virtual void heading5() { surroundWithTag(QStringLiteral("h5")); }
+    virtual void heading6() { surroundWithTag(QStringLiteral("h6")); }
+    virtual void horizontalLine();
 
     // Cut, copy and paste; the appending variants add to the clipboard's text.
     virtual void cut();

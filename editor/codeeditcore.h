@@ -348,6 +348,9 @@ public:
     // Gives the lines from first on the texts in place (no line comes or
     // goes); recorded as one action holding the old and the new lines.
     void setLineTexts(int first, const QStringList &texts, bool record = true);
+    // Runs commands on behalf of another command: they record no keyboard
+    // macro step of their own.
+    template<typename F> void runInner(F f) { inner(f); }
 
 public slots:
     void undo();
