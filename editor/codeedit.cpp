@@ -1,4 +1,6 @@
 #include "editor/codeedit.h"
+#include "editor/spellchecker.h"
+#include "editor/suggestionpopup.h"
 
 #include "editor/codeeditparser.h"
 #include "editor/codeeditscrollbar.h"
@@ -222,6 +224,7 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
 {
     setObjectName(QStringLiteral("$code-edit"));
     shared().editors.append(this);
+    SpellChecker::loadDictionaries();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -241,6 +244,12 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     m_corner->setAutoFillBackground(true);
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) { setTopLine(v); });
     connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) { setLeftColumn(v); });
+
+    m_suggestionTimer.setSingleShot(true);
+    connect(&m_suggestionTimer, &QTimer::timeout, this, &CodeEdit::findSuggestions);
+    connect(&m_completionPollTimer, &QTimer::timeout, this, &CodeEdit::pollCodeCompletion);
+    new CodeEditTip(this);
+    installTemplateRunner();
 
     m_blinkTimer.setSingleShot(true);
     connect(&m_blinkTimer, &QTimer::timeout, this, &CodeEdit::blinkSlot);
@@ -625,6 +634,13 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    const bool popupAtStart = suggestionPopup() != nullptr;
+    if (popupAtStart && suggestionKey(event)) {
+        event->accept();
+        return;
+    }
+    if (!event->text().isEmpty())
+        m_suggestionTimer.stop();
     const Qt::KeyboardModifiers mods = event->modifiers();
     int combination = event->key();
     if (mods & Qt::ShiftModifier)
@@ -668,6 +684,8 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     typeText(ctrlShiftSpace ? QString(QChar(middleDot)) : text);
+    if (m_options.suggestWhileTyping || popupAtStart)
+        restartSuggestionTimer();
     event->accept();
     if (selecting())
         update(viewRect());
@@ -675,6 +693,10 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
 
 void CodeEdit::keyReleaseEvent(QKeyEvent *event)
 {
+    // Control held made the pop-up see-through.
+    if (event->key() == Qt::Key_Control)
+        if (QWidget *popup = suggestionPopup())
+            popup->setWindowOpacity(1.0);
     event->ignore();
 }
 
@@ -1041,15 +1063,6 @@ bool CodeEdit::lineSkipped(int line) const
     return false;
 }
 
-int CodeEdit::breakpointState(int)
-{
-    return -1;
-}
-
-qint64 CodeEdit::lineAddress(int)
-{
-    return -1;
-}
 
 // ---------------------------------------------------------------------------
 // Caret

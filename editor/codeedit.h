@@ -10,6 +10,8 @@
 #include "editor/codeeditcore.h"
 #include "editor/codeeditoptions.h"
 #include "editor/codeeditviewport.h"
+#include "editor/codemodel.h"
+#include "editor/suggestion.h"
 #include "editor/printinterface.h"
 #include "editor/spotlightinterface.h"
 #include "editor/urlinterface.h"
@@ -42,6 +44,8 @@ class QIODevice;
 class QMimeData;
 class QFrame;
 class QTextCodec;
+class DebuggerInterface;
+class SuggestionPopup;
 class ZorvanAction;
 class ZorvanPopupMenu;
 
@@ -245,10 +249,52 @@ public:
     ZorvanSlider *textSizePopup() const { return m_textSizePopup; }
     virtual void showTextSizePopup(const QPoint &globalPos);
 
-    // Per-line debugger state, answered by the debugger integration; none
-    // in this class.
+    // Per-line debugger state: 0 a code line without breakpoint (while
+    // debugging), 1 none, 2 enabled, 3 disabled, 4 unsettled. The cached
+    // form asks breakpointStateQuery once per line until invalidated.
     virtual int breakpointState(int line);
+    int breakpointState(int line, bool *tracepoint);
+    virtual int breakpointStateQuery(int line, bool *tracepoint);
+    void invalidateBreakpoints();
+    // The line's code address, -1 when the debugger reports none.
     virtual qint64 lineAddress(int line);
+    virtual bool isCodeLine();
+    // A breakpoint straight in the debugger, not in the breakpoint window.
+    virtual bool breakpointAtCaret();
+    // The engine and the debug context; null and false without a main
+    // window.
+    virtual DebuggerInterface *debugger() const;
+    virtual bool hasDebugContext() const;
+    Path debugFileName() const;
+    // Receivers of the tip signals answer through this.
+    void appendTipText(const QString &text);
+    // The tip over a point of the widget: margin, data or code-model tip.
+    virtual void tipAt(const QPoint &point);
+    // The member-access chain around the column; start gets its column.
+    static QString tipExpression(const QString &text, int column, int *start = nullptr);
+
+    // Completion. The one pop-up of the process, or null.
+    static SuggestionPopup *suggestionPopup();
+    static void closeSuggestionPopup();
+    // Whether the C code model reads this editor's text.
+    bool isCParsed();
+    QList<CodeModelBuffer> unsavedParserBuffers();
+    bool completionPending() const { return m_completionPollTimer.isActive(); }
+    const QList<Suggestion> &suggestions() const { return m_suggestions; }
+    const QList<Signature> &signatures() const { return m_signatures; }
+    QString completionPrefix() const { return m_completionPrefix; }
+    bool memberContext() const { return m_memberContext; }
+    // Diagnostics shown at the caret by the next presentation.
+    QList<Bookmark> &caretDiagnostics() { return m_caretDiagnostics; }
+    void collateTemplateSuggestions();
+    // Boxes the source ranges a diagnostic records; a diagnostic without
+    // ranges switches the boxes off.
+    void showDiagnosticRanges(const Bookmark &diagnostic);
+    // Replaces the typed prefix by the expansion; true when the caret stands
+    // in a fresh argument list, so completion should be asked again.
+    bool expandTemplate(const Suggestion &suggestion);
+    // Hands the GUI builder's templates menu the expander.
+    static void installTemplateRunner();
 
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
@@ -376,7 +422,7 @@ public:
     bool canCheckSyntax() const { return false; }
     bool canTidyDocument() const { return false; }
     bool isSaved() const { return m_named && m_path.exists(); }
-    bool canToggleBreakpointEnable() const { return false; }
+    bool canToggleBreakpointEnable();
 
     // PrintInterface.
     void setupPrintFonts(PrintContext &context) override;
@@ -547,7 +593,24 @@ public slots:
     virtual void moveCaretYToVisibleArea() { m_core.moveCaretYToVisibleArea(); }
 
     // Repeat counts.
-    virtual void setArgument0() { m_core.setArgument(0); }
+    virtual void setArgument0() { setArgument(0); }
+    virtual void setArgument1() { setArgument(1); }
+    virtual void setArgument2() { setArgument(2); }
+    virtual void setArgument3() { setArgument(3); }
+    virtual void setArgument4() { setArgument(4); }
+    virtual void setArgument5() { setArgument(5); }
+    virtual void setArgument6() { setArgument(6); }
+    virtual void setArgument7() { setArgument(7); }
+    virtual void setArgument8() { setArgument(8); }
+    virtual void setArgument9() { setArgument(9); }
+
+    // Code templates and completion.
+    virtual QList<CodeTemplate> codeTemplates();
+    virtual void showSuggestions();
+    virtual void findSuggestions();
+    virtual void pollCodeCompletion();
+    virtual void collateSuggestions();
+    virtual void presentSuggestions();
 
     // Line and character editing; the logic is the core's.
     virtual void deleteBack() { m_core.deleteBack(); }
@@ -708,8 +771,17 @@ public slots:
     // Hooks of the debugger and the disassembly view.
     virtual void print() { }
     virtual void gotoFunction() { }
-    virtual void editBreakpoint() { }
-    virtual void locateDisassembly() { }
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void deleteBreakpoint();
+    virtual void editBreakpoint();
+    virtual void setExpressionBreakpoint();
+    virtual void addToWatch();
+    virtual void removeFromWatch();
+    virtual void quickWatch();
+    virtual void locateMemory();
+    virtual void locateDisassembly();
+    virtual void pollCursorEvaluateCompleted();
 
 protected:
     bool event(QEvent *event) override;
@@ -759,7 +831,7 @@ protected:
     virtual void hoverWithControl(const QPoint &point) { }
     virtual void focusLost() { }
     // Popups the debugger and completion show; none here.
-    virtual void closePopups() { }
+    virtual void closePopups() { closeSuggestionPopup(); }
 
     virtual void applyOptions(const CodeEditOptions &options);
 
@@ -796,6 +868,10 @@ private:
     void runFindDialog(bool replaceMode);
     // A status message, unless a transaction is open.
     void say(const QString &text);
+    void setArgument(int digit);
+    void restartSuggestionTimer();
+    // Keys while the completion pop-up is open; true when it took the key.
+    bool suggestionKey(QKeyEvent *event);
 
     // Files (the load, the saves and the recovery copies).
     bool writeDocument(const QString &path, bool rotate, QString *error);
@@ -911,4 +987,37 @@ private:
     ZorvanPopupMenu *m_gotoBreakpointMenu = nullptr;
     ZorvanPopupMenu *m_gotoFunctionMenu = nullptr;
     ZorvanPopupMenu *m_includeFilesMenu = nullptr;
+
+    // Completion.
+    CodeEditBufferPosition m_requestPosition;
+    QString m_completionPrefix;
+    bool m_memberContext = false;
+    QList<CompletionResult> m_completionResults;
+    QList<Suggestion> m_suggestions;
+    QList<Signature> m_signatures;
+    QList<Bookmark> m_caretDiagnostics;
+    QTimer m_suggestionTimer;
+    QTimer m_completionPollTimer;
+
+    // Debugging: the generation the lines' cached breakpoint states must
+    // carry, the pending tip text and the hover request.
+    quint16 m_breakpointGeneration = 1;
+    QString m_tipText;
+    QPoint m_hoverPoint;
+    QRect m_hoverRect;
+    QString m_hoverText;
+};
+
+// Hands the editor's tool-tip events to CodeEdit::tipAt.
+class CodeEditTip : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CodeEditTip(CodeEdit *editor);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CodeEdit *m_editor;
 };

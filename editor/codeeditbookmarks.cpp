@@ -262,10 +262,6 @@ void CodeEdit::preview(int line)
 // ---------------------------------------------------------------------------
 // Margin clicks
 
-void CodeEdit::setBreakpointState(int, int)
-{
-}
-
 void CodeEdit::marginClicked(QMouseEvent *event)
 {
     event->accept();

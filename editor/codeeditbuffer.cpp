@@ -1,5 +1,7 @@
 #include "editor/codeeditbuffer.h"
 
+#include "editor/spellchecker.h"
+
 #include "editor/codeeditparser.h"
 
 #include <QStringList>
@@ -653,6 +655,8 @@ void CodeEditBuffer::sweepUpTo(int limit)
     // the flag (appending does not).
     if (!m_parser)
         return;
+    // Parsers check no spelling while they only track states.
+    const SpellChecker::Hold noSpelling;
     for (int first = firstDirtyLine(); first >= 0 && first <= limit; first = firstDirtyLine())
         sweepFrom(first, limit);
     m_needsSweep = firstDirtyLine() >= 0;

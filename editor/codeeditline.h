@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     bool isDirty() const { return m_dirty; }
     // Block nesting at the start of the line, as the sweep last found it.
     int depth() const { return m_depth; }
+    // The editor's breakpoint generation the cached state belongs to.
+    quint16 breakpointGeneration() const { return m_breakpointGeneration; }
+    void setBreakpointGeneration(quint16 generation) { m_breakpointGeneration = generation; }
 
 private:
     friend class CodeEditBuffer;
@@ -67,4 +71,5 @@ private:
     int m_state = -1;
     int m_depth = 0;
     bool m_dirty = true;
+    quint16 m_breakpointGeneration = 0;
 };

@@ -104,6 +104,12 @@ CodeEditOptions CodeEditOptions::fromEnvironment()
     readText(o.altRightClickAction, &E::altRightClickAction);
     readFlag(o.suggestWhileTyping, &E::suggestWhileTyping);
     readText(o.suggestionAcceptKey, &E::suggestionAcceptKey);
+    readFlag(o.completeWholeIdentifier, &E::completeWholeIdentifier);
+    readFlag(o.codeModelCompletionOption, &E::codeModelCompletionOption);
+    readFlag(o.suggestCodeTemplates, &E::suggestCodeTemplates);
+    readNumber(o.codeTemplateMinimumPrefix, &E::codeTemplateMinimumPrefix);
+    readText(o.spaceBeforeParenthesis, &E::spaceBeforeParenthesis);
+    readFlag(o.showCodeModelTips, &E::showCodeModelTips);
     readFlag(o.surroundSelectionOnDelimiter, &E::surroundSelectionOnDelimiter);
     readFlag(o.slashTogglesComment, &E::slashTogglesComment);
     if (environmentSettings && environmentSettings->defaultBookmarkFill)

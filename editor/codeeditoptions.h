@@ -66,6 +66,13 @@ struct CodeEditOptions
     QString altRightClickAction;
     bool suggestWhileTyping = false;
     QString suggestionAcceptKey;
+    bool completeWholeIdentifier = false;
+    bool codeModelCompletionOption = false;
+    bool suggestCodeTemplates = true;
+    int codeTemplateMinimumPrefix = 2;
+    // "Always" puts a space before a completed call's bracket.
+    QString spaceBeforeParenthesis;
+    bool showCodeModelTips = true;
     bool surroundSelectionOnDelimiter = false;
     bool slashTogglesComment = false;
     QString defaultBookmarkColor;

@@ -9,8 +9,23 @@
 #include <QString>
 #include <QStringList>
 
-struct Suggestion;
 struct ReferencedEntity;
+
+// One completion candidate the model appends to the editor's result list.
+struct CompletionResult
+{
+    // What is matched and shown.
+    QString name;
+    // What accepting inserts; a "|" marks the caret; lines end with "\n".
+    QString insertText;
+    // A call signature's display pieces; empty for other candidates.
+    QStringList signatureParts;
+    // The piece of the argument being typed.
+    int currentPart = -1;
+    // The model's kind of the candidate (6 and 9 variables, 7 enumerators,
+    // 8 and 21 functions, 20 types, 72 keywords, 501 macros).
+    int kind = 0;
+};
 
 // One unsaved document handed to the code model with a request.
 struct CodeModelBuffer
@@ -31,7 +46,8 @@ public:
     virtual void requestCompletion(const QString &filePath, int line, int column,
                                    const QList<CodeModelBuffer> &unsaved,
                                    const QStringList &arguments, const QString &prefix,
-                                   bool memberContext, int option, QList<Suggestion> *result) = 0;
+                                   bool memberContext, int option,
+                                   QList<CompletionResult> *result) = 0;
     virtual bool completionPending() = 0;
 
     virtual void requestCursorReferenced(const QString &filePath, int line, int column,

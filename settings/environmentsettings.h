@@ -275,6 +275,13 @@ public:
         EnvironmentPropertyValue *altRightClickAction = nullptr;
         EnvironmentPropertyValue *suggestWhileTyping = nullptr;
         EnvironmentPropertyValue *suggestionAcceptKey = nullptr;
+        EnvironmentPropertyValue *completeWholeIdentifier = nullptr;
+        EnvironmentPropertyValue *codeModelCompletionOption = nullptr;
+        EnvironmentPropertyValue *suggestCodeTemplates = nullptr;
+        EnvironmentPropertyValue *codeTemplateMinimumPrefix = nullptr;
+        // "Always" puts a space before a completed call's bracket.
+        EnvironmentPropertyValue *spaceBeforeParenthesis = nullptr;
+        EnvironmentPropertyValue *showCodeModelTips = nullptr;
         EnvironmentPropertyValue *surroundSelectionOnDelimiter = nullptr;
         EnvironmentPropertyValue *slashTogglesComment = nullptr;
         EnvironmentPropertyValue *detectUtf8 = nullptr;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "editor/codeeditparser.h"
+#include "editor/spellchecker.h"
 
 #include <QStringList>
 
-// State 0: code; state 1: inside a block comment. Comments are style 1.
+// State 0: code; state 1: inside a block comment. Comments are style 1; a
+// comment word the spelling checker does not know is underlined wavy.
 class CLikeTestParser : public CodeEditParser
 {
 public:
@@ -26,12 +28,12 @@ public:
             const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
             if (state == 1) {
                 switchTo(1);
-                out += c;
-                if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
-                    out += next;
-                    ++i;
+                const qsizetype close = text.indexOf(QLatin1String("*/"), i);
+                const qsizetype end = close < 0 ? text.size() : close + 2;
+                appendComment(text.mid(i, end - i), out);
+                i = end - 1;
+                if (close >= 0)
                     state = 0;
-                }
                 continue;
             }
             if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
@@ -44,7 +46,7 @@ public:
             }
             if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
                 switchTo(1);
-                out += text.mid(i);
+                appendComment(text.mid(i), out);
                 break;
             }
             switchTo(0);
@@ -53,6 +55,33 @@ public:
             else if (c == QLatin1Char('}'))
                 --delta;
             out += c;
+        }
+    }
+
+private:
+    static void appendComment(const QString &piece, QString &out)
+    {
+        const SpellChecker *checker = SpellChecker::current();
+        qsizetype i = 0;
+        while (i < piece.size()) {
+            if (!piece.at(i).isLetter()) {
+                out += piece.at(i++);
+                continue;
+            }
+            qsizetype j = i;
+            while (j < piece.size() && piece.at(j).isLetter())
+                ++j;
+            const QString word = piece.mid(i, j - i);
+            if (checker && checker->isMisspelled(word)) {
+                out += QChar(switchChar);
+                out += QChar(char16_t(0x0100 | '%'));
+                out += word;
+                out += QChar(switchChar);
+                out += QChar(char16_t(0x0100 | '&'));
+            } else {
+                out += word;
+            }
+            i = j;
         }
     }
 };

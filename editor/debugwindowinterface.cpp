@@ -1,0 +1,23 @@
+#include "editor/debugwindowinterface.h"
+
+namespace {
+
+DebugWindowInterface *s_windows = nullptr;
+
+} // namespace
+
+DebugWindowInterface::~DebugWindowInterface()
+{
+    if (s_windows == this)
+        s_windows = nullptr;
+}
+
+DebugWindowInterface *DebugWindowInterface::installed()
+{
+    return s_windows;
+}
+
+void DebugWindowInterface::install(DebugWindowInterface *windows)
+{
+    s_windows = windows;
+}
