@@ -2,6 +2,7 @@
 
 #include "debugviews/breakpointgroupitem.h"
 #include "debugviews/callswindow.h"
+#include "debugviews/editordebugwindows.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpoint.h"
 #include "foundation/debugger/debuggerinterface.h"
@@ -55,6 +56,7 @@ BreakpointWindow *breakpointWindow()
 BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
     : ZorvanDockWindow(parent, name)
 {
+    EditorDebugWindows::installOnce();
     setWindowTitle(tr("Breakpoints"));
     m_listView = new ZorvanListView(this, "breakpoint-list");
     m_listView->addColumn(tr("Breakpoint"));

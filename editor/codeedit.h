@@ -44,6 +44,8 @@ class QIODevice;
 class QMimeData;
 class QFrame;
 class QTextCodec;
+class BuildLog;
+class PropertyValue;
 class DebuggerInterface;
 class SuggestionPopup;
 class ZorvanAction;
@@ -296,6 +298,20 @@ public:
     // Hands the GUI builder's templates menu the expander.
     static void installTemplateRunner();
 
+    // The source formatter: its command (program, style, file, and the
+    // selected lines), the style text built from the formatting options and
+    // the extra entries, and one option's entry.
+    QStringList formatterCommand();
+    static QString formatterStyle(const QString &extraOptions);
+    static void appendFormatterStyleEntry(const PropertyValue &option, const QString &name,
+                                          QString &text);
+    // The log the formatter's errors go to (the formatter tool's); null
+    // shows them nowhere.
+    static void setFormatterLog(BuildLog *log);
+    // An XML text indented again; ok false (and nothing) when it does not
+    // parse.
+    static QString tidyXml(const QString &text, bool *ok);
+
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
 
@@ -420,7 +436,7 @@ public:
     bool canUndo() const { return m_core.canUndo(); }
     bool canRedo() const { return m_core.canRedo(); }
     bool canCheckSyntax() const { return false; }
-    bool canTidyDocument() const { return false; }
+    bool canTidyDocument() const;
     bool isSaved() const { return m_named && m_path.exists(); }
     bool canToggleBreakpointEnable();
 
@@ -471,6 +487,9 @@ public slots:
     virtual int removeExpiredAutoRecoveryFiles();
     virtual void compareToDisk();
     virtual void insertFile();
+    virtual void sourceFormat();
+    virtual void setFormatterStyle(int index);
+    virtual void tidyDocument();
     // Every save runs the white-space steps (deleteTrailingWhitespace,
     // tabify, untabify) before it writes; they are with the line commands.
 

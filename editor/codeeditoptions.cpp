@@ -110,6 +110,9 @@ CodeEditOptions CodeEditOptions::fromEnvironment()
     readNumber(o.codeTemplateMinimumPrefix, &E::codeTemplateMinimumPrefix);
     readText(o.spaceBeforeParenthesis, &E::spaceBeforeParenthesis);
     readFlag(o.showCodeModelTips, &E::showCodeModelTips);
+    readFlag(o.formatterUseStyleFile, &E::formatterUseStyleFile);
+    readText(o.formatterExtraStyleOptions, &E::formatterExtraStyleOptions);
+    readNumber(o.formatterTrailingEmptyLines, &E::formatterTrailingEmptyLines);
     readFlag(o.surroundSelectionOnDelimiter, &E::surroundSelectionOnDelimiter);
     readFlag(o.slashTogglesComment, &E::slashTogglesComment);
     if (environmentSettings && environmentSettings->defaultBookmarkFill)

@@ -73,6 +73,11 @@ struct CodeEditOptions
     // "Always" puts a space before a completed call's bracket.
     QString spaceBeforeParenthesis;
     bool showCodeModelTips = true;
+    // The source formatter: the style from clang-format's own file, further
+    // "key: value" entries, empty lines added after a whole document.
+    bool formatterUseStyleFile = false;
+    QString formatterExtraStyleOptions;
+    int formatterTrailingEmptyLines = 0;
     bool surroundSelectionOnDelimiter = false;
     bool slashTogglesComment = false;
     QString defaultBookmarkColor;

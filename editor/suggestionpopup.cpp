@@ -124,6 +124,11 @@ SuggestionPopup::SuggestionPopup(CodeEdit *editor)
 
 SuggestionPopup::~SuggestionPopup() = default;
 
+CodeEdit *SuggestionPopup::editor() const
+{
+    return m_editor.data();
+}
+
 void SuggestionPopup::setSignatures(const QList<Signature> &signatures)
 {
     m_signatures = signatures;
@@ -273,11 +278,15 @@ void SuggestionPopup::suggestionDoubleClicked(Q3ListBoxItem *item)
 
 bool SuggestionPopup::event(QEvent *event)
 {
-    // A delete that arrives while events are being handled inside another
-    // (a nested loop) is put off until the outer handling is done.
-    if (event->type() == QEvent::DeferredDelete && m_nesting >= 1) {
-        QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
-        return true;
+    if (event->type() == QEvent::DeferredDelete) {
+        // A delete that arrives while events are being handled inside another
+        // (a nested loop) is put off until the outer handling is done; the
+        // delete itself must not touch the object afterwards.
+        if (m_nesting >= 1) {
+            QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
+            return true;
+        }
+        return ZorvanFrame::event(event);
     }
     if (event->type() == QEvent::ShortcutOverride && m_editor) {
         QApplication::sendEvent(m_editor, event);

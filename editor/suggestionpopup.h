@@ -29,7 +29,7 @@ public:
     explicit SuggestionPopup(CodeEdit *editor);
     ~SuggestionPopup() override;
 
-    CodeEdit *editor() const { return m_editor; }
+    CodeEdit *editor() const;
     ZorvanListBox *suggestionList() const { return m_suggestions; }
     ZorvanListBox *diagnosticList() const { return m_diagnostics; }
     QWidget *signatureBar() const { return m_signatureBar; }

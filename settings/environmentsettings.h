@@ -282,6 +282,12 @@ public:
         // "Always" puts a space before a completed call's bracket.
         EnvironmentPropertyValue *spaceBeforeParenthesis = nullptr;
         EnvironmentPropertyValue *showCodeModelTips = nullptr;
+        // An enumeration: the formatter's base style.
+        EnvironmentPropertyValue *formatterStyle = nullptr;
+        EnvironmentPropertyValue *formatterUseStyleFile = nullptr;
+        // "key: value" entries separated by ';' ('\' escapes).
+        EnvironmentPropertyValue *formatterExtraStyleOptions = nullptr;
+        EnvironmentPropertyValue *formatterTrailingEmptyLines = nullptr;
         EnvironmentPropertyValue *surroundSelectionOnDelimiter = nullptr;
         EnvironmentPropertyValue *slashTogglesComment = nullptr;
         EnvironmentPropertyValue *detectUtf8 = nullptr;

@@ -115,6 +115,13 @@ EnvironmentPropertyValue *EditorTestHost::add(EnvironmentPropertyValue *&member,
     return member;
 }
 
+EnvironmentPropertyValue *EditorTestHost::addOption(const QString &key, int type,
+                                                   const QString &defaultText)
+{
+    EnvironmentPropertyValue *unlisted = nullptr;
+    return add(unlisted, key, type, defaultText);
+}
+
 EnvironmentPropertyValue *EditorTestHost::option(const QString &key) const
 {
     for (const auto &o : m_options) {

@@ -23,6 +23,8 @@ public:
 
     // The option under its key, null when there is none.
     EnvironmentPropertyValue *option(const QString &key) const;
+    // An option outside the editor's members (a formatting option).
+    EnvironmentPropertyValue *addOption(const QString &key, int type, const QString &defaultText);
 
     QTemporaryDir folder;
     EnvironmentSettings settings;

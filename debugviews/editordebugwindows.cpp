@@ -1,0 +1,95 @@
+#include "debugviews/editordebugwindows.h"
+
+#include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointwindow.h"
+#include "debugviews/debugwindows.h"
+#include "debugviews/quickwatchdialog.h"
+#include "debugviews/quickwatchvariableview.h"
+#include "debugviews/watchwindow.h"
+#include "gui/zorvanlineedit.h"
+#include "mainwindow/zorvanwindow.h"
+
+#include <QMetaObject>
+
+#include <memory>
+
+namespace {
+
+constexpr int noBreakpoint = 1;
+
+} // namespace
+
+void EditorDebugWindows::installOnce()
+{
+    static EditorDebugWindows windows;
+    if (!DebugWindowInterface::installed())
+        DebugWindowInterface::install(&windows);
+}
+
+int EditorDebugWindows::breakpointState(const Path &file, int line, bool *tracepoint)
+{
+    *tracepoint = false;
+    BreakpointWindow *window = breakpointWindow();
+    BreakpointListItem *item = window ? window->find(file, line) : nullptr;
+    if (!item)
+        return noBreakpoint;
+    *tracepoint = item->isTracepoint();
+    return item->state;
+}
+
+void EditorDebugWindows::setBreakpoint(const Path &file, int line, int state)
+{
+    if (BreakpointWindow *window = breakpointWindow())
+        window->setBreakpoint(file, line, BreakpointState(state));
+}
+
+void EditorDebugWindows::setExpressionBreakpoint(const Path &file, int line,
+                                                 const QString &expression)
+{
+    if (BreakpointWindow *window = breakpointWindow())
+        window->setBreakpoint(file, line, expression);
+}
+
+// The breakpoint window has no dialog for one breakpoint yet; its own
+// commands edit breakpoints.
+void EditorDebugWindows::editBreakpoint(const Path &, int)
+{
+}
+
+void EditorDebugWindows::addWatch(const Path &file, int line, const QString &expression,
+                                  bool showWindow)
+{
+    WatchWindow *window = watchWindow();
+    if (!window)
+        return;
+    window->addWatch(file, line, expression, expression);
+    if (showWindow && mainWindow)
+        mainWindow->showWindow(window);
+}
+
+void EditorDebugWindows::removeWatch(const Path &file, int line, const QString &expression)
+{
+    if (WatchWindow *window = watchWindow())
+        window->removeWatch(file, line, expression);
+}
+
+void EditorDebugWindows::quickWatch(const Path &file, int line, const QString &expression)
+{
+    auto dialog = std::make_unique<QuickWatchDialog>(mainWindow, file.toString(), line);
+    if (!expression.isEmpty()) {
+        dialog->expressionEdit()->setText(expression);
+        dialog->expressionEdit()->selectAll();
+        dialog->view()->setExpression(expression);
+    }
+    dialog->exec();
+}
+
+void EditorDebugWindows::locateMemory(const QString &address, const QString &size)
+{
+    QWidget *window = memoryWindow();
+    if (!window)
+        return;
+    QMetaObject::invokeMethod(window, "update", Q_ARG(QString, address), Q_ARG(QString, size));
+    if (mainWindow)
+        mainWindow->showWindow(window);
+}

@@ -1,0 +1,23 @@
+// The debugger windows as the code editor reaches them: breakpoint states
+// and changes go to the breakpoint window, watches to the watch window, the
+// quick watch runs its dialog and memory goes to the memory window. The
+// breakpoint window installs the one object when it is made.
+#pragma once
+
+#include "editor/debugwindowinterface.h"
+
+class EditorDebugWindows : public DebugWindowInterface
+{
+public:
+    // Installs the process-wide object once.
+    static void installOnce();
+
+    int breakpointState(const Path &file, int line, bool *tracepoint) override;
+    void setBreakpoint(const Path &file, int line, int state) override;
+    void setExpressionBreakpoint(const Path &file, int line, const QString &expression) override;
+    void editBreakpoint(const Path &file, int line) override;
+    void addWatch(const Path &file, int line, const QString &expression, bool showWindow) override;
+    void removeWatch(const Path &file, int line, const QString &expression) override;
+    void quickWatch(const Path &file, int line, const QString &expression) override;
+    void locateMemory(const QString &address, const QString &size) override;
+};
