@@ -53,7 +53,7 @@ bool treeFlag(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions:
     return treeNumber(member, defaultValue ? 1 : 0) != 0;
 }
 
-ProjectItem *projectItemOf(ProjectElement *element)
+ProjectItem *rowOfElement(ProjectElement *element)
 {
     return element ? dynamic_cast<ProjectItem *>(element->listItem) : nullptr;
 }
@@ -497,7 +497,7 @@ void ProjectWindow::refreshElementTree(ProjectElement *element, bool recursive)
 {
     if (!element)
         return;
-    setRefreshFlags(projectItemOf(element), ProjectItem::OutputRefresh);
+    setRefreshFlags(rowOfElement(element), ProjectItem::OutputRefresh);
     if (recursive)
         for (ProjectElement *child = element->firstChildElement(); child;
              child = child->nextSiblingElement())
@@ -525,7 +525,7 @@ void ProjectWindow::repaintAll()
 
 void ProjectWindow::projectChanged(ProjectElement *project)
 {
-    ProjectItem *item = projectItemOf(project);
+    ProjectItem *item = rowOfElement(project);
     if (!item)
         return;
     const std::function<void(ProjectItem *)> recaption = [&](ProjectItem *parent) {
@@ -545,12 +545,12 @@ void ProjectWindow::projectChanged(ProjectElement *project)
 void ProjectWindow::propertyChanged(ProjectElement *element, const QString &,
                                     const PropertyClass *)
 {
-    setRefreshFlags(projectItemOf(element), ProjectItem::PropertyGroupRefresh);
+    setRefreshFlags(rowOfElement(element), ProjectItem::PropertyGroupRefresh);
 }
 
 void ProjectWindow::projectPropertiesChanged(ProjectElement *element)
 {
-    setRefreshFlags(projectItemOf(element), ProjectItem::PropertyGroupRefresh);
+    setRefreshFlags(rowOfElement(element), ProjectItem::PropertyGroupRefresh);
     if (mainWindow)
         mainWindow->checkPackageDependencies();
 }
@@ -615,7 +615,7 @@ void ProjectWindow::selectFileItem(const Path &path)
     if (!element && projectSystem)
         element = ProjectSystem::findElementForFile(projectSystem->solution(),
                                                     activeConfiguration(), path);
-    ProjectItem *item = projectItemOf(element);
+    ProjectItem *item = rowOfElement(element);
     if (!item)
         return;
     m_tree->setCurrentItem(item);
@@ -675,7 +675,7 @@ void ProjectWindow::setActiveProjectByName(const QString &name)
     if (!name.isEmpty()) {
         ProjectElement *project =
             projectSystem ? ProjectSystem::findProject(projectSystem->solution(), name) : nullptr;
-        if (ProjectItem *item = projectItemOf(project)) {
+        if (ProjectItem *item = rowOfElement(project)) {
             setActiveProjectItem(item);
             return;
         }
@@ -980,7 +980,7 @@ void ProjectWindow::removeSelectedItem()
     const int kind = item->kind();
     if (kind >= ProjectItem::ProjectKind && kind <= ProjectItem::FileKind && element) {
         ProjectElement *project = element->nearest(ProjectElement::Project);
-        setRefreshFlags(projectItemOf(project), ProjectItem::OutputRefresh);
+        setRefreshFlags(rowOfElement(project), ProjectItem::OutputRefresh);
     }
     Q3ListViewItem *next = item->nextSibling();
     if (!next)

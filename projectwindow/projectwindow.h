@@ -8,6 +8,7 @@
 #include "foundation/path.h"
 #include "mainwindow/sessionparticipant.h"
 #include "mainwindow/zorvandockwindow.h"
+#include "projectwindow/cmakelistssection.h"
 #include "projectwindow/projectitemlist.h"
 #include "projectwindow/projectlistview.h"
 #include "projectwindow/vcsrecords.h"
@@ -177,6 +178,17 @@ public:
     // it, else relative to the folder (when one exists), else as given.
     static QString storedPathForm(const QString &path, const QString &baseFolder, bool directory);
 
+    // The linked CMakeLists file: its managed section is read when a
+    // solution opens (from the solution's "cmakelists_..." attributes) and
+    // written back by the CMake commands, only after a read that found the
+    // file and both markers; a refused or failed write is shown in a box.
+    void readCMakeLists();
+    bool writeCMakeLists(const Path &path);
+    const CMakeListsSection &cmakeLists() const { return m_cmakeLists; }
+    QString cmakeListsPath() const { return m_cmakeListsPath; }
+    // The first project row at or above the item, else the topmost row reached.
+    static ProjectItem *projectItemOf(ProjectItem *item);
+
     // Filtering: the name filter's text (set without starting the timer).
     void setFilterText(const QString &text);
     QString filterText() const;
@@ -309,6 +321,13 @@ public slots:
     void importPackageFiles();
     void importSolution();
     void removeDynamicFolder();
+    // The CMake commands act on the project row that carries the CMakeLists
+    // file, found from the current row.
+    void editCMakeLists();
+    void editCMakeListsOptions();
+    void addNewFileToCMakeLists();
+    void addExistingFileToCMakeLists();
+    void removeFileFromCMakeLists();
     // The new-file command: "C File" and "C++ File" for the current row.
     void newFile();
     void removeSelectedItem();
@@ -393,6 +412,11 @@ private:
     QTimer m_refreshTimer;
     QStringList m_declinedCMakeInputs;
     QStringList m_dtsFileNames;
+    ProjectItem *cmakeProjectItem() const;
+    CMakeListsSection m_cmakeLists;
+    QString m_cmakeListsPath;
+    QString m_cmakeStartMarker;
+    QString m_cmakeEndMarker;
     ProjectWindowSourceControl *m_sourceControl = nullptr;
     PropertyDialogRunner m_propertyDialog;
     NewFileDialogRunner m_newFileDialog;

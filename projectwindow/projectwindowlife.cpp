@@ -260,6 +260,7 @@ bool ProjectWindow::openSolution(QString &path, ProjectLoadProgressInterface *pr
     m_tree->setSorting(0, true);
     m_tree->sort();
     m_declinedCMakeInputs.clear();
+    readCMakeLists();
     m_tree->blockSignals(blocked);
     m_configuration = commonConfiguration();
     QTimer::singleShot(0, this, qOverload<>(&ProjectWindow::refresh));
@@ -457,6 +458,8 @@ void ProjectWindow::closeSolution()
     m_detached.clear();
     m_clipboardElement.reset();
     m_clipboardDirectory.clear();
+    m_cmakeLists.clear();
+    m_cmakeListsPath.clear();
     if (projectSystem)
         projectSystem->unloadSolution();
     for (const QString &file : std::as_const(m_temporaryFiles))

@@ -1,0 +1,197 @@
+#include "common/scriptedanswers.h"
+#include "common/whenmodal.h"
+#include "gui/filedialog.h"
+#include "gui/fileselectorcombobox.h"
+#include "project/projectsystem.h"
+#include "projectwindow/cmakelistsdialog.h"
+#include "projectwindow/newfiledialog.h"
+#include "recordingloadprogress.h"
+#include "treefixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+using testsupport::TreeFixture;
+
+namespace {
+
+// A solution linked to CMakeLists.txt beside it, whose row "app" stands for
+// the CMake project; src/a.c and src/b.c are listed in the section.
+class CMakeCommands : public ::testing::Test, public TreeFixture
+{
+protected:
+    CMakeCommands()
+    {
+        cmake = write("CMakeLists.txt",
+                      "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c src/b.c src/a.c)\n"
+                      "# END\n");
+        write("src/a.c", "int a;\n");
+        write("src/b.c", "int b;\n");
+        QString path = write("s.hvProject",
+                             "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\""
+                             " cmakelists_file_name=\"CMakeLists.txt\" cmakelists_start_section=\"# BEGIN\""
+                             " cmakelists_end_section=\"# END\" cmakelists_project=\";s;;app\">\n"
+                             "  <project Name=\"app\">\n    <file file_name=\"src/a.c\"/>\n"
+                             "    <file file_name=\"src/b.c\"/>\n  </project>\n</solution>\n");
+        opened = window.openSolution(path, &progress, false);
+    }
+    ~CMakeCommands() override { setFileDialogRunner({}); }
+
+    ProjectItem *row(const QString &name) const
+    {
+        for (ProjectItem *item : window.allItems())
+            if (item->element() && item->kind() != ProjectItem::PropertyKind
+                && item->element()->name() == name)
+                return item;
+        return nullptr;
+    }
+    void select(const QString &name) { window.tree()->setCurrentItem(row(name)); }
+    QByteArray cmakeText() const
+    {
+        QFile file(cmake);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    void answerFileDialog(const QString &file)
+    {
+        setFileDialogRunner([this, file](const FileDialogRequest &request) {
+            requests.append(request);
+            FileDialogAnswer answer;
+            answer.accepted = !file.isEmpty();
+            if (answer.accepted)
+                answer.files = { file };
+            return answer;
+        });
+    }
+
+    QString cmake;
+    bool opened = false;
+    RecordingLoadProgress progress;
+    QList<FileDialogRequest> requests;
+};
+
+TEST_F(CMakeCommands, OpeningReadsTheSectionAndMarksTheProjectRow)
+{
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(window.cmakeLists().sources, QStringList({ "src/a.c", "src/b.c", "src/a.c" }));
+    ASSERT_NE(row("app"), nullptr);
+    EXPECT_EQ(row("app")->getPath().toString(), cmake);
+    EXPECT_EQ(ProjectWindow::projectItemOf(row("a.c")), row("app"));
+    EXPECT_EQ(ProjectWindow::projectItemOf(row("s")), row("s"));
+}
+
+TEST_F(CMakeCommands, RemovalDropsOnlyTheFirstMatch)
+{
+    select("a.c");
+    window.removeFileFromCMakeLists();
+    EXPECT_EQ(cmakeText(), QByteArray("project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/b.c src/a.c)\n\n# END\n"));
+}
+
+TEST_F(CMakeCommands, AnUnlistedFileLeavesTheFileUntouched)
+{
+    write("src/c.c", "int c;\n");
+    ProjectHost::addFile(row("app")->element(), root + QStringLiteral("/src/c.c"));
+    window.addFileItems(row("app"));
+    const QByteArray before = cmakeText();
+    select("c.c");
+    window.removeFileFromCMakeLists();
+    EXPECT_EQ(cmakeText(), before);
+}
+
+TEST_F(CMakeCommands, AnExistingFileFromASubfolderIsAddedRelative)
+{
+    const QString file = write("src/deep/c.c", "int c;\n");
+    answerFileDialog(file);
+    select("b.c");
+    window.addExistingFileToCMakeLists();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().title, "Add File");
+    EXPECT_EQ(requests.first().folder, root);
+    EXPECT_TRUE(cmakeText().contains("src/a.c src/b.c src/a.c src/deep/c.c)"));
+}
+
+TEST_F(CMakeCommands, CommandsOnTheSolutionRowChangeNothing)
+{
+    const QByteArray before = cmakeText();
+    const QByteArray solution = [this] {
+        QFile file(root + "/s.hvProject");
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    answerFileDialog(write("x.c", ""));
+    select("s");
+    window.addExistingFileToCMakeLists();
+    window.removeFileFromCMakeLists();
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(cmakeText(), before);
+    QFile file(root + "/s.hvProject");
+    file.open(QIODevice::ReadOnly);
+    EXPECT_EQ(file.readAll(), solution);
+}
+
+TEST_F(CMakeCommands, ANewFileIsAddedToTheSources)
+{
+    window.setNewFileDialogRunner([this](NewFileDialog &dialog) {
+        dialog.location()->setText(root + QStringLiteral("/src"));
+        dialog.nameEdit()->setText(QStringLiteral("made"));
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    select("app");
+    window.addNewFileToCMakeLists();
+    EXPECT_TRUE(QFileInfo::exists(root + "/src/made.c"));
+    EXPECT_TRUE(cmakeText().contains("src/a.c src/b.c src/a.c src/made.c)"));
+}
+
+TEST_F(CMakeCommands, ACancelledNewFileChangesNothing)
+{
+    const QByteArray before = cmakeText();
+    window.setNewFileDialogRunner([](NewFileDialog &dialog) {
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    select("app");
+    window.addNewFileToCMakeLists();
+    EXPECT_EQ(cmakeText(), before);
+}
+
+TEST_F(CMakeCommands, BlankDefineLinesAreDropped)
+{
+    WhenModal<CMakeListsDialog> answer([](CMakeListsDialog *dialog) {
+        EXPECT_EQ(dialog->windowTitle().contains("CMakeLists.txt Options"), true);
+        dialog->definitionsEdit()->setPlainText(QStringLiteral("A=1\n\n  \nB\n"));
+        dialog->optionsEdit()->setPlainText(QStringLiteral("-O2"));
+        dialog->accept();
+    });
+    select("app");
+    window.editCMakeListsOptions();
+    EXPECT_EQ(window.cmakeLists().definitions, QStringList({ "A=1", "B" }));
+    EXPECT_TRUE(cmakeText().contains("target_compile_definitions(app PRIVATE A=1 B)\n"
+                                     "target_compile_options(app PRIVATE -O2)\n"));
+}
+
+TEST_F(CMakeCommands, AFileThatLostItsEndMarkerIsNotWiped)
+{
+    write("CMakeLists.txt", "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c)\nkeep me\n");
+    window.readCMakeLists();
+    const QByteArray before = cmakeText();
+    answerFileDialog(root + "/src/b.c");
+    ScriptedAnswers answers(QStringList { "OK" });
+    select("app");
+    window.addExistingFileToCMakeLists();
+    EXPECT_EQ(cmakeText(), before);
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().contains("no end marker"));
+}
+
+TEST_F(CMakeCommands, EditOpensTheFileAsText)
+{
+    select("a.c");
+    window.editCMakeLists();
+    EXPECT_EQ(host.textFiles, QStringList { cmake });
+}
+
+} // namespace
