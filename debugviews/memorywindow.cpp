@@ -143,6 +143,8 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
     for (QToolButton *button : m_buttons)
         bar->addWidget(button);
     bar->addWidget(m_refreshButton);
+    buildFileMenu();
+    bar->addWidget(m_fileButton);
     mainLayout()->addLayout(bar);
     mainLayout()->addWidget(m_view, 1);
 

@@ -41,6 +41,7 @@ public:
     QLineEdit *columnsBox() const { return m_columnsBox; }
     QComboBox *spaceBox() const { return m_spaceBox; }
     QToolButton *refreshButton() const { return m_refreshButton; }
+    QMenu *fileMenu() const { return m_fileMenu; }
     QTimer *refreshTimer() const { return m_refreshTimer; }
     QTimer *delayTimer() const { return m_delayTimer; }
     quint32 currentAddress() const { return m_address; }
@@ -106,6 +107,27 @@ public slots:
     void setAddressOrder(int order);
     void setDataTextMode(int mode);
 
+    // The file commands: the displayed range or the view's selection saved
+    // in a load-file format, a load file written into the target, and the
+    // displayed range exported into a new binary editor. saveToHex and
+    // loadFromHex are the plain hex dump (".lst"), the IntelHex ones ".hex".
+    void saveToBinary();
+    void saveToSRecord();
+    void saveToHex();
+    void saveToIntelHex();
+    void saveToTIHex();
+    void saveSelectionToBinary();
+    void saveSelectionToSRecord();
+    void saveSelectionToHex();
+    void saveSelectionToIntelHex();
+    void saveSelectionToTIHex();
+    void loadFromBinary();
+    void loadFromSRecord();
+    void loadFromHex();
+    void loadFromIntelHex();
+    void loadFromTIHex();
+    void exportToBinary();
+
     void start(ProjectElement *project, const QString &configuration) override;
     void onConnect() override;
     void reset() override;
@@ -124,6 +146,12 @@ private:
     void fillAddressSpaces();
     void showAddressStatus(const QString &text);
     void keep(quint32 address, quint32 size, bool withSize);
+    void buildFileMenu();
+    // The selection's first address and byte count; false without one.
+    bool selectionRange(quint32 &start, quint32 &bytes) const;
+    void saveRange(const QString &extension, quint32 start, quint32 bytes);
+    void saveSelection(const QString &extension);
+    void loadFile(const QString &extension);
 
     MemoryWindowView *m_view;
     QLineEdit *m_addressBox;
@@ -136,6 +164,8 @@ private:
     ZorvanAction *m_accessAction;
     QToolButton *m_refreshButton;
     QMenu *m_periodMenu;
+    QToolButton *m_fileButton = nullptr;
+    QMenu *m_fileMenu = nullptr;
     QTimer *m_refreshTimer;
     QTimer *m_delayTimer;
     quint32 m_address = 0;

@@ -2,6 +2,7 @@
 
 #include "simdebugger.h"
 
+#include "binaryedit/binaryedit.h"
 #include "debugviews/debuggeroptions.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
@@ -111,7 +112,8 @@ OutputFileInfo *DebugHostWindow::activeOutputFileInfo(bool force)
 BinaryEdit *DebugHostWindow::newBinaryEditor()
 {
     requests.append(QStringLiteral("newBinaryEditor"));
-    return nullptr;
+    binaryEditors.push_back(std::make_unique<BinaryEdit>());
+    return binaryEditors.back().get();
 }
 
 void DebugHostWindow::focusWindow(QWidget *window)

@@ -8,6 +8,11 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+class BinaryEdit;
+
 class SimDebugger;
 
 class DebugHostWindow : public TestHostWindow
@@ -24,6 +29,8 @@ public:
     // Handed out by activeOutputFileInfo; not owned.
     OutputFileInfo *outputFile = nullptr;
     QStringList requests;
+    // The binary editors newBinaryEditor made, in order.
+    std::vector<std::unique_ptr<BinaryEdit>> binaryEditors;
 
     DebuggerInterface *debuggerInterface() override;
     bool isDebuggerActive() override;

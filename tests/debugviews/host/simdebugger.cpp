@@ -260,9 +260,20 @@ quint32 SimDebugger::addressOfDisassemblyLine(int line)
     return m_disassembly.addressOfLine(line);
 }
 
-bool SimDebugger::lineOfAddress(quint32 address, QString &, Path &, int &, quint32 &, quint32 &)
+bool SimDebugger::lineOfAddress(quint32 address, QString &text, Path &file, int &line, quint32 &start,
+                                quint32 &end)
 {
-    enter(QStringLiteral("lineOfAddress"), { hex(address) });
+    if (!enter(QStringLiteral("lineOfAddress"), { hex(address) }))
+        return false;
+    for (const SourceLine &entry : m_sourceLines)
+        if (address >= entry.start && address < entry.end) {
+            text = QStringLiteral("%1:%2").arg(entry.file).arg(entry.line);
+            file = Path(entry.file);
+            line = entry.line;
+            start = entry.start;
+            end = entry.end;
+            return true;
+        }
     return false;
 }
 
@@ -430,7 +441,8 @@ quint32 SimDebugger::addressOfSourceLine(const QString &scope, const Path &file,
 
 void SimDebugger::clearExecutionCounts()
 {
-    enter(QStringLiteral("clearExecutionCounts"));
+    if (enter(QStringLiteral("clearExecutionCounts")))
+        m_target.executionCounts().clear();
 }
 
 void SimDebugger::resetTrace()
@@ -869,18 +881,30 @@ QStringList SimDebugger::globalExpressions()
 
 QList<TraceRecord> SimDebugger::traceRecords(int first, int count, quint32 mask)
 {
-    enter(QStringLiteral("traceRecords"), { QString::number(first), QString::number(count), hex(mask) });
-    return {};
+    QList<TraceRecord> records;
+    if (!enter(QStringLiteral("traceRecords"), { QString::number(first), QString::number(count), hex(mask) }))
+        return records;
+    int index = 0;
+    for (const TraceRecord &record : m_target.traceRecords()) {
+        if (!(quint32(record.kind) & mask))
+            continue;
+        if (index >= first && index - first < count)
+            records.append(record);
+        ++index;
+    }
+    return records;
 }
 
 int SimDebugger::traceRecordCount()
 {
-    enter(QStringLiteral("traceRecordCount"));
-    return 0;
+    if (!enter(QStringLiteral("traceRecordCount")))
+        return 0;
+    return traceTotal >= 0 ? traceTotal : int(m_target.traceRecords().size());
 }
 
 QList<ExecutionCount> SimDebugger::executionCounts()
 {
-    enter(QStringLiteral("executionCounts"));
-    return {};
+    if (!enter(QStringLiteral("executionCounts")))
+        return {};
+    return m_target.executionCounts();
 }

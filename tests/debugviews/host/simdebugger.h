@@ -38,6 +38,8 @@ public:
     // The operation throws, with the message.
     void fail(const QString &operation, Failure failure, const QString &message);
     void clearKnobs();
+    // When not negative, the trace total reported instead of the fixture's.
+    int traceTotal = -1;
 
     void *frameAddress(int frame) override;
     QStringList disassemblyModes() override;

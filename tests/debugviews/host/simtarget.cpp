@@ -205,6 +205,24 @@ SimTarget::SimTarget(const QJsonObject &fixture)
             stop.registers.insert(it.key(), simNumber(it.value()));
         m_stops.append(stop);
     }
+    m_outputFileData = fixture.value(QLatin1String("outputFile")).toObject();
+    for (const QJsonValue &value : cappedArray(fixture.value(QLatin1String("executionCounts")), "counts")) {
+        const QJsonObject object = value.toObject();
+        m_executionCounts.append({ quint32(simNumber(object.value(QLatin1String("address")))),
+                                   simNumber(object.value(QLatin1String("count"))),
+                                   object.value(QLatin1String("text")).toString() });
+    }
+    for (const QJsonValue &value : cappedArray(fixture.value(QLatin1String("trace")), "trace records")) {
+        const QJsonObject object = value.toObject();
+        TraceRecord record;
+        record.kind = int(simNumber(object.value(QLatin1String("kind"))));
+        record.address = object.contains(QLatin1String("address"))
+            ? quint32(simNumber(object.value(QLatin1String("address"))))
+            : DebuggerInterface::NoAddress;
+        for (const QJsonValue &text : cappedArray(object.value(QLatin1String("texts")), "texts"))
+            record.texts.append(text.toString());
+        m_trace.append(record);
+    }
 }
 
 SimTarget SimTarget::fromFile(const QString &path)

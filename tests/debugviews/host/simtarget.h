@@ -4,6 +4,7 @@
 // fixture (tests/debugviews/data/target.json, or an object a test patched).
 #pragma once
 
+#include "foundation/debugger/debuggerinterface.h"
 #include "foundation/debugger/registerdescriptor.h"
 #include "foundation/path.h"
 
@@ -162,6 +163,14 @@ public:
     // The fixture's "code" section (start, bytes, symbols); the engine's
     // disassembly reads it.
     const QJsonObject &codeData() const { return m_codeData; }
+    // The fixture's "outputFile" section (segments and sections), which
+    // SimOutputFileInfo reads.
+    const QJsonObject &outputFileData() const { return m_outputFileData; }
+    // The fixture's "executionCounts" and "trace" (kind: the record's
+    // category bit, 1 for an executed instruction).
+    const QList<ExecutionCount> &executionCounts() const { return m_executionCounts; }
+    QList<ExecutionCount> &executionCounts() { return m_executionCounts; }
+    const QList<TraceRecord> &traceRecords() const { return m_trace; }
 
 private:
     const SimType *parseType(const QString &text, int depth);
@@ -188,6 +197,9 @@ private:
     quint32 m_pc = 0;
     QJsonObject m_breakpointData;
     QJsonObject m_codeData;
+    QJsonObject m_outputFileData;
+    QList<ExecutionCount> m_executionCounts;
+    QList<TraceRecord> m_trace;
 };
 
 // A number of the fixture: a JSON number or a C literal text ("0x40021000").
