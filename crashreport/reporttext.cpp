@@ -6,6 +6,7 @@
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/productidentity.h"
+#include "foundation/producttexts.h"
 #include "foundation/systeminformation.h"
 
 #include <QDir>
@@ -16,23 +17,6 @@
 #include <exception>
 
 namespace {
-
-// The platform the program was built for; the report tells builds apart by it.
-QString buildPlatformText()
-{
-#if defined(__x86_64__) || defined(_M_X64)
-    const char *architecture = "x64";
-#elif defined(__aarch64__)
-    const char *architecture = "arm64";
-#elif defined(__i386__)
-    const char *architecture = "x86";
-#elif defined(__arm__)
-    const char *architecture = "arm";
-#else
-    const char *architecture = "unknown";
-#endif
-    return QStringLiteral("Linux ") + QLatin1String(architecture);
-}
 
 QString timestampText(const QDateTime &dateTime)
 {

@@ -84,6 +84,22 @@ void clearRootUserDirectoryCache()
     rootUserCache().clear();
 }
 
+QString userDataDirectory()
+{
+    return rootUserDirectory() + QLatin1Char('/') + QLatin1String(productName())
+        + QStringLiteral("/v") + QString::number(majorVersion());
+}
+
+QString downloadsDirectory()
+{
+    return userDataDirectory() + QStringLiteral("/downloads");
+}
+
+QString userKeyboardMapFile()
+{
+    return userDataDirectory() + QStringLiteral("/keyboard.xml");
+}
+
 QString temporaryDirectory()
 {
     for (const char *name : { "TMP", "TEMP", "TMPDIR" }) {

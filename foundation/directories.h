@@ -24,6 +24,13 @@ QString installationDirectory();
 QString rootUserDirectory();
 // Forgets the kept answer, so that the next call looks again.
 void clearRootUserDirectoryCache();
+// This product's own folder below the user's data root: the product name and
+// "v" with the major version ("<root>/Morvec Halvorin/v3").
+QString userDataDirectory();
+// Where the IDE's downloads (feeds, packages) land.
+QString downloadsDirectory();
+// The user's own keyboard map, read after the installation's.
+QString userKeyboardMapFile();
 
 // The first non-empty of TMP, TEMP and TMPDIR, else "/tmp"; as found.
 QString temporaryDirectory();

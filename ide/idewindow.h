@@ -210,6 +210,13 @@ public slots:
     void activeProjectMenuAboutToShow();
     void activeConfigurationMenuAboutToShow();
 
+    // Keys and the About box.
+    // Gives the commands the installation's keys, then the user's own; the
+    // host calls it once the commands exist.
+    void applyKeyboardMaps();
+    void keyboardMapClicked();
+    void aboutClicked();
+
     // Building.
     bool build(int kind);
     bool build(int kind, bool showSummary, bool quiet);

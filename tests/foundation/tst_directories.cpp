@@ -1,5 +1,6 @@
 #include "foundation/directories.h"
 #include "foundation/installationconfig.h"
+#include "foundation/productidentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,3 +180,16 @@ TEST(ShellFolders, FollowStandardLocations)
 }
 
 } // namespace
+
+TEST(UserDataDirectory, ProductFolderBelowTheUserRoot)
+{
+    EnvironmentGuard env;
+    env.set("TAMSOLIN_ROOT_USER_DIR", QByteArray("/home/u/.local/share/Morvec"));
+    clearRootUserDirectoryCache();
+    const QString product = QString::fromLatin1(productName()) + QStringLiteral("/v")
+        + QString::number(majorVersion());
+    EXPECT_EQ(userDataDirectory(), "/home/u/.local/share/Morvec/" + product);
+    EXPECT_EQ(downloadsDirectory(), "/home/u/.local/share/Morvec/" + product + "/downloads");
+    EXPECT_EQ(userKeyboardMapFile(), "/home/u/.local/share/Morvec/" + product + "/keyboard.xml");
+    clearRootUserDirectoryCache();
+}

@@ -1,4 +1,5 @@
 #include "foundation/productidentity.h"
+#include "foundation/producttexts.h"
 
 #include <QImage>
 
@@ -52,7 +53,17 @@ TEST(ProductIdentity, LegalNoticeEndsWithNull)
     for (const char *const *line = legalNoticeLines(); *line; ++line)
         ++lines;
     EXPECT_GT(lines, 0);
+    const QStringList copyright = copyrightLines();
+    ASSERT_EQ(copyright.size(), lines);
+    EXPECT_EQ(copyright.first(), QString::fromUtf8(legalNoticeLines()[0]));
 }
+
+#if defined(__x86_64__)
+TEST(ProductIdentity, BuildPlatformOnX86_64)
+{
+    EXPECT_EQ(buildPlatformText(), "Linux x64");
+}
+#endif
 
 TEST(ProductIdentity, VendorLogoIsA140By92Png)
 {

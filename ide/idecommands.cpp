@@ -1,0 +1,20 @@
+// The window's keyboard-map and About commands.
+#include "ide/idewindow.h"
+
+#include "mainwindow/keyboardmap.h"
+#include "mainwindow/keyboardmapdialog.h"
+
+void IdeWindow::applyKeyboardMaps()
+{
+    applyInstalledKeyboardMaps(this);
+}
+
+void IdeWindow::keyboardMapClicked()
+{
+    KeyboardMapDialog dialog(this, this);
+    dialog.exec();
+}
+
+void IdeWindow::aboutClicked()
+{
+}

@@ -1,0 +1,197 @@
+#include "mainwindow/keyboardmap.h"
+
+#include "foundation/directories.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvanwindow.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString primarySuffix = QStringLiteral(".primary");
+const QString secondarySuffix = QStringLiteral(".secondary");
+
+// The named commands in child order: the ones the map and the report cover.
+QList<Q3Action *> namedActions(QObject *owner)
+{
+    QList<Q3Action *> result;
+    if (!owner)
+        return result;
+    for (QObject *child : owner->children()) {
+        auto *action = qobject_cast<Q3Action *>(child);
+        if (action && !action->objectName().isEmpty())
+            result.append(action);
+    }
+    return result;
+}
+
+QDomElement firstDescendant(const QDomElement &element, const QString &tag)
+{
+    const QDomNodeList found = element.elementsByTagName(tag);
+    return found.isEmpty() ? QDomElement() : found.at(0).toElement();
+}
+
+} // namespace
+
+QObject *keyboardActionOwner()
+{
+    if (!mainWindow || !mainWindow->actions())
+        return nullptr;
+    return mainWindow->actions()->parent();
+}
+
+bool readKeyboardMap(const QString &fileName, KeyboardMap &map)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return false;
+    const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
+    for (int index = 0; index < items.count(); ++index) {
+        const QDomElement item = items.at(index).toElement();
+        const QString name = item.attribute(QStringLiteral("name"));
+        if (name.isEmpty())
+            continue;
+        // A later item of the same name replaces both entries of an earlier.
+        map.remove(name + primarySuffix);
+        map.remove(name + secondarySuffix);
+        const QDomElement key = firstDescendant(item, QStringLiteral("key"));
+        if (!key.isNull())
+            map.insert(name + primarySuffix, QKeySequence(key.text()));
+        const QDomElement alternate = firstDescendant(item, QStringLiteral("alt"));
+        if (!alternate.isNull())
+            map.insert(name + secondarySuffix, QKeySequence(alternate.text()));
+    }
+    return true;
+}
+
+bool writeKeyboardMap(const QString &fileName, QObject *owner)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("keyboard"));
+    for (Q3Action *action : namedActions(owner)) {
+        writer.writeStartElement(QStringLiteral("item"));
+        writer.writeAttribute(QStringLiteral("name"), action->objectName());
+        writer.writeTextElement(QStringLiteral("key"),
+                                action->accel().toString(QKeySequence::PortableText));
+        if (auto *zorvan = qobject_cast<ZorvanAction *>(action))
+            writer.writeTextElement(
+                QStringLiteral("alt"),
+                zorvan->alternateAccel().toString(QKeySequence::PortableText));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return !writer.hasError() && file.commit();
+}
+
+void applyKeyboardMap(QObject *owner, const KeyboardMap &map)
+{
+    for (Q3Action *action : namedActions(owner)) {
+        const QString name = action->objectName();
+        action->setAccel(map.value(name + primarySuffix));
+        if (auto *zorvan = qobject_cast<ZorvanAction *>(action))
+            zorvan->setAlternateAccel(map.value(name + secondarySuffix));
+    }
+}
+
+void applyInstalledKeyboardMaps(QObject *owner)
+{
+    KeyboardMap map;
+    bool found = false;
+    if (!installationDirectory().isEmpty())
+        found = readKeyboardMap(installationDirectory() + QStringLiteral("/bin/keyboard.xml"), map);
+    found = readKeyboardMap(userKeyboardMapFile(), map) || found;
+    // Without any map the keys the commands were made with stay.
+    if (found)
+        applyKeyboardMap(owner, map);
+}
+
+bool keysOverlap(const QKeySequence &a, const QKeySequence &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return a.matches(b) != QKeySequence::NoMatch || b.matches(a) != QKeySequence::NoMatch;
+}
+
+Q3Action *findActionByName(QObject *owner, const QString &name)
+{
+    if (!owner)
+        return nullptr;
+    for (QObject *child : owner->children()) {
+        auto *action = qobject_cast<Q3Action *>(child);
+        if (action && child->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+QList<Q3Action *> findActionsByKey(QObject *owner, const QKeySequence &key, bool exact,
+                                   bool alternates)
+{
+    QList<Q3Action *> result;
+    if (!owner)
+        return result;
+    for (QObject *child : owner->children()) {
+        QKeySequence own;
+        Q3Action *action = nullptr;
+        if (alternates) {
+            auto *zorvan = qobject_cast<ZorvanAction *>(child);
+            if (!zorvan)
+                continue;
+            own = zorvan->alternateAccel();
+            action = zorvan;
+        } else {
+            action = qobject_cast<Q3Action *>(child);
+            if (!action)
+                continue;
+            own = action->accel();
+        }
+        if (own.isEmpty())
+            continue;
+        if (exact ? own == key : keysOverlap(own, key))
+            result.append(action);
+    }
+    return result;
+}
+
+QString keymapConflicts(QObject *owner)
+{
+    QMap<QKeySequence, Q3Action *> seen;
+    QStringList lines;
+    auto check = [&](Q3Action *action, const QKeySequence &key) {
+        if (key.isEmpty())
+            return;
+        bool overlapped = false;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (!keysOverlap(key, it.key()))
+                continue;
+            overlapped = true;
+            const QString own = key.toString(QKeySequence::PortableText);
+            const QString theirs = it.key().toString(QKeySequence::PortableText);
+            QString line = action->objectName() + QStringLiteral(" conflicts with ")
+                + it.value()->objectName() + QStringLiteral(" (") + own;
+            if (own != theirs)
+                line += QStringLiteral(" and ") + theirs;
+            lines.append(line + QLatin1Char(')'));
+        }
+        if (!overlapped)
+            seen.insert(key, action);
+    };
+    for (Q3Action *action : namedActions(owner)) {
+        check(action, action->accel());
+        if (auto *zorvan = qobject_cast<ZorvanAction *>(action))
+            check(zorvan, zorvan->alternateAccel());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
