@@ -11,6 +11,7 @@
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 #include "web/htmlview.h"
+#include "web/webschemes.h"
 #include "web/zorvanwebpage.h"
 
 #include <QCheckBox>
@@ -48,10 +49,11 @@ QUrl webUrl(const QString &address)
     return file;
 }
 
-// Only the IDE's installed help is trusted to run commands from its links.
+// Only the IDE's installed help is trusted to run commands from its links:
+// a downloaded page saved anywhere else, or a package's document, is not.
 bool trustedAddress(const QString &address)
 {
-    return !address.isEmpty() && webUrl(address).isLocalFile();
+    return !address.isEmpty() && isOwnPageUrl(webUrl(address));
 }
 
 // The HTML with a base element for the address, after any document type

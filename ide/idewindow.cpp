@@ -431,11 +431,6 @@ Edit *IdeWindow::openFile(const Path &file, const QString &editorName)
     return nullptr;
 }
 
-void IdeWindow::focusURL(const QString &url)
-{
-    externalBrowserShowURL(url);
-}
-
 bool IdeWindow::externalEditorSpecified()
 {
     const PropertyValue *option = environmentOption(&EnvironmentSettings::externalEditor);

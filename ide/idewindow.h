@@ -15,6 +15,10 @@
 #include <memory>
 
 class BinaryEdit;
+class EnvironmentPropertyValue;
+class PackageManagerDialog;
+class QUrl;
+class WebBrowserWindow;
 class QComboBox;
 class QMenu;
 struct MemorySummaryRecord;
@@ -110,9 +114,72 @@ public slots:
     void runProjectOpenDialog(QWidget *parent, int placeKind) override;
     void openInFileEditor();
     void openInFileExplorer();
-    // Focus follows the page the host shows; the browser and the HTML view
-    // come with the host.
-    virtual void focusURL(const QString &url);
+    // Link dispatch: runs the link as a command, a package action, a
+    // solution or file to open, a page of the web browser window or an
+    // address for the external browser. Untrusted links that would run or
+    // install something, or load a solution, ask first; other kinds of
+    // address are refused.
+    void focusURL(const QString &link, LinkOrigin origin = LinkOrigin::Trusted) override;
+    void linkHighlighted(const QString &link);
+    QString redirectURL(const QString &key);
+    void externalBrowserShowRedirect(const QString &key);
+    // The option's browser command when one is set, else the desktop's; a
+    // local program file is never handed to either.
+    void externalBrowserShowURL(const QString &link) override;
+    void sendMail(const QString &address, const QString &subject, const QString &body);
+
+    // Help and web browsing commands.
+    // Context help: the focused widget's (or an ancestor's) help() slot, else
+    // the page named by the nearest "$name" ancestor with the first "#anchor".
+    void helpHelpClicked();
+    void helpSyncContents();
+    void helpReload();
+    void helpFAQClicked();
+    void helpSuggestionClicked();
+    void helpSupportClicked();
+    // The support report in a new modified editor "ReportN.txt".
+    void helpSupportReportClicked();
+    void helpHomePageClicked();
+    // Back with no history reloads the current page.
+    void browseBack();
+    void browseForward();
+    void browseRefresh();
+    void browseHome();
+    void browseOpenExternal();
+    void browseSmallestTextSize();
+    void browseSmallerTextSize();
+    void browseMediumTextSize();
+    void browseLargerTextSize();
+    void browseLargestTextSize();
+    // One size up or down, wrapping around at either end.
+    void browseIncreaseTextSize();
+    void browseDecreaseTextSize();
+    void setWebBrowserTextSize(int size);
+    void webClearHistory();
+    void viewWebBrowser();
+    void showDashboard();
+    void webBrowserContextMenuRequested(const QPoint &point);
+
+    // Package commands. Each run of the package manager emits
+    // installedPackagesChanged afterwards.
+    void managePackages();
+    void installPackages();
+    void installPackages(const QStringList &names);
+    // Offers the named packages that are known and not installed; false only
+    // when the user cancelled the package manager.
+    bool installMissingPackages(const QStringList &names);
+    void updatePackages();
+    void updatePackages(const QStringList &names);
+    void removePackages();
+    void reinstallPackages();
+    void manualInstallPackages();
+    void viewPackages() override;
+    void downloadPackages();
+    void checkPackageDependencies() override;
+    void invalidatePackageDependencies() { m_packageDependenciesChecked = false; }
+    void refreshPackageUpdateAvailableIcon();
+    void refreshReleaseUpdateAvailableIcon();
+    void refreshPackageDocs();
 
     // Saving and closing.
     void fileCloseClicked();
@@ -233,6 +300,27 @@ public slots:
     virtual void debugStartActiveClicked();
 
 public:
+    // The numbered browse commands.
+    static constexpr int BrowseBackAction = 274;
+    static constexpr int BrowseForwardAction = 275;
+    // The address of the page shown last inside the IDE, the earlier ones
+    // (most recent first) and the ones left by going back (most recent
+    // last); the link under the pointer.
+    QString currentUrl() const { return m_currentUrl; }
+    const QStringList &backHistory() const { return m_backHistory; }
+    const QStringList &forwardHistory() const { return m_forwardHistory; }
+    QString highlightedLink() const { return m_highlightedLink; }
+    // The web browser window, made on first use.
+    WebBrowserWindow *webBrowserWindow();
+    // The named external pages: "faq", "suggestion", "support" and
+    // "questionnaire" the support forum, "packages" the package download
+    // page through the redirect service, anything else the home page.
+    static QString helpKeyUrl(const QString &key);
+    // The document a "dynamic" address shows: the package pages' title and
+    // body in the IDE's page frame with its three style sheets.
+    static QString dynamicPageHtml(const QUrl &address);
+    bool packageDependenciesChecked() const { return m_packageDependenciesChecked; }
+
     QList<QAction *> groupWindowMenuActions(QWidget *current) override;
     QAction *documentButtonsAction(bool multiple) override;
     // The window command of that object name, made on first use.
@@ -302,6 +390,9 @@ public:
                               quint32 segmentSize);
 
 protected:
+    // Runs the package manager modally; its result code.
+    virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
+    void updateBrowseActions() override;
     // One builder slot of the host's; the default builds nothing.
     virtual std::unique_ptr<Builder> createBuilder(int index);
     // The object the build driver reports its progress to.
@@ -316,6 +407,23 @@ protected:
     void codeEditFocused(QWidget *editor) override;
 
 private:
+    void followLink(const QString &link, LinkOrigin origin);
+    void followExternalFile(const QString &link, LinkOrigin origin);
+    void openSolutionLink(const QString &file);
+    void showPage(const QString &link, const QUrl &url);
+    bool refuseLink(const QString &link, const QString &scheme);
+    void setHelpPageShown(bool shown);
+    // Runs the prepared package manager and announces the change.
+    int runPackageManager(PackageManagerDialog &dialog);
+    void showNoPackagesBox(const QString &caption, const QString &heading, const QString &text);
+
+    QString m_currentUrl;
+    QStringList m_backHistory;
+    QStringList m_forwardHistory;
+    QString m_highlightedLink;
+    QPointer<WebBrowserWindow> m_webBrowser;
+    bool m_packageDependenciesChecked = false;
+
     // The Open File dialog at the current document's folder; empty when
     // cancelled.
     QStringList chooseFilesToOpen();

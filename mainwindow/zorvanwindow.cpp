@@ -3,6 +3,7 @@
 #include "foundation/hexception.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/activemenu.h"
+#include "platform/shellopener.h"
 #include "gui/commandguard.h"
 #include "gui/dialogparent.h"
 #include "gui/edit.h"
@@ -15,6 +16,7 @@
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/linksafety.h"
 #include "mainwindow/mainwindowplaces.h"
 #include "mainwindow/sessionparticipant.h"
 #include "mainwindow/statusbarsections.h"
@@ -238,7 +240,10 @@ void ZorvanWindow::externalBrowserShowURL(const QString &link)
 {
     if (link.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromUserInput(link));
+    const QUrl url = link.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(link)
+                                                       : QUrl::fromUserInput(link);
+    if (!refuseProgramLink(url, this))
+        ShellOpener::instance()->openUrl(url);
 }
 
 void ZorvanWindow::locateBookmark(const Bookmark &)
@@ -285,37 +290,39 @@ bool ZorvanWindow::closeSolution(const QString &)
 
 void ZorvanWindow::linkClicked(const QString &link, LinkOrigin origin)
 {
-    if (link.isEmpty())
-        return;
-    if (origin == LinkOrigin::Untrusted) {
-        const QString scheme = QUrl::fromUserInput(link).scheme();
-        const bool plain = scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
-        if (!plain
-            && ZorvanMessageBox::popup(ZorvanMessageBox::Question, this, QString(),
-                                       tr("Run this command?"),
-                                       tr("A page made from downloaded text asks to run "
-                                          "'%1'.  Run it?")
-                                               .arg(link.toHtmlEscaped()),
-                                       1, 770)
-                    != 1)
-            return;
-    }
-    linkClicked(link);
+    focusURL(link, origin);
+    updateBrowseActions();
 }
 
-void ZorvanWindow::linkClicked(const QString &link)
+bool ZorvanWindow::confirmLink(const QString &link, LinkOrigin origin, const QString &what)
+{
+    if (origin == LinkOrigin::Trusted)
+        return true;
+    return ZorvanMessageBox::popup(
+                   ZorvanMessageBox::Question, this, QString(), tr("Follow link"),
+                   tr("<p>A page that the IDE did not make links to <b>%1</b>.</p>"
+                      "<p>Following it would %2.  Follow it?</p>")
+                           .arg(link.toHtmlEscaped(), what.toHtmlEscaped()),
+                   ZorvanDialog::Yes | ZorvanDialog::DefaultButton,
+                   ZorvanDialog::No | ZorvanDialog::EscapeButton)
+            == ZorvanDialog::Yes;
+}
+
+void ZorvanWindow::focusURL(const QString &link, LinkOrigin origin)
 {
     if (link.isEmpty())
         return;
-    const QUrl url = QUrl::fromUserInput(link);
-    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
-        || url.scheme() == QLatin1String("mailto")) {
+    const QUrl url = link.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(link)
+                                                       : QUrl(link);
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto") || url.isLocalFile()) {
         externalBrowserShowURL(link);
         return;
     }
-    if (url.isLocalFile())
-        QDesktopServices::openUrl(url);
+    // Without the IDE window no other kind of link has anywhere to go.
+    Q_UNUSED(origin);
+    showMessage(tr("Cannot follow the link \"%1\".").arg(link));
 }
 
 QString ZorvanWindow::sessionSetting(const QString &name, const QString &defaultValue) const

@@ -422,7 +422,8 @@ signals:
 public slots:
     // Emits pixmapSizeChanged when the setting changes.
     void setUsesBigPixmaps(bool big);
-    // Opens the link in the system's web browser; an empty link does nothing.
+    // Opens the link in the system's web browser; an empty link does nothing,
+    // and a local program file is refused, never handed to the desktop.
     virtual void externalBrowserShowURL(const QString &link);
     // Shows the location in an editor; the host's editors do it.
     virtual void locateBookmark(const Bookmark &location);
@@ -433,12 +434,14 @@ public slots:
     // The address in the disassembly window (or the output file's
     // disassembly when not debugging).
     virtual void locateDisassembly(uint address);
-    // Dispatches a link from a page: web addresses go to the external
-    // browser, local files are opened by the desktop.
-    virtual void linkClicked(const QString &link);
-    // As linkClicked for a link of a page of that origin: a command link of
-    // an untrusted page runs only after the user agreed.
-    virtual void linkClicked(const QString &link, LinkOrigin origin);
+    // Follows a link of a page of that origin (focusURL), then brings the
+    // browse commands up to date.
+    virtual void linkClicked(const QString &link, LinkOrigin origin = LinkOrigin::Trusted);
+    // Follows a link: here web and mail addresses go to the external
+    // browser and local files to the desktop (never a program); the IDE
+    // window knows the rest. A link of an untrusted page that would run
+    // something is followed only after the user agreed.
+    virtual void focusURL(const QString &link, LinkOrigin origin = LinkOrigin::Trusted);
     // Here they only keep the names; the IDE window shows and applies them.
     virtual void setBuildConfiguration(const QString &name) { m_buildConfiguration = name; }
     virtual void setActiveProject(const QString &name) { m_activeProject = name; }
@@ -534,6 +537,13 @@ protected:
     // The code editor that last held the focus changed (it is never null
     // here); the host announces it with its type.
     virtual void codeEditFocused(QWidget *editor);
+    // Whether to follow a link of that origin that would do what the text
+    // says ("run the command ..."): trusted links are followed at once, an
+    // untrusted one after the "Follow link" question was answered Yes.
+    bool confirmLink(const QString &link, LinkOrigin origin, const QString &what);
+    // The browse-back and browse-forward commands follow the navigation
+    // history; the IDE window keeps one.
+    virtual void updateBrowseActions() { }
 
 private:
     // Installs the main window behind the seams the base widgets declare.

@@ -2,6 +2,7 @@
 
 #include "mainwindow/zorvanwindow.h"
 #include "web/htmlview.h"
+#include "web/webschemes.h"
 #include "web/zorvanwebpage.h"
 
 WebDashboard::WebDashboard(QWidget *parent)
@@ -27,6 +28,10 @@ QString WebDashboard::linkText(const QUrl &url)
 
 void WebDashboard::urlLinkClicked(const QUrl &url)
 {
+    // A link of a page the dashboard was led to from elsewhere is not the
+    // IDE's own word.
     if (mainWindow)
-        mainWindow->linkClicked(linkText(url));
+        mainWindow->linkClicked(linkText(url), isOwnPageUrl(htmlView()->url())
+                                                       ? LinkOrigin::Trusted
+                                                       : LinkOrigin::Untrusted);
 }

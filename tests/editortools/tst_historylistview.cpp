@@ -158,8 +158,13 @@ TEST_F(HistoryListViewTest, OpeningDoesNotCountAVisitAndNewsIsMarked)
 class OpeningWindow : public ZorvanWindow
 {
 public:
-    void linkClicked(const QString &link) override { ran << link; }
-    using ZorvanWindow::linkClicked;
+    void focusURL(const QString &link, LinkOrigin origin) override
+    {
+        // The IDE window asks about command links only.
+        if (link.startsWith(QLatin1String("https:"))
+            || confirmLink(link, origin, QStringLiteral("run a command")))
+            ran << link;
+    }
     void locateBookmark(const Bookmark &location) override { located << location.location(); }
 
     QStringList ran;
@@ -194,8 +199,8 @@ TEST_P(NewsLinks, GoOutAsUntrustedLinks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, NewsLinks,
     ::testing::Values(NewsLinkRow{"WebAddressOpensUnasked", "https://n/1", {}, true},
-        NewsLinkRow{"CommandDeclined", "action:ViewOutput", {"Cancel"}, false},
-        NewsLinkRow{"CommandConfirmed", "action:ViewOutput", {"OK"}, true}),
+        NewsLinkRow{"CommandDeclined", "action:ViewOutput", {"No"}, false},
+        NewsLinkRow{"CommandConfirmed", "action:ViewOutput", {"Yes"}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HistoryListViewTest, GroupRowsAreLocatedNotFollowed)

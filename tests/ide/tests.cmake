@@ -1,2 +1,5 @@
-# Solutions, builds and sessions run over the project tests' host.
+# Solutions, builds and sessions run over the project tests' host. The web
+# browser window's pages need the web engine's switches and schemes set up
+# before the application exists, as in the web tests.
 target_link_libraries(tst_${dir} PRIVATE projecthost)
+target_sources(tst_${dir} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/webtestenvironment.cpp)

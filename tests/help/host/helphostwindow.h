@@ -16,9 +16,9 @@ class HelpHostWindow : public ZorvanWindow
 public:
     HelpHostWindow();
 
-    void linkClicked(const QString &link) override { links << link; }
     void linkClicked(const QString &link, LinkOrigin origin) override
     {
+        links << link;
         originLinks.append({ link, origin });
     }
     void externalBrowserShowURL(const QString &link) override { external << link; }
