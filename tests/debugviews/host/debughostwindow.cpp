@@ -1,5 +1,7 @@
 #include "debughostwindow.h"
 
+#include "foundation/bookmark.h"
+
 #include "simdebugger.h"
 
 #include "binaryedit/binaryedit.h"
@@ -96,6 +98,16 @@ CodeEdit *DebugHostWindow::locateTextEditor(const Path &file, int column, int li
 void DebugHostWindow::showNextStatement()
 {
     requests.append(QStringLiteral("showNextStatement"));
+}
+
+void DebugHostWindow::locateBookmark(const Bookmark &location)
+{
+    requests.append(QStringLiteral("locateBookmark %1 %2").arg(location.location()).arg(location.line()));
+}
+
+void DebugHostWindow::registerScriptContext(ESContext *)
+{
+    requests.append(QStringLiteral("registerScriptContext"));
 }
 
 void DebugHostWindow::updateEditor(bool all)

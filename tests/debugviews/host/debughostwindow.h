@@ -45,6 +45,8 @@ public:
     CodeEdit *newTextEditor(const QString &namePattern) override;
     CodeEdit *locateTextEditor(const Path &file, int column, int line) override;
     void showNextStatement() override;
+    void locateBookmark(const Bookmark &location) override;
+    void registerScriptContext(ESContext *context) override;
     void updateEditor(bool all) override;
     OutputFileInfo *activeOutputFileInfo(bool force) override;
     BinaryEdit *newBinaryEditor() override;

@@ -1,0 +1,1 @@
+Threads.add("1", "5", "runnable", [1, 2, 3]);

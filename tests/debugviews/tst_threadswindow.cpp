@@ -1,0 +1,229 @@
+#include "debughostwindow.h"
+#include "simdebugger.h"
+#include "simdebugsession.h"
+
+#include "debugviews/threadswindow.h"
+#include "debugviews/threadswindowlistviewitem.h"
+#include "foundation/punctuationprovider.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/lists/zorvanlistview.h"
+
+#include "common/qtprinters.h"
+#include "common/scriptedanswers.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString scriptPath(const char *name)
+{
+    return QStringLiteral(ZORVAN_SOURCE_DIR "/tests/debugviews/data/threads/") + QLatin1String(name);
+}
+
+class ThreadsWindowTest : public testing::Test
+{
+protected:
+    ThreadsWindowTest() : debugger(SimTarget(SimTarget::defaultFixture())), session(host, debugger)
+    {
+        connectDisplayWindow(&host, &window);
+        session.start();
+        debugger.journal.clear();
+        host.requests.clear();
+    }
+
+    void load(const char *name, int maximum = 100)
+    {
+        window.setScript(Path(scriptPath(name)), maximum);
+        window.reload();
+    }
+
+    QStringList headers() const
+    {
+        QStringList titles;
+        for (int column = 0; column < window.listView()->columns(); ++column)
+            titles.append(window.listView()->columnText(column));
+        return titles;
+    }
+
+    // The rows in display order, depth first, as their first column.
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (Q3ListViewItemIterator it(window.listView()); it.current(); ++it)
+            texts.append(it.current()->text(0));
+        return texts;
+    }
+
+    Q3ListViewItem *row(const QString &first) const
+    {
+        for (Q3ListViewItemIterator it(window.listView()); it.current(); ++it)
+            if (it.current()->text(0) == first)
+                return it.current();
+        return nullptr;
+    }
+
+    void switchTo(const QString &first)
+    {
+        window.listView()->setCurrentItem(row(first));
+        window.switchToThread();
+    }
+
+    DebugHostWindow host;
+    SimDebugger debugger;
+    SimDebugSession session;
+    ThreadsWindow window;
+};
+
+TEST_F(ThreadsWindowTest, AScriptWithoutInitGetsTheDefaultColumnsAndItsRows)
+{
+    load("plain.js");
+    EXPECT_EQ(headers(), QStringList({ "Id", "Priority", "State" }));
+    EXPECT_EQ(rows(), QStringList({ "1", "2", "3" }));
+    EXPECT_EQ(row("2")->text(2), "wait");
+    // One context for the reload's runs, one for listing the threads.
+    EXPECT_EQ(host.requests.count("registerScriptContext"), 2);
+}
+
+TEST_F(ThreadsWindowTest, SwitchingUsesTheGivenRegistersThenAsksGetregsOnceThenRestores)
+{
+    load("plain.js");
+    switchTo("2");
+    EXPECT_EQ(debugger.journal.filter("RegisterSet"), QStringList({ "useRegisterSet(0x11, 0x22, 0x20000e00, 0x8000200)" }));
+    EXPECT_EQ(window.currentThread(), row("2"));
+    EXPECT_TRUE(host.requests.contains("showNextStatement"));
+
+    debugger.journal.clear();
+    host.requests.clear();
+    switchTo("1");
+    switchTo("1");
+    EXPECT_EQ(debugger.journal.filter("RegisterSet"), QStringList({ "useRegisterSet(0x1, 0x0, 0x20000d00, 0x8000300)",
+                                              "useRegisterSet(0x1, 0x0, 0x20000d00, 0x8000300)" }));
+    // The registers are fetched by the script on the first switch only.
+    EXPECT_EQ(host.requests.count("registerScriptContext"), 1);
+
+    debugger.journal.clear();
+    switchTo("3");
+    EXPECT_EQ(debugger.journal.filter("RegisterSet"), QStringList({ "restoreRegisterSet()" }));
+    EXPECT_EQ(window.currentThread(), nullptr);
+    EXPECT_TRUE(window.scriptActive());
+}
+
+TEST_F(ThreadsWindowTest, TheMaximumIsReportedOncePerWindowAndCountsAcrossAQueue)
+{
+    ScriptedAnswers answers("OK");
+    load("maximum.js", 2);
+    ASSERT_EQ(answers.headings, QStringList({ "Threads Window" }));
+    EXPECT_TRUE(answers.messages.at(0).contains("Maximum thread number 2 to display has been reached."));
+    // The first add after the new queue found the previous queue full.
+    EXPECT_EQ(rows(), QStringList({ "Ready", "1", "2", "Waiting" }));
+    window.reload();
+    EXPECT_EQ(answers.headings.size(), 1);
+}
+
+TEST_F(ThreadsWindowTest, ARuntimeErrorNamesLineAndFileAndGoToOpensIt)
+{
+    ScriptedAnswers answers("Go To");
+    load("failing.js");
+    ASSERT_GE(answers.headings.size(), 1);
+    EXPECT_TRUE(answers.headings.at(0).startsWith(
+        "Script runtime error " + PunctuationProvider::instance().emDash() + " "))
+        << answers.headings.at(0).toStdString();
+    EXPECT_TRUE(answers.messages.at(0).contains(">At line 3 of " + scriptPath("failing.js") + "\n"))
+        << answers.messages.at(0).toStdString();
+    EXPECT_TRUE(host.requests.contains("locateBookmark " + scriptPath("failing.js") + " 3"))
+        << host.requests.join('\n').toStdString();
+}
+
+TEST_F(ThreadsWindowTest, AnEndlessScriptStopsAtThePollLimitWithoutAMessage)
+{
+    ScriptedAnswers answers(QStringList {});
+    load("endless.js");
+    EXPECT_TRUE(answers.headings.isEmpty());
+    EXPECT_EQ(rows(), QStringList({ "1" }));
+}
+
+TEST_F(ThreadsWindowTest, SortByNumberPutsNineBeforeTenAndMarkersChooseTheIcons)
+{
+    load("columns.js");
+    EXPECT_EQ(headers(), QStringList({ "Name", "Number", "State" }));
+    window.listView()->setSorting(1, true);
+    window.listView()->sort();
+    EXPECT_EQ(rows(), QStringList({ "main", "idle", "timer" }));
+    window.listView()->setSorting(0, true);
+    window.listView()->sort();
+    EXPECT_EQ(rows(), QStringList({ "idle", "main", "timer" }));
+
+    EXPECT_EQ(row("idle")->pixmap(0), yellowStatePixmap());
+    EXPECT_EQ(row("main")->pixmap(0), greenStatePixmap());
+    EXPECT_EQ(row("timer")->pixmap(0), redStatePixmap());
+    EXPECT_EQ(row("timer")->pixmap(1), nullptr);
+}
+
+TEST_F(ThreadsWindowTest, AReloadResetsTheDisplayState)
+{
+    load("columns.js");
+    load("plain.js");
+    EXPECT_EQ(threadsDisplayState().sortByNumberMask, 0u);
+    EXPECT_EQ(threadsDisplayState().colorColumn, 2);
+    EXPECT_EQ(row("1")->pixmap(0), yellowStatePixmap());
+    EXPECT_EQ(row("3")->pixmap(0), greyStatePixmap());
+}
+
+TEST_F(ThreadsWindowTest, GetregsOfTheWrongLengthIsAnErrorNotASwitch)
+{
+    ScriptedAnswers answers("OK");
+    load("shortregs.js");
+    // shown() of an unknown table answers false and registers nothing.
+    EXPECT_EQ(rows(), QStringList({ "1" }));
+    EXPECT_FALSE(window.tablesButton()->isEnabled());
+    switchTo("1");
+    EXPECT_TRUE(debugger.journal.filter("useRegisterSet").isEmpty());
+    EXPECT_EQ(window.currentThread(), nullptr);
+    ASSERT_EQ(answers.headings.size(), 1);
+    EXPECT_EQ(answers.headings.at(0), "Script runtime error");
+}
+
+TEST_F(ThreadsWindowTest, AnAddKeyOfTheWrongLengthThrowsAScriptError)
+{
+    ScriptedAnswers answers("OK");
+    load("shortkey.js");
+    ASSERT_EQ(answers.headings.size(), 1);
+    EXPECT_TRUE(answers.headings.at(0).contains("register set of 3 values")) << answers.headings.at(0).toStdString();
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(ThreadsWindowTest, ASeventeenthTableNameThrowsTooManyTables)
+{
+    ScriptedAnswers answers("OK");
+    load("tables.js");
+    ASSERT_EQ(answers.headings.size(), 1);
+    EXPECT_TRUE(answers.headings.at(0).endsWith("too many tables")) << answers.headings.at(0).toStdString();
+    EXPECT_EQ(threadsDisplayState().tableNames.size(), ThreadsWindow::tableCount);
+}
+
+TEST_F(ThreadsWindowTest, ATableShowsAfterItsMenuItemIsChecked)
+{
+    load("queues.js");
+    ASSERT_EQ(window.tablesMenu()->actions().size(), 1);
+    EXPECT_TRUE(window.tablesButton()->isEnabled());
+    QAction *action = window.tablesMenu()->actions().at(0);
+    EXPECT_FALSE(action->isChecked());
+    EXPECT_TRUE(window.table(0)->isHidden());
+    EXPECT_EQ(window.table(0)->childCount(), 2);
+
+    action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.table(0)->isHidden());
+    EXPECT_TRUE(window.tablesMenu()->actions().at(0)->isChecked());
+
+    window.tablesMenu()->actions().at(0)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.table(0)->isHidden());
+}
+
+} // namespace
