@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QToolButton>
 
@@ -25,10 +27,22 @@ QString scriptPath(const char *name)
     return QStringLiteral(ZORVAN_SOURCE_DIR "/tests/debugviews/data/threads/") + QLatin1String(name);
 }
 
+// The scripts give register sets of four values: a target of four registers.
+QJsonObject fourRegisterFixture()
+{
+    QJsonObject fixture = SimTarget::defaultFixture();
+    QJsonArray registers = fixture.value(QLatin1String("registers")).toArray();
+    while (registers.size() > 4)
+        registers.removeLast();
+    fixture.insert(QLatin1String("registers"), registers);
+    fixture.remove(QLatin1String("registerGroups"));
+    return fixture;
+}
+
 class ThreadsWindowTest : public testing::Test
 {
 protected:
-    ThreadsWindowTest() : debugger(SimTarget(SimTarget::defaultFixture())), session(host, debugger)
+    ThreadsWindowTest() : debugger(SimTarget(fourRegisterFixture())), session(host, debugger)
     {
         connectDisplayWindow(&host, &window);
         session.start();
