@@ -1,6 +1,7 @@
 // The window's keyboard-map and About commands.
 #include "ide/idewindow.h"
 
+#include "mainwindow/aboutdialog.h"
 #include "mainwindow/keyboardmap.h"
 #include "mainwindow/keyboardmapdialog.h"
 
@@ -17,4 +18,6 @@ void IdeWindow::keyboardMapClicked()
 
 void IdeWindow::aboutClicked()
 {
+    AboutDialog dialog(this);
+    dialog.exec();
 }

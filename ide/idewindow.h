@@ -5,6 +5,7 @@
 // focus and describes the current editor in the status bar.
 #pragma once
 
+#include "ide/zorvanapplication.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/builder.h"
 
@@ -284,6 +285,19 @@ public slots:
     void keyboardMapClicked();
     void aboutClicked();
 
+    // What a later start of the IDE handed over (an absolute file path, or
+    // nothing): a solution opens, a package archive is installed once the
+    // user agreed, a document of a type that takes handed-over files opens;
+    // the window always comes forward.
+    void handleMessage(const QString &message);
+    // Runs the search box's text through every searchable object of the
+    // window and shows the hits in a new result list.
+    void searchZorvan();
+    // Records the place of the current window of the group holding the
+    // focus in the favourites.
+    void addToFavorites();
+    void deviceChange(ZorvanApplication::DeviceType, ZorvanApplication::DeviceEvent) { }
+
     // Building.
     bool build(int kind);
     bool build(int kind, bool showSummary, bool quiet);
@@ -325,6 +339,9 @@ public:
     QAction *documentButtonsAction(bool multiple) override;
     // The window command of that object name, made on first use.
     ZorvanAction *windowCommand(const char *name);
+
+    // The search box, made on first use; the host places it.
+    QComboBox *searchBox();
 
     // Whether the cancel-requested flag was set since the last build.
     bool cancelRequested() const { return m_cancelRequested; }
@@ -428,6 +445,7 @@ private:
     // cancelled.
     QStringList chooseFilesToOpen();
     void showOtherEditorRefusal(const Path &file);
+    void installHandedOverPackage(const QString &path);
     void showScriptMessage(const Path &file);
     void visitCaret(CodeEdit *edit);
     void connectToolObjects(CodeEdit *edit);
@@ -452,6 +470,7 @@ private:
     QPointer<QToolButton> m_undoButton;
     QPointer<QToolButton> m_redoButton;
     bool m_cancelRequested = false;
+    QComboBox *m_searchBox = nullptr;
 
     // Solutions.
     QString m_solutionFileName;

@@ -22,6 +22,10 @@ public:
     virtual bool edit(const Path &file, ProjectElement *element) = 0;
     virtual bool run(const Path &file, ProjectElement *element) = 0;
     virtual QPixmap pixmap() const { return QPixmap(); }
+    // What the type is for; a later start of the IDE may hand over only
+    // files of the kind HandOverKind (documents the IDE opens itself).
+    static constexpr int HandOverKind = 4;
+    virtual int kind() const { return 0; }
 };
 
 using FileTypeMap = QMap<QString, FileType *>;

@@ -1,0 +1,43 @@
+#include "ide/zorvanapplication.h"
+
+#include "foundation/productidentity.h"
+#include "ide/idewindow.h"
+#include "ide/singleinstance.h"
+#include "web/webschemes.h"
+
+std::unique_ptr<ZorvanApplication> ZorvanApplication::create(int &argc, char **argv)
+{
+    // The web engine takes scheme registrations only before the
+    // application object exists.
+    registerWebSchemes();
+    return std::unique_ptr<ZorvanApplication>(new ZorvanApplication(argc, argv));
+}
+
+ZorvanApplication::ZorvanApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+    , m_instance(new SingleInstance(instanceKey(), this))
+{
+    qRegisterMetaType<ZorvanApplication::DeviceType>();
+    qRegisterMetaType<ZorvanApplication::DeviceEvent>();
+}
+
+ZorvanApplication::~ZorvanApplication() = default;
+
+QString ZorvanApplication::instanceKey()
+{
+    return QString::fromUtf8(productName());
+}
+
+bool ZorvanApplication::startInstance(const QString &message)
+{
+    if (m_instance->listen())
+        return true;
+    m_instance->sendMessage(message);
+    return false;
+}
+
+void ZorvanApplication::setMessageWindow(IdeWindow *window)
+{
+    connect(m_instance, &SingleInstance::messageReceived, window, &IdeWindow::handleMessage);
+    connect(this, &ZorvanApplication::deviceChange, window, &IdeWindow::deviceChange);
+}
