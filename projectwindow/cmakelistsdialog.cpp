@@ -1,9 +1,8 @@
 #include "projectwindow/cmakelistsdialog.h"
 
-#include "gui/messageboxtitlelabel.h"
+#include "projectwindow/dtseditdialog.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanframe.h"
-#include "gui/zorvanlineargradient.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,11 +28,7 @@ CMakeListsDialog::CMakeListsDialog(QWidget *parent, const QStringList &definitio
                    sizeForAspectFromWidth(600, Golden))
 {
     setCaption(QStringLiteral("CMakeLists.txt Options"));
-    createHeader(QStringLiteral("Set Compiler Defines, Includes and Options"), ZorvanLinearGradient(62));
-    headerLabel()->setFixedHeight(100);
-    QFont font = headerLabel()->font();
-    font.setPixelSize(24);
-    headerLabel()->setFont(font);
+    DTSEditDialog::createLargeHeader(this, QStringLiteral("Set Compiler Defines, Includes and Options"));
 
     auto *layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(20, 20, 20, 20);

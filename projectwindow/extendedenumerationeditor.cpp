@@ -18,13 +18,7 @@ ExtendedEnumerationEditor::ExtendedEnumerationEditor(PropertyValue *value, QWidg
 
 QString ExtendedEnumerationEditor::editedValue()
 {
-    if (!m_selector)
-        return QString();
-    const ZorvanListBox *list = m_selector->listBox();
-    const Q3ListBoxItem *row = list->item(list->currentItem());
-    if (!row || TargetSelectionWidget::isTitle(row))
-        return QString();
-    return row->text().simplified();
+    return m_selector ? m_selector->currentName() : QString();
 }
 
 void ExtendedEnumerationEditor::createEditingWidget(QGridLayout *grid, int row)

@@ -328,6 +328,13 @@ public slots:
     void addNewFileToCMakeLists();
     void addExistingFileToCMakeLists();
     void removeFileFromCMakeLists();
+    // Shows the compiled device tree and writes the changed values to the
+    // solution's overlay file; an unwritable overlay is reported and the
+    // dialog stays open with the edits.
+    void editDTSFile();
+    // Packs the solution and the files it names below its folder into an
+    // archive the user names; a failure is reported and leaves no archive.
+    void packageSolution();
     // The new-file command: "C File" and "C++ File" for the current row.
     void newFile();
     void removeSelectedItem();
@@ -413,6 +420,9 @@ private:
     QStringList m_declinedCMakeInputs;
     QStringList m_dtsFileNames;
     ProjectItem *cmakeProjectItem() const;
+    // A device-tree file of the solution (0 compiled, 1 overlay), a relative
+    // one read against the solution's folder.
+    QString deviceTreeFile(int which) const;
     CMakeListsSection m_cmakeLists;
     QString m_cmakeListsPath;
     QString m_cmakeStartMarker;

@@ -12,6 +12,7 @@
 #include "projectwindow/javascriptpropertyeditor.h"
 #include "projectwindow/stringeditor.h"
 #include "projectwindow/stringlistpropertyeditor.h"
+#include "projectwindow/targetselectiondialog.h"
 
 #include <memory>
 
@@ -67,6 +68,15 @@ void PropertyValue::edit(QString &text, bool &accepted)
     QWidget *parent = mainWindow;
     std::unique_ptr<PropertyEditor> editor(mainWindow ? mainWindow->propertyEditor(propertyClass)
                                                       : nullptr);
+    // The target device is chosen from the installation's device list and
+    // fills the device's properties from the probe library's database.
+    if (!editor && propertyClass->name() == QLatin1String("arm_target_device_name")) {
+        editor = std::make_unique<TargetSelectionDialog>(
+            this, nullptr, QString(),
+            TargetSelectionDialog::readDeviceList(TargetSelectionDialog::defaultDeviceListPath()),
+            parent);
+        editor->buildDialog(false);
+    }
     if (!editor) {
         switch (propertyClass->type()) {
         case PropertyClass::Boolean:

@@ -131,6 +131,14 @@ bool TargetSelectionWidget::isTitle(const Q3ListBoxItem *row)
     return dynamic_cast<const ListBoxTitle *>(row) != nullptr;
 }
 
+QString TargetSelectionWidget::currentName() const
+{
+    const Q3ListBoxItem *row = m_listBox->item(m_listBox->currentItem());
+    if (!row || isTitle(row))
+        return QString();
+    return row->text().simplified();
+}
+
 void TargetSelectionWidget::textChanged()
 {
     refreshMatches(QString());

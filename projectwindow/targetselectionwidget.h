@@ -41,6 +41,9 @@ public:
     // the direction (up for 0 or less); no change when only titles remain.
     void moveToSelectableRow(int index, int direction);
     static bool isTitle(const Q3ListBoxItem *row);
+    // The current row's text, white space simplified; a null text for a
+    // title row or when no row is current.
+    QString currentName() const;
 
     SearchBox *searchBox() const { return m_searchBox; }
     ZorvanLineEdit *lineEdit() const { return m_lineEdit; }

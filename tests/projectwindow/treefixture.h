@@ -8,6 +8,7 @@
 #include "common/qtprinters.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/outputfileinfo.h"
+#include "gui/filedialog.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "projecthost.h"
@@ -134,6 +135,21 @@ class TreeFixture
 {
 public:
     TreeFixture() { root = QDir(dir.path()).canonicalPath(); }
+    ~TreeFixture() { setFileDialogRunner({}); }
+
+    // Answers every file dialog with the file (an empty one cancels) and
+    // keeps the requests.
+    void answerFileDialog(const QString &file)
+    {
+        setFileDialogRunner([this, file](const FileDialogRequest &request) {
+            fileRequests.append(request);
+            FileDialogAnswer answer;
+            answer.accepted = !file.isEmpty();
+            if (answer.accepted)
+                answer.files = { file };
+            return answer;
+        });
+    }
 
     // Writes a file below the temporary folder; its path.
     QString write(const QString &name, const QByteArray &text)
@@ -153,6 +169,7 @@ public:
     TreeHostWindow host;
     TreeProjectHost project;
     ProjectWindow window;
+    QList<FileDialogRequest> fileRequests;
 };
 
 } // namespace testsupport

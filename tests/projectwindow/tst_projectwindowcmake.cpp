@@ -38,7 +38,6 @@ protected:
                              "    <file file_name=\"src/b.c\"/>\n  </project>\n</solution>\n");
         opened = window.openSolution(path, &progress, false);
     }
-    ~CMakeCommands() override { setFileDialogRunner({}); }
 
     ProjectItem *row(const QString &name) const
     {
@@ -55,22 +54,10 @@ protected:
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }
-    void answerFileDialog(const QString &file)
-    {
-        setFileDialogRunner([this, file](const FileDialogRequest &request) {
-            requests.append(request);
-            FileDialogAnswer answer;
-            answer.accepted = !file.isEmpty();
-            if (answer.accepted)
-                answer.files = { file };
-            return answer;
-        });
-    }
 
     QString cmake;
     bool opened = false;
     RecordingLoadProgress progress;
-    QList<FileDialogRequest> requests;
 };
 
 TEST_F(CMakeCommands, OpeningReadsTheSectionAndMarksTheProjectRow)
@@ -107,9 +94,9 @@ TEST_F(CMakeCommands, AnExistingFileFromASubfolderIsAddedRelative)
     answerFileDialog(file);
     select("b.c");
     window.addExistingFileToCMakeLists();
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests.first().title, "Add File");
-    EXPECT_EQ(requests.first().folder, root);
+    ASSERT_EQ(fileRequests.size(), 1);
+    EXPECT_EQ(fileRequests.first().title, "Add File");
+    EXPECT_EQ(fileRequests.first().folder, root);
     EXPECT_TRUE(cmakeText().contains("src/a.c src/b.c src/a.c src/deep/c.c)"));
 }
 
@@ -125,7 +112,7 @@ TEST_F(CMakeCommands, CommandsOnTheSolutionRowChangeNothing)
     select("s");
     window.addExistingFileToCMakeLists();
     window.removeFileFromCMakeLists();
-    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(fileRequests.isEmpty());
     EXPECT_EQ(cmakeText(), before);
     QFile file(root + "/s.hvProject");
     file.open(QIODevice::ReadOnly);

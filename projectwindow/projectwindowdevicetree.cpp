@@ -1,0 +1,92 @@
+// Editing the solution's device tree: the compiled tree is shown, and the
+// changed values are written to the overlay file the build merges in.
+#include "projectwindow/dtseditdialog.h"
+#include "projectwindow/projectwindow.h"
+
+#include "gui/edit.h"
+#include "gui/zorvanmessagebox.h"
+#include "mainwindow/zorvanwindow.h"
+#include "project/projectsystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString OverlayHeader = QStringLiteral("// Morvec Halvorin auto generated");
+constexpr qint64 MaxDeviceTreeSize = 32 * 1024 * 1024;
+
+} // namespace
+
+QString ProjectWindow::deviceTreeFile(int which) const
+{
+    const QString stored = m_dtsFileNames.value(which);
+    if (stored.isEmpty() || !QFileInfo(stored).isRelative() || !projectSystem
+        || projectSystem->currentSolutionPath().isEmpty())
+        return stored;
+    return QFileInfo(projectSystem->currentSolutionPath()).absolutePath() + QLatin1Char('/') + stored;
+}
+
+void ProjectWindow::editDTSFile()
+{
+    const QString compiled = deviceTreeFile(0);
+    const QString overlay = deviceTreeFile(1);
+    if (compiled.isEmpty() || overlay.isEmpty())
+        return;
+    auto refuse = [this](const QString &why) {
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
+                                QStringLiteral("Can't edit device tree"), why.toHtmlEscaped(),
+                                ZorvanDialog::Ok);
+    };
+    QFile treeFile(compiled);
+    if (!treeFile.open(QIODevice::ReadOnly)) {
+        refuse(QStringLiteral("The compiled device tree '%1' could not be read: %2.")
+                   .arg(compiled, treeFile.errorString()));
+        return;
+    }
+    QFile overlayFile(overlay);
+    if (treeFile.size() > MaxDeviceTreeSize || overlayFile.size() > MaxDeviceTreeSize) {
+        refuse(QStringLiteral("The device tree or its overlay is larger than %1 bytes.").arg(MaxDeviceTreeSize));
+        return;
+    }
+    const QString tree = QString::fromUtf8(treeFile.readAll());
+    QString overlayText;
+    if (overlayFile.open(QIODevice::ReadOnly))
+        overlayText = QString::fromUtf8(overlayFile.readAll());
+    if (overlayText.startsWith(OverlayHeader)) {
+        overlayText.remove(0, OverlayHeader.size());
+        if (overlayText.startsWith(QLatin1Char('\n')))
+            overlayText.remove(0, 1);
+    }
+
+    DTSEditDialog dialog(mainWindow, tree, overlayText);
+    if (!dialog.problem().isEmpty())
+        ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
+                                QStringLiteral("Device tree read in part"),
+                                dialog.problem().toHtmlEscaped(), ZorvanDialog::Ok);
+    // Written while the dialog is still open: a refused write keeps the edits.
+    dialog.setWriter([this, overlay](const QString &text) {
+        QSaveFile file(overlay);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write((OverlayHeader + QLatin1Char('\n') + text).toUtf8());
+            if (file.commit())
+                return true;
+        }
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
+                                QStringLiteral("Can't save device tree overlay"),
+                                QStringLiteral("The overlay file '%1' could not be written: %2.\n\n"
+                                               "Your changes are still in the dialog.")
+                                    .arg(overlay, file.errorString())
+                                    .toHtmlEscaped(),
+                                ZorvanDialog::Ok);
+        return false;
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (mainWindow) {
+        if (Edit *editor = mainWindow->findEditor(Path(overlay)))
+            editor->load(Path(overlay));
+        activateActionByName(QStringLiteral("RunCMakeDialog"));
+    }
+}
