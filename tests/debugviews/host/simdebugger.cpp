@@ -75,6 +75,11 @@ SimDebugger::SimDebugger(SimTarget target)
       m_lastingParser(std::make_unique<SimExpressionParser>(m_target))
 {
     readBreakpointData();
+    const QJsonArray executables = m_target.symbolTableData().value(QStringLiteral("executables")).toArray();
+    if (executables.size() > SimTarget::MaxEntries)
+        throw HException(QStringLiteral("too many executables in the fixture"));
+    for (const QJsonValue &executable : executables)
+        m_symbolTables.push_back(std::make_unique<SimOutputFile>(executable.toObject()));
 }
 
 void SimDebugger::readBreakpointData()
@@ -323,8 +328,12 @@ void SimDebugger::restoreRegisterSet()
 
 QStringList SimDebugger::symbolTableNames()
 {
-    enter(QStringLiteral("symbolTableNames"));
-    return {};
+    if (!enter(QStringLiteral("symbolTableNames")))
+        return {};
+    QStringList names;
+    for (const auto &table : m_symbolTables)
+        names.append(table->filePath().toString());
+    return names;
 }
 
 QStringList SimDebugger::sourceFiles(const QString &table)
@@ -346,7 +355,11 @@ QStringList SimDebugger::symbols(const QString &table, bool functions)
 
 OutputFileInfo *SimDebugger::symbolTable(const QString &name)
 {
-    enter(QStringLiteral("symbolTable"), { name });
+    if (!enter(QStringLiteral("symbolTable"), { name }))
+        return nullptr;
+    for (const auto &table : m_symbolTables)
+        if (table->filePath().toString() == name)
+            return table.get();
     return nullptr;
 }
 

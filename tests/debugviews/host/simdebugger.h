@@ -6,6 +6,7 @@
 
 #include "simdisassembly.h"
 #include "simexpressionparser.h"
+#include "simoutputfile.h"
 #include "simtarget.h"
 
 #include "foundation/debugger/debuggerinterface.h"
@@ -145,6 +146,8 @@ private:
     SimTarget m_target;
     SimExpressionParser m_parser;
     SimDisassembly m_disassembly;
+    // The executables of the fixture's symbol table, by path.
+    std::vector<std::unique_ptr<SimOutputFile>> m_symbolTables;
     QSet<QString> m_refused;
     QHash<QString, QPair<Failure, QString>> m_failures;
     std::map<QString, std::unique_ptr<SimSymbol>> m_aggregates;

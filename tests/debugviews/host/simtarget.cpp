@@ -112,7 +112,8 @@ quint64 simNumber(const QJsonValue &value)
 
 SimTarget::SimTarget(const QJsonObject &fixture)
     : m_breakpointData(fixture.value(QStringLiteral("breakpoints")).toObject()),
-      m_codeData(fixture.value(QStringLiteral("code")).toObject())
+      m_codeData(fixture.value(QStringLiteral("code")).toObject()),
+      m_symbolTableData(fixture.value(QStringLiteral("symbolTable")).toObject())
 {
     for (const BaseTypeEntry &entry : baseTypes) {
         auto type = std::make_unique<SimType>();

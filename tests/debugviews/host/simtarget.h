@@ -171,6 +171,8 @@ public:
     const QList<ExecutionCount> &executionCounts() const { return m_executionCounts; }
     QList<ExecutionCount> &executionCounts() { return m_executionCounts; }
     const QList<TraceRecord> &traceRecords() const { return m_trace; }
+    // The executables' symbol tables and call graphs.
+    const QJsonObject &symbolTableData() const { return m_symbolTableData; }
 
 private:
     const SimType *parseType(const QString &text, int depth);
@@ -200,6 +202,7 @@ private:
     QJsonObject m_outputFileData;
     QList<ExecutionCount> m_executionCounts;
     QList<TraceRecord> m_trace;
+    QJsonObject m_symbolTableData;
 };
 
 // A number of the fixture: a JSON number or a C literal text ("0x40021000").
