@@ -12,6 +12,8 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-14-dev
+    # the source indexer parses C files through libclang
+    libclang-14-dev
     # Qt 6
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-webengine-dev qt6-webengine-dev-tools
     libqt6webchannel6-dev libqt6serialport6-dev qt6-5compat-dev libqt6opengl6-dev
