@@ -9,6 +9,7 @@
 #include "packages/productidentityrecord.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
+#include "web/webschemes.h"
 
 #include <QDomNodeList>
 #include <QFile>
@@ -65,14 +66,22 @@ PackageSystem::PackageSystem(const QString &directory, QObject *parent)
                                                              QLatin1String(options[i].defaultValue), options[i].type);
         m_options[i] = std::make_unique<EnvironmentPropertyValue>(m_optionClasses[i].get(), 0);
     }
-    if (!packageSystem)
+    if (!packageSystem) {
         packageSystem = this;
+        registerDynamicPages(QStringLiteral("packages"),
+                             [](const QUrl &address, QString &title, QString &body) {
+                                 if (packageSystem)
+                                     packageSystem->packagePageHtml(address, body, title);
+                             });
+    }
 }
 
 PackageSystem::~PackageSystem()
 {
-    if (packageSystem == this)
+    if (packageSystem == this) {
         packageSystem = nullptr;
+        registerDynamicPages(QStringLiteral("packages"), DynamicPageProvider());
+    }
 }
 
 bool PackageSystem::hasCatalogue()

@@ -1,6 +1,7 @@
 #include "web/pagebridge.h"
 
 #include "gui/zorvanmessagebox.h"
+#include "web/javascriptprocessobject.h"
 #include "web/javascriptzorvanobject.h"
 #include "web/webschemes.h"
 
@@ -15,11 +16,57 @@ namespace {
 // Defaults of the trailing arguments of the shorter forms, as script values.
 QStringList defaultsOf(const QByteArray &name)
 {
+    const QString empty = QStringLiteral("\"\"");
     if (name == "openSolution")
         return { QStringLiteral("true") };
     if (name == "showWarningMessageBox" || name == "showErrorMessageBox")
-        return { QStringLiteral("\"\"") };
+        return { empty };
+    if (name == "readFileToString" || name == "writeStringToFile")
+        return { QStringLiteral("\"UTF-8\"") };
+    if (name == "browseExistingDirectory")
+        return { empty, empty };
+    if (name.startsWith("browse"))
+        return { empty, empty, empty };
+    if (name == "getDirectoryList")
+        return { empty };
+    if (name == "formatXMLString")
+        return { QStringLiteral("2"), empty };
+    if (name == "spawn")
+        return { QStringLiteral("-1"), QStringLiteral("{}"), QStringLiteral("true"), empty };
+    if (name == "createProcessObject")
+        return { QStringLiteral("false") };
+    if (name == "start")
+        return { QStringLiteral("[]") };
     return {};
+}
+
+// The page's table of an object's methods: name to [argument count,
+// [defaults of the trailing arguments], modal], and its signal names.
+void methodTable(const QMetaObject &meta, QStringList &methods, QStringList &signalNames)
+{
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        const QByteArray name = method.name();
+        if (name == "openMessageBox" || name == "messageBoxAnswered" || name == "callFinished")
+            continue; // the shim's own ways to the boxes and to later results
+        if (method.methodType() == QMetaMethod::Signal) {
+            signalNames << QStringLiteral("\"%1\"").arg(QString::fromLatin1(name));
+        } else if (method.methodType() == QMetaMethod::Method
+                   && method.access() == QMetaMethod::Public) {
+            // A method ending in Async answers later: the page sees it
+            // under the name without the ending, as one promise.
+            const bool later = name.endsWith("Async");
+            const QByteArray pageName = later ? name.chopped(5) : name;
+            methods << QStringLiteral("\"%1\":[%2,[%3],%4,%5]")
+                               .arg(QString::fromLatin1(pageName))
+                               .arg(method.parameterCount())
+                               .arg(defaultsOf(pageName).join(QLatin1Char(',')))
+                               .arg(JavaScriptZorvanObject::isModalMethod(name)
+                                            ? QStringLiteral("true")
+                                            : QStringLiteral("false"))
+                               .arg(later ? QStringLiteral("true") : QStringLiteral("false"));
+        }
+    }
 }
 
 QString webChannelClient()
@@ -38,29 +85,16 @@ QString buildScript()
 
     QStringList methods;
     QStringList signalNames;
-    const QMetaObject &meta = JavaScriptZorvanObject::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        const QByteArray name = method.name();
-        if (name == "openMessageBox" || name == "messageBoxAnswered")
-            continue; // the shim's own way to the boxes
-        if (method.methodType() == QMetaMethod::Signal) {
-            signalNames << QStringLiteral("\"%1\"").arg(QString::fromLatin1(name));
-        } else if (method.methodType() == QMetaMethod::Method
-                   && method.access() == QMetaMethod::Public) {
-            methods << QStringLiteral("\"%1\":[%2,[%3],%4]")
-                               .arg(QString::fromLatin1(name))
-                               .arg(method.parameterCount())
-                               .arg(defaultsOf(name).join(QLatin1Char(',')))
-                               .arg(JavaScriptZorvanObject::isModalMethod(name)
-                                            ? QStringLiteral("true")
-                                            : QStringLiteral("false"));
-        }
-    }
+    methodTable(JavaScriptZorvanObject::staticMetaObject, methods, signalNames);
+    QStringList processMethods;
+    QStringList processSignals;
+    methodTable(JavaScriptProcessObject::staticMetaObject, processMethods, processSignals);
 
     QString script = client;
     script += QStringLiteral("\nvar methods = {") + methods.join(QLatin1Char(','))
             + QStringLiteral("};\nvar signalNames = [") + signalNames.join(QLatin1Char(','))
+            + QStringLiteral("];\nvar processMethods = {") + processMethods.join(QLatin1Char(','))
+            + QStringLiteral("};\nvar processSignals = [") + processSignals.join(QLatin1Char(','))
             + QStringLiteral("];\n");
     script += QStringLiteral(R"(// The channel's transport may come a moment after this script (after a
 // page of another site): window.zorvan is there at once, and its calls wait
@@ -83,8 +117,10 @@ var ready = new Promise(function (resolve) {
 // a modal loop and tells their answers by ticket.
 var boxLevels = { showWarningMessageBox: WARNING_LEVEL, showErrorMessageBox: ERROR_LEVEL };
 var answers = {};
+var callLater = null;
 var boxReady = ready.then(function (object) {
     if (object) {
+        callLater = laterCalls(object);
         object.messageBoxAnswered.connect(function (ticket, pressed) {
             var resolve = answers[ticket];
             delete answers[ticket];
@@ -94,7 +130,88 @@ var boxReady = ready.then(function (object) {
     }
     return object;
 });
+// Calls answered later: the object gives a call number at once and the
+// result by callFinished, which may come first when the work ends at once.
+function laterCalls(object) {
+    var waiting = {}, early = {};
+    object.callFinished.connect(function (call, result) {
+        var resolve = waiting[call];
+        delete waiting[call];
+        if (resolve)
+            resolve(result);
+        else
+            early[call] = result;
+    });
+    return function (name, args, resolve) {
+        object[name + 'Async'].apply(object, args.concat([function (call) {
+            if (call in early) {
+                var result = early[call];
+                delete early[call];
+                resolve(result);
+            } else {
+                waiting[call] = resolve;
+            }
+        }]));
+    };
+}
+// Fills the defaults of the trailing arguments a call left out.
+function completed(given, count, defaults) {
+    var args = Array.prototype.slice.call(given, 0, count);
+    for (var i = args.length; i < count; ++i) {
+        var d = i - (count - defaults.length);
+        args.push(d >= 0 ? defaults[d] : undefined);
+    }
+    return args;
+}
+// A process object as the page sees it: methods that return promises and
+// signals to connect to, like zorvan's.
+function wrapProcess(object) {
+    var wrapped = {};
+    var later = laterCalls(object);
+    Object.keys(processMethods).forEach(function (name) {
+        var count = processMethods[name][0], defaults = processMethods[name][1];
+        var async = processMethods[name][3];
+        wrapped[name] = function () {
+            var args = completed(arguments, count, defaults);
+            return new Promise(function (resolve) {
+                if (async)
+                    later(name, args, resolve);
+                else
+                    object[name].apply(object, args.concat([resolve]));
+            });
+        };
+    });
+    processSignals.forEach(function (name) {
+        wrapped[name] = Object.freeze({
+            connect: function (callback) { object[name].connect(callback); },
+            disconnect: function (callback) { object[name].disconnect(callback); }
+        });
+    });
+    return Object.freeze(wrapped);
+}
 function invoke(object, name, args, resolve) {
+    if (name === 'createProcessObject') {
+        object.createProcessObject(args[0], args[1], function (process) {
+            if (!process) {
+                resolve(null);
+                return;
+            }
+            var wrapped = wrapProcess(process);
+            // A name the window keeps for itself (zorvan, location) is left
+            // alone; the promise still gives the object.
+            try {
+                if (args[0] !== 'zorvan' && args[0] !== 'zorvanReady')
+                    window[args[0]] = wrapped;
+            } catch (e) {
+            }
+            resolve(wrapped);
+        });
+        return;
+    }
+    if (methods[name][3]) {
+        callLater(name, args, resolve);
+        return;
+    }
     if (!boxLevels[name]) {
         object[name].apply(object, args.concat([resolve]));
         return;
@@ -113,11 +230,7 @@ var api = {};
 Object.keys(methods).forEach(function (name) {
     var count = methods[name][0], defaults = methods[name][1], modal = methods[name][2];
     api[name] = function () {
-        var args = Array.prototype.slice.call(arguments, 0, count);
-        for (var i = args.length; i < count; ++i) {
-            var d = i - (count - defaults.length);
-            args.push(d >= 0 ? defaults[d] : undefined);
-        }
+        var args = completed(arguments, count, defaults);
         var result = modalDone.then(function () { return boxReady; }).then(function (object) {
             if (!object)
                 throw new Error('zorvan is not available on this page');

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QWebEngineUrlScheme>
 
 namespace {
@@ -42,10 +43,58 @@ void registerWebSchemes()
                       | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
     QWebEngineUrlScheme::registerScheme(internal);
 
+    // Local access lets its pages load the installation's style sheets.
     QWebEngineUrlScheme dynamic(DynamicScheme);
     dynamic.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    dynamic.setFlags(QWebEngineUrlScheme::LocalScheme);
+    dynamic.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(dynamic);
+}
+
+namespace {
+
+QHash<QString, DynamicPageProvider> &dynamicProviders()
+{
+    static QHash<QString, DynamicPageProvider> providers;
+    return providers;
+}
+
+} // namespace
+
+void registerDynamicPages(const QString &host, const DynamicPageProvider &provider)
+{
+    const QString key = host.toLower();
+    if (provider)
+        dynamicProviders().insert(key, provider);
+    else
+        dynamicProviders().remove(key);
+}
+
+QString dynamicPageDocument(const QUrl &address)
+{
+    QString title;
+    QString body;
+    const auto provider = dynamicProviders().constFind(address.host().toLower());
+    if (provider != dynamicProviders().cend())
+        (*provider)(address, title, body);
+
+    // The policy comes before anything the page's text could add, so no
+    // script of a catalogue runs, inline or linked.
+    QString html = QStringLiteral(
+            "<!DOCTYPE html>\n<html><head>"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">"
+            "<meta charset=\"utf-8\"><title>")
+            + title.toHtmlEscaped() + QStringLiteral("</title>");
+    static const char *const sheets[] = { "qsx-default.css", "qsx.css", "theme.css" };
+    for (const char *sheet : sheets) {
+        const QUrl url = QUrl::fromLocalFile(installationDirectory()
+                                             + QStringLiteral("/html/kmt/styles/")
+                                             + QLatin1String(sheet));
+        html += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"")
+                + url.toString(QUrl::FullyEncoded).toHtmlEscaped() + QStringLiteral("\">");
+    }
+    html += QStringLiteral("</head><body><div id=\"kmt-content\">") + body
+            + QStringLiteral("</div></body></html>\n");
+    return html;
 }
 
 QUrl internalPageUrl(const QUrl &original)

@@ -6,15 +6,29 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // The scheme that serves the static pages: a static match of any URL is
 // redirected to it, carrying the original URL.
 inline constexpr char InternalScheme[] = "zorvan-static";
-// Package pages built from downloaded data.
+// Pages built in memory from downloaded data (the package pages). They run
+// no script: their text comes from catalogues, not from the IDE.
 inline constexpr char DynamicScheme[] = "dynamic";
 
 // Registers both schemes with the web engine. The engine takes registrations
 // only before the application object exists, so main calls this first.
 void registerWebSchemes();
+
+// Fills the title and body of the dynamic page of the address; both start
+// empty. The body is HTML, the title plain text.
+using DynamicPageProvider = std::function<void(const QUrl &address, QString &title, QString &body)>;
+// The provider of the dynamic pages of one host ("packages"); an empty
+// provider removes the host. A host without provider serves empty pages.
+void registerDynamicPages(const QString &host, const DynamicPageProvider &provider);
+// The whole document of a dynamic address: a policy that forbids every
+// script first in its head, the escaped title, the installation's three
+// style sheets, and the body inside div#kmt-content.
+QString dynamicPageDocument(const QUrl &address);
 
 // The internal address that serves the static page of the original URL, and
 // back; the latter is empty for any other URL.

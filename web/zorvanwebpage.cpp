@@ -33,6 +33,21 @@ public:
     }
 };
 
+// Serves the dynamic pages from their providers.
+class ZorvanDynamicSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        auto *buffer = new QBuffer(job);
+        buffer->setData(dynamicPageDocument(job->requestUrl()).toUtf8());
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+    }
+};
+
 // Applies the tables to every request of one page, and keeps own pages free
 // of frames from elsewhere, which would otherwise share their document's
 // standing.
@@ -61,11 +76,12 @@ public:
 
 namespace {
 
-void installSchemeHandler(QWebEngineProfile *profile)
+void installSchemeHandlers(QWebEngineProfile *profile)
 {
-    if (profile->urlSchemeHandler(InternalScheme))
-        return;
-    profile->installUrlSchemeHandler(InternalScheme, new ZorvanStaticSchemeHandler(profile));
+    if (!profile->urlSchemeHandler(InternalScheme))
+        profile->installUrlSchemeHandler(InternalScheme, new ZorvanStaticSchemeHandler(profile));
+    if (!profile->urlSchemeHandler(DynamicScheme))
+        profile->installUrlSchemeHandler(DynamicScheme, new ZorvanDynamicSchemeHandler(profile));
 }
 
 } // namespace
@@ -75,7 +91,7 @@ ZorvanWebPage::ZorvanWebPage(QObject *parent)
     , m_manager(this)
     , m_interceptor(new ZorvanRequestInterceptor(this))
 {
-    installSchemeHandler(profile());
+    installSchemeHandlers(profile());
     setUrlRequestInterceptor(m_interceptor);
     connect(this, &QWebEnginePage::loadingChanged, this, &ZorvanWebPage::handleLoadingChanged);
 }

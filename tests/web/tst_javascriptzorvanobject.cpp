@@ -1,7 +1,16 @@
 #include "webhostwindow.h"
 #include "webtestsupport.h"
 
+#include "editortools/historymanager.h"
+#include "gui/filedialog.h"
+#include "project/buildlog.h"
+#include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
+#include "simdebugger.h"
+#include "web/zorvanwebviewdialog.h"
+#include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/macroexpander.h"
+#include "packages/packagesystem.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanmessagebox.h"
@@ -13,7 +22,13 @@
 #include "settings/propertyclass.h"
 #include "web/javascriptzorvanobject.h"
 
+#include "foundation/productidentity.h"
+
 #include <QApplication>
+#include <QFuture>
+#include <QJsonDocument>
+#include <csignal>
+#include <sys/resource.h>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -384,6 +399,426 @@ TEST_F(ScriptObjectTest, MethodsRecheckThePage)
     EXPECT_EQ(settings.userSetting(QStringLiteral("secret")), QStringLiteral("s"));
     EXPECT_FALSE(stray.openSolution(QStringLiteral("/p/a.hzp"), true));
     EXPECT_TRUE(window.opened.isEmpty());
+}
+
+// Installed: "b" (Beta 1.0, offered 2.0), "a" (alpha 1.0, offered 1.5),
+// "n" (Newer 3.0, offered 2.0), "cpu" (Chip 1.0); offered only: "lib".
+class PackageMethods : public ScriptObjectTest
+{
+protected:
+    PackageMethods() : system(packages.path())
+    {
+        read(QStringLiteral("<packages>"
+                            "<package name=\"b\" title=\"Beta\" version=\"1.0\" type=\"library\"/>"
+                            "<package name=\"a\" title=\"alpha\" version=\"1.0\" type=\"library\"/>"
+                            "<package name=\"n\" title=\"Newer\" version=\"3.0\" type=\"library\"/>"
+                            "<package name=\"cpu\" title=\"Chip\" version=\"1.0\" type=\"cpu\" description=\"A chip\""
+                            " cpu_manufacturer=\"Maker\" cpu_name=\"M4\" cpu_family=\"Cortex-M\"/>"
+                            "</packages>"),
+             true);
+        read(QStringLiteral("<packages>"
+                            "<package name=\"b\" version=\"2.0\"/><package name=\"a\" version=\"1.5\"/>"
+                            "<package name=\"n\" version=\"2.0\"/><package name=\"cpu\" version=\"1.0\"/>"
+                            "<package name=\"lib\" title=\"Lib\" version=\"1.0\" type=\"library\"/>"
+                            "</packages>"),
+             false);
+    }
+    void read(const QString &text, bool installed)
+    {
+        QDomDocument document;
+        ASSERT_TRUE(DomDocumentBuilder::build(document, text));
+        system.packages.readPackages(document, installed, false, false, nullptr);
+    }
+    static QStringList field(const QVariantList &list, const char *name)
+    {
+        QStringList values;
+        for (const QVariant &item : list)
+            values << item.toMap().value(QLatin1String(name)).toString();
+        return values;
+    }
+
+    QTemporaryDir packages;
+    PackageSystem system;
+};
+
+struct UpdateRow
+{
+    const char *name;
+    int maximumItems;
+    QStringList titles;
+};
+
+class PackageUpdates : public PackageMethods, public ::testing::WithParamInterface<UpdateRow>
+{
+};
+
+TEST_P(PackageUpdates, ListsNewerOffersByTitle)
+{
+    const QVariantList updates = object.getPackageUpdates(GetParam().maximumItems);
+    EXPECT_EQ(field(updates, "title"), GetParam().titles);
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.first().toMap(),
+              QVariantMap({ { "name", "a" }, { "title", "alpha" },
+                            { "version_available", "1.05" }, { "version_installed", "1.00" } }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PackageUpdates,
+                         ::testing::Values(UpdateRow { "Zero", 0, { "alpha", "Beta" } },
+                                           UpdateRow { "Negative", -1, { "alpha", "Beta" } },
+                                           UpdateRow { "One", 1, { "alpha" } }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PackageMethods, DetailsFollowTypeAndInstallation)
+{
+    EXPECT_EQ(object.getNumberOfPackagesInstalled(), 4u);
+    EXPECT_EQ(QJsonDocument::fromVariant(object.getPackageDetails(QStringLiteral("cpu"))).toJson(QJsonDocument::Compact).toStdString(),
+              QJsonDocument::fromVariant(QVariantMap({ { "name", "cpu" }, { "title", "Chip" }, { "description", "A chip" },
+                            { "type", "cpu" }, { "cpu_manufacturer", "Maker" }, { "cpu_name", "M4" },
+                            { "cpu_family", "Cortex-M" }, { "version_installed", "1.00" } })).toJson(QJsonDocument::Compact).toStdString());
+    EXPECT_EQ(object.getPackageDetails(QStringLiteral("lib")),
+              QVariantMap({ { "name", "lib" }, { "title", "Lib" }, { "description", "" },
+                            { "type", "library" } }));
+    const QVariantMap newer = object.getPackageDetails(QStringLiteral("n"));
+    EXPECT_EQ(newer.value("version_installed"), "3.00");
+    EXPECT_FALSE(newer.contains("update_version_available")) << "an older offer is no update";
+    EXPECT_EQ(object.getPackageDetails(QStringLiteral("b")).value("update_version_available"), "2.00");
+    EXPECT_TRUE(object.getPackageDetails(QStringLiteral("B")).isEmpty());
+}
+
+TEST_F(PackageMethods, FilesComeFromTheDocumentationRows)
+{
+    const auto row = [](const QString &address, const QString &title) {
+        return QStringLiteral("<tr><td><p><a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">")
+                + title.toHtmlEscaped() + QStringLiteral("</a></p></td></tr>");
+    };
+    system.packages.find("b")->documentationLinks = {
+        { "Manuals", row("file:///opt/docs/a&b.pdf", "A & B") + row("https://example.com/", "Site") },
+        { "Examples", row("file:///opt/ex/one.hzp", "One") } };
+    system.packages.find("a")->documentationLinks = {
+        { "Manuals", row("file:///opt/alpha.htm", "Alpha") + "<tr><td><p><a href=\"file:///broken" } };
+    system.packages.find("lib")->documentationLinks = { { "Manuals", row("file:///opt/lib.htm", "Lib") } };
+
+    const QVariantList all = object.getPackageFiles(0, QString());
+    EXPECT_EQ(field(all, "title"), QStringList({ "Alpha", "One", "A & B", "Site" }))
+            << "title order, then group order; a broken row ends its group; offered only is left out";
+    EXPECT_EQ(field(all, "url"), QStringList({ "/opt/alpha.htm", "/opt/ex/one.hzp", "/opt/docs/a&b.pdf", "" }));
+    EXPECT_EQ(field(all, "package"), QStringList({ "a", "b", "b", "b" }));
+    EXPECT_EQ(field(object.getPackageFiles(2, QStringLiteral("Manuals")), "title"),
+              QStringList({ "Alpha", "A & B" }));
+    EXPECT_TRUE(object.getPackageFiles(0, QStringLiteral("Nobody")).isEmpty());
+}
+
+TEST_F(PackageMethods, InstallationsReachThePage)
+{
+    JavaScriptZorvanObject later;
+    QSignalSpy changed(&later, &JavaScriptZorvanObject::installedPackagesChanged);
+    emit system.packageInstalled(system.packages.find("lib"));
+    emit system.packageRemoved(system.packages.find("a"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(ScriptObjectTest, RecentFilesAreTitledByFileName)
+{
+    HistoryManager files { QString::fromLatin1(fileHistoryName) };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto &[path, age] : { std::pair { "/w/old.c", 3 }, std::pair { "/w/src/new.c", 0 } }) {
+        Bookmark entry { QString::fromLatin1(path), -1, -1, QStringLiteral("stored title") };
+        entry.setLastVisited(now.addDays(-age));
+        files.storeEntry(entry);
+    }
+    const QVariantList newest = object.getRecentFiles(1);
+    ASSERT_EQ(newest.size(), 1);
+    const QVariantMap entry = newest.first().toMap();
+    EXPECT_EQ(entry.value("url"), "/w/src/new.c");
+    EXPECT_EQ(entry.value("title"), "new.c");
+    EXPECT_EQ(entry.value("coarse_date"), "Today");
+    EXPECT_EQ(entry.value("date").toDateTime(), now);
+    EXPECT_EQ(object.getRecentFiles(0).size(), 2);
+    EXPECT_TRUE(object.getRecentSolutions(0).isEmpty()) << "no solution store";
+}
+
+TEST_F(ScriptObjectTest, AdaptersWithLocalAddressesAreLeftOutWhenAsked)
+{
+    NetworkAdapter local { { 0x02, 0x42, 0xac, 0x11, 0x00, 0x02 }, "veth" };
+    NetworkAdapter global { { 0x00, 0x1b, 0x21, 0x0a, 0xbc, 0xde }, "eth0" };
+    JavaScriptZorvanObject::setAdapterLister([&] { return QList<NetworkAdapter> { local, global }; });
+    const QVariantList unique = object.getMACAddresses(true);
+    const QVariantList every = object.getMACAddresses(false);
+    JavaScriptZorvanObject::setAdapterLister({});
+    EXPECT_EQ(unique, QVariantList({ QVariantMap({ { "address", "00-1B-21-0A-BC-DE" }, { "name", "eth0" } }) }));
+    ASSERT_EQ(every.size(), 2);
+    EXPECT_EQ(every.first().toMap().value("address"), "02-42-AC-11-00-02");
+}
+
+TEST_F(ScriptObjectTest, ProductFacts)
+{
+    EXPECT_EQ(object.getZorvanName(), QString::fromUtf8(productTitle()));
+    EXPECT_EQ(object.getZorvanTargetNumber(), targetId() & 0xff);
+    EXPECT_LE(object.getZorvanTargetNumber(), 255);
+    targetDeviceName = QStringLiteral("STM32F407");
+    EXPECT_EQ(object.getCurrentDeviceName(), QStringLiteral("STM32F407"));
+    targetDeviceName.clear();
+    EXPECT_EQ(object.getReleaseUpdateURL(), QString());
+    EXPECT_EQ(object.getReleaseUpdateVersion(), QString());
+}
+
+// The result a spawned program resolves with.
+QVariantMap awaited(QFuture<QVariant> future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+    return future.isFinished() ? future.result().toMap() : QVariantMap();
+}
+
+struct SpawnRow
+{
+    const char *name;
+    const char *program;
+    QStringList arguments;
+    int timeout;
+    QVariantMap environment;
+    bool inherit;
+    QVariantMap expected;
+};
+
+class Spawn : public ScriptObjectTest, public ::testing::WithParamInterface<SpawnRow>
+{
+};
+
+TEST_P(Spawn, Resolves)
+{
+    const SpawnRow &row = GetParam();
+    EXPECT_EQ(awaited(object.spawn(QString::fromLatin1(row.program), row.arguments, QString(),
+                                   row.timeout, row.environment, row.inherit, QString())),
+              row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Programs, Spawn,
+        ::testing::Values(
+                SpawnRow { "ExitCode", "sh", { "-c", "echo hi; echo oops >&2; exit 3" }, -1, {}, true,
+                           { { "status", 3 }, { "stdout", "hi\n" }, { "stderr", "oops\n" } } },
+                SpawnRow { "Missing", "/nonexistent", {}, -1, {}, true, { { "error", "failed to start" } } },
+                SpawnRow { "TimeoutZero", "sleep", { "5" }, 0, {}, true,
+                           { { "error", "timeout" }, { "stdout", "" }, { "stderr", "" } } },
+                SpawnRow { "Crash", "sh", { "-c", "kill -SEGV $$" }, -1, {}, true,
+                           { { "error", "fault" }, { "stdout", "" }, { "stderr", "" } } },
+                SpawnRow { "OnlyGivenEnvironment", "/usr/bin/env", {}, -1, { { "A", "1" } }, false,
+                           { { "status", 0 }, { "stdout", "A=1\n" }, { "stderr", "" } } },
+                SpawnRow { "NoEndOfInput", "cat", {}, 200, {}, true,
+                           { { "error", "timeout" }, { "stdout", "" }, { "stderr", "" } } }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScriptObjectTest, TimedOutProgramIsGoneWhenTheResultComes)
+{
+    const QVariantMap result = awaited(object.spawn(
+            "sh", { "-c", "echo $$; exec sleep 30" }, QString(), 500, {}, true, QString()));
+    EXPECT_EQ(result.value("error"), "timeout");
+    const pid_t pid = pid_t(result.value("stdout").toString().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the program was killed and reaped";
+}
+
+TEST_F(ScriptObjectTest, SpawnDecodesWithTheNamedCodec)
+{
+    const QVariantMap result = awaited(object.spawn("printf", { "\\303\\251" }, QString(), -1, {},
+                                                    true, QStringLiteral("UTF-8")));
+    EXPECT_EQ(result.value("stdout").toString(), QString(QChar(0xe9)));
+}
+
+TEST_F(ScriptObjectTest, BuildLogLinesGroupsAndFinishedResults)
+{
+    BuildLog log(nullptr, "build-log");
+    mainBuildLog = &log;
+    object.endBuildLogGroup();
+    EXPECT_EQ(log.groupItem(), nullptr) << "no group: nothing ends";
+    object.beginBuildLogGroup(QStringLiteral("Page"));
+    BuildLogItem *group = log.groupItem();
+    ASSERT_NE(group, nullptr);
+    object.outputBuildLogMessage(QStringLiteral("a\n\nb"));
+    EXPECT_EQ(group->childCount(), 3);
+    object.outputBuildLogWarning(QStringLiteral("w1\nw2"));
+    ASSERT_EQ(group->childCount(), 5);
+    int completed = 0;
+    for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling()) {
+        auto *item = static_cast<BuildLogItem *>(child);
+        if (item->text(0).startsWith('w')) {
+            EXPECT_EQ(item->statusText(), QStringLiteral("Completed"));
+            ++completed;
+        }
+    }
+    EXPECT_EQ(completed, 2);
+    object.endBuildLogGroup();
+    EXPECT_EQ(log.groupItem(), nullptr);
+    EXPECT_TRUE(group->isCompleted());
+    object.clearBuildLog();
+    EXPECT_EQ(log.listView()->childCount(), 0);
+    mainBuildLog = nullptr;
+}
+
+class FileMethods : public ScriptObjectTest
+{
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileMethods, ReadsTextModeWithTheGivenCodec)
+{
+    writeFile(path("crlf.txt"), "one\r\ntwo\r\n");
+    writeFile(path("latin.txt"), "caf\xe9");
+    EXPECT_EQ(object.readFileToString(path("crlf.txt"), "UTF-8"), QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(object.readFileToString(path("latin.txt"), "ISO-8859-1"), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(object.readFileToString(path("missing.txt"), "UTF-8"), QString());
+    EXPECT_EQ(object.readFileToString(QStringLiteral("crlf.txt"), "UTF-8"), QString())
+            << "relative paths are refused";
+}
+
+TEST_F(FileMethods, ShortWriteKeepsTheOldText)
+{
+    writeFile(path("keep.txt"), "old text");
+    EXPECT_TRUE(object.writeStringToFile(path("new.txt"), QStringLiteral("caf\u00e9"), "UTF-8"));
+    QFile written(path("new.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("caf\xc3\xa9"));
+
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool result = object.writeStringToFile(path("keep.txt"), QString(100000, 'x'), "UTF-8");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(result);
+    QFile kept(path("keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old text"));
+}
+
+TEST_F(FileMethods, DirectoryListsEveryEntryIgnoringCase)
+{
+    for (const char *name : { "a.c", "B.h", "c.txt", ".hidden" })
+        writeFile(path(name), "x");
+    EXPECT_EQ(object.getDirectoryList(dir.path(), QStringLiteral("*.c;*.h")),
+              QStringList({ "a.c", "B.h" }));
+    EXPECT_EQ(object.getDirectoryList(dir.path(), QStringLiteral("*.txt *.c")),
+              QStringList({ "a.c", "c.txt" }));
+    EXPECT_EQ(object.getDirectoryList(dir.path(), QString()),
+              QStringList({ ".", "..", ".hidden", "a.c", "B.h", "c.txt" }));
+}
+
+TEST_F(FileMethods, FoldersAndFiles)
+{
+    const QString deep = path("x/y/z");
+    EXPECT_TRUE(object.makeDirectory(deep));
+    EXPECT_TRUE(object.fileExists(deep));
+    EXPECT_FALSE(object.removeDirectory(path("x"))) << "not empty";
+    writeFile(deep + QStringLiteral("/f"), "x");
+    QFile::setPermissions(deep + QStringLiteral("/f"), QFileDevice::ReadOwner);
+    EXPECT_TRUE(object.removeFile(deep + QStringLiteral("/f"))) << "read-only files go too";
+    EXPECT_TRUE(object.removeDirectory(deep));
+    EXPECT_TRUE(object.removeDirectoryAndContents(path("x")));
+    EXPECT_FALSE(object.fileExists(path("x")));
+    EXPECT_FALSE(object.removeDirectoryAndContents(QStringLiteral("/")));
+}
+
+struct XmlRow
+{
+    const char *name;
+    const char *xml;
+    int indent;
+    const char *expected;
+};
+
+class FormatXml : public ScriptObjectTest, public ::testing::WithParamInterface<XmlRow>
+{
+};
+
+TEST_P(FormatXml, Writes)
+{
+    EXPECT_EQ(object.formatXMLString(QString::fromUtf8(GetParam().xml), GetParam().indent, QString()),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FormatXml,
+                         ::testing::Values(XmlRow { "Malformed", "<a><b></a>", 2, "" },
+                                           XmlRow { "Indented", "<a><b/></a>", 2, "<a>\n  <b/>\n</a>\n" },
+                                           XmlRow { "NoIndent", "<a><b/></a>", 0, "<a>\n<b/>\n</a>\n" }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScriptObjectTest, ChooserOverThePagesDialogAndCancelKeepsTheFolder)
+{
+    QList<FileDialogRequest> requests;
+    FileDialogAnswer answer;
+    setFileDialogRunner([&](const FileDialogRequest &request) {
+        requests << request;
+        return answer;
+    });
+    Installation installation;
+    ZorvanWebViewDialog dialog { installation.page(QStringLiteral("html/d.html"), "<html>d</html>") };
+    QSignalSpy loaded(dialog.webView(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.wait(LoadWait));
+    JavaScriptZorvanObject inDialog(dialog.webView());
+    answer.accepted = true;
+    answer.files = { QStringLiteral("/work/src/main.c") };
+    EXPECT_EQ(inDialog.browseExistingFileName("Open", QString(), "C (*.c);;All (*)"),
+              QStringLiteral("/work/src/main.c"));
+    EXPECT_EQ(inDialog.lastDirectory(), QStringLiteral("/work/src"));
+    answer = FileDialogAnswer();
+    EXPECT_EQ(inDialog.browseExistingDirectory("Folder", QString()), QString());
+    EXPECT_EQ(inDialog.lastDirectory(), QStringLiteral("/work/src")) << "cancel keeps it";
+    EXPECT_EQ(object.browseSaveFileName("Save", QStringLiteral("/tmp"), QString()), QString());
+    setFileDialogRunner({});
+
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].owner, &dialog);
+    EXPECT_EQ(requests[0].filters, QStringList({ "C (*.c)", "All (*)" }));
+    EXPECT_TRUE(requests[1].directory);
+    EXPECT_EQ(requests[1].folder, QStringLiteral("/work/src"));
+    EXPECT_EQ(requests[2].owner, &window) << "outside a dialog: the main window";
+    EXPECT_TRUE(requests[2].save);
+}
+
+struct DebuggerRow
+{
+    const char *name;
+    const char *expression;
+    QVariant expected;
+};
+
+class DebuggerExpression : public ScriptObjectTest, public ::testing::WithParamInterface<DebuggerRow>
+{
+};
+
+TEST_P(DebuggerExpression, Evaluates)
+{
+    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    window.debugger = &debugger;
+    const QVariant value = object.evaluateDebuggerExpression(QString::fromLatin1(GetParam().expression));
+    window.debugger = nullptr;
+    EXPECT_EQ(value, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Sim, DebuggerExpression,
+        ::testing::Values(DebuggerRow { "Structure", "pt", QVariantMap({ { "x", 1 }, { "y", 2 } }) },
+                          DebuggerRow { "UnknownName", "nowhere", QVariant() },
+                          DebuggerRow { "SecuredAddress", "*(int *)0x50000000", QVariant() }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ScriptObjectTest, EngineFaultsGiveNoValue)
+{
+    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    debugger.fail(QStringLiteral("evaluateInto"), SimDebugger::Failure::MemoryAccess,
+                  QStringLiteral("bus fault"));
+    window.debugger = &debugger;
+    EXPECT_FALSE(object.evaluateDebuggerExpression(QStringLiteral("pt")).isValid());
+    object.debugLocateToPC(QVariant(QStringLiteral("4096")));
+    object.debugLocateToPC(QVariant(QStringLiteral("pc")));
+    window.debugger = nullptr;
+    object.debugLocateToPC(QVariant(8));
+    EXPECT_EQ(window.located, QList<uint>({ 4096u })) << "numbers only, and only while debugging";
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(WebViewTest, NavigatingAwayDeletesTheObject)
 struct ForeignPage
 {
     const char *name;
-    enum Kind { Remote, OtherFile, PackagesFile, HtmlText } kind;
+    enum Kind { Remote, OtherFile, PackagesFile, HtmlText, Dynamic } kind;
     bool seesNoBridge;
 };
 
@@ -138,6 +138,9 @@ TEST_P(ForeignPageTest, HasNoZorvan)
         ASSERT_TRUE(setHtmlAndWait(&view, QString::fromUtf8(ProbePage),
                                    QUrl::fromLocalFile(installation.root() + QStringLiteral("/index.html"))));
         break;
+    case ForeignPage::Dynamic:
+        ASSERT_TRUE(loadAndWait(&view, QUrl(QStringLiteral("dynamic://packages/all"))));
+        break;
     }
     EXPECT_EQ(view.zorvanObject(), nullptr);
     if (GetParam().seesNoBridge) {
@@ -155,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ForeignPageTest,
                          ::testing::Values(ForeignPage { "RemotePage", ForeignPage::Remote, true },
                                            ForeignPage { "FileOutsideInstallation", ForeignPage::OtherFile, true },
                                            ForeignPage { "FileInPackagesFolder", ForeignPage::PackagesFile, true },
-                                           ForeignPage { "HtmlGivenAsText", ForeignPage::HtmlText, false }),
+                                           ForeignPage { "HtmlGivenAsText", ForeignPage::HtmlText, false },
+                                           ForeignPage { "DynamicPage", ForeignPage::Dynamic, true }),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct BridgeBeforeScriptCase

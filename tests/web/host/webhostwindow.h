@@ -5,6 +5,7 @@
 
 #include "mainwindow/zorvanwindow.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,15 @@ public:
     void openSolution(const QString &path, bool clearBuildLog) override;
     void setActiveProjectByName(const QString &name) override;
     QString activeProjectName() const override { return active; }
+    DebuggerInterface *debuggerInterface() override { return debugger; }
+    void locateToPC(uint address) override { located << address; }
+    void externalBrowserShowURL(const QString &link) override { browsed << link; }
 
     // Each opened path with " clear" or " keep" for the build log.
     QStringList opened;
     QStringList projects { QStringLiteral("First"), QStringLiteral("Second") };
     QString active;
+    DebuggerInterface *debugger = nullptr;
+    QList<uint> located;
+    QStringList browsed;
 };
