@@ -1,7 +1,11 @@
 // Web views: the round trip of an awaited call from an own page to the page
-// scripting object, and a large static page served from memory under the
-// internal scheme next to the same page read from a file.
+// scripting object, a large static page served from memory under the
+// internal scheme next to the same page read from a file, and a program an
+// own page spawns against QProcess's blocking wait.
+#include "peerfigures.h"
+
 #include "foundation/directories.h"
+#include "web/javascriptzorvanobject.h"
 #include "web/webschemes.h"
 #include "web/zorvannetworkaccessmanager.h"
 #include "web/zorvanwebview.h"
@@ -13,6 +17,9 @@
 #include <QJsonDocument>
 #include <QDir>
 #include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -150,6 +157,85 @@ void BM_LargePageInternalSchemeVsFile(benchmark::State &state)
     ZorvanNetworkAccessManager::staticContent.clear();
 }
 BENCHMARK(BM_LargePageInternalSchemeVsFile)->Arg(1)->Arg(2)->Arg(5)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+
+// The outcome of an awaited spawn, with the event loop running meanwhile.
+QVariantMap awaitSpawn(JavaScriptZorvanObject &object, const QString &program,
+                       const QStringList &arguments)
+{
+    QFuture<QVariant> future = object.spawn(program, arguments, QString(), -1, {}, true, QString());
+    QEventLoop loop;
+    QFutureWatcher<QVariant> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QVariant>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    return future.result().toMap();
+}
+
+// A program writing the given number of megabytes to its standard output:
+// spawn, which resolves from the event loop, against QProcess's blocking
+// waitForFinished on the same program, rounds interleaved.
+void BM_SpawnAgainstWaitForFinished(benchmark::State &state)
+{
+    const qint64 bytes = state.range(0) * 1024 * 1024;
+    const QStringList arguments { QStringLiteral("-c"), QString::number(bytes) };
+    JavaScriptZorvanObject object;
+    std::vector<double> ours;
+    std::vector<double> peer;
+    QElapsedTimer timer;
+    int round = 0;
+    for (auto _ : state) {
+        runAlternating(
+                round++,
+                [&] {
+                    timer.start();
+                    const QVariantMap result = awaitSpawn(object, QStringLiteral("head"),
+                                                          arguments + QStringList { "/dev/zero" });
+                    ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+                    if (result.value(QStringLiteral("stdout")).toString().size() != bytes)
+                        state.SkipWithError("spawn lost output");
+                },
+                [&] {
+                    timer.start();
+                    QProcess process;
+                    process.start(QStringLiteral("head"), arguments + QStringList { "/dev/zero" });
+                    process.waitForFinished(-1);
+                    const QString output = QString::fromLatin1(process.readAllStandardOutput());
+                    peer.push_back(double(timer.nsecsElapsed()) / 1e9);
+                    if (output.size() != bytes)
+                        state.SkipWithError("QProcess lost output");
+                });
+    }
+    const PeerFigures o = peerFigures(ours);
+    const PeerFigures p = peerFigures(peer);
+    state.counters["ours_min_s"] = o.min;
+    state.counters["ours_median_s"] = o.median;
+    state.counters["peer_min_s"] = p.min;
+    state.counters["peer_median_s"] = p.median;
+    state.counters["ratio_min"] = peerRatio(o.min, p.min);
+    state.counters["ratio_median"] = peerRatio(o.median, p.median);
+}
+BENCHMARK(BM_SpawnAgainstWaitForFinished)->Arg(16)->Arg(64)->Arg(128)->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// While a spawned program sleeps, the IDE's process stays idle.
+void BM_SpawnWaitsIdle(benchmark::State &state)
+{
+    JavaScriptZorvanObject object;
+    std::vector<double> shares;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds();
+        timer.start();
+        awaitSpawn(object, QStringLiteral("sleep"), { QStringLiteral("2") });
+        const double wall = double(timer.nsecsElapsed()) / 1e9;
+        shares.push_back((processCpuSeconds() - cpu) / wall * 100.0);
+    }
+    const PeerFigures figures = peerFigures(shares);
+    state.counters["cpu_percent_min"] = figures.min;
+    state.counters["cpu_percent_median"] = figures.median;
+}
+BENCHMARK(BM_SpawnWaitsIdle)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -650,16 +650,13 @@ QFuture<QVariant> JavaScriptZorvanObject::spawn(const QString &program,
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(workingDirectory);
 
-    // Output is taken as it comes, so a talkative program never blocks on a
-    // full pipe.
-    connect(process, &QProcess::readyReadStandardOutput, process,
-            [run, process] { run->output += process->readAllStandardOutput(); });
-    connect(process, &QProcess::readyReadStandardError, process,
-            [run, process] { run->error += process->readAllStandardError(); });
+    // QProcess drains both pipes into its own buffers as the output comes
+    // (a talkative program never blocks on a full pipe); they are taken
+    // once, at the end.
     connect(process, &QProcess::finished, process,
             [run, process, encoding](int exitCode, QProcess::ExitStatus status) {
-                run->output += process->readAllStandardOutput();
-                run->error += process->readAllStandardError();
+                run->output = process->readAllStandardOutput();
+                run->error = process->readAllStandardError();
                 QVariantMap result;
                 if (run->timedOut)
                     result.insert(QStringLiteral("error"), QStringLiteral("timeout"));

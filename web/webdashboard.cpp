@@ -1,12 +1,13 @@
 #include "web/webdashboard.h"
 
+#include "mainwindow/linkorigin.h"
 #include "mainwindow/zorvanwindow.h"
 #include "web/htmlview.h"
 #include "web/webschemes.h"
 #include "web/zorvanwebpage.h"
 
 WebDashboard::WebDashboard(QWidget *parent)
-    : ZorvanWebViewDockWindow(parent, new HTMLView)
+    : ZorvanWebViewDockWindow(parent, new HTMLView, "WebDashboard")
 {
     connect(htmlView()->zorvanPage(), &ZorvanWebPage::linkClicked, this,
             &WebDashboard::urlLinkClicked);

@@ -43,6 +43,12 @@ void registerWebSchemes()
                       | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
     QWebEngineUrlScheme::registerScheme(internal);
 
+    for (const char *name : { "action", "qk" }) {
+        QWebEngineUrlScheme command(name);
+        command.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(command);
+    }
+
     // Local access lets its pages load the installation's style sheets.
     QWebEngineUrlScheme dynamic(DynamicScheme);
     dynamic.setSyntax(QWebEngineUrlScheme::Syntax::Host);
@@ -95,6 +101,11 @@ QString dynamicPageDocument(const QUrl &address)
     html += QStringLiteral("</head><body><div id=\"kmt-content\">") + body
             + QStringLiteral("</div></body></html>\n");
     return html;
+}
+
+bool isCommandScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("action") || scheme == QLatin1String("qk");
 }
 
 QUrl internalPageUrl(const QUrl &original)

@@ -15,7 +15,13 @@ inline constexpr char InternalScheme[] = "zorvan-static";
 // no script: their text comes from catalogues, not from the IDE.
 inline constexpr char DynamicScheme[] = "dynamic";
 
-// Registers both schemes with the web engine. The engine takes registrations
+// The IDE's command links ("action:ViewOutput", "qk://install-package/x"):
+// known to the engine, so that a click on one reaches the page's navigation
+// check (and from there the link dispatcher, which asks before a page that
+// is not own runs one) instead of the desktop's handler. They never load.
+bool isCommandScheme(const QString &scheme);
+
+// Registers the schemes with the web engine. The engine takes registrations
 // only before the application object exists, so main calls this first.
 void registerWebSchemes();
 

@@ -48,6 +48,19 @@ public:
     }
 };
 
+// Command links never load: with a handler the engine knows their schemes
+// and asks the page's navigation check, which reports them as clicks.
+class ZorvanCommandSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
 // Applies the tables to every request of one page, and keeps own pages free
 // of frames from elsewhere, which would otherwise share their document's
 // standing.
@@ -80,6 +93,10 @@ void installSchemeHandlers(QWebEngineProfile *profile)
 {
     if (!profile->urlSchemeHandler(InternalScheme))
         profile->installUrlSchemeHandler(InternalScheme, new ZorvanStaticSchemeHandler(profile));
+    for (const char *scheme : { "action", "qk" }) {
+        if (!profile->urlSchemeHandler(scheme))
+            profile->installUrlSchemeHandler(scheme, new ZorvanCommandSchemeHandler(profile));
+    }
     if (!profile->urlSchemeHandler(DynamicScheme))
         profile->installUrlSchemeHandler(DynamicScheme, new ZorvanDynamicSchemeHandler(profile));
 }
@@ -105,6 +122,11 @@ bool ZorvanWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
 {
     if (isMainFrame && url.scheme() == QLatin1String("https")) {
         ShellOpener::instance()->openUrl(url);
+        return false;
+    }
+    if (isCommandScheme(url.scheme())) {
+        if (type == NavigationTypeLinkClicked)
+            emit linkClicked(url);
         return false;
     }
     if (m_delegateLinks && type == NavigationTypeLinkClicked) {

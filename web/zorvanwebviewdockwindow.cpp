@@ -4,13 +4,12 @@
 
 #include <QVBoxLayout>
 
-ZorvanWebViewDockWindow::ZorvanWebViewDockWindow(QWidget *parent, ZorvanWebView *view)
-    : QWidget(parent)
+ZorvanWebViewDockWindow::ZorvanWebViewDockWindow(QWidget *parent, ZorvanWebView *view,
+                                                 const char *name)
+    : ZorvanDockWindow(parent, name)
     , m_webView(view ? view : new ZorvanWebView)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_webView);
+    mainLayout()->addWidget(m_webView);
     connect(m_webView, &QWebEngineView::titleChanged, this,
             &ZorvanWebViewDockWindow::pageTitleChanged);
 }

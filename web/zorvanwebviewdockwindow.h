@@ -1,16 +1,17 @@
 // A tool window that shows a web page, and may take the page's title as its
-// own. It stands on a plain widget until the dock-window base exists.
+// own.
 #pragma once
 
-#include <QWidget>
+#include "mainwindow/zorvandockwindow.h"
 
 class ZorvanWebView;
 
-class ZorvanWebViewDockWindow : public QWidget
+class ZorvanWebViewDockWindow : public ZorvanDockWindow
 {
     Q_OBJECT
 public:
-    explicit ZorvanWebViewDockWindow(QWidget *parent = nullptr, ZorvanWebView *view = nullptr);
+    explicit ZorvanWebViewDockWindow(QWidget *parent = nullptr, ZorvanWebView *view = nullptr,
+                                     const char *name = nullptr);
 
     ZorvanWebView *webView() const { return m_webView; }
     bool followPageTitle() const { return m_followPageTitle; }

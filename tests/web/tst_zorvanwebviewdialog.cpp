@@ -1,4 +1,8 @@
+#include "webhostwindow.h"
 #include "webtestsupport.h"
+
+#include "mainwindow/zorvanwindow.h"
+#include "web/htmlview.h"
 
 #include "settings/environmentsettings.h"
 #include "web/javascriptzorvanobject.h"
@@ -9,6 +13,7 @@
 #include "web/zorvanwebviewdockwindow.h"
 
 #include <QAction>
+#include <QVBoxLayout>
 
 using namespace webtest;
 
@@ -217,6 +222,47 @@ TEST(WebDashboard, LocalLinksKeepTheirAbsolutePath)
     EXPECT_EQ(WebDashboard::linkText(QUrl(QStringLiteral("file:///opt/z/a b.html"))), QStringLiteral("/opt/z/a b.html"));
     EXPECT_EQ(WebDashboard::linkText(QUrl(QStringLiteral("action:ViewOutput"))), QStringLiteral("action:ViewOutput"));
     EXPECT_EQ(WebDashboard::linkText(QUrl(QStringLiteral("dynamic://packages"))), QStringLiteral("dynamic://packages"));
+}
+
+struct OriginRow
+{
+    const char *name;
+    bool remote;
+    const char *expected;
+};
+
+class DashboardLinkOrigin : public ::testing::TestWithParam<OriginRow>
+{
+};
+
+TEST_P(DashboardLinkOrigin, OnlyOwnPagesAreTrusted)
+{
+    Installation installation;
+    WebHostWindow window;
+    const QByteArray html = "<html><body><a id=\"a\" href=\"action:ViewOutput\">run</a></body></html>";
+    QTemporaryDir served;
+    writeFile(served.filePath(QStringLiteral("page.html")), html);
+    LoopbackWebServer server(served.path());
+    WebDashboard dashboard;
+    const QUrl url = GetParam().remote ? server.url(QStringLiteral("page.html"))
+                                       : installation.page(QStringLiteral("html/start.html"), html);
+    ASSERT_TRUE(loadAndWait(dashboard.htmlView(), url));
+    evaluate(dashboard.htmlView(), QStringLiteral("document.getElementById('a').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.clicked.isEmpty(); }, LoadWait));
+    EXPECT_EQ(window.clicked, QStringList({ QString::fromLatin1(GetParam().expected) }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DashboardLinkOrigin,
+                         ::testing::Values(OriginRow { "RemotePage", true, "action:ViewOutput untrusted" },
+                                           OriginRow { "OwnPage", false, "action:ViewOutput trusted" }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ZorvanWebViewDockWindow, IsAToolWindow)
+{
+    ZorvanWebViewDockWindow window(nullptr, nullptr, "Browser");
+    ASSERT_NE(dockWindows, nullptr);
+    EXPECT_TRUE(dockWindows->contains(&window));
+    EXPECT_EQ(window.mainLayout()->indexOf(window.webView()), 0);
 }
 
 TEST(ZorvanWebViewDockWindow, FollowsThePageTitleWhenAsked)

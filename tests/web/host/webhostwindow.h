@@ -3,6 +3,7 @@
 // the first one for an unknown name.
 #pragma once
 
+#include "mainwindow/linkorigin.h"
 #include "mainwindow/zorvanwindow.h"
 
 #include <QList>
@@ -18,6 +19,12 @@ public:
     DebuggerInterface *debuggerInterface() override { return debugger; }
     void locateToPC(uint address) override { located << address; }
     void externalBrowserShowURL(const QString &link) override { browsed << link; }
+    using ZorvanWindow::linkClicked;
+    void linkClicked(const QString &link, LinkOrigin origin) override
+    {
+        clicked << link + (origin == LinkOrigin::Trusted ? QStringLiteral(" trusted")
+                                                         : QStringLiteral(" untrusted"));
+    }
 
     // Each opened path with " clear" or " keep" for the build log.
     QStringList opened;
@@ -26,4 +33,5 @@ public:
     DebuggerInterface *debugger = nullptr;
     QList<uint> located;
     QStringList browsed;
+    QStringList clicked;
 };
