@@ -17,7 +17,6 @@
 #include "help/helpcontentswindow.h"
 #include "help/helpsystem.h"
 #include "help/helpview.h"
-#include "ide/dynamicpageschemehandler.h"
 #include "ide/ideoptions.h"
 #include "ide/productaddresses.h"
 #include "ide/webbrowserwindow.h"
@@ -28,9 +27,7 @@
 #include "packages/packagesystem.h"
 #include "projectwindow/projectwindow.h"
 #include "settings/environmentpropertyvalue.h"
-#include "web/htmlview.h"
 
-#include <QWebEngineProfile>
 #include "mainwindow/linksafety.h"
 
 #include <QDir>
@@ -98,11 +95,10 @@ QString IdeWindow::helpKeyUrl(const QString &key)
 
 WebBrowserWindow *IdeWindow::webBrowserWindow()
 {
-    if (!m_webBrowser) {
+    // Its pages' profile serves the dynamic addresses (the web views
+    // install the handler; the package system provides the pages).
+    if (!m_webBrowser)
         m_webBrowser = new WebBrowserWindow(this);
-        DynamicPageSchemeHandler::install(
-                m_webBrowser->helpView()->webView()->page()->profile());
-    }
     return m_webBrowser;
 }
 
@@ -271,22 +267,6 @@ void IdeWindow::followExternalFile(const QString &link, LinkOrigin origin)
         emit installedPackagesChanged();
     }
     externalBrowserShowURL(QUrl::fromLocalFile(file).toString());
-}
-
-QString IdeWindow::dynamicPageHtml(const QUrl &address)
-{
-    QString title;
-    QString body;
-    if (address.host() == QLatin1String("packages") && packageSystem)
-        packageSystem->packagePageHtml(address, body, title);
-    const QString styles = QUrl::fromLocalFile(installationDirectory()).toString();
-    QString html = QStringLiteral("<html><head><title>%1</title>").arg(title.toHtmlEscaped());
-    for (const char *sheet : { "/html/kmt/styles/qsx-default.css", "/html/kmt/styles/qsx.css",
-                               "/html/kmt/styles/theme.css" })
-        html += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1%2\">")
-                        .arg(styles, QLatin1String(sheet));
-    html += QStringLiteral("</head><body><div id=\"kmt-content\">%1</div></body></html>").arg(body);
-    return html;
 }
 
 void IdeWindow::showPage(const QString &link, const QUrl &url)

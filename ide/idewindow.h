@@ -330,9 +330,6 @@ public:
     // "questionnaire" the support forum, "packages" the package download
     // page through the redirect service, anything else the home page.
     static QString helpKeyUrl(const QString &key);
-    // The document a "dynamic" address shows: the package pages' title and
-    // body in the IDE's page frame with its three style sheets.
-    static QString dynamicPageHtml(const QUrl &address);
     bool packageDependenciesChecked() const { return m_packageDependenciesChecked; }
 
     QList<QAction *> groupWindowMenuActions(QWidget *current) override;

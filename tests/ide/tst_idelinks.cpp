@@ -275,14 +275,4 @@ TEST_F(PageFixture, DynamicAddressLoadsAsItIs)
     EXPECT_EQ(window.currentUrl(), QStringLiteral("dynamic://packages"));
 }
 
-TEST(LinkDispatch, DynamicPageFrameLinksTheThreeStyleSheets)
-{
-    const QString html = IdeWindow::dynamicPageHtml(QUrl(QStringLiteral("dynamic://nothing")));
-    const qsizetype first = html.indexOf(QStringLiteral("/html/kmt/styles/qsx-default.css"));
-    const qsizetype second = html.indexOf(QStringLiteral("/html/kmt/styles/qsx.css"));
-    const qsizetype third = html.indexOf(QStringLiteral("/html/kmt/styles/theme.css"));
-    EXPECT_TRUE(first > 0 && first < second && second < third);
-    EXPECT_TRUE(html.contains(QStringLiteral("<div id=\"kmt-content\"></div>")));
-}
-
 } // namespace
