@@ -21,10 +21,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class NewFileDialog;
+class NewFileTemplate;
 class ProjectElement;
 class ProjectPlaceSources;
 class PlaceSources;
@@ -420,6 +422,9 @@ private:
     QStringList m_declinedCMakeInputs;
     QStringList m_dtsFileNames;
     ProjectItem *cmakeProjectItem() const;
+    // The new-file dialog for the current row over the kinds, through the
+    // installed runner when there is one.
+    void runNewFileDialog(std::initializer_list<NewFileTemplate *> kinds);
     // A device-tree file of the solution (0 compiled, 1 overlay), a relative
     // one read against the solution's folder.
     QString deviceTreeFile(int which) const;

@@ -1,9 +1,9 @@
 // The project window's link to a CMakeLists file: the managed section is
 // read when a solution opens and written back by the commands that change
 // its source list, definitions, include directories and options.
+#include "projectwindow/cfilekinds.h"
 #include "projectwindow/cmakelistsdialog.h"
 #include "projectwindow/mynewfiletemplate.h"
-#include "projectwindow/newfiledialog.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectwindow.h"
 
@@ -138,21 +138,9 @@ void ProjectWindow::addNewFileToCMakeLists()
     ProjectItem *project = cmakeProjectItem();
     if (!project)
         return;
-    NewFileDialog dialog(mainWindow, selectedItem());
-    MyNewFileTemplate c(nullptr, QStringLiteral("C"), QStringLiteral("C File"),
-                        QStringLiteral("Creates a C source file."), QStringLiteral("c"), QPixmap());
-    MyNewFileTemplate cpp(nullptr, QStringLiteral("C++"), QStringLiteral("C++ File"),
-                          QStringLiteral("Creates a C++ source file."), QStringLiteral("cpp"),
-                          QPixmap());
-    dialog.addTemplate(&c);
-    dialog.addTemplate(&cpp);
-    if (m_newFileDialog) {
-        dialog.fillTemplates();
-        m_newFileDialog(dialog);
-    } else {
-        dialog.exec();
-    }
-    const QString made = !c.lastFile().isEmpty() ? c.lastFile() : cpp.lastFile();
+    CFileKinds<MyNewFileTemplate> kinds;
+    runNewFileDialog({ &kinds.c, &kinds.cpp });
+    const QString made = !kinds.c.lastFile().isEmpty() ? kinds.c.lastFile() : kinds.cpp.lastFile();
     if (made.isEmpty())
         return;
     const CMakeListsSection before = m_cmakeLists;

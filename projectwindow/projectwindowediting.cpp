@@ -10,6 +10,7 @@
 #include "mainwindow/zorvanwindow.h"
 #include "project/macropaths.h"
 #include "project/projectsystem.h"
+#include "projectwindow/cfilekinds.h"
 #include "projectwindow/newfiledialog.h"
 #include "projectwindow/newfiletemplate.h"
 #include "projectwindow/projectitem.h"
@@ -719,14 +720,15 @@ void ProjectWindow::copyFullPath()
 
 void ProjectWindow::newFile()
 {
+    CFileKinds<NewFileTemplate> kinds;
+    runNewFileDialog({ &kinds.c, &kinds.cpp });
+}
+
+void ProjectWindow::runNewFileDialog(std::initializer_list<NewFileTemplate *> kinds)
+{
     NewFileDialog dialog(mainWindow, selectedItem());
-    NewFileTemplate c(nullptr, QStringLiteral("C"), QStringLiteral("C File"),
-                      QStringLiteral("Creates a C source file."), QStringLiteral("c"), QPixmap());
-    NewFileTemplate cpp(nullptr, QStringLiteral("C++"), QStringLiteral("C++ File"),
-                        QStringLiteral("Creates a C++ source file."), QStringLiteral("cpp"),
-                        QPixmap());
-    dialog.addTemplate(&c);
-    dialog.addTemplate(&cpp);
+    for (NewFileTemplate *kind : kinds)
+        dialog.addTemplate(kind);
     if (m_newFileDialog) {
         dialog.fillTemplates();
         m_newFileDialog(dialog);
