@@ -10,9 +10,11 @@
 #include "project/builder.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class BinaryEdit;
@@ -20,6 +22,10 @@ class EnvironmentPropertyValue;
 class PackageManagerDialog;
 class QUrl;
 class WebBrowserWindow;
+class DisassemblyWindow;
+class HistoryWindow;
+class OutputFileInfo;
+class ZorvanAction;
 class QComboBox;
 class QMenu;
 struct MemorySummaryRecord;
@@ -313,6 +319,84 @@ public slots:
     void logWindowSelected(int index);
     virtual void debugStartActiveClicked();
 
+    // Debugging: sessions for the active or the selected project.
+    void debugAttachActiveClicked();
+    void debugAttachSelectedClicked();
+    void debugResetActiveClicked();
+    void debugResetSelectedClicked();
+    void debugStartSelectedClicked();
+    void debugStepIntoActiveClicked();
+    void debugStepIntoSelectedClicked();
+    void debugRunToMainClicked();
+    void debugDownloadActiveClicked();
+    void debugExecuteActiveClicked();
+    void debugExecuteSelectedClicked();
+    void debugVerifyActiveClicked();
+    void debugVerifySelectedClicked();
+    // Driving the target. A debugger failure shows through displayError;
+    // a breakpoint that cannot be set also leaves the target stopped.
+    void debugGoClicked();
+    void debugContinueClicked();
+    void debugBreakClicked();
+    void debugStepIntoClicked();
+    void debugStepOverClicked() override;
+    void debugStepOutClicked();
+    void debugRunToClicked();
+    void debugSetNextStatementClicked();
+    void debugShowNextClicked();
+    void debugFrameUpClicked();
+    void debugFrameDownClicked();
+    // Makes the frame current (-1: none) and lets the views show it.
+    void selectCallFrame(int frame) override;
+    // An entry of the call-stack box, which lists the frames outermost first.
+    void callFrameSelected(int index);
+    void debugAutoStepToggled(bool on);
+    // Locating the execution point.
+    void locateToPC(uint pc) override;
+    void locateEditor(void *frame);
+    void locateDisassembly(uint address) override;
+    void locateToAddress();
+    void debugSwitchDebugModeClicked();
+    // Shows the target's current execution point.
+    virtual void updateDebugState();
+    void showNextStatement() override { updateDebugState(); }
+    // Symbols and breakpoints.
+    void debugLoadSymbols();
+    void debugUnLoadSymbols();
+    void newSourceCodeBreakpoint();
+    void newFunctionBreakpoint();
+    void newDataBreakpoint();
+    void invalidateDebugBreakPointCache();
+    void sourceBreakpointStateChanged(const Path &file, int line);
+    void updateSkippedRanges();
+    void updateDebugActions() override;
+    // The shared data commands of the variable views, sent to the focused
+    // view's slot of that name.
+    void dataIncrement();
+    void dataDecrement();
+    void dataSetToZero();
+    void dataSetToOne();
+    void dataInvert();
+    void dataNegate();
+    void locateMemory();
+    void deleteWatch();
+    // The "Debug Search Paths" dialog.
+    void debugEditSearchPaths();
+
+    // Waypoints and locations.
+    void waypointSnapPoint();
+    void waypointBack();
+    void waypointForward();
+    void locateBookmark(const Bookmark &location) override;
+    CodeEdit *goToBookmark(const Bookmark &location, const QString &text);
+    CodeEdit *goToBookmark(const Bookmark &location, bool unused);
+    CodeEdit *goToBookmark(const Bookmark &location);
+    CodeEdit *goToBookmarkWithSnapback(const Bookmark &location);
+    CodeEdit *goToBookmarkWithSnapback(const Bookmark &location, const QString &text);
+    CodeEdit *locateTextEditor(const Path &file, int column, int line) override;
+    void locateNext();
+    void locatePrevious();
+
 public:
     // The numbered browse commands.
     static constexpr int BrowseBackAction = 274;
@@ -388,6 +472,40 @@ public:
     void activeProjectChanged(ProjectElement *project) override;
     // The entry after the configurations and the separator.
     static constexpr const char *editConfigurationsText = "<Edit Configurations...>";
+
+    // Source files named by the debug information.
+    Path locateSourceFile(const Path &name, bool mayAsk) override;
+    Path debugFileName(const Path &localFile, bool mayAsk) override;
+    int selectedFrameIndex() override { return m_currentFrame; }
+    void *selectedFrame() override;
+    CodeEdit *openDebugSourceFile(const QString &debugName, const Path &source, int line) override;
+    OutputFileInfo *activeOutputFileInfo(bool force) override;
+    // Drops the cache of debug names of local files (not the path map).
+    void clearDebugFileCaches();
+    // Sets the execution line of every code editor and the disassembly to none.
+    void clearExecutionMarks();
+    // The environment options the locator reads: the global search folders
+    // (a ';'-separated list) and the answer to "Can't find source file".
+    static constexpr const char *globalSearchPathOption = "Environment/Debugger/Source Search Path";
+    static constexpr const char *ignoreMissingFilesOption
+        = "Environment/Debugger/Ignore Missing Source Files";
+    static constexpr const char *hideDisassemblyOnSwitchOption
+        = "Environment/Debugger/Hide Disassembly On Switch";
+    bool autoStepRunning() const { return m_autoStepRunning; }
+    // The disassembly and waypoint windows, made on first use unless the
+    // host set its own; owned by the window.
+    DisassemblyWindow *disassemblyWindow();
+    void setDisassemblyWindow(DisassemblyWindow *window);
+    HistoryWindow *waypointWindow();
+    void setWaypointWindow(HistoryWindow *window);
+    // What Locate Next and Locate Previous go to: any object with the slots
+    // locateNext() and locatePrevious(); not owned.
+    void setCurrentLocator(QObject *locator) { m_currentLocator = locator; }
+    QObject *currentLocator() const { return m_currentLocator; }
+    // The debugger command of that object name (made on first use), and
+    // the names updateDebugActions knows.
+    ZorvanAction *debugCommand(const char *name);
+    static const QList<const char *> &debugCommandNames();
 
     // Building. Builder slots come from createBuilder, made on first use.
     static constexpr int builderSlotCount = 128;
@@ -486,6 +604,39 @@ private:
     std::array<std::unique_ptr<Builder>, builderSlotCount> m_builders;
     std::unique_ptr<Idler> m_buildIdler;
     int m_lastBuildResult = 0;
+
+    // Debugging.
+    ProjectElement *debugActiveProject() const;
+    ProjectElement *debugSelectedProject() const;
+    // Runs a target command; a debugger failure is shown, a breakpoint that
+    // cannot be set also stops the target. False when it threw.
+    bool guardedStep(const std::function<void()> &step, bool enableBreakpointsFirst);
+    bool instructionLevel() const;
+    // A run to the editor's caret line: a temporary breakpoint at its code
+    // address. Setting the next statement moves the program counter there.
+    // False (the user told) when the line has no code.
+    virtual bool prepareRunTo(CodeEdit *edit);
+    virtual bool setNextStatement(CodeEdit *edit);
+    CodeEdit *targetCodeEdit();
+    bool searchDirectories(const Path &name, const QStringList &folders, Path &working) const;
+    QStringList globalSearchPath() const;
+    void showLocationInStatus(const Bookmark &location);
+    void updateBrowseActions();
+    void showDiagnostic(CodeEdit *edit, const Bookmark &location);
+    void sendToFocusedView(const char *slot);
+    void locateFrame(void *frame, bool fromPC);
+
+    int m_currentFrame = -1;
+    bool m_autoStepRunning = false;
+    bool m_displayCompanion = true;
+    QMap<Path, Path> m_debugFileNames;
+    OutputFileInfo *m_outputFileInfo = nullptr;
+    bool m_outputFileInfoForced = false;
+    QPointer<DisassemblyWindow> m_disassemblyWindow;
+    QPointer<HistoryWindow> m_waypointWindow;
+    QPointer<QObject> m_currentLocator;
+    QStringList m_browseBack;
+    QStringList m_browseForward;
 
     bool runBuild(ProjectElement *element, int kind, bool showSummary, bool quiet);
     void exportCommands(ProjectElement *element, bool batch);

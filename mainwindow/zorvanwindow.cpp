@@ -586,6 +586,30 @@ QString ZorvanWindow::symbolFileFilter()
     return tr("All Files (*)");
 }
 
+void ZorvanWindow::setDebugSearchPath(const QStringList &folders)
+{
+    // A stored empty list reads back as one empty text.
+    if (folders.size() == 1 && folders.first().isEmpty())
+        m_debugSearchPath.clear();
+    else
+        m_debugSearchPath = folders;
+}
+
+QStringList ZorvanWindow::debugSearchFileMap() const
+{
+    QStringList entries;
+    for (auto it = m_pathMap.fileMappings.cbegin(); it != m_pathMap.fileMappings.cend(); ++it)
+        entries << it.key().toString() << it.value().toString();
+    return entries;
+}
+
+void ZorvanWindow::setDebugSearchFileMap(const QStringList &entries)
+{
+    m_pathMap.clear();
+    for (qsizetype i = 0; i + 1 < entries.size(); i += 2)
+        m_pathMap.add(Path(entries.at(i)), Path(entries.at(i + 1)), true);
+}
+
 void ZorvanWindow::setDebugState(int state)
 {
     m_debugState = state;

@@ -4,6 +4,7 @@
 
 #include "foundation/bookmark.h"
 #include "foundation/path.h"
+#include "foundation/pathmap.h"
 #include "gui/edit.h"
 #include "gui/qt3/q3action.h"
 #include "mainwindow/linkorigin.h"
@@ -167,6 +168,12 @@ public:
     // The current perspective's name; empty until perspectives exist.
     QString perspective() const { return m_perspective; }
     int debugState() const { return m_debugState; }
+    // Where source files named by the debug information are found.
+    PathMap &pathMap() { return m_pathMap; }
+    const PathMap &pathMap() const { return m_pathMap; }
+    // Whether the locator may rewrite a name through the map's folder rules.
+    bool useMatchingRootDirectories() const { return m_useMatchingRootDirectories; }
+    void setUseMatchingRootDirectories(bool on) { m_useMatchingRootDirectories = on; }
     // Open File behaves as Open Quick, and the code editor's find uses its
     // other operation, while set; the host sets it.
     bool findMode() const { return m_findMode; }
@@ -445,10 +452,15 @@ public slots:
     // Here they only keep the names; the IDE window shows and applies them.
     virtual void setBuildConfiguration(const QString &name) { m_buildConfiguration = name; }
     virtual void setActiveProject(const QString &name) { m_activeProject = name; }
+    // The session's folders searched for source files; a list of one empty
+    // text empties it.
     QStringList debugSearchPath() const { return m_debugSearchPath; }
-    void setDebugSearchPath(const QStringList &folders) { m_debugSearchPath = folders; }
-    QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
-    void setDebugSearchFileMap(const QStringList &entries) { m_debugSearchFileMap = entries; }
+    void setDebugSearchPath(const QStringList &folders);
+    // The path map's file mappings as pairs of texts (debug name, local
+    // file) in key order; setting empties the map and adds each pair with
+    // its folder rule (an odd last entry is ignored).
+    QStringList debugSearchFileMap() const;
+    void setDebugSearchFileMap(const QStringList &entries);
     bool displayEnabled() const { return m_displayEnabled; }
     // Holds the window's updates while false; the host holds more.
     virtual void setDisplayEnabled(bool enabled);
@@ -565,7 +577,8 @@ private:
     QString m_fileDialogInitialDirectory;
     QString m_fileDialogDefaultFilter;
     QStringList m_debugSearchPath;
-    QStringList m_debugSearchFileMap;
+    PathMap m_pathMap;
+    bool m_useMatchingRootDirectories = false;
     QString m_perspective;
     bool m_displayEnabled = true;
     int m_debugState = Idle;

@@ -16,3 +16,15 @@ QStringList DebuggerInterface::addressSpaces()
 {
     return {};
 }
+
+void DebuggerInterface::locatePC(quint32) { }
+
+bool DebuggerInterface::sourceLocation(void *, QString &debugFile, Path &source, int &line,
+                                       quint32 &pc)
+{
+    debugFile.clear();
+    source = Path();
+    line = 0;
+    pc = NoAddress;
+    return false;
+}

@@ -150,6 +150,15 @@ public:
     virtual void readMemory(const QString &space, quint32 address, quint32 bytes,
                             char *buffer) = 0;
 
+    // Shows the target at the program counter (the call frames and the
+    // source follow it); by default the engine already does.
+    virtual void locatePC(quint32 pc);
+    // The source of a call frame handle: the file name as the debug
+    // information gives it, that name as a path, the line and the program
+    // counter. False (and empty answers) when the frame has no source.
+    virtual bool sourceLocation(void *frame, QString &debugFile, Path &source, int &line,
+                                quint32 &pc);
+
     virtual void loadSymbols(const Path &file, int flags) = 0;
     virtual void unloadSymbols(const Path &file) = 0;
 

@@ -3,3 +3,5 @@
 # before the application exists, as in the web tests.
 target_link_libraries(tst_${dir} PRIVATE projecthost)
 target_sources(tst_${dir} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/webtestenvironment.cpp)
+# The debug commands drive the debugger views' simulated engine.
+target_link_libraries(tst_${dir} PRIVATE debugviewshost)

@@ -338,8 +338,9 @@ QStringList SimDebugger::symbolTableNames()
 
 QStringList SimDebugger::sourceFiles(const QString &table)
 {
-    enter(QStringLiteral("sourceFiles"), { table });
-    return {};
+    if (!enter(QStringLiteral("sourceFiles"), { table }))
+        return {};
+    return sourceFileList;
 }
 
 void SimDebugger::breakpointableLines(const QString &table, const QString &file, QList<int> &)
@@ -742,6 +743,28 @@ void SimDebugger::readMemory(const QString &space, quint32 address, quint32 byte
         return;
     const QByteArray data = m_target.read(space, address, bytes);
     std::memcpy(buffer, data.constData(), size_t(data.size()));
+}
+
+void SimDebugger::locatePC(quint32 pc)
+{
+    enter(QStringLiteral("locatePC"), { hex(pc) });
+}
+
+bool SimDebugger::sourceLocation(void *frame, QString &debugFile, Path &source, int &line,
+                                 quint32 &pc)
+{
+    DebuggerInterface::sourceLocation(frame, debugFile, source, line, pc);
+    const int index = frameIndex(frame);
+    if (!enter(QStringLiteral("sourceLocation"), { QStringLiteral("frame %1").arg(index) }) || index < 0)
+        return false;
+    const SimFrame &found = m_target.frames().at(index);
+    pc = found.callAddress;
+    if (found.file.isEmpty())
+        return false;
+    debugFile = found.file.toString();
+    source = found.file;
+    line = found.line;
+    return true;
 }
 
 void SimDebugger::loadSymbols(const Path &file, int flags)

@@ -41,6 +41,8 @@ public:
     void clearKnobs();
     // When not negative, the trace total reported instead of the fixture's.
     int traceTotal = -1;
+    // What sourceFiles answers, whatever the table.
+    QStringList sourceFileList;
 
     void *frameAddress(int frame) override;
     QStringList disassemblyModes() override;
@@ -95,6 +97,11 @@ public:
     void writeMemoryEntry(const QString &space, quint32 address, quint64 value, int width,
                           bool byWidth) override;
     void readMemory(const QString &space, quint32 address, quint32 bytes, char *buffer) override;
+    void locatePC(quint32 pc) override;
+    // A frame's file and line from the fixture, its call address as the
+    // program counter.
+    bool sourceLocation(void *frame, QString &debugFile, Path &source, int &line,
+                        quint32 &pc) override;
     void loadSymbols(const Path &file, int flags) override;
     void unloadSymbols(const Path &file) override;
     QStringList exceptionCategories() override;

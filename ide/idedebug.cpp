@@ -1,0 +1,739 @@
+// The debug commands: sessions, driving the target, call frames, locating
+// the execution point in the source and the disassembly, symbols, and the
+// shared commands of the debugger views.
+#include "ide/idewindow.h"
+
+#include "debugviews/breakpointwindow.h"
+#include "debugviews/debuglocatedialog.h"
+#include "debugviews/disassemblycodeedit.h"
+#include "debugviews/disassemblycodeedit2.h"
+#include "debugviews/disassemblywindow.h"
+#include "editor/codeedit.h"
+#include "foundation/debugger/debuggerbreakpointfailure.h"
+#include "foundation/debugger/debuggerinterface.h"
+#include "foundation/debugger/evaluationcontext.h"
+#include "foundation/hexception.h"
+#include "foundation/parserexception.h"
+#include "gui/filedialog.h"
+#include "gui/inputdialog.h"
+#include "mainwindow/filetype.h"
+#include "mainwindow/zorvanaction.h"
+#include "project/projectsystem.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyvalue.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+
+#include <exception>
+
+namespace {
+
+struct DebugCommand
+{
+    const char *name;
+    const char *text;
+    void (IdeWindow::*slot)();
+};
+
+const DebugCommand debugCommands[] = {
+    {"DebugGo", QT_TR_NOOP("Go"), &IdeWindow::debugGoClicked},
+    {"DebugStartActive", QT_TR_NOOP("Start Debugging"), &IdeWindow::debugStartActiveClicked},
+    {"DebugContinue", QT_TR_NOOP("Continue"), &IdeWindow::debugContinueClicked},
+    {"DebugBreak", QT_TR_NOOP("Break"), &IdeWindow::debugBreakClicked},
+    {"DebugStop", QT_TR_NOOP("Stop"), &IdeWindow::debugStopClicked},
+    {"DebugStepInto", QT_TR_NOOP("Step Into"), &IdeWindow::debugStepIntoClicked},
+    {"DebugStepOver", QT_TR_NOOP("Step Over"), &IdeWindow::debugStepOverClicked},
+    {"DebugStepOut", QT_TR_NOOP("Step Out"), &IdeWindow::debugStepOutClicked},
+    {"DebugRunTo", QT_TR_NOOP("Run To Cursor"), &IdeWindow::debugRunToClicked},
+    {"DebugSetNextStatement", QT_TR_NOOP("Set Next Statement"), &IdeWindow::debugSetNextStatementClicked},
+    {"DebugShowNext", QT_TR_NOOP("Show Next Statement"), &IdeWindow::debugShowNextClicked},
+    {"DebugFrameUp", QT_TR_NOOP("Up Call Stack"), &IdeWindow::debugFrameUpClicked},
+    {"DebugFrameDown", QT_TR_NOOP("Down Call Stack"), &IdeWindow::debugFrameDownClicked},
+    {"DebugAutoStep", QT_TR_NOOP("Auto Step"), nullptr},
+    {"DebugLocate", QT_TR_NOOP("Debug Locate..."), &IdeWindow::locateToAddress},
+    {"DebugSwitchMode", QT_TR_NOOP("Switch Debug Mode"), &IdeWindow::debugSwitchDebugModeClicked},
+    {"DebugLoadSymbols", QT_TR_NOOP("Load Symbols..."), &IdeWindow::debugLoadSymbols},
+    {"DebugUnloadSymbols", QT_TR_NOOP("Unload Symbols..."), &IdeWindow::debugUnLoadSymbols},
+    {"DebugSearchPaths", QT_TR_NOOP("Debug Search Paths..."), &IdeWindow::debugEditSearchPaths},
+    {"DataIncrement", QT_TR_NOOP("Increment"), &IdeWindow::dataIncrement},
+    {"DataDecrement", QT_TR_NOOP("Decrement"), &IdeWindow::dataDecrement},
+    {"DataSetToZero", QT_TR_NOOP("Set To Zero"), &IdeWindow::dataSetToZero},
+    {"DataSetToOne", QT_TR_NOOP("Set To One"), &IdeWindow::dataSetToOne},
+    {"DataInvert", QT_TR_NOOP("Invert"), &IdeWindow::dataInvert},
+    {"DataNegate", QT_TR_NOOP("Negate"), &IdeWindow::dataNegate},
+    {"LocateMemory", QT_TR_NOOP("Locate Memory"), &IdeWindow::locateMemory},
+    {"DeleteWatch", QT_TR_NOOP("Delete Watch"), &IdeWindow::deleteWatch},
+};
+
+// The shared data commands and the view slots they reach.
+const char *const viewSlots[][2] = {
+    {"DataIncrement", "dataIncrement"}, {"DataDecrement", "dataDecrement"},
+    {"DataSetToZero", "dataSetToZero"}, {"DataSetToOne", "dataSetToOne"},
+    {"DataInvert", "dataInvert"},       {"DataNegate", "dataNegate"},
+    {"LocateMemory", "locateMemory"},   {"DeleteWatch", "deleteWatch"},
+};
+
+// The focused widget or its nearest ancestor that has the slot.
+QObject *receiverOf(QWidget *focus, const char *slot)
+{
+    const QByteArray signature = QByteArray(slot) + "()";
+    for (QObject *object = focus; object; object = object->parent())
+        if (object->metaObject()->indexOfMethod(signature.constData()) >= 0)
+            return object;
+    return nullptr;
+}
+
+} // namespace
+
+const QList<const char *> &IdeWindow::debugCommandNames()
+{
+    static const QList<const char *> names = [] {
+        QList<const char *> list;
+        for (const DebugCommand &command : debugCommands)
+            list << command.name;
+        return list;
+    }();
+    return names;
+}
+
+ZorvanAction *IdeWindow::debugCommand(const char *name)
+{
+    if (auto *existing = findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        return existing;
+    for (const DebugCommand &command : debugCommands) {
+        if (qstrcmp(command.name, name) != 0)
+            continue;
+        const QString text = tr(command.text);
+        const bool toggle = !command.slot;
+        auto *action = new ZorvanAction(text, QIcon(), text, QKeySequence(), this, command.name, toggle);
+        if (toggle)
+            connect(action, &Q3Action::toggled, this, &IdeWindow::debugAutoStepToggled);
+        else
+            connect(action, &Q3Action::activated, this, command.slot);
+        return action;
+    }
+    return nullptr;
+}
+
+// Sessions.
+
+void IdeWindow::debugAttachActiveClicked()
+{
+    debugProject(debugActiveProject(), buildConfiguration(), 0);
+}
+
+void IdeWindow::debugAttachSelectedClicked()
+{
+    debugProject(debugSelectedProject(), buildConfiguration(), 0);
+}
+
+void IdeWindow::debugResetActiveClicked()
+{
+    debugProject(debugActiveProject(), buildConfiguration(), 1);
+}
+
+void IdeWindow::debugResetSelectedClicked()
+{
+    debugProject(debugSelectedProject(), buildConfiguration(), 1);
+}
+
+void IdeWindow::debugStartSelectedClicked()
+{
+    debugProject(debugSelectedProject(), buildConfiguration(), 3);
+}
+
+void IdeWindow::debugStepIntoActiveClicked()
+{
+    debugProject(debugActiveProject(), buildConfiguration(), 7);
+}
+
+void IdeWindow::debugStepIntoSelectedClicked()
+{
+    debugProject(debugSelectedProject(), buildConfiguration(), 7);
+}
+
+void IdeWindow::debugRunToMainClicked()
+{
+    debugProject(debugActiveProject(), buildConfiguration(), 11);
+}
+
+void IdeWindow::debugDownloadActiveClicked()
+{
+    runProject(debugActiveProject(), buildConfiguration());
+}
+
+void IdeWindow::debugExecuteActiveClicked()
+{
+    runProject(debugActiveProject(), buildConfiguration());
+}
+
+void IdeWindow::debugExecuteSelectedClicked()
+{
+    runProject(debugSelectedProject(), buildConfiguration());
+}
+
+void IdeWindow::debugVerifyActiveClicked()
+{
+    verifyProject(debugActiveProject(), buildConfiguration());
+}
+
+void IdeWindow::debugVerifySelectedClicked()
+{
+    verifyProject(debugSelectedProject(), buildConfiguration());
+}
+
+// Driving the target.
+
+bool IdeWindow::guardedStep(const std::function<void()> &step, bool enableBreakpointsFirst)
+{
+    try {
+        step();
+        return true;
+    } catch (const DebuggerBreakpointFailure &failure) {
+        if (enableBreakpointsFirst)
+            if (BreakpointWindow *breakpoints = breakpointWindow())
+                breakpoints->enableAllBreakpoints();
+        displayError(failure.text());
+        setDebugState(TargetStopped);
+    } catch (const HException &failure) {
+        // Any other failure of the engine is the user's to see; the IDE
+        // goes on.
+        displayError(failure.text());
+    } catch (const ParserException &failure) {
+        displayError(failure.message());
+    } catch (const std::exception &failure) {
+        displayError(QString::fromLocal8Bit(failure.what()));
+    }
+    return false;
+}
+
+bool IdeWindow::instructionLevel() const
+{
+    QWidget *focus = trackedFocusWidget();
+    if (!focus)
+        focus = QApplication::focusWidget();
+    return qobject_cast<DisassemblyCodeEdit *>(focus) != nullptr;
+}
+
+CodeEdit *IdeWindow::targetCodeEdit()
+{
+    if (auto *edit = qobject_cast<CodeEdit *>(trackedFocusWidget()))
+        return edit;
+    if (CodeEdit *edit = CodeEdit::currentCodeEdit())
+        return edit;
+    if (auto *edit = dynamic_cast<CodeEdit *>(currentEdit(false)))
+        return edit;
+    return qobject_cast<DisassemblyCodeEdit *>(QApplication::focusWidget());
+}
+
+void IdeWindow::debugGoClicked()
+{
+    if (debugCommand("DebugStartActive")->isEnabled()) {
+        debugStartActiveClicked();
+    } else if (debugCommand("DebugContinue")->isEnabled() && debugState() == TargetStopped) {
+        setDebugState(TargetRunning);
+        guardedStep([this] { continueExecution(); }, false);
+    }
+}
+
+void IdeWindow::debugContinueClicked()
+{
+    if (debugState() != TargetStopped)
+        return;
+    setDebugState(TargetRunning);
+    guardedStep([this] { continueExecution(); }, false);
+}
+
+void IdeWindow::debugBreakClicked()
+{
+    if (debugState() == TargetRunning)
+        guardedStep([this] { breakExecution(); }, false);
+    m_autoStepRunning = false;
+    debugCommand("DebugAutoStep")->setOn(false);
+}
+
+void IdeWindow::debugStepIntoClicked()
+{
+    if (debugState() == Idle) {
+        debugProject(debugActiveProject(), buildConfiguration(), 7);
+        return;
+    }
+    const bool instructions = instructionLevel();
+    setDebugState(TargetRunning);
+    guardedStep([this, instructions] { autoStep(true, instructions); }, true);
+}
+
+void IdeWindow::debugStepOverClicked()
+{
+    if (debugState() == Idle) {
+        debugProject(debugActiveProject(), buildConfiguration(), 11);
+        return;
+    }
+    const bool instructions = instructionLevel();
+    setDebugState(TargetRunning);
+    guardedStep([this, instructions] { autoStep(false, instructions); }, false);
+}
+
+void IdeWindow::debugStepOutClicked()
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    setDebugState(TargetRunning);
+    guardedStep(
+        [this, debugger] {
+            void *frame = debugger ? debugger->frameAddress(1) : nullptr;
+            stepOut(quint32(reinterpret_cast<quintptr>(frame)));
+        },
+        false);
+}
+
+bool IdeWindow::prepareRunTo(CodeEdit *edit)
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    const qint64 address = debugger ? edit->lineAddress(edit->caret().line) : -1;
+    if (address < 0) {
+        showError(tr("No code at this line"));
+        return false;
+    }
+    return debugger->setExpressionBreakpoint(EvaluationContext(),
+                                             QStringLiteral("0x%1").arg(address, 8, 16, QLatin1Char('0')),
+                                             QString(), 0, false, true, QString(), QString())
+           != nullptr;
+}
+
+bool IdeWindow::setNextStatement(CodeEdit *edit)
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    const qint64 address = debugger ? edit->lineAddress(edit->caret().line) : -1;
+    if (address < 0) {
+        showError(tr("No code at this line"));
+        return false;
+    }
+    debugger->assign(EvaluationContext(), QStringLiteral("@PC"),
+                     ExpressionValue::fromUnsigned(quint64(address), 4));
+    return true;
+}
+
+void IdeWindow::debugRunToClicked()
+{
+    CodeEdit *edit = targetCodeEdit();
+    if (!edit)
+        return;
+    guardedStep(
+        [this, edit] {
+            if (prepareRunTo(edit)) {
+                setDebugState(TargetRunning);
+                continueExecution();
+            }
+        },
+        false);
+}
+
+void IdeWindow::debugSetNextStatementClicked()
+{
+    CodeEdit *edit = targetCodeEdit();
+    if (!edit)
+        return;
+    guardedStep(
+        [this, edit] {
+            if (setNextStatement(edit))
+                selectCallFrame(0);
+        },
+        false);
+}
+
+void IdeWindow::debugShowNextClicked()
+{
+    guardedStep(
+        [this] {
+            if (DebuggerInterface *debugger = debuggerInterface())
+                debugger->restoreRegisterSet();
+            updateDebugState();
+        },
+        false);
+}
+
+void IdeWindow::selectCallFrame(int frame)
+{
+    m_currentFrame = frame;
+    emit invalidateDisplayWindows();
+}
+
+void IdeWindow::debugFrameUpClicked()
+{
+    selectCallFrame(m_currentFrame + 1);
+}
+
+void IdeWindow::debugFrameDownClicked()
+{
+    selectCallFrame(m_currentFrame - 1);
+}
+
+void IdeWindow::callFrameSelected(int index)
+{
+    selectCallFrame(comboItemCount() - index - 1);
+}
+
+void IdeWindow::debugAutoStepToggled(bool on)
+{
+    if (!on || m_autoStepRunning)
+        return;
+    m_autoStepRunning = true;
+    ZorvanAction *action = debugCommand("DebugAutoStep");
+    try {
+        while (m_autoStepRunning && action->isOn()
+               && (debugState() == TargetRunning || debugState() == TargetStopped)) {
+            setDebugState(TargetRunning);
+            autoStep(true, instructionLevel());
+            // Every other command, Break among them, runs in here.
+            while (m_autoStepRunning && debugState() == TargetRunning)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    } catch (const DebuggerBreakpointFailure &failure) {
+        showError(failure.text());
+        setDebugState(TargetStopped);
+    } catch (const HException &failure) {
+        displayError(failure.text());
+    } catch (const ParserException &failure) {
+        displayError(failure.message());
+    }
+    m_autoStepRunning = false;
+    setDebugState(debugState());
+    updateDebugActions();
+    updateGUI();
+}
+
+// Locating.
+
+void IdeWindow::clearExecutionMarks()
+{
+    for (CodeEdit *edit : openCodeEditors())
+        edit->setExecutionLine(-1);
+    if (m_disassemblyWindow)
+        m_disassemblyWindow->view()->setExecutionLine(0);
+}
+
+void IdeWindow::setDisassemblyWindow(DisassemblyWindow *window)
+{
+    m_disassemblyWindow = window;
+}
+
+DisassemblyWindow *IdeWindow::disassemblyWindow()
+{
+    if (!m_disassemblyWindow)
+        m_disassemblyWindow = new DisassemblyWindow(this, "DisassemblyWindow");
+    return m_disassemblyWindow;
+}
+
+void IdeWindow::locateFrame(void *frame, bool fromPC)
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    if (!debugger)
+        return;
+    QString debugName;
+    Path source;
+    int line = 0;
+    quint32 pc = DebuggerInterface::NoAddress;
+    debugger->sourceLocation(frame, debugName, source, line, pc);
+    DisassemblyCodeEdit *view = disassemblyWindow()->view();
+    const bool focusInDisassembly = instructionLevel();
+    if (source.isEmpty()) {
+        view->setLocation(pc, true);
+        showWindow(disassemblyWindow());
+        return;
+    }
+    view->setLocation(pc, true);
+    CodeEdit *edit = openDebugSourceFile(debugName, source, line);
+    if (edit) {
+        // Unsaved changes may have moved the lines the debug information
+        // names: the disassembly is what can be trusted.
+        if (edit->modified()) {
+            showWindow(disassemblyWindow());
+            return;
+        }
+        if (fromPC)
+            showWindow(edit);
+        else
+            focusEdit(edit);
+        edit->setExecutionLine(line - 1);
+    }
+    if (focusInDisassembly)
+        showWindow(disassemblyWindow());
+}
+
+void IdeWindow::locateToPC(uint pc)
+{
+    clearExecutionMarks();
+    DebuggerInterface *debugger = debuggerInterface();
+    if (!debugger)
+        return;
+    struct DisplayHold
+    {
+        IdeWindow *window;
+        ~DisplayHold()
+        {
+            window->m_displayCompanion = true;
+            window->setDisplayEnabled(true);
+        }
+    };
+    guardedStep(
+        [this, debugger, pc] {
+            debugger->locatePC(pc);
+            void *frame = debugger->frameAddress(0);
+            selectCallFrame(-1);
+            m_displayCompanion = false;
+            setDisplayEnabled(false);
+            DisplayHold hold{this};
+            locateFrame(frame, true);
+        },
+        false);
+}
+
+void IdeWindow::locateEditor(void *frame)
+{
+    guardedStep([this, frame] { locateFrame(frame, false); }, false);
+}
+
+void IdeWindow::locateDisassembly(uint address)
+{
+    if (isDebuggerActive() || debugState() == TargetRunning || debugState() == TargetStopped) {
+        disassemblyWindow()->view()->setLocation(address, false);
+        focusWindow(disassemblyWindow());
+        return;
+    }
+    ProjectElement *project = debugActiveProject();
+    if (!project || !projectSystem)
+        return;
+    const Path file(projectSystem->outputFileName(project, buildConfiguration(), true));
+    if (file.isEmpty() || !file.exists())
+        return;
+    const auto findListing = [this, &file]() -> CodeEdit * {
+        for (CodeEdit *edit : openCodeEditors())
+            if (edit->isKind(2) && edit->path() == file)
+                return edit;
+        return nullptr;
+    };
+    CodeEdit *edit = findListing();
+    if (!edit) {
+        if (FileType *type = findFileType(fileTypeRegistry(), file))
+            type->open(file, nullptr);
+        edit = findListing();
+    }
+    if (auto *listing = qobject_cast<DisassemblyCodeEdit2 *>(edit)) {
+        listing->locateAddress(address);
+        focusWindow(listing);
+    }
+}
+
+void IdeWindow::locateToAddress()
+{
+    DebugLocateDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        updateDebugState();
+}
+
+void IdeWindow::updateDebugState()
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    if (!debugger)
+        return;
+    guardedStep(
+        [this, debugger] {
+            QString debugName;
+            Path source;
+            int line = 0;
+            quint32 pc = DebuggerInterface::NoAddress;
+            debugger->sourceLocation(debugger->frameAddress(0), debugName, source, line, pc);
+            locateToPC(pc);
+        },
+        false);
+    emit invalidateDisplayWindows();
+}
+
+void IdeWindow::debugSwitchDebugModeClicked()
+{
+    DisassemblyWindow *window = disassemblyWindow();
+    if (window->isVisible() && window->view()->hasFocus()) {
+        CodeEdit *edit = currentCodeEditor();
+        PropertyValue *hide = environmentSettings
+                                  ? environmentSettings->option(QString::fromLatin1(hideDisassemblyOnSwitchOption))
+                                  : nullptr;
+        if (hide && hide->toBool())
+            hideWindow(window);
+        if (edit)
+            edit->setFocus();
+        DebuggerInterface *debugger = debuggerInterface();
+        if (debugger)
+            locateEditor(debugger->frameAddress(m_currentFrame < 0 ? 0 : m_currentFrame));
+        return;
+    }
+    focusWindow(window);
+}
+
+// Symbols.
+
+void IdeWindow::debugLoadSymbols()
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    const QString folder = ProjectSystem::elementDirectory(debugActiveProject());
+    FileDialog dialog(this);
+    dialog.addFilter(QStringLiteral("*"), symbolFileFilter());
+    const QString file = dialog.getFileName(true, false, folder, QString(), tr("Load Symbols"), QString());
+    if (file.isEmpty() || !debugger)
+        return;
+    bool ok = false;
+    const QString text = InputDialog::getText(this, tr("Load Symbols"), tr("Enter Load Address"),
+                                              QString(), &ok);
+    if (!ok)
+        return;
+    try {
+        EvaluationContext context;
+        if ((isDebuggerActive() || debugState() == TargetRunning || debugState() == TargetStopped)
+            && m_currentFrame != -1)
+            context.frame = debugger->frameAddress(m_currentFrame);
+        ExpressionValue value;
+        debugger->evaluate(context, text, value);
+        debugger->loadSymbols(Path(file), int(value.toUnsigned()));
+    } catch (const ParserException &failure) {
+        // A bad address loads nothing; the status bar says why.
+        showError(failure.message());
+    } catch (const HException &failure) {
+        showError(failure.text());
+    }
+}
+
+void IdeWindow::debugUnLoadSymbols()
+{
+    DebuggerInterface *debugger = debuggerInterface();
+    FileDialog dialog(this);
+    dialog.addFilter(QStringLiteral("*"), symbolFileFilter());
+    const QString file = dialog.getFileName(
+        true, false, ProjectSystem::elementDirectory(debugActiveProject()), QString(),
+        tr("Load Symbols"), QString());
+    if (file.isEmpty() || !debugger)
+        return;
+    guardedStep([debugger, &file] { debugger->unloadSymbols(Path(file)); }, false);
+}
+
+// Breakpoints and editors.
+
+void IdeWindow::newSourceCodeBreakpoint()
+{
+    if (BreakpointWindow *breakpoints = breakpointWindow())
+        QMetaObject::invokeMethod(breakpoints, "newSourceCodeBreakpoint");
+}
+
+void IdeWindow::newFunctionBreakpoint()
+{
+    if (BreakpointWindow *breakpoints = breakpointWindow())
+        QMetaObject::invokeMethod(breakpoints, "newFunctionBreakpoint");
+}
+
+void IdeWindow::newDataBreakpoint()
+{
+    if (BreakpointWindow *breakpoints = breakpointWindow())
+        QMetaObject::invokeMethod(breakpoints, "newDataBreakpoint");
+}
+
+void IdeWindow::invalidateDebugBreakPointCache()
+{
+    for (CodeEdit *edit : openCodeEditors())
+        edit->invalidateBreakpoints();
+}
+
+void IdeWindow::sourceBreakpointStateChanged(const Path &, int)
+{
+    invalidateDebugBreakPointCache();
+}
+
+void IdeWindow::updateSkippedRanges()
+{
+    // The editors keep no refresh timer of their own yet: a repaint shows
+    // the ranges they were last given.
+    for (CodeEdit *edit : openCodeEditors())
+        edit->update();
+}
+
+void IdeWindow::updateDebugActions()
+{
+    const int state = debugState();
+    const bool session = debuggerInterface() != nullptr || state == TargetRunning
+                         || state == TargetStopped;
+    const bool stopped = state == TargetStopped;
+    const bool running = state == TargetRunning;
+    const bool idle = state == Idle || state == Reset;
+    QWidget *focus = trackedFocusWidget() ? trackedFocusWidget() : QApplication::focusWidget();
+    const bool editorFocused = qobject_cast<CodeEdit *>(focus) != nullptr;
+    const auto set = [this](const char *name, bool enabled) {
+        debugCommand(name)->setEnabled(enabled);
+    };
+    set("DebugStartActive", idle && debugActiveProject() != nullptr);
+    set("DebugGo", idle || stopped);
+    set("DebugContinue", stopped);
+    set("DebugBreak", running);
+    set("DebugStop", session);
+    set("DebugStepInto", idle || stopped);
+    set("DebugStepOver", idle || stopped);
+    set("DebugStepOut", stopped);
+    set("DebugRunTo", stopped && editorFocused);
+    set("DebugSetNextStatement", stopped && editorFocused);
+    set("DebugShowNext", stopped);
+    set("DebugFrameUp", stopped && m_currentFrame + 1 < comboItemCount());
+    set("DebugFrameDown", stopped && m_currentFrame > 0);
+    set("DebugAutoStep", session || m_autoStepRunning);
+    set("DebugLocate", stopped);
+    set("DebugSwitchMode", session);
+    set("DebugLoadSymbols", session);
+    set("DebugUnloadSymbols", session);
+    for (const auto &entry : viewSlots)
+        set(entry[0], stopped && receiverOf(focus, entry[1]) != nullptr);
+}
+
+void IdeWindow::sendToFocusedView(const char *slot)
+{
+    QWidget *focus = trackedFocusWidget() ? trackedFocusWidget() : QApplication::focusWidget();
+    if (QObject *view = receiverOf(focus, slot))
+        guardedStep([view, slot] { QMetaObject::invokeMethod(view, slot, Qt::DirectConnection); },
+                    false);
+}
+
+void IdeWindow::dataIncrement()
+{
+    sendToFocusedView("dataIncrement");
+}
+
+void IdeWindow::dataDecrement()
+{
+    sendToFocusedView("dataDecrement");
+}
+
+void IdeWindow::dataSetToZero()
+{
+    sendToFocusedView("dataSetToZero");
+}
+
+void IdeWindow::dataSetToOne()
+{
+    sendToFocusedView("dataSetToOne");
+}
+
+void IdeWindow::dataInvert()
+{
+    sendToFocusedView("dataInvert");
+}
+
+void IdeWindow::dataNegate()
+{
+    sendToFocusedView("dataNegate");
+}
+
+void IdeWindow::locateMemory()
+{
+    sendToFocusedView("locateMemory");
+}
+
+void IdeWindow::deleteWatch()
+{
+    sendToFocusedView("deleteWatch");
+}

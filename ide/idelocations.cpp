@@ -1,0 +1,240 @@
+// Going to locations (build messages, find results, bookmarks, waypoints)
+// and walking the waypoints back and forth.
+#include "ide/idewindow.h"
+
+#include "editor/codeedit.h"
+#include "editor/codeeditguard.h"
+#include "editortools/historymanager.h"
+#include "editortools/historywindow.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvanstatusbar.h"
+
+#include <QUrl>
+
+namespace {
+
+// Build products that are never opened as text; their messages go to the
+// status bar.
+bool isObjectFileName(const QString &name)
+{
+    static const char *const endings[] = {".o", ".tzo", ".obj", ".elf", ".tzx", ".exe", ".a", ".tza", ".lib"};
+    for (const char *ending : endings)
+        if (name.endsWith(QLatin1String(ending)))
+            return true;
+    return false;
+}
+
+// A text without a scheme, or with the "file" scheme, names a local file;
+// gives its path.
+bool localFile(const QString &text, QString &path)
+{
+    const QUrl url(text);
+    const QString scheme = url.scheme();
+    if (scheme.isEmpty() || text.startsWith(QLatin1Char('/'))) {
+        path = text;
+        return true;
+    }
+    if (scheme == QLatin1String("file")) {
+        path = url.toLocalFile();
+        return true;
+    }
+    return false;
+}
+
+// Puts the caret on the 1-based line and column (0: the line's start) in
+// one step of the editor.
+void placeCaret(CodeEdit *edit, int line, int column)
+{
+    if (line <= 0)
+        return;
+    CodeEditGuard transaction(edit->core(), 0, CodeEditCore::KindMacro);
+    edit->gotoLine(line, -1);
+    edit->setCaretColumn(column > 0 ? column - 1 : 0, false);
+}
+
+} // namespace
+
+void IdeWindow::setWaypointWindow(HistoryWindow *window)
+{
+    m_waypointWindow = window;
+}
+
+HistoryWindow *IdeWindow::waypointWindow()
+{
+    if (!m_waypointWindow)
+        m_waypointWindow = new HistoryWindow(m_waypoints, this, "WaypointsWindow");
+    return m_waypointWindow;
+}
+
+void IdeWindow::waypointSnapPoint()
+{
+    CodeEdit *edit = currentCodeEditor();
+    if (!edit)
+        return;
+    HistoryWindow *window = waypointWindow();
+    m_waypoints->removeFrom(window->selected());
+    Bookmark here = edit->location();
+    here.setPinned(true);
+    m_waypoints->storeEntry(here);
+    window->selectItem(here);
+}
+
+void IdeWindow::waypointBack()
+{
+    HistoryWindow *window = waypointWindow();
+    Bookmark target = m_waypoints->bookmarkBefore(window->selected());
+    if (target.location().isEmpty()) {
+        showMessage(tr("No previous waypoints"));
+        return;
+    }
+    m_waypoints->setRecording(false);
+    locateBookmark(target);
+    window->selectItem(target);
+    m_waypoints->setRecording(true);
+}
+
+void IdeWindow::waypointForward()
+{
+    HistoryWindow *window = waypointWindow();
+    Bookmark target = m_waypoints->bookmarkAfter(window->selected());
+    if (target.location().isEmpty()) {
+        showMessage(tr("No more waypoints"));
+        return;
+    }
+    m_waypoints->setRecording(false);
+    locateBookmark(target);
+    window->selectItem(target);
+    m_waypoints->setRecording(true);
+}
+
+void IdeWindow::updateBrowseActions()
+{
+    setActionEnabled(BrowseBackAction, !m_backHistory.isEmpty());
+    setActionEnabled(BrowseForwardAction, !m_forwardHistory.isEmpty());
+}
+
+void IdeWindow::showDiagnostic(CodeEdit *edit, const Bookmark &location)
+{
+    // The editor presents its caret diagnostics with its next suggestions;
+    // the status bar says it at once.
+    edit->caretDiagnostics() = {location};
+    edit->showDiagnosticRanges(location);
+    showLocationInStatus(location);
+}
+
+void IdeWindow::showLocationInStatus(const Bookmark &location)
+{
+    ZorvanStatusBar *bar = zorvanStatusBar();
+    switch (location.severity()) {
+    case Bookmark::FindResult:
+        bar->find(location.title());
+        break;
+    case Bookmark::Note:
+        bar->note(location.title());
+        break;
+    case Bookmark::Warning:
+        bar->warning(location.title());
+        break;
+    case Bookmark::Error:
+    case Bookmark::Fatal:
+        bar->error(location.title());
+        break;
+    default:
+        bar->present(location.title());
+        break;
+    }
+}
+
+void IdeWindow::locateBookmark(const Bookmark &location)
+{
+    const QString &text = location.location();
+    QString path;
+    if (!localFile(text, path)) {
+        focusURL(text);
+        updateBrowseActions();
+        return;
+    }
+    const Path file(path);
+    const QString extension = file.extension(false);
+    if (extension.compare(QLatin1String("hvProject"), Qt::CaseInsensitive) == 0
+        || extension.compare(QLatin1String("tzp"), Qt::CaseInsensitive) == 0) {
+        linkClicked(text);
+        return;
+    }
+    if (!path.isEmpty() && location.line() < 1
+        && (path.endsWith(QLatin1String(".htm")) || path.endsWith(QLatin1String(".html")))) {
+        linkClicked(text);
+        return;
+    }
+    if (!path.isEmpty() && !isObjectFileName(path) && file.exists()) {
+        CodeEdit *edit = openTextFile(file, 0, QString(), QPixmap(), nullptr);
+        if (!edit)
+            return;
+        placeCaret(edit, location.line(), location.column());
+        if (location.severity() >= Bookmark::Note && location.severity() <= Bookmark::Fatal)
+            showDiagnostic(edit, location);
+        return;
+    }
+    showLocationInStatus(location);
+}
+
+CodeEdit *IdeWindow::goToBookmark(const Bookmark &location, const QString &text)
+{
+    QString path;
+    if (!localFile(location.location(), path))
+        path = location.location();
+    CodeEdit *edit = openTextFile(Path(path), 0, QString(), QPixmap(), nullptr);
+    if (edit) {
+        edit->gotoLine(location.line(), location.column(), text);
+        showDiagnostic(edit, location);
+    }
+    return edit;
+}
+
+CodeEdit *IdeWindow::goToBookmark(const Bookmark &location, bool)
+{
+    return goToBookmark(location, QString());
+}
+
+CodeEdit *IdeWindow::goToBookmark(const Bookmark &location)
+{
+    return goToBookmark(location, QString());
+}
+
+CodeEdit *IdeWindow::goToBookmarkWithSnapback(const Bookmark &location)
+{
+    return goToBookmarkWithSnapback(location, QString());
+}
+
+CodeEdit *IdeWindow::goToBookmarkWithSnapback(const Bookmark &location, const QString &text)
+{
+    waypointSnapPoint();
+    CodeEdit *edit = goToBookmark(location, text);
+    if (edit) {
+        // Where the jump landed is the waypoint Back returns from.
+        Bookmark landed = edit->location();
+        waypointWindow()->recordWaypoint(landed);
+    }
+    updateBrowseActions();
+    return edit;
+}
+
+CodeEdit *IdeWindow::locateTextEditor(const Path &file, int column, int line)
+{
+    CodeEdit *edit = openTextFile(file, 0, QString(), QPixmap(), nullptr);
+    if (edit)
+        placeCaret(edit, line, column);
+    return edit;
+}
+
+void IdeWindow::locateNext()
+{
+    if (m_currentLocator)
+        QMetaObject::invokeMethod(m_currentLocator, "locateNext", Qt::DirectConnection);
+}
+
+void IdeWindow::locatePrevious()
+{
+    if (m_currentLocator)
+        QMetaObject::invokeMethod(m_currentLocator, "locatePrevious", Qt::DirectConnection);
+}

@@ -1,0 +1,346 @@
+#include "testidewindow.h"
+
+#include "common/scriptedanswers.h"
+#include "simdebugger.h"
+
+#include "debugviews/disassemblycodeedit.h"
+#include "debugviews/disassemblywindow.h"
+#include "editor/codeedit.h"
+#include "foundation/debugger/debuggerbreakpointfailure.h"
+#include "gui/filedialog.h"
+#include "gui/inputdialog.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvanstatusbar.h"
+#include "project/projectsystem.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The IDE window as a host with the simulated engine: the host's target
+// operations are recorded in `calls`; a step asks the engine to locate the
+// program counter (so an engine failure reaches the command) and stops the
+// target again at once.
+class DebugWindow : public TestIdeWindow
+{
+public:
+    SimDebugger *debugger = nullptr;
+    QStringList calls;
+
+    DebuggerInterface *debuggerInterface() override { return debugger; }
+    bool isDebuggerActive() override { return debugger != nullptr; }
+    void debugProject(ProjectElement *project, const QString &configuration, int mode) override
+    {
+        calls << QStringLiteral("debugProject(%1, %2, %3)")
+                     .arg(ProjectSystem::elementName(project), configuration)
+                     .arg(mode);
+    }
+    void runProject(ProjectElement *, const QString &) override { calls << QStringLiteral("runProject"); }
+    void continueExecution() override { calls << QStringLiteral("continueExecution"); }
+    void breakExecution() override { calls << QStringLiteral("breakExecution"); }
+    void autoStep(bool into, bool instructionLevel) override
+    {
+        calls << QStringLiteral("autoStep(%1, %2)").arg(into).arg(instructionLevel);
+        if (debugger)
+            debugger->locatePC(0x08000100);
+        setDebugState(TargetStopped);
+        if (stepsBeforeStop > 0 && --stepsBeforeStop == 0)
+            debugCommand("DebugAutoStep")->setOn(false);
+    }
+    void stepOut(quint32) override { calls << QStringLiteral("stepOut"); }
+    void selectCallFrame(int frame) override
+    {
+        calls << QStringLiteral("selectCallFrame(%1)").arg(frame);
+        IdeWindow::selectCallFrame(frame);
+    }
+    void showWindow(QWidget *window) override
+    {
+        calls << QStringLiteral("showWindow %1").arg(window->objectName());
+        TestIdeWindow::showWindow(window);
+    }
+    void focusWindow(QWidget *window) override
+    {
+        calls << QStringLiteral("focusWindow %1").arg(window->objectName());
+        TestIdeWindow::focusWindow(window);
+    }
+    int stepsBeforeStop = 0;
+};
+
+class DebugCommands : public ::testing::Test
+{
+protected:
+    DebugCommands() : debugger(SimTarget(SimTarget::defaultFixture())) { }
+    ~DebugCommands() override
+    {
+        window.debugger = nullptr;
+        setFileDialogRunner({});
+        InputDialog::setRunner({});
+    }
+    void startSession()
+    {
+        window.debugger = &debugger;
+        window.setDebugState(ZorvanWindow::TargetStopped);
+    }
+
+    IdeTestSettings settings;
+    SimDebugger debugger;
+    DebugWindow window;
+};
+
+struct StartCase
+{
+    const char *name;
+    void (IdeWindow::*command)();
+    int mode;
+};
+
+class StepWithoutSession : public DebugCommands, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StepWithoutSession, StartsOneInItsMode)
+{
+    (window.*GetParam().command)();
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("debugProject(, %1, %2)")
+                                            .arg(window.buildConfiguration())
+                                            .arg(GetParam().mode)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StepWithoutSession,
+    ::testing::Values(StartCase{"StepInto", &IdeWindow::debugStepIntoClicked, 7},
+                      StartCase{"StepOver", &IdeWindow::debugStepOverClicked, 11},
+                      StartCase{"RunToMain", &IdeWindow::debugRunToMainClicked, 11},
+                      StartCase{"Attach", &IdeWindow::debugAttachActiveClicked, 0},
+                      StartCase{"Reset", &IdeWindow::debugResetActiveClicked, 1},
+                      StartCase{"StartSelected", &IdeWindow::debugStartSelectedClicked, 3}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DebugCommands, StepsWhileStoppedRunTheTarget)
+{
+    startSession();
+    window.debugStepOverClicked();
+    window.debugStepIntoClicked();
+    EXPECT_EQ(window.calls, QStringList({"autoStep(0, 0)", "autoStep(1, 0)"}));
+}
+
+TEST_F(DebugCommands, CallStackEntryCountsFromTheOuterEnd)
+{
+    QComboBox box;
+    box.addItems({"a", "b", "c", "d", "e"});
+    window.setCallStackSelector(&box);
+    window.callFrameSelected(0);
+    window.callFrameSelected(4);
+    EXPECT_EQ(window.calls, QStringList({"selectCallFrame(4)", "selectCallFrame(0)"}));
+    window.debugFrameUpClicked();
+    EXPECT_EQ(window.selectedFrameIndex(), 1);
+    window.setCallStackSelector(nullptr);
+}
+
+TEST_F(DebugCommands, BreakWhileStoppedOnlyEndsAutoStep)
+{
+    startSession();
+    window.debugCommand("DebugAutoStep")->blockSignals(true);
+    window.debugCommand("DebugAutoStep")->setOn(true);
+    window.debugCommand("DebugAutoStep")->blockSignals(false);
+    window.debugBreakClicked();
+    EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(", ").toStdString();
+    EXPECT_FALSE(window.debugCommand("DebugAutoStep")->isOn());
+    EXPECT_FALSE(window.autoStepRunning());
+}
+
+TEST_F(DebugCommands, BreakWhileRunningBreaks)
+{
+    startSession();
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    window.debugBreakClicked();
+    EXPECT_EQ(window.calls, QStringList{"breakExecution"});
+}
+
+TEST_F(DebugCommands, AutoStepStepsUntilSwitchedOff)
+{
+    startSession();
+    window.stepsBeforeStop = 3;
+    window.debugCommand("DebugAutoStep")->setOn(true);
+    EXPECT_EQ(window.calls, QStringList({"autoStep(1, 0)", "autoStep(1, 0)", "autoStep(1, 0)"}));
+    EXPECT_FALSE(window.autoStepRunning());
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetStopped);
+}
+
+TEST_F(DebugCommands, BreakpointFailureWhileStepping)
+{
+    startSession();
+    debugger.fail(QStringLiteral("locatePC"), SimDebugger::Failure::Breakpoint,
+                  QStringLiteral("No free hardware comparator"));
+    ScriptedAnswers answers({"OK"});
+    window.debugStepOverClicked();
+    ASSERT_EQ(answers.headings, QStringList{"Error reported"});
+    EXPECT_TRUE(answers.messages.first().contains("No free hardware comparator"));
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetStopped);
+}
+
+TEST_F(DebugCommands, BreakpointFailureWhileAutoSteppingGoesToTheStatusBar)
+{
+    startSession();
+    debugger.fail(QStringLiteral("locatePC"), SimDebugger::Failure::Breakpoint,
+                  QStringLiteral("No free hardware comparator"));
+    window.debugCommand("DebugAutoStep")->setOn(true);
+    EXPECT_EQ(window.zorvanStatusBar()->message(), QStringLiteral("No free hardware comparator"));
+    EXPECT_EQ(window.zorvanStatusBar()->kind(), ZorvanStatusBar::Error);
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetStopped);
+    EXPECT_FALSE(window.autoStepRunning());
+}
+
+TEST_F(DebugCommands, EngineFailureInAStepIsShownAndTheIdeGoesOn)
+{
+    startSession();
+    debugger.fail(QStringLiteral("locatePC"), SimDebugger::Failure::Error,
+                  QStringLiteral("Target not responding"));
+    ScriptedAnswers answers({"OK"});
+    window.debugStepIntoClicked();
+    ASSERT_EQ(answers.headings, QStringList{"Error reported"});
+    EXPECT_TRUE(answers.messages.first().contains("Target not responding"));
+    debugger.clearKnobs();
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.debugContinueClicked();
+    EXPECT_EQ(window.calls.last(), QStringLiteral("continueExecution"));
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetRunning);
+}
+
+TEST_F(DebugCommands, LocateToPCWithoutSourceShowsOnlyTheDisassembly)
+{
+    startSession();
+    debugger.refuse(QStringLiteral("sourceLocation"));
+    window.locateToPC(0x08000100);
+    EXPECT_TRUE(window.openCodeEditors().isEmpty());
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("showWindow DisassemblyWindow"))) << window.calls.join(", ").toStdString();
+    EXPECT_TRUE(window.displayEnabled());
+    EXPECT_EQ(window.selectedFrameIndex(), -1);
+    EXPECT_TRUE(debugger.journal.contains(QStringLiteral("locatePC(0x8000100)")));
+}
+
+TEST_F(DebugCommands, LocateToPCOpensTheSourceAtTheExecutionLine)
+{
+    startSession();
+    const QString file = window.writeFile(QStringLiteral("main.c"), QByteArray("x\n").repeated(20));
+    window.setDebugSearchPath({window.files.path()});
+    window.locateToPC(0x08000100);
+    ASSERT_EQ(window.openCodeEditors().size(), 1);
+    CodeEdit *edit = window.openCodeEditors().first();
+    EXPECT_EQ(edit->path(), Path(file));
+    // The fixture's innermost frame stops at line 12.
+    EXPECT_EQ(edit->executionLine(), 11);
+    EXPECT_TRUE(window.displayEnabled());
+    EXPECT_EQ(window.disassemblyWindow()->view()->executionAddress(), 0x08000100u);
+}
+
+TEST_F(DebugCommands, LocateToPCKeepsTheDisplayWhenTheEngineFails)
+{
+    startSession();
+    debugger.fail(QStringLiteral("sourceLocation"), SimDebugger::Failure::Error,
+                  QStringLiteral("Lost"));
+    ScriptedAnswers answers({"OK"});
+    window.locateToPC(0x08000100);
+    EXPECT_EQ(answers.headings.size(), 1);
+    EXPECT_TRUE(window.displayEnabled());
+}
+
+struct LoadCase
+{
+    const char *name;
+    const char *address;
+    bool loaded;
+};
+
+class LoadSymbols : public DebugCommands, public ::testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(LoadSymbols, EvaluatesTheLoadAddress)
+{
+    startSession();
+    const LoadCase row = GetParam();
+    const QString file = window.writeFile(QStringLiteral("app.elf"));
+    setFileDialogRunner([&](const FileDialogRequest &request) {
+        EXPECT_EQ(request.title, QStringLiteral("Load Symbols"));
+        FileDialogAnswer answer;
+        answer.accepted = true;
+        answer.files << file;
+        return answer;
+    });
+    InputDialog::setRunner([row](const InputDialogRequest &request) {
+        EXPECT_EQ(request.label, QStringLiteral("Enter Load Address"));
+        InputDialogAnswer answer;
+        answer.accepted = true;
+        answer.text = QString::fromLatin1(row.address);
+        return answer;
+    });
+    window.debugLoadSymbols();
+    const bool loaded = debugger.journal.filter(QStringLiteral("loadSymbols(")).size() == 1;
+    EXPECT_EQ(loaded, GetParam().loaded) << debugger.journal.join("\n").toStdString();
+    if (GetParam().loaded) {
+        EXPECT_TRUE(debugger.journal.contains(QStringLiteral("loadSymbols(%1, 4096)").arg(file)));
+    } else {
+        EXPECT_EQ(window.zorvanStatusBar()->kind(), ZorvanStatusBar::Error);
+        EXPECT_FALSE(window.zorvanStatusBar()->message().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, LoadSymbols,
+                         ::testing::Values(LoadCase{"Hexadecimal", "0x1000", true},
+                                           LoadCase{"Expression", "0x800 * 2", true},
+                                           LoadCase{"NotAnExpression", "0x10 +", false},
+                                           LoadCase{"UnknownName", "nosuchsymbol", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DebugCommands, CommandsFollowTheState)
+{
+    window.updateDebugActions();
+    EXPECT_TRUE(window.debugCommand("DebugStepOver")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugContinue")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
+    startSession();
+    window.updateDebugActions();
+    EXPECT_TRUE(window.debugCommand("DebugContinue")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
+    // No focused view has the data slots.
+    EXPECT_FALSE(window.debugCommand("DataIncrement")->isEnabled());
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    window.updateDebugActions();
+    EXPECT_TRUE(window.debugCommand("DebugBreak")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugStepOver")->isEnabled());
+}
+
+// A view with the shared data slots, as the variable views have them.
+class DataView : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList received;
+public slots:
+    void dataIncrement() { received << QStringLiteral("dataIncrement"); }
+    void deleteWatch() { received << QStringLiteral("deleteWatch"); }
+};
+
+TEST_F(DebugCommands, SharedDataCommandsReachTheFocusedView)
+{
+    startSession();
+    DataView view;
+    QWidget child(&view);
+    window.setTrackedFocusWidget(&child);
+    window.updateDebugActions();
+    EXPECT_TRUE(window.debugCommand("DataIncrement")->isEnabled());
+    EXPECT_TRUE(window.debugCommand("DeleteWatch")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DataNegate")->isEnabled());
+    window.debugCommand("DataIncrement")->activate();
+    window.dataNegate();
+    window.deleteWatch();
+    EXPECT_EQ(view.received, QStringList({"dataIncrement", "deleteWatch"}));
+    window.setTrackedFocusWidget(nullptr);
+}
+
+} // namespace
+
+#include "tst_idedebug.moc"
