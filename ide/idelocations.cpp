@@ -79,32 +79,30 @@ void IdeWindow::waypointSnapPoint()
     window->selectItem(here);
 }
 
-void IdeWindow::waypointBack()
+void IdeWindow::stepWaypoint(bool forward)
 {
     HistoryWindow *window = waypointWindow();
-    Bookmark target = m_waypoints->bookmarkBefore(window->selected());
+    Bookmark target = forward ? m_waypoints->bookmarkAfter(window->selected())
+                              : m_waypoints->bookmarkBefore(window->selected());
     if (target.location().isEmpty()) {
-        showMessage(tr("No previous waypoints"));
+        showMessage(forward ? tr("No more waypoints") : tr("No previous waypoints"));
         return;
     }
+    // Nothing the jump causes is a waypoint of its own.
     m_waypoints->setRecording(false);
     locateBookmark(target);
     window->selectItem(target);
     m_waypoints->setRecording(true);
 }
 
+void IdeWindow::waypointBack()
+{
+    stepWaypoint(false);
+}
+
 void IdeWindow::waypointForward()
 {
-    HistoryWindow *window = waypointWindow();
-    Bookmark target = m_waypoints->bookmarkAfter(window->selected());
-    if (target.location().isEmpty()) {
-        showMessage(tr("No more waypoints"));
-        return;
-    }
-    m_waypoints->setRecording(false);
-    locateBookmark(target);
-    window->selectItem(target);
-    m_waypoints->setRecording(true);
+    stepWaypoint(true);
 }
 
 void IdeWindow::updateBrowseActions()

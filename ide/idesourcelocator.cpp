@@ -234,7 +234,7 @@ void IdeWindow::debugEditSearchPaths()
 {
     DebugSearchPathDialog dialog(globalSearchPath(), debugSearchPath(), pathMap(),
                                  useMatchingRootDirectories(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != int(ZorvanDialog::Ok))
         return;
     const auto lines = [](const QStringList &texts) {
         QStringList kept;

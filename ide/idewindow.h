@@ -622,6 +622,7 @@ private:
     QStringList globalSearchPath() const;
     void showLocationInStatus(const Bookmark &location);
     void updateBrowseActions();
+    void stepWaypoint(bool forward);
     void showDiagnostic(CodeEdit *edit, const Bookmark &location);
     void sendToFocusedView(const char *slot);
     void locateFrame(void *frame, bool fromPC);
@@ -635,6 +636,8 @@ private:
     QPointer<DisassemblyWindow> m_disassemblyWindow;
     QPointer<HistoryWindow> m_waypointWindow;
     QPointer<QObject> m_currentLocator;
+    // The visited pages Browse Back and Browse Forward return to; the web
+    // browsing commands fill them.
     QStringList m_browseBack;
     QStringList m_browseForward;
 

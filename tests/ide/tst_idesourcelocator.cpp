@@ -2,13 +2,19 @@
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
+#include "common/whenmodal.h"
 #include "simdebugger.h"
 
+#include "debugviews/debugsearchpathdialog.h"
 #include "gui/filedialog.h"
+#include "projectwindow/qpathlistedit.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +195,52 @@ TEST_F(SourceLocator, DebugNameOfAnUnknownFileIsTheLocalPath)
     EXPECT_EQ(window.debugFileName(Path(file), false), Path(file));
     EXPECT_EQ(debugger.journal.count(QStringLiteral("sourceFiles()")), 1);
     window.debugger = nullptr;
+}
+
+TEST_F(SourceLocator, SearchPathsDialogOkStoresEverythingAndForgetsLearntNames)
+{
+    PropertyValue *global = settings.addOption(nullptr, IdeWindow::globalSearchPathOption,
+                                               PropertyClass::Text, QStringLiteral("/usr/src"));
+    settings.settings.addPropertyValue(EnvironmentSettings::environmentPageName(),
+                                       static_cast<EnvironmentPropertyValue *>(global));
+    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    window.debugger = &debugger;
+    debugger.sourceFileList = {QStringLiteral("/build/other.c")};
+    const QString file = window.writeFile(QStringLiteral("main.c"));
+    window.debugFileName(Path(file), false);
+    window.setDebugSearchFileMap({"/build/a/x.c", "/home/x/a/x.c"});
+    {
+        WhenModal<DebugSearchPathDialog> edit([](DebugSearchPathDialog *dialog) {
+            EXPECT_EQ(dialog->globalPaths(), QStringList{"/usr/src"});
+            dialog->globalPathEdit()->textEdit()->setPlainText("/opt/src\n\n/srv/src\n");
+            dialog->sessionPathEdit()->textEdit()->setPlainText("/mine\n");
+            dialog->matchingRootsBox()->setChecked(true);
+            dialog->button(0)->click();
+        });
+        window.debugEditSearchPaths();
+        EXPECT_EQ(edit.seen, 1);
+    }
+    EXPECT_EQ(global->value(), QStringLiteral("/opt/src;/srv/src"));
+    EXPECT_EQ(window.debugSearchPath(), QStringList{"/mine"});
+    EXPECT_TRUE(window.useMatchingRootDirectories());
+    EXPECT_EQ(window.debugSearchFileMap(), QStringList({"/build/a/x.c", "/home/x/a/x.c"}));
+    // The cached name is asked for again.
+    window.debugFileName(Path(file), false);
+    EXPECT_EQ(debugger.journal.count(QStringLiteral("sourceFiles()")), 2);
+    window.debugger = nullptr;
+}
+
+TEST_F(SourceLocator, SearchPathsDialogCancelChangesNothing)
+{
+    window.setDebugSearchPath({QStringLiteral("/kept")});
+    {
+        WhenModal<DebugSearchPathDialog> cancel([](DebugSearchPathDialog *dialog) {
+            dialog->sessionPathEdit()->textEdit()->setPlainText("/other\n");
+            dialog->button(1)->click();
+        });
+        window.debugEditSearchPaths();
+    }
+    EXPECT_EQ(window.debugSearchPath(), QStringList{"/kept"});
 }
 
 class SolutionLocator : public ::testing::Test, public testsupport::SolutionFixture
