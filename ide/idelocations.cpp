@@ -105,12 +105,6 @@ void IdeWindow::waypointForward()
     stepWaypoint(true);
 }
 
-void IdeWindow::updateBrowseActions()
-{
-    setActionEnabled(BrowseBackAction, !m_backHistory.isEmpty());
-    setActionEnabled(BrowseForwardAction, !m_forwardHistory.isEmpty());
-}
-
 void IdeWindow::showDiagnostic(CodeEdit *edit, const Bookmark &location)
 {
     // The editor presents its caret diagnostics with its next suggestions;

@@ -621,7 +621,6 @@ private:
     bool searchDirectories(const Path &name, const QStringList &folders, Path &working) const;
     QStringList globalSearchPath() const;
     void showLocationInStatus(const Bookmark &location);
-    void updateBrowseActions();
     void stepWaypoint(bool forward);
     void showDiagnostic(CodeEdit *edit, const Bookmark &location);
     void sendToFocusedView(const char *slot);
@@ -636,10 +635,6 @@ private:
     QPointer<DisassemblyWindow> m_disassemblyWindow;
     QPointer<HistoryWindow> m_waypointWindow;
     QPointer<QObject> m_currentLocator;
-    // The visited pages Browse Back and Browse Forward return to; the web
-    // browsing commands fill them.
-    QStringList m_browseBack;
-    QStringList m_browseForward;
 
     bool runBuild(ProjectElement *element, int kind, bool showSummary, bool quiet);
     void exportCommands(ProjectElement *element, bool batch);
