@@ -432,7 +432,9 @@ void SymbolsWindow::addSymbol(std::unique_ptr<SymbolInfo> symbol, const QString 
     int highlight = -1;
     Q3ListViewItem *group = nullptr;
     if (!filter.isEmpty()) {
-        highlight = name.toLower().indexOf(filter);
+        // The filter is lower-cased; a case-blind search spares a lowered
+        // copy of every name.
+        highlight = int(name.indexOf(filter, 0, Qt::CaseInsensitive));
         // A rejected symbol goes with its owner here.
         if (highlight < 0)
             return;

@@ -98,8 +98,17 @@ SimOutputFile SimOutputFile::generated(int count)
 {
     SimOutputFile table;
     table.m_path = Path(QStringLiteral("/target/generated.elf"));
+    // As a reader of debug information would, the table keeps one text per
+    // source file and section, shared by the symbols that name it.
     const int files = qMax(1, count / 100);
-    static const char *const sections[] = { ".text", ".rodata", ".data", ".bss" };
+    QStringList fileNames;
+    for (int file = 0; file < files; ++file)
+        fileNames.append(QStringLiteral("src/module%1.c").arg(file));
+    const QString sections[] = { QStringLiteral(".text"), QStringLiteral(".rodata"),
+                                 QStringLiteral(".data"), QStringLiteral(".bss") };
+    const QString functionType = QStringLiteral("void (void)");
+    const QString variableType = QStringLiteral("int");
+    table.m_records.reserve(count);
     for (int i = 0; i < count; ++i) {
         SimSymbolRecord record;
         const int flavour = i % 4;
@@ -112,14 +121,14 @@ SimOutputFile SimOutputFile::generated(int count)
         record.size = 4 + quint32(i % 60);
         record.line = 1 + i % 400;
         record.local = i % 7 == 0;
-        record.sourceFile = i % 50 == 0 ? QString() : QStringLiteral("src/module%1.c").arg(i % files);
-        record.section = QLatin1String(sections[flavour]);
+        if (i % 50 != 0)
+            record.sourceFile = fileNames[i % files];
+        record.section = sections[flavour];
         record.frameSize = record.kind == SymbolInfo::Function ? int(i % 64) : -1;
         record.code = flavour < 2;
-        record.constant = flavour == 1 ? false : flavour == 2;
+        record.constant = flavour == 2;
         record.data = flavour == 3;
-        record.type = record.kind == SymbolInfo::Function ? QStringLiteral("void (void)")
-                                                          : QStringLiteral("int");
+        record.type = record.kind == SymbolInfo::Function ? functionType : variableType;
         table.addSymbol(record);
     }
     return table;
