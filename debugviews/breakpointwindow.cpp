@@ -3,6 +3,8 @@
 #include "debugviews/breakpointgroupitem.h"
 #include "debugviews/callswindow.h"
 #include "debugviews/editordebugwindows.h"
+#include "debugviews/expressionbreakpointdialog.h"
+#include "debugviews/sourcecodebreakpointdialog.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpoint.h"
 #include "foundation/debugger/debuggerinterface.h"
@@ -12,9 +14,14 @@
 #include "settings/propertyclass.h"
 #include "settings/propertyvaluelist.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/zorvanlineedit.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectwindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -709,4 +716,176 @@ void BreakpointWindow::updateExceptions()
             item->updateText();
         }
     }
+}
+
+// -- the dialogs ---------------------------------------------------------------
+
+void BreakpointWindow::newSourceCodeBreakpoint()
+{
+    newSourceCodeBreakpointAt(Path(), -1);
+}
+
+void BreakpointWindow::newSourceCodeBreakpointAt(const Path &file, int line)
+{
+    const bool loaded = loadSymbolsForEditing();
+    {
+        SourceCodeBreakpointDialog dialog(this);
+        if (line != -1) {
+            dialog.fileEdit()->setText(file.toString());
+            dialog.lineBox()->setEditText(QString::number(line));
+        }
+        if (dialog.exec() == QDialog::Accepted) {
+            auto *item = new BreakpointListItem(activeGroup(), true);
+            const Path typed(dialog.fileEdit()->text());
+            item->path = mainWindow ? mainWindow->locateSourceFile(typed, true) : typed;
+            item->line = dialog.line();
+            item->hardware = dialog.hardwareBox()->isChecked();
+            item->hardwareResource = dialog.resourceBox()->currentText();
+            item->action = dialog.actionBox()->currentText();
+            changeState(item, BreakpointListItem::Set);
+            select(item);
+        }
+    }
+    repaint();
+    unloadSymbolsForEditing(loaded);
+}
+
+void BreakpointWindow::newFunctionBreakpoint()
+{
+    newExpressionBreakpoint(true);
+}
+
+void BreakpointWindow::newDataBreakpoint()
+{
+    newExpressionBreakpoint(false);
+}
+
+void BreakpointWindow::newExpressionBreakpoint(bool isFunction)
+{
+    const bool loaded = loadSymbolsForEditing();
+    {
+        ExpressionBreakpointDialog dialog(this, isFunction);
+        if (dialog.exec() == QDialog::Accepted && !dialog.expressionEdit()->text().isEmpty()) {
+            auto *item = new BreakpointListItem(activeGroup(), true);
+            item->expression = dialog.expressionEdit()->text();
+            item->hardware = dialog.hardwareBox()->isChecked();
+            item->hardwareResource = dialog.resourceBox()->currentText();
+            item->action = dialog.actionBox()->currentText();
+            item->isFunction = isFunction;
+            item->setTriggerType(dialog.triggerType());
+            emit sourceBreakpointStateChanged(Path(), -1);
+            item->setState(BreakpointListItem::Set);
+            select(item);
+        }
+    }
+    unloadSymbolsForEditing(loaded);
+}
+
+void BreakpointWindow::editBreakpoint()
+{
+    const bool loaded = loadSymbolsForEditing();
+    if (BreakpointListItem *item = selectedBreakpoint(); item && item->isBreakpoint)
+        editBreakpointItem(item);
+    unloadSymbolsForEditing(loaded);
+}
+
+void BreakpointWindow::editBreakpoint(const Path &file, int line)
+{
+    if (BreakpointListItem *item = find(file, line))
+        editBreakpointItem(item);
+    else
+        newSourceCodeBreakpointAt(file, line);
+}
+
+void BreakpointWindow::editBreakpointItem(BreakpointListItem *item)
+{
+    if (!item)
+        return;
+    if (!item->expression.isEmpty()) {
+        ExpressionBreakpointDialog dialog(this, item->isFunction);
+        dialog.expressionEdit()->setText(item->expression);
+        if (!item->triggerType.isEmpty())
+            dialog.triggerBox()->setCurrentText(item->triggerType);
+        if (!item->action.isEmpty())
+            dialog.actionBox()->setCurrentText(item->action);
+        dialog.hardwareBox()->setChecked(item->hardware);
+        if (item->hardware) {
+            dialog.actionChanged(item->action);
+            dialog.resourceBox()->setCurrentText(item->hardwareResource);
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        item->hardware = dialog.hardwareBox()->isChecked();
+        item->hardwareResource = dialog.resourceBox()->currentText();
+        item->action = dialog.actionBox()->currentText();
+        item->setTriggerType(dialog.triggerType());
+        item->expression = dialog.expressionEdit()->text();
+        recreateBreakpoint(item);
+        return;
+    }
+    SourceCodeBreakpointDialog dialog(this);
+    const Path debugFile = mainWindow ? mainWindow->debugFileName(item->path, false) : item->path;
+    dialog.fileEdit()->setText(debugFile.toString());
+    if (Q3ListViewItem *first = dialog.listView()->firstChild())
+        dialog.selectionChanged(first);
+    // A line the debugger does not offer stays as typed text.
+    const int known = dialog.lineBox()->findText(QString::number(item->line));
+    if (known >= 0)
+        dialog.lineBox()->setCurrentIndex(known);
+    else
+        dialog.lineBox()->setEditText(QString::number(item->line));
+    if (!item->action.isEmpty())
+        dialog.actionBox()->setCurrentText(item->action);
+    dialog.hardwareBox()->setChecked(item->hardware);
+    if (item->hardware && !item->hardwareResource.isEmpty()) {
+        const int resource = dialog.resourceBox()->findText(item->hardwareResource);
+        if (resource >= 0)
+            dialog.resourceBox()->setCurrentIndex(resource);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const Path typed(dialog.fileEdit()->text());
+    item->path = mainWindow ? mainWindow->locateSourceFile(typed, true) : typed;
+    item->line = dialog.line();
+    item->hardware = dialog.hardwareBox()->isChecked();
+    item->hardwareResource = dialog.resourceBox()->currentText();
+    item->action = dialog.actionBox()->currentText();
+    invalidateIndex();
+    recreateBreakpoint(item);
+}
+
+bool BreakpointWindow::loadSymbolsForEditing()
+{
+    DebuggerInterface *debugger = mainWindow ? mainWindow->debuggerInterface() : nullptr;
+    if (debuggingActive() || !debugger)
+        return false;
+    ProjectElement *project = projectWindow ? projectWindow->getActiveProject() : nullptr;
+    if (!project || !projectSystem)
+        return false;
+    const QString configuration = mainWindow->buildConfiguration();
+    const PropertyClass *typeClass = projectSystem->roleClass(ProjectSystem::ProjectTypeRole);
+    const QString type = typeClass ? projectSystem->propertyValue(project, typeClass, configuration)
+                                   : QString();
+    const auto outputFile = [&] {
+        return Path(projectSystem->outputFileName(project, configuration, true));
+    };
+    if (type == QLatin1String("Executable")) {
+        symbolFileForEditing = outputFile();
+    } else if (type == QLatin1String("Externally Built Executable")) {
+        const PropertyClass *fileClass = projectSystem->roleClass(ProjectSystem::ExternalBuildFileRole);
+        const QString built = fileClass ? projectSystem->expandedPropertyValue(project, fileClass, configuration)
+                                        : QString();
+        symbolFileForEditing = built.isEmpty() ? outputFile() : Path(built);
+    }
+    debugger->loadSymbols(symbolFileForEditing, 0);
+    return true;
+}
+
+void BreakpointWindow::unloadSymbolsForEditing(bool loaded)
+{
+    if (!loaded)
+        return;
+    if (DebuggerInterface *debugger = mainWindow ? mainWindow->debuggerInterface() : nullptr)
+        debugger->unloadSymbols(symbolFileForEditing);
+    symbolFileForEditing = Path();
 }

@@ -108,6 +108,23 @@ public slots:
     void resetIgnoreCount();
     void breakpointProperties();
 
+    // The dialogs: a new breakpoint at a source line (the dialog opens on the
+    // file and line when the line is not -1), at a function or on data; an
+    // edit of the selected breakpoint, or of the one at the file and line
+    // (a new one there when there is none).
+    void newSourceCodeBreakpoint();
+    void newSourceCodeBreakpointAt(const Path &file, int line);
+    void newFunctionBreakpoint();
+    void newDataBreakpoint();
+    void newExpressionBreakpoint(bool isFunction);
+    void editBreakpoint();
+    void editBreakpoint(const Path &file, int line);
+    void editBreakpointItem(BreakpointListItem *item);
+    // While nothing is debugged, loads the active project's executable's
+    // symbols so the dialogs have files and symbols to list; true when it
+    // did, and the caller unloads them after its dialog.
+    bool loadSymbolsForEditing();
+
 private:
     // Calls the window's slots and commands for a breakpoint found by
     // lookup, or a new one in the active group.
@@ -122,6 +139,7 @@ private:
     QList<Q3ListViewItem *> allItems() const;
     void rebuildIndex();
     void freeRemovedWithoutHandles();
+    void unloadSymbolsForEditing(bool loaded);
 
     ZorvanListView *m_listView;
     BreakpointGroupItem *m_activeGroup = nullptr;

@@ -50,10 +50,10 @@ void EditorDebugWindows::setExpressionBreakpoint(const Path &file, int line,
         window->setBreakpoint(file, line, expression);
 }
 
-// The breakpoint window has no dialog for one breakpoint yet; its own
-// commands edit breakpoints.
-void EditorDebugWindows::editBreakpoint(const Path &, int)
+void EditorDebugWindows::editBreakpoint(const Path &file, int line)
 {
+    if (BreakpointWindow *window = breakpointWindow())
+        window->editBreakpoint(file, line);
 }
 
 void EditorDebugWindows::addWatch(const Path &file, int line, const QString &expression,

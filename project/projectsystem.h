@@ -103,6 +103,11 @@ public:
         LinkerScriptFileRole,
         RegisterDefinitionsFileRole,
         ThreadsScriptFileRole,
+        // The most threads the threads script may list under one parent.
+        ThreadMaximumRole,
+        // The file an externally built executable's build leaves, whose
+        // symbols the debugger loads.
+        ExternalBuildFileRole,
         // Lists that a property-group file's entries append to.
         PreprocessorDefinitionsRole,
         UserIncludeDirectoriesRole,

@@ -36,7 +36,9 @@ DebugHostWindow::~DebugHostWindow() = default;
 
 DebuggerInterface *DebugHostWindow::debuggerInterface()
 {
-    return debugger;
+    if (debugger)
+        return debugger;
+    return idleDebugger;
 }
 
 bool DebugHostWindow::isDebuggerActive()

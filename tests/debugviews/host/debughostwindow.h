@@ -24,6 +24,9 @@ public:
 
     // Set by the session while it runs; not owned.
     SimDebugger *debugger = nullptr;
+    // An engine handed out while nothing is debugged (loading symbols for
+    // the breakpoint dialogs); no debug session is active meanwhile.
+    SimDebugger *idleDebugger = nullptr;
     bool targetRunning = false;
     int frameIndex = 0;
     // Handed out by activeOutputFileInfo; not owned.

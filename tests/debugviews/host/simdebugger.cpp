@@ -1,5 +1,7 @@
 #include "simdebugger.h"
 
+#include <algorithm>
+
 #include "foundation/xml/xmlelement.h"
 
 #include "foundation/debugger/debuggerbreakpoint.h"
@@ -338,20 +340,40 @@ QStringList SimDebugger::symbolTableNames()
 
 QStringList SimDebugger::sourceFiles(const QString &table)
 {
+    QStringList files;
     if (!enter(QStringLiteral("sourceFiles"), { table }))
-        return {};
-    return sourceFileList;
+        return files;
+    if (!sourceFileList.isEmpty())
+        return sourceFileList;
+    if (!symbolsAnswer())
+        return files;
+    for (const SourceLine &entry : std::as_const(m_sourceLines))
+        if (!files.contains(entry.file))
+            files.append(entry.file);
+    files.sort();
+    return files;
 }
 
-void SimDebugger::breakpointableLines(const QString &table, const QString &file, QList<int> &)
+void SimDebugger::breakpointableLines(const QString &table, const QString &file, QList<int> &lines)
 {
-    enter(QStringLiteral("breakpointableLines"), { table, file });
+    if (!enter(QStringLiteral("breakpointableLines"), { table, file }) || !symbolsAnswer())
+        return;
+    for (const SourceLine &entry : std::as_const(m_sourceLines))
+        if (entry.file == file)
+            lines.append(entry.line);
+    std::sort(lines.begin(), lines.end());
 }
 
 QStringList SimDebugger::symbols(const QString &table, bool functions)
 {
-    enter(QStringLiteral("symbols"), { table, flag(functions) });
-    return {};
+    QStringList names;
+    if (!enter(QStringLiteral("symbols"), { table, flag(functions) }) || !symbolsAnswer())
+        return names;
+    if (functions)
+        return m_disassembly.symbolNames();
+    for (const SimVariable &global : m_target.globals())
+        names.append(global.name);
+    return names;
 }
 
 OutputFileInfo *SimDebugger::symbolTable(const QString &name)
@@ -769,12 +791,14 @@ bool SimDebugger::sourceLocation(void *frame, QString &debugFile, Path &source, 
 
 void SimDebugger::loadSymbols(const Path &file, int flags)
 {
-    enter(QStringLiteral("loadSymbols"), { file.toString(), QString::number(flags) });
+    if (enter(QStringLiteral("loadSymbols"), { file.toString(), QString::number(flags) }))
+        m_symbolsLoaded = true;
 }
 
 void SimDebugger::unloadSymbols(const Path &file)
 {
-    enter(QStringLiteral("unloadSymbols"), { file.toString() });
+    if (enter(QStringLiteral("unloadSymbols"), { file.toString() }))
+        m_symbolsLoaded = false;
 }
 
 QStringList SimDebugger::exceptionCategories()

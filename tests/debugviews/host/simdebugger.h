@@ -39,9 +39,12 @@ public:
     // The operation throws, with the message.
     void fail(const QString &operation, Failure failure, const QString &message);
     void clearKnobs();
+    // Set while a SimDebugSession runs. Source files, their lines and the
+    // symbols answer then, or after loadSymbols while nothing is debugged.
+    bool debugging = false;
     // When not negative, the trace total reported instead of the fixture's.
     int traceTotal = -1;
-    // What sourceFiles answers, whatever the table.
+    // When not empty, what sourceFiles answers, whatever the table.
     QStringList sourceFileList;
 
     void *frameAddress(int frame) override;
@@ -182,6 +185,8 @@ private:
                                       const QString &error, const QString &action);
 
     QList<SourceLine> m_sourceLines;
+    bool m_symbolsLoaded = false;
+    bool symbolsAnswer() const { return debugging || m_symbolsLoaded; }
     QStringList m_triggerTypes;
     QStringList m_actions;
     QHash<QString, QStringList> m_resources;

@@ -18,6 +18,7 @@ SimDebugSession::~SimDebugSession()
 void SimDebugSession::start()
 {
     m_active = true;
+    m_debugger.debugging = true;
     m_window.debugger = &m_debugger;
     m_window.targetRunning = false;
     m_window.frameIndex = 0;
@@ -58,6 +59,7 @@ bool SimDebugSession::step()
 void SimDebugSession::stop()
 {
     m_active = false;
+    m_debugger.debugging = false;
     m_window.targetRunning = false;
     m_window.setDebugState(ZorvanWindow::Reset);
     emit m_window.stoppingDebugger();

@@ -140,3 +140,11 @@ bool SimDisassembly::symbolOf(quint32 address, QString &name, quint32 &start) co
         }
     return false;
 }
+
+QStringList SimDisassembly::symbolNames() const
+{
+    QStringList names;
+    for (const Symbol &symbol : m_symbols)
+        names.append(symbol.name);
+    return names;
+}

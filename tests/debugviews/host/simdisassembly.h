@@ -34,6 +34,8 @@ public:
     // 0xffffffff for a label line or a line outside the listing.
     quint32 addressOfLine(int line) const;
     bool symbolOf(quint32 address, QString &name, quint32 &start) const;
+    // The code's symbols (functions) in address order.
+    QStringList symbolNames() const;
     int windowStart() const { return m_first; }
 
 private:
