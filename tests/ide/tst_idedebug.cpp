@@ -1,3 +1,4 @@
+#include "solutionfixture.h"
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
@@ -7,6 +8,7 @@
 #include "debugviews/disassemblywindow.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpointfailure.h"
+#include "foundation/debugger/outputfileinfo.h"
 #include "gui/filedialog.h"
 #include "gui/inputdialog.h"
 #include "mainwindow/zorvanaction.h"
@@ -247,6 +249,84 @@ TEST_F(DebugCommands, LocateToPCKeepsTheDisplayWhenTheEngineFails)
     EXPECT_TRUE(window.displayEnabled());
 }
 
+// A session stopped with main.c open, the engine knowing the file by its
+// name alone (as its line table does).
+class SourceSession : public DebugCommands
+{
+protected:
+    void SetUp() override
+    {
+        startSession();
+        local = window.writeFile(QStringLiteral("main.c"), QByteArray("x\n").repeated(30));
+        window.setDebugSearchPath({window.files.path()});
+        debugger.sourceFileList = {QStringLiteral("main.c")};
+        edit = window.locateTextEditor(Path(local), 0, 1);
+        ASSERT_NE(edit, nullptr);
+        window.setTrackedFocusWidget(edit);
+        window.calls.clear();
+        debugger.journal.clear();
+    }
+    void TearDown() override { window.setTrackedFocusWidget(nullptr); }
+
+    QString local;
+    CodeEdit *edit = nullptr;
+};
+
+TEST_F(SourceSession, LocalFileIsKnownByItsDebugName)
+{
+    EXPECT_EQ(window.debugFileName(Path(local), false), Path("main.c"));
+    // The editor that shows the file answers for the debug name.
+    EXPECT_EQ(window.openDebugSourceFile(QStringLiteral("main.c"), Path("main.c"), 20), edit);
+}
+
+TEST_F(SourceSession, RunToCursorSetsATemporaryBreakpointAndContinues)
+{
+    edit->setCaret({19, 0});
+    window.debugRunToClicked();
+    EXPECT_EQ(debugger.journal.filter(QStringLiteral("setExpressionBreakpoint(")),
+              QStringList{"setExpressionBreakpoint(frame -1, 0x08000100, , 0, false, true, , )"});
+    EXPECT_EQ(window.calls, QStringList{"continueExecution"});
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetRunning);
+}
+
+TEST_F(SourceSession, RunToALineWithoutCodeStaysStopped)
+{
+    edit->setCaret({2, 0});
+    window.debugRunToClicked();
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_EQ(window.zorvanStatusBar()->message(), QStringLiteral("No code at this line"));
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetStopped);
+}
+
+TEST_F(SourceSession, SetNextStatementMovesTheProgramCounter)
+{
+    edit->setCaret({20, 0});
+    window.debugSetNextStatementClicked();
+    EXPECT_EQ(debugger.journal.filter(QStringLiteral("assign(")).size(), 1);
+    EXPECT_TRUE(debugger.journal.filter(QStringLiteral("assign(")).first().contains("@PC"));
+    EXPECT_EQ(window.calls, QStringList{"selectCallFrame(0)"});
+}
+
+TEST_F(DebugCommands, LocateDisassemblyWhileDebuggingShowsTheAddressWithoutTheMarker)
+{
+    startSession();
+    window.locateDisassembly(0x08000104);
+    DisassemblyCodeEdit *view = window.disassemblyWindow()->view();
+    EXPECT_EQ(view->locatedAddress(), 0x08000104u);
+    EXPECT_FALSE(view->hasExecutionAddress());
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("focusWindow DisassemblyWindow")));
+}
+
+TEST_F(DebugCommands, SelectedFrameIsTheEnginesHandleWhileStopped)
+{
+    EXPECT_EQ(window.selectedFrame(), nullptr);
+    startSession();
+    window.selectCallFrame(1);
+    EXPECT_EQ(window.selectedFrame(), debugger.frameAddress(1));
+    window.selectCallFrame(-1);
+    EXPECT_EQ(window.selectedFrame(), nullptr);
+}
+
 struct LoadCase
 {
     const char *name;
@@ -339,6 +419,64 @@ TEST_F(DebugCommands, SharedDataCommandsReachTheFocusedView)
     window.deleteWatch();
     EXPECT_EQ(view.received, QStringList({"dataIncrement", "deleteWatch"}));
     window.setTrackedFocusWidget(nullptr);
+}
+
+// A project system whose projects build the one output file it names.
+class OutputHost : public BuildHost
+{
+public:
+    QString output;
+    QString outputFileName(ProjectElement *, const QString &, bool) override { return output; }
+};
+
+// Hands out a new information object per request and records the requests.
+class InfoWindow : public TestIdeWindow
+{
+public:
+    QStringList requests;
+    int released = 0;
+    OutputFileInfo *outputFileInfo(const Path &file, bool force) override
+    {
+        requests << QStringLiteral("%1 %2").arg(file.fileName()).arg(force);
+        return new OutputFileInfo;
+    }
+    void releaseOutputFileInfo(OutputFileInfo *info) override
+    {
+        ++released;
+        delete info;
+    }
+};
+
+TEST(ActiveOutputFileInfo, IsMadeAgainWithoutForceAfterAForcedCall)
+{
+    IdeTestSettings settings;
+    OutputHost host;
+    BuildLog log;
+    mainBuildLog = &log;
+    {
+        InfoWindow window;
+        ProjectWindow projects;
+        const QString solution = window.writeFile(
+            QStringLiteral("s.hvProject"),
+            "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\">\n  <project Name=\"A\"/>\n"
+            "  <configuration Name=\"Debug\"/>\n</solution>\n");
+        window.openSolution(solution, true);
+        ASSERT_NE(projectWindow->getActiveProject(), nullptr);
+        host.output = window.files.path() + QStringLiteral("/app.elf");
+        EXPECT_EQ(window.activeOutputFileInfo(false), nullptr);
+        window.writeFile(QStringLiteral("app.elf"));
+        OutputFileInfo *forced = window.activeOutputFileInfo(true);
+        ASSERT_NE(forced, nullptr);
+        EXPECT_EQ(window.activeOutputFileInfo(true), forced);
+        // Information read with force is read again for a call without.
+        OutputFileInfo *plain = window.activeOutputFileInfo(false);
+        EXPECT_EQ(window.activeOutputFileInfo(false), plain);
+        EXPECT_EQ(window.activeOutputFileInfo(true), plain);
+        EXPECT_EQ(window.requests, QStringList({"app.elf 1", "app.elf 0"}));
+        EXPECT_EQ(window.released, 1);
+        projects.closeSolution();
+    }
+    mainBuildLog = nullptr;
 }
 
 } // namespace
