@@ -5,10 +5,12 @@
 // focus and describes the current editor in the status bar.
 #pragma once
 
+#include "downloads/downloadinfo.h"
 #include "ide/zorvanapplication.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/builder.h"
 
+#include <QDomDocument>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -304,6 +306,26 @@ public slots:
     void addToFavorites();
     void deviceChange(ZorvanApplication::DeviceType, ZorvanApplication::DeviceEvent) { }
 
+    // News feeds: every pinned favourite whose address ends in ".xml",
+    // ".atom" or ".rss" is downloaded into the downloads folder (one file per
+    // address, replaced by the next download) and read into the news store.
+    void updateFeeds();
+    void updateFeed(const QString &url, const QString &title);
+    void feedDownloadFinished(const DownloadInfo &info);
+    void parseRSSFeed(QDomDocument &document);
+
+    // Source control: an operation (code with its bits) on the project
+    // explorer's selected item, and the provider's extra commands in the
+    // source-control menu.
+    void runSourceControlOperation(int code);
+    void VCSMenuAboutToShow();
+    void activatedXtra(int id);
+    void runXtra();
+    // Make the process fail on purpose, for the crash reporter; nothing
+    // happens unless crashTestEnabled is set.
+    void crashTestClicked();
+    void crashTest2Clicked();
+
     // Building.
     bool build(int kind);
     bool build(int kind, bool showSummary, bool quiet);
@@ -423,6 +445,12 @@ public:
 
     // The search box, made on first use; the host places it.
     QComboBox *searchBox();
+    // Whether the favourite is a feed the IDE subscribes to.
+    static bool isFeedSubscription(const Bookmark &favourite);
+    // The menu that receives the provider's extra commands; not owned.
+    void setSourceControlMenu(QMenu *menu);
+    // The crash-test commands work only while set; the host sets it.
+    static bool crashTestEnabled;
 
     // Whether the cancel-requested flag was set since the last build.
     bool cancelRequested() const { return m_cancelRequested; }
@@ -561,6 +589,7 @@ private:
     QStringList chooseFilesToOpen();
     void showOtherEditorRefusal(const Path &file);
     void installHandedOverPackage(const QString &path);
+    QStringList extraCommandNames() const;
     void showScriptMessage(const Path &file);
     void visitCaret(CodeEdit *edit);
     void connectToolObjects(CodeEdit *edit);
@@ -586,6 +615,9 @@ private:
     QPointer<QToolButton> m_redoButton;
     bool m_cancelRequested = false;
     QComboBox *m_searchBox = nullptr;
+    QPointer<QMenu> m_sourceControlMenu;
+    QList<QAction *> m_extraEntries;
+    QString m_chosenExtra;
 
     // Solutions.
     QString m_solutionFileName;

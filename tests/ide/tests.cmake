@@ -5,3 +5,5 @@ target_link_libraries(tst_${dir} PRIVATE projecthost)
 target_sources(tst_${dir} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/webtestenvironment.cpp)
 # The debug commands drive the debugger views' simulated engine.
 target_link_libraries(tst_${dir} PRIVATE debugviewshost)
+# The feed commands fetch from the download tests' loopback server.
+target_link_libraries(tst_${dir} PRIVATE downloadshost)

@@ -11,7 +11,7 @@
 // the description and clicks "Send Error Report" once the dialog shows; with
 // no display it also runs on the offscreen platform. The reporter itself has
 // no such option.
-#include "crashreport/crashthread.h"
+#include "platform/crashthread.h"
 
 #include "client/linux/handler/exception_handler.h"
 #include "client/linux/handler/minidump_descriptor.h"

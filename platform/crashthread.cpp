@@ -1,4 +1,4 @@
-#include "crashreport/crashthread.h"
+#include "platform/crashthread.h"
 
 #include "platform/performancecounter.h"
 
