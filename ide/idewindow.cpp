@@ -23,6 +23,7 @@
 #include "settings/environmentsettings.h"
 #include "settings/namedobjectregistry.h"
 #include "settings/propertyvalue.h"
+#include "web/htmlpreviewpane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,8 @@ IdeWindow::IdeWindow(QWidget *parent)
     , m_fileDialog(new FileDialog(this, "IdeFileDialog"))
 {
     qRegisterMetaType<CodeEdit *>();
+    // The outline window previews HTML in a rendered pane.
+    HTMLPreviewPane::installOutlinePreview();
     for (HistoryManager *store : {m_solutions, m_files, m_help, m_favourites, m_packageFiles,
                                   m_news, m_waypoints})
         store->setParent(this);

@@ -12,6 +12,19 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
+namespace {
+
+// Answers the request with HTML built in memory.
+void replyHtml(QWebEngineUrlRequestJob *job, const QString &html)
+{
+    auto *buffer = new QBuffer(job);
+    buffer->setData(html.toUtf8());
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+}
+
+} // namespace
+
 // Serves the static pages under the internal scheme, from memory.
 class ZorvanStaticSchemeHandler : public QWebEngineUrlSchemeHandler
 {
@@ -26,10 +39,7 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto *buffer = new QBuffer(job);
-        buffer->setData(decision.html.toUtf8());
-        buffer->open(QIODevice::ReadOnly);
-        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+        replyHtml(job, decision.html);
     }
 };
 
@@ -41,10 +51,7 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        auto *buffer = new QBuffer(job);
-        buffer->setData(dynamicPageDocument(job->requestUrl()).toUtf8());
-        buffer->open(QIODevice::ReadOnly);
-        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+        replyHtml(job, dynamicPageDocument(job->requestUrl()));
     }
 };
 
