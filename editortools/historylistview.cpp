@@ -313,7 +313,7 @@ void HistoryListView::openRSSItem(Q3ListViewItem *item)
     if (!entry)
         return;
     const Bookmark copy(*entry);
-    const bool news = dynamic_cast<RSSListViewItem *>(item) != nullptr;
+    const bool news = dynamic_cast<RSSListViewItem *>(item) != nullptr || m_store->holdsOutsideLinks();
     // Opening an entry from its own list is not a new visit.
     const bool recording = m_store->isRecording();
     m_store->setRecording(false);

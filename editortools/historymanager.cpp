@@ -16,7 +16,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,25 @@ int compareTexts(QStringView left, QStringView right)
 {
     const int result = left.compare(right, Qt::CaseSensitive);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+// The text a key compares when the entry holds it as it is (no string is
+// made for it); with a null entry, only whether the key is such a one.
+std::optional<QStringView> directSortText(int key, const Bookmark *entry)
+{
+    switch (key) {
+    case 1:
+        return entry ? QStringView(entry->title()) : QStringView();
+    case 9:
+        return entry ? categoryText(*entry) : QStringView();
+    case 15:
+    case 16:
+        return entry ? QStringView(entry->project()) : QStringView();
+    case 17:
+        return entry ? QStringView(entry->packages()) : QStringView();
+    default:
+        return std::nullopt;
+    }
 }
 
 // The ascending comparison of one column's values; 0 when equal or when the
@@ -505,12 +526,37 @@ QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCoun
 {
     if (keys.primary == 0 && keys.secondary == 0)
         return m_entries.values();
-    std::vector<const Bookmark *> sorted;
+    // The texts the keys compare are taken out once, next to each other:
+    // comparing them then reads only the texts, not the scattered entries.
+    const std::array<int, 3> order { keys.primary, keys.secondary, keys.tertiary };
+    struct Keyed
+    {
+        const Bookmark *entry;
+        std::array<QStringView, 3> text;
+    };
+    std::array<bool, 3> direct {};
+    for (size_t k = 0; k < order.size(); ++k)
+        direct[k] = directSortText(order[k], nullptr).has_value();
+    std::vector<Keyed> sorted;
     sorted.reserve(m_entries.size());
-    for (const Bookmark &entry : m_entries)
-        sorted.push_back(&entry);
-    const auto before = [&keys](const Bookmark *a, const Bookmark *b) {
-        return historyEntryBefore(*a, *b, keys);
+    for (const Bookmark &entry : m_entries) {
+        Keyed keyed { &entry, {} };
+        for (size_t k = 0; k < order.size(); ++k)
+            if (direct[k])
+                keyed.text[k] = *directSortText(order[k], &entry);
+        sorted.push_back(keyed);
+    }
+    const auto before = [&order, &direct](const Keyed &a, const Keyed &b) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int key = order[k];
+            if (key == 0)
+                continue;
+            const int result = direct[k] ? compareTexts(a.text[k], b.text[k])
+                                         : compareColumn(key, *a.entry, *b.entry);
+            if (result != 0)
+                return sortKeyDescending(key, result > 0);
+        }
+        return false;
     };
     const size_t kept = maxCount < 0 ? 0 : std::min(sorted.size(), size_t(maxCount));
     // Only the kept head needs its order: select it in linear time, then
@@ -522,7 +568,7 @@ QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCoun
     QList<Bookmark> result;
     result.reserve(qsizetype(kept));
     for (size_t i = 0; i < kept; ++i)
-        result.append(*sorted[i]);
+        result.append(*sorted[i].entry);
     return result;
 }
 
@@ -635,6 +681,7 @@ void HistoryManager::storeFeedRecord(Bookmark &record)
 
 void HistoryManager::loadFeed(QDomDocument &document)
 {
+    m_outsideLinks = true;
     const QString title = QStringLiteral("title");
     if (!document.elementsByTagName(QStringLiteral("feed")).isEmpty()) {
         const QString channel = channelName(document, QStringLiteral("feed"));

@@ -76,6 +76,12 @@ public:
     void setPinned(Bookmark &entry, bool pinned);
     bool isPinned(Bookmark &entry);
 
+    // Whether the addresses come from outside (a downloaded feed): every way
+    // of opening an entry then treats it as an untrusted link. A store that
+    // merged a feed holds outside links from then on.
+    bool holdsOutsideLinks() const { return m_outsideLinks; }
+    void setHoldsOutsideLinks(bool outside) { m_outsideLinks = outside; }
+
     bool isRecording() const { return m_recording; }
     // While off, visits, stores and field updates are ignored.
     void setRecording(bool recording) { m_recording = recording; }
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<PropertyClass> m_class;
     std::unique_ptr<EnvironmentPropertyValue> m_value;
     bool m_recording = true;
+    bool m_outsideLinks = false;
     int m_identityMode;
     QString m_loadError;
     bool m_keepStoredText = false;

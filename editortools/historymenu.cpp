@@ -64,7 +64,7 @@ void HistoryMenu::selectMenuItem(int index)
 {
     const QList<Bookmark> listed = m_store->history(*m_keys, HistoryListView::MaximumRows);
     if (index >= 0 && index < listed.size())
-        HistoryListView::openEntry(listed.at(index), false);
+        HistoryListView::openEntry(listed.at(index), m_store->holdsOutsideLinks());
 }
 
 void HistoryMenu::selectMenuAction()

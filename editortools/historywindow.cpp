@@ -202,7 +202,7 @@ void HistoryWindow::linkClicked(Q3ListViewItem *item)
     if (!row)
         return;
     Bookmark entry = row->record();
-    HistoryListView::openEntry(entry, false);
+    HistoryListView::openEntry(entry, m_store->holdsOutsideLinks());
     selectItem(entry);
 }
 

@@ -50,6 +50,8 @@ IdeWindow::IdeWindow(QWidget *parent)
     for (HistoryManager *store : {m_solutions, m_files, m_help, m_favourites, m_packageFiles,
                                   m_news, m_waypoints})
         store->setParent(this);
+    // News come from downloaded feeds, also after a restart.
+    m_news->setHoldsOutsideLinks(true);
 
     // The active project and configuration; the host places the boxes.
     m_projectCombo = new QComboBox(this);

@@ -112,6 +112,11 @@ public:
         PreprocessorDefinitionsRole,
         UserIncludeDirectoriesRole,
         AdditionalLibrariesRole,
+        // A colour name ("Common"): the solution's swatch, a file's flag.
+        SolutionColorRole,
+        FileFlagColorRole,
+        // The target family a project is built for ("Common").
+        TargetFamilyRole,
         PropertyRoleCount
     };
 

@@ -2,10 +2,13 @@
 
 #include "foundation/debugger/outputfileinfo.h"
 #include "foundation/hexception.h"
+#include "foundation/productidentity.h"
 #include "foundation/punctuationprovider.h"
 #include "foundation/textformatting.h"
 #include "foundation/wildcard.h"
+#include "gui/colorpickers.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/widgethelpers.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
@@ -398,11 +401,35 @@ const QPixmap *ProjectItem::overlayPixmap() const
     return sourceControlStatusPixmap(vcs);
 }
 
+const QPixmap *ProjectItem::colourSwatch(int role) const
+{
+    const PropertyClass *cls =
+        projectSystem ? projectSystem->roleClass(ProjectSystem::PropertyRole(role)) : nullptr;
+    if (!cls || !m_element)
+        return nullptr;
+    const QString name = configurationPropertyValue(m_element, cls, commonConfiguration());
+    const int fill = name.isEmpty() ? 0 : PaletteStrip::decode(name);
+    return fill ? fillIcon(fill) : nullptr;
+}
+
+bool ProjectItem::forThisTargetFamily() const
+{
+    const PropertyClass *cls =
+        projectSystem ? projectSystem->roleClass(ProjectSystem::TargetFamilyRole) : nullptr;
+    if (!cls || !m_element)
+        return true;
+    // A project that names no family is not marked.
+    const QString family = configurationPropertyValue(m_element, cls, commonConfiguration());
+    return family.isEmpty() || family == QLatin1String(targetFamilyName());
+}
+
 const QPixmap *ProjectItem::basePixmap() const
 {
     const QString configuration = activeConfiguration();
     switch (m_kind) {
     case SolutionKind:
+        if (const QPixmap *swatch = colourSwatch(ProjectSystem::SolutionColorRole))
+            return swatch;
         return m_element && m_element->imported ? linkedProjectPixmap() : solutionPixmap();
     case ProjectKind: {
         if (hasPath())
@@ -417,7 +444,7 @@ const QPixmap *ProjectItem::basePixmap() const
             picture = libraryPixmap();
         else if (type == QLatin1String("Staging") || type == QLatin1String("Combining"))
             picture = stagingPixmap();
-        return decoratedPixmap(picture, false, false, false,
+        return decoratedPixmap(picture, false, false, !forThisTargetFamily(),
                                m_element && !ProjectSystem::isModifiable(m_element));
     }
     case FolderKind: {
@@ -431,7 +458,8 @@ const QPixmap *ProjectItem::basePixmap() const
     case FileKind:
     case OutputFileKind: {
         const QPixmap *picture = documentPixmap();
-        if (m_kind == FileKind && isFavoriteFileName(ZorvanListViewItem::text(0))) {
+        const bool favorite = m_kind == FileKind && isFavoriteFileName(ZorvanListViewItem::text(0));
+        if (favorite) {
             picture = favoritePixmap();
         } else if (m_element && projectSystem) {
             const QString language = projectSystem->fileLanguage(m_element, configuration);
@@ -462,6 +490,8 @@ const QPixmap *ProjectItem::basePixmap() const
         }
         if (m_kind != FileKind || !m_element)
             return picture;
+        if (const QPixmap *swatch = favorite ? nullptr : colourSwatch(ProjectSystem::FileFlagColorRole))
+            picture = swatch;
         bool missing = false;
         if (treeFlag(&EnvironmentSettings::ProjectTreeOptions::markMissingFiles, true)) {
             const QString path = getPath().toString();

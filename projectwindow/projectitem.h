@@ -138,6 +138,11 @@ private:
     void init(ProjectElement *element);
     int sizeMeasure(const Sizes &sizes, int column) const;
     const QPixmap *basePixmap() const;
+    // The swatch of the colour the element's own "Common" value of a role
+    // names; null for none or an unknown name.
+    const QPixmap *colourSwatch(int role) const;
+    // False when the project names a target family other than this one's.
+    bool forThisTargetFamily() const;
 
     ProjectElement *m_element = nullptr;
     ProjectElement *m_owner = nullptr;

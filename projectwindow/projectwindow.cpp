@@ -6,6 +6,7 @@
 #include "gui/qt3/q3action.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "mainwindow/zorvanaction.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/dynamicfolderpropertyvalue.h"
 #include "project/projectpropertyvalue.h"
@@ -979,6 +980,7 @@ void ProjectWindow::removeSelectedItem()
     ProjectElement *element = item->element();
     const int kind = item->kind();
     if (kind >= ProjectItem::ProjectKind && kind <= ProjectItem::FileKind && element) {
+        cleanElementOutputs(element, true);
         ProjectElement *project = element->nearest(ProjectElement::Project);
         setRefreshFlags(rowOfElement(project), ProjectItem::OutputRefresh);
     }
@@ -1238,8 +1240,13 @@ void ProjectWindow::quickView()
     auto *item = dynamic_cast<ProjectItem *>(m_tree->currentItem());
     if (!item || item->kind() != ProjectItem::FileKind || !mainWindow)
         return;
-    if (CodeEdit *editor = mainWindow->openTextFile(Path(item->getNativePath()), 0))
-        mainWindow->focusWindow(editor);
+    CodeEdit *editor = mainWindow->openTextFile(Path(item->getNativePath()), 0);
+    if (!editor)
+        return;
+    // The group opposite the editors serves as the quick-view group.
+    if (WindowGroup *group = mainWindow->oppositeEditorGroup())
+        group->addWidget(editor, WindowGroup::Focused);
+    mainWindow->focusWindow(editor);
 }
 
 void ProjectWindow::dynamicFolderProperties()

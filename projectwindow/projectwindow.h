@@ -53,6 +53,8 @@ public:
     virtual void refreshItem(ProjectItem *item) = 0;
     // Both lists ran empty: a finished status refresh is reported.
     virtual void queuesEmptied() = 0;
+    // A reloaded solution's folder: source control is looked for again.
+    virtual void solutionReloaded(const QString &folder) { Q_UNUSED(folder); }
 };
 
 class ProjectWindow : public ZorvanDockWindow, public SessionParticipant
@@ -121,6 +123,9 @@ public:
     // Before a build.
     void clearOutputFiles(ProjectElement *element, bool recursive);
     void rememberOutputSizes();
+    // A clean build in the active configuration: of the element itself
+    // (unless skipped), then of its project.
+    void cleanElementOutputs(ProjectElement *element, bool skipElement);
 
     // The refresh lists.
     void setRefreshFlags(ProjectItem *item, int flags);
@@ -300,6 +305,9 @@ public slots:
     void remove();
     void itemRenamed(Q3ListViewItem *item, int column);
     void excludeFromBuild(bool exclude);
+    // Asks for a folder's name and optional dynamic-folder settings and adds
+    // it below the current row.
+    void newFolderClicked();
     void copyFileLocally();
     void copyFullPath();
     void nameFilterToggled();
@@ -311,6 +319,12 @@ public slots:
     void processFiltering();
     void settingChanged(const QString &name);
     void toggleFavorite();
+    // The properties command is checked exactly in the "Properties"
+    // perspective; its handlers do not run.
+    void setPerspective(const QString &name);
+    // The selected element's flag colour in "Common": a colour name, or
+    // "Clear" to remove it.
+    void setFlag(const QString &flag);
     void useForMemoryMap();
     void useForSectionPlacement();
     void useForLinkerScript();

@@ -13,6 +13,7 @@
 #include "projectwindow/cfilekinds.h"
 #include "projectwindow/newfiledialog.h"
 #include "projectwindow/newfiletemplate.h"
+#include "projectwindow/newfolderdialog.h"
 #include "projectwindow/projectitem.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
@@ -276,8 +277,11 @@ void ProjectWindow::paste()
     ProjectElement *element = clone.release();
     targetElement->appendChild(element);
     target->setCaption();
-    if (project && (element->kind == ProjectElement::File || element->kind == ProjectElement::Folder))
-        setRefreshFlags(itemOf(project), ProjectItem::OutputRefresh);
+    if (element->kind == ProjectElement::File || element->kind == ProjectElement::Folder) {
+        cleanElementOutputs(element, false);
+        if (project)
+            setRefreshFlags(itemOf(project), ProjectItem::OutputRefresh);
+    }
     if (projectSystem && element->kind == ProjectElement::Project)
         projectSystem->mapProjects();
 
@@ -606,6 +610,21 @@ void ProjectWindow::addFolderToProject(ProjectItem *target, const QString &name,
         setDynamicFolder(item, directory, filter, recurse, exclude);
 }
 
+void ProjectWindow::newFolderClicked()
+{
+    ProjectItem *target = selectedItem();
+    // A folder never goes inside a file: the file's folder takes it.
+    if (target && target->kind() == ProjectItem::FileKind)
+        target = dynamic_cast<ProjectItem *>(target->parent());
+    if (!target || !target->element())
+        return;
+    NewFolderDialog dialog(mainWindow);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    addFolderToProject(target, dialog.folderName(), dialog.sourceFolder(), dialog.filter(),
+                       dialog.recurse(), dialog.exclude());
+}
+
 // ---- dynamic folders ----
 
 void ProjectWindow::setDynamicFolder(ProjectItem *item, const QString &path,
@@ -654,6 +673,7 @@ void ProjectWindow::excludeFromBuild(bool exclude)
         return;
     projectSystem->setPropertyValue(element, cls, activeConfiguration(),
                                     exclude ? QStringLiteral("Yes") : QStringLiteral("No"));
+    cleanElementOutputs(element, true);
     ProjectElement *project = element->nearest(ProjectElement::Project);
     setRefreshFlags(exclude ? itemOf(project) : itemOf(element), ProjectItem::OutputRefresh);
     refresh(false);

@@ -3,6 +3,7 @@
 // "use for" commands and reloading or removing a dynamic folder.
 #include "projectwindow/projectwindow.h"
 
+#include "gui/qt3/q3action.h"
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "mainwindow/zorvanwindow.h"
@@ -322,6 +323,33 @@ void ProjectWindow::useForThreadsScript()
 }
 
 void ProjectWindow::toggleFavorite() { }
+
+void ProjectWindow::setPerspective(const QString &name)
+{
+    Q3Action *properties = hostAction(QStringLiteral("ProjectProperties"));
+    if (!properties)
+        return;
+    const bool blocked = properties->blockSignals(true);
+    properties->setOn(name == QLatin1String("Properties"));
+    properties->blockSignals(blocked);
+}
+
+void ProjectWindow::setFlag(const QString &flag)
+{
+    ProjectElement *element = selectedElement();
+    const PropertyClass *cls =
+        projectSystem ? projectSystem->roleClass(ProjectSystem::FileFlagColorRole) : nullptr;
+    if (!element || !cls)
+        return;
+    if (flag == QLatin1String("Clear"))
+        projectSystem->removePropertyValue(element, cls, commonConfiguration());
+    else
+        projectSystem->setPropertyValue(element, cls, commonConfiguration(), flag);
+    setRefreshFlags(dynamic_cast<ProjectItem *>(element->listItem), ProjectItem::PropertyGroupRefresh);
+    if (mainWindow)
+        mainWindow->checkPackageDependencies();
+    refresh(false);
+}
 
 // ---- dynamic folders ----
 

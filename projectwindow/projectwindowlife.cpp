@@ -19,6 +19,7 @@
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
+#include "project/builder.h"
 #include "project/buildlog.h"
 #include "project/outputwindow.h"
 #include "project/projectfilesaveerrorhandler.h"
@@ -646,6 +647,8 @@ void ProjectWindow::checkProjectChanged()
     openSolution(path, nullptr, true);
     readSessionState(document, state, QString());
     setActiveProjectByName(active);
+    if (m_sourceControl)
+        m_sourceControl->solutionReloaded(QFileInfo(path).absolutePath());
 }
 
 // ---- keeping the tree current ----
@@ -681,6 +684,27 @@ void ProjectWindow::rememberOutputSizes()
     for (ProjectItem *item : allItems())
         if (item->currentSizes().state == 2)
             item->setPreviousSizes(item->currentSizes());
+}
+
+void ProjectWindow::cleanElementOutputs(ProjectElement *element, bool skipElement)
+{
+    if (!element || !projectSystem)
+        return;
+    const QString configuration = activeConfiguration();
+    const unsigned extra = optionFlag(environmentSettings
+                                          ? environmentSettings->projectTree.cleanAddsFlag1024
+                                          : nullptr,
+                                      false)
+        ? 1024u
+        : 0u;
+    // The clean only removes files: its builder starts no process.
+    CleanBuilder cleaner;
+    Builder *slot = &cleaner;
+    Idler idler;
+    if (!skipElement)
+        projectSystem->build(element, configuration, 1, &slot, &idler, 7u | extra);
+    if (ProjectElement *project = element->nearest(ProjectElement::Project))
+        projectSystem->build(project, configuration, 1, &slot, &idler, 23u | extra);
 }
 
 void ProjectWindow::clearOutputFiles(ProjectElement *element, bool recursive)

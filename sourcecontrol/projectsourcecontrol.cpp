@@ -17,6 +17,7 @@
 #include "sourcecontrol/vcsguard.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMutexLocker>
 #include <QTemporaryDir>
 
@@ -81,6 +82,11 @@ bool ProjectSourceControl::statusThreadIdle() const
 }
 
 // ---- discovery and login ----
+
+void ProjectSourceControl::solutionReloaded(const QString &folder)
+{
+    discoverSourceControl(QFile::encodeName(folder));
+}
 
 void ProjectSourceControl::discoverSourceControl(const QByteArray &directory)
 {

@@ -33,6 +33,7 @@ public:
     // Asks the registered providers, in order, whether they manage the
     // directory; the first that does is logged in and the tree refreshed.
     void discoverSourceControl(const QByteArray &directory);
+    void solutionReloaded(const QString &folder) override;
     void refreshItemSourceControl(ProjectItem *item);
     void updateSourceControlStatus(const QString &path, const SourceControlStatus &record);
     void setItemVcsState(ProjectItem *item, int requested);

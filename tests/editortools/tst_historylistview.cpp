@@ -1,5 +1,7 @@
 #include "editortools/historylistview.h"
 
+#include "editortools/historymenu.h"
+#include "editortools/historywindow.h"
 #include "editortools/rsslistviewitem.h"
 #include "common/scriptedanswers.h"
 #include "gui/bookmarkdragobject.h"
@@ -7,6 +9,7 @@
 #include "mainwindow/zorvanwindow.h"
 
 #include <QApplication>
+#include <QDomDocument>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -214,6 +217,72 @@ TEST_F(HistoryListViewTest, GroupRowsAreLocatedNotFollowed)
     EXPECT_TRUE(window.ran.isEmpty());
     EXPECT_EQ(window.located, QStringList{"action:ViewOutput"});
 }
+
+// Entries of a store that holds outside links (a feed store) open untrusted
+// whichever way they are opened; other stores' entries are located.
+struct OutsideRoad
+{
+    const char *name;
+    int road; // 0 a group row, 1 the history menu, 2 the history window
+    bool fromFeed; // the store took a feed, else it was told
+    bool outside;
+};
+
+class OutsideLinks : public HistoryListViewTest, public ::testing::WithParamInterface<OutsideRoad>
+{
+};
+
+TEST_P(OutsideLinks, OpenAsTheStoreSays)
+{
+    const OutsideRoad &c = GetParam();
+    if (c.fromFeed) {
+        QDomDocument feed;
+        feed.setContent(QStringLiteral("<rss><channel><title>Board</title><item><title>link</title>"
+                                       "<link>action:ViewOutput</link></item></channel></rss>"));
+        store.loadFeed(feed);
+    } else {
+        add({"action:ViewOutput", "link", "", ""});
+        store.setHoldsOutsideLinks(c.outside);
+    }
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.holdsOutsideLinks(), c.outside);
+    QList<QPair<QString, bool>> opened;
+    HistoryListView::setOpener([&](const Bookmark &entry, bool untrusted) {
+        opened.append({entry.location(), untrusted});
+    });
+    const HistorySortKeys keys{0, 1, 0};
+    HistoryMenu menu(&store, 5, &keys, nullptr, nullptr, nullptr);
+    HistoryWindow window(&store);
+    switch (c.road) {
+    case 0:
+        view.setGroupView(keys, {1});
+        view.openRSSItem(view.firstChild());
+        break;
+    case 1:
+        menu.selectMenuItem(0);
+        break;
+    default:
+    {
+        window.groupView();
+        Q3ListViewItem *row = window.view()->firstChild();
+        while (row && !HistoryListView::rowEntry(row))
+            row = row->itemBelow();
+        window.linkClicked(row);
+    }
+        break;
+    }
+    HistoryListView::setOpener({});
+    EXPECT_EQ(opened, (QList<QPair<QString, bool>>{{"action:ViewOutput", c.outside}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OutsideLinks,
+    ::testing::Values(OutsideRoad{"GroupRowOfAFeed", 0, true, true},
+        OutsideRoad{"MenuOfAFeed", 1, true, true},
+        OutsideRoad{"WindowOfAFeed", 2, true, true},
+        OutsideRoad{"GroupRowOfAMarkedStore", 0, false, true},
+        OutsideRoad{"MenuOfAnOwnStore", 1, false, false},
+        OutsideRoad{"WindowOfAnOwnStore", 2, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HistoryListViewTest, LocateInterfaceThroughMetaCast)
 {

@@ -10,6 +10,7 @@
 #include "foundation/debugger/outputfileinfo.h"
 #include "gui/filedialog.h"
 #include "mainwindow/zorvanwindow.h"
+#include "project/builder.h"
 #include "project/projectelement.h"
 #include "projecthost.h"
 #include "projectwindow/projectitem.h"
@@ -127,8 +128,18 @@ public:
     {
         return dependencies.value(element);
     }
+    // Records every step asked of the host as "<element> <request flags>".
+    bool generateBuildStep(ProjectElement *element, const QString &, Builder *, Idler *,
+                           unsigned flags) override
+    {
+        built.append(element->name() + QLatin1Char(' ')
+                     + QString::number(flags & ~unsigned(BuildFlags::BeginStep | BuildFlags::EndStep)
+                                       & 0xffffu));
+        return false;
+    }
     QMap<ProjectElement *, QString> outputs;
     QMap<ProjectElement *, QStringList> dependencies;
+    QStringList built;
 };
 
 class TreeFixture

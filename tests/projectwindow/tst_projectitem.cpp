@@ -1,4 +1,8 @@
+#include "foundation/productidentity.h"
 #include "foundation/punctuationprovider.h"
+#include "gui/colorpickers.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/widgethelpers.h"
 #include "project/projectsystem.h"
 #include "projectwindow/folderlistviewitem.h"
 #include "treefixture.h"
@@ -198,6 +202,73 @@ TEST_F(ProjectItemTest, GeneratedRowsShowTheirFileNames)
     EXPECT_EQ(folder->getNativePath(), "");
     EXPECT_EQ(folder->badgeText(0, 0), "");
 }
+
+// The solution's colour, a file's flag colour and a project's target family,
+// each a role the host names; values are read from "Common" only.
+struct ColourPicture
+{
+    const char *name;
+    const char *solutionColour;
+    const char *fileFlag;
+    const char *family;
+    bool favourite;
+    bool solutionSwatch; // else the solution picture
+    bool fileSwatch; // else the favourite or the file's own picture
+    bool projectDisabled;
+};
+
+class ItemColours : public ProjectItemTest, public ::testing::WithParamInterface<ColourPicture>
+{
+};
+
+TEST_P(ItemColours, SwatchesReplacePicturesAndAnotherFamilyGreysTheProject)
+{
+    const ColourPicture &c = GetParam();
+    PropertyClass *solutionColour = project.newClass(QStringLiteral("solution_color"), PropertyClass::Text);
+    PropertyClass *fileFlag = project.newClass(QStringLiteral("flag_color"), PropertyClass::Text);
+    PropertyClass *family = project.newClass(QStringLiteral("target_family"), PropertyClass::Text);
+    project.setRoleClass(ProjectSystem::SolutionColorRole, solutionColour);
+    project.setRoleClass(ProjectSystem::FileFlagColorRole, fileFlag);
+    project.setRoleClass(ProjectSystem::TargetFamilyRole, family);
+    options.favorites.value.setValue(c.favourite ? QStringLiteral("*.c") : QString());
+    ProjectElement *file = ProjectHost::addFile(app, write(QStringLiteral("a.c"), "int a;"));
+    ProjectHost::setValue(solution, QStringLiteral("Common"), solutionColour, QLatin1String(c.solutionColour));
+    ProjectHost::setValue(file, QStringLiteral("Common"), fileFlag, QLatin1String(c.fileFlag));
+    const QString familyName = qstrcmp(c.family, "ours") == 0 ? QLatin1String(targetFamilyName())
+                                                             : QLatin1String(c.family);
+    ProjectHost::setValue(app, QStringLiteral("Common"), family, familyName);
+    // A value of another configuration is never read.
+    ProjectHost::addConfiguration(solution, QStringLiteral("Debug"));
+    ProjectHost::setValue(file, QStringLiteral("Debug"), fileFlag, QStringLiteral("Blue"));
+    ProjectItem *top = build();
+    auto *fileRow = dynamic_cast<ProjectItem *>(file->listItem);
+    auto *projectRow = dynamic_cast<ProjectItem *>(app->listItem);
+    ASSERT_TRUE(top && fileRow && projectRow);
+
+    const QPixmap *solutionPicture = c.solutionSwatch
+        ? fillIcon(PaletteStrip::decode(QLatin1String(c.solutionColour)))
+        : solutionPixmap();
+    EXPECT_EQ(top->pixmap(0)->cacheKey(), solutionPicture->cacheKey());
+    if (c.fileSwatch)
+        EXPECT_EQ(fileRow->pixmap(0)->cacheKey(),
+                  fillIcon(PaletteStrip::decode(QLatin1String(c.fileFlag)))->cacheKey());
+    else if (c.favourite)
+        EXPECT_EQ(fileRow->pixmap(0)->cacheKey(), favoritePixmap()->cacheKey());
+    else
+        EXPECT_NE(fileRow->pixmap(0)->cacheKey(), fillIcon(PaletteStrip::decode(QStringLiteral("Blue")))->cacheKey());
+    const QPixmap *projectPicture =
+        decoratedPixmap(executablePixmap(), false, false, c.projectDisabled, false);
+    EXPECT_EQ(projectRow->pixmap(0)->cacheKey(), projectPicture->cacheKey());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ItemColours,
+    ::testing::Values(
+        ColourPicture { "KnownColours", "Red", "Green", "ours", false, true, true, false },
+        ColourPicture { "NothingSet", "", "", "", false, false, false, false },
+        ColourPicture { "UnknownNames", "Reddish", "Mauve", "no such family", false, false, false, true },
+        ColourPicture { "FavouriteWinsOverTheFlag", "Teal", "Green", "ours", true, true, false, false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FavoriteFileName, PatternsAreSearchedNotMatchedWhole)
 {

@@ -268,9 +268,21 @@ TEST_F(ProjectWindowLife, ReloadKeepsTheActiveProject)
     window.setActiveProjectByName(QStringLiteral("lib"));
     setTime(path, QFileInfo(path).lastModified().toSecsSinceEpoch() + 60);
     ScriptedAnswers answers({ "Yes" });
+    // Source control is looked for again in the solution's folder.
+    struct Discovery : ProjectWindowSourceControl
+    {
+        bool statusThreadIdle() const override { return true; }
+        void refreshItem(ProjectItem *) override { }
+        void queuesEmptied() override { }
+        void solutionReloaded(const QString &folder) override { folders.append(folder); }
+        QStringList folders;
+    } discovery;
+    window.setSourceControl(&discovery);
     window.checkProjectChanged();
+    window.setSourceControl(nullptr);
     ASSERT_NE(window.activeProject(), nullptr);
     EXPECT_EQ(window.activeProject()->element()->name(), "lib");
+    EXPECT_EQ(discovery.folders, QStringList { QFileInfo(path).absolutePath() });
 }
 
 TEST_F(ProjectWindowLife, UnwritableSolutionAsksAndIgnoreGoesOn)
