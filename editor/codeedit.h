@@ -268,8 +268,10 @@ public:
     virtual DebuggerInterface *debugger() const;
     virtual bool hasDebugContext() const;
     Path debugFileName() const;
-    // Receivers of the tip signals answer through this.
+    // Receivers of the tip signals answer through this; the text gathered
+    // for the tip being asked for.
     void appendTipText(const QString &text);
+    const QString &tipText() const { return m_tipText; }
     // The tip over a point of the widget: margin, data or code-model tip.
     virtual void tipAt(const QPoint &point);
     // The member-access chain around the column; start gets its column.
@@ -281,6 +283,9 @@ public:
     // Whether the C code model reads this editor's text.
     bool isCParsed();
     QList<CodeModelBuffer> unsavedParserBuffers();
+    // What the code model parses this file with (the main window knows the
+    // project's options); none without a main window.
+    QStringList parserArguments();
     bool completionPending() const { return m_completionPollTimer.isActive(); }
     const QList<Suggestion> &suggestions() const { return m_suggestions; }
     const QList<Signature> &signatures() const { return m_signatures; }
@@ -308,6 +313,7 @@ public:
     // The log the formatter's errors go to (the formatter tool's); null
     // shows them nowhere.
     static void setFormatterLog(BuildLog *log);
+    static BuildLog *formatterLog();
     // An XML text indented again; ok false (and nothing) when it does not
     // parse.
     static QString tidyXml(const QString &text, bool *ok);

@@ -105,6 +105,11 @@ bool CodeEdit::isCParsed()
     return CodeEditLanguageSettings::languageOf(m_path.toString()) == CodeEditLanguageSettings::CFamily;
 }
 
+QStringList CodeEdit::parserArguments()
+{
+    return mainWindow ? mainWindow->parserArguments(QStringList(), this) : QStringList();
+}
+
 QList<CodeModelBuffer> CodeEdit::unsavedParserBuffers()
 {
     QList<CodeModelBuffer> buffers;
@@ -164,7 +169,7 @@ void CodeEdit::findSuggestions()
     }
     m_caretDiagnostics.clear();
     codeModel->requestCompletion(m_path.toString(), line + 1, p + 1, unsavedParserBuffers(),
-                                 QStringList(), m_completionPrefix, m_memberContext,
+                                 parserArguments(), m_completionPrefix, m_memberContext,
                                  m_options.codeModelCompletionOption ? 1 : 0,
                                  &m_completionResults);
     m_completionPollTimer.start(0);

@@ -343,7 +343,7 @@ void CodeEdit::tipAt(const QPoint &point)
     m_hoverRect = QRect(left, row * m_lineHeight, right - left, m_lineHeight);
     m_hoverText = QString();
     codeModel->requestCursorInfo(m_path.toString(), at.line + 1, at.column + 1,
-                                 unsavedParserBuffers(), QStringList(), &m_hoverText);
+                                 unsavedParserBuffers(), parserArguments(), &m_hoverText);
     QTimer::singleShot(0, this, &CodeEdit::pollCursorEvaluateCompleted);
 }
 

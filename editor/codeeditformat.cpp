@@ -68,6 +68,11 @@ void CodeEdit::setFormatterLog(BuildLog *log)
     s_formatterLog = log;
 }
 
+BuildLog *CodeEdit::formatterLog()
+{
+    return s_formatterLog.data();
+}
+
 void CodeEdit::appendFormatterStyleEntry(const PropertyValue &option, const QString &name,
                                          QString &text)
 {

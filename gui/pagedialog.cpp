@@ -1,6 +1,5 @@
 #include "gui/pagedialog.h"
 
-#include "gui/environmentpropertyoptionswidget.h"
 #include "gui/qt3/q3widgetstack.h"
 #include "gui/zorvanframe.h"
 #include "settings/propertyclass.h"
@@ -131,6 +130,15 @@ void PageDialog::reject()
         ZorvanDialog::reject();
 }
 
+namespace {
+SimplePropertiesDialog::PageMaker s_pageMaker = nullptr;
+}
+
+void SimplePropertiesDialog::setPageMaker(PageMaker maker)
+{
+    s_pageMaker = maker;
+}
+
 SimplePropertiesDialog::SimplePropertiesDialog(const QString &caption, QWidget *parent,
                                                const QList<PropertyValue *> &values)
     : PageDialog(parent, nullptr, 1, true, true, "Simple Properties Dialog", QSize(480, 300),
@@ -149,7 +157,9 @@ SimplePropertiesDialog::SimplePropertiesDialog(const QString &caption, QWidget *
             groups << group;
     }
     auto addOptionsPage = [&](const QString &name, const QString &group) {
-        auto *page = new EnvironmentPropertyOptionsWidget(pageParent(), name, values, group);
+        QWidget *page = s_pageMaker ? s_pageMaker(pageParent(), name, values, group)
+                                    : new QWidget(pageParent());
+        page->setObjectName(name);
         page->setBackgroundRole(QPalette::Base);
         page->setAutoFillBackground(true);
         addPage(name, page);

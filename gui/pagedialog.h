@@ -72,4 +72,11 @@ class SimplePropertiesDialog : public PageDialog
 public:
     SimplePropertiesDialog(const QString &caption, QWidget *parent,
                            const QList<PropertyValue *> &values);
+
+    // Makes a page over the values of the group (empty: all of them); the
+    // property editing level installs the options page. Without one the
+    // pages are empty.
+    using PageMaker = QWidget *(*)(QWidget *parent, const QString &name,
+                                   const QList<PropertyValue *> &values, const QString &group);
+    static void setPageMaker(PageMaker maker);
 };

@@ -1,9 +1,20 @@
-// The window's keyboard-map and About commands.
+// The window's keyboard-map and About commands and the user tools file.
 #include "ide/idewindow.h"
+
+#include "editor/codeedit.h"
+#include "foundation/directories.h"
+#include "foundation/xml/macroexpander.h"
 
 #include "mainwindow/aboutdialog.h"
 #include "mainwindow/keyboardmap.h"
 #include "mainwindow/keyboardmapdialog.h"
+#include "mainwindow/keyboardshortcutswidget.h"
+#include "projectwindow/environmentoptionsdialog.h"
+#include "projectwindow/environmentpropertyoptionswidget.h"
+#include "settings/environmentsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 void IdeWindow::applyKeyboardMaps()
 {
@@ -20,4 +31,80 @@ void IdeWindow::aboutClicked()
 {
     AboutDialog dialog(this);
     dialog.exec();
+}
+
+// The user tools file written the first time it is asked for: one sample
+// tool, kept for the hosts whose tools file reader knows it.
+const char *const IdeWindow::defaultToolsText
+    = "<tools>\n"
+      "\n"
+      "  <!-- PC-lint, see https://pclintplus.com/ -->\n"
+      "\n"
+      "  <if host_os=\"win\">\n"
+      "    <item name=\"Tool.PClint\">\n"
+      "      <menu>&amp;PC-lint (Unit Check)</menu>\n"
+      "      <text>PC-lint (Unit Check)</text>\n"
+      "      <tip>Run a PC-lint unit checkout on the selected file or folder</tip>\n"
+      "      <key>Ctrl+L, Ctrl+P</key>\n"
+      "      <match>*.c;*.cpp</match>\n"
+      "      <message>Linting</message>\n"
+      "      <commands>\n"
+      "        &quot;$(LINTDIR)/lint-nt&quot; -v -incvar(__TQ_ARM) -i$(LINTDIR)/lnt co-gcc.lnt "
+      "$(DEFINES) $(INCLUDES) -D__GNUC__ -u -b +macros +macros -w2 -e537 +fie +ffn -width(0,4) "
+      "-hF1 &quot;-format=%f:%l:%C:\\s%t:\\s%m [-e%n]&quot; &quot;$(InputPath)&quot;\n"
+      "      </commands>\n"
+      "    </item>\n"
+      "  </if>\n"
+      "\n"
+      "</tools>\n";
+
+QString IdeWindow::userToolsFile()
+{
+    // Without the host's user-folder macro the file sits in the user's data
+    // folder, never at the root of the file system.
+    MacroMap fallback;
+    if (!MacroExpander::instance()->systemMacros.contains(QStringLiteral("ZorvanUserDir")))
+        fallback.insert(QStringLiteral("ZorvanUserDir"), userDataDirectory());
+    return MacroExpander::instance()->expand(QStringLiteral("$(ZorvanUserDir)/tools.xml"),
+                                             fallback, true, true);
+}
+
+void IdeWindow::openToolsDotXML()
+{
+    const QString file = userToolsFile();
+    if (QFileInfo::exists(file)) {
+        openFile(Path(file), Edit::ModState(0));
+        return;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    CodeEdit *edit = createCodeEdit();
+    edit->setAttribute(Qt::WA_DeleteOnClose);
+    edit->setFileName(file);
+    edit->setText(QString::fromUtf8(defaultToolsText));
+    edit->save();
+    addEditor(edit, nullptr);
+    focusEdit(edit);
+    updateEditInfo(edit);
+}
+
+QObject *IdeWindow::environmentOptionsDialog(const QString &)
+{
+    auto *dialog = new EnvironmentOptionsDialog(this);
+    if (environmentSettings) {
+        for (const auto &[name, values] : environmentSettings->pages()) {
+            if (name.isEmpty() || name == QLatin1String("(Internal)"))
+                continue;
+            dialog->addPage(name, new EnvironmentPropertyOptionsWidget(
+                                          dialog->pageParent(), name.toUtf8().constData(),
+                                          values.get(), name, true, 6));
+        }
+    }
+    auto *keys = new KeyboardShortcutsWidget(dialog->pageParent(), this);
+    keys->setObjectName(QLatin1String(keyboardPageName));
+    dialog->addPage(QLatin1String(keyboardPageName), keys);
+    connect(dialog, &QDialog::accepted, keys, [keys] {
+        if (keys->isModified())
+            keys->save();
+    });
+    return dialog;
 }

@@ -161,20 +161,6 @@ void IdeWindow::readOnlyFileEdit()
     edit->setReadOnlyMode(0, true);
 }
 
-void IdeWindow::dataTipRequested(CodeEdit *, int, const QString &) { }
-
-void IdeWindow::marginTipRequested(CodeEdit *, int) { }
-
-void IdeWindow::updateEditInfo()
-{
-    updateGUI(nullptr);
-}
-
-void IdeWindow::updateEditInfo(Edit *)
-{
-    updateGUI(nullptr);
-}
-
 void IdeWindow::setDisplayEnabled(bool enabled)
 {
     if (enabled == displayEnabled())

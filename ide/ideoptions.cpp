@@ -78,4 +78,12 @@ EnvironmentPropertyValue *checkPackageDependencies()
                   "Yes", PropertyClass::Boolean);
 }
 
+EnvironmentPropertyValue *dataTips()
+{
+    return option("Environment/Debugger/Data Tips", "Debugger", "Data Tips",
+                  "Whether resting the mouse over an expression in a code editor shows its "
+                  "value while the target is stopped.",
+                  "Yes", PropertyClass::Boolean);
+}
+
 } // namespace IdeOptions

@@ -1,6 +1,6 @@
 // The environment options the IDE window's own commands read: the external
-// web browser command, the tag lists of the find commands and the package
-// dependency check. An option the host registered under the key is used;
+// web browser command, the tag lists of the find commands, the package
+// dependency check and the data tips. An option the host registered under the key is used;
 // otherwise one of the process's own, made on first use, with its default.
 #pragma once
 
@@ -20,4 +20,7 @@ EnvironmentPropertyValue *lintTags();
 // "Environment/Packages/Check Package Dependencies": whether a loaded
 // solution's missing packages are offered (Yes).
 EnvironmentPropertyValue *checkPackageDependencies();
+// "Environment/Debugger/Data Tips": whether code editors show the value of
+// the expression under the mouse while debugging (Yes).
+EnvironmentPropertyValue *dataTips();
 } // namespace IdeOptions

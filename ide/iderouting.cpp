@@ -275,12 +275,6 @@ bool IdeWindow::selectionModifiable()
     return projectWindow && projectWindow->selectionModifiable();
 }
 
-void IdeWindow::setUndoButtons(QToolButton *undo, QToolButton *redo)
-{
-    m_undoButton = undo;
-    m_redoButton = redo;
-}
-
 void IdeWindow::doubleEsc()
 {
     const WindowGroup *group = mainEditorGroup();

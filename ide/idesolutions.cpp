@@ -206,6 +206,7 @@ bool IdeWindow::closeSolution(const QString &)
         return false;
     if (projectWindow && hasSolution())
         projectWindow->closeSolution();
+    m_debuggedProject = nullptr;
     m_solutionFileName.clear();
     return true;
 }

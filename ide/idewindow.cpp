@@ -87,10 +87,20 @@ IdeWindow::IdeWindow(QWidget *parent)
     connect(m_showTranscriptAction, &QAction::triggered, this, &IdeWindow::showTranscript);
     if (mainBuildLog)
         mainBuildLog->setContextActions(mainLogActions());
+
+    // The code model parses with the debugged project's options while a
+    // session runs.
+    const auto debugged = [this](ProjectElement *project, const QString &) {
+        m_debuggedProject = project;
+    };
+    connect(this, &ZorvanWindow::startingDebugger, this, debugged);
+    connect(this, &ZorvanWindow::switchingDebugger, this, debugged);
+    connect(this, &ZorvanWindow::stoppingDebugger, this, [this] { m_debuggedProject = nullptr; });
 }
 
 IdeWindow::~IdeWindow()
 {
+    freeParserBuffers();
     // Editors still open go with the window's children; their end must not
     // reach lists that are going too.
     for (CodeEdit *edit : std::as_const(m_codeEditors))
@@ -202,11 +212,6 @@ QString IdeWindow::currentDocumentDirectory()
         return ProjectSystem::elementDirPath(project ? project : solution, configuration, true);
     }
     return userProfileDirectory();
-}
-
-bool IdeWindow::isCParsed(CodeEdit *)
-{
-    return false; // the C code model is the host's
 }
 
 BinaryEdit *IdeWindow::createBinaryEditor()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "downloads/downloadinfo.h"
+#include "gui/qundowidget.h"
 #include "ide/zorvanapplication.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/builder.h"
@@ -87,13 +88,32 @@ public:
     // Where the open dialogs start: the current code editor's folder, else
     // the solution's, else the user's home.
     QString currentDocumentDirectory();
+    // The C parser's services: C files are parsed, C and assembly files
+    // have skipped ranges (by their extensions).
+    // Also hands the code formatter tool's log to the code editors'
+    // formatter.
+    void addTool(Tool *tool) override;
     bool isCParsed(CodeEdit *edit) override;
+    bool hasSkippedRanges(CodeEdit *edit) override;
+    // The options come from the file's element when it is built in the
+    // configuration, else from the first such element along the files the
+    // editor was opened from, else from the project.
+    QStringList parserArguments(const QStringList &arguments, CodeEdit *edit) override;
+    ParserBuffer *parserBuffers(CodeEdit *edit, unsigned *count) override;
+    void freeParserBuffers() override;
 
     // The window's file dialog (its remembered folder is the fallback start).
     FileDialog *fileDialog() const { return m_fileDialog; }
     // The undo and redo tool buttons that follow the current code editor;
     // not owned.
+    // Each gets a drop-down menu listing the steps when it has none.
     void setUndoButtons(QToolButton *undo, QToolButton *redo);
+    // The list of the Undo or Redo drop-down shown last; null before.
+    QUndoWidget *undoListWidget() const { return m_undoList; }
+    QUndoWidget *redoListWidget() const { return m_redoList; }
+    // The project being debugged, set when a debug session starts for one
+    // and cleared when it stops.
+    ProjectElement *debuggedProject() const { return m_debuggedProject; }
 
 public slots:
     Edit *openFile(const Path &file, Edit::ModState mode = 0) override;
@@ -205,10 +225,37 @@ public slots:
     // A code editor was asked to change a write-protected file: asks, then
     // makes the file writable for its owner and the editor editable.
     void readOnlyFileEdit();
+    // The value of the expression while stopped, appended to the editor's
+    // tip; a failed evaluation adds nothing.
     virtual void dataTipRequested(CodeEdit *edit, int line, const QString &expression);
+    // The breakpoint's description of the line, else the build log's.
     virtual void marginTipRequested(CodeEdit *edit, int line);
+    // Brings everything that describes the current editor up to date: its
+    // window button, the status sections, Undo and Redo, the automatic
+    // waypoint, the breakpoint at the caret and the commands.
     void updateEditInfo() override;
     void updateEditInfo(Edit *edit);
+    // The drop-down lists of the Undo and Redo buttons, and undoing or
+    // redoing the chosen row's count of steps.
+    void undoMenuAboutToShow();
+    void redoMenuAboutToShow();
+    void undoMultiple(int row);
+    void redoMultiple(int row);
+
+    // Compare commands: two load files side by side, and a new file
+    // comparison document.
+    void binaryCompare();
+    void toolDiffClicked();
+
+    // The counterpart of the current code editor's file (a header's source,
+    // a source's header) beside it, opened in the group (null: the main
+    // editor group); null and a status message when there is none.
+    CodeEdit *goToHeader(WindowGroup *group);
+    CodeEdit *goToHeader();
+    // The counterpart in the other editor group.
+    void goToHeaderOpposite();
+    // Moves the focused code editor to the other editor group.
+    void windowMoveOpposite();
 
     // The file-type action handler: View and Edit open the file, the others
     // are the host's.
@@ -292,6 +339,18 @@ public slots:
     void applyKeyboardMaps();
     void keyboardMapClicked();
     void aboutClicked();
+    // Opens the user tools file; the first time, writes it with the default
+    // text and shows it in a new editor.
+    void openToolsDotXML();
+
+public:
+    // The environment options dialog: a property list page for each page of
+    // the environment settings, then the keyboard page; the keys are written
+    // when the dialog is accepted.
+    QObject *environmentOptionsDialog(const QString &page) override;
+    static constexpr const char *keyboardPageName = "Keyboard";
+
+public slots:
 
     // What a later start of the IDE handed over (an absolute file path, or
     // nothing): a solution opens, a package archive is installed once the
@@ -432,6 +491,10 @@ public:
     QString highlightedLink() const { return m_highlightedLink; }
     // The web browser window, made on first use.
     WebBrowserWindow *webBrowserWindow();
+    // The user tools file ("$(ZorvanUserDir)/tools.xml") and the text it
+    // is first written with.
+    static QString userToolsFile();
+    static const char *const defaultToolsText;
     // The named external pages: "faq", "suggestion", "support" and
     // "questionnaire" the support forum, "packages" the package download
     // page through the redirect service, anything else the home page.
@@ -592,6 +655,12 @@ private:
     QStringList extraCommandNames() const;
     void showScriptMessage(const Path &file);
     void visitCaret(CodeEdit *edit);
+    // The current code editor as Go To Header takes it: the focus's, the
+    // last focused one, else the current window of the group holding the
+    // focus.
+    CodeEdit *headerSourceEditor();
+    void fillStepList(bool redo);
+    void stepMultiple(bool redo, int row);
     void connectToolObjects(CodeEdit *edit);
     WindowGroup *commandGroup() const;
     QWidget *commandGroupCurrent() const;
@@ -613,6 +682,11 @@ private:
     FileDialog *m_fileDialog;
     QPointer<QToolButton> m_undoButton;
     QPointer<QToolButton> m_redoButton;
+    QPointer<QUndoWidget> m_undoList;
+    QPointer<QUndoWidget> m_redoList;
+    ParserBuffer *m_parserBuffers = nullptr;
+    unsigned m_parserBufferCount = 0;
+    ProjectElement *m_debuggedProject = nullptr;
     bool m_cancelRequested = false;
     QComboBox *m_searchBox = nullptr;
     QPointer<QMenu> m_sourceControlMenu;

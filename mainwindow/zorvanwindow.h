@@ -19,6 +19,7 @@
 #include <QStringList>
 
 class BinaryEdit;
+class BuildLog;
 class CodeEdit;
 class DebuggerInterface;
 class ESContext;
@@ -43,10 +44,22 @@ class ZorvanDockWindow;
 class ZorvanPopupMenu;
 class ZorvanSplitter;
 class StatusBarSections;
+class Tool;
 class ZorvanStatusBar;
 class ZorvanWebView;
 
 class ToolPixmapSize;
+
+// One unsaved file handed to the host's C parser, laid out as the parser's
+// own unsaved-file record: UTF-8 name and contents, each a separate heap
+// block, and the contents' length.
+struct ParserBuffer
+{
+    const char *fileName;
+    const char *contents;
+    unsigned long length;
+};
+static_assert(sizeof(ParserBuffer) == 3 * sizeof(void *), "the parser's unsaved-file layout");
 
 class ZorvanWindow : public QMainWindow
 {
@@ -123,6 +136,19 @@ public:
     virtual void addEditor(QWidget *widget, WindowGroup *group);
     // Whether the code editor's text is read by the C code model.
     virtual bool isCParsed(CodeEdit *edit);
+    // Whether the editor's file has ranges the preprocessor skips (C and
+    // assembly files).
+    virtual bool hasSkippedRanges(CodeEdit *edit);
+    // What the C code model parses the editor's file with: the arguments
+    // extended by the compile arguments of the file's project element, its
+    // working directory and the file. Here the list comes back unchanged.
+    virtual QStringList parserArguments(const QStringList &arguments, CodeEdit *edit);
+    // The editor's text and the unsaved texts of the other C-parsed editors,
+    // the editor's first; null and a count of 0 when the editor is unchanged.
+    // The array is kept (a later call refreshes the editor's text only) until
+    // freeParserBuffers, which every caller runs after its parse. None here.
+    virtual ParserBuffer *parserBuffers(CodeEdit *edit, unsigned *count);
+    virtual void freeParserBuffers();
 
     // The main window's actions by number; null where the host put none.
     ZorvanAction *action(int index) const;
@@ -232,6 +258,21 @@ public:
     // The tools that apply to the current target, filled by the two calls
     // above; context menus offer it as their "Open With" submenu.
     QMenu *toolsContextMenu();
+    // The user tools, in the order the host added them (tools that were
+    // destroyed leave the list).
+    virtual void addTool(Tool *tool);
+    QList<Tool *> tools() const;
+    // Adds every user tool to the menu, in order.
+    void addToolMenuItems(QWidget *menu);
+    // Whether there is any user tool.
+    bool hasTools() const;
+    // The log of the first code formatter tool; null without one.
+    BuildLog *codeFormatterTool() const;
+    // Whether the tool applies to its current target, and running it: the
+    // host reads the tools file and knows; here every tool applies and none
+    // runs.
+    virtual bool toolApplies(Tool *tool);
+    virtual void runTool(Tool *tool);
     // The project window made another project active (null: none).
     virtual void activeProjectChanged(ProjectElement *project);
     virtual void clearAndShowBuildLog();
@@ -267,7 +308,15 @@ public:
     virtual PropertyEditor *propertyEditor(PropertyClass *propertyClass);
     virtual bool querySaveModified(const QString &caption);
     virtual bool canEvaluate();
+    // The environment options dialog (a PageDialog), made for the page; the
+    // caller runs and deletes it. Null here: the host builds the dialog.
     virtual QObject *environmentOptionsDialog(const QString &page);
+    // Called before and after the Tools options dialog runs; the host's
+    // handling of changed options sets the restart-required flag meanwhile.
+    virtual void aboutToShowOptions();
+    virtual void optionsClosed();
+    bool restartRequired() const { return m_restartRequired; }
+    void setRestartRequired(bool required) { m_restartRequired = required; }
     virtual bool canBuild();
     virtual bool writeSupportReport(QTextStream &stream);
     virtual QString symbolFileFilter();
@@ -545,6 +594,19 @@ public slots:
     // Asks, removes every window setting, saves and restarts.
     void restoreDefaultWindowSettingsClicked();
 
+    // Environment commands.
+    // The environment options dialog at the page, run modally.
+    void viewEnvironmentOptionsDialog(const QString &page);
+    // The same at the "Text Editor" page.
+    void viewEditorProperties();
+    // The same at the "Environment" page; offers a restart afterwards when
+    // a changed option asks for one.
+    void toolOptionsClicked();
+    // Asks, resets every environment option and restarts.
+    void restoreDefaultEnvironmentSettingsClicked();
+    // Asks, deletes the user's data folder and shuts down.
+    void removeAllUserDataClicked();
+
 protected:
     // The code editor that last held the focus changed (it is never null
     // here); the host announces it with its type.
@@ -584,6 +646,8 @@ private:
     int m_debugState = Idle;
     bool m_findMode = false;
     bool m_restartRequested = false;
+    bool m_restartRequired = false;
+    QList<QPointer<Tool>> m_tools;
     bool m_closing = false;
     QObject *m_actions;
     ZorvanStatusBar *m_statusBar;

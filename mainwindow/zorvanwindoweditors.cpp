@@ -57,6 +57,25 @@ bool ZorvanWindow::isCParsed(CodeEdit *)
 
 void ZorvanWindow::updateEditInfo() { }
 
+bool ZorvanWindow::hasSkippedRanges(CodeEdit *)
+{
+    return false;
+}
+
+QStringList ZorvanWindow::parserArguments(const QStringList &arguments, CodeEdit *)
+{
+    return arguments;
+}
+
+ParserBuffer *ZorvanWindow::parserBuffers(CodeEdit *, unsigned *count)
+{
+    if (count)
+        *count = 0;
+    return nullptr;
+}
+
+void ZorvanWindow::freeParserBuffers() { }
+
 void ZorvanWindow::cancelBuild() { }
 
 ZorvanAction *ZorvanWindow::action(int index) const

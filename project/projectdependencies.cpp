@@ -40,6 +40,11 @@ QString ProjectSystem::fileLanguage(ProjectElement *file, const QString &configu
     return fileType(file, configuration);
 }
 
+QStringList ProjectSystem::compileArguments(ProjectElement *, const QString &)
+{
+    return {};
+}
+
 QString ProjectSystem::outputFileName(ProjectElement *, const QString &, bool)
 {
     return {};

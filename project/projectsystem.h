@@ -229,6 +229,11 @@ public:
     // The further classes every element of the kind lists after its facts.
     virtual QList<PropertyClass *> listedClasses(ProjectElement::Kind kind) const;
 
+    // The compiler's arguments for the element in the configuration (its
+    // defines, include folders, language options), as the C code model reads
+    // them; none by default.
+    virtual QStringList compileArguments(ProjectElement *element, const QString &configuration);
+
     // The host's build steps. The generator describes through the builder
     // and idler what building the element in the configuration takes and
     // answers whether the step had work; it is never asked for a begin step.

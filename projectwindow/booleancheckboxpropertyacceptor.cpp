@@ -15,6 +15,12 @@ BooleanCheckBoxPropertyAcceptor::BooleanCheckBoxPropertyAcceptor(const QString &
         setWhatsThis(value->propertyClass()->longText());
 }
 
+void BooleanCheckBoxPropertyAcceptor::refresh()
+{
+    if (m_propertyValue)
+        setChecked(m_propertyValue->toBool());
+}
+
 void BooleanCheckBoxPropertyAcceptor::accept()
 {
     // A class that is not Boolean is set all the same (with a warning on the

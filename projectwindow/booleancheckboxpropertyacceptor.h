@@ -11,6 +11,7 @@ class BooleanCheckBoxPropertyAcceptor : public QCheckBox, public PropertyAccepto
 public:
     BooleanCheckBoxPropertyAcceptor(const QString &text, QWidget *parent, PropertyValue *value);
 
+    void refresh() override;
     // Nothing without a value.
     void accept() override;
 };

@@ -29,6 +29,12 @@ IntegerSpinBoxPropertyAcceptor::IntegerSpinBoxPropertyAcceptor(QWidget *parent,
     setWhatsThis(propertyClass->longText());
 }
 
+void IntegerSpinBoxPropertyAcceptor::refresh()
+{
+    setValue(m_propertyValue->toInt());
+    m_shown = QSpinBox::value();
+}
+
 void IntegerSpinBoxPropertyAcceptor::accept()
 {
     if (value() != m_shown)

@@ -15,6 +15,7 @@ public:
     // Writes only a number the user changed: a stored value outside the
     // box's range (a hexadecimal value above 0x7FFFFFFF) shows clamped and
     // must not come back clamped.
+    void refresh() override;
     void accept() override;
 
 private:

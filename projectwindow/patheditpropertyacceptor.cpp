@@ -37,6 +37,12 @@ PathEditPropertyAcceptor::PathEditPropertyAcceptor(QWidget *parent, PropertyValu
     connect(m_openButton, &QPushButton::clicked, this, &PathEditPropertyAcceptor::open);
 }
 
+void PathEditPropertyAcceptor::refresh()
+{
+    if (m_propertyValue)
+        m_lineEdit->setText(m_propertyValue->value());
+}
+
 void PathEditPropertyAcceptor::accept()
 {
     if (m_propertyValue)

@@ -26,6 +26,7 @@ public:
     QPushButton *openButton() const { return m_openButton; }
 
     // Writes the line edit's text.
+    void refresh() override;
     void accept() override;
 
 public slots:

@@ -1,6 +1,7 @@
-// A widget on an options page that shows one property value and writes its
-// edited state back only when the page is applied. Pages find their
-// acceptors by a dynamic cast to this interface.
+// A widget (or list row) bound to one property value: it shows the value,
+// shows it again when asked (after the value changed elsewhere) and writes
+// its edited state back only when the page is applied. Pages and the options
+// dialog find their acceptors by a dynamic cast to this interface.
 #pragma once
 
 class PropertyValue;
@@ -12,6 +13,8 @@ public:
     explicit PropertyAcceptorInterface(PropertyValue *value) : m_propertyValue(value) { }
     virtual ~PropertyAcceptorInterface() = default;
 
+    // Shows the bound value's current state again.
+    virtual void refresh() = 0;
     // Stores the widget's state into the bound value.
     virtual void accept() = 0;
 

@@ -56,9 +56,15 @@ QFont badgeFontOf(const QFont &viewFont)
 PropertyListViewItem::PropertyListViewItem(Q3ListViewItem *category, Q3ListViewItem *after,
                                            PropertyValue *value, bool badge)
     : AdornedListViewItem(category, after)
+    , PropertyAcceptorInterface(value)
     , m_value(value)
     , m_badge(badge)
 {
+}
+
+void PropertyListViewItem::refresh()
+{
+    repaint();
 }
 
 PropertyListViewItem::~PropertyListViewItem()

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "gui/lists/adornedlistviewitem.h"
+#include "projectwindow/propertyacceptorinterface.h"
 
 class PropertyListView;
 class PropertyValue;
 
-class PropertyListViewItem : public AdornedListViewItem
+class PropertyListViewItem : public AdornedListViewItem, public PropertyAcceptorInterface
 {
     Q_OBJECT
 public:
@@ -44,6 +45,11 @@ public:
     QString valueText() const;
     // An empty value is shown as "None" in italic, except an accumulating list.
     bool showsNone() const;
+
+    // The row reads its value when painted: showing it again is a repaint;
+    // its editors store at once, so there is nothing to accept.
+    void refresh() override;
+    void accept() override { }
 
     // The row's editors by type: none for a read-only value, a button for
     // the host's own editors and most types, a line edit with a button for

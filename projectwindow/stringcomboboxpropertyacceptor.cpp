@@ -11,12 +11,17 @@ StringComboBoxPropertyAcceptor::StringComboBoxPropertyAcceptor(QWidget *parent,
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const QStringList choices = value->propertyClass()->enumerates();
     addItems(choices);
-    const QString text = value->value();
-    for (int i = 0; i < choices.size(); ++i) {
-        if (choices.at(i) == text)
+    refresh();
+    setWhatsThis(value->propertyClass()->longText());
+}
+
+void StringComboBoxPropertyAcceptor::refresh()
+{
+    const QString text = m_propertyValue->value();
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i) == text)
             setCurrentIndex(i);
     }
-    setWhatsThis(value->propertyClass()->longText());
 }
 
 void StringComboBoxPropertyAcceptor::accept()

@@ -13,5 +13,6 @@ public:
     StringComboBoxPropertyAcceptor(QWidget *parent, PropertyValue *value);
 
     // Writes the current choice; an empty text when the class has none.
+    void refresh() override;
     void accept() override;
 };

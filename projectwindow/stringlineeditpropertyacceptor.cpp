@@ -11,6 +11,11 @@ StringLineEditPropertyAcceptor::StringLineEditPropertyAcceptor(QWidget *parent,
     setWhatsThis(value->propertyClass()->longText());
 }
 
+void StringLineEditPropertyAcceptor::refresh()
+{
+    setText(m_propertyValue->value());
+}
+
 void StringLineEditPropertyAcceptor::accept()
 {
     m_propertyValue->setValue(text());

@@ -10,5 +10,6 @@ class StringLineEditPropertyAcceptor : public ZorvanLineEdit, public PropertyAcc
 public:
     StringLineEditPropertyAcceptor(QWidget *parent, PropertyValue *value);
 
+    void refresh() override;
     void accept() override;
 };

@@ -1,6 +1,8 @@
 #include "testidewindow.h"
 
 #include "common/testsupport.h"
+#include "editor/codeedit.h"
+#include "foundation/xml/macroexpander.h"
 #include "common/whenmodal.h"
 #include "foundation/directories.h"
 #include "gui/lists/zorvanlistview.h"
@@ -56,3 +58,73 @@ TEST(IdeCommands, KeyboardMapsAppliedInstallationThenUser)
 }
 
 } // namespace
+
+namespace {
+
+// The user folder macro aimed at a temporary folder while it lives.
+struct UserFolderMacro
+{
+    UserFolderMacro()
+    {
+        MacroMap &macros = MacroExpander::instance()->systemMacros;
+        hadOne = macros.contains(QStringLiteral("ZorvanUserDir"));
+        previous = macros.value(QStringLiteral("ZorvanUserDir"));
+        macros.insert(QStringLiteral("ZorvanUserDir"), folder.filePath(QStringLiteral("user")));
+    }
+    ~UserFolderMacro()
+    {
+        MacroMap &macros = MacroExpander::instance()->systemMacros;
+        if (hadOne)
+            macros.insert(QStringLiteral("ZorvanUserDir"), previous);
+        else
+            macros.remove(QStringLiteral("ZorvanUserDir"));
+    }
+    QTemporaryDir folder;
+    bool hadOne = false;
+    QString previous;
+};
+
+} // namespace
+
+TEST(IdeCommands, ToolsFileIsWrittenOnceAndOpenedAfterwards)
+{
+    IdeTestSettings settings;
+    UserFolderMacro macro;
+    const QString file = macro.folder.filePath(QStringLiteral("user/tools.xml"));
+    EXPECT_EQ(IdeWindow::userToolsFile(), file);
+    {
+        TestIdeWindow window;
+        window.openToolsDotXML();
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        EXPECT_EQ(text, QByteArray(IdeWindow::defaultToolsText));
+        const QList<QByteArray> lines = text.split('\n');
+        ASSERT_EQ(lines.size(), 20); // nineteen lines, each ended by a line feed
+        EXPECT_TRUE(lines.last().isEmpty());
+        EXPECT_EQ(lines[0], "<tools>");
+        EXPECT_EQ(lines[4], "  <if host_os=\"win\">");
+        EXPECT_TRUE(lines[13].startsWith("        &quot;$(LINTDIR)/lint-nt&quot; -v "));
+        EXPECT_TRUE(lines[13].endsWith(
+                "&quot;-format=%f:%l:%C:\\s%t:\\s%m [-e%n]&quot; &quot;$(InputPath)&quot;"));
+        EXPECT_EQ(lines[18], "</tools>");
+        CodeEdit *shown = window.findCodeEdit(Path(file));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->modified());
+        EXPECT_EQ(window.openCodeEditors().size(), 1);
+        window.openToolsDotXML();
+        EXPECT_EQ(window.openCodeEditors().size(), 1);
+    }
+    // A later window opens the file the first one wrote, as it is.
+    {
+        QFile edited(file);
+        ASSERT_TRUE(edited.open(QIODevice::Append));
+        edited.write("<!-- mine -->\n");
+    }
+    TestIdeWindow window;
+    window.openToolsDotXML();
+    CodeEdit *shown = window.findCodeEdit(Path(file));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().endsWith(QStringLiteral("<!-- mine -->\n"))
+                || shown->text().endsWith(QStringLiteral("<!-- mine -->")));
+}
