@@ -116,6 +116,8 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
                                          projectSystem ? int(projectSystem->projectNames().size())
                                                        : 0);
             m_solutionFileName = opened;
+            // The check belongs to the solution now loaded, not to the last.
+            m_packageDependenciesChecked = false;
             checkPackageDependencies();
         } else if (!hasSolution()) {
             // A failed load leaves no solution, and no name of an old one.

@@ -502,20 +502,26 @@ QStringList IdeWindow::chooseFilesToOpen()
     return m_fileDialog->getFileNames(true, false, folder, QString(), tr("Open File"), QString());
 }
 
+void IdeWindow::showCornerPopup(QWidget *popup, QWidget *anchor)
+{
+    // A frameless popup at the editor's top right, deleted on close.
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->move(anchor->mapToGlobal(QPoint(anchor->width(), 0)) - QPoint(380, 0));
+    popup->setFixedWidth(350);
+    popup->show();
+    popup->activateWindow();
+    popup->setFocus(Qt::OtherFocusReason);
+}
+
 void IdeWindow::openQuickClicked()
 {
     const WindowGroup *group = mainEditorGroup();
     QWidget *current = group ? group->currentWindow() : nullptr;
     if (current && projectSystem && projectSystem->hasSolution()) {
-        // A frameless popup at the editor's top right, deleted on close.
-        auto *popup = new QuickOpenDialog(WellKnownLocation(WellKnownLocation::SolutionFiles),
-                                          current, nullptr, Qt::Popup | Qt::FramelessWindowHint);
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->move(current->mapToGlobal(QPoint(current->width(), 0)) - QPoint(380, 0));
-        popup->setFixedWidth(350);
-        popup->show();
-        popup->activateWindow();
-        popup->setFocus(Qt::OtherFocusReason);
+        showCornerPopup(new QuickOpenDialog(WellKnownLocation(WellKnownLocation::SolutionFiles),
+                                            current, nullptr,
+                                            Qt::Popup | Qt::FramelessWindowHint),
+                        current);
         return;
     }
     for (const QString &name : chooseFilesToOpen())

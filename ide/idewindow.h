@@ -22,6 +22,8 @@
 
 class BinaryEdit;
 class EnvironmentPropertyValue;
+class FindFilesDialog;
+struct FindParameters;
 class PackageManagerDialog;
 class QUrl;
 class WebBrowserWindow;
@@ -209,6 +211,31 @@ public slots:
     void refreshPackageUpdateAvailableIcon();
     void refreshReleaseUpdateAvailableIcon();
     void refreshPackageDocs();
+
+    // Find commands on the current code editor's one-line selection or the
+    // word at its caret: a whole-word, case-sensitive search for the word,
+    // a case-sensitive one for the selection.
+    void findInDocument();
+    void findInProject();
+    void findInSolution();
+    // The find-in-files dialog, preset with that text when there is one.
+    void findInFiles();
+    // Comments in the solution that start with one of the tags.
+    void findTags(const QStringList &tags);
+    void findFixmeTags();
+    void findAttentionTags();
+    void findLintTags();
+    // The go-to-symbol chooser at the main editor group's current window.
+    void findSymbolClicked();
+
+    // Keystroke recording into the code editor that has the focus: Start
+    // takes Start's key over to Stop, Stop and Cancel give it back; Cancel
+    // also forgets what was recorded.
+    void startRecording();
+    void pauseRecording(bool on);
+    void stopRecording();
+    void cancelRecording();
+    void playRecording();
 
     // Saving and closing.
     void fileCloseClicked();
@@ -479,6 +506,12 @@ public slots:
     void locatePrevious();
 
 public:
+    // The numbered keystroke-recording commands.
+    static constexpr int StartRecordingAction = 171;
+    static constexpr int PauseRecordingAction = 172;
+    static constexpr int StopRecordingAction = 173;
+    static constexpr int CancelRecordingAction = 174;
+    static constexpr int PlayRecordingAction = 175;
     // The numbered browse commands.
     static constexpr int BrowseBackAction = 274;
     static constexpr int BrowseForwardAction = 275;
@@ -613,6 +646,10 @@ public:
                               quint32 segmentSize);
 
 protected:
+    // Hands the search to the find-in-files window (none: nothing happens).
+    virtual void startFindInFiles(const FindParameters &parameters);
+    // Runs the find-in-files dialog modally.
+    virtual void runFindFilesDialog(FindFilesDialog *dialog);
     // Runs the package manager modally; its result code.
     virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
     void updateBrowseActions() override;
@@ -639,12 +676,19 @@ private:
     // Runs the prepared package manager and announces the change.
     int runPackageManager(PackageManagerDialog &dialog);
     void showNoPackagesBox(const QString &caption, const QString &heading, const QString &text);
+    void findCaretText(int scope);
+    // Shows the chooser at the top right of the anchor, 350 wide; it goes
+    // when closed.
+    void showCornerPopup(QWidget *popup, QWidget *anchor);
+    // The Start and Stop commands' states and key while recording, or idle.
+    void showRecordingState(bool recording);
 
     QString m_currentUrl;
     QStringList m_backHistory;
     QStringList m_forwardHistory;
     QString m_highlightedLink;
     QPointer<WebBrowserWindow> m_webBrowser;
+    QPointer<FindFilesDialog> m_findFilesDialog;
     bool m_packageDependenciesChecked = false;
 
     // The Open File dialog at the current document's folder; empty when

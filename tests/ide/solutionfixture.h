@@ -26,10 +26,12 @@ inline QStringList topLevelTexts(const BuildLog &log)
     return texts;
 }
 
-struct SolutionFixture
+// Window: the IDE window to test, a TestIdeWindow or one derived from it.
+template <typename Window>
+struct SolutionFixtureWith
 {
-    SolutionFixture() { mainBuildLog = &log; }
-    ~SolutionFixture()
+    SolutionFixtureWith() { mainBuildLog = &log; }
+    ~SolutionFixtureWith()
     {
         // The rows go before the model they point into.
         projects.closeSolution();
@@ -61,8 +63,10 @@ struct SolutionFixture
     IdeTestSettings settings;
     BuildHost host;
     BuildLog log;
-    TestIdeWindow window;
+    Window window;
     ProjectWindow projects;
 };
+
+using SolutionFixture = SolutionFixtureWith<TestIdeWindow>;
 
 } // namespace testsupport

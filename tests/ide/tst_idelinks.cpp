@@ -1,10 +1,14 @@
-#include "testidewindow.h"
+#include "solutionfixture.h"
 
 #include "common/scriptedanswers.h"
 #include "common/shellopenerrecorder.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "gui/qt3/q3action.h"
+#include "help/helpsystem.h"
 #include "help/helpview.h"
+#include "editor/codeedit.h"
+#include "ide/ideoptions.h"
+#include "settings/environmentpropertyvalue.h"
 #include "ide/webbrowserwindow.h"
 #include "mainwindow/zorvanaction.h"
 #include "packages/packagemanagerdialog.h"
@@ -12,7 +16,9 @@
 #include "packages/packagemanagerlistviewitem.h"
 #include "packages/packagesystem.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,8 +51,14 @@ public:
         return nullptr;
     }
     using TestIdeWindow::openFile;
+    bool writeSupportReport(QTextStream &stream) override
+    {
+        stream << supportReport;
+        return !supportReport.isEmpty();
+    }
 
     int saves = 0;
+    QString supportReport;
     QStringList solutions;
     QStringList openedFiles;
     // Per run of the package manager: "name=action" of each marked row.
@@ -275,4 +287,242 @@ TEST_F(PageFixture, DynamicAddressLoadsAsItIs)
     EXPECT_EQ(window.currentUrl(), QStringLiteral("dynamic://packages"));
 }
 
+
+// ---- help and web browsing commands ----
+
+struct TextSizeRow
+{
+    const char *name;
+    int from;
+    bool increase;
+    int to;
+};
+
+class TextSize : public ::testing::TestWithParam<TextSizeRow>
+{
+};
+
+TEST_P(TextSize, WrapsAroundAtEitherEnd)
+{
+    const TextSizeRow &row = GetParam();
+    IdeTestSettings settings;
+    LinkWindow window;
+    window.setWebBrowserTextSize(row.from);
+    if (row.increase)
+        window.browseIncreaseTextSize();
+    else
+        window.browseDecreaseTextSize();
+    EXPECT_EQ(HelpView::textSizeOption()->toInt(), row.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TextSize,
+                         ::testing::Values(TextSizeRow { "LargestUpIsSmallest", 4, true, 0 },
+                                           TextSizeRow { "SmallestDownIsLargest", 0, false, 4 },
+                                           TextSizeRow { "MediumUp", 2, true, 3 },
+                                           TextSizeRow { "MediumDown", 2, false, 1 }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Focus chains of named widgets, innermost (focused) last.
+struct ContextHelpRow
+{
+    const char *name;
+    QStringList chain;
+    const char *page; // below the help folder; "" none
+};
+
+class ContextHelp : public ::testing::TestWithParam<ContextHelpRow>
+{
+};
+
+TEST_P(ContextHelp, ShowsTheNamedPageWithTheFirstAnchor)
+{
+    const ContextHelpRow &row = GetParam();
+    IdeTestSettings settings;
+    LinkWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QWidget *parent = &window;
+    for (const QString &name : row.chain) {
+        auto *widget = new QLineEdit(parent);
+        widget->setObjectName(name);
+        widget->show();
+        parent = widget;
+    }
+    parent->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), parent);
+    window.helpHelpClicked();
+    const QString folder = QFileInfo(helpHomePageUrl()).path();
+    EXPECT_EQ(window.currentUrl(), *row.page ? folder + QLatin1Char('/') + QLatin1String(row.page)
+                                             : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Chains, ContextHelp,
+        ::testing::Values(ContextHelpRow { "AnchorUnderPage", { "$b", "#a" }, "b.htm#a" },
+                          ContextHelpRow { "FirstAnchorWins", { "$b", "#outer", "#a" }, "b.htm#a" },
+                          ContextHelpRow { "PageItself", { "$code-edit" }, "code-edit.htm" },
+                          ContextHelpRow { "NearestPage", { "$outer", "$inner", "plain" },
+                                           "inner.htm" },
+                          ContextHelpRow { "NoPageNoHelp", { "#a", "plain" }, "" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HelpCommands, SupportReportsOpenNumberedModifiedEditors)
+{
+    IdeTestSettings settings;
+    LinkWindow window;
+    window.helpSupportReportClicked(); // no report: no editor
+    EXPECT_TRUE(window.openCodeEditors().isEmpty());
+    window.supportReport = QStringLiteral("versions\n");
+    window.helpSupportReportClicked();
+    window.helpSupportReportClicked();
+    const QList<CodeEdit *> editors = window.openCodeEditors();
+    ASSERT_EQ(editors.size(), 2);
+    EXPECT_EQ(editors[0]->fileName().toString(), QStringLiteral("Report1.txt"));
+    EXPECT_EQ(editors[1]->fileName().toString(), QStringLiteral("Report2.txt"));
+    EXPECT_TRUE(editors[1]->modified());
+    EXPECT_TRUE(editors[1]->text().startsWith(QStringLiteral("versions")));
+}
+
+TEST_F(PageFixture, OpenExternalResolvesTheLinkUnderThePointer)
+{
+    ShellOpenerRecorder desktop;
+    const QString pdf = writeFile(window.files.path() + QStringLiteral("/sheet.pdf"), "%PDF-1.4\n");
+    window.linkClicked(pages[0]);
+    window.linkHighlighted(QStringLiteral("sheet.pdf"));
+    window.browseOpenExternal();
+    window.linkHighlighted(QString());
+    window.browseOpenExternal();
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), pdf);
+    EXPECT_EQ(desktop.opened[1].toLocalFile(), pages[0]);
+}
+
+// ---- package commands ----
+
+const char *const boardOffered = "<packages><package name=\"board_support\" title=\"Board\" "
+                                 "version=\"2.0\"/></packages>";
+const char *const boardInstalled = "<packages><package name=\"board_support\" title=\"Board\" "
+                                   "version=\"1.0\"/></packages>";
+
+TEST(PackageCommands, NothingToUpdateSaysSo)
+{
+    IdeTestSettings settings;
+    Packages packages(QStringLiteral("<packages><package name=\"other\" title=\"Other\" "
+                                     "version=\"1.0\"/></packages>"));
+    LinkWindow window;
+    ScriptedAnswers answers("OK");
+    QSignalSpy changed(&window, &ZorvanWindow::installedPackagesChanged);
+    window.updatePackages();
+    EXPECT_EQ(answers.headings, QStringList { "No package updates available" });
+    EXPECT_EQ(answers.messages, QStringList { "There are no package updates available at this time." });
+    EXPECT_TRUE(window.packageRuns.isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(PackageCommands, UpdatesAreAllMarked)
+{
+    IdeTestSettings settings;
+    Packages packages(QString::fromLatin1(boardOffered), QString::fromLatin1(boardInstalled));
+    LinkWindow window;
+    QSignalSpy changed(&window, &ZorvanWindow::installedPackagesChanged);
+    window.updatePackages();
+    EXPECT_EQ(window.packageRuns, (QList<QStringList> { { "board_support=5" } }));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+struct MissingRow
+{
+    const char *name;
+    QStringList names;
+    int answer;
+    bool result;
+    int runs;
+    int changes;
+};
+
+class InstallMissing : public ::testing::TestWithParam<MissingRow>
+{
+};
+
+TEST_P(InstallMissing, OffersOnlyKnownPackagesThatAreNotInstalled)
+{
+    const MissingRow &row = GetParam();
+    IdeTestSettings settings;
+    Packages packages(QStringLiteral("<packages><package name=\"board_support\" title=\"Board\" "
+                                     "version=\"1.0\"/><package name=\"rtos\" title=\"RTOS\" "
+                                     "version=\"1.0\"/></packages>"),
+                      QStringLiteral("<packages><package name=\"rtos\" title=\"RTOS\" "
+                                     "version=\"1.0\"/></packages>"));
+    LinkWindow window;
+    window.packageAnswer = row.answer;
+    QSignalSpy changed(&window, &ZorvanWindow::installedPackagesChanged);
+    EXPECT_EQ(window.installMissingPackages(row.names), row.result);
+    EXPECT_EQ(window.packageRuns.size(), row.runs);
+    EXPECT_EQ(changed.count(), row.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Names, InstallMissing,
+        ::testing::Values(MissingRow { "InstalledAndUnknown", { "rtos", "nowhere" },
+                                       QDialog::Accepted, true, 0, 0 },
+                          MissingRow { "Accepted", { "nowhere", "board_support" }, QDialog::Accepted,
+                                       true, 1, 1 },
+                          MissingRow { "Cancelled", { "board_support" }, QDialog::Rejected, false,
+                                       1, 0 }),
+        [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
+
+// A solution whose project needs a package that is offered but not
+// installed, and one that no package record carries.
+struct DependencyFixture : ::testing::Test, testsupport::SolutionFixtureWith<LinkWindow>
+{
+    QString writeNeeds(const char *name, const char *needed)
+    {
+        window.writeFile(QStringLiteral("app.c"), "int main(void) { return 0; }\n");
+        return window.writeFile(QString::fromLatin1(name),
+                                QByteArray("<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\">\n"
+                                           "  <project Name=\"App\" package_dependencies=\"")
+                                        + needed
+                                        + "\">\n    <file file_name=\"app.c\"/>\n  </project>\n"
+                                          "  <configuration Name=\"Debug\"/>\n</solution>\n");
+    }
+
+    Packages packages { QString::fromLatin1(boardOffered) };
+};
+
+TEST_F(DependencyFixture, AsksOnceAboutOfferedPackagesOnlyPerSolution)
+{
+    ScriptedAnswers answers(QStringList { "Yes" });
+    window.loadSolution(writeNeeds("a.hvProject", "unknown_pack;board_support"), true);
+    ASSERT_TRUE(window.packageDependenciesChecked());
+    ASSERT_EQ(answers.headings, QStringList { "Missing Packages" });
+    EXPECT_TRUE(answers.messages.first().contains(QStringLiteral("Board")));
+    EXPECT_FALSE(answers.messages.first().contains(QStringLiteral("unknown_pack")));
+    EXPECT_EQ(window.packageRuns, (QList<QStringList> { { "board_support=1" } }));
+    window.checkPackageDependencies(); // checked already: nothing
+    EXPECT_EQ(answers.headings.size(), 1);
+    window.invalidatePackageDependencies();
+    ScriptedAnswers again(QStringList { "No" });
+    window.checkPackageDependencies();
+    EXPECT_EQ(again.headings.size(), 1);
+    EXPECT_EQ(window.packageRuns.size(), 1);
+}
+
+TEST_F(DependencyFixture, TheNextSolutionIsCheckedAgain)
+{
+    ScriptedAnswers answers(QStringList { "No", "No" });
+    window.loadSolution(writeNeeds("a.hvProject", "board_support"), true);
+    window.loadSolution(writeNeeds("b.hvProject", "board_support"), true);
+    EXPECT_EQ(answers.headings, (QStringList { "Missing Packages", "Missing Packages" }));
+}
+
+TEST_F(DependencyFixture, OptionOffAsksNothingAndLeavesTheFlag)
+{
+    IdeOptions::checkPackageDependencies()->setValue(false);
+    window.loadSolution(writeNeeds("a.hvProject", "board_support"), true);
+    IdeOptions::checkPackageDependencies()->setValue(true);
+    EXPECT_FALSE(window.packageDependenciesChecked());
+    EXPECT_TRUE(window.packageRuns.isEmpty());
+}

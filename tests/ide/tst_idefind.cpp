@@ -1,0 +1,324 @@
+#include "testidewindow.h"
+
+#include "editor/codeedit.h"
+#include "editor/keyboardmacro.h"
+#include "editortools/findcombobox.h"
+#include "editortools/findfilesdialog.h"
+#include "editortools/findwindow.h"
+#include "editortools/gotosymboldialog.h"
+#include "ide/ideoptions.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanaction.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// The IDE window with the searches it starts and the find-in-files dialog's
+// runs recorded instead of shown.
+class FindIdeWindow : public TestIdeWindow
+{
+public:
+    std::optional<FindParameters> search;
+    QStringList dialogTexts;
+
+protected:
+    void startFindInFiles(const FindParameters &parameters) override { search = parameters; }
+    void runFindFilesDialog(FindFilesDialog *dialog) override
+    {
+        dialogTexts << dialog->findCombo()->currentText();
+    }
+};
+
+struct FindFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        dependencies = settings.addOption(&EnvironmentSettings::findInFilesDependencies,
+                                          QStringLiteral("Find/Dependencies"),
+                                          PropertyClass::Boolean, QStringLiteral("No"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    CodeEdit *open(const char *name, const QByteArray &text)
+    {
+        CodeEdit *edit = window.openTextFile(Path(window.writeFile(QString::fromLatin1(name), text)), 0);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        return edit;
+    }
+
+    IdeTestSettings settings;
+    EnvironmentPropertyValue *dependencies = nullptr;
+    FindIdeWindow window;
+};
+
+// Where the caret or selection is, and what each command then hands over.
+struct FindRow
+{
+    const char *name;
+    CodeEditBufferPosition first;
+    CodeEditBufferPosition second; // equal to first: no selection
+    int scope;
+    bool dependencies;
+    const char *text;
+    int flags;
+    const char *fileTypes;
+};
+
+class CaretFind : public FindFixture, public ::testing::WithParamInterface<FindRow>
+{
+};
+
+TEST_P(CaretFind, HandsTheCaretTextToTheResultsWindow)
+{
+    const FindRow &row = GetParam();
+    dependencies->setValue(row.dependencies);
+    CodeEdit *edit = open("a.c", "int uart_init(void);\nstatic int counter;\n");
+    if (row.first.line == row.second.line && row.first.column == row.second.column)
+        edit->setCaret(row.first);
+    else
+        edit->setSelection(row.first, row.second);
+    switch (row.scope) {
+    case FindWindow::CurrentDocument: window.findInDocument(); break;
+    case FindWindow::CurrentProject: window.findInProject(); break;
+    default: window.findInSolution(); break;
+    }
+    ASSERT_TRUE(window.search);
+    EXPECT_EQ(window.search->findText, row.text);
+    EXPECT_EQ(window.search->flags, row.flags);
+    EXPECT_EQ(window.search->lookIn, row.scope);
+    EXPECT_EQ(window.search->fileTypes, row.fileTypes);
+    EXPECT_TRUE(window.search->replaceText.isEmpty());
+    EXPECT_TRUE(window.search->folder.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Commands, CaretFind,
+        ::testing::Values(
+                FindRow { "CaretWordInProject", { 0, 6 }, { 0, 6 }, FindWindow::CurrentProject,
+                          false, "uart_init", 2 | 4, "*.*" },
+                FindRow { "DependenciesOptionSetsItsBit", { 0, 6 }, { 0, 6 },
+                          FindWindow::CurrentProject, true, "uart_init", 2 | 4 | 0x80, "*.*" },
+                FindRow { "OneLineSelectionInSolution", { 1, 7 }, { 1, 18 }, FindWindow::Solution,
+                          false, "int counter", 4, "*.*" },
+                FindRow { "TwoLineSelectionTakesTheCaretWord", { 0, 15 }, { 1, 8 },
+                          FindWindow::Solution, false, "int", 2 | 4, "*.*" },
+                FindRow { "DocumentSearchHasNoTypesNorDependencies", { 1, 14 }, { 1, 14 },
+                          FindWindow::CurrentDocument, true, "counter", 2 | 4, "" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FindFixture, NothingToSearchForStartsNothing)
+{
+    window.findInProject(); // no editor
+    CodeEdit *edit = open("blank.c", "   \n");
+    edit->setCaret({ 0, 1 });
+    window.findInSolution();
+    window.findInDocument();
+    EXPECT_FALSE(window.search);
+}
+
+TEST_F(FindFixture, TagsSearchTheSolutionForCommentsStartingWithOne)
+{
+    dependencies->setValue(true);
+    window.findTags({ QStringLiteral("FIXME"), QStringLiteral("HACK") });
+    ASSERT_TRUE(window.search);
+    EXPECT_EQ(window.search->findText, QStringLiteral("(//|/\\*)\\s*\\b(FIXME|HACK)\\b"));
+    EXPECT_EQ(window.search->flags, 1 | 4 | 0x80);
+    EXPECT_EQ(window.search->lookIn, FindWindow::Solution);
+    EXPECT_EQ(window.search->fileTypes, QStringLiteral("*.*"));
+    const QRegularExpression pattern(window.search->findText);
+    EXPECT_TRUE(pattern.match(QStringLiteral("x = 1; // FIXME later")).hasMatch());
+    EXPECT_TRUE(pattern.match(QStringLiteral("/*HACK*/")).hasMatch());
+    EXPECT_FALSE(pattern.match(QStringLiteral("// FIXMELATER")).hasMatch());
+    EXPECT_FALSE(pattern.match(QStringLiteral("FIXME without a comment")).hasMatch());
+}
+
+TEST_F(FindFixture, TagCommandsReadTheirOptionsLists)
+{
+    IdeOptions::lintTags()->setValue(QStringLiteral("lint;NOLINT"));
+    window.findLintTags();
+    ASSERT_TRUE(window.search);
+    EXPECT_EQ(window.search->findText, QStringLiteral("(//|/\\*)\\s*\\b(lint|NOLINT)\\b"));
+    IdeOptions::fixmeTags()->setValue(QStringLiteral("TODO"));
+    window.findFixmeTags();
+    EXPECT_EQ(window.search->findText, QStringLiteral("(//|/\\*)\\s*\\b(TODO)\\b"));
+}
+
+TEST_F(FindFixture, FindInFilesPresetsTheDialogAndKeepsItsTextWithoutAnEditor)
+{
+    CodeEdit *edit = open("a.c", "int uart_init(void);\n");
+    edit->setCaret({ 0, 7 });
+    window.findInFiles();
+    delete edit;
+    QCoreApplication::processEvents();
+    window.findInFiles();
+    EXPECT_EQ(window.dialogTexts, (QStringList { "uart_init", "uart_init" }));
+}
+
+TEST(FindCommands, TheResultsWindowReceivesTheSearch)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    FindWindow results;
+    ASSERT_EQ(FindWindow::instance(), &results);
+    window.findTags({ QStringLiteral("NOTE") });
+    EXPECT_EQ(results.findCombo()->currentText(), QStringLiteral("(//|/\\*)\\s*\\b(NOTE)\\b"));
+    EXPECT_EQ(results.lookInCombo()->currentIndex(), int(FindWindow::Solution));
+}
+
+TEST_F(FindFixture, SymbolChooserOpensOverTheCurrentEditor)
+{
+    window.findSymbolClicked(); // no editor: nothing
+    EXPECT_TRUE(window.findChildren<GotoSymbolDialog *>().isEmpty());
+    CodeEdit *edit = open("a.c", "int x;\n");
+    window.findSymbolClicked();
+    const QList<GotoSymbolDialog *> choosers = window.findChildren<GotoSymbolDialog *>();
+    EXPECT_TRUE(edit->isVisible());
+    ASSERT_EQ(choosers.size(), 1);
+    EXPECT_EQ(choosers.first()->width(), 350);
+    EXPECT_TRUE(choosers.first()->testAttribute(Qt::WA_DeleteOnClose));
+    choosers.first()->close();
+}
+
+// ---- keystroke recording ----
+
+struct RecordingFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        const char *names[] = { "StartRecording", "PauseRecording", "StopRecording",
+                                "CancelRecording", "PlayRecording" };
+        for (int index = 0; index < 5; ++index) {
+            auto *command = new ZorvanAction(QString::fromLatin1(names[index]), QIcon(),
+                                             QString::fromLatin1(names[index]),
+                                             index == 0 ? QKeySequence(QStringLiteral("Ctrl+Shift+R"))
+                                                        : QKeySequence(),
+                                             &window, names[index], index == 1);
+            window.setAction(IdeWindow::StartRecordingAction + index, command);
+        }
+        QObject::connect(window.action(IdeWindow::PauseRecordingAction), &Q3Action::toggled,
+                         &window, &IdeWindow::pauseRecording);
+        window.stopRecording();
+        keyboardMacroSteps.clear();
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    void TearDown() override
+    {
+        keyboardMacroState = KeyboardMacroIdle;
+        keyboardMacroSteps.clear();
+    }
+    CodeEdit *open(const char *name)
+    {
+        CodeEdit *edit = window.openTextFile(Path(window.writeFile(QString::fromLatin1(name), "\n")), 0);
+        focus(edit);
+        return edit;
+    }
+    void focus(QWidget *widget)
+    {
+        widget->setFocus();
+        QCoreApplication::processEvents();
+    }
+    ZorvanAction *command(int index) { return window.action(index); }
+    // "SPXCY": Start, Pause, Stop, Cancel, Play each enabled (upper case) or
+    // not (lower case).
+    QString enabled()
+    {
+        QString states;
+        const char letters[] = "spxcy";
+        for (int index = 0; index < 5; ++index) {
+            const bool on = command(IdeWindow::StartRecordingAction + index)->isEnabled();
+            states += on ? QChar(letters[index]).toUpper() : QChar(letters[index]);
+        }
+        return states;
+    }
+
+    IdeTestSettings settings;
+    TestIdeWindow window;
+};
+
+TEST_F(RecordingFixture, StartOutsideAnEditorChangesNothing)
+{
+    auto *outside = new QLineEdit(&window);
+    outside->show();
+    focus(outside);
+    window.startRecording();
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroIdle);
+    EXPECT_EQ(enabled(), QStringLiteral("SpxcY"));
+    EXPECT_EQ(command(IdeWindow::StartRecordingAction)->accel(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+}
+
+TEST_F(RecordingFixture, StartGivesItsKeyToStopAndStopGivesItBack)
+{
+    open("a.c");
+    const QKeySequence key(QStringLiteral("Ctrl+Shift+R"));
+    window.startRecording();
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroRecording);
+    EXPECT_EQ(enabled(), QStringLiteral("sPXCy"));
+    EXPECT_TRUE(command(IdeWindow::StartRecordingAction)->accel().isEmpty());
+    EXPECT_EQ(command(IdeWindow::StopRecordingAction)->accel(), key);
+    window.startRecording(); // a second start keeps the key where it is
+    EXPECT_EQ(command(IdeWindow::StopRecordingAction)->accel(), key);
+    window.stopRecording();
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroIdle);
+    EXPECT_EQ(enabled(), QStringLiteral("SpxcY"));
+    EXPECT_EQ(command(IdeWindow::StartRecordingAction)->accel(), key);
+    EXPECT_TRUE(command(IdeWindow::StopRecordingAction)->accel().isEmpty());
+}
+
+TEST_F(RecordingFixture, PauseAndResumeOnlyFromTheOtherState)
+{
+    open("a.c");
+    window.pauseRecording(true); // idle stays idle
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroIdle);
+    window.startRecording();
+    window.pauseRecording(false); // resume while recording
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroRecording);
+    command(IdeWindow::PauseRecordingAction)->setOn(true);
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroPaused);
+    window.pauseRecording(true);
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroPaused);
+    window.stopRecording();
+    EXPECT_EQ(keyboardMacroState, KeyboardMacroIdle);
+    EXPECT_FALSE(command(IdeWindow::PauseRecordingAction)->isOn());
+}
+
+TEST_F(RecordingFixture, RecordedInOneEditorPlayedInAnother)
+{
+    CodeEdit *a = open("a.c");
+    window.startRecording();
+    QTest::keyClicks(a, QStringLiteral("ab"));
+    window.playRecording(); // while recording: nothing
+    window.stopRecording();
+    const QString typed = a->text();
+    EXPECT_TRUE(typed.startsWith(QStringLiteral("ab"))) << typed.toStdString();
+    CodeEdit *b = open("b.c");
+    window.playRecording();
+    EXPECT_EQ(b->text(), typed);
+    EXPECT_EQ(a->text(), typed);
+}
+
+TEST_F(RecordingFixture, CancelForgetsTheRecording)
+{
+    CodeEdit *a = open("a.c");
+    window.startRecording();
+    QTest::keyClicks(a, QStringLiteral("xy"));
+    window.cancelRecording();
+    EXPECT_TRUE(keyboardMacroSteps.isEmpty());
+    EXPECT_EQ(enabled(), QStringLiteral("SpxcY"));
+    CodeEdit *b = open("b.c");
+    const QString before = b->text();
+    window.playRecording();
+    EXPECT_EQ(b->text(), before);
+}
+
+} // namespace
