@@ -9,6 +9,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanslider.h"
+#include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -261,6 +263,7 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     connect(&m_recoveryTimer, &QTimer::timeout, this, &CodeEdit::autoRecoveryTimeout);
     connect(&m_core, &CodeEditCore::editClosed, this, &CodeEdit::updateAutoRecovery);
     connect(&m_core, &CodeEditCore::editClosed, this, [this] { ++m_textVersion; });
+    connect(&m_core, &CodeEditCore::editClosed, this, &CodeEdit::refreshDelimiterMatch);
     connect(&m_core, &CodeEditCore::message, this, &CodeEdit::message);
     connect(&m_core, &CodeEditCore::readOnlyFileEdit, this, &CodeEdit::readOnlyFileEdit);
     connect(&m_core, &CodeEditCore::numberOfLinesChanged, this, &CodeEdit::numberOfLinesChanged);
@@ -320,7 +323,7 @@ QMap<int, CodeEditLanguageSettings> &CodeEdit::languageSettings()
 // ---------------------------------------------------------------------------
 // Options
 
-void CodeEdit::settingChanged(const QString &)
+void CodeEdit::settingChanged(const QString &key)
 {
     const bool focused = m_focused;
     caretOff();
@@ -329,6 +332,13 @@ void CodeEdit::settingChanged(const QString &)
         shared().languages = CodeEditLanguageSettings::fromEnvironment();
     }
     applyOptions(shared().environment);
+    if (environmentSettings && !key.isEmpty()
+        && (key == optionName(environmentSettings->editorOptions.delimiterHighlighting)
+            || key == optionName(environmentSettings->editorOptions.delimiterHighlightOffScreen))) {
+        m_match.shown = false;
+        if (m_options.delimiterHighlighting != 0)
+            checkDelimiterAtCaret();
+    }
     if (focused)
         caretOn();
     layoutScrollBars();
@@ -639,6 +649,9 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The key closed the pop-up; a delete still asks for suggestions again.
+    m_popupAtKeyPress = popupAtStart;
+    const auto keyDone = qScopeGuard([this] { m_popupAtKeyPress = false; });
     if (!event->text().isEmpty())
         m_suggestionTimer.stop();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -691,6 +704,15 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         update(viewRect());
 }
 
+void CodeEdit::deleteBack()
+{
+    const bool lookUpAgain = keyboardMacroState != KeyboardMacroRecording
+        && (m_options.suggestWhileTyping || m_popupAtKeyPress || suggestionPopup());
+    m_core.deleteBack();
+    if (lookUpAgain)
+        restartSuggestionTimer();
+}
+
 void CodeEdit::keyReleaseEvent(QKeyEvent *event)
 {
     // Control held made the pop-up see-through.
@@ -705,6 +727,8 @@ void CodeEdit::typeText(const QString &text)
     if (m_options.hidePointerWhileTyping)
         setCursor(Qt::BlankCursor);
     m_core.typeText(text);
+    if (m_options.delimiterHighlighting != 0 && !text.isEmpty())
+        checkDelimiterMatch(text.back());
 }
 
 void CodeEdit::inputMethodEvent(QInputMethodEvent *event)
@@ -1626,11 +1650,6 @@ bool CodeEdit::runClickAction(const QString &command, const QPoint &)
         return false;
     action->activate(QAction::Trigger);
     return true;
-}
-
-void CodeEdit::marginContextMenu(QContextMenuEvent *event)
-{
-    event->accept();
 }
 
 void CodeEdit::openActionStrip(const QPoint &)

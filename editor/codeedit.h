@@ -342,12 +342,20 @@ public:
     virtual void clearLineBookmark(int line);
     // Copies the bookmarks window's marks of this file into the lines.
     virtual void syncBookmarks();
+    // Marks the lines the log's errors and warnings name in this file, from
+    // the result at index from on; from 0 first drops the marks of an
+    // earlier log.
+    virtual void markBuildResults(const BuildLog *log, int from);
     // The breakpoint setter the margin clicks use; the debugger fills it.
     virtual void setBreakpointState(int line, int state);
     // The delimiter nearest the caret and its partner: start before an
     // opening or after a closing one, end after or before the partner.
     virtual bool findMatchingDelimiter(CodeEditBufferPosition &start,
                                        CodeEditBufferPosition &end, bool limitToPage);
+    // Boxes the delimiter nearest the caret and its partner within a page
+    // when c (the typed character or the one at the caret) is a delimiter
+    // of the parser; shows nothing without a partner.
+    void checkDelimiterMatch(QChar c);
     int defaultBookmarkFill() const;
     ZorvanPopupMenu *gotoBookmarkMenu();
     ZorvanPopupMenu *gotoBreakpointMenu();
@@ -638,7 +646,8 @@ public slots:
     virtual void presentSuggestions();
 
     // Line and character editing; the logic is the core's.
-    virtual void deleteBack() { m_core.deleteBack(); }
+    // Also looks the suggestions up again while they are on offer.
+    virtual void deleteBack();
     virtual void deleteForward() { m_core.deleteForward(); }
     virtual void del() { m_core.del(); }
     virtual void deleteLine() { m_core.deleteLine(); }
@@ -769,6 +778,12 @@ public slots:
     virtual void gotoLine(int line, const QString &text);
     virtual void gotoLine(int line, int column, const QString &text);
     virtual void gotoLineAndSelect(int line, const QString &text);
+    // The caret onto a text of its line (else of the line above); a text
+    // that starts with a letter or digit becomes the occurrence pattern.
+    virtual void putCursorOn(const QString &text);
+    // The caret onto a column of its line, the length of text from there
+    // the occurrence pattern.
+    virtual void putCursorOn(int position, int length);
     virtual void findNextFunction();
     virtual void findPrevFunction();
 
@@ -872,6 +887,11 @@ protected:
     virtual bool hasDebuggerInterface() const;
 
 private:
+    void refreshDelimiterMatch();
+    static void runContextMenu(ZorvanPopupMenu *menu, const QPoint &globalPosition);
+    void placeCaretQuietly(CodeEditBufferPosition position, const QRegularExpression &pattern,
+                           bool setPattern);
+    void checkDelimiterAtCaret();
     // CodeEditViewport: the core's window on the widget.
     void storeTopLine(int line) override;
     void storeLeftColumn(int column) override;
@@ -971,6 +991,8 @@ private:
     int m_skippedAlpha = 255;
     QList<QPair<int, int>> m_skippedRanges;
     DelimiterMatch m_match;
+    // The suggestion pop-up was open when the key being handled arrived.
+    bool m_popupAtKeyPress = false;
     QRegularExpression m_occurrence;
     bool m_occurrenceWholeWord = false;
     CodeEditScrollBar *m_vbar = nullptr;

@@ -6,11 +6,14 @@
 
 #include "editor/codeeditline.h"
 #include "editor/codeeditparser.h"
+#include "editor/editorcolorscheme.h"
 #include "editor/keyboardmacro.h"
 #include "editortools/bookmarkswindow.h"
+#include "foundation/linetracker.h"
 #include "gui/colorpickers.h"
 #include "gui/qtxsinglewidgetaction.h"
 #include "gui/zorvanpopupmenu.h"
+#include "project/buildlog.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -189,6 +192,47 @@ void CodeEdit::syncBookmarks()
             setBookmark(item->line(), item->color());
     }
     update(viewRect());
+}
+
+void CodeEdit::markBuildResults(const BuildLog *log, int from)
+{
+    if (!log)
+        return;
+    CodeEditBuffer &buffer = m_core.buffer();
+    constexpr int marks = CodeEditLine::ErrorMark | CodeEditLine::WarningMark;
+    if (from <= 0) {
+        for (int line = 0; line < buffer.lineCount(); ++line) {
+            CodeEditLine *record = buffer.getLine(line);
+            if (record->flags() & marks)
+                record->setFlags(record->flags() & ~marks);
+        }
+    }
+    const QString name = m_path.fileName();
+    bool marked = false;
+    const FileLineTracker *tracker = log->lineTracker();
+    for (int i = std::max(from, 0); i < log->messageCount(); ++i) {
+        const BuildLog::Message &message = log->messages()[size_t(i)];
+        const Bookmark &named = message.bookmark;
+        const int severity = named.severity();
+        if (severity < Bookmark::Warning || name.isEmpty()
+            || !named.location().endsWith(name) || Path(named.location()) != m_path)
+            continue;
+        // Where the named line is now, after the edits since the build.
+        int line = named.line();
+        if (line > 0 && tracker)
+            line = message.lineHandle >= 0 ? tracker->currentLine(message.lineHandle)
+                                           : tracker->trackedLine(m_path, line);
+        --line;
+        if (line < 0 || line >= buffer.lineCount())
+            continue;
+        CodeEditLine *record = buffer.getLine(line);
+        const int mark = severity >= Bookmark::Error ? CodeEditLine::ErrorMark
+                                                     : CodeEditLine::WarningMark;
+        record->setFlags(record->flags() | mark);
+        marked = true;
+    }
+    if (marked || from <= 0)
+        update(viewRect());
 }
 
 // ---------------------------------------------------------------------------
@@ -385,6 +429,89 @@ bool CodeEdit::findMatchingDelimiter(CodeEditBufferPosition &start, CodeEditBuff
             i = opening ? 0 : int(m_core.lineTextRef(line).size()) - 1;
     }
     return false;
+}
+
+namespace {
+
+// The only character of its line that is not blank.
+bool standsAlone(const QString &text)
+{
+    int seen = 0;
+    for (const QChar c : text)
+        if (!c.isSpace() && ++seen > 1)
+            return false;
+    return seen == 1;
+}
+
+} // namespace
+
+void CodeEdit::checkDelimiterMatch(QChar c)
+{
+    const CodeEditParser *parser = m_core.buffer().parser();
+    if (!parser || c.isNull())
+        return;
+    const QString set = parser->delimiterSet();
+    bool delimiter = false;
+    for (int i = 1; i < set.size() && !delimiter; i += 2)
+        delimiter = set.at(i) == c;
+    if (!delimiter)
+        return;
+    // The matcher itself refuses skipped lines and text that is no code.
+    CodeEditBufferPosition start;
+    CodeEditBufferPosition end;
+    if (!findMatchingDelimiter(start, end, true))
+        return;
+    if (end < start)
+        std::swap(start, end);
+    const auto visible = [this](int line) {
+        return line >= m_topLine && line < m_topLine + std::max(m_visibleLines, 1);
+    };
+    if (!m_options.delimiterHighlightOffScreen && (!visible(start.line) || !visible(end.line)))
+        return;
+    // The later position stands after its delimiter: address the delimiter.
+    end.column = std::max(end.column - 1, 0);
+    DelimiterMatch match;
+    match.shown = true;
+    match.colour = currentColorScheme().style(EditorColorScheme::DelimiterMatch).foreground;
+    match.first = start;
+    match.second = end;
+    match.firstDisplay = m_core.displayPosition(start);
+    match.secondDisplay = m_core.displayPosition(end);
+    // A pair alone on its lines is told apart when it is not aligned on an
+    // indentation step.
+    if (standsAlone(m_core.lineTextRef(start.line)) && standsAlone(m_core.lineTextRef(end.line))) {
+        const int step = std::max(m_core.indentation().indentSize, 1);
+        const int column = match.firstDisplay.column;
+        if (column != match.secondDisplay.column || column % step != 0) {
+            const QColor mismatch =
+                currentColorScheme().style(EditorColorScheme::DelimiterMismatch).foreground;
+            if (mismatch.isValid())
+                match.colour = mismatch;
+        }
+    }
+    setDelimiterMatch(match);
+}
+
+// A command that ends takes the boxes away; with highlighting that follows
+// the caret, the character at the caret is looked at again.
+void CodeEdit::refreshDelimiterMatch()
+{
+    if (m_match.shown) {
+        m_match.shown = false;
+        update(viewRect());
+    }
+    if (m_options.delimiterHighlighting == 2)
+        checkDelimiterAtCaret();
+}
+
+void CodeEdit::checkDelimiterAtCaret()
+{
+    const CodeEditBufferPosition at = caret();
+    if (at.line < 0 || at.line >= numberOfLines())
+        return;
+    const QString &text = m_core.lineTextRef(at.line);
+    if (at.column >= 0 && at.column < text.size())
+        checkDelimiterMatch(text.at(at.column));
 }
 
 void CodeEdit::matchDelimiter()

@@ -225,6 +225,9 @@ public:
     const CodeEditTransaction *undoTransaction(int i) const;
     const CodeEditTransaction *redoTransaction(int i) const;
     bool isModified() const;
+    // Starts the wait before the skipped ranges are fetched again anew.
+    void restartSkippedRangesRefresh() { m_skippedRangesTimer.start(); }
+    bool skippedRangesRefreshPending() const { return m_skippedRangesTimer.isActive(); }
     void resetModified();
     void setModified();
     // Serial of the newest undo step; 0 for an empty history.

@@ -447,6 +447,50 @@ void CodeEdit::gotoLineAndSelect(int line, const QString &text)
     m_core.setSelection(target, {target.line, target.column + int(text.size())}, true);
 }
 
+void CodeEdit::putCursorOn(const QString &text)
+{
+    const int line = caret().line;
+    if (text.isEmpty() || line < 0 || line >= numberOfLines())
+        return;
+    CodeEditBufferPosition target(line, int(m_core.lineTextRef(line).indexOf(text)));
+    if (target.column < 0 && line > 0)
+        target = {line - 1, int(m_core.lineTextRef(line - 1).indexOf(text))};
+    if (target.column < 0)
+        return;
+    const bool pattern = text.at(0).isLetterOrNumber();
+    placeCaretQuietly(target, pattern ? literalPattern(text) : QRegularExpression(), pattern);
+}
+
+void CodeEdit::putCursorOn(int position, int length)
+{
+    const int line = caret().line;
+    if (line < 0 || line >= numberOfLines())
+        return;
+    const QString highlighted = m_core.lineTextRef(line).mid(std::max(position, 0),
+                                                             std::max(length, 0));
+    placeCaretQuietly({line, std::max(position, 0)},
+                      highlighted.isEmpty() ? QRegularExpression() : literalPattern(highlighted),
+                      true);
+}
+
+// The caret moves without blinking on the way; the pattern replaces the
+// occurrence highlight when asked to.
+void CodeEdit::placeCaretQuietly(CodeEditBufferPosition position,
+                                 const QRegularExpression &pattern, bool setPattern)
+{
+    const bool focused = m_focused;
+    if (focused)
+        caretOff();
+    {
+        Transaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
+        m_core.setCaret(position);
+        if (setPattern)
+            setOccurrencePattern(pattern, false);
+    }
+    if (focused)
+        caretOn();
+}
+
 void CodeEdit::findNextFunction()
 {
     const int line = caret().line;

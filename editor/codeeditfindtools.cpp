@@ -9,12 +9,19 @@
 #include "editortools/codeeditfindincrementaldialog.h"
 #include "editortools/codeeditfindmethoddialog.h"
 #include "foundation/textsearch.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/menutitle.h"
 #include "gui/qtxsinglewidgetaction.h"
+#include "gui/texticonlabel.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/windowactionlookup.h"
 
 namespace {
 
 constexpr int chooserWidth = 350;
+// The main window's commands that open the two choosers.
+constexpr const char *goToMethodAction = "EditGoToMethod";
+constexpr const char *goToIncludeAction = "EditGoToInclude";
 constexpr int chooserOffset = 380;
 
 // Top-right corner of the editor, moved left, in global coordinates.
@@ -115,6 +122,18 @@ void fillChooserMenu(CodeEdit *editor, ZorvanPopupMenu *menu, bool functions)
     QObject::connect(action, &QTx::SingleWidgetAction::widgetClosed, menu, &QMenu::close);
     menu->setFocusProxy(chooser);
     chooser->refreshMatches(true);
+    // The main window's command for the same chooser, when it has a key.
+    QAction *command = mainWindowAction(functions ? goToMethodAction : goToIncludeAction);
+    const QKeySequence keys = command ? command->shortcut() : QKeySequence();
+    if (keys.isEmpty())
+        return;
+    menu->addAction(new MenuTitleAction(QObject::tr("Tip"), menu));
+    auto *tip = new TextIconLabel(menu, "chooser-tip");
+    if (const QPixmap *info = infoPixmap())
+        tip->setSegmentPixmap(0, *info);
+    tip->setSegmentText(0, QObject::tr(" You can access this quickly using ")
+                               + keys.toString(QKeySequence::NativeText));
+    menu->addAction(new QTx::SingleWidgetAction(tip, menu));
 }
 
 } // namespace

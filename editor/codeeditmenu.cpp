@@ -98,16 +98,32 @@ void CodeEdit::textContextMenu(QContextMenuEvent *event)
     ZorvanPopupMenu menu(this);
     QList<ZorvanAction *> named;
     buildContextMenu(&menu, &named);
-    ZorvanPopupMenu::removeAccels(&menu);
-    if (s_menuChooser) {
-        const int id = s_menuChooser->choose(&menu, event->globalPos());
-        if (QAction *action = menu.findActionForId(id); action && action->isEnabled())
-            action->trigger();
-    } else {
-        menu.exec(event->globalPos());
-    }
+    runContextMenu(&menu, event->globalPos());
     for (ZorvanAction *action : named)
         action->setMenuTextWithName(QString());
+}
+
+void CodeEdit::marginContextMenu(QContextMenuEvent *event)
+{
+    event->accept();
+    ZorvanPopupMenu menu(this);
+    if (guiBuilder)
+        guiBuilder->populateWidget(&menu, QStringLiteral("CodeEditMarginMenu"));
+    runContextMenu(&menu, event->globalPos());
+}
+
+// Without its shortcuts, at the place; the chooser picks instead of a
+// person when one is set.
+void CodeEdit::runContextMenu(ZorvanPopupMenu *menu, const QPoint &globalPosition)
+{
+    ZorvanPopupMenu::removeAccels(menu);
+    if (s_menuChooser) {
+        const int id = s_menuChooser->choose(menu, globalPosition);
+        if (QAction *action = menu->findActionForId(id); action && action->isEnabled())
+            action->trigger();
+    } else {
+        menu->exec(globalPosition);
+    }
 }
 
 void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *named)

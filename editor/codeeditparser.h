@@ -13,6 +13,11 @@ class CodeEditParser
 public:
     virtual ~CodeEditParser();
 
+    // The languages the IDE tells apart: the code model serves C parsers,
+    // skipped ranges C and assembly parsers.
+    enum Kind : int { OtherKind = 0, CKind = 1, AssemblyKind = 2 };
+    virtual Kind kind() const { return OtherKind; }
+
     // Colours one line. On entry state and stateText hold the state at the
     // line's start; on return the state at its end. out receives the text with
     // colour switches (switchChar followed by one code unit) and may grow as

@@ -282,6 +282,7 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
             mainBuildLog->setAfterBuild(true);
         m_lastBuildResult = result;
         reportBuildResult(result, start, showSummary || quiet);
+        markEditorsFromBuildLog();
         refreshEditors();
         if (result == ProjectSystem::BuildDone) {
             activeOutputFileInfo(false);
@@ -380,6 +381,16 @@ void IdeWindow::debugStartActiveClicked()
 {
     debugProject(projectWindow ? projectWindow->getActiveProject() : nullptr,
                  buildConfiguration(), 3);
+}
+
+void IdeWindow::markEditorsFromBuildLog()
+{
+    if (!mainBuildLog)
+        return;
+    const int from = mainBuildLog->editorMarkPosition();
+    for (CodeEdit *edit : openCodeEditors())
+        edit->markBuildResults(mainBuildLog, from);
+    mainBuildLog->setEditorMarkPosition(mainBuildLog->messageCount());
 }
 
 void IdeWindow::clearAndShowBuildLog()

@@ -649,10 +649,8 @@ void IdeWindow::sourceBreakpointStateChanged(const Path &, int)
 
 void IdeWindow::updateSkippedRanges()
 {
-    // The editors keep no refresh timer of their own yet: a repaint shows
-    // the ranges they were last given.
     for (CodeEdit *edit : openCodeEditors())
-        edit->update();
+        edit->core().restartSkippedRangesRefresh();
 }
 
 void IdeWindow::updateDebugActions()

@@ -170,7 +170,10 @@ void IdeWindow::setDisplayEnabled(bool enabled)
     m_help->setDisplayEnabled(enabled);
     if (!enabled)
         return;
-    refreshWindowActions(currentEditor());
+    QWidget *current = currentEditor();
+    refreshWindowActions(current);
+    if (auto *edit = dynamic_cast<Edit *>(current); edit && projectWindow)
+        projectWindow->selectFileItem(edit->fileName());
     updateGUI();
 }
 

@@ -4,6 +4,8 @@
 #include "ide/idewindow.h"
 
 #include "editor/codeedit.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditparser.h"
 #include "editor/codeeditoptions.h"
 #include "editortools/diffdocument.h"
 #include "editortools/verifydiffdialog.h"
@@ -32,9 +34,8 @@ void IdeWindow::addTool(Tool *tool)
 
 bool IdeWindow::isCParsed(CodeEdit *edit)
 {
-    return edit
-        && CodeEditLanguageSettings::languageOf(edit->fileName().toString())
-        == CodeEditLanguageSettings::CFamily;
+    const CodeEditParser *parser = edit ? edit->core().buffer().parser() : nullptr;
+    return parser && parser->kind() == CodeEditParser::CKind;
 }
 
 bool IdeWindow::hasSkippedRanges(CodeEdit *edit)

@@ -4,6 +4,7 @@
 
 #include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
+#include "editor/codemodel.h"
 #include "editortools/outlinewindow.h"
 #include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
@@ -191,7 +192,11 @@ void IdeWindow::updateStatusSections(Edit *routed, CodeEdit *routedCode)
 {
     StatusBarSections *sections = statusBarSections();
     if (routed) {
-        sections->setCaretPosition(routed->statusText());
+        // The editor's own picture: its file's type.
+        const auto *widget = dynamic_cast<const QWidget *>(routed);
+        const QIcon icon = widget ? widget->windowIcon() : QIcon();
+        sections->setCaretPosition(routed->statusText(),
+                                   icon.isNull() ? QPixmap() : icon.pixmap(QSize(16, 16)));
         sections->setReadOnlyText(routed->readOnly() ? tr("R/O") : tr("R+W"));
     } else {
         sections->showNoEditor();
@@ -244,9 +249,10 @@ void IdeWindow::routeCommands(QWidget *focus, Edit *routed, CodeEdit *routedCode
             on = chainProperty(focus, row.property);
         enable(row.action, on);
     }
-    const bool codeModel = routedCode && isCParsed(routedCode);
+    const bool modelServes =
+        routedCode && ::codeModel && !::codeModel->isBusy() && isCParsed(routedCode);
     for (int index : codeModelActions)
-        enable(index, codeModel);
+        enable(index, modelServes);
     for (const CommandRow &row : fileRows) {
         const bool on = routed ? routed->isCommandEnabled(row.command)
                                : row.property ? slotWithProperty(focus, row.slot, row.property)

@@ -3,6 +3,8 @@
 
 #include "binaryedit/binaryedit.h"
 #include "editor/codeedit.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditparser.h"
 #include "editortools/historymanager.h"
 #include "editortools/quickopendialog.h"
 #include "foundation/directories.h"
@@ -377,6 +379,7 @@ CodeEdit *IdeWindow::openTextFile(const Path &file, Edit::ModState mode, const Q
         picture = *documentPixmap();
     edit->setWindowIcon(picture);
     edit->setReadOnlyMode(mode, true);
+    edit->markBuildResults(mainBuildLog, 0);
     CodeEdit *opened = edit.release();
     addEditor(opened, group);
     focusWindow(opened);

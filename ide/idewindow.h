@@ -638,6 +638,9 @@ public:
     int lastBuildResult() const { return m_lastBuildResult; }
     // While set, the next build leaves the build log as it is.
     bool keepLog = false;
+    // Every open code editor marks the error and warning lines the main
+    // build log added since the editors last looked.
+    void markEditorsFromBuildLog();
     // Adds the memory summary of the element's output file to the build log.
     void showMemorySummary(ProjectElement *element, const QString &configuration);
     // The span of one section in a segment's row: green inside the

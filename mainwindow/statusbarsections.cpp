@@ -36,7 +36,6 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
     : QObject(bar)
     , m_targetDevice(sectionLabel(bar, "StatusTargetDevice"))
     , m_insertOverwrite(sectionLabel(bar, "StatusInsertOverwrite"))
-    , m_caretPosition(sectionLabel(bar, "StatusCaretPosition"))
     , m_readOnly(sectionLabel(bar, "StatusReadOnly"))
     , m_time(sectionLabel(bar, "StatusTime"))
 {
@@ -52,10 +51,20 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
         m_counts[i] = sectionLabel(build, countNames[i]);
         row->addWidget(m_counts[i]);
     }
+    auto *caret = new QWidget(bar);
+    caret->setObjectName(QStringLiteral("StatusCaret"));
+    auto *caretRow = new QHBoxLayout(caret);
+    caretRow->setContentsMargins(4, 0, 0, 0);
+    caretRow->setSpacing(0);
+    m_caretPicture = new QLabel(caret);
+    m_caretPicture->hide();
+    caretRow->addWidget(m_caretPicture);
+    m_caretPosition = sectionLabel(caret, "StatusCaretPosition");
+    caretRow->addWidget(m_caretPosition);
     m_sections[TargetDevice] = m_targetDevice;
     m_sections[BuildStatus] = build;
     m_sections[InsertOverwrite] = m_insertOverwrite;
-    m_sections[CaretPosition] = m_caretPosition;
+    m_sections[CaretPosition] = caret;
     m_sections[ReadOnly] = m_readOnly;
     m_sections[Time] = m_time;
     for (QWidget *section : m_sections)
@@ -73,6 +82,8 @@ QString StatusBarSections::text(Section section) const
     if (section == BuildStatus)
         return m_counts[0]->text() + QLatin1Char('|') + m_counts[1]->text() + QLatin1Char('|')
             + m_counts[2]->text();
+    if (section == CaretPosition)
+        return m_caretPosition->text();
     return static_cast<QLabel *>(m_sections[section])->text();
 }
 
@@ -132,15 +143,24 @@ void StatusBarSections::setOverwrite(bool overwrite)
     m_insertOverwrite->setText(overwrite ? tr("OVR") : tr("INS"));
 }
 
-void StatusBarSections::setCaretPosition(const QString &text)
+void StatusBarSections::setCaretPosition(const QString &text, const QPixmap &picture)
 {
+    // Each routing pass sets it: the same picture again lays nothing out.
+    if (m_caretPicture->pixmap().cacheKey() != picture.cacheKey()) {
+        m_caretPicture->setPixmap(picture);
+        m_caretPicture->setVisible(!picture.isNull());
+    }
     m_caretPosition->setText(text);
+}
+
+QPixmap StatusBarSections::caretPicture() const
+{
+    return m_caretPicture->pixmap();
 }
 
 void StatusBarSections::showNoEditor()
 {
-    m_caretPosition->setPixmap(QPixmap());
-    m_caretPosition->setText(tr("(No editor)"));
+    setCaretPosition(tr("(No editor)"));
     m_readOnly->clear();
 }
 

@@ -45,7 +45,10 @@ public:
     // picture in cell 0, with " Building " while a build runs.
     void setBuildErrorCounts(int errors, int warnings, int notes, bool building = false);
     void setOverwrite(bool overwrite);
-    void setCaretPosition(const QString &text);
+    // The caret section: the editor's picture (none for a null pixmap) and
+    // its position text.
+    void setCaretPosition(const QString &text, const QPixmap &picture = QPixmap());
+    QPixmap caretPicture() const;
     void setReadOnlyText(const QString &text);
     // No editor to describe: "(No editor)" without a picture, no read-only
     // text.
@@ -64,6 +67,7 @@ private:
     QLabel *m_cellPictures[3];
     QLabel *m_counts[3];
     QLabel *m_insertOverwrite;
+    QLabel *m_caretPicture;
     QLabel *m_caretPosition;
     QLabel *m_readOnly;
     QLabel *m_time;

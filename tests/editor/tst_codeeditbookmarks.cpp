@@ -1,12 +1,15 @@
 #include "editor/codeedit.h"
 #include "editor/codeeditline.h"
 #include "editor/codeeditparser.h"
+#include "editor/editorcolorscheme.h"
 #include "editor/keyboardmacro.h"
 #include "gui/zorvanclipboard.h"
 #include "gui/zorvanpopupmenu.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,153 @@ INSTANTIATE_TEST_SUITE_P(
         DelimiterCase {"closingGoesBeforeItsPartner", "x(a[i])", 7, true, 1},
         DelimiterCase {"noPartnerStays", "(a", 1, false, 1}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The delimiter boxes shown while the caret moves and while typing.
+class DelimiterHighlight : public MarksTest
+{
+protected:
+    void useOptions(int highlighting, bool offScreen)
+    {
+        CodeEditOptions options;
+        options.delimiterHighlighting = highlighting;
+        options.delimiterHighlightOffScreen = offScreen;
+        CodeEdit::environmentOptions() = options;
+        edit.settingChanged();
+        edit.show();
+    }
+    void TearDown() override
+    {
+        CodeEdit::environmentOptions() = CodeEditOptions();
+        MarksTest::TearDown();
+    }
+    static QColor entry(int index) { return currentColorScheme().style(index).foreground; }
+};
+
+struct CaretMoveCase
+{
+    const char *name;
+    int highlighting;
+    int columnBefore; // charRight moves one on
+    bool shown;
+    Pos first;
+    Pos second;
+};
+
+class DelimiterAfterAMove : public DelimiterHighlight,
+                            public ::testing::WithParamInterface<CaretMoveCase>
+{
+};
+
+TEST_P(DelimiterAfterAMove, BoxesThePairAtTheCaretOnlyWhenItFollowsTheCaret)
+{
+    const CaretMoveCase &c = GetParam();
+    useOptions(c.highlighting, true);
+    setLines({QStringLiteral("f(a[i]) \"(\" )")});
+    edit.setCaret({0, c.columnBefore});
+    edit.charRight();
+    const CodeEdit::DelimiterMatch &match = edit.delimiterMatch();
+    EXPECT_EQ(match.shown, c.shown);
+    if (c.shown) {
+        EXPECT_EQ(match.first, c.first);
+        EXPECT_EQ(match.second, c.second);
+        EXPECT_EQ(match.colour, entry(EditorColorScheme::DelimiterMatch));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelimiterAfterAMove,
+    ::testing::Values(CaretMoveCase {"OpenerAtTheCaret", 2, 0, true, Pos(0, 1), Pos(0, 6)},
+                      CaretMoveCase {"CloserAtTheCaret", 2, 4, true, Pos(0, 3), Pos(0, 5)},
+                      CaretMoveCase {"LetterAtTheCaret", 2, 1, false, Pos(), Pos()},
+                      CaretMoveCase {"InsideAString", 2, 8, false, Pos(), Pos()},
+                      CaretMoveCase {"OnlyAfterTypingInModeOne", 1, 0, false, Pos(), Pos()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class DelimiterTyped : public DelimiterHighlight, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DelimiterTyped, TypedCloserBoxesItsPartnerUntilTheNextCommand)
+{
+    const int highlighting = GetParam();
+    useOptions(highlighting, true);
+    setLines({QStringLiteral("f(a[i]")});
+    edit.setCaret({0, 6});
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_ParenRight, Qt::NoModifier, QStringLiteral(")"));
+    QCoreApplication::sendEvent(&edit, &press);
+    ASSERT_EQ(edit.core().lineTextRef(0), QStringLiteral("f(a[i])"));
+    EXPECT_EQ(edit.delimiterMatch().shown, highlighting != 0);
+    if (highlighting != 0) {
+        EXPECT_EQ(edit.delimiterMatch().first, Pos(0, 1));
+        EXPECT_EQ(edit.delimiterMatch().second, Pos(0, 6));
+    }
+    edit.lineStart();
+    EXPECT_FALSE(edit.delimiterMatch().shown) << "the caret now stands on a letter";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DelimiterTyped, ::testing::Values(0, 1, 2));
+
+struct LonePairCase
+{
+    const char *name;
+    const char *closingLine;
+    bool aligned;
+};
+
+class DelimiterLonePair : public DelimiterHighlight,
+                          public ::testing::WithParamInterface<LonePairCase>
+{
+};
+
+TEST_P(DelimiterLonePair, APairAloneOnItsLinesShowsWhetherItIsAligned)
+{
+    useOptions(2, true);
+    ASSERT_NE(entry(EditorColorScheme::DelimiterMatch), entry(EditorColorScheme::DelimiterMismatch));
+    setLines({QStringLiteral("  {"), QStringLiteral("    x;"),
+              QString::fromLatin1(GetParam().closingLine)});
+    edit.core().setIndentation([&] {
+        CodeEditCore::Indentation indentation = edit.core().indentation();
+        indentation.indentSize = 2;
+        return indentation;
+    }());
+    edit.setCaret({0, 2});
+    edit.checkDelimiterMatch(QLatin1Char('{'));
+    ASSERT_TRUE(edit.delimiterMatch().shown);
+    EXPECT_EQ(edit.delimiterMatch().colour,
+              entry(GetParam().aligned ? EditorColorScheme::DelimiterMatch
+                                       : EditorColorScheme::DelimiterMismatch));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelimiterLonePair,
+                         ::testing::Values(LonePairCase {"SameStepColumn", "  }", true},
+                                           LonePairCase {"OtherColumn", "   }", false},
+                                           LonePairCase {"NotAlone", "  } x", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DelimiterHighlight, PartnerOffScreenIsBoxedOnlyWithItsOption)
+{
+    for (const bool offScreen : {false, true}) {
+        useOptions(2, offScreen);
+        const int shown = edit.visibleLines();
+        ASSERT_GT(shown, 2);
+        // The opener one line above the view, its partner near the view's
+        // bottom: within the matcher's page, but half of it out of sight.
+        QStringList lines(10, QStringLiteral("x"));
+        lines << QStringLiteral("{");
+        for (int i = 0; i < shown - 2; ++i)
+            lines << QStringLiteral("x");
+        lines << QStringLiteral("}");
+        for (int i = 0; i < 20; ++i)
+            lines << QStringLiteral("x");
+        setLines(lines);
+        const int closer = 10 + shown - 1;
+        edit.setCaret({closer, 0});
+        edit.setTopLine(11);
+        ASSERT_EQ(edit.topLine(), 11);
+        edit.checkDelimiterMatch(QLatin1Char('}'));
+        EXPECT_EQ(edit.delimiterMatch().shown, offScreen) << offScreen;
+    }
+}
 
 TEST_F(MarksTest, MatchDelimiterExtendSelectsBothDelimitersAndWhatIsBetween)
 {

@@ -1,5 +1,6 @@
 #include "editor/codeedit.h"
 #include "editor/codemodel.h"
+#include "editor/keyboardmacro.h"
 #include "editor/suggestionboxtext.h"
 #include "editor/suggestionpopup.h"
 #include "gui/lists/zorvanlistbox.h"
@@ -361,6 +362,56 @@ TEST_F(CompletionTest, AnyOtherKeyClosesThePopupAndTypes)
     EXPECT_FALSE(CodeEdit::suggestionPopup());
     EXPECT_EQ(edit.text(), QStringLiteral("s.;"));
 }
+
+struct DeleteBackCase
+{
+    const char *name;
+    bool popupShown;
+    bool recordingMacro;
+    int requests; // after the delete
+};
+
+class CompletionAfterDeleteBack : public CompletionTest,
+                                  public ::testing::WithParamInterface<DeleteBackCase>
+{
+protected:
+    void TearDown() override
+    {
+        keyboardMacroState = KeyboardMacroIdle;
+        keyboardMacroSteps.clear();
+        CompletionTest::TearDown();
+    }
+};
+
+TEST_P(CompletionAfterDeleteBack, LooksUpAgainOnlyWhileSuggestionsAreOnOffer)
+{
+    const DeleteBackCase &c = GetParam();
+    model.completions = {result("alpha", "alpha", 6)};
+    type(QStringLiteral("x = alp"));
+    if (c.popupShown) {
+        complete();
+        ASSERT_TRUE(CodeEdit::suggestionPopup());
+    }
+    if (c.recordingMacro)
+        keyboardMacroState = KeyboardMacroRecording;
+    key(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(edit.text(), QStringLiteral("x = al"));
+    keyboardMacroState = KeyboardMacroIdle;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    for (int i = 0; i < 100 && edit.completionPending(); ++i)
+        edit.pollCodeCompletion();
+    ASSERT_EQ(model.requests.size(), c.requests);
+    if (c.requests > 0)
+        EXPECT_EQ(model.requests.last().prefix, QString::fromLatin1(c.requests > 1 ? "al" : "alp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CompletionAfterDeleteBack,
+    ::testing::Values(DeleteBackCase {"PopupOpen", true, false, 2},
+                      DeleteBackCase {"PopupOpenWhileRecording", true, true, 1},
+                      DeleteBackCase {"NoPopup", false, false, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompletionTest, PopupNeverTakesFocus)
 {

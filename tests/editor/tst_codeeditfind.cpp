@@ -229,6 +229,48 @@ TEST_F(FindTest, GotoLineWithATextFindsItOnTheLineOrTheNext)
     EXPECT_EQ(edit.core().selectionLast(), Pos(2, 8));
 }
 
+struct PutCursorCase
+{
+    const char *name;
+    Pos caret;
+    const char *text; // null: the position form
+    int position;
+    int length;
+    Pos after;
+    const char *pattern; // the occurrence pattern's text afterwards; null: not asked
+};
+
+class PutCursorOn : public FindTest, public ::testing::WithParamInterface<PutCursorCase>
+{
+};
+
+TEST_P(PutCursorOn, PutsTheCaretOnTheTextAndHighlightsIt)
+{
+    const PutCursorCase &c = GetParam();
+    setLines({"int alpha = 1;", "  beta(alpha);", "  (x)"});
+    edit.setCaret(c.caret);
+    edit.setOccurrencePattern(QRegularExpression(QStringLiteral("old")), false);
+    if (c.text)
+        edit.putCursorOn(QString::fromLatin1(c.text));
+    else
+        edit.putCursorOn(c.position, c.length);
+    EXPECT_EQ(edit.caret(), c.after);
+    if (c.pattern)
+        EXPECT_EQ(edit.occurrencePattern().pattern(),
+                  QRegularExpression::escape(QString::fromLatin1(c.pattern)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PutCursorOn,
+    ::testing::Values(
+        PutCursorCase {"OnTheCaretLine", Pos(1, 0), "alpha", 0, 0, Pos(1, 7), "alpha"},
+        PutCursorCase {"OnTheLineAbove", Pos(1, 0), "= 1", 0, 0, Pos(0, 10), nullptr},
+        PutCursorCase {"InNeitherLine", Pos(1, 5), "(x)", 0, 0, Pos(1, 5), "old"},
+        PutCursorCase {"PunctuationLeadsToo", Pos(2, 0), "(x)", 0, 0, Pos(2, 2), nullptr},
+        PutCursorCase {"PositionAndLength", Pos(1, 0), nullptr, 7, 5, Pos(1, 7), "alpha"},
+        PutCursorCase {"NegativeLengthIsNone", Pos(0, 3), nullptr, 4, -2, Pos(0, 4), ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(FindTest, TheLineDialogGoesThroughTheInputRunner)
 {
     setLines({"a", "b", "  c"});

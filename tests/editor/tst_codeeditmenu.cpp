@@ -3,6 +3,7 @@
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "mainwindow/guibuilder.h"
+#include "mainwindow/zorvanaction.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 #include "editortesthost.h"
@@ -122,6 +123,30 @@ TEST_F(CodeEditMenuTest, OptionsOffersTheEditorsBooleanOptions)
     openMenu(edit);
     EXPECT_TRUE(chooser.texts.contains(item)) << chooser.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_NE(highlight->toBool(), before);
+}
+
+TEST_F(CodeEditMenuTest, MarginMenuHoldsTheDescribedCommands)
+{
+    GUIBuilder builder;
+    ASSERT_TRUE(builder.setDescription(
+        "<gui><defineMenu name=\"CodeEditMarginMenu\" caption=\"Margin\">"
+        "<item name=\"MarginToggleBreakpoint\"/></defineMenu></gui>"));
+    QObject owner;
+    ZorvanAction command(QStringLiteral("Toggle Breakpoint"), QIcon(),
+                         QStringLiteral("Toggle Breakpoint"), QKeySequence(), &owner,
+                         "MarginToggleBreakpoint");
+    int runs = 0;
+    QObject::connect(&command, &Q3Action::activated, [&runs] { ++runs; });
+    CodeEdit edit;
+    edit.settingChanged();
+    edit.resize(400, 200);
+    chooser.choice = QStringLiteral("Toggle Breakpoint");
+    const QPoint inMargin(2, 5);
+    ASSERT_LT(inMargin.x(), edit.gutterWidth());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inMargin, edit.mapToGlobal(inMargin));
+    QApplication::sendEvent(&edit, &event);
+    EXPECT_EQ(chooser.texts, QStringList{QStringLiteral("Toggle Breakpoint")});
+    EXPECT_EQ(runs, 1);
 }
 
 struct NameCase

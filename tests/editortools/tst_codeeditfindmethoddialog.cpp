@@ -5,6 +5,9 @@
 #include "common/testsupport.h"
 #include "gui/lists/searchbox.h"
 #include "gui/lists/zorvanlistbox.h"
+#include "gui/menutitle.h"
+#include "gui/qt3/q3action.h"
+#include "gui/texticonlabel.h"
 #include "gui/zorvanlineedit.h"
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/zorvanwindow.h"
@@ -118,6 +121,28 @@ TEST_F(FunctionChooserTest, TheGoToMenusHoldAChooserOfTheirList)
     ASSERT_NE(includes, nullptr);
     EXPECT_FALSE(includes->listsFunctions());
     EXPECT_EQ(includes->listBox()->count(), 1);
+}
+
+TEST_F(FunctionChooserTest, TheGoToMenusTipTheKeyOfTheMainWindowsCommand)
+{
+    edit.gotoFunctionMenuAboutToShow();
+    EXPECT_EQ(edit.gotoFunctionMenu()->findChild<TextIconLabel *>(), nullptr) << "no window";
+    ZorvanWindow window;
+    const QKeySequence keys(QStringLiteral("Ctrl+Shift+M"));
+    new Q3Action(QStringLiteral("Go To Method"), QIcon(), QString(), keys, &window, "EditGoToMethod");
+    new Q3Action(QStringLiteral("Go To Include"), QIcon(), QString(), QKeySequence(), &window,
+                 "EditGoToInclude");
+    edit.gotoFunctionMenuAboutToShow();
+    auto *tip = edit.gotoFunctionMenu()->findChild<TextIconLabel *>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->segmentText(0), QStringLiteral(" You can access this quickly using ")
+                                       + keys.toString(QKeySequence::NativeText));
+    const QList<QAction *> rows = edit.gotoFunctionMenu()->actions();
+    ASSERT_EQ(rows.size(), 3) << "chooser, title, tip";
+    EXPECT_NE(dynamic_cast<MenuTitleAction *>(rows.at(1)), nullptr);
+    edit.includeFilesMenuAboutToShow();
+    EXPECT_EQ(edit.includeFilesMenu()->findChild<TextIconLabel *>(), nullptr) << "no key, no tip";
+    EXPECT_EQ(edit.includeFilesMenu()->actions().size(), 1);
 }
 
 // Symbols that become indexed when the test says so.

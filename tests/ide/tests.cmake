@@ -7,3 +7,5 @@ target_sources(tst_${dir} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/webtestenviron
 target_link_libraries(tst_${dir} PRIVATE debugviewshost)
 # The feed commands fetch from the download tests' loopback server.
 target_link_libraries(tst_${dir} PRIVATE downloadshost)
+# The code-model commands are routed with the editor tests' code model.
+target_link_libraries(tst_${dir} PRIVATE editorhost)

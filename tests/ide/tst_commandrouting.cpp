@@ -1,6 +1,9 @@
 #include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditparser.h"
+#include "fakecodemodel.h"
 #include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
@@ -43,8 +46,8 @@ struct RoutedWindow
 {
     RoutedWindow()
     {
-        for (int index : {11, 13, 14, 15, 16, 37, 38, 41, 42, 48, 55, 63, 68, 73, 76, 252, 253,
-                          254, 255, 256, 257}) {
+        for (int index : {11, 13, 14, 15, 16, 37, 38, 41, 42, 48, 55, 63, 68, 73, 76, 137, 252,
+                          253, 254, 255, 256, 257}) {
             const QByteArray name = "Routed" + QByteArray::number(index);
             auto *action = new ZorvanAction(QStringLiteral("Command%1").arg(index), QIcon(),
                                             QStringLiteral("Command%1").arg(index),
@@ -169,6 +172,8 @@ TEST_P(StatusFields, DescribeTheRoutedEditor)
     if (row.editor)
         EXPECT_FALSE(caret.isEmpty());
     EXPECT_EQ(sections->text(StatusBarSections::ReadOnly), row.readOnly);
+    // The editor's picture beside its position; none without an editor.
+    EXPECT_EQ(sections->caretPicture().isNull(), row.editor == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,5 +182,66 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusRow {"Writable", 1, "", "R+W"},
                     StatusRow {"ReadOnly", 2, "", "R/O"}),
     [](const testing::TestParamInfo<StatusRow> &info) { return info.param.name; });
+
+namespace {
+
+// A parser that only says which language it colours.
+class KindParser : public CodeEditParser
+{
+public:
+    explicit KindParser(Kind kind) : m_kind(kind) { }
+    void colourLine(const QString &text, QString &out, int &delta) override
+    {
+        out = text;
+        delta = 0;
+    }
+    Kind kind() const override { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+struct CodeModelRow
+{
+    const char *name;
+    bool model;
+    bool busy;
+    CodeEditParser::Kind kind;
+    bool on;
+};
+
+class CodeModelCommands : public testing::TestWithParam<CodeModelRow>
+{
+};
+
+} // namespace
+
+TEST_P(CodeModelCommands, NeedAFreeCodeModelAndACParsedEditor)
+{
+    const CodeModelRow row = GetParam();
+    RoutedWindow routed;
+    FakeCodeModel model;
+    model.busy = row.busy;
+    codeModel = row.model ? &model : nullptr;
+    KindParser parser(row.kind);
+    CodeEdit *edit =
+        routed.window.openTextFile(Path(routed.window.writeFile(QStringLiteral("x.c"))), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->core().buffer().setParser(&parser);
+    EXPECT_EQ(routed.window.isCParsed(edit), row.kind == CodeEditParser::CKind);
+    routed.window.updateGUI(edit);
+    EXPECT_EQ(routed.on(137), row.on);
+    edit->core().buffer().setParser(nullptr);
+    codeModel = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandRouting, CodeModelCommands,
+    testing::Values(CodeModelRow {"CParser", true, false, CodeEditParser::CKind, true},
+                    CodeModelRow {"BusyModel", true, true, CodeEditParser::CKind, false},
+                    CodeModelRow {"NoModel", false, false, CodeEditParser::CKind, false},
+                    CodeModelRow {"AssemblyParser", true, false, CodeEditParser::AssemblyKind, false},
+                    CodeModelRow {"OtherParser", true, false, CodeEditParser::OtherKind, false}),
+    [](const testing::TestParamInfo<CodeModelRow> &info) { return info.param.name; });
 
 #include "tst_commandrouting.moc"

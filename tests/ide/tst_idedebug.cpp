@@ -279,6 +279,12 @@ TEST_F(SourceSession, LocalFileIsKnownByItsDebugName)
     EXPECT_EQ(window.openDebugSourceFile(QStringLiteral("main.c"), Path("main.c"), 20), edit);
 }
 
+TEST_F(SourceSession, SkippedRangesAreFetchedAgainAfterTheirWait)
+{
+    window.updateSkippedRanges();
+    EXPECT_TRUE(edit->core().skippedRangesRefreshPending());
+}
+
 TEST_F(SourceSession, RunToCursorSetsATemporaryBreakpointAndContinues)
 {
     edit->setCaret({19, 0});

@@ -161,6 +161,24 @@ TEST_F(SolutionTest, AFocusedEditorSelectsItsFileInTheTree)
     EXPECT_EQ(projects.selectedElement()->resolvedPath, Path(window.files.path() + "/B.c"));
 }
 
+TEST_F(SolutionTest, TheDisplayComingBackSelectsTheCurrentEditorsFile)
+{
+    window.openSolution(writeSolution(QStringLiteral("s.hvProject"), {"A", "B"}), true);
+    CodeEdit *a = window.openTextFile(Path(window.files.path() + "/A.c"), 0);
+    CodeEdit *b = window.openTextFile(Path(window.files.path() + "/B.c"), 0);
+    window.editorFocused(a);
+    window.setDisplayEnabled(false);
+    window.setTrackedFocusWidget(b);
+    window.editorFocused(b);
+    ASSERT_NE(projects.selectedElement(), nullptr);
+    EXPECT_EQ(projects.selectedElement()->resolvedPath, Path(window.files.path() + "/A.c"))
+        << "held while the display is off";
+    window.setDisplayEnabled(true);
+    ASSERT_NE(projects.selectedElement(), nullptr);
+    EXPECT_EQ(projects.selectedElement()->resolvedPath, Path(window.files.path() + "/B.c"));
+    window.setTrackedFocusWidget(nullptr);
+}
+
 struct UnsavedCase
 {
     const char *name;

@@ -2,11 +2,14 @@
 #include "testidewindow.h"
 
 #include "binaryedit/binaryedit.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditline.h"
 #include "common/scriptedanswers.h"
 #include "editortools/historymanager.h"
 #include "mainwindow/filetype.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
+#include "project/buildlog.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 
@@ -454,4 +457,59 @@ TEST(IdeWindow, NewEditorsTakeTheFirstFreeNumber)
     EXPECT_EQ(first->fileName(), Path(QStringLiteral("File1.txt")));
     EXPECT_EQ(second->fileName(), Path(QStringLiteral("File2.txt")));
     EXPECT_EQ(window.openCodeEditors().size(), 2);
+}
+
+namespace {
+
+// The build-log marks of each line, as "E", "W" or "-".
+QString buildMarks(CodeEdit *edit)
+{
+    QString marks;
+    for (int line = 0; line < edit->core().buffer().lineCount(); ++line) {
+        const int flags = edit->core().buffer().lineAt(line)->flags();
+        marks += flags & CodeEditLine::ErrorMark     ? QLatin1Char('E')
+               : flags & CodeEditLine::WarningMark ? QLatin1Char('W')
+                                                   : QLatin1Char('-');
+    }
+    return marks;
+}
+
+} // namespace
+
+TEST(IdeWindow, EditorsMarkTheErrorAndWarningLinesOfTheBuildLog)
+{
+    IdeTestSettings settings;
+    BuildLog log;
+    mainBuildLog = &log;
+    {
+        TestIdeWindow window;
+        const QString file = window.writeFile(QStringLiteral("x.c"), "1\n2\n3\n4\n5\n6\n");
+        const QString other = window.writeFile(QStringLiteral("y.c"), "1\n2\n3\n");
+        struct Result
+        {
+            const QString &file;
+            int line;
+            int severity;
+        };
+        for (const Result &r : {Result {file, 2, Bookmark::Error}, Result {file, 4, Bookmark::Warning},
+                                Result {file, 5, Bookmark::Note}, Result {other, 3, Bookmark::Fatal},
+                                Result {file, 1, Bookmark::Fatal}, Result {file, 40, Bookmark::Error}})
+            log.addResult(Bookmark(r.file, r.line, 1, QStringLiteral("message"), r.severity), 0);
+        // A newly opened editor reads the whole log.
+        log.setEditorMarkPosition(log.messageCount());
+        CodeEdit *edit = window.openTextFile(Path(file), 0);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(buildMarks(edit), QStringLiteral("EE-W---"));
+        // A build that cleared the log drops the old marks; results added
+        // later join the marks already there.
+        log.clear();
+        log.addResult(Bookmark(file, 6, 1, QStringLiteral("late"), Bookmark::Warning), 0);
+        window.markEditorsFromBuildLog();
+        EXPECT_EQ(buildMarks(edit), QStringLiteral("-----W-"));
+        log.addResult(Bookmark(file, 3, 1, QStringLiteral("later"), Bookmark::Error), 0);
+        window.markEditorsFromBuildLog();
+        EXPECT_EQ(buildMarks(edit), QStringLiteral("--E--W-"));
+        EXPECT_EQ(log.editorMarkPosition(), 2);
+    }
+    mainBuildLog = nullptr;
 }
