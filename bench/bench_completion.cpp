@@ -38,10 +38,12 @@ public:
     }
     bool completionPending() override { return false; }
     void requestCursorReferenced(const QString &, int, int, const QList<CodeModelBuffer> &,
-                                 const QStringList &, bool, ReferencedEntity *) override { }
+                                 const QStringList &, bool,
+                                 std::unique_ptr<ReferencedEntity> *) override { }
     bool cursorReferencedReady() override { return true; }
     void requestSkippedRanges(const QList<CodeModelBuffer> &, const QStringList &, const QString &,
-                              int, QList<QPair<int, int>> *, QStringList *, QStringList *) override { }
+                              int, QList<QPair<int, int>> *, QList<CodeModelListEntry> *,
+                              QList<CodeModelListEntry> *) override { }
     bool skippedRangesReady() override { return true; }
     void requestCursorInfo(const QString &, int, int, const QList<CodeModelBuffer> &,
                            const QStringList &, QString *) override { }

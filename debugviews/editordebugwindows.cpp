@@ -5,6 +5,10 @@
 #include "debugviews/debugwindows.h"
 #include "debugviews/quickwatchdialog.h"
 #include "debugviews/quickwatchvariableview.h"
+#include "debugviews/referenceswindow.h"
+#include "debugviews/sourcebrowserwindow.h"
+#include "foundation/bookmark.h"
+#include "gui/lists/zorvanlistview.h"
 #include "debugviews/watchwindow.h"
 #include "gui/zorvanlineedit.h"
 #include "mainwindow/zorvanwindow.h"
@@ -90,6 +94,59 @@ void EditorDebugWindows::locateMemory(const QString &address, const QString &siz
     if (!window)
         return;
     QMetaObject::invokeMethod(window, "update", Q_ARG(QString, address), Q_ARG(QString, size));
+    if (mainWindow)
+        mainWindow->showWindow(window);
+}
+
+int EditorDebugWindows::sourceIndexState()
+{
+    SourceBrowserWindow *window = sourceBrowserWindow();
+    return window ? window->state() : 0;
+}
+
+bool EditorDebugWindows::sourceBrowserLocation(const QString &uniqueName, const QString &spelling,
+                                               const QString &prefix, Bookmark *place)
+{
+    SourceBrowserWindow *window = sourceBrowserWindow();
+    if (!window)
+        return false;
+    const SourceEntry *byKey = nullptr;
+    const SourceEntry *byName = nullptr;
+    for (Q3ListViewItem *top = window->listView()->firstChild(); top && !byKey;
+         top = top->nextSibling()) {
+        for (Q3ListViewItem *row = top->firstChild(); row; row = row->nextSibling()) {
+            const auto *entryRow = dynamic_cast<SourceBrowserListViewItem *>(row);
+            if (!entryRow)
+                continue;
+            const SourceEntry &entry = entryRow->entry();
+            if ((!uniqueName.isEmpty() && entry.key == uniqueName)
+                || (!spelling.isEmpty() && entry.key == spelling)) {
+                byKey = &entry;
+                break;
+            }
+            if (!byName && !prefix.isEmpty() && entry.displayName.startsWith(prefix))
+                byName = &entry;
+        }
+    }
+    const SourceEntry *found = byKey ? byKey : byName;
+    if (!found || found->file.isEmpty())
+        return false;
+    *place = Bookmark(Path(found->file), found->line, found->column);
+    return true;
+}
+
+void EditorDebugWindows::showSourceBrowser()
+{
+    if (SourceBrowserWindow *window = sourceBrowserWindow(); window && mainWindow)
+        mainWindow->showWindow(window);
+}
+
+void EditorDebugWindows::findReferences(const QString &uniqueName, const QString &name)
+{
+    ReferencesWindow *window = referencesWindow();
+    if (!window)
+        return;
+    window->findReferences(uniqueName, name);
     if (mainWindow)
         mainWindow->showWindow(window);
 }

@@ -1,7 +1,9 @@
 // The debugger windows as the code editor reaches them: breakpoint states
 // and changes go to the breakpoint window, watches to the watch window, the
-// quick watch runs its dialog and memory goes to the memory window. The
-// breakpoint window installs the one object when it is made.
+// quick watch runs its dialog, memory goes to the memory window, symbols are
+// looked up in the source browser and uses found by the references window.
+// The breakpoint window, the source browser and the references window
+// install the one object when they are made.
 #pragma once
 
 #include "editor/debugwindowinterface.h"
@@ -20,4 +22,9 @@ public:
     void removeWatch(const Path &file, int line, const QString &expression) override;
     void quickWatch(const Path &file, int line, const QString &expression) override;
     void locateMemory(const QString &address, const QString &size) override;
+    int sourceIndexState() override;
+    bool sourceBrowserLocation(const QString &uniqueName, const QString &spelling,
+                               const QString &prefix, Bookmark *place) override;
+    void showSourceBrowser() override;
+    void findReferences(const QString &uniqueName, const QString &name) override;
 };

@@ -1,5 +1,6 @@
 #include "debugviews/referenceswindow.h"
 
+#include "debugviews/editordebugwindows.h"
 #include "editor/codeedit.h"
 #include "foundation/punctuationprovider.h"
 #include "foundation/textformatting.h"
@@ -53,6 +54,8 @@ ReferencesWindow *referencesWindow()
 ReferencesWindow::ReferencesWindow(QWidget *parent, const char *name) : ZorvanDockWindow(parent, name)
 {
     setWindowTitle(tr("References"));
+    // The code editor's go-to and find-references reach this window too.
+    EditorDebugWindows::installOnce();
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     m_searchBox = new SearchBox(this, "references-filter", SearchBox::ClearButton);

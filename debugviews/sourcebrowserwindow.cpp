@@ -1,5 +1,6 @@
 #include "debugviews/sourcebrowserwindow.h"
 
+#include "debugviews/editordebugwindows.h"
 #include "debugviews/referenceswindow.h"
 #include "foundation/bookmark.h"
 #include "foundation/textformatting.h"
@@ -123,6 +124,8 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent, const char *name)
     : ZorvanDockWindow(parent, name)
 {
     setWindowTitle(tr("Source Browser"));
+    // The code editor's go-to and find-references reach this window too.
+    EditorDebugWindows::installOnce();
     m_filterBox = new SearchBox(this, "source-browser-filter");
     mainLayout()->addWidget(m_filterBox);
     m_listView = new ZorvanListView(this, "source-browser-list");

@@ -272,6 +272,9 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     connect(this, &CodeEdit::numberOfLinesChanged, this, &CodeEdit::linesChanged);
     connect(this, &CodeEdit::numberOfColumnsChanged, this, &CodeEdit::columnsChanged);
     connect(&m_core, &CodeEditCore::selectionChanged, this, &CodeEdit::updateOccurrencePattern);
+    connect(&m_core, &CodeEditCore::skippedRangesRefreshDue, this,
+            &CodeEdit::skippedRangesRefreshTimeout);
+    connect(this, &CodeEdit::numberOfLinesChanged, this, &CodeEdit::setNumberOfLinesChanged);
 
     layoutScrollBars();
     if (environmentSettings) {
@@ -372,6 +375,7 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
         update(viewRect());
     if (highlightChanged && selecting())
         updateOccurrencePattern();
+    const int skippedAlpha = m_skippedAlpha;
     m_skippedAlpha = options.shadeSkippedRanges ? options.skippedRangeOpacity * 255 / 100 : 255;
     CodeEditCore::setMarginsEnabled(options.scrollMarginsEnabled);
     CodeEditCore::setLeftMargin(options.leftScrollMargin);
@@ -391,6 +395,9 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
     CodeEditCore::setTypingUndoGrouping(options.typingUndoGrouping);
     setCursor(options.textPointer ? Qt::IBeamCursor : Qt::ArrowCursor);
     applyLanguageSettings();
+    // Shading switched or changed: the ranges are asked for again (or dropped).
+    if (m_skippedAlpha != skippedAlpha)
+        getSkippedRanges();
 }
 
 void CodeEdit::applyLanguageSettings()
@@ -644,6 +651,7 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    diagnosticKey(event, true);
     const bool popupAtStart = suggestionPopup() != nullptr;
     if (popupAtStart && suggestionKey(event)) {
         event->accept();
@@ -719,6 +727,7 @@ void CodeEdit::keyReleaseEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Control)
         if (QWidget *popup = suggestionPopup())
             popup->setWindowOpacity(1.0);
+    diagnosticKey(event, false);
     event->ignore();
 }
 

@@ -47,6 +47,10 @@ class QTextCodec;
 class BuildLog;
 class PropertyValue;
 class DebuggerInterface;
+class SyntaxCheck;
+class SyntaxChecker;
+struct SyntaxCheckResult;
+class WidgetStrip;
 class SuggestionPopup;
 class ZorvanAction;
 class ZorvanPopupMenu;
@@ -318,6 +322,27 @@ public:
     // parse.
     static QString tidyXml(const QString &text, bool *ok);
 
+    // Language services. The skipped ranges the code model reported
+    // (1-based bounds; the lines strictly between are inactive).
+    const QList<QPair<int, int>> &skippedRanges() const { return m_skippedRanges; }
+    // Starts (or restarts) the one-second wait before the ranges are asked
+    // for again.
+    void scheduleSkippedRangesRefresh();
+    bool skippedRangesRefreshPending() const;
+    // The pop-up for a diagnostic at the caret (a note or worse, when the
+    // option is on); the one pop-up of the process, or null.
+    void showDiagnostic(const Bookmark &diagnostic);
+    static WidgetStrip *diagnosticPopup();
+    static void closeDiagnosticPopup();
+    // Sets the error and warning marks of the lines from the main build
+    // log's diagnostics of this file.
+    virtual void refreshDiagnosticMarks();
+    // Go to the definition (true) or declaration of the entity at the caret.
+    virtual void goToEntity(bool definition);
+    // The checker registered for the file's extension, null without one.
+    SyntaxChecker *syntaxChecker() const;
+    bool syntaxCheckRunning() const { return m_syntaxCheck != nullptr; }
+
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
 
@@ -374,7 +399,8 @@ public:
     int currentFindMatchNumber();
     const QRegularExpression &occurrencePattern() const { return m_occurrence; }
     bool occurrenceWholeWord() const { return m_occurrenceWholeWord; }
-    // The file this one was opened from as an include; empty when none.
+    // The file a go-to (to an include or a definition) opened this one
+    // from; empty when none.
     const QString &includingFile() const { return m_includingFile; }
     void setIncludingFile(const QString &path) { m_includingFile = path; }
 
@@ -412,11 +438,7 @@ public:
 
     // Find state: the pattern of the last search, the open find dialog, and
     // the function and include lists the code model fills (0-based lines).
-    struct ListEntry
-    {
-        int line = 0;
-        QString name;
-    };
+    using ListEntry = CodeModelListEntry;
     const QRegularExpression &lastFindPattern() const { return m_lastFindPattern; }
     CodeEditFindDialog *currentFindDialog() const { return m_findDialog; }
     QList<ListEntry> &functionList() { return m_functionList; }
@@ -449,7 +471,7 @@ public:
     QString statusText() override;
     bool canUndo() const { return m_core.canUndo(); }
     bool canRedo() const { return m_core.canRedo(); }
-    bool canCheckSyntax() const { return false; }
+    bool canCheckSyntax() const;
     bool canTidyDocument() const;
     bool isSaved() const { return m_named && m_path.exists(); }
     bool canToggleBreakpointEnable();
@@ -823,6 +845,26 @@ public slots:
     virtual void locateDisassembly();
     virtual void pollCursorEvaluateCompleted();
 
+    // Language services: definitions, references, skipped ranges, the
+    // syntax check, and texts handed to help and the browser.
+    virtual void goToDefinition();
+    virtual void goToDeclaration();
+    virtual void pollGetCursorReferenced();
+    virtual void findReferences();
+    virtual void pollGetCursorReferencedForFindReferences();
+    virtual void getSkippedRanges();
+    virtual void skippedRangesRefreshTimeout();
+    // Moves the skipped ranges after lines were inserted (change > 0) or
+    // removed at the 1-based line.
+    virtual void setNumberOfLinesChanged(int line, int change);
+    virtual void checkSyntax();
+    virtual void help();
+    // Opens the query (its "%1" replaced by the percent-encoded selection or
+    // caret word) in the external browser.
+    virtual void executeQuery(const QString &query);
+    // Adds this editor's file to the active solution's project of that name.
+    virtual void addFileToProject(const QString &project);
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -1045,6 +1087,31 @@ private:
     QList<Bookmark> m_caretDiagnostics;
     QTimer m_suggestionTimer;
     QTimer m_completionPollTimer;
+
+    // Language services: the pending go-to (wanted kind and word), the
+    // find-references word, the answer they share and the running syntax
+    // check.
+    bool m_wantDefinition = false;
+    QString m_gotoWord;
+    QString m_referencesWord;
+    std::unique_ptr<ReferencedEntity> m_referenced;
+    SyntaxCheck *m_syntaxCheck = nullptr;
+    // Which poll the shared answer is for: 0 none, 1 a go-to, 2 references.
+    int m_referencedFor = 0;
+    // What a skipped-ranges request fills while it is pending; taken over
+    // when the model is ready, so the painter never reads lists the model
+    // is still writing.
+    QList<QPair<int, int>> m_pendingSkippedRanges;
+    QList<ListEntry> m_pendingIncludes;
+    QList<ListEntry> m_pendingFunctions;
+    bool m_skippedRangesRetry = false;
+    bool hasSkippedRangesParser() const;
+    void pollSkippedRanges();
+    bool goToTarget(const Bookmark &target, const QString &word);
+    void symbolNotFound(const QString &word);
+    void syntaxCheckFinished(const SyntaxCheckResult &result);
+    // Keys while the diagnostic pop-up is open.
+    void diagnosticKey(QKeyEvent *event, bool pressed);
 
     // Debugging: the generation the lines' cached breakpoint states must
     // carry, the pending tip text and the hover request.

@@ -363,6 +363,11 @@ public slots:
     void setOverwrite(bool on);
     void overwriteToggle();
 
+    // The skipped-ranges refresh timer, which every change of the text
+    // restarts.
+    void restartSkippedRangesRefresh() { m_skippedRangesTimer.start(); }
+    bool skippedRangesRefreshPending() const { return m_skippedRangesTimer.isActive(); }
+
 signals:
     void finished();
     void message(const QString &text);
@@ -372,11 +377,14 @@ signals:
     void selectionChanged();
     // The outermost transaction closed (an edit, an undo or a redo).
     void editClosed();
+    // A second passed since the last change of the text (or since
+    // restartSkippedRangesRefresh): the skipped ranges are due again.
+    void skippedRangesRefreshDue();
 
 protected:
     // Runs when the skipped-ranges refresh timer fires; the language services
     // fill it in.
-    virtual void skippedRangesRefreshTimeout() { }
+    virtual void skippedRangesRefreshTimeout() { emit skippedRangesRefreshDue(); }
 
 private:
     void insertText(CodeEditBufferPosition position, const QString &text, bool record, bool exact);

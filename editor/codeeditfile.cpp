@@ -188,6 +188,7 @@ bool CodeEdit::load(const Path &path)
     columnsChanged();
     offerRecoveryCopy(path, codec);
     update(viewRect());
+    getSkippedRanges();
     emit finished();
     return true;
 }
@@ -345,6 +346,7 @@ bool CodeEdit::saveTo(const Path &path, bool rotate, bool rename, bool copy)
         setReadOnlyMode(0, true);
     }
     update(viewRect());
+    getSkippedRanges();
     emit saved(this);
     if (rename || copy)
         emit renamed(this);

@@ -73,6 +73,9 @@ struct CodeEditOptions
     // "Always" puts a space before a completed call's bracket.
     QString spaceBeforeParenthesis;
     bool showCodeModelTips = true;
+    // The diagnostic pop-up at the caret, and its text in bold.
+    bool showDiagnosticPopups = true;
+    bool boldDiagnosticPopupText = false;
     // The source formatter: the style from clang-format's own file, further
     // "key: value" entries, empty lines added after a whole document.
     bool formatterUseStyleFile = false;

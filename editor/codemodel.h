@@ -9,7 +9,33 @@
 #include <QString>
 #include <QStringList>
 
-struct ReferencedEntity;
+#include <memory>
+
+// The entity a cursor-referenced request found: its declaration or
+// definition. The editor owns the record and deletes it after use.
+struct ReferencedEntity
+{
+    QString spelling;
+    // The model's unique identifier of the entity.
+    QString uniqueName;
+    QString fileName;
+    // 1-based.
+    int line = 0;
+    int column = 0;
+    bool isDefinition = false;
+    // The model's cursor kind (501: a macro definition).
+    int kind = 0;
+    // The name as the linker knows it.
+    QString linkName;
+};
+
+// One entry of a file's include or function list: a 0-based line and the
+// included file's or the function's name.
+struct CodeModelListEntry
+{
+    int line = 0;
+    QString name;
+};
 
 // One completion candidate the model appends to the editor's result list.
 struct CompletionResult
@@ -50,17 +76,23 @@ public:
                                    QList<CompletionResult> *result) = 0;
     virtual bool completionPending() = 0;
 
+    // Fills result with the entity at the position (or leaves it empty when
+    // there is none); definition asks for the definition rather than the
+    // declaration. A later request replaces a pending one's answer.
     virtual void requestCursorReferenced(const QString &filePath, int line, int column,
                                          const QList<CodeModelBuffer> &unsaved,
                                          const QStringList &arguments, bool definition,
-                                         ReferencedEntity *result) = 0;
+                                         std::unique_ptr<ReferencedEntity> *result) = 0;
     virtual bool cursorReferencedReady() = 0;
 
-    // Lines are 1-based; ranges come back sorted and disjoint.
+    // The ranges the preprocessor skips (1-based first and last line, the
+    // lines strictly between are inactive; sorted and disjoint) and the
+    // include and function lists, sorted by line.
     virtual void requestSkippedRanges(const QList<CodeModelBuffer> &unsaved,
                                       const QStringList &arguments, const QString &filePath,
                                       int lineCount, QList<QPair<int, int>> *skippedRanges,
-                                      QStringList *includes, QStringList *functions) = 0;
+                                      QList<CodeModelListEntry> *includes,
+                                      QList<CodeModelListEntry> *functions) = 0;
     virtual bool skippedRangesReady() = 0;
 
     virtual void requestCursorInfo(const QString &filePath, int line, int column,

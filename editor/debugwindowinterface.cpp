@@ -21,3 +21,13 @@ void DebugWindowInterface::install(DebugWindowInterface *windows)
 {
     s_windows = windows;
 }
+
+bool DebugWindowInterface::sourceBrowserLocation(const QString &, const QString &,
+                                                 const QString &, Bookmark *)
+{
+    return false;
+}
+
+void DebugWindowInterface::findReferences(const QString &, const QString &)
+{
+}

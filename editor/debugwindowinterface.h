@@ -1,11 +1,14 @@
 // What the code editor asks of the debugger's windows: the breakpoint window
 // (states of source lines, setting, editing), the watch and quick-watch
-// windows and the memory window. The debugger views install one object;
-// without one the editor's breakpoint and watch commands do nothing and
-// every line answers "no breakpoint". Lines are 1-based.
+// windows, the memory window, the source browser and the references window.
+// The debugger views install one object; without one the editor's
+// breakpoint and watch commands do nothing, every line answers "no
+// breakpoint" and the source index is never complete. Lines are 1-based.
 #pragma once
 
 #include "foundation/path.h"
+
+class Bookmark;
 
 #include <QString>
 
@@ -32,6 +35,17 @@ public:
     virtual void quickWatch(const Path &file, int line, const QString &expression) = 0;
     // Shows the memory window at the address, with the size.
     virtual void locateMemory(const QString &address, const QString &size) = 0;
+
+    // The source browser's index: 0 not made, 1 being made, 2 complete.
+    virtual int sourceIndexState() { return 0; }
+    // The place of the source browser's entry whose key is one of the two
+    // texts, or failing that of the first whose name begins with prefix
+    // (both compared case-sensitively); false when none matches.
+    virtual bool sourceBrowserLocation(const QString &uniqueName, const QString &spelling,
+                                       const QString &prefix, Bookmark *place);
+    virtual void showSourceBrowser() { }
+    // Starts the references window's search for the entity's uses.
+    virtual void findReferences(const QString &uniqueName, const QString &name);
 
     static DebugWindowInterface *installed();
     // Null removes; not owned.

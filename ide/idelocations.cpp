@@ -111,6 +111,7 @@ void IdeWindow::showDiagnostic(CodeEdit *edit, const Bookmark &location)
     // the status bar says it at once.
     edit->caretDiagnostics() = {location};
     edit->showDiagnosticRanges(location);
+    edit->showDiagnostic(location);
     showLocationInStatus(location);
 }
 

@@ -1,4 +1,5 @@
 #include "common/scriptedanswers.h"
+#include "editor/codeedit.h"
 #include "foundation/punctuationprovider.h"
 #include "foundation/xml/macroexpander.h"
 #include "project/projectsystem.h"
@@ -372,6 +373,20 @@ TEST_F(EditingTest, ADuplicateIsSkippedQuietlyOrAskedAbout)
     EXPECT_TRUE(answers.headings.isEmpty());
     EXPECT_EQ(window.addFileToProject(itemOf(app), root + "/app/src/a.c", false), nullptr);
     EXPECT_EQ(answers.headings, QStringList({ "File already in project" }));
+}
+
+TEST_F(EditingTest, TheCodeEditorAddsItsFileToTheNamedProject)
+{
+    const QString path = write(QStringLiteral("lib/z.c"), "int z;\n");
+    CodeEdit edit;
+    edit.setFileName(path);
+    edit.addFileToProject(QStringLiteral("nosuch"));
+    EXPECT_TRUE(childNames(lib).isEmpty());
+    edit.addFileToProject(QStringLiteral("lib"));
+    EXPECT_EQ(childNames(lib), QStringList({ "z.c" }));
+    auto *current = dynamic_cast<ProjectItem *>(window.tree()->currentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->element()->parentElement(), lib);
 }
 
 TEST_F(EditingTest, NewFilesGoIntoProjectsAndPlainFoldersOnly)

@@ -1,0 +1,16 @@
+// A syntax checker for the editor tests: a text holding a line
+// "#error-at line:column message" fails with that message and place; any
+// other text passes. It answers from the event loop, as a program would.
+#pragma once
+
+#include "editor/syntaxchecker.h"
+
+class FakeSyntaxChecker : public SyntaxChecker
+{
+public:
+    SyntaxCheck *start(const QString &text, const QString &fileName, QObject *parent) override;
+
+    // The texts and file names checked, in order.
+    QStringList texts;
+    QStringList fileNames;
+};
