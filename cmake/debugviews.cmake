@@ -10,3 +10,7 @@ endif()
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/debugviews/clangsourceindexer.cpp
     PROPERTIES INCLUDE_DIRECTORIES ${ZORVAN_LIBCLANG_INCLUDE})
 target_link_libraries(${ZORVAN_TARGET} PRIVATE ${ZORVAN_LIBCLANG})
+
+# The terminal emulator talks to the board over a serial port.
+find_package(Qt6 REQUIRED COMPONENTS SerialPort)
+target_link_libraries(${ZORVAN_TARGET} PUBLIC Qt6::SerialPort)

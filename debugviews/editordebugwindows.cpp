@@ -4,6 +4,8 @@
 #include "debugviews/breakpointwindow.h"
 #include "debugviews/debugwindows.h"
 #include "debugviews/quickwatchdialog.h"
+#include "debugviews/referenceswindow.h"
+#include "debugviews/sourcebrowserwindow.h"
 #include "debugviews/quickwatchvariableview.h"
 #include "debugviews/referenceswindow.h"
 #include "debugviews/sourcebrowserwindow.h"

@@ -2,6 +2,7 @@
 #include "fakesourceindexer.h"
 
 #include "debugviews/clangsourceindexer.h"
+#include "debugviews/editordebugwindows.h"
 #include "debugviews/referenceswindow.h"
 #include "editor/codeedit.h"
 #include "foundation/punctuationprovider.h"
@@ -247,4 +248,17 @@ TEST_F(ReferencesWindowTest, TheFilterKeepsMatchingResultsAndCountsThem)
     window.searchBox()->lineEdit()->setText("");
     EXPECT_EQ(window.statusText(), "");
     EXPECT_TRUE(resultRow(1)->isVisible());
+}
+
+TEST_F(ReferencesWindowTest, TheEditorsFindReferencesSearchesByTheUniqueName)
+{
+    FakeSourceIndexer indexer;
+    indexer.references[path("counter.c")]["c:@count"] = { at(path("counter.c"), 13, 5) };
+    EditorDebugWindows windows;
+    windows.findReferences("c:@count", "count");
+    for (int turn = 0; window.isSearching() && turn < 100000; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.matches(), 1);
+    ASSERT_NE(resultRow(0), nullptr);
+    EXPECT_EQ(resultRow(0)->text(0), "count = count + 1;");
 }

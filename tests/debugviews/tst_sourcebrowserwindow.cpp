@@ -2,8 +2,10 @@
 #include "fakesourceindexer.h"
 
 #include "debugviews/clangsourceindexer.h"
+#include "debugviews/editordebugwindows.h"
 #include "debugviews/referenceswindow.h"
 #include "debugviews/sourcebrowserwindow.h"
+#include "editor/debugwindowinterface.h"
 #include "editortools/symbolsource.h"
 #include "gui/lists/searchbox.h"
 #include "gui/lists/zorvanlistview.h"
@@ -163,6 +165,14 @@ TEST_F(ClangSourceBrowserTest, TheSymbolSourceListsTheRowsForTheChooser)
         texts.append(row.text);
     EXPECT_TRUE(texts.contains("add(int, int)"));
     EXPECT_TRUE(texts.contains("COUNTER_LIMIT"));
+}
+
+TEST_F(ClangSourceBrowserTest, TheEditorSeesTheIndexStateThroughTheDebugWindows)
+{
+    EditorDebugWindows windows;
+    EXPECT_EQ(windows.sourceIndexState(), 0);
+    runPass();
+    EXPECT_EQ(windows.sourceIndexState(), 2);
 }
 
 TEST_F(ClangSourceBrowserTest, DiagnosticsGoToTheSourceNavigatorLog)

@@ -1,5 +1,8 @@
 #include "simoutputfile.h"
 
+#include "foundation/debugger/sectioninformation.h"
+#include "foundation/debugger/segmentinformation.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -185,4 +188,44 @@ void SimOutputFile::callees(quint32 address,
     for (const QString &callee : m_calls.value(*it))
         if (const SimSymbolRecord *record = function(callee))
             out.emplace_back(1, std::make_unique<SimSymbolInfo>(*record));
+}
+
+void SimOutputFile::setMemoryLayout(const QJsonObject &layout)
+{
+    const auto read = [](const QJsonValue &list, bool segments) {
+        QList<SimMemoryRange> ranges;
+        for (const QJsonValue &value : list.toArray()) {
+            const QJsonObject object = value.toObject();
+            SimMemoryRange range;
+            range.name = object.value("name").toString();
+            range.segment = segments ? range.name : object.value("segment").toString();
+            range.start = number(object.value("start"));
+            range.size = number(object.value("size"));
+            range.used = number(object.value("used"));
+            ranges.append(range);
+        }
+        return ranges;
+    };
+    m_segments = read(layout.value("segments"), true);
+    m_sections = read(layout.value("sections"), false);
+}
+
+void SimOutputFile::segments(std::vector<std::unique_ptr<SegmentInformation>> &out)
+{
+    for (const SimMemoryRange &range : std::as_const(m_segments)) {
+        auto segment = std::make_unique<SegmentInformation>();
+        segment->m_name = range.name;
+        segment->m_secondName = range.segment;
+        segment->m_start = range.start;
+        segment->m_size = range.size;
+        segment->m_used = range.used;
+        out.push_back(std::move(segment));
+    }
+}
+
+void SimOutputFile::sections(std::vector<std::unique_ptr<SectionInformation>> &out)
+{
+    for (const SimMemoryRange &range : std::as_const(m_sections))
+        out.push_back(std::make_unique<SectionInformation>(range.name, range.segment, range.start,
+                                                           range.size, range.used));
 }

@@ -59,6 +59,17 @@ private:
     SimSymbolRecord m_record;
 };
 
+// A memory segment or a section of the output file; a section names the
+// segment it is placed in, and a segment names itself there.
+struct SimMemoryRange
+{
+    QString name;
+    QString segment;
+    quint32 start = 0;
+    quint32 size = 0;
+    quint32 used = 0;
+};
+
 class SimOutputFile : public OutputFileInfo
 {
 public:
@@ -77,6 +88,14 @@ public:
     void setCallGraph(const QStringList &roots, const QHash<QString, QStringList> &calls);
     void setCallGraphMessage(const QString &text) { m_callGraphMessage = text; }
     const QList<SimSymbolRecord> &records() const { return m_records; }
+    // The fixture's "outputFile": "segments" and "sections" (name, segment,
+    // start, size, used).
+    void setMemoryLayout(const QJsonObject &layout);
+    QList<SimMemoryRange> &segmentRecords() { return m_segments; }
+    QList<SimMemoryRange> &sectionRecords() { return m_sections; }
+
+    void segments(std::vector<std::unique_ptr<SegmentInformation>> &out) override;
+    void sections(std::vector<std::unique_ptr<SectionInformation>> &out) override;
 
     void rewindSymbols() override { m_next = 0; }
     std::unique_ptr<SymbolInfo> nextSymbol() override;
@@ -100,4 +119,6 @@ private:
     QHash<QString, int> m_functionIndex;
     QHash<quint32, QString> m_functionAt;
     QString m_callGraphMessage;
+    QList<SimMemoryRange> m_segments;
+    QList<SimMemoryRange> m_sections;
 };

@@ -1,0 +1,3 @@
+#include "debugviews/terminallink.h"
+
+TerminalLink::~TerminalLink() = default;
