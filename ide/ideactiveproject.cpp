@@ -2,12 +2,19 @@
 #include "ide/idewindow.h"
 
 #include "gui/images/imagecatalogue.h"
+#include "gui/menutitle.h"
+#include "gui/qtxsinglewidgetaction.h"
+#include "gui/texticonlabel.h"
+#include "mainwindow/zorvanaction.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
+#include "projectwindow/configurationselector.h"
+#include "projectwindow/projectselector.h"
 #include "projectwindow/projectwindow.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLayout>
 #include <QMenu>
 
 namespace {
@@ -29,6 +36,30 @@ QPixmap configurationPicture()
 {
     const QPixmap *picture = configurationPixmap();
     return picture ? *picture : QPixmap();
+}
+
+// The chooser is the menu's one entry and takes its keys; when the quick
+// command has a key, a tip names it below.
+void putChooserIntoMenu(QMenu *menu, QWidget *chooser, int width, QAction *quickCommand)
+{
+    chooser->setMinimumWidth(width);
+    if (chooser->layout())
+        chooser->layout()->setContentsMargins(1, 1, 1, 1);
+    auto *entry = new QTx::SingleWidgetAction(chooser, menu);
+    menu->addAction(entry);
+    QObject::connect(entry, &QTx::SingleWidgetAction::widgetClosed, menu, &QMenu::close);
+    menu->setFocusProxy(chooser);
+    if (!quickCommand || quickCommand->shortcut().isEmpty())
+        return;
+    menu->addAction(new MenuTitleAction(QStringLiteral("Tip"), menu));
+    auto *tip = new TextIconLabel(menu, "quick-command-tip");
+    if (const QPixmap *info = infoPixmap())
+        tip->setSegmentPixmap(0, *info);
+    tip->setSegmentText(0, QStringLiteral(" You can access this quickly using ")
+                                   + quickCommand->shortcut().toString(QKeySequence::NativeText));
+    tip->setBackgroundRole(QPalette::Base);
+    tip->setAutoFillBackground(true);
+    menu->addAction(new QTx::SingleWidgetAction(tip, menu));
 }
 
 } // namespace
@@ -114,23 +145,16 @@ void IdeWindow::activeConfigurationSelected(QAction *entry)
 void IdeWindow::activeProjectMenuAboutToShow()
 {
     m_projectMenu->clear();
-    if (!projectSystem)
-        return;
-    const QString active = activeProjectName();
-    for (const QString &name : projectSystem->projectNames()) {
-        QAction *entry = m_projectMenu->addAction(name);
-        entry->setCheckable(true);
-        entry->setChecked(name == active);
-    }
+    auto *selector = new ProjectSelector(m_projectMenu, "active-project-selector");
+    connect(selector, &ProjectSelector::projectSelected, this, &IdeWindow::setActiveProject);
+    putChooserIntoMenu(m_projectMenu, selector, 370, m_findProjectCommand);
 }
 
 void IdeWindow::activeConfigurationMenuAboutToShow()
 {
     m_configurationMenu->clear();
-    const QString current = buildConfiguration();
-    for (const QString &name : configurationNamesOf(activeProjectElement())) {
-        QAction *entry = m_configurationMenu->addAction(configurationPicture(), name);
-        entry->setCheckable(true);
-        entry->setChecked(name == current);
-    }
+    // The chooser applies the choice itself.
+    putChooserIntoMenu(m_configurationMenu,
+                       new ConfigurationSelector(m_configurationMenu, "configuration-selector"),
+                       350, m_findConfigurationCommand);
 }

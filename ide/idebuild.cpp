@@ -3,7 +3,9 @@
 // the memory summary and the log commands.
 #include "ide/idewindow.h"
 
+#include "debugviews/sourcebrowserwindow.h"
 #include "editor/codeedit.h"
+#include "editortools/symbolsource.h"
 #include "foundation/debugger/outputfileinfo.h"
 #include "foundation/debugger/sectioninformation.h"
 #include "foundation/debugger/segmentinformation.h"
@@ -18,8 +20,9 @@
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
 #include "project/exportbuilder.h"
+#include "project/memorymapsegments.h"
 #include "project/memorysummarylistviewitem.h"
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 #include "projectwindow/projectwindow.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QMenu>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -127,6 +131,31 @@ public:
 
 private:
     IdeWindow *m_window;
+};
+
+// The source browser stops indexing while a build runs, and goes on after
+// it however the build ends.
+class SourceBrowserPause
+{
+public:
+    SourceBrowserPause()
+        : m_browser(dynamic_cast<SourceBrowserWindow *>(SymbolSource::installed()))
+    {
+        if (m_browser && m_browser->indexing())
+            m_browser->pause();
+        else
+            m_browser = nullptr;
+    }
+    ~SourceBrowserPause()
+    {
+        if (m_browser)
+            m_browser->resume();
+    }
+    SourceBrowserPause(const SourceBrowserPause &) = delete;
+    SourceBrowserPause &operator=(const SourceBrowserPause &) = delete;
+
+private:
+    QPointer<SourceBrowserWindow> m_browser;
 };
 
 // Nothing to report to while an export runs.
@@ -233,6 +262,11 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
             showTranscript();
     }
     keepLog = false;
+    // The output sizes now shown become the baseline of the differences
+    // the tree shows after the build; the source browser's indexing waits.
+    if (projectWindow)
+        projectWindow->rememberOutputSizes();
+    const SourceBrowserPause browserPause;
 
     const bool clean = row.operation == Clean;
     const bool rebuild = row.operation == Rebuild;
@@ -285,7 +319,7 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
         markEditorsFromBuildLog();
         refreshEditors();
         if (result == ProjectSystem::BuildDone) {
-            activeOutputFileInfo(false);
+            releaseActiveOutputFileInfo();
             emit invalidateDisplayWindows();
             emit invalidateMemoryWindows();
         }
@@ -301,10 +335,11 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
                                             "Build terminated"};
         emit message(tr(texts[std::clamp(m_lastBuildResult, 0, 3)]));
     }
+    setCurrentLocator(mainBuildLog);
     if (m_lastBuildResult == ProjectSystem::BuildFailedResult && mainBuildLog) {
         mainBuildLog->scrollToTop();
         if (buildFlag(&EnvironmentSettings::BuildOptions::locateFirstError))
-            mainBuildLog->locateNext();
+            locateNext();
     }
     if (projectWindow)
         projectWindow->refresh();
@@ -507,9 +542,8 @@ void IdeWindow::showMemorySummary(ProjectElement *element, const QString &config
         return;
     std::vector<std::unique_ptr<SegmentInformation>> segments;
     std::vector<std::unique_ptr<SectionInformation>> sections;
-    info->segments(segments);
+    getSegmentInformation(info, projectSystem, element, configuration, segments);
     info->sections(sections);
-    pruneSegmentList(segments);
     QList<MemorySummaryRecord> rows;
     for (const auto &segment : segments) {
         std::vector<std::unique_ptr<SectionInformation>> within;

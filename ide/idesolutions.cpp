@@ -124,6 +124,7 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
             m_solutionFileName.clear();
         }
         m_waypoints->clear();
+        discardUnusedHuds();
         setDebugState(Idle);
         setDisplayEnabled(wasEnabled);
         if (loaded && !m_solutionFileName.isEmpty()) {

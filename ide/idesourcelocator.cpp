@@ -230,6 +230,14 @@ OutputFileInfo *IdeWindow::activeOutputFileInfo(bool force)
     return m_outputFileInfo;
 }
 
+void IdeWindow::releaseActiveOutputFileInfo()
+{
+    if (m_outputFileInfo)
+        releaseOutputFileInfo(m_outputFileInfo);
+    m_outputFileInfo = nullptr;
+    m_outputFileInfoForced = false;
+}
+
 void IdeWindow::debugEditSearchPaths()
 {
     DebugSearchPathDialog dialog(globalSearchPath(), debugSearchPath(), pathMap(),

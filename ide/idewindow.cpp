@@ -68,13 +68,20 @@ IdeWindow::IdeWindow(QWidget *parent)
     m_projectMenu = new QMenu(this);
     m_projectMenu->setObjectName(QStringLiteral("ActiveProjectMenu"));
     connect(m_projectMenu, &QMenu::aboutToShow, this, &IdeWindow::activeProjectMenuAboutToShow);
-    connect(m_projectMenu, &QMenu::triggered, this, &IdeWindow::activeProjectSelected);
     m_configurationMenu = new QMenu(this);
     m_configurationMenu->setObjectName(QStringLiteral("BuildConfigurationMenu"));
     connect(m_configurationMenu, &QMenu::aboutToShow, this,
             &IdeWindow::activeConfigurationMenuAboutToShow);
-    connect(m_configurationMenu, &QMenu::triggered, this,
-            &IdeWindow::activeConfigurationSelected);
+    const QString findProjectText = tr("Find Project");
+    m_findProjectCommand = new ZorvanAction(findProjectText, QIcon(), findProjectText,
+                                            QKeySequence(), this, "FindProject");
+    connect(m_findProjectCommand, &QAction::triggered, this, [this] { findProject(); });
+    const QString findConfigurationText = tr("Find Build Configuration");
+    m_findConfigurationCommand = new ZorvanAction(findConfigurationText, QIcon(),
+                                                  findConfigurationText, QKeySequence(), this,
+                                                  "FindBuildConfiguration");
+    connect(m_findConfigurationCommand, &QAction::triggered, this,
+            [this] { findBuildConfiguration(); });
     m_logMenu = new QMenu(this);
     m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
     connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);

@@ -39,6 +39,7 @@ class FileDialog;
 class FileType;
 class HistoryManager;
 class PackageInfo;
+class ProjectItem;
 class ProjectWindow;
 class QToolButton;
 
@@ -331,20 +332,29 @@ public slots:
     void openLastProject();
     void projectHistoryChanged();
     void closeSolution();
-    // What the host's project commands do.
-    virtual void addExistingFileToSelection() { }
-    virtual void addNewFileToSelection() { }
-    virtual void addExistingFileToActiveProject() { }
-    virtual void addNewFileToActiveProject() { }
-    virtual void addNewProjectToSolution() { }
-    virtual void newProject() { }
-    virtual void newFile() { }
-    virtual void viewProjectProperties() { }
-    virtual void editProjectConfigurations() { }
-    virtual void editProjectDependencies() { }
-    virtual void editBatchBuildConfigurations() { }
-    virtual void viewProjectMacrosClicked() { }
-    virtual void solutionLoadClicked() { }
+    // The project commands; a host may replace any of them.
+    // Adding files chosen in the file dialog to the project explorer's
+    // selected row or to the active project.
+    virtual void addExistingFileToSelection();
+    virtual void addExistingFileToActiveProject();
+    // The new-file dialog for the selected row or the active project.
+    virtual void addNewFileToSelection();
+    virtual void addNewFileToActiveProject();
+    virtual void newFile();
+    // The new-project dialog (a new solution, or a project of the loaded one).
+    virtual void newProject();
+    virtual void addNewProjectToSolution();
+    // The active project's properties.
+    virtual void viewProjectProperties();
+    // The editors of the solution's configurations, the active project's
+    // dependencies, the solution's batch-build list and the active
+    // project's macros; a role the host gave no class opens nothing.
+    virtual void editProjectConfigurations();
+    virtual void editProjectDependencies();
+    virtual void editBatchBuildConfigurations();
+    virtual void viewProjectMacrosClicked();
+    // The open-solution dialog.
+    virtual void solutionLoadClicked();
 
     // The active project and configuration.
     // The project window makes the project of that name active.
@@ -586,6 +596,10 @@ public:
     QComboBox *configurationComboBox() const { return m_configurationCombo; }
     QMenu *activeProjectMenu() const { return m_projectMenu; }
     QMenu *configurationMenu() const { return m_configurationMenu; }
+    // The quick choosers' commands ("FindProject", "FindBuildConfiguration");
+    // the menus name their keys.
+    ZorvanAction *findProjectCommand() const { return m_findProjectCommand; }
+    ZorvanAction *findConfigurationCommand() const { return m_findConfigurationCommand; }
     // The menu of the output window's pages.
     QMenu *logMenu() const { return m_logMenu; }
     // What the main build log's context menu offers besides its own
@@ -604,6 +618,8 @@ public:
     void *selectedFrame() override;
     CodeEdit *openDebugSourceFile(const QString &debugName, const Path &source, int line) override;
     OutputFileInfo *activeOutputFileInfo(bool force) override;
+    // Drops the kept output file information (a build replaced the file).
+    void releaseActiveOutputFileInfo();
     // Drops the cache of debug names of local files (not the path map).
     void clearDebugFileCaches();
     // Sets the execution line of every code editor and the disassembly to none.
@@ -748,6 +764,8 @@ private:
     QComboBox *m_configurationCombo;
     QMenu *m_projectMenu;
     QMenu *m_configurationMenu;
+    ZorvanAction *m_findProjectCommand;
+    ZorvanAction *m_findConfigurationCommand;
     QMenu *m_logMenu = nullptr;
     QAction *m_buildActiveAction;
     QAction *m_cancelBuildAction;
@@ -793,6 +811,7 @@ private:
     void exportCommands(ProjectElement *element, bool batch);
     void exportMakefile(ProjectElement *element);
     void reportBuildResult(int result, const QDateTime &start, bool summaryOrQuiet);
+    void addExistingFiles(ProjectItem *target);
     // The unsaved-edits question; the answer's button code.
     int askAboutUnsavedEdits(const QList<Edit *> &modified);
 };

@@ -24,7 +24,7 @@
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "mainwindow/zorvantoolbar.h"
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 #include "settings/environmentsettings.h"
@@ -181,17 +181,24 @@ ZorvanWindow::SelectorFactory selectorFactory = nullptr;
 
 QWidget *showSelector(ZorvanWindow *window, bool configurations)
 {
-    if (!selectorFactory)
+    // The chooser opens beside the current editor of the main group, its
+    // left edge this far left of that editor's top-right corner.
+    WindowGroup *group = window->mainEditorGroup();
+    QWidget *current = group ? group->currentWindow() : nullptr;
+    if (!current || !selectorFactory)
+        return nullptr;
+    if (configurations && (!projectSystem || !projectSystem->solution()))
         return nullptr;
     QWidget *selector = selectorFactory(configurations, window);
     if (!selector)
         return nullptr;
     selector->setAttribute(Qt::WA_DeleteOnClose);
+    selector->setWindowFlags(selector->windowFlags() | Qt::Popup | Qt::FramelessWindowHint);
+    const QPoint corner = current->mapToGlobal(QPoint(current->width(), 0));
+    selector->move(corner.x() - (configurations ? 380 : 400), corner.y());
     selector->setFixedWidth(configurations ? 350 : 370);
-    QWidget *anchor = window->selectorAnchor(configurations);
-    selector->move(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height()))
-                          : window->mapToGlobal(QPoint(0, 0)));
     selector->show();
+    selector->activateWindow();
     selector->setFocus(Qt::PopupFocusReason);
     return selector;
 }
@@ -210,11 +217,6 @@ QWidget *ZorvanWindow::findProject()
 QWidget *ZorvanWindow::findBuildConfiguration()
 {
     return showSelector(this, true);
-}
-
-QWidget *ZorvanWindow::selectorAnchor(bool)
-{
-    return nullptr;
 }
 
 void ZorvanWindow::hideActiveMenu()

@@ -365,14 +365,13 @@ public:
     void hideActiveMenu();
 
     // The floating choosers of the active project and build configuration,
-    // shown below the host's boxes (the window's top left without them);
-    // null until the project window installed their maker.
+    // opened at the top right of the main editor group's current window;
+    // null without one, for configurations also without a solution, and
+    // until the project window installed their maker.
     using SelectorFactory = QWidget *(*)(bool configurations, QWidget *parent);
     static void setSelectorFactory(SelectorFactory factory);
     QWidget *findProject();
     QWidget *findBuildConfiguration();
-    // The box a chooser opens below; null for none.
-    virtual QWidget *selectorAnchor(bool configurations);
 
     ZorvanStatusBar *zorvanStatusBar() const { return m_statusBar; }
     StatusBarSections *statusBarSections() const { return m_sections; }

@@ -50,6 +50,11 @@ QString ProjectSystem::outputFileName(ProjectElement *, const QString &, bool)
     return {};
 }
 
+bool ProjectSystem::memorySegments(ProjectElement *, const QString &, std::vector<MemorySegment> &)
+{
+    return false;
+}
+
 QStringList ProjectSystem::outputFiles(ProjectElement *element, const QString &configuration)
 {
     const QString output = outputFileName(element, configuration, true);

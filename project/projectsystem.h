@@ -210,6 +210,18 @@ public:
     // (absolute when asked); empty when it produces none, as by default.
     virtual QString outputFileName(ProjectElement *element, const QString &configuration,
                                    bool absolute);
+    // One region of an element's memory map: its first and last address
+    // (inclusive) and its name.
+    struct MemorySegment
+    {
+        quint32 first = 0;
+        quint32 last = 0;
+        QByteArray name;
+    };
+    // The regions of the element's memory map in the configuration; false
+    // when it gives none, as by default.
+    virtual bool memorySegments(ProjectElement *element, const QString &configuration,
+                                std::vector<MemorySegment> &segments);
     // Every file that building the element produces, its output file first;
     // by default the output file alone when there is one.
     virtual QStringList outputFiles(ProjectElement *element, const QString &configuration);

@@ -21,7 +21,7 @@
 #include "mainwindow/zorvanwindow.h"
 #include "project/builder.h"
 #include "project/buildlog.h"
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 #include "project/projectfilesaveerrorhandler.h"
 #include "project/projectloadprogress.h"
 #include "project/projectsystem.h"

@@ -3,7 +3,7 @@
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/buildlog.h"
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 #include "sourcecontrol/projectsourcecontrol.h"

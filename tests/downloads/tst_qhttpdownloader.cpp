@@ -4,7 +4,7 @@
 #include "mainwindow/zorvanwindow.h"
 #include "project/buildlog.h"
 #include "project/buildloglistview.h"
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 
 #include <QComboBox>
 

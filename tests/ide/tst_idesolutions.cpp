@@ -8,10 +8,13 @@
 #include "editor/codeedit.h"
 #include "editortools/historymanager.h"
 #include "foundation/productidentity.h"
+#include "mainwindow/hud.h"
 #include "mainwindow/zorvanaction.h"
 #include "projectwindow/projectitem.h"
 #include "project/projectsystem.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -53,8 +56,13 @@ TEST_F(SolutionTest, AMissingFileIsReportedAndLeavesTheHistory)
 TEST_F(SolutionTest, ASuccessfulOpenIsReportedOnce)
 {
     const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A", "B"});
+    // A HUD that no perspective uses is hidden and goes.
+    QPointer<HUD> unusedHud = new HUD(QStringLiteral("HUD Spare"), &window);
     QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
     window.openSolution(path, true);
+    EXPECT_TRUE(unusedHud && unusedHud->isDiscarded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(unusedHud.isNull());
     ASSERT_NE(projectSystem->solution(), nullptr);
     EXPECT_EQ(window.solutionFileName(), path);
     EXPECT_EQ(window.perspective(), QStringLiteral("Standard"));

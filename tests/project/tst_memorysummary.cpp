@@ -1,6 +1,11 @@
 #include "project/memorysummarylistviewitem.h"
 
+#include "common/qtprinters.h"
+#include "foundation/debugger/outputfileinfo.h"
+#include "foundation/debugger/segmentinformation.h"
 #include "gui/lists/zorvanlistview.h"
+#include "project/memorymapsegments.h"
+#include "project/host/projecthost.h"
 
 #include <QImage>
 #include <QPainter>
@@ -110,4 +115,91 @@ TEST(MemorySummary, NarrowCellDrawsOnlyTheBackground)
             ASSERT_EQ(image.pixelColor(x, y), base) << x << "," << y;
     EXPECT_EQ(item->width(view.fontMetrics(), &view, 0), 252);
     EXPECT_EQ(item->height(), 2 * view.fontMetrics().height() + 37);
+}
+
+namespace {
+
+// An output file with the segments it is given and no sections.
+class SegmentsOnly : public OutputFileInfo
+{
+public:
+    explicit SegmentsOnly(std::vector<std::pair<QString, quint32>> segments)
+        : m_segments(std::move(segments))
+    {
+    }
+    void segments(std::vector<std::unique_ptr<SegmentInformation>> &out) override
+    {
+        for (const auto &[name, start] : m_segments) {
+            auto segment = std::make_unique<SegmentInformation>();
+            segment->m_name = segment->m_secondName = name;
+            segment->m_start = start;
+            segment->m_size = 0x100;
+            out.push_back(std::move(segment));
+        }
+    }
+
+private:
+    std::vector<std::pair<QString, quint32>> m_segments;
+};
+
+QStringList segmentTexts(const std::vector<std::unique_ptr<SegmentInformation>> &segments)
+{
+    QStringList texts;
+    for (const auto &segment : segments)
+        texts << QStringLiteral("%1 '%2' %3+%4")
+                         .arg(segment->name(), segment->secondName())
+                         .arg(segment->start(), 0, 16)
+                         .arg(segment->size(), 0, 16);
+    return texts;
+}
+
+struct SegmentSourceCase
+{
+    const char *name;
+    std::vector<std::pair<QString, quint32>> fileSegments;
+    std::vector<ProjectSystem::MemorySegment> memoryMap;
+    QStringList expected;
+};
+
+class SegmentSource : public ::testing::TestWithParam<SegmentSourceCase>
+{
+};
+
+} // namespace
+
+TEST_P(SegmentSource, OutputFileFirstThenTheMemoryMap)
+{
+    ProjectHost host;
+    host.memoryMap = GetParam().memoryMap;
+    SegmentsOnly info(GetParam().fileSegments);
+    std::vector<std::unique_ptr<SegmentInformation>> segments;
+    getSegmentInformation(&info, &host, nullptr, QStringLiteral("Debug"), segments);
+    EXPECT_EQ(segmentTexts(segments), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SegmentSource,
+    ::testing::Values(
+        SegmentSourceCase { "FileSegmentsWin",
+                            { { "RAM", 0x2000 }, { "FLASH", 0 } },
+                            { { 0, 0xff, "MAP" } },
+                            { "FLASH 'FLASH' 0+100", "RAM 'RAM' 2000+100" } },
+        SegmentSourceCase { "MapWhenTheFileHasNone",
+                            {},
+                            { { 0x20000000, 0x20000fff, "RAM" }, { 0, 0xffff, "FLASH" },
+                              { 0, 0xff, "BOOT" } },
+                            { "BOOT '' 0+100", "RAM '' 20000000+1000" } },
+        SegmentSourceCase { "ReversedRegionSkipped", {}, { { 0x10, 0x0f, "BAD" } }, {} },
+        SegmentSourceCase { "WholeAddressSpace",
+                            {},
+                            { { 0, 0xffffffff, "ALL" } },
+                            { "ALL '' 0+ffffffff" } },
+        SegmentSourceCase { "NoMapNoSegments", {}, {}, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SegmentSources, NoOutputFileAndNoProjectSystemGiveNothing)
+{
+    std::vector<std::unique_ptr<SegmentInformation>> segments;
+    getSegmentInformation(nullptr, nullptr, nullptr, QString(), segments);
+    EXPECT_TRUE(segments.empty());
 }

@@ -3,6 +3,7 @@
 #include "gui/lists/match.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/qt3/q3popupmenu.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "projectfixture.h"
@@ -120,18 +121,30 @@ TEST(MainWindowChoosers, TheProjectWindowInstallsThem)
     testsupport::TreeFixture tree;
     ZorvanWindow *saved = mainWindow;
     mainWindow = &tree.host;
+    // Without a current editor in the main group nothing opens.
+    EXPECT_EQ(tree.host.findProject(), nullptr);
+    auto *group = new WindowGroup(&tree.host, "EditGroup");
+    tree.host.setMainEditorGroup(group);
+    auto *editor = new QWidget;
+    editor->resize(600, 400);
+    group->addWidget(editor, WindowGroup::Current);
+    // Nor a configuration chooser without a solution.
+    EXPECT_EQ(tree.host.findBuildConfiguration(), nullptr);
     ProjectElement *solution = tree.project.newSolution(tree.root + QStringLiteral("/s.emProject"),
                                                         QStringLiteral("s"));
     ProjectHost::addProject(solution, QStringLiteral("Blinky"));
     tree.project.mapProjects();
+    const QPoint corner = editor->mapToGlobal(QPoint(editor->width(), 0));
     QPointer<QWidget> configurations = tree.host.findBuildConfiguration();
     ASSERT_TRUE(qobject_cast<ConfigurationSelector *>(configurations));
     EXPECT_EQ(configurations->width(), 350);
+    EXPECT_EQ(configurations->pos(), corner - QPoint(380, 0));
     configurations->close();
     QPointer<QWidget> projects = tree.host.findProject();
     auto *selector = qobject_cast<ProjectSelector *>(projects);
     ASSERT_TRUE(selector);
     EXPECT_EQ(selector->width(), 370);
+    EXPECT_EQ(selector->pos(), corner - QPoint(400, 0));
     ASSERT_GT(selector->listBox()->count(), 0);
     selector->itemClicked(selector->listBox()->item(0));
     EXPECT_EQ(tree.host.activeProject(), QStringLiteral("Blinky"));

@@ -136,6 +136,13 @@ void ProjectHost::appendHostPropertyValues(PropertyValueList &list, ProjectEleme
     list.appendUnique(note);
 }
 
+bool ProjectHost::memorySegments(ProjectElement *, const QString &,
+                                 std::vector<MemorySegment> &segments)
+{
+    segments.insert(segments.end(), memoryMap.begin(), memoryMap.end());
+    return !memoryMap.empty();
+}
+
 bool ProjectHost::isNeverListed(const PropertyClass *propertyClass) const
 {
     return neverListed.contains(propertyClass);

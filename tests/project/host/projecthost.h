@@ -31,10 +31,14 @@ public:
     void appendHostPropertyValues(PropertyValueList &list, ProjectElement *element,
                                   const QString &configuration) override;
     bool isNeverListed(const PropertyClass *propertyClass) const override;
+    // The regions of memoryMap, for every element; false when it is empty.
+    bool memorySegments(ProjectElement *element, const QString &configuration,
+                        std::vector<MemorySegment> &segments) override;
     QList<PropertyClass *> listedClasses(ProjectElement::Kind kind) const override;
 
     // What the host operations answer.
     QString selection;
+    std::vector<MemorySegment> memoryMap;
     QString computedValues[3];
     MacroMap hostMacros;
     // What the property-list operations answer, and the elements prepared.

@@ -4,11 +4,12 @@
 // and each page may register actions offered while it is shown.
 #pragma once
 
+#include "mainwindow/zorvandockwindow.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 class QAction;
 class QComboBox;
@@ -16,7 +17,7 @@ class QMenu;
 class QStackedWidget;
 class QToolButton;
 
-class OutputWindow : public QWidget
+class OutputWindow : public ZorvanDockWindow
 {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 
 #include "gui/widgethelpers.h"
 #include "project/buildlog.h"
@@ -11,15 +11,13 @@
 #include <QToolButton>
 
 OutputWindow::OutputWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : ZorvanDockWindow(parent, name)
     , m_pages(new QStackedWidget(this))
     , m_pageSelector(new QComboBox(this))
     , m_pageActionsMenu(new QMenu(this))
     , m_pageActionsControl(new QToolButton(this))
     , m_viewSelector(new QComboBox(this))
 {
-    if (name)
-        setObjectName(QString::fromUtf8(name));
     m_viewSelector->addItem(QStringLiteral("Results"));
     m_viewSelector->addItem(QStringLiteral("Output"));
     m_pageActionsControl->setMenu(m_pageActionsMenu);
@@ -33,11 +31,8 @@ OutputWindow::OutputWindow(QWidget *parent, const char *name)
     strip->addWidget(m_viewSelector);
     strip->addWidget(m_pageActionsControl);
     strip->addStretch(1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(strip);
-    layout->addWidget(m_pages, 1);
+    mainLayout()->addLayout(strip);
+    mainLayout()->addWidget(m_pages, 1);
 
     connect(m_pageSelector, qOverload<int>(&QComboBox::activated), this,
         &OutputWindow::raiseWidget);

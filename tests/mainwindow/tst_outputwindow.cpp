@@ -2,7 +2,7 @@
 #include "foundation/xml/settingsfile.h"
 #include "project/buildlog.h"
 #include "project/outputlog.h"
-#include "project/outputwindow.h"
+#include "mainwindow/outputwindow.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"

@@ -1,0 +1,179 @@
+// The active project and configuration menus with their choosers, and the
+// project commands: which editor or dialog each opens, what an accepted
+// editor stores, and files added to the active project.
+#include "solutionfixture.h"
+
+#include "common/qtprinters.h"
+#include "common/whenmodal.h"
+#include "gui/filedialog.h"
+#include "gui/lists/match.h"
+#include "gui/lists/zorvanlistbox.h"
+#include "gui/menutitle.h"
+#include "gui/texticonlabel.h"
+#include "mainwindow/zorvanaction.h"
+#include "project/projectsystem.h"
+#include "projectwindow/checklisteditor.h"
+#include "projectwindow/configurationselector.h"
+#include "projectwindow/projectdependencyeditor.h"
+#include "projectwindow/projectselector.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+using testsupport::SolutionFixture;
+
+namespace {
+
+class ProjectCommands : public ::testing::Test, public SolutionFixture
+{
+protected:
+    void SetUp() override
+    {
+        window.openSolution(writeSolution(QStringLiteral("s.hvProject"), {"A", "B"}), true);
+        ASSERT_NE(projectSystem->solution(), nullptr);
+    }
+
+    // The widget of every entry of the menu as it is about to show.
+    static QList<QWidget *> entryWidgets(QMenu *menu)
+    {
+        QList<QWidget *> widgets;
+        for (QAction *action : menu->actions())
+            if (auto *entry = qobject_cast<QWidgetAction *>(action))
+                widgets.append(entry->defaultWidget());
+        return widgets;
+    }
+
+    static void choose(ChoiceNarrowingWidget *chooser, const QString &text)
+    {
+        ZorvanListBox *list = chooser->listBox();
+        for (int i = 0; i < list->count(); ++i) {
+            auto *row = dynamic_cast<MatchListBoxItem *>(list->item(i));
+            if (row && row->match().text == text) {
+                chooser->itemClicked(row);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+};
+
+TEST_F(ProjectCommands, TheProjectMenuHoldsTheChooserAndNamesTheQuickKey)
+{
+    window.activeProjectMenuAboutToShow();
+    QList<QWidget *> widgets = entryWidgets(window.activeProjectMenu());
+    ASSERT_EQ(widgets.size(), 1); // no key, no tip
+    auto *chooser = qobject_cast<ProjectSelector *>(widgets.first());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->minimumWidth(), 370);
+    EXPECT_EQ(window.activeProjectMenu()->focusProxy(), chooser);
+    choose(chooser, QStringLiteral("B"));
+    EXPECT_EQ(window.activeProjectName(), QStringLiteral("B"));
+
+    window.findProjectCommand()->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+    window.activeProjectMenuAboutToShow();
+    widgets = entryWidgets(window.activeProjectMenu());
+    ASSERT_EQ(widgets.size(), 3);
+    EXPECT_TRUE(qobject_cast<ProjectSelector *>(widgets.at(0)));
+    auto *title = dynamic_cast<MenuTitle *>(widgets.at(1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Tip"));
+    auto *tip = dynamic_cast<TextIconLabel *>(widgets.at(2));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->segmentText(0), QStringLiteral(" You can access this quickly using Ctrl+Alt+P"));
+}
+
+TEST_F(ProjectCommands, TheConfigurationMenuChooserAppliesTheChoice)
+{
+    window.setBuildConfiguration(QStringLiteral("Debug"));
+    window.activeConfigurationMenuAboutToShow();
+    const QList<QWidget *> widgets = entryWidgets(window.configurationMenu());
+    ASSERT_EQ(widgets.size(), 1);
+    auto *chooser = qobject_cast<ConfigurationSelector *>(widgets.first());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->minimumWidth(), 350);
+    choose(chooser, QStringLiteral("Release"));
+    EXPECT_EQ(window.buildConfiguration(), QStringLiteral("Release"));
+    EXPECT_EQ(window.configurationComboBox()->currentText(), QStringLiteral("Release"));
+}
+
+struct CommandCase
+{
+    const char *name;
+    void (IdeWindow::*command)();
+    const char *dialogClass;
+};
+
+class CommandDialogs : public ProjectCommands, public ::testing::WithParamInterface<CommandCase>
+{
+};
+
+TEST_P(CommandDialogs, EachCommandOpensItsEditor)
+{
+    QStringList opened;
+    WhenModal<QDialog> answer([&](QDialog *dialog) {
+        opened.append(QString::fromLatin1(dialog->metaObject()->className()));
+        dialog->reject();
+    });
+    (window.*GetParam().command)();
+    EXPECT_EQ(opened, QStringList {QString::fromLatin1(GetParam().dialogClass)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandDialogs,
+    ::testing::Values(
+        CommandCase {"Configurations", &IdeWindow::editProjectConfigurations,
+                     "ConfigurationEditor"},
+        CommandCase {"Dependencies", &IdeWindow::editProjectDependencies,
+                     "ProjectDependencyEditor"},
+        CommandCase {"BatchBuild", &IdeWindow::editBatchBuildConfigurations,
+                     "BatchBuildConfigurationsEditor"},
+        CommandCase {"Macros", &IdeWindow::viewProjectMacrosClicked, "StringListPropertyEditor"},
+        CommandCase {"Properties", &IdeWindow::viewProjectProperties, "PropertyListDialog"},
+        CommandCase {"NewFileInActiveProject", &IdeWindow::addNewFileToActiveProject,
+                     "NewFileDialog"},
+        CommandCase {"NewProject", &IdeWindow::newProject, "NewProjectDialog"},
+        CommandCase {"NewProjectInSolution", &IdeWindow::addNewProjectToSolution,
+                     "NewProjectDialog"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCommands, AnAcceptedDependencyEditorStoresTheTickedProjects)
+{
+    window.setActiveProject(QStringLiteral("B"));
+    WhenModal<ProjectDependencyEditor> answer([](ProjectDependencyEditor *editor) {
+        EXPECT_TRUE(toggleCheckRow(editor->row(QStringLiteral("A"))));
+        editor->accept();
+    });
+    window.editProjectDependencies();
+    ASSERT_EQ(answer.seen, 1);
+    ProjectElement *b = ProjectSystem::findProject(projectSystem->solution(), QStringLiteral("B"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(projectSystem->propertyValue(
+                      b, host.roleClass(ProjectSystem::ProjectDependenciesRole),
+                      window.buildConfiguration()),
+              QStringLiteral("A"));
+}
+
+TEST_F(ProjectCommands, ChosenFilesJoinTheActiveProject)
+{
+    window.setActiveProject(QStringLiteral("B"));
+    const QString file = window.writeFile(QStringLiteral("extra.c"), "int x;\n");
+    setFileDialogRunner([&](const FileDialogRequest &request) {
+        EXPECT_TRUE(request.mustExist);
+        FileDialogAnswer answer;
+        answer.accepted = true;
+        answer.files = {file};
+        return answer;
+    });
+    window.addExistingFileToActiveProject();
+    setFileDialogRunner({});
+    ProjectElement *element = projects.findFileElement(file);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(ProjectSystem::elementName(element->nearest(ProjectElement::Project)),
+              QStringLiteral("B"));
+}
+
+} // namespace
