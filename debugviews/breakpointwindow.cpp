@@ -16,6 +16,8 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanlineedit.h"
 #include "gui/zorvanmessagebox.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectsystem.h"
 #include "projectwindow/projectwindow.h"
@@ -24,6 +26,8 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,15 @@ BreakpointGroupItem *asGroup(Q3ListViewItem *item)
 
 const QString defaultGroupName = QStringLiteral("Breakpoints");
 
+// The shared commands by their place in the context menu.
+enum SharedCommand {
+    ToggleEnable, NewGroup, NewSourceCode, NewFunction, NewData, EnableGroup, DisableGroup,
+    DeleteGroup, EnableAll, DisableAll, DeleteAll, SharedCommandCount
+};
+
+// The main window's Delete command, which reaches the focused window's del().
+constexpr const char *deleteCommandName = "EditDelete";
+
 } // namespace
 
 BreakpointWindow *breakpointWindow()
@@ -75,6 +88,8 @@ BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
     mainLayout()->addWidget(m_listView);
     connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             [this](Q3ListViewItem *) { doubleClicked(); });
+    connect(m_listView, &Q3ListView::contextMenuRequested, this,
+            &BreakpointWindow::contextMenuRequested);
     if (mainWindow)
         connect(mainWindow, &ZorvanWindow::fileLinesChanged, this,
                 &BreakpointWindow::editorLinesChanged);
@@ -480,6 +495,88 @@ void BreakpointWindow::toggleBreakpoint(const Path &file, int line)
     } else {
         setBreakpoint(file, line, BreakpointListItem::Set);
     }
+}
+
+// -- the context menu ------------------------------------------------------
+
+QStringList BreakpointWindow::sharedCommandNames()
+{
+    static const QStringList names = {
+        QStringLiteral("DebugToggleBreakpointEnable"), QStringLiteral("DebugNewBreakpointGroup"),
+        QStringLiteral("DebugNewSourceCodeBreakpoint"), QStringLiteral("DebugNewFunctionBreakpoint"),
+        QStringLiteral("DebugNewDataBreakpoint"),       QStringLiteral("DebugEnableBreakpointGroup"),
+        QStringLiteral("DebugDisableBreakpointGroup"),  QStringLiteral("DebugDeleteBreakpointGroup"),
+        QStringLiteral("DebugEnableAllBreakpoints"),    QStringLiteral("DebugDisableAllBreakpoints"),
+        QStringLiteral("DebugDeleteAllBreakpoints"),
+    };
+    static_assert(SharedCommandCount == 11);
+    return names;
+}
+
+std::unique_ptr<ZorvanPopupMenu> BreakpointWindow::contextMenu(Q3ListViewItem *item)
+{
+    auto menu = std::make_unique<ZorvanPopupMenu>(this);
+    const auto shared = [&](std::initializer_list<SharedCommand> commands) {
+        for (SharedCommand command : commands)
+            addMainWindowAction(menu.get(), sharedCommandNames().at(command).toLatin1().constData());
+    };
+    BreakpointListItem *breakpoint = asBreakpoint(item);
+    BreakpointGroupItem *group = asGroup(item);
+    if (breakpoint && breakpoint->isBreakpoint) {
+        shared({ ToggleEnable });
+        menu->addSeparator();
+        addMainWindowAction(menu.get(), deleteCommandName);
+        menu->addSeparator();
+        if (breakpoint->expression.isEmpty()) {
+            menu->addAction(QIcon(*goToSourcePixmap()), tr("Go To Source Code"), this,
+                            qOverload<>(&BreakpointWindow::goToSource));
+            menu->addSeparator();
+        }
+        shared({ NewGroup });
+        menu->addSeparator();
+        shared({ NewSourceCode, NewFunction, NewData });
+        menu->addSeparator();
+        QAction *edit = menu->addAction(tr("Edit Breakpoint"), this,
+                                        qOverload<>(&BreakpointWindow::editBreakpoint));
+        edit->setEnabled(mainWindow && mainWindow->debuggerInterface());
+        menu->addAction(tr("Set Ignore Count"), this, &BreakpointWindow::setIgnoreCount);
+        if (breakpoint->ignoreCount != 0)
+            menu->addAction(tr("Reset Ignore Count"), this, &BreakpointWindow::resetIgnoreCount);
+        menu->addSeparator();
+        menu->addAction(QIcon(*propertiesPixmap()), tr("Pr&operties"), this,
+                        &BreakpointWindow::breakpointProperties);
+    } else if (breakpoint) {
+        shared({ ToggleEnable });
+    } else if (group && group->isExceptionGroup) {
+        shared({ EnableGroup, DisableGroup });
+    } else if (group) {
+        shared({ EnableGroup, DisableGroup });
+        menu->addSeparator();
+        menu->addAction(tr("Set as &Active Group"), this, qOverload<>(&BreakpointWindow::setActiveGroup));
+        menu->addSeparator();
+        shared({ NewGroup, DeleteGroup });
+        menu->addSeparator();
+        shared({ EnableAll, DisableAll, DeleteAll });
+    } else {
+        shared({ NewGroup });
+        menu->addSeparator();
+        shared({ EnableAll, DisableAll, DeleteAll });
+    }
+    return menu;
+}
+
+void BreakpointWindow::contextMenuRequested(Q3ListViewItem *item, const QPoint &point, int)
+{
+    // The window's commands act on the selected item: the one under the
+    // cursor.
+    if (item)
+        select(item);
+    std::unique_ptr<ZorvanPopupMenu> menu = contextMenu(item);
+    const QList<QAction *> entries = menu->actions();
+    if (std::none_of(entries.begin(), entries.end(), [](QAction *entry) { return !entry->isSeparator(); }))
+        return;
+    ZorvanPopupMenu::removeAccels(menu.get());
+    menu->exec(point);
 }
 
 // -- commands --------------------------------------------------------------

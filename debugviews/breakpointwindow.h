@@ -26,6 +26,7 @@ class PropertyClass;
 class PropertyValueList;
 class Q3ListViewItem;
 class ZorvanListView;
+class ZorvanPopupMenu;
 
 class BreakpointWindow : public ZorvanDockWindow
 {
@@ -61,6 +62,15 @@ public:
     bool marginTip(const Path &file, int line, QString &text);
     void selectBreakpoint(const Path &file, int line);
 
+    // The main window's breakpoint commands the context menu offers, by
+    // object name, in the order they first appear there: enable/disable
+    // breakpoint; new group; new source code, function and data breakpoint;
+    // enable, disable and delete group; enable, disable and delete all.
+    static QStringList sharedCommandNames();
+    // The context menu for the item under the cursor (null: none); the
+    // commands the main window lacks are left out.
+    std::unique_ptr<ZorvanPopupMenu> contextMenu(Q3ListViewItem *item);
+
     // Removed items, kept until no session holds a handle of theirs.
     const std::vector<std::unique_ptr<BreakpointListItem>> &removedBreakpoints() const
     {
@@ -84,6 +94,7 @@ public slots:
     void setBreakpoint(uint address, BreakpointState state);
     void setBreakpoint(const Path &file, int line, const QString &expression);
     void toggleBreakpoint(const Path &file, int line);
+    void contextMenuRequested(Q3ListViewItem *item, const QPoint &point, int column);
     void goToSource();
     void doubleClicked();
     void toggleBreakpointEnable();

@@ -5,7 +5,11 @@
 #include "debugviews/callstackitem.h"
 #include "foundation/debugger/debuggerinterface.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3header.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/windowactionlookup.h"
+#include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
@@ -69,6 +73,16 @@ CallsWindow::CallsWindow(QWidget *parent, const char *name) : DisplayWindow(pare
     }
     connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             [this](Q3ListViewItem *) { switchToFrame(); });
+    connect(m_listView, &Q3ListView::contextMenuRequested, this, &CallsWindow::callContextMenuRequested);
+    m_switchAction = new ZorvanAction(tr("Switch To Frame"), QIcon(), tr("&Switch To Frame"),
+                                      QKeySequence(), this, "CallStackSwitchToFrame");
+    m_switchAction->setStatusTip(tr("Show the debug views in the context of the selected frame."));
+    connect(m_switchAction, &Q3Action::activated, this, &CallsWindow::switchToFrame);
+    m_goToSourceAction = new ZorvanAction(tr("Go To Source Code"), *goToSourcePixmap(),
+                                          tr("&Go To Source Code"), QKeySequence(), this,
+                                          "CallStackGoToSource");
+    m_goToSourceAction->setStatusTip(tr("Open the source line of the selected frame."));
+    connect(m_goToSourceAction, &Q3Action::activated, this, &CallsWindow::goToSource);
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
                 &CallsWindow::settingChanged);
@@ -173,6 +187,32 @@ void CallsWindow::goToSource()
     if (!row || row->file().isEmpty() || !mainWindow)
         return;
     mainWindow->locateTextEditor(row->file(), -1, row->line());
+}
+
+const char *CallsWindow::sharedCommandName()
+{
+    return "DebugToggleBreakpoint";
+}
+
+std::unique_ptr<ZorvanPopupMenu> CallsWindow::contextMenu()
+{
+    auto menu = std::make_unique<ZorvanPopupMenu>(this);
+    m_switchAction->addTo(menu.get());
+    m_goToSourceAction->addTo(menu.get());
+    menu->addSeparator();
+    addMainWindowAction(menu.get(), sharedCommandName());
+    return menu;
+}
+
+void CallsWindow::callContextMenuRequested(Q3ListViewItem *row, const QPoint &point, int)
+{
+    if (!row)
+        return;
+    // The frame commands act on the current row: the one under the cursor.
+    m_listView->setCurrentItem(row);
+    std::unique_ptr<ZorvanPopupMenu> menu = contextMenu();
+    ZorvanPopupMenu::removeAccels(menu.get());
+    menu->exec(point);
 }
 
 void CallsWindow::toggleBreakpoint()

@@ -12,7 +12,9 @@
 class EnvironmentPropertyValue;
 class PropertyClass;
 class Q3ListViewItem;
+class ZorvanAction;
 class ZorvanListView;
+class ZorvanPopupMenu;
 
 class CallsWindow : public DisplayWindow
 {
@@ -30,6 +32,15 @@ public:
     // The list column showing an optional column; 0 when it is not shown.
     int columnNumber(Column column) const { return m_columnNumbers[column]; }
 
+    // The main window's command the context menu offers after the frame's
+    // own two: Toggle Breakpoint, which reaches this window's toggleBreakpoint().
+    static const char *sharedCommandName();
+    ZorvanAction *switchToFrameAction() const { return m_switchAction; }
+    ZorvanAction *goToSourceAction() const { return m_goToSourceAction; }
+    // The context menu of a row: switch to its frame, go to its source, and
+    // the shared command when the main window has it.
+    std::unique_ptr<ZorvanPopupMenu> contextMenu();
+
     void update() override;
     using QWidget::update;
     QStringList lines() override;
@@ -40,11 +51,14 @@ public slots:
     void switchToFrame();
     void goToSource();
     void toggleBreakpoint();
+    void callContextMenuRequested(Q3ListViewItem *row, const QPoint &point, int column);
     void setUpColumns();
     void settingChanged(const QString &key);
 
 private:
     ZorvanListView *m_listView;
+    ZorvanAction *m_switchAction;
+    ZorvanAction *m_goToSourceAction;
     std::array<std::unique_ptr<PropertyClass>, ColumnCount> m_settingClasses;
     std::array<std::unique_ptr<EnvironmentPropertyValue>, ColumnCount> m_settings;
     std::array<int, ColumnCount> m_columnNumbers {};

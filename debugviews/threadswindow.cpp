@@ -10,6 +10,8 @@
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectwindow.h"
 #include "script/esatom.h"
 #include "script/esexception.h"
 #include "script/esnativeglobal.h"
@@ -54,6 +56,19 @@ ThreadsWindow::ThreadsWindow(QWidget *parent, const char *name) : DisplayWindow(
     m_tablesButton->setMenu(m_tablesMenu);
     m_tablesButton->setEnabled(false);
     bar->addWidget(m_tablesButton);
+    // The window's commands, enabled by a reload that has a script.
+    const auto command = [&](const QString &text, const QString &tip, void (ThreadsWindow::*slot)()) {
+        auto *button = new QToolButton(this);
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setEnabled(false);
+        connect(button, &QToolButton::clicked, this, slot);
+        bar->addWidget(button);
+        return button;
+    };
+    m_reloadButton = command(tr("Reload"), tr("Run the threads script again"), &ThreadsWindow::reload);
+    m_editScriptButton
+        = command(tr("Edit Script"), tr("Open the threads script in an editor"), &ThreadsWindow::editScript);
     bar->addStretch(100);
     mainLayout()->addLayout(bar);
     m_mainList = new ZorvanListView(this, "threads-list");
@@ -76,6 +91,32 @@ void ThreadsWindow::setScript(const Path &script, int maximum)
 {
     m_scriptPath = script;
     m_maximum = maximum;
+}
+
+void ThreadsWindow::readProjectSettings(ProjectElement *project, const QString &configuration)
+{
+    if (!project && projectWindow)
+        project = projectWindow->getActiveProject();
+    const QString inConfiguration
+        = configuration.isEmpty() && mainWindow ? mainWindow->buildConfiguration() : configuration;
+    Path script;
+    int maximum = DefaultMaximum;
+    if (project && projectSystem) {
+        const auto value = [&](ProjectSystem::PropertyRole role) {
+            const PropertyClass *propertyClass = projectSystem->roleClass(role);
+            return propertyClass ? projectSystem->expandedPropertyValue(project, propertyClass, inConfiguration)
+                                       .trimmed()
+                                 : QString();
+        };
+        const QString scriptText = value(ProjectSystem::ThreadsScriptFileRole);
+        if (!scriptText.isEmpty())
+            script = Path(QDir(ProjectSystem::elementDirectory(project)).absoluteFilePath(scriptText));
+        bool isNumber = false;
+        const int set = value(ProjectSystem::ThreadMaximumRole).toInt(&isNumber, 0);
+        if (isNumber && set >= 1)
+            maximum = set;
+    }
+    setScript(script, maximum);
 }
 
 int ThreadsWindow::registerCount() const
@@ -200,6 +241,8 @@ void ThreadsWindow::reload()
         m_mainList->removeColumn(m_mainList->columns() - 1);
     threadsDisplayState().reset();
 
+    m_reloadButton->setEnabled(!m_scriptPath.isEmpty());
+    m_editScriptButton->setEnabled(!m_scriptPath.isEmpty());
     if (!m_scriptPath.isEmpty()) {
         std::unique_ptr<ESContext> context = newContext();
         ESCompletion completion = runScript(context.get(), QStringLiteral("init\n"));
@@ -259,12 +302,14 @@ QStringList ThreadsWindow::lines()
 void ThreadsWindow::start(ProjectElement *project, const QString &configuration)
 {
     DisplayWindow::start(project, configuration);
+    readProjectSettings(project, configuration);
     reload();
 }
 
 void ThreadsWindow::switched(ProjectElement *project, const QString &configuration)
 {
     DisplayWindow::switched(project, configuration);
+    readProjectSettings(project, configuration);
     reload();
 }
 

@@ -24,16 +24,28 @@ class ThreadsWindow : public DisplayWindow
     Q_OBJECT
 public:
     static constexpr int tableCount = ThreadsWindowScriptObjectClass::tableCount;
+    // The most rows under one parent when the project sets no Thread Maximum.
+    static constexpr int DefaultMaximum = 100;
 
     explicit ThreadsWindow(QWidget *parent = nullptr, const char *name = "Threads");
     ~ThreadsWindow() override;
 
     // The threads script and the most rows it may add under one parent.
     void setScript(const Path &script, int maximum);
+    // Takes the script and the maximum from the project's settings in the
+    // configuration (the project window's active project when null): the
+    // script relative to the project's folder, the maximum DefaultMaximum
+    // when unset or not a number of at least 1. start and switched do this.
+    void readProjectSettings(ProjectElement *project, const QString &configuration);
+    const Path &scriptPath() const { return m_scriptPath; }
+    int maximum() const { return m_maximum; }
     ZorvanListView *listView() const { return m_mainList; }
     ZorvanListView *table(int number) const { return m_tables[number]; }
     QMenu *tablesMenu() const { return m_tablesMenu; }
     QToolButton *tablesButton() const { return m_tablesButton; }
+    // The window's commands, enabled while there is a script.
+    QToolButton *reloadButton() const { return m_reloadButton; }
+    QToolButton *editScriptButton() const { return m_editScriptButton; }
     ThreadsWindowListViewItem *currentThread() const { return m_currentThread; }
     bool scriptActive() const { return m_scriptActive; }
 
@@ -71,6 +83,8 @@ private:
     std::array<ZorvanListView *, tableCount> m_tables {};
     QMenu *m_tablesMenu;
     QToolButton *m_tablesButton;
+    QToolButton *m_reloadButton;
+    QToolButton *m_editScriptButton;
     std::vector<std::unique_ptr<ThreadsWindowScriptObjectClass>> m_retiredClasses;
 };
 

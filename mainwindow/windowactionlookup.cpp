@@ -34,3 +34,15 @@ QAction *addMenuCopy(QMenu *menu, QAction *action)
     menu->addAction(copy);
     return copy;
 }
+
+QAction *addMainWindowAction(QMenu *menu, const char *name)
+{
+    QAction *action = mainWindowAction(name);
+    if (!action)
+        return nullptr;
+    if (auto *q3 = qobject_cast<Q3Action *>(action))
+        q3->addTo(menu);
+    else
+        menu->addAction(action);
+    return action;
+}

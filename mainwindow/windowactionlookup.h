@@ -11,3 +11,6 @@ QAction *mainWindowAction(const char *name);
 // Appends an entry that runs the action, with its text, icon and states;
 // null (and nothing appended) for a null action.
 QAction *addMenuCopy(QMenu *menu, QAction *action);
+// Appends the main window's action of that name itself (a command through
+// Q3Action::addTo); null, and nothing appended, when there is none.
+QAction *addMainWindowAction(QMenu *menu, const char *name);

@@ -9,16 +9,19 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
 
+#include "common/menuentries.h"
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "common/scriptedinput.h"
 #include "common/whenmodal.h"
 #include "debugviews/breakpointpropertyvalue.h"
 #include "gui/pagedialog.h"
+#include "gui/zorvanpopupmenu.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvaluelist.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -613,4 +616,140 @@ TEST_F(BreakpointWindowTest, OkInThePropertiesDialogRecreatesTheBreakpoint)
     }
     EXPECT_NE(window.find(led, 40), item);
     EXPECT_EQ(debugger->journal.filter(QRegularExpression("^(set|delete)")).size(), 2);
+}
+
+// -- the context menu -------------------------------------------------------------
+
+namespace {
+
+enum class MenuItemKind { Breakpoint, ExpressionWithIgnoreCount, Exception, ExceptionGroup, UserGroup, None };
+
+struct MenuRow
+{
+    const char *name;
+    MenuItemKind kind;
+    QStringList entries;
+};
+
+class BreakpointMenuTest : public BreakpointWindowTest, public testing::WithParamInterface<MenuRow>
+{
+protected:
+    BreakpointMenuTest()
+    {
+        for (const QString &name : BreakpointWindow::sharedCommandNames())
+            host.addNamedAction(name.toLatin1().constData());
+        host.addNamedAction("EditDelete");
+    }
+
+    Q3ListViewItem *make(MenuItemKind kind)
+    {
+        switch (kind) {
+        case MenuItemKind::Breakpoint:
+            return add(window.activeGroup(), 40);
+        case MenuItemKind::ExpressionWithIgnoreCount: {
+            // A new breakpoint is selected.
+            window.setBreakpoint(Path(), -1, QStringLiteral("main"));
+            auto *item = static_cast<BreakpointListItem *>(window.listView()->currentItem());
+            item->ignoreCount = 3;
+            return item;
+        }
+        case MenuItemKind::Exception:
+            startSession();
+            window.updateExceptions();
+            return window.findByExpression(QStringLiteral("HardFault"));
+        case MenuItemKind::ExceptionGroup:
+            startSession();
+            window.updateExceptions();
+            return window.findByExpression(QStringLiteral("HardFault"))->parent();
+        case MenuItemKind::UserGroup:
+            return window.createGroup(QStringLiteral("Motors"));
+        case MenuItemKind::None:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+const QStringList breakpointTail = { "-", "DebugNewBreakpointGroup", "-", "DebugNewSourceCodeBreakpoint",
+                                     "DebugNewFunctionBreakpoint", "DebugNewDataBreakpoint", "-",
+                                     "Edit Breakpoint", "Set Ignore Count" };
+const QStringList allStates = { "DebugEnableAllBreakpoints", "DebugDisableAllBreakpoints",
+                                "DebugDeleteAllBreakpoints" };
+
+} // namespace
+
+TEST_P(BreakpointMenuTest, OffersTheItemsCommands)
+{
+    const MenuRow &row = GetParam();
+    Q3ListViewItem *item = make(row.kind);
+    ASSERT_EQ(item == nullptr, row.kind == MenuItemKind::None);
+    std::unique_ptr<ZorvanPopupMenu> menu = window.contextMenu(item);
+    EXPECT_EQ(menuEntries(menu.get()), row.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, BreakpointMenuTest,
+    testing::Values(
+        MenuRow { "Breakpoint", MenuItemKind::Breakpoint,
+                  QStringList { "DebugToggleBreakpointEnable", "-", "EditDelete", "-", "Go To Source Code" }
+                      + breakpointTail + QStringList { "-", "Pr&operties" } },
+        MenuRow { "ExpressionWithIgnoreCount", MenuItemKind::ExpressionWithIgnoreCount,
+                  QStringList { "DebugToggleBreakpointEnable", "-", "EditDelete" } + breakpointTail
+                      + QStringList { "Reset Ignore Count", "-", "Pr&operties" } },
+        MenuRow { "Exception", MenuItemKind::Exception, { "DebugToggleBreakpointEnable" } },
+        MenuRow { "ExceptionGroup", MenuItemKind::ExceptionGroup,
+                  { "DebugEnableBreakpointGroup", "DebugDisableBreakpointGroup" } },
+        MenuRow { "UserGroup", MenuItemKind::UserGroup,
+                  QStringList { "DebugEnableBreakpointGroup", "DebugDisableBreakpointGroup", "-",
+                                "Set as &Active Group", "-", "DebugNewBreakpointGroup",
+                                "DebugDeleteBreakpointGroup", "-" }
+                      + allStates },
+        MenuRow { "NoItem", MenuItemKind::None, QStringList { "DebugNewBreakpointGroup", "-" } + allStates }),
+    [](const testing::TestParamInfo<MenuRow> &info) { return std::string(info.param.name); });
+
+TEST_F(BreakpointWindowTest, TheSharedCommandsAreElevenDistinctNames)
+{
+    const QStringList names = BreakpointWindow::sharedCommandNames();
+    EXPECT_EQ(names.size(), 11);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 11);
+}
+
+TEST_F(BreakpointWindowTest, EditBreakpointIsOfferedOnlyWithADebugger)
+{
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    const auto editEntry = [&] {
+        std::unique_ptr<ZorvanPopupMenu> menu = window.contextMenu(item);
+        for (QAction *action : menu->actions())
+            if (action->text() == "Edit Breakpoint")
+                return action->isEnabled();
+        ADD_FAILURE() << "no Edit Breakpoint entry";
+        return false;
+    };
+    EXPECT_FALSE(editEntry());
+    startSession();
+    EXPECT_TRUE(editEntry());
+}
+
+TEST_F(BreakpointWindowTest, AnExceptionsMenuIsEmptyWithoutTheHostsCommandsAndIsNotShown)
+{
+    startSession();
+    window.updateExceptions();
+    BreakpointListItem *hardFault = window.findByExpression(QStringLiteral("HardFault"));
+    std::unique_ptr<ZorvanPopupMenu> menu = window.contextMenu(hardFault);
+    EXPECT_TRUE(menuEntries(menu.get()).filter(QRegularExpression("[^-]")).isEmpty());
+    // Asking for it still selects the item, and shows no empty menu.
+    window.contextMenuRequested(hardFault, QPoint(), 0);
+    EXPECT_EQ(window.listView()->currentItem(), hardFault);
+}
+
+TEST_F(BreakpointWindowTest, TheMenusOwnEntriesActOnTheItem)
+{
+    BreakpointGroupItem *motors = window.createGroup(QStringLiteral("Motors"));
+    window.listView()->setCurrentItem(motors);
+    std::unique_ptr<ZorvanPopupMenu> menu = window.contextMenu(motors);
+    for (QAction *action : menu->actions())
+        if (action->text() == "Set as &Active Group")
+            action->trigger();
+    EXPECT_EQ(window.activeGroup(), motors);
+    EXPECT_TRUE(motors->isBold());
 }

@@ -8,10 +8,13 @@
 #include "debugviews/callswindow.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3header.h"
+#include "gui/zorvanpopupmenu.h"
+#include "mainwindow/zorvanaction.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
 
+#include "common/menuentries.h"
 #include "common/qtprinters.h"
 
 #include <QJsonArray>
@@ -188,4 +191,24 @@ TEST_F(CallsWindowTest, TheSessionsEndEmptiesTheList)
 {
     session.stop();
     EXPECT_EQ(window.listView()->firstChild(), nullptr);
+}
+
+TEST_F(CallsWindowTest, TheMenuOffersTheFramesCommandsThenTheSharedToggle)
+{
+    std::unique_ptr<ZorvanPopupMenu> bare = window.contextMenu();
+    EXPECT_EQ(menuEntries(bare.get()), QStringList({ "CallStackSwitchToFrame", "CallStackGoToSource", "-" }));
+    host.addNamedAction(CallsWindow::sharedCommandName());
+    std::unique_ptr<ZorvanPopupMenu> menu = window.contextMenu();
+    EXPECT_EQ(menuEntries(menu.get()),
+              QStringList({ "CallStackSwitchToFrame", "CallStackGoToSource", "-", "DebugToggleBreakpoint" }));
+}
+
+TEST_F(CallsWindowTest, TheFrameCommandsActOnTheCurrentRow)
+{
+    window.listView()->setCurrentItem(row(1));
+    window.switchToFrameAction()->activate();
+    EXPECT_EQ(host.requests.last(), "selectCallFrame 1");
+    window.listView()->setCurrentItem(row(0));
+    window.goToSourceAction()->activate();
+    EXPECT_TRUE(host.requests.last().startsWith("locateTextEditor main.c"));
 }

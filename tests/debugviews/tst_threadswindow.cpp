@@ -1,4 +1,5 @@
 #include "debughostwindow.h"
+#include "projecthost.h"
 #include "simdebugger.h"
 #include "simdebugsession.h"
 
@@ -7,6 +8,9 @@
 #include "foundation/punctuationprovider.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
+#include "projectwindow/projectitem.h"
+#include "projectwindow/projectwindow.h"
+#include "settings/propertyclass.h"
 
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
@@ -19,6 +23,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -238,6 +244,126 @@ TEST_F(ThreadsWindowTest, ATableShowsAfterItsMenuItemIsChecked)
     window.tablesMenu()->actions().at(0)->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.table(0)->isHidden());
+}
+
+TEST_F(ThreadsWindowTest, TheButtonsReloadAndOpenTheScript)
+{
+    load("plain.js");
+    ASSERT_TRUE(window.editScriptButton()->isEnabled());
+    window.editScriptButton()->click();
+    EXPECT_TRUE(host.requests.contains("openTextFile " + scriptPath("plain.js")))
+        << host.requests.join('\n').toStdString();
+    host.requests.clear();
+    window.reloadButton()->click();
+    EXPECT_EQ(host.requests.count("registerScriptContext"), 2);
+    EXPECT_EQ(rows(), QStringList({ "1", "2", "3" }));
+}
+
+// -- the project's settings ---------------------------------------------------------
+
+// A solution in the test data folder with one project, whose threads script
+// and Thread Maximum the rows set.
+class ThreadsProjectTest : public ThreadsWindowTest
+{
+protected:
+    ThreadsProjectTest()
+    {
+        project.setRoleClass(ProjectSystem::ThreadsScriptFileRole,
+                             project.newClass(QStringLiteral("threads_script_file"), PropertyClass::ExistingFile));
+        project.setRoleClass(ProjectSystem::ThreadMaximumRole,
+                             project.newClass(QStringLiteral("thread_maximum"), PropertyClass::Integer));
+        solution = project.newSolution(QStringLiteral(ZORVAN_SOURCE_DIR "/tests/debugviews/data/s.hvProject"),
+                                       QStringLiteral("S"));
+        app = ProjectHost::addProject(solution, QStringLiteral("app"));
+        other = ProjectHost::addProject(solution, QStringLiteral("other"));
+        project.mapProjects();
+    }
+
+    void set(ProjectElement *element, ProjectSystem::PropertyRole role, const QString &value)
+    {
+        if (!value.isNull())
+            project.setPropertyValue(element, project.roleClass(role), QStringLiteral("Common"), value);
+    }
+
+    ProjectHost project;
+    ProjectElement *solution = nullptr;
+    ProjectElement *app = nullptr;
+    ProjectElement *other = nullptr;
+};
+
+struct SettingsRow
+{
+    const char *name;
+    const char *projectDirectory; // null: none
+    const char *script;           // null: none
+    const char *maximum;          // null: none
+    QString expectedScript;       // relative to the data folder; empty: none
+    int expectedMaximum;
+};
+
+class ThreadsSettingsTest : public ThreadsProjectTest, public testing::WithParamInterface<SettingsRow>
+{
+};
+
+TEST_P(ThreadsSettingsTest, TheScriptIsRelativeToTheProjectsFolder)
+{
+    const SettingsRow &row = GetParam();
+    set(app, ProjectSystem::ProjectDirectoryRole, QString::fromLatin1(row.projectDirectory));
+    set(app, ProjectSystem::ThreadsScriptFileRole, QString::fromLatin1(row.script));
+    set(app, ProjectSystem::ThreadMaximumRole, QString::fromLatin1(row.maximum));
+    window.setScript(Path(scriptPath("columns.js")), 7);
+    window.readProjectSettings(app, QStringLiteral("Debug"));
+    const QString expected = row.expectedScript.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(ZORVAN_SOURCE_DIR "/tests/debugviews/data/") + row.expectedScript;
+    EXPECT_EQ(window.scriptPath().toString(), expected);
+    EXPECT_EQ(window.maximum(), row.expectedMaximum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ThreadsSettingsTest,
+    testing::Values(SettingsRow { "BelowTheSolution", nullptr, "threads/plain.js", "5", "threads/plain.js", 5 },
+                    SettingsRow { "InTheProjectsFolder", "threads", "plain.js", "0x10", "threads/plain.js", 16 },
+                    SettingsRow { "Absolute", "threads",
+                                  ZORVAN_SOURCE_DIR "/tests/debugviews/data/threads/columns.js", nullptr,
+                                  "threads/columns.js", ThreadsWindow::DefaultMaximum },
+                    SettingsRow { "NothingSet", nullptr, nullptr, nullptr, QString(), ThreadsWindow::DefaultMaximum },
+                    SettingsRow { "ZeroMaximum", nullptr, "threads/plain.js", "0", "threads/plain.js",
+                                  ThreadsWindow::DefaultMaximum },
+                    SettingsRow { "TextMaximum", nullptr, "threads/plain.js", "many", "threads/plain.js",
+                                  ThreadsWindow::DefaultMaximum }),
+    [](const testing::TestParamInfo<SettingsRow> &info) { return std::string(info.param.name); });
+
+TEST_F(ThreadsProjectTest, StartingAndSwitchingReadTheProjectsScriptAndMaximum)
+{
+    set(app, ProjectSystem::ThreadsScriptFileRole, QStringLiteral("threads/maximum.js"));
+    set(app, ProjectSystem::ThreadMaximumRole, QStringLiteral("2"));
+    ScriptedAnswers answers("OK");
+    emit host.startingDebugger(app, QStringLiteral("Debug"));
+    ASSERT_EQ(answers.headings, QStringList({ "Threads Window" }));
+    EXPECT_TRUE(answers.messages.at(0).contains("Maximum thread number 2 to display has been reached."));
+    EXPECT_EQ(rows(), QStringList({ "Ready", "1", "2", "Waiting" }));
+
+    EXPECT_TRUE(window.reloadButton()->isEnabled());
+
+    // A project without a threads script lists nothing.
+    emit host.switchingDebugger(other, QStringLiteral("Debug"));
+    EXPECT_TRUE(window.scriptPath().isEmpty());
+    EXPECT_FALSE(window.reloadButton()->isEnabled());
+    EXPECT_FALSE(window.editScriptButton()->isEnabled());
+    EXPECT_EQ(window.maximum(), ThreadsWindow::DefaultMaximum);
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(ThreadsProjectTest, WithoutAProjectTheProjectWindowsActiveOneCounts)
+{
+    set(app, ProjectSystem::ThreadsScriptFileRole, QStringLiteral("threads/plain.js"));
+    ProjectWindow projects;
+    int count = 0;
+    projects.buildItems(solution, nullptr, nullptr, 0, count);
+    projects.setActiveProjectItem(dynamic_cast<ProjectItem *>(app->listItem));
+    emit host.startingDebugger(nullptr, QStringLiteral("Debug"));
+    EXPECT_EQ(rows(), QStringList({ "1", "2", "3" }));
 }
 
 } // namespace

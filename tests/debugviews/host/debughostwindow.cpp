@@ -85,6 +85,13 @@ CodeEdit *DebugHostWindow::openDebugSourceFile(const QString &context, const Pat
     return nullptr;
 }
 
+CodeEdit *DebugHostWindow::openTextFile(const Path &file, Edit::ModState, const QString &,
+                                        const QPixmap &, WindowGroup *)
+{
+    requests.append(QStringLiteral("openTextFile %1").arg(file.toString()));
+    return nullptr;
+}
+
 CodeEdit *DebugHostWindow::newTextEditor(const QString &namePattern)
 {
     requests.append(QStringLiteral("newTextEditor %1").arg(namePattern));

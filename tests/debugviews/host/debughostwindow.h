@@ -49,6 +49,8 @@ public:
     CodeEdit *locateTextEditor(const Path &file, int column, int line) override;
     void showNextStatement() override;
     void locateBookmark(const Bookmark &location) override;
+    CodeEdit *openTextFile(const Path &file, Edit::ModState mode, const QString &codec,
+                           const QPixmap &icon, WindowGroup *group) override;
     void registerScriptContext(ESContext *context) override;
     void updateEditor(bool all) override;
     OutputFileInfo *activeOutputFileInfo(bool force) override;
