@@ -18,6 +18,7 @@
 #include "gui/inputdialog.h"
 #include "mainwindow/filetype.h"
 #include "mainwindow/zorvanaction.h"
+#include "project/buildlog.h"
 #include "project/projectsystem.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyvalue.h"
@@ -75,6 +76,33 @@ const char *const viewSlots[][2] = {
     {"LocateMemory", "locateMemory"},   {"DeleteWatch", "deleteWatch"},
 };
 
+// The breakpoint commands that the debugger windows' context menus offer, by
+// object name, and the slot each runs: the first two that of the focused
+// window (the editor at its caret, the breakpoint window on its selection,
+// the call stack on its frame), the others the breakpoint window's.
+struct BreakpointCommand
+{
+    const char *name;
+    const char *text;
+    const char *slot;
+    bool focused;
+};
+
+const BreakpointCommand breakpointCommands[] = {
+    {"DebugToggleBreakpoint", QT_TR_NOOP("Toggle Breakpoint"), "toggleBreakpoint", true},
+    {"DebugToggleBreakpointEnable", QT_TR_NOOP("Enable/Disable Breakpoint"), "toggleBreakpointEnable", true},
+    {"DebugNewBreakpointGroup", QT_TR_NOOP("New Breakpoint Group..."), "newBreakpointGroup", false},
+    {"DebugNewSourceCodeBreakpoint", QT_TR_NOOP("New Source Code Breakpoint..."), "newSourceCodeBreakpoint", false},
+    {"DebugNewFunctionBreakpoint", QT_TR_NOOP("New Function Breakpoint..."), "newFunctionBreakpoint", false},
+    {"DebugNewDataBreakpoint", QT_TR_NOOP("New Data Breakpoint..."), "newDataBreakpoint", false},
+    {"DebugEnableBreakpointGroup", QT_TR_NOOP("Enable Breakpoint Group"), "enableBreakpointGroup", false},
+    {"DebugDisableBreakpointGroup", QT_TR_NOOP("Disable Breakpoint Group"), "disableBreakpointGroup", false},
+    {"DebugDeleteBreakpointGroup", QT_TR_NOOP("Delete Breakpoint Group"), "deleteBreakpointGroup", false},
+    {"DebugEnableAllBreakpoints", QT_TR_NOOP("Enable All Breakpoints"), "enableAllBreakpoints", false},
+    {"DebugDisableAllBreakpoints", QT_TR_NOOP("Disable All Breakpoints"), "disableAllBreakpoints", false},
+    {"DebugDeleteAllBreakpoints", QT_TR_NOOP("Delete All Breakpoints"), "deleteAllBreakpoints", false},
+};
+
 // The focused widget or its nearest ancestor that has the slot.
 QObject *receiverOf(QWidget *focus, const char *slot)
 {
@@ -92,6 +120,8 @@ const QList<const char *> &IdeWindow::debugCommandNames()
     static const QList<const char *> names = [] {
         QList<const char *> list;
         for (const DebugCommand &command : debugCommands)
+            list << command.name;
+        for (const BreakpointCommand &command : breakpointCommands)
             list << command.name;
         return list;
     }();
@@ -112,6 +142,21 @@ ZorvanAction *IdeWindow::debugCommand(const char *name)
             connect(action, &Q3Action::toggled, this, &IdeWindow::debugAutoStepToggled);
         else
             connect(action, &Q3Action::activated, this, command.slot);
+        return action;
+    }
+    for (const BreakpointCommand &command : breakpointCommands) {
+        if (qstrcmp(command.name, name) != 0)
+            continue;
+        const QString text = tr(command.text);
+        auto *action = new ZorvanAction(text, QIcon(), text, QKeySequence(), this, command.name);
+        connect(action, &Q3Action::activated, this, [this, command] {
+            if (command.focused) {
+                sendToFocusedView(command.slot);
+            } else if (BreakpointWindow *breakpoints = breakpointWindow()) {
+                const char *slot = command.slot;
+                guardedStep([breakpoints, slot] { QMetaObject::invokeMethod(breakpoints, slot); }, false);
+            }
+        });
         return action;
     }
     return nullptr;
@@ -686,6 +731,9 @@ void IdeWindow::updateDebugActions()
     set("DebugUnloadSymbols", session);
     for (const auto &entry : viewSlots)
         set(entry[0], stopped && receiverOf(focus, entry[1]) != nullptr);
+    for (const BreakpointCommand &command : breakpointCommands)
+        set(command.name, command.focused ? receiverOf(focus, command.slot) != nullptr
+                                          : breakpointWindow() != nullptr);
 }
 
 void IdeWindow::sendToFocusedView(const char *slot)

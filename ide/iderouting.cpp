@@ -2,6 +2,7 @@
 // number, any other widget by the slots and properties along its parents.
 #include "ide/idewindow.h"
 
+#include "debugviews/breakpointwindow.h"
 #include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
 #include "editor/codemodel.h"
@@ -175,6 +176,9 @@ void IdeWindow::updateGUI(QWidget *focus)
     }
     updateStatusSections(routed, routedCode);
     routeCommands(focus, routed, routedCode);
+    // The breakpoint window selects the breakpoint of the caret's line.
+    if (BreakpointWindow *breakpoints = routedCode ? breakpointWindow() : nullptr)
+        breakpoints->selectBreakpoint(routedCode->fileName(), routedCode->caretLine() + 1);
     auto *undoTarget = qobject_cast<CodeEdit *>(currentCodeEdit(0));
     if (m_undoButton)
         m_undoButton->setEnabled(undoTarget && undoTarget->canUndo());

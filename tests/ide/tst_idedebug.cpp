@@ -4,6 +4,9 @@
 #include "common/scriptedanswers.h"
 #include "simdebugger.h"
 
+#include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointwindow.h"
+#include "debugviews/callswindow.h"
 #include "debugviews/disassemblycodeedit.h"
 #include "debugviews/disassemblywindow.h"
 #include "editor/codeedit.h"
@@ -11,11 +14,16 @@
 #include "foundation/debugger/outputfileinfo.h"
 #include "gui/filedialog.h"
 #include "gui/inputdialog.h"
+#include "gui/lists/zorvanlistview.h"
+#include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "project/projectsystem.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +433,64 @@ TEST_F(DebugCommands, SharedDataCommandsReachTheFocusedView)
     window.deleteWatch();
     EXPECT_EQ(view.received, QStringList({"dataIncrement", "deleteWatch"}));
     window.setTrackedFocusWidget(nullptr);
+}
+
+TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWindow)
+{
+    BreakpointWindow breakpoints;
+    window.updateDebugActions();
+    for (const QString &name : BreakpointWindow::sharedCommandNames())
+        EXPECT_NE(mainWindowAction(name.toLatin1().constData()), nullptr) << name.toStdString();
+    ASSERT_NE(mainWindowAction(CallsWindow::sharedCommandName()), nullptr);
+    // Nothing focused has the toggles.
+    EXPECT_FALSE(window.debugCommand("DebugToggleBreakpoint")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugToggleBreakpointEnable")->isEnabled());
+    EXPECT_TRUE(window.debugCommand("DebugDisableAllBreakpoints")->isEnabled());
+
+    const Path led("/src/led.c");
+    breakpoints.setBreakpoint(led, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = breakpoints.find(led, 40);
+    ASSERT_NE(item, nullptr);
+    window.debugCommand("DebugDisableAllBreakpoints")->activate();
+    EXPECT_EQ(item->state, BreakpointListItem::Disabled);
+
+    // With the breakpoint window focused the toggle acts on its selection.
+    breakpoints.listView()->setCurrentItem(item);
+    window.setTrackedFocusWidget(breakpoints.listView());
+    window.updateDebugActions();
+    EXPECT_TRUE(window.debugCommand("DebugToggleBreakpointEnable")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugToggleBreakpoint")->isEnabled());
+    window.debugCommand("DebugToggleBreakpointEnable")->activate();
+    EXPECT_EQ(item->state, BreakpointListItem::Set);
+    window.setTrackedFocusWidget(nullptr);
+}
+
+TEST_F(DebugCommands, TheCaretLinesBreakpointIsSelectedAndTheMarginTellsWhyItIsNotSet)
+{
+    BreakpointWindow breakpoints;
+    const QString local = window.writeFile(QStringLiteral("led.c"), QByteArray("x\n").repeated(10));
+    CodeEdit *edit = window.locateTextEditor(Path(local), 0, 1);
+    ASSERT_NE(edit, nullptr);
+    breakpoints.setBreakpoint(Path(local), 4, BreakpointListItem::Set);
+    breakpoints.setBreakpoint(Path(local), 7, BreakpointListItem::Set);
+    BreakpointListItem *fourth = breakpoints.find(Path(local), 4);
+    ASSERT_NE(fourth, nullptr);
+    ASSERT_NE(breakpoints.listView()->currentItem(), fourth);
+    edit->setCaret({3, 0});
+    window.updateGUI(edit);
+    EXPECT_EQ(breakpoints.listView()->currentItem(), fourth);
+
+    fourth->errorText = QStringLiteral("No code at this line");
+    CodeEditOptions options;
+    options.showMargin = true;
+    CodeEdit::environmentOptions() = options;
+    edit->settingChanged();
+    CodeEdit::environmentOptions() = CodeEditOptions();
+    const QPoint margin(2, 3 * edit->lineHeight() + edit->lineHeight() / 2);
+    QHelpEvent overMargin(QEvent::ToolTip, margin, edit->mapToGlobal(margin));
+    QCoreApplication::sendEvent(edit, &overMargin);
+    EXPECT_EQ(QToolTip::text(), "No code at this line");
+    QToolTip::hideText();
 }
 
 // A project system whose projects build the one output file it names.
