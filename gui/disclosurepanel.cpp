@@ -45,3 +45,23 @@ void DisclosurePanel::conceal()
 {
     m_header->conceal();
 }
+
+namespace {
+
+void deleteLayoutItems(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        else if (QLayout *inner = item->layout())
+            deleteLayoutItems(inner);
+        delete item;
+    }
+}
+
+} // namespace
+
+void DisclosurePanel::clear()
+{
+    deleteLayoutItems(m_contentLayout);
+}

@@ -21,6 +21,10 @@ public:
     // Hidden until the owner gives it a fill and shows it.
     GradientWidget *stripe() const { return m_stripe; }
 
+    // Deletes everything the content layout holds (widgets, nested layouts
+    // and spacing), so the owner can fill it again.
+    void clear();
+
 public slots:
     void reveal();
     void conceal();

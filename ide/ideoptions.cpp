@@ -86,4 +86,12 @@ EnvironmentPropertyValue *dataTips()
                   "Yes", PropertyClass::Boolean);
 }
 
+EnvironmentPropertyValue *checkForUpdates()
+{
+    return option("Environment/Updates/Check for Updates", "Updates", "Check for Updates",
+                  "Whether the IDE looks for a newer release of itself and shows it on the "
+                  "dashboard.",
+                  "Yes", PropertyClass::Boolean);
+}
+
 } // namespace IdeOptions

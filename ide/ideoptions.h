@@ -23,4 +23,7 @@ EnvironmentPropertyValue *checkPackageDependencies();
 // "Environment/Debugger/Data Tips": whether code editors show the value of
 // the expression under the mouse while debugging (Yes).
 EnvironmentPropertyValue *dataTips();
+// "Environment/Updates/Check for Updates": whether the IDE looks for a newer
+// release of itself.
+EnvironmentPropertyValue *checkForUpdates();
 } // namespace IdeOptions

@@ -5,6 +5,7 @@
 #include "foundation/bookmark.h"
 #include "foundation/productidentity.h"
 #include "foundation/zorvancancelexception.h"
+#include "gui/filedialog.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/windowgroup.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -243,11 +243,16 @@ void IdeWindow::fileOpenSolutionClicked()
         folder = QFileInfo(m_solutionFileName).path();
     else if (PropertyValue *option = environmentOption(&EnvironmentSettings::solutionsFolder))
         folder = option->value();
-    const QString file = QFileDialog::getOpenFileName(
-        this, tr("Open Solution"), folder,
-        tr("Solution Files (*.hvProject *.hvArchive *.tzp)"));
-    if (!file.isEmpty())
-        openSolution(file, true);
+    FileDialogRequest request;
+    request.mustExist = true;
+    request.folder = folder;
+    request.title = tr("Open Solution");
+    request.filters = QStringList {tr("Solution Files (*.hvProject *.hvArchive *.tzp)")};
+    request.selectedFilter = 1;
+    request.owner = this;
+    const FileDialogAnswer answer = runFileDialog(request);
+    if (answer.accepted && !answer.files.isEmpty() && !answer.files.first().isEmpty())
+        openSolution(answer.files.first(), true);
 }
 
 void IdeWindow::reloadProject()

@@ -28,6 +28,7 @@ class PackageManagerDialog;
 class QUrl;
 class WebBrowserWindow;
 class DisassemblyWindow;
+class Dashboard;
 class HistoryWindow;
 class OutputFileInfo;
 class ZorvanAction;
@@ -638,6 +639,13 @@ public:
     void setDisassemblyWindow(DisassemblyWindow *window);
     HistoryWindow *waypointWindow();
     void setWaypointWindow(HistoryWindow *window);
+    // The dashboard, filled and kept up to date with the stores it shows,
+    // and the recent projects and news windows it leads to; made on first
+    // use, owned by the window.
+    QWidget *dashboardWindow() override;
+    Dashboard *dashboard();
+    HistoryWindow *recentProjectsWindow();
+    HistoryWindow *newsWindow();
     // What Locate Next and Locate Previous go to: any object with the slots
     // locateNext() and locatePrevious(); not owned.
     void setCurrentLocator(QObject *locator) { m_currentLocator = locator; }
@@ -805,6 +813,9 @@ private:
     bool m_outputFileInfoForced = false;
     QPointer<DisassemblyWindow> m_disassemblyWindow;
     QPointer<HistoryWindow> m_waypointWindow;
+    QPointer<Dashboard> m_dashboard;
+    QPointer<HistoryWindow> m_recentProjectsWindow;
+    QPointer<HistoryWindow> m_newsWindow;
     QPointer<QObject> m_currentLocator;
 
     bool runBuild(ProjectElement *element, int kind, bool showSummary, bool quiet);
