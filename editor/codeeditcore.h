@@ -363,11 +363,6 @@ public slots:
     void setOverwrite(bool on);
     void overwriteToggle();
 
-    // The skipped-ranges refresh timer, which every change of the text
-    // restarts.
-    void restartSkippedRangesRefresh() { m_skippedRangesTimer.start(); }
-    bool skippedRangesRefreshPending() const { return m_skippedRangesTimer.isActive(); }
-
 signals:
     void finished();
     void message(const QString &text);

@@ -139,7 +139,7 @@ void CodeEdit::goToEntity(bool definition)
     m_referencedFor = goToPoll;
     const CodeEditBufferPosition at = caret();
     codeModel->requestCursorReferenced(m_path.toString(), at.line + 1, at.column + 1,
-                                       unsavedParserBuffers(), QStringList(), definition,
+                                       unsavedParserBuffers(), parserArguments(), definition,
                                        &m_referenced);
     QTimer::singleShot(0, this, &CodeEdit::pollGetCursorReferenced);
 }
@@ -246,7 +246,7 @@ void CodeEdit::findReferences()
     m_referencedFor = referencesPoll;
     const CodeEditBufferPosition at = caret();
     codeModel->requestCursorReferenced(m_path.toString(), at.line + 1, at.column + 1,
-                                       unsavedParserBuffers(), QStringList(), false,
+                                       unsavedParserBuffers(), parserArguments(), false,
                                        &m_referenced);
     QTimer::singleShot(0, this, &CodeEdit::pollGetCursorReferencedForFindReferences);
 }
@@ -274,6 +274,8 @@ void CodeEdit::pollGetCursorReferencedForFindReferences()
 
 bool CodeEdit::hasSkippedRangesParser() const
 {
+    if (mainWindow)
+        return mainWindow->hasSkippedRanges(const_cast<CodeEdit *>(this));
     const int language = CodeEditLanguageSettings::languageOf(m_path.toString());
     return language == CodeEditLanguageSettings::CFamily
         || language == CodeEditLanguageSettings::Assembly;
@@ -326,7 +328,7 @@ void CodeEdit::getSkippedRanges()
     m_pendingIncludes.clear();
     m_pendingFunctions.clear();
     setSkippedRanges({});
-    codeModel->requestSkippedRanges(unsavedParserBuffers(), QStringList(), m_path.toString(),
+    codeModel->requestSkippedRanges(unsavedParserBuffers(), parserArguments(), m_path.toString(),
                                     m_core.buffer().lineCount(), &m_pendingSkippedRanges,
                                     &m_pendingIncludes, &m_pendingFunctions);
     CodeModel::skippedRangesRequester = self;
@@ -470,29 +472,17 @@ void CodeEdit::diagnosticKey(QKeyEvent *event, bool pressed)
 void CodeEdit::refreshDiagnosticMarks()
 {
     closeDiagnosticPopup();
-    constexpr int marks = CodeEditLine::ErrorMark | CodeEditLine::WarningMark;
-    CodeEditBuffer &buffer = m_core.buffer();
-    const int count = buffer.lineCount();
-    std::vector<int> wanted(std::size_t(count), 0);
     if (mainBuildLog) {
-        for (const BuildLog::Message &message : mainBuildLog->messages()) {
-            const Bookmark &b = message.bookmark;
-            if (b.line() < 1 || b.line() > count || b.severity() < Bookmark::Warning)
-                continue;
-            if (Path(b.location()) != m_path)
-                continue;
-            wanted[std::size_t(b.line() - 1)]
-                |= b.severity() == Bookmark::Warning ? int(CodeEditLine::WarningMark)
-                                                     : int(CodeEditLine::ErrorMark);
-        }
+        markBuildResults(mainBuildLog, 0);
+        return;
     }
     bool changed = false;
-    int n = 0;
-    for (CodeEditLine *line = buffer.getFirstLine(); line && n < count;
-         line = buffer.getNextLine(), ++n) {
-        const int flags = (line->flags() & ~marks) | wanted[std::size_t(n)];
-        if (flags != line->flags()) {
-            line->setFlags(flags);
+    CodeEditBuffer &buffer = m_core.buffer();
+    constexpr int marks = CodeEditLine::ErrorMark | CodeEditLine::WarningMark;
+    for (int line = 0; line < buffer.lineCount(); ++line) {
+        CodeEditLine *record = buffer.getLine(line);
+        if (record->flags() & marks) {
+            record->setFlags(record->flags() & ~marks);
             changed = true;
         }
     }

@@ -48,6 +48,7 @@ public:
         opened.push_back(std::move(edit));
         return opened.back().get();
     }
+    bool isCParsed(CodeEdit *) override { return true; }
     void locateBookmark(const Bookmark &location) override { located.append(location); }
     void externalBrowserShowURL(const QString &link) override { links.append(link); }
 
