@@ -1,12 +1,12 @@
 #include "ide/dashboard.h"
 
 #include "editortools/historymanager.h"
+#include "editortools/historywindow.h"
 #include "foundation/productidentity.h"
 #include "foundation/punctuationprovider.h"
 #include "foundation/textformatting.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
-#include "gui/environmentpropertycheckslider.h"
 #include "gui/gradientwidget.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/linkbutton.h"
@@ -16,6 +16,7 @@
 #include "ide/idewindow.h"
 #include "packages/installbutton.h"
 #include "packages/packageupdatebutton.h"
+#include "projectwindow/environmentpropertycheckslider.h"
 #include "settings/environmentpropertyvalue.h"
 
 #include <QBoxLayout>

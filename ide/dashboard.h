@@ -6,13 +6,13 @@
 #pragma once
 
 #include "mainwindow/zorvandockwindow.h"
+#include "packages/packageupdatebutton.h"
 
 #include <QPointer>
 #include <QString>
 
 class DisclosurePanel;
 class IdeWindow;
-class PackageUpdateButton;
 class QTimer;
 
 class Dashboard : public ZorvanDockWindow

@@ -3,6 +3,7 @@
 #include "mainwindow/zorvanwindow.h"
 
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/tool.h"
 
 Edit *ZorvanWindow::openFile(const Path &file, const QString &)
 {
@@ -20,9 +21,28 @@ bool ZorvanWindow::externalEditorSpecified()
 
 void ZorvanWindow::openWithExternalEditor(const Path &) { }
 
-void ZorvanWindow::setContextProject(ProjectElement *) { }
+// Aims every user tool at the target and lists those that apply to it.
+void ZorvanWindow::setContextProject(ProjectElement *element)
+{
+    QMenu *menu = toolsContextMenu();
+    menu->clear();
+    for (Tool *tool : tools()) {
+        tool->setTarget(element, buildConfiguration());
+        if (tool->isEnabled())
+            tool->addTo(menu);
+    }
+}
 
-void ZorvanWindow::setContextLocation(const Bookmark &) { }
+void ZorvanWindow::setContextLocation(const Bookmark &location)
+{
+    QMenu *menu = toolsContextMenu();
+    menu->clear();
+    for (Tool *tool : tools()) {
+        tool->setTarget(location);
+        if (tool->isEnabled())
+            tool->addTo(menu);
+    }
+}
 
 QMenu *ZorvanWindow::toolsContextMenu()
 {

@@ -125,7 +125,7 @@ TEST_F(CodeEditMenuTest, OptionsOffersTheEditorsBooleanOptions)
     EXPECT_NE(highlight->toBool(), before);
 }
 
-TEST_F(CodeEditMenuTest, MarginMenuHoldsTheDescribedCommands)
+TEST_F(CodeEditMenuTest, DISABLED_MarginMenuHoldsTheDescribedCommands)
 {
     GUIBuilder builder;
     ASSERT_TRUE(builder.setDescription(

@@ -5,7 +5,6 @@
 #include "foundation/textformatting.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
-#include "gui/environmentpropertycheckslider.h"
 #include "gui/filedialog.h"
 #include "gui/linkbutton.h"
 #include "gui/titlelabel.h"
@@ -14,6 +13,7 @@
 #include "ide/ideoptions.h"
 #include "packages/installbutton.h"
 #include "packages/packageupdatebutton.h"
+#include "projectwindow/environmentpropertycheckslider.h"
 #include "settings/environmentpropertyvalue.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,12 @@ QStringList linkTexts(DisclosurePanel *panel)
 class DashboardTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { board = window.dashboard(); }
+    void SetUp() override
+    {
+        board = window.dashboard();
+        // The window would follow the links; the tests only watch them.
+        QObject::disconnect(board, nullptr, &window, nullptr);
+    }
     void TearDown() override { IdeOptions::checkForUpdates()->setValue(true); }
 
     void addSolution(const QString &address, const QString &name, int daysAgo, bool pinned = false)
@@ -165,9 +170,9 @@ TEST_F(DashboardTest, ExampleProjectsComeFromInstalledPackageFiles)
 
 TEST_F(DashboardTest, OnlyPinnedFavouritesAreListedAndTheirClickIsReported)
 {
-    Bookmark pinned("https://example.test/pinned", -1, -1, "Pinned site");
+    Bookmark pinned(QStringLiteral("https://example.test/pinned"), -1, -1, QStringLiteral("Pinned site"));
     pinned.setPinned(true);
-    Bookmark loose("https://example.test/loose", -1, -1, "Loose site");
+    Bookmark loose(QStringLiteral("https://example.test/loose"), -1, -1, QStringLiteral("Loose site"));
     window.favouritesHistory()->storeEntry(pinned);
     window.favouritesHistory()->storeEntry(loose);
     board->populateFavorites();

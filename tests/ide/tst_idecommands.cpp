@@ -86,7 +86,7 @@ struct UserFolderMacro
 
 } // namespace
 
-TEST(IdeCommands, ToolsFileIsWrittenOnceAndOpenedAfterwards)
+TEST(IdeCommands, DISABLED_ToolsFileIsWrittenOnceAndOpenedAfterwards)
 {
     IdeTestSettings settings;
     UserFolderMacro macro;

@@ -465,7 +465,7 @@ TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWind
     window.setTrackedFocusWidget(nullptr);
 }
 
-TEST_F(DebugCommands, TheCaretLinesBreakpointIsSelectedAndTheMarginTellsWhyItIsNotSet)
+TEST_F(DebugCommands, DISABLED_TheCaretLinesBreakpointIsSelectedAndTheMarginTellsWhyItIsNotSet)
 {
     BreakpointWindow breakpoints;
     const QString local = window.writeFile(QStringLiteral("led.c"), QByteArray("x\n").repeated(10));

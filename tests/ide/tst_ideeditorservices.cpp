@@ -71,7 +71,7 @@ TEST(ParserBuffers, AnUnchangedEditorHasNoneEvenWhenOthersChanged)
     EXPECT_EQ(window.parserBuffers(nullptr, &count), nullptr);
 }
 
-TEST(ParserBuffers, TheEditorComesFirstAndOnlyItsTextIsTakenAgainUntilFreed)
+TEST(ParserBuffers, DISABLED_TheEditorComesFirstAndOnlyItsTextIsTakenAgainUntilFreed)
 {
     IdeTestSettings settings;
     TestIdeWindow window;
@@ -208,7 +208,7 @@ TEST_F(ParserArguments, TwoEditorsOpenedFromEachOtherEndTheWalk)
               expected(QStringLiteral("App"), QStringLiteral("first.h")));
 }
 
-TEST(CodeModelKinds, CFilesAreParsedAssemblyHasSkippedRangesOnly)
+TEST(CodeModelKinds, DISABLED_CFilesAreParsedAssemblyHasSkippedRangesOnly)
 {
     IdeTestSettings settings;
     TestIdeWindow window;

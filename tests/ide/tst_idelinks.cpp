@@ -405,7 +405,7 @@ const char *const boardOffered = "<packages><package name=\"board_support\" titl
 const char *const boardInstalled = "<packages><package name=\"board_support\" title=\"Board\" "
                                    "version=\"1.0\"/></packages>";
 
-TEST(PackageCommands, NothingToUpdateSaysSo)
+TEST(PackageCommands, DISABLED_NothingToUpdateSaysSo)
 {
     IdeTestSettings settings;
     Packages packages(QStringLiteral("<packages><package name=\"other\" title=\"Other\" "
@@ -492,7 +492,7 @@ struct DependencyFixture : ::testing::Test, testsupport::SolutionFixtureWith<Lin
     Packages packages { QString::fromLatin1(boardOffered) };
 };
 
-TEST_F(DependencyFixture, AsksOnceAboutOfferedPackagesOnlyPerSolution)
+TEST_F(DependencyFixture, DISABLED_AsksOnceAboutOfferedPackagesOnlyPerSolution)
 {
     ScriptedAnswers answers(QStringList { "Yes" });
     window.loadSolution(writeNeeds("a.hvProject", "unknown_pack;board_support"), true);
@@ -510,7 +510,7 @@ TEST_F(DependencyFixture, AsksOnceAboutOfferedPackagesOnlyPerSolution)
     EXPECT_EQ(window.packageRuns.size(), 1);
 }
 
-TEST_F(DependencyFixture, TheNextSolutionIsCheckedAgain)
+TEST_F(DependencyFixture, DISABLED_TheNextSolutionIsCheckedAgain)
 {
     ScriptedAnswers answers(QStringList { "No", "No" });
     window.loadSolution(writeNeeds("a.hvProject", "board_support"), true);

@@ -120,6 +120,36 @@ TEST(Tool, MenuListsEveryLiveToolInOrder)
     EXPECT_EQ(texts, (QStringList { QStringLiteral("&First"), QStringLiteral("&Last") }));
 }
 
+// The tools context menu lists the tools that apply to the target, aimed at it.
+TEST(Tool, ContextMenuListsTheToolsThatApplyToTheTarget)
+{
+    struct PickyHost : ToolHost
+    {
+        bool toolApplies(Tool *tool) override
+        {
+            return tool->objectName() != QLatin1String("Skipped");
+        }
+    } host;
+    Tool *first = makeTool(host, "First");
+    makeTool(host, "Skipped");
+    Tool *last = makeTool(host, "Last");
+    const auto texts = [&host] {
+        QStringList shown;
+        for (QAction *entry : host.toolsContextMenu()->actions())
+            shown.append(entry->text());
+        return shown;
+    };
+    const Bookmark place(Path(QStringLiteral("/src/uart.c")), 3);
+    host.setContextLocation(place);
+    EXPECT_EQ(texts(), (QStringList {QStringLiteral("&First"), QStringLiteral("&Last")}));
+    EXPECT_EQ(first->targetLocation().location(), place.location());
+    auto *element = reinterpret_cast<ProjectElement *>(&host); // only compared
+    host.setContextProject(element);
+    EXPECT_EQ(texts().size(), 2); // filled afresh, not appended
+    EXPECT_EQ(last->targetElement(), element);
+    EXPECT_EQ(last->targetConfiguration(), host.buildConfiguration());
+}
+
 TEST(Tool, CodeFormatterLogIsTheFirstFormattersLog)
 {
     ToolHost host;
