@@ -1646,14 +1646,20 @@ QAction *CodeEdit::mouseActionFor(const QString &command)
 
 // Runs the click's command; false when none is configured (or the main
 // window has no such action), so the click behaves normally.
-bool CodeEdit::runClickAction(const QString &command, const QPoint &)
+bool CodeEdit::runClickAction(const QString &command, const QPoint &globalPos)
 {
     if (command.isEmpty() || command == QLatin1String("Default"))
         return false;
-    if (command == QLatin1String("Go To Method"))
-        return invokeSlot(this, "gotoFunctionMenu");
-    if (command == QLatin1String("Go To Include"))
-        return invokeSlot(this, "includeFilesMenu");
+    // The two chooser menus open where the click was; the click's own
+    // release must not pick an entry, so they do not run modally here.
+    if (command == QLatin1String("Go To Method")) {
+        gotoFunctionMenu()->popup(globalPos);
+        return true;
+    }
+    if (command == QLatin1String("Go To Include")) {
+        includeFilesMenu()->popup(globalPos);
+        return true;
+    }
     QAction *action = mouseActionFor(command);
     if (!action)
         return false;

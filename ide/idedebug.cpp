@@ -47,9 +47,9 @@ const DebugCommand debugCommands[] = {
     {"DebugStepInto", QT_TR_NOOP("Step Into"), &IdeWindow::debugStepIntoClicked},
     {"DebugStepOver", QT_TR_NOOP("Step Over"), &IdeWindow::debugStepOverClicked},
     {"DebugStepOut", QT_TR_NOOP("Step Out"), &IdeWindow::debugStepOutClicked},
-    {"DebugRunTo", QT_TR_NOOP("Run To Cursor"), &IdeWindow::debugRunToClicked},
+    {"DebugRunToCursor", QT_TR_NOOP("Run To Cursor"), &IdeWindow::debugRunToClicked},
     {"DebugSetNextStatement", QT_TR_NOOP("Set Next Statement"), &IdeWindow::debugSetNextStatementClicked},
-    {"DebugShowNext", QT_TR_NOOP("Show Next Statement"), &IdeWindow::debugShowNextClicked},
+    {"DebugShowNextStatement", QT_TR_NOOP("Show Next Statement"), &IdeWindow::debugShowNextClicked},
     {"DebugFrameUp", QT_TR_NOOP("Up Call Stack"), &IdeWindow::debugFrameUpClicked},
     {"DebugFrameDown", QT_TR_NOOP("Down Call Stack"), &IdeWindow::debugFrameDownClicked},
     {"DebugAutoStep", QT_TR_NOOP("Auto Step"), nullptr},
@@ -58,22 +58,22 @@ const DebugCommand debugCommands[] = {
     {"DebugLoadSymbols", QT_TR_NOOP("Load Symbols..."), &IdeWindow::debugLoadSymbols},
     {"DebugUnloadSymbols", QT_TR_NOOP("Unload Symbols..."), &IdeWindow::debugUnLoadSymbols},
     {"DebugSearchPaths", QT_TR_NOOP("Debug Search Paths..."), &IdeWindow::debugEditSearchPaths},
-    {"DataIncrement", QT_TR_NOOP("Increment"), &IdeWindow::dataIncrement},
-    {"DataDecrement", QT_TR_NOOP("Decrement"), &IdeWindow::dataDecrement},
-    {"DataSetToZero", QT_TR_NOOP("Set To Zero"), &IdeWindow::dataSetToZero},
-    {"DataSetToOne", QT_TR_NOOP("Set To One"), &IdeWindow::dataSetToOne},
-    {"DataInvert", QT_TR_NOOP("Invert"), &IdeWindow::dataInvert},
-    {"DataNegate", QT_TR_NOOP("Negate"), &IdeWindow::dataNegate},
-    {"LocateMemory", QT_TR_NOOP("Locate Memory"), &IdeWindow::locateMemory},
-    {"DeleteWatch", QT_TR_NOOP("Delete Watch"), &IdeWindow::deleteWatch},
+    {"DebugDataIncrement", QT_TR_NOOP("Increment"), &IdeWindow::dataIncrement},
+    {"DebugDataDecrement", QT_TR_NOOP("Decrement"), &IdeWindow::dataDecrement},
+    {"DebugDataSetToZero", QT_TR_NOOP("Set To Zero"), &IdeWindow::dataSetToZero},
+    {"DebugDataSetToOne", QT_TR_NOOP("Set To One"), &IdeWindow::dataSetToOne},
+    {"DebugDataInvert", QT_TR_NOOP("Invert"), &IdeWindow::dataInvert},
+    {"DebugDataNegate", QT_TR_NOOP("Negate"), &IdeWindow::dataNegate},
+    {"DebugLocateMemory", QT_TR_NOOP("Locate Memory"), &IdeWindow::locateMemory},
+    {"DebugDeleteWatch", QT_TR_NOOP("Delete Watch"), &IdeWindow::deleteWatch},
 };
 
 // The shared data commands and the view slots they reach.
 const char *const viewSlots[][2] = {
-    {"DataIncrement", "dataIncrement"}, {"DataDecrement", "dataDecrement"},
-    {"DataSetToZero", "dataSetToZero"}, {"DataSetToOne", "dataSetToOne"},
-    {"DataInvert", "dataInvert"},       {"DataNegate", "dataNegate"},
-    {"LocateMemory", "locateMemory"},   {"DeleteWatch", "deleteWatch"},
+    {"DebugDataIncrement", "dataIncrement"}, {"DebugDataDecrement", "dataDecrement"},
+    {"DebugDataSetToZero", "dataSetToZero"}, {"DebugDataSetToOne", "dataSetToOne"},
+    {"DebugDataInvert", "dataInvert"},       {"DebugDataNegate", "dataNegate"},
+    {"DebugLocateMemory", "locateMemory"},   {"DebugDeleteWatch", "deleteWatch"},
 };
 
 // The breakpoint commands that the debugger windows' context menus offer, by
@@ -719,9 +719,9 @@ void IdeWindow::updateDebugActions()
     set("DebugStepInto", idle || stopped);
     set("DebugStepOver", idle || stopped);
     set("DebugStepOut", stopped);
-    set("DebugRunTo", stopped && editorFocused);
+    set("DebugRunToCursor", stopped && editorFocused);
     set("DebugSetNextStatement", stopped && editorFocused);
-    set("DebugShowNext", stopped);
+    set("DebugShowNextStatement", stopped);
     set("DebugFrameUp", stopped && m_currentFrame + 1 < comboItemCount());
     set("DebugFrameDown", stopped && m_currentFrame > 0);
     set("DebugAutoStep", session || m_autoStepRunning);

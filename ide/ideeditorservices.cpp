@@ -40,11 +40,10 @@ bool IdeWindow::isCParsed(CodeEdit *edit)
 
 bool IdeWindow::hasSkippedRanges(CodeEdit *edit)
 {
-    if (!edit)
-        return false;
-    const auto language = CodeEditLanguageSettings::languageOf(edit->fileName().toString());
-    return language == CodeEditLanguageSettings::CFamily
-        || language == CodeEditLanguageSettings::Assembly;
+    const CodeEditParser *parser = edit ? edit->core().buffer().parser() : nullptr;
+    return parser
+        && (parser->kind() == CodeEditParser::CKind
+            || parser->kind() == CodeEditParser::AssemblyKind);
 }
 
 namespace {

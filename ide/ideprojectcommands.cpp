@@ -130,6 +130,38 @@ void IdeWindow::viewProjectProperties()
     runOnActiveProject(&ProjectWindow::focusProperties);
 }
 
+void IdeWindow::projectPropertiesToggled(bool on)
+{
+    const QString properties = QStringLiteral("Properties");
+    if (on) {
+        if (perspective() != properties)
+            m_perspectiveBeforeProperties = perspective();
+        setPerspective(properties);
+    } else {
+        setPerspective(m_perspectiveBeforeProperties.isEmpty() ? QStringLiteral("Standard")
+                                                               : m_perspectiveBeforeProperties);
+    }
+    // A switch refused while the display is off leaves the command showing
+    // the perspective that is still current.
+    const bool inProperties = perspective() == properties;
+    if (m_projectPropertiesCommand->isOn() != inProperties) {
+        const bool blocked = m_projectPropertiesCommand->blockSignals(true);
+        m_projectPropertiesCommand->setOn(inProperties);
+        m_projectPropertiesCommand->blockSignals(blocked);
+    }
+    if (on && inProperties)
+        viewProjectProperties();
+}
+
+void IdeWindow::perspectiveApplied(const QString &name, QWidget *editor)
+{
+    if (!projectWindow)
+        return;
+    if (auto *edit = dynamic_cast<Edit *>(editor))
+        projectWindow->selectFileItem(edit->fileName());
+    projectWindow->setPerspective(name);
+}
+
 void IdeWindow::editProjectConfigurations()
 {
     ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;

@@ -82,6 +82,11 @@ IdeWindow::IdeWindow(QWidget *parent)
                                                   "FindBuildConfiguration");
     connect(m_findConfigurationCommand, &QAction::triggered, this,
             [this] { findBuildConfiguration(); });
+    const QString propertiesText = tr("Properties");
+    m_projectPropertiesCommand = new ZorvanAction(propertiesText, QIcon(), propertiesText,
+                                                  QKeySequence(), this, "ProjectProperties", true);
+    connect(m_projectPropertiesCommand, &Q3Action::toggled, this,
+            &IdeWindow::projectPropertiesToggled);
     m_logMenu = new QMenu(this);
     m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
     connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
@@ -196,6 +201,11 @@ CodeEdit *IdeWindow::currentCodeEditor()
 CodeEdit *IdeWindow::announcedCodeEdit() const
 {
     return m_announcedCodeEdit;
+}
+
+void IdeWindow::trackedFocusMoved(QWidget *)
+{
+    updateDebugActions();
 }
 
 void IdeWindow::codeEditFocused(QWidget *editor)

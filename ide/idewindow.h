@@ -347,6 +347,7 @@ public slots:
     virtual void addNewProjectToSolution();
     // The active project's properties.
     virtual void viewProjectProperties();
+    void projectPropertiesToggled(bool on);
     // The editors of the solution's configurations, the active project's
     // dependencies, the solution's batch-build list and the active
     // project's macros; a role the host gave no class opens nothing.
@@ -601,6 +602,10 @@ public:
     // the menus name their keys.
     ZorvanAction *findProjectCommand() const { return m_findProjectCommand; }
     ZorvanAction *findConfigurationCommand() const { return m_findConfigurationCommand; }
+    // "ProjectProperties": on exactly in the "Properties" perspective;
+    // turning it on switches there and shows the active project's
+    // properties, turning it off goes back to the perspective before.
+    ZorvanAction *projectPropertiesCommand() const { return m_projectPropertiesCommand; }
     // The menu of the output window's pages.
     QMenu *logMenu() const { return m_logMenu; }
     // What the main build log's context menu offers besides its own
@@ -680,6 +685,7 @@ protected:
     // Runs the package manager modally; its result code.
     virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
     void updateBrowseActions() override;
+    void perspectiveApplied(const QString &name, QWidget *editor) override;
     // One builder slot of the host's; the default builds nothing.
     virtual std::unique_ptr<Builder> createBuilder(int index);
     // The object the build driver reports its progress to.
@@ -692,6 +698,7 @@ protected:
     // solution that may be changed; the project window answers.
     virtual bool selectionModifiable();
     void codeEditFocused(QWidget *editor) override;
+    void trackedFocusMoved(QWidget *widget) override;
 
 private:
     void followLink(const QString &link, LinkOrigin origin);
@@ -773,6 +780,8 @@ private:
     QMenu *m_projectMenu;
     QMenu *m_configurationMenu;
     ZorvanAction *m_findProjectCommand;
+    ZorvanAction *m_projectPropertiesCommand;
+    QString m_perspectiveBeforeProperties;
     ZorvanAction *m_findConfigurationCommand;
     QMenu *m_logMenu = nullptr;
     QAction *m_buildActiveAction;

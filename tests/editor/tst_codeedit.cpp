@@ -2,6 +2,7 @@
 #include "editor/codeeditparser.h"
 #include "editor/editorcolorscheme.h"
 #include "editor/keyboardmacro.h"
+#include "gui/zorvanpopupmenu.h"
 #include "testparsers.h"
 
 #include <QApplication>
@@ -478,6 +479,26 @@ TEST_F(CodeEditTest, CtrlClickWithoutACommandSelectsTheWordAndAMissingActionActs
     QTest::mouseClick(edit.get(), Qt::LeftButton, Qt::ControlModifier, pointOf({0, 7}));
     EXPECT_EQ(edit->getCaretWordOrSelection(), QStringLiteral("beta"));
     EXPECT_TRUE(edit->selecting());
+}
+
+TEST_F(CodeEditTest, ClickCommandsOpenTheGoToMenusWhereTheClickWas)
+{
+    edit->setText(QStringLiteral("alpha beta"));
+    struct Row
+    {
+        const char *command;
+        ZorvanPopupMenu *(CodeEdit::*menu)();
+    };
+    for (const Row &row : {Row {"Go To Method", &CodeEdit::gotoFunctionMenu},
+                           Row {"Go To Include", &CodeEdit::includeFilesMenu}}) {
+        apply([&](CodeEditOptions &o) { o.altLeftClickAction = QString::fromLatin1(row.command); });
+        QTest::mouseClick(edit.get(), Qt::LeftButton, Qt::AltModifier, pointOf({0, 7}));
+        ZorvanPopupMenu *menu = (edit.get()->*row.menu)();
+        EXPECT_TRUE(menu->isVisible()) << row.command;
+        EXPECT_EQ(edit->caret(), Pos(0, 7)) << row.command;
+        menu->hide();
+        edit->setCaret({0, 0});
+    }
 }
 
 TEST_F(CodeEditTest, RightClickMovesTheCaret)

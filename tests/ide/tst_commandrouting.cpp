@@ -1,3 +1,4 @@
+#include "kindparser.h"
 #include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
@@ -184,22 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StatusRow> &info) { return info.param.name; });
 
 namespace {
-
-// A parser that only says which language it colours.
-class KindParser : public CodeEditParser
-{
-public:
-    explicit KindParser(Kind kind) : m_kind(kind) { }
-    void colourLine(const QString &text, QString &out, int &delta) override
-    {
-        out = text;
-        delta = 0;
-    }
-    Kind kind() const override { return m_kind; }
-
-private:
-    Kind m_kind;
-};
 
 struct CodeModelRow
 {

@@ -9,6 +9,7 @@
 #include "debugviews/callswindow.h"
 #include "debugviews/disassemblycodeedit.h"
 #include "debugviews/disassemblywindow.h"
+#include "debugviews/variableview.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpointfailure.h"
 #include "foundation/debugger/outputfileinfo.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -400,7 +402,7 @@ TEST_F(DebugCommands, CommandsFollowTheState)
     EXPECT_TRUE(window.debugCommand("DebugContinue")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
     // No focused view has the data slots.
-    EXPECT_FALSE(window.debugCommand("DataIncrement")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugDataIncrement")->isEnabled());
     window.setDebugState(ZorvanWindow::TargetRunning);
     window.updateDebugActions();
     EXPECT_TRUE(window.debugCommand("DebugBreak")->isEnabled());
@@ -425,13 +427,46 @@ TEST_F(DebugCommands, SharedDataCommandsReachTheFocusedView)
     QWidget child(&view);
     window.setTrackedFocusWidget(&child);
     window.updateDebugActions();
-    EXPECT_TRUE(window.debugCommand("DataIncrement")->isEnabled());
-    EXPECT_TRUE(window.debugCommand("DeleteWatch")->isEnabled());
-    EXPECT_FALSE(window.debugCommand("DataNegate")->isEnabled());
-    window.debugCommand("DataIncrement")->activate();
+    EXPECT_TRUE(window.debugCommand("DebugDataIncrement")->isEnabled());
+    EXPECT_TRUE(window.debugCommand("DebugDeleteWatch")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugDataNegate")->isEnabled());
+    window.debugCommand("DebugDataIncrement")->activate();
     window.dataNegate();
     window.deleteWatch();
     EXPECT_EQ(view.received, QStringList({"dataIncrement", "deleteWatch"}));
+    window.setTrackedFocusWidget(nullptr);
+}
+
+TEST_F(DebugCommands, TheCommandsTheViewsAndTheEditorMenuAskForAreMade)
+{
+    QStringList names = VariableView::sharedCommandNames();
+    names << QStringLiteral("DebugRunToCursor") << QStringLiteral("DebugShowNextStatement")
+          << QStringLiteral("DebugSetNextStatement");
+    for (const QString &name : names) {
+        const QByteArray latin = name.toLatin1();
+        ZorvanAction *command = window.debugCommand(latin.constData());
+        ASSERT_NE(command, nullptr) << latin.constData();
+        EXPECT_EQ(mainWindowAction(latin.constData()), command) << latin.constData();
+    }
+}
+
+TEST_F(DebugCommands, TheDataCommandsFollowTheFocusWithoutADebugStep)
+{
+    startSession();
+    window.updateDebugActions();
+    ASSERT_FALSE(window.debugCommand("DebugDataIncrement")->isEnabled());
+    auto *view = new DataView;
+    view->setParent(&window);
+    auto *child = new QLineEdit(view);
+    window.show();
+    view->show();
+    QApplication::setActiveWindow(&window);
+    child->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), child);
+    EXPECT_TRUE(window.debugCommand("DebugDataIncrement")->isEnabled());
+    child->clearFocus();
+    window.setFocus();
+    EXPECT_FALSE(window.debugCommand("DebugDataIncrement")->isEnabled());
     window.setTrackedFocusWidget(nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "kindparser.h"
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
@@ -71,9 +72,10 @@ TEST(ParserBuffers, AnUnchangedEditorHasNoneEvenWhenOthersChanged)
     EXPECT_EQ(window.parserBuffers(nullptr, &count), nullptr);
 }
 
-TEST(ParserBuffers, DISABLED_TheEditorComesFirstAndOnlyItsTextIsTakenAgainUntilFreed)
+TEST(ParserBuffers, TheEditorComesFirstAndOnlyItsTextIsTakenAgainUntilFreed)
 {
     IdeTestSettings settings;
+    RegisteredKindParsers parsers;
     TestIdeWindow window;
     CodeEdit *a = openChanged(window, QStringLiteral("a.c"), QStringLiteral("int a;"));
     CodeEdit *b = openChanged(window, QStringLiteral("b.c"), QStringLiteral("int b;"));
@@ -208,9 +210,10 @@ TEST_F(ParserArguments, TwoEditorsOpenedFromEachOtherEndTheWalk)
               expected(QStringLiteral("App"), QStringLiteral("first.h")));
 }
 
-TEST(CodeModelKinds, DISABLED_CFilesAreParsedAssemblyHasSkippedRangesOnly)
+TEST(CodeModelKinds, CFilesAreParsedAssemblyHasSkippedRangesOnly)
 {
     IdeTestSettings settings;
+    RegisteredKindParsers parsers;
     TestIdeWindow window;
     struct Row
     {

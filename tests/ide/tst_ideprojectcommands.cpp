@@ -177,3 +177,32 @@ TEST_F(ProjectCommands, ChosenFilesJoinTheActiveProject)
 }
 
 } // namespace
+
+TEST_F(ProjectCommands, ThePropertiesCommandIsOnExactlyInThePropertiesPerspective)
+{
+    ZorvanAction *command = window.projectPropertiesCommand();
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->objectName(), QStringLiteral("ProjectProperties"));
+    int dialogs = 0;
+    WhenModal<QDialog> answer([&](QDialog *dialog) {
+        ++dialogs;
+        dialog->reject();
+    });
+
+    // A switch by the perspective buttons only sets the command: its
+    // handler does not run, so no properties are shown.
+    window.setPerspective(QStringLiteral("Standard"));
+    window.setPerspective(QStringLiteral("Properties"));
+    EXPECT_TRUE(command->isOn());
+    window.setPerspective(QStringLiteral("Debug"));
+    EXPECT_FALSE(command->isOn());
+    EXPECT_EQ(dialogs, 0);
+
+    // The command itself switches, and back to where it came from.
+    command->setOn(true);
+    EXPECT_EQ(window.perspective(), QStringLiteral("Properties"));
+    EXPECT_EQ(dialogs, 1);
+    command->setOn(false);
+    EXPECT_EQ(window.perspective(), QStringLiteral("Debug"));
+    EXPECT_FALSE(command->isOn());
+}

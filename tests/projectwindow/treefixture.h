@@ -181,6 +181,23 @@ public:
     TreeProjectHost project;
     ProjectWindow window;
     QList<FileDialogRequest> fileRequests;
+
+    // The tree row of an element; null for none.
+    static ProjectItem *itemOf(ProjectElement *element)
+    {
+        return element ? dynamic_cast<ProjectItem *>(element->listItem) : nullptr;
+    }
+    void select(ProjectElement *element) { window.tree()->setCurrentItem(itemOf(element)); }
+    // The names of an element's children other than configurations.
+    static QStringList childNames(ProjectElement *element)
+    {
+        QStringList names;
+        for (ProjectElement *child = element->firstChildElement(); child;
+             child = child->nextSiblingElement())
+            if (child->kind != ProjectElement::Configuration)
+                names.append(child->name());
+        return names;
+    }
 };
 
 } // namespace testsupport

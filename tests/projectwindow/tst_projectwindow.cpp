@@ -30,11 +30,6 @@ protected:
         window.tree()->sort();
     }
 
-    static ProjectItem *itemOf(ProjectElement *element)
-    {
-        return dynamic_cast<ProjectItem *>(element->listItem);
-    }
-
     // Works the lists off as the timer would.
     void drain()
     {

@@ -44,21 +44,6 @@ protected:
         project.built.clear();
     }
 
-    static ProjectItem *itemOf(ProjectElement *element)
-    {
-        return element ? dynamic_cast<ProjectItem *>(element->listItem) : nullptr;
-    }
-    void select(ProjectElement *element) { window.tree()->setCurrentItem(itemOf(element)); }
-    static QStringList childNames(ProjectElement *element)
-    {
-        QStringList names;
-        for (ProjectElement *child = element->firstChildElement(); child;
-             child = child->nextSiblingElement())
-            if (child->kind != ProjectElement::Configuration)
-                names.append(child->name());
-        return names;
-    }
-
     TestOption cleanFlag { QStringLiteral("Project Explorer/Clean Adds 1024"), false };
     ProjectElement *solution = nullptr;
     ProjectElement *app = nullptr;

@@ -47,21 +47,7 @@ protected:
         MacroExpander::instance()->globalMacros.remove(QStringLiteral("MyLib"));
     }
 
-    static ProjectItem *itemOf(ProjectElement *element)
-    {
-        return element ? dynamic_cast<ProjectItem *>(element->listItem) : nullptr;
-    }
-    void select(ProjectElement *element) { window.tree()->setCurrentItem(itemOf(element)); }
 
-    static QStringList childNames(ProjectElement *element)
-    {
-        QStringList names;
-        for (ProjectElement *child = element->firstChildElement(); child;
-             child = child->nextSiblingElement())
-            if (child->kind != ProjectElement::Configuration)
-                names.append(child->name());
-        return names;
-    }
 
     TestOption confirmRemoval { QStringLiteral("Project Explorer/Confirm Property Removal"), true };
     TestOption macroNames { QStringLiteral("Project Explorer/Path Macros"), PropertyClass::Text };
