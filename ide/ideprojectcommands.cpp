@@ -153,64 +153,9 @@ void IdeWindow::projectPropertiesToggled(bool on)
         viewProjectProperties();
 }
 
-void IdeWindow::perspectiveApplied(const QString &name, QWidget *editor)
+void IdeWindow::refreshWindowActions(QWidget *editor)
 {
-    if (!projectWindow)
-        return;
-    if (auto *edit = dynamic_cast<Edit *>(editor))
-        projectWindow->selectFileItem(edit->fileName());
-    projectWindow->setPerspective(name);
-}
-
-void IdeWindow::editProjectConfigurations()
-{
-    ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
-    const auto value = roleValue(ProjectSystem::ConfigurationSelectionRole, solution,
-                                 commonConfiguration());
-    if (!solution || !value)
-        return;
-    // The editor stores every change as it is made.
-    ConfigurationEditor editor(value.get(), this);
-    editor.exec();
-}
-
-void IdeWindow::editProjectDependencies()
-{
-    ProjectElement *project = projectWindow ? projectWindow->getActiveProject() : nullptr;
-    const auto value = roleValue(ProjectSystem::ProjectDependenciesRole, project,
-                                 buildConfiguration());
-    if (!value)
-        return;
-    ProjectDependencyEditor editor(value.get(), this);
-    runValueEditor(editor, *value);
-}
-
-void IdeWindow::editBatchBuildConfigurations()
-{
-    const auto value = roleValue(ProjectSystem::BuildConfigurationsRole,
-                                 projectSystem ? projectSystem->solution() : nullptr,
-                                 commonConfiguration());
-    if (!value)
-        return;
-    BatchBuildConfigurationsEditor editor(value.get(), this);
-    runValueEditor(editor, *value);
-}
-
-void IdeWindow::viewProjectMacrosClicked()
-{
-    ProjectElement *project = projectWindow ? projectWindow->getActiveProject() : nullptr;
-    const auto value = roleValue(ProjectSystem::MacrosRole, project, buildConfiguration());
-    if (!value)
-        return;
-    // The value's own editor, as the property grid would open it.
-    QString text;
-    bool accepted = false;
-    value->edit(text, accepted);
-    if (accepted && text != value->value())
-        value->setValue(text);
-}
-
-void IdeWindow::solutionLoadClicked()
-{
-    fileOpenSolutionClicked();
+    ZorvanWindow::refreshWindowActions(editor);
+    if (projectWindow)
+        projectWindow->setPerspective(perspective());
 }

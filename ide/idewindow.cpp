@@ -87,6 +87,10 @@ IdeWindow::IdeWindow(QWidget *parent)
                                                   QKeySequence(), this, "ProjectProperties", true);
     connect(m_projectPropertiesCommand, &Q3Action::toggled, this,
             &IdeWindow::projectPropertiesToggled);
+    // The commands that act on the focused window follow the focus; the
+    // base window has recorded the new focus by the time this runs.
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, [this] { updateDebugActions(); });
     m_logMenu = new QMenu(this);
     m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
     connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
@@ -201,11 +205,6 @@ CodeEdit *IdeWindow::currentCodeEditor()
 CodeEdit *IdeWindow::announcedCodeEdit() const
 {
     return m_announcedCodeEdit;
-}
-
-void IdeWindow::trackedFocusMoved(QWidget *)
-{
-    updateDebugActions();
 }
 
 void IdeWindow::codeEditFocused(QWidget *editor)

@@ -685,7 +685,9 @@ protected:
     // Runs the package manager modally; its result code.
     virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
     void updateBrowseActions() override;
-    void perspectiveApplied(const QString &name, QWidget *editor) override;
+    // Also shows in the properties command whether the "Properties"
+    // perspective is current: a perspective switch ends here.
+    void refreshWindowActions(QWidget *editor) override;
     // One builder slot of the host's; the default builds nothing.
     virtual std::unique_ptr<Builder> createBuilder(int index);
     // The object the build driver reports its progress to.
@@ -698,7 +700,6 @@ protected:
     // solution that may be changed; the project window answers.
     virtual bool selectionModifiable();
     void codeEditFocused(QWidget *editor) override;
-    void trackedFocusMoved(QWidget *widget) override;
 
 private:
     void followLink(const QString &link, LinkOrigin origin);

@@ -94,12 +94,9 @@ void ZorvanWindow::trackFocus(QWidget *widget)
             codeEdit = ancestor;
     if (!ancestor)
         return; // another top-level window
-    const bool moved = m_trackedFocus != widget;
     m_trackedFocus = widget;
     if (WindowGroup *group = WindowGroup::of(widget))
         m_lastActiveGroup = group;
-    if (moved)
-        trackedFocusMoved(widget);
     if (!codeEdit || codeEdit == m_currentCodeEdit)
         return;
     // Only this window's own announcement goes: the host's other
@@ -112,8 +109,6 @@ void ZorvanWindow::trackFocus(QWidget *widget)
 }
 
 void ZorvanWindow::codeEditFocused(QWidget *) { }
-
-void ZorvanWindow::trackedFocusMoved(QWidget *) { }
 
 QWidget *ZorvanWindow::currentCodeEdit(int mode) const
 {

@@ -431,14 +431,6 @@ public:
     virtual QWidget *dashboardWindow() { return nullptr; }
     // Rebuilds the window-list actions with the editor checked.
     virtual void refreshWindowActions(QWidget *editor);
-    // A perspective switch has laid the windows out: the host shows the
-    // editor's file in its project tree and sets the commands that follow the
-    // perspective. The editor may be null.
-    virtual void perspectiveApplied(const QString &name, QWidget *editor)
-    {
-        Q_UNUSED(name);
-        Q_UNUSED(editor);
-    }
     // Brings actions and tool bars up to date with the widget.
     virtual void updateGUI(QWidget *widget);
     virtual void debugStepOverClicked();
@@ -618,9 +610,6 @@ protected:
     // The code editor that last held the focus changed (it is never null
     // here); the host announces it with its type.
     virtual void codeEditFocused(QWidget *editor);
-    // The focus moved to another widget of this window: the commands that
-    // act on the focused window follow it.
-    virtual void trackedFocusMoved(QWidget *widget);
     // Whether to follow a link of that origin that would do what the text
     // says ("run the command ..."): trusted links are followed at once, an
     // untrusted one after the "Follow link" question was answered Yes.

@@ -178,7 +178,6 @@ void ZorvanWindow::setPerspective(const QString &name)
     if (!qobject_cast<Edit *>(editor))
         editor = nullptr;
     refreshWindowActions(editor);
-    perspectiveApplied(name, editor);
     updateGUI(nullptr);
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
