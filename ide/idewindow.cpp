@@ -90,7 +90,8 @@ IdeWindow::IdeWindow(QWidget *parent)
     // The commands that act on the focused window follow the focus; the
     // base window has recorded the new focus by the time this runs.
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(application, &QApplication::focusChanged, this, [this] { updateDebugActions(); });
+        m_debugFocusConnection = connect(application, &QApplication::focusChanged, this,
+                                         [this] { updateDebugActions(); });
     m_logMenu = new QMenu(this);
     m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
     connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
@@ -118,6 +119,8 @@ IdeWindow::IdeWindow(QWidget *parent)
 
 IdeWindow::~IdeWindow()
 {
+    // Children going now move the focus; the commands must not follow it.
+    disconnect(m_debugFocusConnection);
     freeParserBuffers();
     // Editors still open go with the window's children; their end must not
     // reach lists that are going too.

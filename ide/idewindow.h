@@ -782,6 +782,7 @@ private:
     QMenu *m_configurationMenu;
     ZorvanAction *m_findProjectCommand;
     ZorvanAction *m_projectPropertiesCommand;
+    QMetaObject::Connection m_debugFocusConnection;
     QString m_perspectiveBeforeProperties;
     ZorvanAction *m_findConfigurationCommand;
     QMenu *m_logMenu = nullptr;
