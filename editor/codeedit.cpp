@@ -8,6 +8,7 @@
 #include "editor/keyboardmacro.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/widgethelpers.h"
+#include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanslider.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
