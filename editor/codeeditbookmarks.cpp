@@ -447,6 +447,12 @@ bool standsAlone(const QString &text)
 
 void CodeEdit::checkDelimiterMatch(QChar c)
 {
+    // A new look replaces the boxes shown before: a pair that has since
+    // scrolled half out of sight must not stay boxed.
+    if (m_match.shown) {
+        m_match.shown = false;
+        update(viewRect());
+    }
     const CodeEditParser *parser = m_core.buffer().parser();
     if (!parser || c.isNull())
         return;

@@ -48,7 +48,9 @@ struct CodeEditOptions
     // Whether a copy of white space only replaces the clipboard's text.
     bool copyBlankText = false;
     bool indentPreprocessorLines = true;
-    int defaultLineEnding = 0;
+    // New documents and documents without a line ending get the native one
+    // (line feed) until the options say otherwise.
+    int defaultLineEnding = 1;
     bool hidePointerWhileTyping = false;
     bool textPointer = true;
     bool textDragAndDrop = false;

@@ -1,5 +1,6 @@
 // Answers message boxes in tests: clicks the buttons with the given texts
-// ('&' ignored) in turn, one per box (or one text for every box), and keeps what each box said. A box
+// ('&' ignored) in turn, one per box (or one text for every box), and keeps what each box said
+// (its heading, and its message as the caller gave it). A box
 // beyond the script, or without the wanted button, fails the test and is
 // rejected.
 #pragma once
@@ -31,7 +32,13 @@ public:
     void answer(ZorvanMessageBox *box) override
     {
         headings.append(box->headerLabel()->text());
-        messages.append(box->messageLabel()->text());
+        // The message as given, without the box's own wrapping layout.
+        QString message = box->messageLabel()->text();
+        const QLatin1String open("<div style=\"white-space:pre-wrap\">");
+        const QLatin1String close("</div>");
+        if (message.startsWith(open) && message.endsWith(close))
+            message = message.mid(open.size(), message.size() - open.size() - close.size());
+        messages.append(message);
         QString wanted;
         if (!m_buttons.isEmpty())
             wanted = m_repeat ? m_buttons.first() : m_buttons.takeFirst();

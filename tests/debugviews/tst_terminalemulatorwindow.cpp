@@ -303,7 +303,7 @@ TEST_F(PtyTerminalTest, TypedTextReachesTheTarget)
     EXPECT_EQ(pty.read(5), QByteArray("help\r"));
 }
 
-TEST_F(PtyTerminalTest, DISABLED_ASecondConnectIsRefused)
+TEST_F(PtyTerminalTest, ASecondConnectIsRefused)
 {
     connectNow();
     ScriptedAnswers answers("OK");
@@ -313,7 +313,7 @@ TEST_F(PtyTerminalTest, DISABLED_ASecondConnectIsRefused)
     EXPECT_TRUE(window.terminal()->isConnected());
 }
 
-TEST_F(PtyTerminalTest, DISABLED_APortThatDoesNotOpenIsReportedAndTheActionsStayClosed)
+TEST_F(PtyTerminalTest, APortThatDoesNotOpenIsReportedAndTheActionsStayClosed)
 {
     window.setting(TerminalEmulatorWindow::PortSetting)->setValue("/nonexistent/ttyX");
     ScriptedAnswers answers("OK");
@@ -325,7 +325,7 @@ TEST_F(PtyTerminalTest, DISABLED_APortThatDoesNotOpenIsReportedAndTheActionsStay
     EXPECT_FALSE(window.sendButton()->isEnabled());
 }
 
-TEST_F(PtyTerminalTest, DISABLED_AFileThatCannotBeOpenedIsReportedNotThrown)
+TEST_F(PtyTerminalTest, AFileThatCannotBeOpenedIsReportedNotThrown)
 {
     connectNow();
     setFileDialogRunner([](const FileDialogRequest &) {

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelimiterLonePair,
                                            LonePairCase {"NotAlone", "  } x", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(DelimiterHighlight, DISABLED_PartnerOffScreenIsBoxedOnlyWithItsOption)
+TEST_F(DelimiterHighlight, PartnerOffScreenIsBoxedOnlyWithItsOption)
 {
     for (const bool offScreen : {false, true}) {
         useOptions(2, offScreen);

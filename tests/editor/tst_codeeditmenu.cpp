@@ -125,7 +125,7 @@ TEST_F(CodeEditMenuTest, OptionsOffersTheEditorsBooleanOptions)
     EXPECT_NE(highlight->toBool(), before);
 }
 
-TEST_F(CodeEditMenuTest, DISABLED_MarginMenuHoldsTheDescribedCommands)
+TEST_F(CodeEditMenuTest, MarginMenuHoldsTheDescribedCommands)
 {
     GUIBuilder builder;
     ASSERT_TRUE(builder.setDescription(
@@ -137,8 +137,12 @@ TEST_F(CodeEditMenuTest, DISABLED_MarginMenuHoldsTheDescribedCommands)
                          "MarginToggleBreakpoint");
     int runs = 0;
     QObject::connect(&command, &Q3Action::activated, [&runs] { ++runs; });
+    CodeEditOptions options;
+    options.showMargin = true;
+    CodeEdit::environmentOptions() = options;
     CodeEdit edit;
     edit.settingChanged();
+    CodeEdit::environmentOptions() = CodeEditOptions();
     edit.resize(400, 200);
     chooser.choice = QStringLiteral("Toggle Breakpoint");
     const QPoint inMargin(2, 5);

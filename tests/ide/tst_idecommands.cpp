@@ -86,7 +86,7 @@ struct UserFolderMacro
 
 } // namespace
 
-TEST(IdeCommands, DISABLED_ToolsFileIsWrittenOnceAndOpenedAfterwards)
+TEST(IdeCommands, ToolsFileIsWrittenOnceAndOpenedAfterwards)
 {
     IdeTestSettings settings;
     UserFolderMacro macro;

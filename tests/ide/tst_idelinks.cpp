@@ -405,7 +405,7 @@ const char *const boardOffered = "<packages><package name=\"board_support\" titl
 const char *const boardInstalled = "<packages><package name=\"board_support\" title=\"Board\" "
                                    "version=\"1.0\"/></packages>";
 
-TEST(PackageCommands, DISABLED_NothingToUpdateSaysSo)
+TEST(PackageCommands, NothingToUpdateSaysSo)
 {
     IdeTestSettings settings;
     Packages packages(QStringLiteral("<packages><package name=\"other\" title=\"Other\" "
