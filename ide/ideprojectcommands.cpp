@@ -6,6 +6,7 @@
 #include "ide/idewindow.h"
 
 #include "gui/filedialog.h"
+#include "mainwindow/zorvanaction.h"
 #include "project/projectelement.h"
 #include "project/projectpropertyvalue.h"
 #include "project/projectsystem.h"
