@@ -61,12 +61,9 @@ std::unique_ptr<ProjectElement> makeSolution(int files)
         folder->appendChild(file);
     }
     solution->modified = false;
-    // The model resolves its paths once (the names come from them); that
-    // cache is the model's, made before the tree is built.
-    walkSubtree(solution.get(), [](ProjectElement *element) {
-        element->name();
-        return true;
-    });
+    // Nothing is resolved yet, as right after a load: the first fill resolves
+    // each file's path (its name comes from it), and that time and the heap
+    // it keeps are counted on our side.
     return solution;
 }
 

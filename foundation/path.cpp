@@ -5,18 +5,32 @@
 // The shared record behind Path values. The count is a plain integer because
 // paths live on the GUI thread only; the caches are filled lazily and belong
 // to the current text.
-class PathData
+// The caches a path fills only when asked for them; most paths (every file
+// of a loaded solution) never are, so they are kept apart from the text.
+struct PathCaches
 {
-public:
-    int ref = 1;
-    QString text;
-    bool normalised = false;
     QString lowerKey;
     bool lowerValid = false;
     QString native;
     bool nativeValid = false;
     std::unique_ptr<QFileInfo> info;
+};
 
+class PathData
+{
+public:
+    int ref = 1;
+    bool normalised = false;
+    QString text;
+    std::unique_ptr<PathCaches> extra;
+
+    PathCaches &caches()
+    {
+        if (!extra)
+            extra = std::make_unique<PathCaches>();
+        return *extra;
+    }
+    bool hasInfo() const { return extra && extra->info; }
     void normalise()
     {
         if (!normalised) {
@@ -28,9 +42,7 @@ public:
     {
         text = newText;
         normalised = false;
-        lowerValid = false;
-        nativeValid = false;
-        info.reset();
+        extra.reset();
     }
 };
 
@@ -83,10 +95,13 @@ void Path::detach()
     auto *copy = new PathData;
     copy->text = d->text;
     copy->normalised = d->normalised;
-    copy->lowerKey = d->lowerKey;
-    copy->lowerValid = d->lowerValid;
-    copy->native = d->native;
-    copy->nativeValid = d->nativeValid;
+    if (d->extra) {
+        PathCaches &caches = copy->caches();
+        caches.lowerKey = d->extra->lowerKey;
+        caches.lowerValid = d->extra->lowerValid;
+        caches.native = d->extra->native;
+        caches.nativeValid = d->extra->nativeValid;
+    }
     release(d);
     d = copy;
 }
@@ -118,23 +133,25 @@ const QString &Path::comparisonKey() const
 
 QString Path::lowerCasePath() const
 {
-    if (!d->lowerValid) {
+    PathCaches &caches = d->caches();
+    if (!caches.lowerValid) {
         d->normalise();
-        d->lowerKey = d->text.toLower();
-        d->lowerValid = true;
+        caches.lowerKey = d->text.toLower();
+        caches.lowerValid = true;
     }
-    return d->lowerKey;
+    return caches.lowerKey;
 }
 
 QString Path::nativePath() const
 {
-    if (!d->nativeValid) {
+    PathCaches &caches = d->caches();
+    if (!caches.nativeValid) {
         d->normalise();
-        d->native = d->text;
-        d->native.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        d->nativeValid = true;
+        caches.native = d->text;
+        caches.native.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        caches.nativeValid = true;
     }
-    return d->native;
+    return caches.native;
 }
 
 bool Path::isEmpty() const
@@ -164,11 +181,12 @@ size_t qHash(const Path &path, size_t seed) noexcept
 
 const QFileInfo &Path::fileInfo() const
 {
-    if (!d->info) {
+    PathCaches &caches = d->caches();
+    if (!caches.info) {
         d->normalise();
-        d->info = std::make_unique<QFileInfo>(d->text);
+        caches.info = std::make_unique<QFileInfo>(d->text);
     }
-    return *d->info;
+    return *caches.info;
 }
 
 void Path::refresh() const
@@ -176,19 +194,19 @@ void Path::refresh() const
     // QFileInfo caches its answers; re-reading is what the disk-facing
     // operations promise.
     fileInfo();
-    d->info->refresh();
+    d->extra->info->refresh();
 }
 
 bool Path::exists() const
 {
     refresh();
-    return d->info->exists();
+    return fileInfo().exists();
 }
 
 QDateTime Path::lastModified() const
 {
     refresh();
-    return d->info->lastModified();
+    return fileInfo().lastModified();
 }
 
 QDateTime Path::created() const
@@ -196,20 +214,20 @@ QDateTime Path::created() const
     refresh();
     // Not every Linux file system records a birth time; the status-change
     // time is the nearest it keeps.
-    const QDateTime birth = d->info->birthTime();
-    return birth.isValid() ? birth : d->info->metadataChangeTime();
+    const QDateTime birth = fileInfo().birthTime();
+    return birth.isValid() ? birth : fileInfo().metadataChangeTime();
 }
 
 bool Path::isReadable() const
 {
     refresh();
-    return d->info->isReadable();
+    return fileInfo().isReadable();
 }
 
 bool Path::isWritable() const
 {
     refresh();
-    return d->info->isWritable();
+    return fileInfo().isWritable();
 }
 
 bool Path::isDir() const
@@ -222,8 +240,27 @@ bool Path::isRelative() const
     return fileInfo().isRelative();
 }
 
+namespace {
+
+// A normalised text that the file information would only split at its last
+// separator: absolute, not a network or resource name and without "..", so
+// it is already clean and its answers need no QFileInfo (which would stay in
+// the record, a few hundred bytes for every path of a large solution).
+bool splitsAsWritten(const QString &text)
+{
+    return text.size() > 1 && text.at(0) == QLatin1Char('/') && text.at(1) != QLatin1Char('/')
+        && !text.contains(QLatin1String("/.."));
+}
+
+} // namespace
+
 QString Path::fileName() const
 {
+    if (!d->hasInfo()) {
+        d->normalise();
+        if (splitsAsWritten(d->text))
+            return d->text.mid(d->text.lastIndexOf(QLatin1Char('/')) + 1);
+    }
     return fileInfo().fileName();
 }
 
@@ -249,6 +286,13 @@ QString Path::extension(bool complete) const
 
 QString Path::dirPath(bool absolute) const
 {
+    if (!d->hasInfo()) {
+        d->normalise();
+        if (splitsAsWritten(d->text)) {
+            const qsizetype slash = d->text.lastIndexOf(QLatin1Char('/'));
+            return slash == 0 ? QStringLiteral("/") : d->text.left(slash);
+        }
+    }
     return absolute ? fileInfo().absolutePath() : fileInfo().path();
 }
 
@@ -286,8 +330,10 @@ void Path::fixCase()
         = folder.endsWith(QLatin1Char('/')) ? folder + found : folder + QLatin1Char('/') + found;
     // The case-folded key is unchanged by a case correction, so it stays.
     d->normalised = false;
-    d->nativeValid = false;
-    d->info.reset();
+    if (d->extra) {
+        d->extra->nativeValid = false;
+        d->extra->info.reset();
+    }
 }
 
 namespace {

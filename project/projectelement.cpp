@@ -23,6 +23,20 @@ QString lastComponent(const QString &fileName)
     return fileName.mid(at + 1);
 }
 
+// Whether a folder lies below a base folder, answered from the texts alone
+// when both are absolute and hold no "..": the usual case, which would
+// otherwise split both into their parts for every file of a solution.
+bool plainlyBelow(const QString &folder, const QString &normalisedBase)
+{
+    const auto plain = [](const QString &text) {
+        return text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1String("/.."));
+    };
+    return plain(folder) && plain(normalisedBase) && folder.size() > normalisedBase.size()
+        && folder.at(normalisedBase.size()) == QLatin1Char('/')
+        && folder.startsWith(normalisedBase, Path::caseSensitivity)
+        && !folder.startsWith(QLatin1String("//")) && !normalisedBase.startsWith(QLatin1String("//"));
+}
+
 // The folder of a solution's file; empty for a solution that was not read
 // from a file (a tree being built, a clone), so that nothing is resolved
 // against whatever the process's working directory happens to be.
@@ -255,8 +269,11 @@ void ProjectElement::resolveFileLike(const QString &configuration)
     insideBaseDirectory = false;
     if (!baseDirectory.isEmpty()) {
         const QString folder = resolvedPath.dirPath(true);
+        const Path base(baseDirectory);
         QString relative;
-        if (Path(folder) == Path(baseDirectory))
+        if (Path(folder) == base)
+            insideBaseDirectory = true;
+        else if (plainlyBelow(folder, base.comparisonKey()))
             insideBaseDirectory = true;
         else if (relativePath(baseDirectory, folder, relative))
             insideBaseDirectory = !relative.startsWith(QLatin1String(".."));

@@ -120,6 +120,34 @@ TEST(Path, FileInformation)
     EXPECT_TRUE(Path(tmp.path()).isDir());
 }
 
+// The name and folder of a path read from its text agree with the file
+// information's, whichever way a path is written, and before and after the
+// file information was asked for.
+class SplitAnswers : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SplitAnswers, AgreeWithTheFileInformation)
+{
+    const QString text = QString::fromUtf8(GetParam());
+    QString normal = text;
+    normalisePath(normal, QLatin1Char('/'));
+    const QFileInfo info(normal);
+    const Path fresh(text);
+    EXPECT_EQ(fresh.fileName(), info.fileName());
+    EXPECT_EQ(Path(text).dirPath(), info.path());
+    EXPECT_EQ(Path(text).dirPath(true), info.absolutePath());
+    const Path asked(text);
+    asked.fileInfo();
+    EXPECT_EQ(asked.fileName(), info.fileName());
+    EXPECT_EQ(asked.dirPath(true), info.absolutePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SplitAnswers,
+    ::testing::Values("/a/b/c.txt", "/a", "/", "", "a/b.c", "b.c", "/a/../b/c", "/a/b/..",
+        "//server/share/x", "/a//b/./c/", "/a\\b\\c.d", "../x/y", "/..x/y", ":/res/x.png",
+        "/a/b c/d e.f"));
+
 TEST(Path, FixCaseTakesTheNameTheDiskStores)
 {
     QTemporaryDir tmp;
