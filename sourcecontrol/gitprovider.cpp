@@ -209,7 +209,25 @@ bool GitProvider::queryStatus()
     QHash<QByteArray, QByteArray> renamedFrom;
     QHash<QByteArray, QByteArray> renamedTo;
 
-    const Result tracked = git({ "ls-files", "-z" }, localTimeout);
+    // The listing of tracked files runs while status does (both only read),
+    // and status reports the head and whether an upstream exists in its
+    // branch headers: one wait for git instead of four in a row.
+    QProcess listing;
+    listing.setProcessEnvironment(gitEnvironment());
+    listing.setWorkingDirectory(QString::fromLocal8Bit(m_root));
+    listing.start(QStringLiteral("git"),
+        { QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-files"), QStringLiteral("-z") });
+    listing.closeWriteChannel();
+    const Result changes = git(
+        { "status", "--porcelain=v2", "-z", "--untracked-files=all", "--branch" }, localTimeout);
+    Result tracked;
+    if (!listing.waitForFinished(localTimeout)) {
+        listing.kill();
+        listing.waitForFinished(5000);
+    } else {
+        tracked.output = listing.readAllStandardOutput();
+        tracked.ok = listing.exitStatus() == QProcess::NormalExit && listing.exitCode() == 0;
+    }
     if (!tracked.ok)
         return false;
     for (const QByteArray &file : splitNul(tracked.output)) {
@@ -221,13 +239,25 @@ bool GitProvider::queryStatus()
         }
     }
 
-    const Result changes = git({ "status", "--porcelain=v2", "-z", "--untracked-files=all" },
-        localTimeout);
     if (!changes.ok)
         return false;
+    QByteArray head;
+    bool upstreamKnown = false;
     const QList<QByteArray> records = splitNul(changes.output);
     for (int i = 0; i < records.size(); ++i) {
         const QByteArray &record = records[i];
+        if (record.startsWith("# branch.oid ")) {
+            // "(initial)" before the first commit, where HEAD names nothing.
+            head = record.mid(13).trimmed();
+            if (head.startsWith('('))
+                head.clear();
+            continue;
+        }
+        if (record.startsWith("# branch.ab ")) {
+            // Written only when the upstream branch exists.
+            upstreamKnown = true;
+            continue;
+        }
         if (record.startsWith("? ")) {
             untracked.insert(record.mid(2));
             continue;
@@ -268,9 +298,8 @@ bool GitProvider::queryStatus()
         }
     }
 
-    QByteArray head = git({ "rev-parse", "-q", "--verify", "HEAD" }, localTimeout).output.trimmed();
     QByteArray upstreamRevision = head;
-    if (hasUpstream()) {
+    if (upstreamKnown) {
         // A failed fetch (no network) leaves what is known of the upstream.
         git({ "fetch", "--quiet" }, networkTimeout);
         const Result upstream = git({ "rev-parse", "@{u}" }, localTimeout);

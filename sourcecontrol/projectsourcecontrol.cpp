@@ -44,6 +44,18 @@ QString normaliseFolderPath(QString text)
     return text;
 }
 
+// The group, when the log still holds it as one of its top-level rows (a
+// cleared log has deleted it); else null.
+BuildLogItem *heldTopLevelGroup(BuildLog *log, BuildLogItem *group)
+{
+    if (!group)
+        return nullptr;
+    for (Q3ListViewItem *item = log->listView()->firstChild(); item; item = item->nextSibling())
+        if (item == group)
+            return group;
+    return nullptr;
+}
+
 } // namespace
 
 bool isSubPath(const QString &directory, const QString &path, QString &rest)
@@ -350,11 +362,18 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
         VcsGuard guard;
         const QByteArray localPath = path.toLocal8Bit();
         if (provider->status(localPath, nullptr)) {
+            // During a refresh the probes go under that refresh's group: one
+            // row of the log for the whole sweep, rather than a new top-level
+            // row per file that the log lays out, measures and scrolls to.
+            BuildLogItem *const filling = log->groupItem();
+            if (BuildLogItem *refreshGroup = heldTopLevelGroup(log, m_purgeGroup))
+                log->setGroupItem(refreshGroup);
             log->beginGroup(QStringLiteral("Probing VCS successful for ") + path, 0x4000);
             SourceControlStatus status;
             provider->status(localPath, &status);
             updateSourceControlStatus(path, status);
             log->endGroup(QString(), QString());
+            log->setGroupItem(filling);
         } else if (control().statusThreadIdle && control().statusThread) {
             m_openQueryGroup = log->beginGroup(log->groupItem(),
                 QStringLiteral("Launching background VCS status query in ")
@@ -433,13 +452,7 @@ void ProjectSourceControl::queuesEmptied()
     BuildLog *log = control().log();
     // The refresh's group, while the log still holds it (it is a top-level
     // item: the refresh cleared the log before making it); else the top level.
-    BuildLogItem *asked = nullptr;
-    for (Q3ListViewItem *item = log->listView()->firstChild(); item; item = item->nextSibling()) {
-        if (item == m_purgeGroup) {
-            asked = m_purgeGroup;
-            break;
-        }
-    }
+    BuildLogItem *asked = heldTopLevelGroup(log, m_purgeGroup);
     m_purgeGroup = nullptr;
     BuildLogItem *const filling = log->groupItem();
     log->setGroupItem(asked);
