@@ -160,3 +160,56 @@ void IdeWindow::refreshWindowActions(QWidget *editor)
     if (projectWindow)
         projectWindow->setPerspective(perspective());
 }
+
+void IdeWindow::editProjectConfigurations()
+{
+    ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
+    const auto value = roleValue(ProjectSystem::ConfigurationSelectionRole, solution,
+                                 commonConfiguration());
+    if (!solution || !value)
+        return;
+    // The editor stores every change as it is made.
+    ConfigurationEditor editor(value.get(), this);
+    editor.exec();
+}
+
+void IdeWindow::editProjectDependencies()
+{
+    ProjectElement *project = projectWindow ? projectWindow->getActiveProject() : nullptr;
+    const auto value = roleValue(ProjectSystem::ProjectDependenciesRole, project,
+                                 buildConfiguration());
+    if (!value)
+        return;
+    ProjectDependencyEditor editor(value.get(), this);
+    runValueEditor(editor, *value);
+}
+
+void IdeWindow::editBatchBuildConfigurations()
+{
+    const auto value = roleValue(ProjectSystem::BuildConfigurationsRole,
+                                 projectSystem ? projectSystem->solution() : nullptr,
+                                 commonConfiguration());
+    if (!value)
+        return;
+    BatchBuildConfigurationsEditor editor(value.get(), this);
+    runValueEditor(editor, *value);
+}
+
+void IdeWindow::viewProjectMacrosClicked()
+{
+    ProjectElement *project = projectWindow ? projectWindow->getActiveProject() : nullptr;
+    const auto value = roleValue(ProjectSystem::MacrosRole, project, buildConfiguration());
+    if (!value)
+        return;
+    // The value's own editor, as the property grid would open it.
+    QString text;
+    bool accepted = false;
+    value->edit(text, accepted);
+    if (accepted && text != value->value())
+        value->setValue(text);
+}
+
+void IdeWindow::solutionLoadClicked()
+{
+    fileOpenSolutionClicked();
+}
