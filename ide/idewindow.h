@@ -348,6 +348,9 @@ public slots:
     // The active project's properties.
     virtual void viewProjectProperties();
     void projectPropertiesToggled(bool on);
+    // Also shows in the properties command whether the "Properties"
+    // perspective is current: a perspective switch ends here.
+    void refreshWindowActions(QWidget *editor) override;
     // The editors of the solution's configurations, the active project's
     // dependencies, the solution's batch-build list and the active
     // project's macros; a role the host gave no class opens nothing.
@@ -685,9 +688,6 @@ protected:
     // Runs the package manager modally; its result code.
     virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
     void updateBrowseActions() override;
-    // Also shows in the properties command whether the "Properties"
-    // perspective is current: a perspective switch ends here.
-    void refreshWindowActions(QWidget *editor) override;
     // One builder slot of the host's; the default builds nothing.
     virtual std::unique_ptr<Builder> createBuilder(int index);
     // The object the build driver reports its progress to.
