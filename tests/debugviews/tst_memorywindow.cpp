@@ -77,7 +77,7 @@ TEST_F(MemoryWindowTest, AnAddressOutsideEveryRangeIsRefusedWithACriticalBox)
     ScriptedAnswers answers({ "OK" });
     show("0x60000000");
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_TRUE(answers.messages.first().contains(">Address 0x60000000 not in a valid memory range<"));
+    EXPECT_TRUE(answers.messages.first() == "Address 0x60000000 not in a valid memory range");
     EXPECT_EQ(answers.headings, QStringList({ "Memory address error" }));
     EXPECT_EQ(window.currentAddress(), 0x20000000u);
     EXPECT_EQ(window.view()->startAddress(), 0x20000000u);
@@ -91,8 +91,8 @@ TEST_F(MemoryWindowTest, ALargeSizeIsQuestionedAndNoKeepsTheDisplay)
     window.sizeChanged();
     window.sizeUpdated();
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_TRUE(answers.messages.first().contains(
-        ">You have requested a display of 5000 bytes in Memory.  Are you sure you want to go ahead?<"));
+    EXPECT_EQ(answers.messages.first(),
+              "You have requested a display of 5000 bytes in Memory.  Are you sure you want to go ahead?");
     EXPECT_EQ(window.currentSize(), 16u);
     EXPECT_EQ(window.view()->availableCount(), 16);
     // Refused, the question comes again at the next evaluation.

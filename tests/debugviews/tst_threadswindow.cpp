@@ -153,7 +153,7 @@ TEST_F(ThreadsWindowTest, ARuntimeErrorNamesLineAndFileAndGoToOpensIt)
     EXPECT_TRUE(answers.headings.at(0).startsWith(
         "Script runtime error " + PunctuationProvider::instance().emDash() + " "))
         << answers.headings.at(0).toStdString();
-    EXPECT_TRUE(answers.messages.at(0).contains(">At line 3 of " + scriptPath("failing.js") + "\n"))
+    EXPECT_TRUE(answers.messages.at(0).startsWith("At line 3 of " + scriptPath("failing.js") + "\n"))
         << answers.messages.at(0).toStdString();
     EXPECT_TRUE(host.requests.contains("locateBookmark " + scriptPath("failing.js") + " 3"))
         << host.requests.join('\n').toStdString();

@@ -528,10 +528,10 @@ TEST_P(SaveWhitespace, TheSavePathCleansAndConvertsBeforeItWrites)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveWhitespace,
-    ::testing::Values(SaveCase {"keptAsItIs", false, 0, "        a  \r\n\tb\t"},
-                      SaveCase {"trailingRemoved", true, 0, "        a\r\n\tb"},
-                      SaveCase {"tabsToSpaces", true, 1, "        a\r\n    b"},
-                      SaveCase {"spacesToTabs", true, 2, "\t\ta\r\n\tb"}),
+    ::testing::Values(SaveCase {"keptAsItIs", false, 0, "        a  \n\tb\t"},
+                      SaveCase {"trailingRemoved", true, 0, "        a\n\tb"},
+                      SaveCase {"tabsToSpaces", true, 1, "        a\n    b"},
+                      SaveCase {"spacesToTabs", true, 2, "\t\ta\n\tb"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -464,8 +464,10 @@ TEST_F(DebugCommands, TheDataCommandsFollowTheFocusWithoutADebugStep)
     child->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), child);
     EXPECT_TRUE(window.debugCommand("DebugDataIncrement")->isEnabled());
-    child->clearFocus();
-    window.setFocus();
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->show();
+    elsewhere->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), elsewhere);
     EXPECT_FALSE(window.debugCommand("DebugDataIncrement")->isEnabled());
     window.setTrackedFocusWidget(nullptr);
 }
