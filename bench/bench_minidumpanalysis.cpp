@@ -8,9 +8,14 @@
 // Breakpad's. Three dumps: minidump2 with its symbol file (symbols found)
 // and the two Linux dumps (no symbols for their modules). Then minidump2
 // against archives that hold 0, 16 and 64 MB of other modules' symbols in
-// front of its own (a full symbol set), in CPU time: the archive is one
-// compressed stream, so the analysis inflates everything before the members
-// it needs, where Breakpad opens its one file in a folder.
+// front of its own (a full symbol set), in CPU time, in three layouts of the
+// same members: one compressed stream with no restart table (as archives were
+// written before the table: the analysis inflates everything before the
+// members it needs), the same with the table (it inflates just its members),
+// and the table with members stored at level 0 (nothing to inflate), where
+// Breakpad opens its one file in a folder. Breakpad's side also runs in a
+// forked child of its own, as the analysis does, to show what the child
+// process alone costs.
 #include "crashreport/minidumpanalysis.h"
 #include "crashreport/symbolarchive.h"
 #include "tests/crashreport/minidumptestdata.h"
@@ -41,6 +46,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -63,11 +69,13 @@ const QString &archivePath()
 // A symbol folder with `megabytes` of other modules' symbol files (1 MB
 // each, function records as the dumper writes them) beside the test
 // symbols, and its archive with those members first.
+enum ArchiveLayout { Sequential = 0, Restartable = 1, RestartableStored = 2 };
+
 struct FullSymbolSet
 {
     QTemporaryDir dir;
     QString folder;
-    QString archive;
+    QString archives[3];
 };
 
 const FullSymbolSet &fullSymbolSet(int megabytes)
@@ -78,7 +86,8 @@ const FullSymbolSet &fullSymbolSet(int megabytes)
         return *set;
     set = std::make_unique<FullSymbolSet>();
     set->folder = set->dir.filePath(QStringLiteral("symbols"));
-    set->archive = set->dir.filePath(QStringLiteral("symbols.sym"));
+    for (int layout = 0; layout < 3; ++layout)
+        set->archives[layout] = set->dir.filePath(QStringLiteral("symbols%1.sym").arg(layout));
     SymbolArchive archive;
     for (int m = 0; m < megabytes; ++m) {
         const QString relative = QStringLiteral("other%1.pdb/0123456789ABCDEF%1/other%1.sym").arg(m);
@@ -103,7 +112,11 @@ const FullSymbolSet &fullSymbolSet(int megabytes)
         QFile::copy(path, target);
         archive.addSymbolFile(target, root.relativeFilePath(path));
     }
-    archive.write(set->archive, 9);
+    archive.setWritesRestartTable(false);
+    archive.write(set->archives[Sequential], 9);
+    archive.setWritesRestartTable(true);
+    archive.write(set->archives[Restartable], 9);
+    archive.write(set->archives[RestartableStored], 0);
     return *set;
 }
 
@@ -215,28 +228,46 @@ double cpuWithChildren()
     return processCpuSeconds() + cpuSecondsOf(children);
 }
 
+// Breakpad's processing in a forked child, as the analysis runs: what the
+// child process costs apart from the work.
+bool breakpadProcessingInChild(const std::string &dumpPath, const QString &folder)
+{
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(breakpadProcessing(dumpPath, folder) ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Arguments: megabytes of other symbols, archive layout (0 one stream, no
+// restart table; 1 with the table; 2 with the table, members stored).
 void BM_AnalysisByArchiveSize(benchmark::State &state)
 {
     const QString dumpPath = dataDir + QStringLiteral("/minidump2.dmp");
     const std::string dump = dumpPath.toStdString();
     const FullSymbolSet &set = fullSymbolSet(int(state.range(0)));
+    const QString &archive = set.archives[state.range(1)];
     std::vector<double> project;
     std::vector<double> breakpad;
+    std::vector<double> breakpadChild;
     int round = 0;
     for (auto _ : state) {
         bool ok = true;
-        runAlternating(
-            round++,
-            [&] {
-                const double start = cpuWithChildren();
-                ok = projectAnalysis(dumpPath, set.archive) && ok;
-                project.push_back((cpuWithChildren() - start) * 1e3);
-            },
-            [&] {
-                const double start = cpuWithChildren();
-                ok = breakpadProcessing(dump, set.folder) && ok;
-                breakpad.push_back((cpuWithChildren() - start) * 1e3);
-            });
+        const auto ours = [&] {
+            const double start = cpuWithChildren();
+            ok = projectAnalysis(dumpPath, archive) && ok;
+            project.push_back((cpuWithChildren() - start) * 1e3);
+        };
+        const auto peers = [&] {
+            double start = cpuWithChildren();
+            ok = breakpadProcessing(dump, set.folder) && ok;
+            breakpad.push_back((cpuWithChildren() - start) * 1e3);
+            start = cpuWithChildren();
+            ok = breakpadProcessingInChild(dump, set.folder) && ok;
+            breakpadChild.push_back((cpuWithChildren() - start) * 1e3);
+        };
+        runAlternating(round++, ours, peers);
         if (!ok) {
             state.SkipWithError("an analysis failed");
             return;
@@ -244,14 +275,22 @@ void BM_AnalysisByArchiveSize(benchmark::State &state)
     }
     const PeerFigures ours = peerFigures(project);
     const PeerFigures peer = peerFigures(breakpad);
+    const PeerFigures peerChild = peerFigures(breakpadChild);
     state.counters["project_min_ms"] = ours.min;
     state.counters["project_median_ms"] = ours.median;
     state.counters["breakpad_min_ms"] = peer.min;
     state.counters["breakpad_median_ms"] = peer.median;
+    state.counters["ratio_min"] = peerRatio(ours.min, peer.min);
     state.counters["ratio_median"] = peerRatio(ours.median, peer.median);
+    state.counters["breakpad_child_min_ms"] = peerChild.min;
+    state.counters["breakpad_child_median_ms"] = peerChild.median;
+    state.counters["ratio_child_median"] = peerRatio(ours.median, peerChild.median);
 }
-BENCHMARK(BM_AnalysisByArchiveSize)->ArgName("other_MB")->Arg(0)->Arg(16)->Arg(64)
-    ->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisByArchiveSize)
+    ->ArgNames({"other_MB", "layout"})
+    ->ArgsProduct({{0, 16, 64}, {Sequential, Restartable, RestartableStored}})
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, minidump2, "minidump2.dmp")
     ->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -379,5 +379,9 @@ AnalysisOutcome analyseMinidump(const QString &dumpPath, SymbolArchive &archive)
     }
     for (const std::string &error : supplier->readErrors())
         outcome.symbolErrors.append(QString::fromUtf8(error.data(), qsizetype(error.size())));
+    // The symbols were still found, but each member cost the decoding of
+    // every member before it; the report says why.
+    if (!archive.restartTableError().isEmpty())
+        outcome.symbolErrors.append(archive.restartTableError());
     return outcome;
 }

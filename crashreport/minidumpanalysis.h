@@ -18,8 +18,9 @@ struct AnalysisOutcome
     bool processed = false;
     // Threads in the printed process state.
     int threadCount = 0;
-    // Symbol files that the archive held but could not give: the analysis
-    // went on without them.
+    // Symbol files that the archive held but could not give (the analysis
+    // went on without them), and a restart table of the archive that could
+    // not be used (the members were read from the archive's start).
     QStringList symbolErrors;
 
     // Whether the report holds a stack: only then does the dump carry no

@@ -49,6 +49,9 @@ const char *architectureName()
 SymbolArchive::SymbolArchive(const QString &path)
     : PackageArchive()
 {
+    // A dump needs a few modules' symbols out of many: the table lets the
+    // analysis decode just those members.
+    setWritesRestartTable(true);
     // Opened here rather than by the base constructor: only once this object
     // is a SymbolArchive does the container call this class's header hook.
     if (!path.isEmpty())

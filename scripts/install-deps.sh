@@ -23,7 +23,7 @@ packages=(
     # what the tests pin: a fixed-width font family, the time-zone data
     fonts-dejavu-core tzdata
     # libraries
-    zlib1g-dev libbz2-dev libhunspell-dev hunspell-en-us
+    zlib1g-dev libbz2-dev libdeflate-dev libhunspell-dev hunspell-en-us
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-aiosmtpd srecord diffutils mujs duktape hyperfine curl

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -41,6 +43,28 @@ constexpr int Version2RecordSize = 18;
 // must not make the reader build entries without end. Real packages hold a
 // few thousand files at most.
 constexpr quint32 MaxEntries = 1u << 18;
+
+// The restart table behind a zlib payload: one record per entry, in the
+// order of the table of contents, holding the compressed offset (from the
+// stream's first byte) where the entry's contents begin after a full flush;
+// then a footer: magic, version, record count, CRC-32 of the records and the
+// stream's compressed length, so that the footer, found at the file's end,
+// says exactly where the table and the stream end.
+constexpr quint32 RestartTableMagic = 0x5452525A;
+constexpr quint32 RestartTableVersion = 1;
+constexpr int RestartRecordSize = 8;
+constexpr int RestartFooterSize = 24;
+
+void writeUInt64(void *buffer, int offset, quint64 value)
+{
+    writeUInt32(buffer, offset, quint32(value));
+    writeUInt32(buffer, offset + 4, quint32(value >> 32));
+}
+
+quint64 readUInt64(const void *buffer, int offset)
+{
+    return quint64(readUInt32(buffer, offset)) | (quint64(readUInt32(buffer, offset + 4)) << 32);
+}
 
 // Contents move in bounded steps, so that a forged size costs memory only as
 // far as the payload really holds bytes.
@@ -95,6 +119,11 @@ public:
     QString openedPath;
     bool keepsNameIndex = false;
 
+    bool writesRestartTable = false;
+    // The stream when it seeks through the open archive's restart table.
+    PackageArchiveCompressedGzInputFile *restartable = nullptr;
+    QString restartTableError;
+
     std::vector<PackageArchiveFile *>::iterator lowerBound(const QString &name)
     {
         return std::lower_bound(nameIndex.begin(), nameIndex.end(), name,
@@ -119,8 +148,30 @@ void PackageArchive::close()
 {
     d->nameIndex.clear();
     d->entries.clear();
+    d->restartable = nullptr;
+    d->restartTableError.clear();
     d->stream.reset();
     d->openedPath.clear();
+}
+
+void PackageArchive::setWritesRestartTable(bool on)
+{
+    d->writesRestartTable = on;
+}
+
+bool PackageArchive::writesRestartTable() const
+{
+    return d->writesRestartTable;
+}
+
+bool PackageArchive::usesRestartTable() const
+{
+    return d->restartable && d->restartable->hasRestartPoints();
+}
+
+QString PackageArchive::restartTableError() const
+{
+    return d->restartTableError;
 }
 
 QList<PackageArchiveFile *> PackageArchive::files() const
@@ -235,6 +286,7 @@ void PackageArchive::open(const QString &path, qint64 startOffset, int flags)
         d->openedPath = path;
         d->keepsNameIndex = (flags & BuildNameIndex) != 0;
         readTableOfContents(version, count, flags);
+        readRestartTable(path);
     } catch (const HException &) {
         close();
         throw;
@@ -297,6 +349,77 @@ void PackageArchive::readTableOfContents(int version, quint32 count, int flags)
     }
 }
 
+void PackageArchive::readRestartTable(const QString &path)
+{
+    auto *stream = dynamic_cast<PackageArchiveCompressedGzInputFile *>(d->stream.get());
+    if (!stream)
+        return;
+    // A table is looked at on its own handle, so the stream's position and
+    // buffer stay as the table of contents left them.
+    FILE *file = fopenUnicode(path, "rb");
+    if (!file)
+        return;
+    const auto fail = [this, file](const char *reason) {
+        std::fclose(file);
+        d->restartTableError = QStringLiteral("the archive's restart table is damaged (%1): its entries are "
+                                              "read from the start of the payload")
+                                   .arg(QLatin1String(reason));
+    };
+    struct stat status;
+    const qint64 start = stream->startPosition();
+    if (::fstat(fileno(file), &status) != 0 || qint64(status.st_size) < start + RestartFooterSize) {
+        std::fclose(file);
+        return;
+    }
+    const quint64 fileSize = quint64(status.st_size);
+    uchar footer[RestartFooterSize];
+    if (fseeko(file, off_t(fileSize - RestartFooterSize), SEEK_SET) != 0
+        || std::fread(footer, 1, sizeof footer, file) != sizeof footer
+        || readUInt32(footer, 0) != RestartTableMagic) {
+        // No table: an archive as every writer made it before tables existed.
+        std::fclose(file);
+        return;
+    }
+    if (readUInt32(footer, 4) != RestartTableVersion)
+        return fail("unknown version");
+    const quint32 count = readUInt32(footer, 8);
+    const quint32 checksum = readUInt32(footer, 12);
+    const quint64 compressedSize = readUInt64(footer, 16);
+    // The count must be the entries' own, which the table of contents has
+    // capped already, before anything is sized by it.
+    if (count != quint32(d->entries.size()))
+        return fail("it does not list every entry once");
+    const quint64 room = fileSize - quint64(start) - RestartFooterSize;
+    if (compressedSize > room || room - compressedSize != quint64(count) * RestartRecordSize)
+        return fail("its size does not match the file");
+    std::vector<uchar> records(size_t(count) * RestartRecordSize);
+    if (fseeko(file, off_t(quint64(start) + compressedSize), SEEK_SET) != 0
+        || std::fread(records.data(), 1, records.size(), file) != records.size())
+        return fail("it cannot be read");
+    if (quint32(crc32(0L, records.data(), uInt(records.size()))) != checksum)
+        return fail("its checksum does not match");
+    std::vector<PackageArchiveCompressedGzInputFile::RestartPoint> points;
+    points.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        const quint64 offset = readUInt64(records.data(), int(i * RestartRecordSize));
+        const quint32 position = d->entries[i]->offset();
+        // Past the zlib header, inside the stream, and in the order of the
+        // contents themselves.
+        if (offset < 2 || offset >= compressedSize)
+            return fail("a place lies outside the stream");
+        // An entry with contents has compressed bytes of its own: the next
+        // place lies beyond its own.
+        if (!points.empty()
+            && (offset < quint64(points.back().compressedOffset) || position < points.back().position
+                || (d->entries[i - 1]->size() > 0 && offset == quint64(points.back().compressedOffset))))
+            return fail("its places are out of order");
+        points.push_back({position, qint64(offset)});
+    }
+    std::fclose(file);
+    stream->setRestartPoints(std::move(points), qint64(compressedSize));
+    d->restartable = stream;
+}
+
 PackageArchiveFile *PackageArchive::findFile(const QString &name) const
 {
     if (d->nameIndex.empty()) {
@@ -327,33 +450,30 @@ QByteArray PackageArchive::readFileData(const PackageArchiveFile *file)
         return {};
     switch (file->kind()) {
     case PackageArchiveFile::InArchive: {
-        if (!d->stream)
-            throw cannotReadFromArchive(file);
-        QByteArray result;
-        bool whole = true;
         try {
-            d->stream->seek(file->offset());
-            quint32 remaining = file->size();
-            while (remaining > 0 && whole) {
-                const int step = int(std::min<quint32>(remaining, TransferChunk));
-                const qsizetype done = result.size();
-                // Grow with the bytes that really arrive, never by the size
-                // the table of contents claims.
-                if (done + step > result.capacity())
-                    result.reserve(std::max<qsizetype>(result.capacity() * 2, done + step));
-                result.resize(done + step);
-                whole = d->stream->read(result.data() + done, step) == step;
-                remaining -= quint32(step);
-            }
-        } catch (const HException &e) {
-            // The stream's own reason says which: a truncated payload ("error
-            // reading stream") or a damaged one ("error reading from
-            // compressed stream").
-            throw HException(cannotReadFromArchive(file).message() + ": " + e.message());
+            return readEntryFromArchive(file);
+        } catch (const HException &) {
+            if (!d->restartable || !d->restartable->startedAtRestartPoint())
+                throw;
         }
-        if (!whole)
-            throw cannotReadFromArchive(file);
-        return result;
+        // The entry did not decode from the place the table gives. Read from
+        // the payload's start, it tells which is wrong: when it decodes there,
+        // the table is, and is dropped; when it does not, the payload is
+        // damaged at that entry, and the table still serves the others.
+        PackageArchiveCompressedGzInputFile *const stream = d->restartable;
+        auto points = stream->takeRestartPoints();
+        const qint64 compressedLength = stream->compressedLength();
+        QByteArray data;
+        try {
+            data = readEntryFromArchive(file);
+        } catch (const HException &) {
+            stream->setRestartPoints(std::move(points), compressedLength);
+            throw;
+        }
+        d->restartable = nullptr;
+        d->restartTableError = QStringLiteral("the archive's restart table is damaged (an entry does not decode "
+                                              "from its place): its entries are read from the start of the payload");
+        return data;
     }
     case PackageArchiveFile::DiskFile: {
         QFile source(file->sourcePath());
@@ -370,6 +490,42 @@ QByteArray PackageArchive::readFileData(const PackageArchiveFile *file)
         break;
     }
     return {};
+}
+
+QByteArray PackageArchive::readEntryFromArchive(const PackageArchiveFile *file)
+{
+    if (!d->stream)
+        throw cannotReadFromArchive(file);
+    QByteArray result;
+    // An entry that starts at a restart point is decoded in one call; when
+    // that fails it is read through the stream, which says why.
+    if (d->restartable && file->size() > 0
+        && d->restartable->readWholeAtRestartPoint(file->offset(), file->size(), result))
+        return result;
+    bool whole = true;
+    try {
+        d->stream->seek(file->offset());
+        quint32 remaining = file->size();
+        while (remaining > 0 && whole) {
+            const int step = int(std::min<quint32>(remaining, TransferChunk));
+            const qsizetype done = result.size();
+            // Grow with the bytes that really arrive, never by the size
+            // the table of contents claims.
+            if (done + step > result.capacity())
+                result.reserve(std::max<qsizetype>(result.capacity() * 2, done + step));
+            result.resize(done + step);
+            whole = d->stream->read(result.data() + done, step) == step;
+            remaining -= quint32(step);
+        }
+    } catch (const HException &e) {
+        // The stream's own reason says which: a truncated payload ("error
+        // reading stream") or a damaged one ("error reading from
+        // compressed stream").
+        throw HException(cannotReadFromArchive(file).message() + ": " + e.message());
+    }
+    if (!whole)
+        throw cannotReadFromArchive(file);
+    return result;
 }
 
 PackageArchiveFile *PackageArchive::addFile(const QString &diskPath, const QString &name)
@@ -518,6 +674,10 @@ void PackageArchive::write(const QString &path, int level)
     }
     std::unique_ptr<PackageArchiveCompressedOutputFile> stream =
         createOutputFile(version == 1 ? int(Zlib) : d->compression, file, level);
+    auto *restartable = d->writesRestartTable
+        ? dynamic_cast<PackageArchiveCompressedGzOutputFile *>(stream.get())
+        : nullptr;
+    std::vector<qint64> restartPoints;
 
     if (stream->write(reinterpret_cast<const char *>(inner), innerSize) != innerSize)
         throw HException("cannot write header2");
@@ -564,6 +724,8 @@ void PackageArchive::write(const QString &path, int level)
     }
 
     for (const auto &entry : d->entries) {
+        if (restartable)
+            restartPoints.push_back(restartable->markRestartPoint());
         const QByteArray data = readFileData(entry.get());
         // The table of contents already promised this size; a disk file that
         // changed since addFile would shift every later entry.
@@ -576,6 +738,20 @@ void PackageArchive::write(const QString &path, int level)
         }
     }
     stream->endStream();
+    if (restartable) {
+        QByteArray table(qsizetype(restartPoints.size()) * RestartRecordSize + RestartFooterSize, '\0');
+        for (size_t i = 0; i < restartPoints.size(); ++i)
+            writeUInt64(table.data(), int(i * RestartRecordSize), quint64(restartPoints[i]));
+        const qsizetype recordsSize = table.size() - RestartFooterSize;
+        char *footer = table.data() + recordsSize;
+        writeUInt32(footer, 0, RestartTableMagic);
+        writeUInt32(footer, 4, RestartTableVersion);
+        writeUInt32(footer, 8, quint32(restartPoints.size()));
+        writeUInt32(footer, 12, quint32(crc32(0L, reinterpret_cast<const Bytef *>(table.constData()),
+                                              uInt(recordsSize))));
+        writeUInt64(footer, 16, quint64(restartable->compressedSize()));
+        stream->appendAfterStream(table);
+    }
 }
 
 bool PackageArchive::isPackageArchive(const QString &path)

@@ -2,6 +2,12 @@
 // zlib or bzip2 stream holding the table of contents and the contents. Used for
 // packages, packaged solutions and, through a subclass that puts its own header
 // in front (the user header), the crash reporter's symbol archive.
+//
+// A zlib archive may end in a restart table behind its stream: the stream is
+// fully flushed where each entry's contents begin, and the table lists those
+// places, so that one entry is read without decoding every entry before it.
+// Readers that do not know the table stop at the stream's end and read the
+// archive as ever; a table that does not fit the archive is not used.
 #pragma once
 
 #include <QList>
@@ -60,6 +66,15 @@ public:
     // A negative level means 7, above 9 means 9.
     void write(const QString &path, int level);
 
+    // Whether write adds the restart table (zlib payloads only; off by default).
+    void setWritesRestartTable(bool on);
+    bool writesRestartTable() const;
+    // Whether the open archive's entries are reached through its restart
+    // table, and why a table that the file has is not used (empty when the
+    // file has none, or it is used).
+    bool usesRestartTable() const;
+    QString restartTableError() const;
+
     // True when the file starts with an archive header (no user header).
     static bool isPackageArchive(const QString &path);
 
@@ -86,6 +101,8 @@ public:
 
 private:
     void readTableOfContents(int version, quint32 count, int flags);
+    void readRestartTable(const QString &path);
+    QByteArray readEntryFromArchive(const PackageArchiveFile *file);
     void appendEntry(std::unique_ptr<PackageArchiveFile> entry, bool indexIt);
 
     std::unique_ptr<PackageArchiveData> d;

@@ -43,6 +43,31 @@ void PackageArchiveCompressedGzOutputFile::writeOutput(const unsigned char *buff
 {
     if (count > 0 && std::fwrite(buffer, 1, size_t(count), m_file) != size_t(count))
         throw HException("error writing to compressed stream");
+    m_compressedSize += count;
+}
+
+qint64 PackageArchiveCompressedGzOutputFile::markRestartPoint()
+{
+    if (!m_streamOpen)
+        throw HException("error compressing stream");
+    unsigned char output[BufferSize];
+    m_stream.next_in = Z_NULL;
+    m_stream.avail_in = 0;
+    // A full flush writes everything pending and drops the history; zlib may
+    // need more than one round when the output buffer fills.
+    do {
+        m_stream.next_out = output;
+        m_stream.avail_out = BufferSize;
+        const int result = deflate(&m_stream, Z_FULL_FLUSH);
+        // No progress possible: nothing was written since the last flush, so
+        // the stream already stands at a restart point.
+        if (result == Z_BUF_ERROR)
+            break;
+        if (result != Z_OK)
+            throw HException("error compressing stream");
+        writeOutput(output, BufferSize - int(m_stream.avail_out));
+    } while (m_stream.avail_out == 0);
+    return m_compressedSize;
 }
 
 int PackageArchiveCompressedGzOutputFile::writeData(const char *data, int length)

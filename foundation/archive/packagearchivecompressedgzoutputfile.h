@@ -15,6 +15,13 @@ public:
 
     void endStream() override;
 
+    // Ends the current deflate block with a full flush, so that a reader can
+    // start decoding at this point without what came before, and returns the
+    // compressed bytes written so far (the zlib header included).
+    qint64 markRestartPoint();
+    // The compressed bytes written so far; after endStream the whole stream's.
+    qint64 compressedSize() const { return m_compressedSize; }
+
 protected:
     int writeData(const char *data, int length) override;
     void initStream() override;
@@ -24,4 +31,5 @@ private:
 
     z_stream m_stream;
     bool m_streamOpen = false;
+    qint64 m_compressedSize = 0;
 };

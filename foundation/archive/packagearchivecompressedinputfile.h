@@ -16,6 +16,9 @@ public:
     // Every transfer of the stream family goes in steps of this size.
     static constexpr int BufferSize = 16384;
 
+    // Where the compressed data begins in the file.
+    qint64 startPosition() const { return m_startPosition; }
+
 protected:
     // The file must be positioned at the first byte of the compressed data.
     explicit PackageArchiveCompressedInputFile(FILE *file);
@@ -29,10 +32,10 @@ protected:
     qint64 m_startPosition = 0;
     quint32 m_position = 0;
 
-private:
-    void restart();
-
     // Set when a read failed half-way: the decoder then no longer matches
     // m_position, so the next seek starts over instead of skipping from it.
     bool m_damaged = false;
+
+private:
+    void restart();
 };

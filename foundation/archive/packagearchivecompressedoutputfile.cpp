@@ -21,3 +21,10 @@ void PackageArchiveCompressedOutputFile::flushFile()
     if (std::fflush(m_file) != 0 || std::ferror(m_file))
         throw HException("error writing to compressed stream");
 }
+
+void PackageArchiveCompressedOutputFile::appendAfterStream(const QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
+        throw HException("error writing to compressed stream");
+    flushFile();
+}

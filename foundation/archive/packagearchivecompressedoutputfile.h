@@ -5,6 +5,8 @@
 
 #include "foundation/archive/packagearchiveiofile.h"
 
+#include <QByteArray>
+
 class PackageArchiveCompressedOutputFile : public PackageArchiveIOFile
 {
 public:
@@ -15,6 +17,11 @@ public:
     // Writes everything the encoder still holds and the stream's end marker,
     // then flushes the file; throws HException on failure.
     virtual void endStream() = 0;
+
+    // Writes bytes to the file behind the stream's end (after endStream),
+    // where readers of the stream never look, and flushes the file; throws
+    // HException on failure.
+    void appendAfterStream(const QByteArray &bytes);
 
     static constexpr int BufferSize = 16384;
 

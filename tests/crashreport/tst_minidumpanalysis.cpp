@@ -1,10 +1,12 @@
 #include "crashreport/minidumpanalysis.h"
 #include "crashreport/symbolarchive.h"
 #include "foundation/hexception.h"
+#include "foundation/byteorder.h"
 #include "minidumptestdata.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <iostream>
 #include <thread>
+
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -409,6 +413,113 @@ TEST_F(MinidumpAnalysisTest, NonAsciiDebugFileIsSymbolisedFromThePackedArchive)
         << qPrintable(crashInfo);
     EXPECT_EQ(crashInfo.toUtf8(), minidumptest::stackwalkOutput(dumpPath, symbols));
 }
+
+struct LayoutCase
+{
+    const char *name;
+    bool restartTable;
+    int level;
+    // Changes the archive's bytes behind its stream (the table's records
+    // start at recordsStart, the 24-byte footer follows them).
+    void (*damage)(QByteArray &bytes, qsizetype recordsStart, qsizetype records);
+    // The outcome's error, if any: the table was not used, and why.
+    const char *tableError;
+};
+
+class MinidumpAnalysisArchiveLayout : public MinidumpAnalysisTest, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+// Other modules' symbols in front of the crashed program's, as a full
+// symbol set has them: the crashed program's member is the archive's last.
+void packWithOtherModules(const QString &folder, const QString &archivePath, bool restartTable, int level)
+{
+    SymbolArchive archive;
+    for (int m = 0; m < 3; ++m) {
+        const QString relative = QStringLiteral("other%1.pdb/0123456789ABCDEF%1/other%1.sym").arg(m);
+        const QString path = folder + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text = QByteArrayLiteral("MODULE windows x86 0123456789ABCDEF other.pdb\n");
+        for (quint32 address = 0x1000; text.size() < 200000; address += 0x37)
+            text += "FUNC " + QByteArray::number(address, 16) + " 37 0 other_function_"
+                    + QByteArray::number(address * 2654435761u % 100000) + "(int, char const *)\n";
+        file.write(text);
+        file.close();
+        archive.addSymbolFile(path, relative);
+    }
+    archive.addSymbolFile(minidumptest::symbolsDir() + QLatin1Char('/') + minidumptest::testAppMember(),
+                          minidumptest::testAppMember());
+    archive.setWritesRestartTable(restartTable);
+    archive.write(archivePath, level);
+}
+
+void setRecordsChecksum(QByteArray &bytes, qsizetype recordsStart)
+{
+    const qsizetype length = bytes.size() - 24 - recordsStart;
+    writeUInt32(bytes.data(), int(bytes.size() - 24 + 12),
+                quint32(crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData() + recordsStart), uInt(length))));
+}
+
+// However the archive holds the members, and whatever is wrong with its
+// restart table, the Crash Info is Breakpad's own walker's, byte for byte.
+TEST_P(MinidumpAnalysisArchiveLayout, CrashInfoIsBreakpadsOwnInEveryLayout)
+{
+    const LayoutCase &c = GetParam();
+    packWithOtherModules(m_dir.filePath(QStringLiteral("others")), archivePath(), c.restartTable, c.level);
+    if (c.damage) {
+        QFile file(archivePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const qsizetype records = 4;
+        const qsizetype recordsStart = bytes.size() - 24 - records * 8;
+        c.damage(bytes, recordsStart, records);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+    }
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    AnalysisOutcome outcome;
+    ASSERT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors, &outcome));
+
+    EXPECT_EQ(crashInfo.toUtf8(), minidumptest::stackwalkOutput(minidumptest::minidump2Path(), minidumptest::symbolsDir()));
+    if (c.tableError) {
+        ASSERT_EQ(outcome.symbolErrors.size(), 1);
+        EXPECT_EQ(outcome.symbolErrors.first().toStdString(),
+                  std::string("the archive's restart table is damaged (") + c.tableError
+                      + "): its entries are read from the start of the payload");
+    } else {
+        EXPECT_TRUE(outcome.symbolErrors.isEmpty()) << qPrintable(outcome.symbolErrors.join(QLatin1Char('\n')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MinidumpAnalysisArchiveLayout,
+    ::testing::Values(
+        LayoutCase{"OneStream", false, 9, nullptr, nullptr},
+        LayoutCase{"RestartTable", true, 9, nullptr, nullptr},
+        LayoutCase{"StoredMembers", true, 0, nullptr, nullptr},
+        LayoutCase{"TableChecksumWrong", true, 9,
+                   [](QByteArray &bytes, qsizetype recordsStart, qsizetype) { bytes[recordsStart + 2] ^= 0x10; },
+                   "its checksum does not match"},
+        // Every place moved into its member's compressed bytes: the table
+        // looks whole, and the member shows it is not.
+        LayoutCase{"PlacesInsideTheMembers", true, 9,
+                   [](QByteArray &bytes, qsizetype recordsStart, qsizetype records) {
+                       for (qsizetype r = 0; r < records; ++r) {
+                           const int at = int(recordsStart + r * 8);
+                           writeUInt32(bytes.data(), at, readUInt32(bytes.constData(), at) + 3);
+                       }
+                       setRecordsChecksum(bytes, recordsStart);
+                   },
+                   "an entry does not decode from its place"}),
+    [](const ::testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MinidumpAnalysisTest, LinuxDumpsAreProcessed)
 {

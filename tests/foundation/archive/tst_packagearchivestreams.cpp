@@ -245,3 +245,76 @@ TEST(PackageArchiveCompressedOutputFile, FullDiskIsReportedByEndStream)
 }
 
 } // namespace
+
+namespace {
+
+// A zlib stream written through the archive's own compressing stream with a
+// restart point every `step` bytes; the points as the reader takes them.
+struct RestartableStream
+{
+    QByteArray plain;
+    std::vector<PackageArchiveCompressedGzInputFile::RestartPoint> points;
+    qint64 compressedLength = 0;
+};
+
+RestartableStream writeRestartable(const QString &path, int size, int step, int level)
+{
+    RestartableStream made;
+    made.plain = sampleBytes(size);
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    PackageArchiveCompressedGzOutputFile stream(file, level);
+    for (int at = 0; at < size; at += step) {
+        made.points.push_back({quint32(at), stream.markRestartPoint()});
+        // A second mark with nothing written between stays at the same place.
+        EXPECT_EQ(stream.markRestartPoint(), made.points.back().compressedOffset);
+        const int length = std::min(step, size - at);
+        EXPECT_EQ(stream.write(made.plain.constData() + at, length), length);
+    }
+    stream.endStream();
+    made.compressedLength = stream.compressedSize();
+    return made;
+}
+
+} // namespace
+
+// Seeks through restart points land where seeks from the stream's start do,
+// forwards, backwards, onto a point and between points, and a whole stretch
+// decoded in one call equals the same bytes read through the stream.
+TEST(PackageArchiveCompressedGzInputFile, SeeksThroughRestartPoints)
+{
+    QTemporaryDir dir;
+    for (const int level : {0, 6, 9}) {
+        const QString path = dir.filePath(QStringLiteral("restartable%1").arg(level));
+        const RestartableStream made = writeRestartable(path, 300000, 40000, level);
+        ASSERT_EQ(zlibUncompress(readBytes(path)), made.plain) << level;
+
+        PackageArchiveCompressedGzInputFile stream(openRead(path));
+        stream.setRestartPoints(made.points, made.compressedLength);
+        for (const quint32 target : {250000u, 80000u, 80000u, 80123u, 5u, 299990u, 120000u, 0u}) {
+            ASSERT_EQ(stream.seek(target), target) << level;
+            char buffer[10];
+            ASSERT_EQ(stream.read(buffer, 10), 10);
+            EXPECT_EQ(QByteArray(buffer, 10), made.plain.mid(target, 10)) << level << " at " << target;
+        }
+        EXPECT_TRUE(stream.startedAtRestartPoint());
+
+        QByteArray whole;
+        ASSERT_TRUE(stream.readWholeAtRestartPoint(120000, 40000, whole)) << level;
+        EXPECT_EQ(whole, made.plain.mid(120000, 40000));
+        // The last stretch runs to the stream's final block.
+        ASSERT_TRUE(stream.readWholeAtRestartPoint(280000, 20000, whole)) << level;
+        EXPECT_EQ(whole, made.plain.mid(280000));
+        // Not a point, or not the size that the stretch holds: refused,
+        // the result untouched.
+        whole = "kept";
+        EXPECT_FALSE(stream.readWholeAtRestartPoint(120001, 40000, whole));
+        EXPECT_FALSE(stream.readWholeAtRestartPoint(120000, 39999, whole));
+        EXPECT_FALSE(stream.readWholeAtRestartPoint(120000, 40001, whole));
+        EXPECT_FALSE(stream.readWholeAtRestartPoint(120000, 0xFFFFFFFFu, whole));
+        EXPECT_EQ(whole, QByteArray("kept"));
+        // The stream itself goes on where it stood.
+        char buffer[10];
+        ASSERT_EQ(stream.read(buffer, 10), 10);
+        EXPECT_EQ(QByteArray(buffer, 10), made.plain.mid(10, 10)) << level;
+    }
+}
