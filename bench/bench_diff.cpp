@@ -1,15 +1,21 @@
-// The diff engine next to GNU diff on the same texts, interleaved: each round
+// The diff engine next to GNU diff on the same files, interleaved: each round
 // runs the engine once and GNU diff once on every case, and each side's
 // minimum and median over the rounds are printed with the ratio. The engine
-// is timed on its lists in this process (CPU time); GNU diff as a child
-// process reading the same texts from files (its CPU time from getrusage,
-// output to /dev/null), so no process-launching library is in its figure.
-// GNU diff's start-up alone is shown on two one-line files.
+// is timed as the file comparison window runs it, in this process (CPU
+// time): both files read and split into lines, then compared into hunks.
+// GNU diff runs as a child process on the same files (its CPU time from
+// getrusage, output to /dev/null), so no process-launching library is in its
+// figure. GNU diff's start-up alone is shown on two one-line files. The
+// engine's share alone (from ready lists) is printed beside.
 //
 // The repeated-line case (half the lines blank or a lone brace, 5% changed)
-// runs at three sizes; the kept-line counts of both tools are printed as well.
+// and the few-distinct-lines case (every line one of eight, 5% changed) run
+// at three sizes; the kept-line counts of both tools are printed as well. The
+// character case compares two texts in memory, as the diff display does
+// within a changed line; GNU diff reads them one character a line.
 //
 //   bench_diff [rounds]
+#include "editortools/diffdocument.h"
 #include "editortools/diffengine.h"
 #include "peerfigures.h"
 
@@ -58,6 +64,26 @@ Case changedFile(int lines, double changedShare, bool halfTrivial)
     const int changes = int(lines * changedShare);
     for (int k = 0; k < changes; ++k)
         c.right[int(rng.bounded(c.right.size()))] = randomLine(rng);
+    return c;
+}
+
+// Every line one of eight short lines, as in generated tables or data
+// files; 5% of the lines replaced by another of the eight.
+Case fewDistinctLines(int lines)
+{
+    QRandomGenerator rng(7);
+    static const QStringList pool = {QString(), QStringLiteral("{"), QStringLiteral("}"),
+                                     QStringLiteral("    return 0;"), QStringLiteral("    break;"),
+                                     QStringLiteral("    i++;"), QStringLiteral("else"), QStringLiteral("#endif")};
+    Case c;
+    c.name = QStringLiteral("%1k lines, 8 distinct, 5% changed").arg(lines / 1000);
+    for (int i = 0; i < lines; ++i)
+        c.left << pool.at(rng.bounded(pool.size()));
+    c.right = c.left;
+    for (int k = 0; k < lines / 20; ++k) {
+        const int at = int(rng.bounded(c.right.size()));
+        c.right[at] = pool.at((pool.indexOf(c.right[at]) + 1 + rng.bounded(pool.size() - 1)) % pool.size());
+    }
     return c;
 }
 
@@ -150,8 +176,10 @@ int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::vector<Case> cases = {changedFile(10000, 0.01, false), changedFile(10000, 0.20, false),
-                               changedFile(10000, 0.05, true), changedFile(40000, 0.05, true),
-                               changedFile(160000, 0.05, true), longLine()};
+                               changedFile(10000, 0.05, true),  changedFile(40000, 0.05, true),
+                               changedFile(160000, 0.05, true), fewDistinctLines(10000),
+                               fewDistinctLines(40000),         fewDistinctLines(160000),
+                               longLine()};
     QTemporaryDir dir;
     std::vector<std::pair<QString, QString>> files;
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -164,7 +192,7 @@ int main(int argc, char **argv)
     writeLines(oneA, {QStringLiteral("a")});
     writeLines(oneB, {QStringLiteral("b")});
 
-    std::vector<std::vector<double>> ours(cases.size()), gnu(cases.size());
+    std::vector<std::vector<double>> ours(cases.size()), gnu(cases.size()), engineOnly(cases.size());
     std::vector<double> startUp;
     std::vector<int> oursKept(cases.size());
     QString joinedLeft, joinedRight; // the character case's texts
@@ -177,12 +205,28 @@ int main(int argc, char **argv)
         for (size_t k = 0; k < cases.size(); ++k) {
             const Case &c = cases[k];
             const auto timeOurs = [&] {
-                const double before = processCpuSeconds();
+                double before = processCpuSeconds();
+                if (c.characters) {
+                    DiffEngine engine;
+                    const QList<DiffHunk> hunks = engine.diffCharacters(joinedLeft, joinedRight);
+                    ours[k].push_back(processCpuSeconds() - before);
+                    engineOnly[k].push_back(ours[k].back());
+                    oursKept[k] = keptLines(int(c.left.size()), hunks);
+                    return;
+                }
+                {
+                    QStringList left, right;
+                    DiffDocument::readLines(files[k].first, &left);
+                    DiffDocument::readLines(files[k].second, &right);
+                    DiffEngine engine;
+                    const QList<DiffHunk> hunks = engine.diffLines(left, right);
+                    ours[k].push_back(processCpuSeconds() - before);
+                    oursKept[k] = keptLines(int(left.size()), hunks);
+                }
+                before = processCpuSeconds();
                 DiffEngine engine;
-                const QList<DiffHunk> hunks = c.characters ? engine.diffCharacters(joinedLeft, joinedRight)
-                                                           : engine.diffLines(c.left, c.right);
-                ours[k].push_back(processCpuSeconds() - before);
-                oursKept[k] = keptLines(int(c.left.size()), hunks);
+                engine.diffLines(c.left, c.right);
+                engineOnly[k].push_back(processCpuSeconds() - before);
             };
             // Alternate which side goes first.
             if (round % 2)
@@ -195,15 +239,18 @@ int main(int argc, char **argv)
     std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
     std::printf("GNU diff start-up (two one-line files): %.4f / %.4f\n", peerFigures(startUp).min,
                 peerFigures(startUp).median);
-    std::printf("%-44s %21s %21s %15s %17s\n", "case", "engine", "GNU diff", "ratio", "kept: ours / GNU");
+    std::printf("%-44s %21s %21s %15s %21s %17s\n", "case", "read, split, diff", "GNU diff", "ratio",
+                "engine alone", "kept: ours / GNU");
     for (size_t k = 0; k < cases.size(); ++k) {
-        const PeerFigures o = peerFigures(ours[k]), g = peerFigures(gnu[k]);
+        const PeerFigures o = peerFigures(ours[k]), g = peerFigures(gnu[k]), e = peerFigures(engineOnly[k]);
         int gnuKept = 0;
         runGnuDiff(files[k].first, files[k].second, true, &gnuKept);
-        gnuKept += int(cases[k].left.size());
-        std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %8d / %d\n", qPrintable(cases[k].name), o.min,
-                    o.median, g.min, g.median, peerRatio(o.min, g.min),
-                    peerRatio(o.median, g.median), oursKept[k], gnuKept);
+        // The files end in a line feed, which the window reads as a last
+        // empty line: one more kept line on its side.
+        gnuKept += int(cases[k].left.size()) + (cases[k].characters ? 0 : 1);
+        std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %9.4f / %9.4f %8d / %d\n",
+                    qPrintable(cases[k].name), o.min, o.median, g.min, g.median, peerRatio(o.min, g.min),
+                    peerRatio(o.median, g.median), e.min, e.median, oursKept[k], gnuKept);
     }
     return 0;
 }
