@@ -20,6 +20,20 @@ ESAtom *atomIndex = nullptr;
 
 namespace {
 
+qint32 elementIndexOf(const QString &text)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 10 || (size > 1 && text.at(0) == u'0'))
+        return -1;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value <= 2147483646 ? qint32(value) : -1;
+}
+
 // Atoms live for the whole process: the table is made on first use and never
 // destroyed, so contexts deleted during static destruction still find it.
 struct AtomTable
@@ -30,8 +44,10 @@ struct AtomTable
     std::deque<ESAtom> storage; // stable addresses
     ESAtom *elementNames[elementNameCacheSize];
     // Element names above the fixed cache, kept once made so that walking a
-    // long array does not format and hash the index text on every access.
-    // Grows only with dense use; sparse huge indexes take the text path.
+    // long object by index does not format and hash the index text on every
+    // access. It grows only by a short step past its end: indexes far beyond
+    // it (a script writing indexes that double) take the text path, so its
+    // size follows the indexes actually walked, not the largest one named.
     std::vector<ESAtom *> moreElementNames;
 
     AtomTable()
@@ -46,7 +62,7 @@ struct AtomTable
     {
         if (byIndex.size() >= size_t(maximumAtomCount))
             throw ESFatalError("too many names");
-        storage.push_back(ESAtom{int(byIndex.size()), text});
+        storage.push_back(ESAtom{int(byIndex.size()), elementIndexOf(text), text});
         ESAtom *atom = &storage.back();
         byIndex.push_back(atom);
         byText.insert(text, atom);
@@ -103,10 +119,11 @@ ESAtom *elementName(quint32 index)
     if (index < quint32(elementNameCacheSize))
         return t.elementNames[index];
     constexpr quint32 largestCached = 1u << 24;
+    constexpr size_t step = 64;
     const size_t slot = index - quint32(elementNameCacheSize);
     std::vector<ESAtom *> &more = t.moreElementNames;
-    if (slot >= more.size() && index < largestCached && slot < 2 * more.size() + 4096)
-        more.resize(std::max(slot + 1, std::min<size_t>(2 * more.size() + 4096, largestCached)), nullptr);
+    if (slot >= more.size() && index < largestCached && slot < more.size() + step)
+        more.resize(slot + 1, nullptr);
     if (slot < more.size()) {
         if (!more[slot])
             more[slot] = internName(QString::number(index));

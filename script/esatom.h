@@ -8,6 +8,9 @@
 struct ESAtom
 {
     int index; // position in the process-wide table, 0, 1, 2, ... in order of creation
+    // The array index the text names (its canonical decimal form, 0 to
+    // 2147483646), or -1; worked out once when the atom is made.
+    qint32 elementIndex;
     QString text;
 };
 

@@ -643,13 +643,13 @@ ESFunction *ESContext::newFunction(int parameterCount, int localCount, ESCode *c
 
 bool ESContext::hasOwnProperty(ESObject *object, ESAtom *name) const
 {
-    return object->findOwnProperty(name) != nullptr;
+    return object->ownElement(name->elementIndex) || object->findOwnProperty(name) != nullptr;
 }
 
 bool ESContext::hasProperty(ESObject *object, ESAtom *name) const
 {
     for (ESObject *o = object; o; o = o->prototype) {
-        if (o->findOwnProperty(name))
+        if (o->ownElement(name->elementIndex) || o->findOwnProperty(name))
             return true;
     }
     return false;
@@ -657,12 +657,18 @@ bool ESContext::hasProperty(ESObject *object, ESAtom *name) const
 
 bool ESContext::isEnumerable(ESObject *object, ESAtom *name) const
 {
+    if (object->ownElement(name->elementIndex))
+        return true;
     const PropertyEntry *entry = object->findOwnProperty(name);
     return entry && !(entry->flags & PropertyEntry::DontEnum);
 }
 
 bool ESContext::deleteProperty(ESObject *object, ESAtom *name)
 {
+    if (object->ownElement(name->elementIndex)) {
+        object->removeElement(size_t(name->elementIndex));
+        return true;
+    }
     PropertyEntry *entry = object->findOwnProperty(name);
     if (!entry)
         return true;
@@ -714,10 +720,9 @@ ESObject *ESContext::constructObject(int argumentCount, const ESValue *arguments
 ESObject *ESContext::newArray(int count, const ESValue *values)
 {
     ESObject *array = newObject(m_arrayPrototype, m_arrayClass.get());
-    array->properties.reserve(size_t(count) + 1);
     putProperty(array, atomLength, ESValue::fromNumber(count));
-    for (int i = 0; i < count; ++i)
-        putProperty(array, elementName(quint32(i)), values[i]);
+    if (count > 0)
+        array->elements.assign(values, values + count);
     return array;
 }
 

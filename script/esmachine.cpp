@@ -4,6 +4,7 @@
 #include "script/escode.h"
 #include "script/escontext.h"
 #include "script/esexception.h"
+#include "script/esnativearray.h"
 #include "script/esobject.h"
 
 #include <algorithm>
@@ -211,23 +212,38 @@ static ESValue enumerationOf(ESContext *cx, const ESValue &value)
     // Own names first, in the order they were added, then each prototype's
     // that no nearer object has listed. The order must not depend on when
     // the names were first interned anywhere in the process.
-    std::vector<ESAtom *> names;
+    // The enumeration object keeps the names in its element store.
+    ESObject *enumeration = cx->newObject(cx->objectPrototype(), cx->objectClass());
+    std::vector<ESValue> &names = enumeration->elements;
     std::unordered_set<const ESAtom *> listed;
+    const auto list = [&](ESAtom *name) {
+        // A nearer entry hides a farther one of that name, listed or not.
+        if (listed.insert(name).second)
+            names.push_back(ESValue::fromAtom(name));
+    };
     for (ESObject *o = object; o; o = o->prototype) {
         // An array's own "length" is stored with plain flags by the array
         // class; enumerating it would list it beside the elements.
         const bool isArray = o->cls == cx->arrayClass();
+        // Elements of the store below an entry's mark were added before it.
+        size_t element = 0;
+        const auto listElementsBelow = [&](size_t mark) {
+            for (const size_t end = std::min(mark, o->elements.size()); element < end; ++element) {
+                if (!o->elements[element].isHole())
+                    list(elementName(quint32(element)));
+            }
+        };
         for (const PropertyEntry &entry : o->properties) {
-            // A nearer entry hides a farther one of that name, listed or not.
-            if (!entry.name || !listed.insert(entry.name).second)
+            if (!entry.name)
                 continue;
+            listElementsBelow(entry.elementMark);
             if (!(entry.flags & PropertyEntry::DontEnum) && !(isArray && entry.name == atomLength))
-                names.push_back(entry.name);
+                list(entry.name);
+            else
+                listed.insert(entry.name);
         }
+        listElementsBelow(o->elements.size());
     }
-    ESObject *enumeration = cx->newObject(cx->objectPrototype(), cx->objectClass());
-    for (size_t i = 0; i < names.size(); ++i)
-        cx->putProperty(enumeration, elementName(quint32(i)), ESValue::fromAtom(names[i]));
     cx->putProperty(enumeration, atomIndex, ESValue::fromNumber(0));
     cx->putProperty(enumeration, atomLength, ESValue::fromNumber(double(names.size())));
     return ESValue::fromObject(enumeration);
@@ -409,7 +425,9 @@ void ESContext::execute(ESCode *code)
             const double length = toNumber(getProperty(enumeration, atomLength));
             if (index < length) {
                 putProperty(enumeration, atomIndex, ESValue::fromNumber(index + 1));
-                acc = getProperty(enumeration, elementName(quint32(index)));
+                acc = index < double(enumeration->elements.size())
+                    ? enumeration->elements[size_t(index)]
+                    : getProperty(enumeration, elementName(quint32(index)));
                 next = OPERAND0;
             } else {
                 POP();
@@ -556,6 +574,18 @@ void ESContext::execute(ESCode *code)
             next = pc + 3;
             break;
         case OpGetX: {
+            // Elements of an array's store are read without naming them.
+            if (acc.type == ESValueType::Number) {
+                const ESValue &base = stack[m_stackTop - 1];
+                quint32 index;
+                if (base.type == ESValueType::Object && base.object->cls == m_arrayClass.get()
+                    && isIntegralIndex(acc.number, &index) && index < base.object->elements.size()
+                    && !base.object->elements[index].isHole()) {
+                    acc = base.object->elements[index];
+                    --m_stackTop;
+                    break;
+                }
+            }
             ESAtom *name = propertyNameOf(this, acc);
             const ESValue base = TAKE();
             ESValue value;
@@ -602,6 +632,20 @@ void ESContext::execute(ESCode *code)
             next = pc + 3;
             break;
         case OpPutX: {
+            // An array's elements are stored without naming them.
+            if (acc.type == ESValueType::Number) {
+                const ESValue &base = stack[m_stackTop - 1];
+                quint32 index;
+                if (base.type == ESValueType::Object && base.object->cls == m_arrayClass.get()
+                    && isIntegralIndex(acc.number, &index) && index <= 2147483646u) {
+                    ESObject *object = base.object;
+                    const ESValue value = stack[m_stackTop - 2];
+                    m_stackTop -= 2;
+                    ESNativeArray::putElement(this, object, qint64(index), value);
+                    POP();
+                    break;
+                }
+            }
             ESAtom *name = propertyNameOf(this, acc);
             ESObject *object = objectOf(this, TAKE());
             const ESValue value = TAKE();

@@ -25,8 +25,8 @@ enum ArrayBuiltin {
 constexpr quint32 ElementsBelowLength = 0x100;
 
 // Methods that visit every index from 0 to the length refuse lengths above
-// this: elements are properties in a linear table, so a sparse array of
-// billions of indexes would keep the script busy for hours.
+// this: a sparse array of billions of indexes, whose elements past the
+// element store are entries of the table, would keep the script busy for hours.
 constexpr double maximumWalkedLength = 16777216.0;
 // Texts built by toString and join stop growing here.
 constexpr qsizetype maximumTextLength = qsizetype(1) << 26;
@@ -40,44 +40,64 @@ ESAtom *indexAtom(double index)
     return internName(QString::number(index, 'f', 0));
 }
 
-// The own entry of element i: arrays built in order keep element i behind
-// "length" at table position i + 1, and push/pop work at the end of the table.
-PropertyEntry *findElement(ESObject *object, double index, ESAtom *name)
+// The store index of a script index, or -1 beyond the store's range.
+qint64 storeIndex(double index)
 {
-    std::vector<PropertyEntry> &table = object->properties;
-    if (table.empty())
+    return index >= 0 && index <= 2147483646.0 ? qint64(index) : -1;
+}
+
+// The own table entry of element i (not the element store). Elements in the
+// table are the exception, so most arrays answer without a search.
+PropertyEntry *findElement(ESObject *object, ESAtom *name)
+{
+    if (!object->elementsInTable)
         return nullptr;
-    if (index + 1 < double(table.size()) && table[size_t(index) + 1].name == name)
-        return &table[size_t(index) + 1];
-    if (table.back().name == name)
-        return &table.back();
     return object->findOwnProperty(name);
 }
 
-// Appends an element entry. The table grows by at least 50 entries as every
-// table does, but by doubling once it is large, so that n pushes copy O(n)
-// entries rather than O(n^2 / 50).
+// Appends an element entry to the table. The table grows by at least 50
+// entries as every table does, but by doubling once it is large, so that n
+// appends copy O(n) entries rather than O(n^2 / 50).
 void appendElement(ESObject *object, ESAtom *name, const ESValue &value)
 {
     std::vector<PropertyEntry> &table = object->properties;
     if (table.size() == table.capacity())
         table.reserve(std::max(table.size() + 50, table.size() * 2));
-    table.push_back(PropertyEntry{name, 0, value});
+    object->appendProperty(name, 0, value);
+}
+
+// An array's own "length" entry: it is made first, so it is nearly always
+// the first entry of the table.
+PropertyEntry *lengthEntryOf(ESObject *object)
+{
+    if (!object->properties.empty() && object->properties.front().name == atomLength)
+        return &object->properties.front();
+    return object->findOwnProperty(atomLength);
 }
 
 double lengthOf(ESContext *cx, ESObject *object)
 {
+    if (object->cls == cx->arrayClass()) {
+        if (const PropertyEntry *entry = lengthEntryOf(object); entry && entry->value.isNumber())
+            return double(cx->toUint32(entry->value));
+    }
     return double(cx->toUint32(cx->getProperty(object, atomLength)));
 }
 
 ESValue getElement(ESContext *cx, ESObject *object, double index)
 {
+    if (const ESValue *element = object->ownElement(storeIndex(index)))
+        return *element;
     return cx->getProperty(object, indexAtom(index));
 }
 
-void putElement(ESContext *cx, ESObject *object, double index, const ESValue &value)
+void storeElement(ESContext *cx, ESObject *object, double index, const ESValue &value)
 {
-    cx->putProperty(object, indexAtom(index), value);
+    const qint64 i = storeIndex(index);
+    if (i >= 0 && cx->isArray(ESValue::fromObject(object)))
+        ESNativeArray::putElement(cx, object, i, value);
+    else
+        cx->putProperty(object, indexAtom(index), value);
 }
 
 // Empties the entry as ESContext::deleteProperty does. Emptied entries at the
@@ -95,12 +115,17 @@ bool deleteEntry(ESObject *object, PropertyEntry *entry, bool trim)
 
 void deleteElement(ESContext *cx, ESObject *object, double index, bool isArray)
 {
+    const qint64 i = storeIndex(index);
+    if (object->ownElement(i)) {
+        object->removeElement(size_t(i));
+        return;
+    }
     ESAtom *name = indexAtom(index);
     if (!isArray) {
         cx->deleteProperty(object, name);
         return;
     }
-    if (PropertyEntry *entry = findElement(object, index, name))
+    if (PropertyEntry *entry = findElement(object, name))
         deleteEntry(object, entry, true);
 }
 
@@ -109,7 +134,7 @@ void deleteElement(ESContext *cx, ESObject *object, double index, bool isArray)
 // already, and looking for it again would search the whole table.
 void setLengthAfterRemoval(ESContext *cx, ESObject *object, double length, bool isArray)
 {
-    PropertyEntry *entry = isArray ? object->findOwnProperty(atomLength) : nullptr;
+    PropertyEntry *entry = isArray ? lengthEntryOf(object) : nullptr;
     if (entry && entry->value.isNumber()) {
         if (!(entry->flags & PropertyEntry::ReadOnly))
             entry->value = ESValue::fromNumber(length);
@@ -118,9 +143,11 @@ void setLengthAfterRemoval(ESContext *cx, ESObject *object, double length, bool 
     cx->putProperty(object, atomLength, ESValue::fromNumber(length));
 }
 
-bool hasElement(ESContext *cx, ESObject *object, double index, ESAtom *name)
+bool hasElement(ESContext *cx, ESObject *object, double index)
 {
-    return findElement(object, index, name) || cx->hasProperty(object, name);
+    if (object->ownElement(storeIndex(index)))
+        return true;
+    return cx->hasProperty(object, indexAtom(index));
 }
 
 void checkWalkedLength(ESContext *cx, double length)
@@ -182,10 +209,9 @@ void sortArray(ESContext *cx, ESObject *array, ESObject *comparator)
     std::vector<ESValue> values;
     qint64 undefinedCount = 0;
     for (qint64 i = 0; i < n; ++i) {
-        ESAtom *name = indexAtom(double(i));
-        if (!hasElement(cx, array, double(i), name))
+        if (!hasElement(cx, array, double(i)))
             continue;
-        const ESValue value = cx->getProperty(array, name);
+        const ESValue value = getElement(cx, array, double(i));
         if (value.isUndefined())
             ++undefinedCount;
         else
@@ -215,9 +241,9 @@ void sortArray(ESContext *cx, ESObject *array, ESObject *comparator)
 
     qint64 at = 0;
     for (const quint32 position : order)
-        putElement(cx, array, double(at++), values[position]);
+        storeElement(cx, array, double(at++), values[position]);
     for (qint64 i = 0; i < undefinedCount; ++i)
-        putElement(cx, array, double(at++), ESValue());
+        storeElement(cx, array, double(at++), ESValue());
     for (; at < n; ++at)
         deleteElement(cx, array, double(at), isArray);
 }
@@ -230,21 +256,7 @@ ESNativeArray::~ESNativeArray() = default;
 
 qint64 ESNativeArray::indexOfName(const ESAtom *name)
 {
-    if (!name)
-        return -1;
-    if (name->index < elementNameCacheSize)
-        return name->index;
-    const QString &text = name->text;
-    const qsizetype size = text.size();
-    if (size == 0 || size > 10 || (size > 1 && text.at(0) == u'0'))
-        return -1;
-    qint64 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value <= 2147483646 ? value : -1;
+    return name ? name->elementIndex : -1;
 }
 
 void ESNativeArray::install(ESContext *cx)
@@ -286,12 +298,9 @@ void ESNativeArray::install(ESContext *cx)
 
 void ESNativeArray::getProperty(ESValue *result, ESContext *cx, ESObject *object, ESAtom *name)
 {
-    const qint64 index = indexOfName(name);
-    if (index >= 0) {
-        if (PropertyEntry *entry = findElement(object, double(index), name)) {
-            *result = entry->value;
-            return;
-        }
+    if (const ESValue *element = object->ownElement(name->elementIndex)) {
+        *result = *element;
+        return;
     }
     ESClass::getProperty(result, cx, object, name);
 }
@@ -304,72 +313,124 @@ void ESNativeArray::putProperty(ESContext *cx, ESObject *object, ESAtom *name,
         ESClass::putProperty(cx, object, name, value);
         return;
     }
-    PropertyEntry *lengthEntry = object->findOwnProperty(atomLength);
     if (name == atomLength) {
-        const double oldLength = lengthOf(cx, object);
-        const bool created = !lengthEntry;
-        ESClass::putProperty(cx, object, name, value);
-        const double newLength = double(cx->toUint32(value));
-        if (newLength < oldLength) {
-            // Elements from the new length up to the old one go. A short cut
-            // deletes by name; a long one walks the table once instead of
-            // looking up every index of the range.
-            if (oldLength - newLength <= 16) {
-                for (double i = newLength; i < oldLength; ++i)
-                    deleteElement(cx, object, i, true);
-            } else {
-                for (PropertyEntry &entry : object->properties) {
-                    const qint64 index = indexOfName(entry.name);
-                    if (index >= 0 && double(index) >= newLength && double(index) < oldLength
-                        && !(entry.flags & PropertyEntry::DontDelete))
-                        entry = PropertyEntry();
-                }
-                object->trimEmptiedEntries();
-            }
-        }
-        lengthEntry = object->findOwnProperty(atomLength);
-        if (!lengthEntry)
-            return;
-        if (!(lengthEntry->flags & PropertyEntry::ReadOnly))
-            lengthEntry->value = ESValue::fromNumber(newLength);
-        if (created) {
-            bool elementsAbove = false;
-            for (const PropertyEntry &entry : object->properties) {
-                const qint64 index = indexOfName(entry.name);
-                if (index >= 0 && double(index) >= newLength)
-                    elementsAbove = true;
-            }
-            if (!elementsAbove)
-                lengthEntry->flags |= ElementsBelowLength;
-        }
+        setLength(cx, object, value);
         return;
     }
-
-    const qint64 index = indexOfName(name);
+    const qint64 index = name->elementIndex;
     if (index < 0) {
         ESClass::putProperty(cx, object, name, value);
         return;
     }
-    const double currentLength = lengthEntry && lengthEntry->value.isNumber()
-        ? double(cx->toUint32(lengthEntry->value))
-        : lengthOf(cx, object);
-    if (double(index) >= currentLength && lengthEntry
-        && (lengthEntry->flags & ElementsBelowLength) && lengthEntry->value.isNumber()) {
+    putElement(cx, object, index, value, name);
+}
+
+void ESNativeArray::setLength(ESContext *cx, ESObject *object, const ESValue &value)
+{
+    const double oldLength = lengthOf(cx, object);
+    const bool created = !lengthEntryOf(object);
+    object->cls->ESClass::putProperty(cx, object, atomLength, value);
+    const double newLength = double(cx->toUint32(value));
+    if (newLength < oldLength) {
+        std::vector<ESValue> &elements = object->elements;
+        if (double(elements.size()) > newLength) {
+            elements.resize(size_t(newLength));
+            while (!elements.empty() && elements.back().isHole())
+                elements.pop_back();
+        }
+        // Elements of the table from the new length up to the old one go. A
+        // short cut deletes by name; a long one walks the table once instead
+        // of looking up every index of the range.
+        if (object->elementsInTable && oldLength - newLength <= 16) {
+            for (double i = newLength; i < oldLength; ++i)
+                deleteElement(cx, object, i, true);
+        } else if (object->elementsInTable) {
+            for (PropertyEntry &entry : object->properties) {
+                const qint64 index = indexOfName(entry.name);
+                if (index >= 0 && double(index) >= newLength && double(index) < oldLength
+                    && !(entry.flags & PropertyEntry::DontDelete))
+                    entry = PropertyEntry();
+            }
+            object->trimEmptiedEntries();
+        }
+    }
+    PropertyEntry *lengthEntry = lengthEntryOf(object);
+    if (!lengthEntry)
+        return;
+    if (!(lengthEntry->flags & PropertyEntry::ReadOnly))
+        lengthEntry->value = ESValue::fromNumber(newLength);
+    if (created) {
+        bool elementsAbove = double(object->elements.size()) > newLength;
+        for (const PropertyEntry &entry : object->properties) {
+            const qint64 index = indexOfName(entry.name);
+            if (index >= 0 && double(index) >= newLength)
+                elementsAbove = true;
+        }
+        if (!elementsAbove)
+            lengthEntry->flags |= ElementsBelowLength;
+    }
+}
+
+void ESNativeArray::putElement(ESContext *cx, ESObject *object, qint64 index,
+                               const ESValue &value, ESAtom *name)
+{
+    if (object->call) {
+        object->cls->ESClass::putProperty(cx, object, name ? name : elementName(quint32(index)),
+                                          value);
+        return;
+    }
+    PropertyEntry *lengthEntry = lengthEntryOf(object);
+    const bool plainLength = lengthEntry && lengthEntry->value.isNumber();
+    const double currentLength = plainLength ? double(cx->toUint32(lengthEntry->value))
+                                             : lengthOf(cx, object);
+    std::vector<ESValue> &elements = object->elements;
+    const size_t size = elements.size();
+    bool stored = false;
+    if (size_t(index) < size) {
+        ESValue &slot = elements[size_t(index)];
+        if (!slot.isHole()) {
+            slot = value;
+            stored = true;
+        }
+    } else if (size_t(index) == size && index >= qint64(object->elementFloor)) {
+        // An index the table already holds stays there.
+        if (object->elementsInTable && !name)
+            name = elementName(quint32(index));
+        if (!findElement(object, name)) {
+            elements.push_back(value);
+            stored = true;
+        }
+    }
+    if (stored) {
+        if (double(index) < currentLength)
+            return;
+        if (plainLength) {
+            if (!(lengthEntry->flags & PropertyEntry::ReadOnly))
+                lengthEntry->value = ESValue::fromNumber(double(index) + 1);
+        } else {
+            setLength(cx, object, ESValue::fromNumber(double(index) + 1));
+        }
+        return;
+    }
+
+    if (!name)
+        name = elementName(quint32(index));
+    if (double(index) >= currentLength && plainLength && (lengthEntry->flags & ElementsBelowLength)) {
         // No own element at or above the length: append without searching.
         appendElement(object, name, value);
-        lengthEntry = object->findOwnProperty(atomLength);
+        lengthEntry = lengthEntryOf(object);
         if (!(lengthEntry->flags & PropertyEntry::ReadOnly))
             lengthEntry->value = ESValue::fromNumber(double(index) + 1);
         return;
     }
-    if (PropertyEntry *entry = findElement(object, double(index), name)) {
+    if (PropertyEntry *entry = findElement(object, name)) {
         if (!(entry->flags & PropertyEntry::ReadOnly))
             entry->value = value;
     } else {
         appendElement(object, name, value);
     }
     if (double(index) >= currentLength)
-        putProperty(cx, object, atomLength, ESValue::fromNumber(double(index) + 1));
+        setLength(cx, object, ESValue::fromNumber(double(index) + 1));
 }
 
 void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thisObject,
@@ -429,10 +490,10 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
                 for (double i = 0; i < length; ++i) {
                     const ESValue element = getElement(cx, value.object, i);
                     if (!element.isUndefined())
-                        putElement(cx, result, next++, element);
+                        storeElement(cx, result, next++, element);
                 }
             } else {
-                putElement(cx, result, next++, value);
+                storeElement(cx, result, next++, value);
             }
         }
         argv[0] = ESValue::fromObject(result);
@@ -474,7 +535,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
     case Push: {
         const double length = lengthOf(cx, thisObject);
         for (int i = 0; i < argc; ++i)
-            putElement(cx, thisObject, length + i, argv[i]);
+            storeElement(cx, thisObject, length + i, argv[i]);
         argv[0] = ESValue::fromNumber(length + argc);
         return;
     }
@@ -488,11 +549,11 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
             if (b.isUndefined())
                 deleteElement(cx, thisObject, double(i), isArray);
             else
-                putElement(cx, thisObject, double(i), b);
+                storeElement(cx, thisObject, double(i), b);
             if (a.isUndefined())
                 deleteElement(cx, thisObject, double(n - 1 - i), isArray);
             else
-                putElement(cx, thisObject, double(n - 1 - i), a);
+                storeElement(cx, thisObject, double(n - 1 - i), a);
         }
         argv[0] = thisValue;
         return;
@@ -507,7 +568,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         checkWalkedLength(cx, length);
         const ESValue first = getElement(cx, thisObject, 0);
         for (double i = 1; i < length; ++i)
-            putElement(cx, thisObject, i - 1, getElement(cx, thisObject, i));
+            storeElement(cx, thisObject, i - 1, getElement(cx, thisObject, i));
         deleteElement(cx, thisObject, length - 1, isArray);
         setLengthAfterRemoval(cx, thisObject, length - 1, isArray);
         argv[0] = first;
@@ -523,9 +584,8 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
             checkWalkedLength(cx, end - start);
         ESObject *result = cx->newArray(0, nullptr);
         for (double i = start; i < end; ++i) {
-            ESAtom *name = indexAtom(i);
-            if (hasElement(cx, thisObject, i, name))
-                putElement(cx, result, i - start, cx->getProperty(thisObject, name));
+            if (hasElement(cx, thisObject, i))
+                storeElement(cx, result, i - start, getElement(cx, thisObject, i));
         }
         argv[0] = ESValue::fromObject(result);
         return;

@@ -106,6 +106,9 @@ void ESObject::reset()
     construct = nullptr;
     cls = nullptr;
     properties.clear();
+    elements.clear();
+    elementFloor = 0;
+    elementsInTable = false;
     m_nameIndex.reset();
     builtinId = -1;
 }
@@ -115,6 +118,12 @@ ESClass::~ESClass() = default;
 void ESClass::getProperty(ESValue *result, ESContext *, ESObject *object, ESAtom *name)
 {
     for (ESObject *o = object; o; o = o->prototype) {
+        if (!o->elements.empty()) {
+            if (const ESValue *element = o->ownElement(name->elementIndex)) {
+                *result = *element;
+                return;
+            }
+        }
         if (const PropertyEntry *entry = o->findOwnProperty(name)) {
             *result = entry->value;
             return;

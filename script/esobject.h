@@ -26,10 +26,23 @@ struct PropertyEntry
         Parameter = 8,
     };
 
+    PropertyEntry() = default;
+    PropertyEntry(ESAtom *entryName, quint32 entryFlags, const ESValue &entryValue,
+                  quint32 mark = 0)
+        : name(entryName), flags(entryFlags), elementMark(mark), value(entryValue)
+    {
+    }
+
     ESAtom *name = nullptr; // null in an entry emptied by deletion
     quint32 flags = 0;
+    // In an array's table: how many slots its element store had when the
+    // entry was added. Enumeration lists the store's elements below the mark
+    // before the entry, so names come out in the order they were added.
+    quint32 elementMark = 0;
     ESValue value;
 };
+
+static_assert(sizeof(PropertyEntry) == 32, "the element mark fills the padding");
 
 // The call and construct record of a function object. A builtin has no code
 // and no scope. The record owns its code unit; both are freed with the context.
@@ -49,6 +62,15 @@ struct ESObject
     ESFunction *construct = nullptr; // present when new may be used; usually == call
     ESClass *cls = nullptr;
     std::vector<PropertyEntry> properties; // own properties in insertion order
+    // An array's elements 0, 1, 2, ... by index, beside the table; a hole
+    // marks an absent one. An index is in the store or in the table, never
+    // both. Only appends at the store's end fill it, and only while no table
+    // entry was added at a later store size (elementFloor): the store's
+    // order is then both index and insertion order.
+    std::vector<ESValue> elements;
+    quint32 elementFloor = 0;
+    // Set once the table has held an entry named by an index.
+    bool elementsInTable = false;
     int builtinId = -1;
     ESObject *nextFree = nullptr;
     ESObject *nextAllocated = nullptr;
@@ -89,8 +111,28 @@ struct ESObject
     {
         if (properties.size() == properties.capacity())
             properties.reserve(properties.size() + std::max<size_t>(50, properties.size() / 2));
-        properties.push_back(PropertyEntry{name, flags, value});
+        const quint32 mark = quint32(elements.size());
+        elementFloor = std::max(elementFloor, mark);
+        if (name && name->elementIndex >= 0)
+            elementsInTable = true;
+        properties.push_back(PropertyEntry{name, flags, value, mark});
         return properties.back();
+    }
+    // The element store's slot of that index, or null when the store has
+    // none there (past its end, or a hole).
+    ESValue *ownElement(qint64 index)
+    {
+        if (index < 0 || quint64(index) >= elements.size())
+            return nullptr;
+        ESValue *slot = &elements[size_t(index)];
+        return slot->isHole() ? nullptr : slot;
+    }
+    // Empties a slot of the store; holes at its end are dropped.
+    void removeElement(size_t index)
+    {
+        elements[index] = ESValue::hole();
+        while (!elements.empty() && elements.back().isHole())
+            elements.pop_back();
     }
     // Drops emptied entries from the end of the table. Entries are otherwise
     // only appended or emptied in place; the name index relies on that.

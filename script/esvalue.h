@@ -19,6 +19,8 @@ enum class ESValueType : quint32 {
     Object = 5,
     NoHint = 6, // never stored; the "no preferred type" hint of toPrimitive
     Atom = 7, // the same script type as String, held as an interned name
+    // Never seen by a script: an empty slot of an array's element store.
+    Hole = 8,
 };
 
 struct ESValue
@@ -55,6 +57,12 @@ struct ESValue
         v.number = value;
         return v;
     }
+    static ESValue hole()
+    {
+        ESValue v;
+        v.type = ESValueType::Hole;
+        return v;
+    }
     static ESValue fromAtom(ESAtom *atom)
     {
         ESValue v;
@@ -87,6 +95,7 @@ struct ESValue
     bool isString() const { return type == ESValueType::String || type == ESValueType::Atom; }
     bool isAtom() const { return type == ESValueType::Atom; }
     bool isObject() const { return type == ESValueType::Object; }
+    bool isHole() const { return type == ESValueType::Hole; }
 
     bool boolean() const { return number != 0.0; }
     // The text of a String or Atom value.

@@ -134,8 +134,8 @@ TEST(ArrayNatives, DeletedLengthThenRecreatedKeepsElementsFindable)
     EXPECT_TRUE(cx->deleteProperty(a.object, atomLength));
     cx->putProperty(a.object, elementName(0), ESValue::fromNumber(5));
     c.callValues(u"Array.prototype.push"_qs, a, {ESValue::fromNumber(6)});
-    // One entry per name: the push overwrote element 1 instead of adding a twin.
-    int ones = 0;
+    // One element 1: the push overwrote it instead of adding a twin.
+    int ones = a.object->ownElement(1) ? 1 : 0;
     for (const PropertyEntry &e : a.object->properties)
         ones += e.name == elementName(1);
     EXPECT_EQ(ones, 1);
@@ -208,5 +208,166 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"pushLoop", "a = []; for (i = 0; i < 1000; i++) a.push(i); a[999] + a.length",
                    "1999"}),
     scriptCaseName);
+
+// The element store must not change what a script sees: every row gives the
+// result the table-only arrays gave.
+class ArraySemantics : public testing::TestWithParam<ScriptCase>
+{
+};
+
+TEST_P(ArraySemantics, MatchesTableArrays)
+{
+    NativeContext c;
+    EXPECT_EQ(c.script(QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ArraySemantics,
+    testing::Values(
+        ScriptCase{"holeSkippedByForIn",
+                   "a = [1, 2, 3]; delete a[1]; s = ''; for (k in a) s += k; "
+                   "s + ' ' + a.length + ' ' + (a[1] == undefined)",
+                   "'02 3 true'"},
+        ScriptCase{"holeRefilledComesLast",
+                   "a = [1, 2, 3]; delete a[1]; a[1] = 9; s = ''; "
+                   "for (k in a) s += k + a[k] + ' '; s",
+                   "'01 23 19 '"},
+        ScriptCase{"holeAtEndThenPush",
+                   "a = [1, 2, 3]; delete a[2]; a.push(4); s = ''; for (k in a) s += k; "
+                   "s + ' ' + a.length",
+                   "'013 4'"},
+        ScriptCase{"holeSeesPrototype",
+                   "Array.prototype[1] = 'p'; a = [1, 2, 3]; delete a[1]; a[1] + a.length",
+                   "'p3'"},
+        ScriptCase{"lengthSmaller",
+                   "a = [1, 2, 3, 4, 5]; a.length = 2; a.push(7); s = ''; for (k in a) s += k; "
+                   "a.join() + ' ' + s",
+                   "'1,2,7 012'"},
+        ScriptCase{"lengthSmallerLong",
+                   "a = []; for (i = 0; i < 100; i++) a[i] = i; a.length = 3; "
+                   "a[50] + ' ' + a.join() + ' ' + a.length",
+                   "'undefined 0,1,2 3'"},
+        ScriptCase{"lengthZeroThenWrite",
+                   "a = [1, 2, 3]; a.length = 0; a[0] = 'z'; "
+                   "a.length + a[0] + (a[1] == undefined)",
+                   "'1ztrue'"},
+        ScriptCase{"lengthLarger",
+                   "a = [1, 2]; a.length = 5; a.push(3); s = ''; for (k in a) s += k; "
+                   "s + ' ' + a.length + ' ' + a[5]",
+                   "'015 6 3'"},
+        ScriptCase{"lengthLargerFillGap",
+                   "a = []; a.length = 3; a[1] = 'x'; a[0] = 'y'; s = ''; "
+                   "for (k in a) s += k + a[k]; s + a.length",
+                   "'1x0y3'"},
+        ScriptCase{"lengthDeletedThenWrite",
+                   "a = [1, 2, 3]; delete a.length; a[0] = 5; a.push(6); "
+                   "a.length + ' ' + a[0] + a[1] + a[2]",
+                   "'2 563'"},
+        ScriptCase{"nonIndexKeys",
+                   "a = [1, 2]; a.x = 'p'; a['01'] = 'q'; a[-1] = 'r'; a[1.5] = 's'; a.push(3); "
+                   "s = ''; for (k in a) s += k + ':' + a[k] + ' '; s + a.length",
+                   "'0:1 1:2 x:p 01:q -1:r 1.5:s 2:3 3'"},
+        ScriptCase{"indexAsText",
+                   "a = [1]; a['1'] = 5; a['2'] = 6; a.length + ' ' + a[1] + a[2]",
+                   "'3 56'"},
+        ScriptCase{"largestIndex",
+                   "a = []; a[2147483646] = 1; a[2147483647] = 2; a[4294967295] = 3; a.length",
+                   "2147483647"},
+        ScriptCase{"forInNamesBeforeElements",
+                   "a = []; a.n = 1; a.push('a', 'b'); s = ''; for (k in a) s += k; s",
+                   "'n01'"},
+        ScriptCase{"forInNamesBetweenElements",
+                   "a = [1, 2, 3]; a.x = 0; a.push(4); s = ''; for (k in a) s += k; s",
+                   "'012x3'"},
+        ScriptCase{"forInOutOfOrderWrites",
+                   "a = []; a[2] = 'c'; a.n = 1; a[0] = 'a'; a[1] = 'b'; s = ''; "
+                   "for (k in a) s += k; s",
+                   "'2n01'"},
+        ScriptCase{"forInPopPushAfterName",
+                   "a = [1, 2, 3]; a.x = 0; a.pop(); a.pop(); a.push(8); s = ''; "
+                   "for (k in a) s += k; s",
+                   "'0x1'"},
+        ScriptCase{"forInShiftedArray",
+                   "a = [1, 2, 3, 4]; a.shift(); a.y = 1; a.push(5); s = ''; "
+                   "for (k in a) s += k; s",
+                   "'012y3'"},
+        ScriptCase{"sparseDoublingIndexes",
+                   "a = []; n = 0; for (i = 1; i <= 16777216; i *= 2) { a[i] = i; n++; } s = 0; "
+                   "for (k in a) s++; "
+                   "a.length + ' ' + n + ' ' + s + ' ' + a[1024] + ' ' + (a[3] == undefined)",
+                   "'16777217 25 25 1024 true'"},
+        ScriptCase{"sparseThenDense",
+                   "a = []; a[10] = 'x'; for (i = 0; i < 10; i++) a[i] = i; s = ''; "
+                   "for (k in a) s += k + ','; s + a.length",
+                   "'10,0,1,2,3,4,5,6,7,8,9,11'"},
+        ScriptCase{"appendByLength",
+                   "a = []; for (i = 0; i < 5000; i++) a[a.length] = i * 2; a[4999] + a.length",
+                   "14998"},
+        ScriptCase{"reverseWithHoles",
+                   "a = [1, 2, 3, 4]; delete a[1]; a.reverse(); s = ''; "
+                   "for (k in a) s += k + '=' + a[k] + ' '; s",
+                   "'0=4 3=1 1=3 '"},
+        ScriptCase{"sliceOfHoles",
+                   "a = [1, 2, 3]; delete a[1]; b = a.slice(0); s = ''; for (k in b) s += k; "
+                   "s + b.length",
+                   "'023'"},
+        ScriptCase{"concatAfterTruncate",
+                   "a = [1, 2, 3]; a.length = 1; a.concat([4, 5]).join()",
+                   "'1,4,5'"},
+        ScriptCase{"spliceLikeShift",
+                   "a = ['a', 'b', 'c']; a.shift() + a.shift() + a.length + a[0]",
+                   "'ab1c'"},
+        ScriptCase{"sortUndefinedAndHoles",
+                   "a = []; a[5] = 1; a[2] = undefined; a[0] = 3; a[3] = 'b'; a.sort(); s = ''; "
+                   "for (k in a) s += k + '=' + a[k] + ' '; s + a.length",
+                   "'2=b 0=1 3=undefined 1=3 6'"},
+        ScriptCase{"sortHolesWithComparator",
+                   "a = [5, 1, 4]; a[6] = 2; delete a[1]; a.sort(function (x, y) { return x - y; "
+                   "}); s = ''; for (k in a) s += k + '=' + a[k] + ' '; s + a.length",
+                   "'0=2 2=5 1=4 7'"},
+        ScriptCase{"sortInconsistentKeepsElements",
+                   "a = []; for (i = 0; i < 200; i++) a[i] = (i * 37) % 101; "
+                   "a.sort(function (x, y) { return 1; }); a.sort(function (x, y) { return -1; "
+                   "}); t = 0; for (i = 0; i < a.length; i++) t += a[i]; t + ' ' + a.length",
+                   "'10009 200'"},
+        ScriptCase{"sortComparatorThrows",
+                   "a = [3, 1, 2]; a.sort(function (x, y) { return x.nothing.here; })",
+                   "TypeError: can't convert undefined to an object"},
+        ScriptCase{"sortUndefinedOnly",
+                   "a = [undefined, undefined]; a[3] = undefined; a.sort(); s = ''; "
+                   "for (k in a) s += k; s + a.length",
+                   "'0124'"},
+        ScriptCase{"sortNumbersAsTexts",
+                   "[5, 25, 100, 1].sort().join()",
+                   "'1,100,25,5'"}),
+    scriptCaseName);
+
+TEST(ArrayStore, ElementsWrittenInOrderLiveInTheStore)
+{
+    NativeContext c;
+    ESValue a = c.literal(u"[1, 2]"_qs);
+    c.callValues(u"Array.prototype.push"_qs, a, {ESValue::fromNumber(3)});
+    ASSERT_EQ(a.object->elements.size(), 3u);
+    EXPECT_EQ(a.object->elements[2].number, 3.0);
+    // The table holds "length" alone.
+    ASSERT_EQ(a.object->properties.size(), 1u);
+    EXPECT_EQ(a.object->properties[0].name, atomLength);
+}
+
+TEST(ArrayStore, SparseWritesGrowNothingWithTheIndex)
+{
+    NativeContext c;
+    c.script(u"a = []; for (i = 1; i <= 1073741824; i *= 2) a[i] = i"_qs);
+    const ESValue a = c.cx()->getProperty(c.cx()->globalObject(), internName(u"a"_qs));
+    ASSERT_TRUE(a.isObject());
+    // Index 1 is appended after the store's end at 0 was skipped: nothing
+    // past the store's end is stored in it.
+    EXPECT_LE(a.object->elements.capacity(), 2u);
+    EXPECT_EQ(a.object->properties.size(), 32u);
+    const int atoms = atomCount();
+    c.script(u"for (i = 2048; i <= 1073741824; i *= 2) a[i] = -i"_qs);
+    EXPECT_EQ(atomCount(), atoms);
+    EXPECT_EQ(c.script(u"a[1073741824] + a.length"_qs), u"1"_qs);
+}
 
 } // namespace

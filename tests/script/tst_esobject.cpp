@@ -136,14 +136,15 @@ TEST_F(ESObjectTest, ConstructObject)
     EXPECT_EQ(c().constructObject(0, nullptr)->cls, c().objectClass());
 }
 
-TEST_F(ESObjectTest, NewArrayStoresLengthThenElements)
+TEST_F(ESObjectTest, NewArrayStoresLengthAndItsElementStore)
 {
     const ESValue values[2] = {ESValue::fromNumber(10), ESValue::fromNumber(20)};
     ESObject *a = c().newArray(2, values);
     EXPECT_TRUE(c().isArray(ESValue::fromObject(a)));
     EXPECT_EQ(a->prototype, c().arrayPrototype());
-    ASSERT_EQ(a->properties.size(), 3u);
+    ASSERT_EQ(a->properties.size(), 1u);
     EXPECT_EQ(a->properties[0].name, atomLength);
+    ASSERT_EQ(a->elements.size(), 2u);
     EXPECT_EQ(c().getProperty(a, elementName(1)).number, 20.0);
 
     int count = -1;
