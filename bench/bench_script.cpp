@@ -6,9 +6,14 @@
 // getrusage), which other work on a shared machine disturbs less than wall
 // time; the empty script also shows wall time, the start-up a user waits for.
 // Every script prints a check value, and all three must print the same.
+// Under each workload's times, a "peak" line gives each tool's peak resident
+// memory (MB, min / median) with the ratios to mujs.
 //
-// Workloads that build containers run at three sizes, so a per-item cost that
-// grows with size shows as a growing figure per item.
+// Workloads that build containers run at several sizes, so a per-item cost
+// that grows with size shows as a growing figure per item; the allocation
+// workloads (strings built in a loop, new per step, closures, object
+// building, string methods) show whether memory a finished step leaves is
+// given back.
 //
 //   bench_script [rounds] [workload name prefix]
 // With BENCH_ESRUN_BEFORE naming another esrun (an earlier build), it runs as
@@ -19,11 +24,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,8 +111,71 @@ for (var r = 0; r < 4; r++)
     for (var i = 0; i < $N; i += 3) s += d['key' + i];
 print(s, d['key0'], d.nothing == undefined);
 )";
-    for (int n : {10000, 40000, 160000})
+    const char *indexes = R"(
+var a = [];
+for (var i = 0; i < $N; i++) a[i] = (i * 7919) % 10007;
+var s = 0;
+for (var r = 0; r < 4; r++)
+    for (var i = 0; i < $N; i++) s = (s + a[i]) % 1000003;
+print(a.length, s);
+)";
+    // Indexes that double: the sparse writes must not cost with the index.
+    const char *sparse = R"(
+var a = [];
+var n = 0;
+for (var r = 0; r < $N; r++)
+    for (var i = 1; i < 1073741824; i *= 2) { a[i] = r; n++; }
+print(a.length, n, a[1024]);
+)";
+    const char *concatenation = R"(
+var s = '';
+for (var i = 0; i < $N; i++) s += 'step ' + i + ';';
+print(s.length);
+)";
+    const char *construction = R"(
+function Point(x, y) { this.x = x; this.y = y; }
+var s = 0;
+for (var i = 0; i < $N; i++) { var p = new Point(i, i % 7); s = (s + p.x + p.y) % 1000003; }
+print(s);
+)";
+    const char *closures = R"(
+function adder(k) { return function (v) { return v + k; }; }
+var s = 0;
+for (var i = 0; i < $N; i++) s = adder(i % 11)(s) % 1000003;
+print(s);
+)";
+    const char *objects = R"(
+var s = 0;
+for (var i = 0; i < $N; i++) {
+    var o = {name: 'n', value: i, pair: [i, i + 1]};
+    s = (s + o.value + o.pair[1]) % 1000003;
+}
+print(s);
+)";
+    const char *stringMethods = R"(
+var s = 0;
+for (var i = 0; i < $N; i++) {
+    var t = ('Item ' + i).toUpperCase();
+    s = (s + t.length + t.indexOf('M') + t.substring(2, 4).length) % 1000003;
+}
+print(s);
+)";
+    for (int n : {10000, 40000, 160000, 640000})
         list.push_back({QStringLiteral("push %1").arg(n), sized(push, n)});
+    for (int n : {10000, 40000, 160000, 640000})
+        list.push_back({QStringLiteral("index %1").arg(n), sized(indexes, n)});
+    for (int n : {1, 10, 100})
+        list.push_back({QStringLiteral("sparse %1").arg(n), sized(sparse, n)});
+    for (int n : {2000, 4000, 8000})
+        list.push_back({QStringLiteral("concat %1").arg(n), sized(concatenation, n)});
+    for (int n : {50000, 200000, 800000})
+        list.push_back({QStringLiteral("new %1").arg(n), sized(construction, n)});
+    for (int n : {50000, 200000, 800000})
+        list.push_back({QStringLiteral("closures %1").arg(n), sized(closures, n)});
+    for (int n : {50000, 200000, 800000})
+        list.push_back({QStringLiteral("objects %1").arg(n), sized(objects, n)});
+    for (int n : {20000, 80000, 320000})
+        list.push_back({QStringLiteral("strmethods %1").arg(n), sized(stringMethods, n)});
     for (int n : {5000, 20000, 80000})
         list.push_back({QStringLiteral("sort %1").arg(n), sized(sort, n)});
     for (int n : {5000, 20000, 80000})
@@ -119,34 +189,55 @@ struct Run
 {
     double cpu = -1;
     double wall = -1;
+    double peakMegabytes = -1;
     QByteArray output;
 };
 
-double childrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return cpuSecondsOf(usage);
-}
-
+// Runs the program on the file, its output going to files beside it; the
+// child's own rusage (from wait4) gives its CPU time and peak resident size.
 Run runOnce(const QString &program, const QString &file)
 {
-    QProcess process;
-    const double before = childrenCpuSeconds();
+    const QByteArray programPath = QFile::encodeName(program);
+    const QByteArray filePath = QFile::encodeName(file);
+    const QByteArray outPath = filePath + ".out";
+    const QByteArray errPath = filePath + ".err";
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {file});
-    if (!process.waitForStarted(10000) || !process.waitForFinished(600000))
+    const pid_t pid = fork();
+    if (pid < 0)
+        return Run();
+    if (pid == 0) {
+        const int out = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        char *const arguments[] = {const_cast<char *>(programPath.constData()),
+                                   const_cast<char *>(filePath.constData()), nullptr};
+        execv(programPath.constData(), arguments);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
         return Run();
     Run run;
     run.wall = double(timer.nsecsElapsed()) / 1e9;
-    run.cpu = childrenCpuSeconds() - before;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    run.cpu = cpuSecondsOf(usage);
+    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
+    QFile output(QFile::decodeName(outPath));
+    if (output.open(QIODevice::ReadOnly))
+        run.output = output.readAll().trimmed();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        QFile errors(QFile::decodeName(errPath));
+        const QByteArray text = errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
         std::fprintf(stderr, "%s failed on %s: %s\n", qPrintable(program), qPrintable(file),
-                     process.readAllStandardError().constData());
+                     text.constData());
         return Run();
     }
-    run.output = process.readAllStandardOutput().trimmed();
     return run;
 }
 
@@ -191,7 +282,7 @@ int main(int argc, char **argv)
             return 1;
         out.write(w.script);
         out.close();
-        std::vector<std::vector<double>> cpu(tools.size()), wall(tools.size());
+        std::vector<std::vector<double>> cpu(tools.size()), wall(tools.size()), peak(tools.size());
         std::vector<QByteArray> outputs(tools.size());
         bool failed = false;
         // One warm-up run of each fills the page cache for the binaries.
@@ -207,6 +298,7 @@ int main(int argc, char **argv)
                 }
                 cpu[t].push_back(r.cpu);
                 wall[t].push_back(r.wall);
+                peak[t].push_back(r.peakMegabytes);
                 outputs[t] = r.output;
             }
         }
@@ -231,6 +323,16 @@ int main(int argc, char **argv)
             }
             std::printf("\n");
         }
+        std::printf("%-18s", "  peak MB");
+        std::vector<PeerFigures> m;
+        for (size_t t = 0; t < tools.size(); ++t) {
+            m.push_back(peerFigures(peak[t]));
+            std::printf("  %8.1f / %8.1f", m.back().min, m.back().median);
+        }
+        for (size_t t = 1; t < tools.size(); ++t)
+            std::printf("  %5.2f / %5.2f", peerRatio(m[0].min, m[t].min), peerRatio(m[0].median, m[t].median));
+        std::printf("\n");
+        std::fflush(stdout);
     }
     return 0;
 }
