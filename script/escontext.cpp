@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <unordered_set>
 
 namespace {
 
@@ -184,6 +185,7 @@ void ESContext::callFunction(ESObject *function, ESObject *thisObject, int argum
 void ESContext::callFunction(ESObject *function, ESObject *thisObject, int argumentCount,
                              const ESValue *arguments, ESValue *result)
 {
+    const NativeCallback callback(this);
     reserveStack(argumentCount + 1);
     m_stack[m_stackTop++] = m_accumulator;
     for (int i = 0; i < argumentCount; ++i)
@@ -601,8 +603,46 @@ bool ESContext::hasPrototype(ESObject *object, const ESValue &value) const
 
 ESValue ESContext::newString(const QString &text)
 {
-    m_strings.push_back(text);
-    return ESValue::fromString(&m_strings.back());
+    m_strings.push_back(std::make_unique<QString>(text));
+    m_stringBytes += qint64(sizeof(QString)) + 32 + 2 * qint64(text.size());
+    return ESValue::fromString(m_strings.back().get());
+}
+
+// Marks the texts every value the context can see refers to, frees the
+// others made during the running evaluation, and sets the next collection
+// for when as much again as what survived has been made (at least 8 MB), so
+// that the marking costs a constant share of the texts made.
+void ESContext::collectStrings()
+{
+    std::unordered_set<const QString *> live;
+    const auto mark = [&live](const ESValue &value) {
+        if (value.type == ESValueType::String)
+            live.insert(value.string);
+    };
+    for (int i = 0; i < m_stackTop; ++i)
+        mark(m_stack[i]);
+    mark(m_accumulator);
+    mark(m_scratch);
+    for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
+        mark(object->value);
+        for (const PropertyEntry &entry : object->properties)
+            mark(entry.value);
+        for (const ESValue &element : object->elements)
+            mark(element);
+    }
+    qint64 kept = 0;
+    size_t out = m_stringFloor;
+    for (size_t i = m_stringFloor; i < m_strings.size(); ++i) {
+        if (!live.count(m_strings[i].get()))
+            continue;
+        kept += qint64(sizeof(QString)) + 32 + 2 * qint64(m_strings[i]->size());
+        if (out != i)
+            m_strings[out] = std::move(m_strings[i]);
+        ++out;
+    }
+    m_strings.resize(out);
+    m_stringBytes = 0;
+    m_stringBudget = std::max<qint64>(8 * 1024 * 1024, kept);
 }
 
 // --- Objects --------------------------------------------------------------------
@@ -626,6 +666,13 @@ ESObject *ESContext::allocateObject()
     return object;
 }
 
+void ESContext::releaseObject(ESObject *object)
+{
+    object->reset();
+    object->nextFree = m_freeObjects;
+    m_freeObjects = object;
+}
+
 ESObject *ESContext::newObject(ESObject *prototype, ESClass *cls)
 {
     ESObject *object = allocateObject();
@@ -637,6 +684,8 @@ ESObject *ESContext::newObject(ESObject *prototype, ESClass *cls)
 ESFunction *ESContext::newFunction(int parameterCount, int localCount, ESCode *code,
                                    ESObject *scope)
 {
+    if (scope)
+        ++m_scopeCaptures;
     m_functions.push_back(ESFunction{parameterCount, localCount, code, scope});
     return &m_functions.back();
 }
@@ -891,8 +940,10 @@ void ESContext::callScriptFunction(ESObject *function, ESObject *thisObject, int
     m_argumentCount = n;
     m_scopeChain = record->scope;
     int locals = code->localCount;
+    ESObject *activation = nullptr;
+    const quint64 captures = m_scopeCaptures;
     if (code->needsActivation) {
-        ESObject *activation = newObject(nullptr, m_activationClass.get());
+        activation = newObject(nullptr, m_activationClass.get());
         const int p = code->parameterCount;
         for (int i = 0; i < p; ++i)
             activation->properties.push_back(code->variables[i]);
@@ -910,7 +961,16 @@ void ESContext::callScriptFunction(ESObject *function, ESObject *thisObject, int
             m_stack[m_stackTop++] = ESValue();
     }
     m_this = thisObject;
+    ESObject *activationCell = m_scopeChain;
     execute(code);
+    // Only a function made during the call (a closure, the Function
+    // constructor) can have kept the activation's scope cell; without one
+    // the activation and its cell go back to the pool.
+    if (activation && m_scopeCaptures == captures && activationCell
+        && activationCell->value.isObject() && activationCell->value.object == activation) {
+        releaseObject(activationCell);
+        releaseObject(activation);
+    }
     m_scopeChain = savedScope;
     m_this = savedThis;
     m_argumentBase = savedBase;
@@ -922,6 +982,24 @@ void ESContext::callScriptFunction(ESObject *function, ESObject *thisObject, int
 // this and argument registers as they were, so a console can go on.
 ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceText)
 {
+    // An evaluation inside another (eval, load) runs under a native's frame;
+    // the outermost one makes the texts from here on collectable.
+    struct Depth
+    {
+        explicit Depth(ESContext *c) : context(c)
+        {
+            if (context->m_evaluateDepth++ > 0)
+                ++context->m_nativeCallbacks;
+            else
+                context->m_stringFloor = context->m_strings.size();
+        }
+        ~Depth()
+        {
+            if (--context->m_evaluateDepth > 0)
+                --context->m_nativeCallbacks;
+        }
+        ESContext *context;
+    } depth(this);
     m_fileName = fileName;
     m_sourceText = sourceText;
     const int top = m_stackTop;

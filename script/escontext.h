@@ -117,11 +117,18 @@ public:
     {
         return i < count ? arguments[i] : ESValue();
     }
-    // A tag-4 value whose text the context keeps until it is deleted.
+    // A tag-4 value. Its text lives while a value the context can see (the
+    // value stack, the registers, any object) refers to it, and at least
+    // until the evaluation running when it was made returns; a host that
+    // keeps such a value past that converts it to a QString or an atom.
     ESValue newString(const QString &text);
+    // Texts of tag-4 values the context holds now (for tests and figures).
+    size_t stringCount() const { return m_strings.size(); }
 
     // --- Objects ------------------------------------------------------------
     ESObject *allocateObject();
+    // Returns a record nothing refers to any more to the pool.
+    void releaseObject(ESObject *object);
     ESObject *newObject(ESObject *prototype, ESClass *cls);
     // A function record owned by the context; it takes the code unit too.
     ESFunction *newFunction(int parameterCount, int localCount, ESCode *code, ESObject *scope);
@@ -228,6 +235,27 @@ private:
     friend class ESCompiler;
 
     void callScriptFunction(ESObject *function, ESObject *thisObject, int argumentCount);
+    // A point between two instructions where every live tag-4 value is on
+    // the value stack, in a register or in an object, so unreachable texts
+    // may go.
+    void stringSafePoint()
+    {
+        if (Q_UNLIKELY(m_stringBytes > m_stringBudget) && m_nativeCallbacks == 0
+            && m_evaluateDepth > 0)
+            collectStrings();
+    }
+    void collectStrings();
+    // Counts the frames of native code that called back into scripts: such
+    // a frame may hold tag-4 values in its own variables, out of sight.
+    struct NativeCallback
+    {
+        explicit NativeCallback(ESContext *context) : m_context(context)
+        {
+            ++context->m_nativeCallbacks;
+        }
+        ~NativeCallback() { --m_context->m_nativeCallbacks; }
+        ESContext *m_context;
+    };
     void enterCall();
     void leaveCall() { --m_callDepth; }
     friend struct ESCallDepthGuard;
@@ -280,7 +308,18 @@ private:
     // records and tag-4 texts, all freed with the context.
     std::vector<std::unique_ptr<ESObject[]>> m_objectBlocks;
     std::deque<ESFunction> m_functions;
-    std::deque<QString> m_strings;
+    // Texts of tag-4 values. Those from m_stringFloor on were made during
+    // the outermost running evaluation and are collected when unreachable;
+    // older ones may be held by the host and stay.
+    std::vector<std::unique_ptr<QString>> m_strings;
+    size_t m_stringFloor = 0;
+    qint64 m_stringBytes = 0; // made since the last collection
+    qint64 m_stringBudget = 8 * 1024 * 1024;
+    int m_nativeCallbacks = 0;
+    int m_evaluateDepth = 0;
+    // Function records made with a scope chain so far: a call during which
+    // none was made left no reference to its activation behind.
+    quint64 m_scopeCaptures = 0;
     // Guards the native stack against unbounded script recursion, which the
     // value stack alone would not stop in time.
     const char *m_nativeStackBase = nullptr;

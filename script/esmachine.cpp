@@ -912,6 +912,7 @@ void ESContext::execute(ESCode *code)
             stopped();
             return;
         }
+        stringSafePoint();
     }
 #undef PUSH
 #undef POP

@@ -476,7 +476,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
             if (!element.isNull())
                 appendText(cx, text, cx->toString(element));
         }
-        argv[0] = ESValue::fromAtom(internName(text));
+        argv[0] = cx->newString(text);
         return;
     }
     case Concat: {
@@ -516,7 +516,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
                 appendText(cx, text, separator);
             appendText(cx, text, cx->toString(element));
         }
-        argv[0] = ESValue::fromAtom(internName(text));
+        argv[0] = cx->newString(text);
         return;
     }
     case Pop: {

@@ -62,9 +62,11 @@ void checkTextLength(ESContext *cx, double length)
         cx->raiseError(ESNativeKind::RangeError, QStringLiteral("text too long"));
 }
 
-ESValue atomOf(const QString &text)
+// Results are texts the context frees once unreachable: atoms would stay
+// for the whole process, one for every text a loop ever made.
+ESValue textOf(ESContext *cx, const QString &text)
 {
-    return ESValue::fromAtom(internName(text));
+    return cx->newString(text);
 }
 
 } // namespace
@@ -140,14 +142,14 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     const int id = function->builtinId;
     switch (id) {
     case StringConstructor:
-        argv[0] = atomOf(cx->toString(ESContext::argumentAt(argc, argv, 0)));
+        argv[0] = textOf(cx, cx->toString(ESContext::argumentAt(argc, argv, 0)));
         return;
     case FromCharCode: {
         QString text;
         text.reserve(argc);
         for (int i = 0; i < argc; ++i)
             text += QChar(cx->toUint16(argv[i]));
-        argv[0] = atomOf(text);
+        argv[0] = textOf(cx, text);
         return;
     }
     case ToString:
@@ -184,8 +186,8 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     switch (id) {
     case CharAt: {
         const double p = cx->toInteger(a0);
-        argv[0] = p < 0 || p >= double(length) ? atomOf(QString())
-                                                : atomOf(QString(s.at(qsizetype(p))));
+        argv[0] = p < 0 || p >= double(length) ? textOf(cx, QString())
+                                                : textOf(cx, QString(s.at(qsizetype(p))));
         return;
     }
     case CharCodeAt: {
@@ -202,7 +204,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
             checkTextLength(cx, double(result.size()) + double(part.size()));
             result += part;
         }
-        argv[0] = atomOf(result);
+        argv[0] = textOf(cx, result);
         return;
     }
     case IndexOf: {
@@ -233,7 +235,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         checkTextLength(cx, double(length) + count * (double(after.size()) - double(before.size())));
         QString result = s;
         result.replace(before, after, Qt::CaseSensitive);
-        argv[0] = atomOf(result);
+        argv[0] = textOf(cx, result);
         return;
     }
     case Search:
@@ -245,7 +247,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         int to = a1.isUndefined() ? n : toIntPosition(cx->toNumber(a1));
         from = from < 0 ? qMax(0, n + qMax(from, -n)) : qMin(from, n);
         to = to < 0 ? qMax(0, n + qMax(to, -n)) : qMin(to, n);
-        argv[0] = atomOf(to > from ? s.mid(from, to - from) : QString());
+        argv[0] = textOf(cx, to > from ? s.mid(from, to - from) : QString());
         return;
     }
     case Split: {
@@ -263,7 +265,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         ESObject *array = cx->newObject(cx->arrayPrototype(), cx->arrayClass());
         cx->putProperty(array, atomLength, ESValue::fromNumber(0));
         for (qsizetype i = 0; i < pieces.size(); ++i)
-            cx->putProperty(array, elementName(quint32(i)), atomOf(pieces.at(i)));
+            cx->putProperty(array, elementName(quint32(i)), textOf(cx, pieces.at(i)));
         argv[0] = ESValue::fromObject(array);
         return;
     }
@@ -273,19 +275,19 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         int to = a1.isUndefined() ? n : qBound(0, toIntPosition(cx->toNumber(a1)), n);
         if (from > to)
             std::swap(from, to);
-        argv[0] = atomOf(s.mid(from, to - from));
+        argv[0] = textOf(cx, s.mid(from, to - from));
         return;
     }
     case ToLowerCase:
     case ToLocaleLowerCase:
-        argv[0] = atomOf(s.toLower());
+        argv[0] = textOf(cx, s.toLower());
         return;
     case ToUpperCase:
     case ToLocaleUpperCase:
-        argv[0] = atomOf(s.toUpper());
+        argv[0] = textOf(cx, s.toUpper());
         return;
     case Trim:
-        argv[0] = atomOf(s.simplified());
+        argv[0] = textOf(cx, s.simplified());
         return;
     }
 }
@@ -295,7 +297,7 @@ ESObject *ESNativeString::constructBuiltin(ESContext *cx, ESObject *function, in
 {
     if (function->builtinId != StringConstructor)
         cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin construct"));
-    ESValue value = atomOf(cx->toString(ESContext::argumentAt(argc, argv, 0)));
+    ESValue value = textOf(cx, cx->toString(ESContext::argumentAt(argc, argv, 0)));
     cx->wrapPrimitive(&value);
     return value.object;
 }

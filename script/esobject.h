@@ -104,13 +104,14 @@ struct ESObject
         }
         return -1;
     }
-    // Appends an entry without looking for an existing one. A full table
-    // grows by 50 entries, or by half once it is long: steps of 50 alone
-    // would copy a dictionary of n keys n^2 / 100 times over.
+    // Appends an entry without looking for an existing one. A table starts
+    // with room for 4 entries and doubles: most objects have a few
+    // properties, and a fixed first step of 50 entries (1.6 KB) made every
+    // small object that large; doubling keeps a dictionary's appends linear.
     PropertyEntry &appendProperty(ESAtom *name, quint32 flags, const ESValue &value)
     {
         if (properties.size() == properties.capacity())
-            properties.reserve(properties.size() + std::max<size_t>(50, properties.size() / 2));
+            properties.reserve(std::max<size_t>(4, properties.size() * 2));
         const quint32 mark = quint32(elements.size());
         elementFloor = std::max(elementFloor, mark);
         if (name && name->elementIndex >= 0)

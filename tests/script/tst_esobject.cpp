@@ -109,12 +109,14 @@ TEST_F(ESObjectTest, EnumerableFlag)
     EXPECT_FALSE(c().isEnumerable(o, name("absent")));
 }
 
-TEST_F(ESObjectTest, TablesGrowInStepsOfFiftyWhileShort)
+TEST_F(ESObjectTest, TablesStartSmallAndDouble)
 {
     ESObject *o = plainObject();
-    for (int i = 0; i < 51; ++i)
+    c().putProperty(o, elementName(0), ESValue::fromNumber(0));
+    EXPECT_EQ(o->properties.capacity(), 4u);
+    for (int i = 1; i < 51; ++i)
         c().putProperty(o, elementName(quint32(i)), ESValue::fromNumber(i));
-    EXPECT_EQ(o->properties.capacity(), 100u);
+    EXPECT_EQ(o->properties.capacity(), 64u);
     EXPECT_EQ(c().getProperty(o, elementName(50)).number, 50.0);
 }
 
