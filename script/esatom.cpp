@@ -42,7 +42,7 @@ struct AtomTable
     QHash<QString, ESAtom *> byText;
     std::vector<ESAtom *> byIndex;
     std::deque<ESAtom> storage; // stable addresses
-    ESAtom *elementNames[elementNameCacheSize];
+    ESAtom *elementNames[elementNameCacheSize] = {};
     // Element names above the fixed cache, kept once made so that walking a
     // long object by index does not format and hash the index text on every
     // access. It grows only by a short step past its end: indexes far beyond
@@ -50,12 +50,11 @@ struct AtomTable
     // size follows the indexes actually walked, not the largest one named.
     std::vector<ESAtom *> moreElementNames;
 
+    // The names the natives install (about 300) fit without rehashing.
     AtomTable()
     {
-        byText.reserve(4096);
-        byIndex.reserve(4096);
-        for (int i = 0; i < elementNameCacheSize; ++i)
-            elementNames[i] = add(QString::number(i));
+        byText.reserve(512);
+        byIndex.reserve(512);
     }
 
     ESAtom *add(const QString &text)
@@ -74,18 +73,21 @@ AtomTable &table()
 {
     static AtomTable *instance = [] {
         auto *t = new AtomTable; // intentionally never freed, see above
+        // Made with the table, so the names are there once any atom is.
+        atomLength = t->add(QStringLiteral("length"));
+        atomPrototype = t->add(QStringLiteral("prototype"));
+        atomNull = t->add(QStringLiteral("null"));
+        atomTrue = t->add(QStringLiteral("true"));
+        atomFalse = t->add(QStringLiteral("false"));
+        atomEval = t->add(QStringLiteral("eval"));
+        atomArguments = t->add(QStringLiteral("arguments"));
+        atomCallee = t->add(QStringLiteral("callee"));
+        atomConstructor = t->add(QStringLiteral("constructor"));
+        atomIndex = t->add(QStringLiteral("index"));
         return t;
     }();
     return *instance;
 }
-
-// Builds the table (and so the element-name cache) at load time, before any
-// context exists, as the indexes 0 to 1023 of the element names rely on.
-[[maybe_unused]] const bool tableReady = [] {
-    table();
-    internWellKnownNames();
-    return true;
-}();
 
 } // namespace
 
@@ -116,8 +118,12 @@ int atomCount()
 ESAtom *elementName(quint32 index)
 {
     AtomTable &t = table();
-    if (index < quint32(elementNameCacheSize))
-        return t.elementNames[index];
+    if (index < quint32(elementNameCacheSize)) {
+        ESAtom *&cached = t.elementNames[index];
+        if (!cached)
+            cached = internName(QString::number(index));
+        return cached;
+    }
     constexpr quint32 largestCached = 1u << 24;
     constexpr size_t step = 64;
     const size_t slot = index - quint32(elementNameCacheSize);
@@ -134,16 +140,5 @@ ESAtom *elementName(quint32 index)
 
 void internWellKnownNames()
 {
-    if (atomIndex)
-        return;
-    atomLength = internName(QStringLiteral("length"));
-    atomPrototype = internName(QStringLiteral("prototype"));
-    atomNull = internName(QStringLiteral("null"));
-    atomTrue = internName(QStringLiteral("true"));
-    atomFalse = internName(QStringLiteral("false"));
-    atomEval = internName(QStringLiteral("eval"));
-    atomArguments = internName(QStringLiteral("arguments"));
-    atomCallee = internName(QStringLiteral("callee"));
-    atomConstructor = internName(QStringLiteral("constructor"));
-    atomIndex = internName(QStringLiteral("index"));
+    table();
 }

@@ -14,8 +14,8 @@ struct ESAtom
     QString text;
 };
 
-// The atoms of the texts "0" to "1023" are made before anything else, so they
-// are the atoms with the indexes 0 to 1023.
+// The atoms of the texts "0" to "1023" are kept in a fixed cache, each made
+// on its first use: a script that names no index makes none of them.
 constexpr int elementNameCacheSize = 1024;
 
 // The table holds at most this many atoms (indexes 0 to maximumAtomCount - 1);
@@ -34,7 +34,7 @@ int atomCount();
 ESAtom *elementName(quint32 index);
 
 // Interns the names the interpreter looks up itself; idempotent. Called by
-// initializeContext, and before that by the first use of the table, so the
+// initializeContext; the first use of the table makes them too, so the
 // variables below are never null once any atom exists.
 void internWellKnownNames();
 

@@ -24,13 +24,16 @@ TEST(ESValueTest, IsASixteenByteRecord)
     EXPECT_TRUE(ESValue().isUndefined());
 }
 
-TEST(ESAtomTest, ElementNamesAreTheFirstAtoms)
+TEST(ESAtomTest, ElementNamesAreTheAtomsOfTheirTexts)
 {
-    EXPECT_EQ(elementName(0)->index, 0);
-    EXPECT_EQ(elementName(1023)->index, 1023);
     EXPECT_EQ(elementName(1023)->text, QStringLiteral("1023"));
-    EXPECT_EQ(atomAt(7), elementName(7));
+    EXPECT_EQ(elementName(7), internName(QStringLiteral("7")));
+    EXPECT_EQ(atomAt(elementName(7)->index), elementName(7));
     EXPECT_EQ(elementName(5000), internName(QStringLiteral("5000")));
+    EXPECT_EQ(elementName(0)->elementIndex, 0);
+    EXPECT_EQ(elementName(5000)->elementIndex, 5000);
+    EXPECT_EQ(internName(QStringLiteral("007"))->elementIndex, -1);
+    EXPECT_EQ(internName(QStringLiteral("2147483647"))->elementIndex, -1);
 }
 
 TEST(ESAtomTest, InterningIsByText)
