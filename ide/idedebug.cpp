@@ -107,7 +107,10 @@ const BreakpointCommand breakpointCommands[] = {
 QObject *receiverOf(QWidget *focus, const char *slot)
 {
     const QByteArray signature = QByteArray(slot) + "()";
-    for (QObject *object = focus; object; object = object->parent())
+    // The walk ends below the main window: its own slots of these names
+    // hand the command to the focused view and would call themselves.
+    for (QObject *object = focus; object && !qobject_cast<ZorvanWindow *>(object);
+         object = object->parent())
         if (object->metaObject()->indexOfMethod(signature.constData()) >= 0)
             return object;
     return nullptr;

@@ -469,6 +469,10 @@ TEST_F(DebugCommands, TheDataCommandsFollowTheFocusWithoutADebugStep)
     elsewhere->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), elsewhere);
     EXPECT_FALSE(window.debugCommand("DebugDataIncrement")->isEnabled());
+    // The window's own slot of that name is no view: the command reaches
+    // nothing (it used to call itself until the stack ran out).
+    window.dataIncrement();
+    EXPECT_TRUE(view->received.isEmpty());
     window.setTrackedFocusWidget(nullptr);
 }
 

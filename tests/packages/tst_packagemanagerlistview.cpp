@@ -362,7 +362,10 @@ TEST_F(PackageListFixture, RemovingARequiredPackageAsksAndNoLeavesEveryPackageAl
     ScriptedAnswers answers(QStringList { QStringLiteral("No") });
     list.markForRemoval({ list.findPackageItem(QStringLiteral("base")) });
     ASSERT_EQ(answers.headings, QStringList({ QStringLiteral("Removing required package") }));
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(answers.messages.first()).toPlainText(),
+    // As the box shows it: its label keeps the message's line breaks.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(QStringLiteral("<div style=\"white-space:pre-wrap\">")
+                                              + answers.messages.first() + QStringLiteral("</div>"))
+                      .toPlainText(),
               QStringLiteral("You are removing the package \"Base <i>\".\nThis package is required by the "
                              "following installed packages:\n\n  \"A\"\n  \"B\"\n  \"C\"\nDo you want to remove these "
                              "packages as well?\n\nClick Yes to remove the dependent packages or click No to cancel "
