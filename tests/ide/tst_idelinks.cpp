@@ -483,16 +483,17 @@ struct DependencyFixture : ::testing::Test, testsupport::SolutionFixtureWith<Lin
         window.writeFile(QStringLiteral("app.c"), "int main(void) { return 0; }\n");
         return window.writeFile(QString::fromLatin1(name),
                                 QByteArray("<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\">\n"
-                                           "  <project Name=\"App\" package_dependencies=\"")
+                                           "  <project Name=\"App\">\n"
+                                           "    <configuration Name=\"Common\" package_dependencies=\"")
                                         + needed
-                                        + "\">\n    <file file_name=\"app.c\"/>\n  </project>\n"
+                                        + "\"/>\n    <file file_name=\"app.c\"/>\n  </project>\n"
                                           "  <configuration Name=\"Debug\"/>\n</solution>\n");
     }
 
     Packages packages { QString::fromLatin1(boardOffered) };
 };
 
-TEST_F(DependencyFixture, DISABLED_AsksOnceAboutOfferedPackagesOnlyPerSolution)
+TEST_F(DependencyFixture, AsksOnceAboutOfferedPackagesOnlyPerSolution)
 {
     ScriptedAnswers answers(QStringList { "Yes" });
     window.loadSolution(writeNeeds("a.hvProject", "unknown_pack;board_support"), true);
@@ -510,7 +511,7 @@ TEST_F(DependencyFixture, DISABLED_AsksOnceAboutOfferedPackagesOnlyPerSolution)
     EXPECT_EQ(window.packageRuns.size(), 1);
 }
 
-TEST_F(DependencyFixture, DISABLED_TheNextSolutionIsCheckedAgain)
+TEST_F(DependencyFixture, TheNextSolutionIsCheckedAgain)
 {
     ScriptedAnswers answers(QStringList { "No", "No" });
     window.loadSolution(writeNeeds("a.hvProject", "board_support"), true);
