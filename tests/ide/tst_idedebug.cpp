@@ -506,7 +506,7 @@ TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWind
     window.setTrackedFocusWidget(nullptr);
 }
 
-TEST_F(DebugCommands, DISABLED_TheCaretLinesBreakpointIsSelectedAndTheMarginTellsWhyItIsNotSet)
+TEST_F(DebugCommands, TheCaretLinesBreakpointIsSelectedAndTheMarginTellsWhyItIsNotSet)
 {
     BreakpointWindow breakpoints;
     const QString local = window.writeFile(QStringLiteral("led.c"), QByteArray("x\n").repeated(10));
@@ -522,15 +522,26 @@ TEST_F(DebugCommands, DISABLED_TheCaretLinesBreakpointIsSelectedAndTheMarginTell
     EXPECT_EQ(breakpoints.listView()->currentItem(), fourth);
 
     fourth->errorText = QStringLiteral("No code at this line");
+    // The test settings hold no editor option values, so the editor takes
+    // the margin from its own option set, read with no settings installed.
     CodeEditOptions options;
     options.showMargin = true;
     CodeEdit::environmentOptions() = options;
+    EnvironmentSettings *const settings = environmentSettings;
+    environmentSettings = nullptr;
     edit->settingChanged();
+    environmentSettings = settings;
     CodeEdit::environmentOptions() = CodeEditOptions();
-    const QPoint margin(2, 3 * edit->lineHeight() + edit->lineHeight() / 2);
+    ASSERT_GT(edit->gutterWidth(), 2);
+    // The fourth line, wherever the view has scrolled to show the caret.
+    const int row = 3 - edit->topLine();
+    ASSERT_GE(row, 0);
+    const QPoint margin(2, row * edit->lineHeight() + edit->lineHeight() / 2);
     QHelpEvent overMargin(QEvent::ToolTip, margin, edit->mapToGlobal(margin));
     QCoreApplication::sendEvent(edit, &overMargin);
-    EXPECT_EQ(QToolTip::text(), "No code at this line");
+    // What the editor shows as its tip (the offscreen platform may not show
+    // a tool tip window at all).
+    EXPECT_EQ(edit->tipText(), "No code at this line");
     QToolTip::hideText();
 }
 
