@@ -182,6 +182,15 @@ public:
     ProjectWindow window;
     QList<FileDialogRequest> fileRequests;
 
+    // Maps the solution's projects and fills the tree with it, sorted by
+    // its first column.
+    void fillTree(ProjectElement *solution)
+    {
+        project.mapProjects();
+        int count = 0;
+        window.buildItems(solution, nullptr, nullptr, 0, count);
+        window.tree()->setSorting(0, true);
+    }
     // The tree row of an element; null for none.
     static ProjectItem *itemOf(ProjectElement *element)
     {

@@ -23,10 +23,7 @@ protected:
         lib = ProjectHost::addProject(solution, QStringLiteral("lib"));
         folder = ProjectHost::addFolder(app, QStringLiteral("src"));
         file = ProjectHost::addFile(folder, root + QStringLiteral("/src/a.c"));
-        project.mapProjects();
-        int count = 0;
-        window.buildItems(solution, nullptr, nullptr, 0, count);
-        window.tree()->setSorting(0, true);
+        fillTree(solution);
         window.tree()->sort();
     }
 

@@ -36,10 +36,7 @@ protected:
         folder = ProjectHost::addFolder(app, QStringLiteral("src"));
         file = ProjectHost::addFile(folder, QStringLiteral("src/a.c"));
         write(QStringLiteral("app/src/a.c"), "int a;\n");
-        project.mapProjects();
-        int count = 0;
-        window.buildItems(solution, nullptr, nullptr, 0, count);
-        window.tree()->setSorting(0, true);
+        fillTree(solution);
     }
     ~EditingTest() override
     {

@@ -25,10 +25,7 @@ protected:
         deep = ProjectHost::addFolder(src, QStringLiteral("deep"));
         mainFile = ProjectHost::addFile(deep, root + QStringLiteral("/src/deep/main.c"));
         util = ProjectHost::addFile(src, root + QStringLiteral("/src/util.c"));
-        project.mapProjects();
-        int count = 0;
-        window.buildItems(solution, nullptr, nullptr, 0, count);
-        window.tree()->setSorting(0, true);
+        fillTree(solution);
         for (ProjectItem *item : window.allItems())
             item->setOpen(false);
     }
