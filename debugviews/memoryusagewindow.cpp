@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -219,7 +220,13 @@ void MemoryUsageWindow::update()
             row->rangeText = rangeText(segment->start(), size);
             row->usageText = formatMegaSize(used, units, true) + tr(" of ") + sizeText + tr(" used");
             row->percentageText = percentageUsedString(uint(used), size);
-            row->total = std::max(size, segment->used());
+            // The bar reaches as far as the furthest section, so that bytes
+            // past the segment's end show in red instead of being cut off.
+            quint64 extent = std::max(size, segment->used());
+            for (const PlacedSection &section : within)
+                extent = std::max<quint64>(extent, quint64(section.start - segment->start())
+                                                       + section.barLength);
+            row->total = quint32(std::min<quint64>(extent, std::numeric_limits<quint32>::max()));
             row->chip = true;
 
             MeterListViewItem *lastSection = nullptr;

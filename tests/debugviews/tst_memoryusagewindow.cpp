@@ -11,8 +11,11 @@
 #include "settings/environmentsettings.h"
 
 #include "common/qtprinters.h"
+#include "common/testsupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -209,7 +212,8 @@ TEST_F(MemoryUsageTest, AUsedValueAboveTheSizeWidensTheBar)
     window.update();
     EXPECT_EQ(row("FLASH")->total, 0x20000u);
     EXPECT_EQ(row(".text", row("FLASH"))->total, 0x20000u);
-    EXPECT_EQ(row("RAM")->total, 0x400u);
+    // RAM's bar reaches the end of .bss, which runs 0x100 bytes past RAM.
+    EXPECT_EQ(row("RAM")->total, 0x500u);
 }
 
 TEST_F(MemoryUsageTest, WithoutSegmentsTheMemoryMapIsUsed)
@@ -277,4 +281,51 @@ TEST_F(MemoryUsageTest, InvalidateRebuildsAVisibleWindowAtOnceAndAHiddenOneWhenS
     host.requests.clear();
     emit host.invalidateMemoryWindows();
     EXPECT_EQ(host.requests.count(QStringLiteral("activeOutputFileInfo 1")), 1);
+}
+
+namespace {
+
+// Counts the pixels whose colour is mostly the given primary.
+int pixelsOf(const QImage &image, bool red)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int main = red ? c.red() : c.green();
+            const int other = red ? c.green() : c.red();
+            if (main > 150 && other < 100 && c.blue() < 100)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// Renders the window with every segment open at a small and a large size
+// into build/artifacts, so that its look can be checked by eye; the bars
+// show the used part green and RAM's overflow red at both sizes.
+TEST_F(MemoryUsageTest, ScreenshotsShowUsedAndOverflowingParts)
+{
+    struct Size
+    {
+        const char *name;
+        int width;
+        int height;
+    };
+    const QString dir = testsupport::binaryDir() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    for (const Size &size : { Size { "small", 360, 240 }, Size { "large", 900, 520 } }) {
+        window.resize(size.width, size.height);
+        window.show();
+        for (Q3ListViewItem *item = window.listView()->firstChild(); item;
+             item = item->nextSibling())
+            item->setOpen(true);
+        const QImage image = window.grab().toImage();
+        ASSERT_FALSE(image.isNull()) << size.name;
+        EXPECT_TRUE(image.save(dir + QStringLiteral("/memoryusage-%1.png").arg(size.name)))
+                << size.name;
+        EXPECT_GT(pixelsOf(image, false), 0) << size.name << ": no used part shown";
+        EXPECT_GT(pixelsOf(image, true), 0) << size.name << ": no overflow shown";
+    }
 }
