@@ -40,6 +40,27 @@ void JavaScriptConsole::process(const QString &line)
     // start inside the first.
     if (isRunning())
         return;
+    evaluate(line, QString());
+    startInput(Prompt);
+}
+
+bool JavaScriptConsole::runScript(const QString &text, const QString &fileName)
+{
+    if (isRunning())
+        return false;
+    // Shown as a typed comment naming the script, so the log reads as it
+    // would had the user asked for it at the prompt.
+    setInputString(QStringLiteral("// run ")
+                   + (fileName.isEmpty() ? QStringLiteral("(untitled)") : fileName));
+    finishInput();
+    const bool ok = evaluate(text, fileName);
+    startInput(Prompt);
+    return ok;
+}
+
+bool JavaScriptConsole::evaluate(const QString &text, const QString &fileName)
+{
+    bool ok = true;
     QString output;
     try {
         if (!m_context) {
@@ -51,9 +72,10 @@ void JavaScriptConsole::process(const QString &line)
         }
         MyESContext2 &context = *m_context;
         context.setRunning(true);
-        const ESCompletion completion = context.evaluate(QString(), line);
+        const ESCompletion completion = context.evaluate(fileName, text);
         const ESValue &value = completion.value;
         if (completion.type == ESCompletion::Throw) {
+            ok = false;
             ESObject *errorPrototype = context.errorPrototype(ESNativeKind::Error);
             if (errorPrototype && context.hasPrototype(errorPrototype, value)) {
                 ESObject *error = value.object;
@@ -78,9 +100,10 @@ void JavaScriptConsole::process(const QString &line)
         // context cannot be trusted, so the next line starts a fresh one.
         output = exception.text() + QLatin1Char('\n');
         m_context.reset();
+        ok = false;
     }
     append(output);
-    startInput(Prompt);
+    return ok;
 }
 
 void JavaScriptConsole::stop()

@@ -20,6 +20,12 @@ public:
     MyESContext2 *context() const { return m_context.get(); }
     bool isRunning() const;
 
+    // Runs a whole script (an editor's text) in the console's context, as
+    // a typed line runs: its value or error is printed, errors naming the
+    // file, and the prompt comes back. The log shows the run as a line of
+    // its own. False when it threw, or when a line or script is running.
+    bool runScript(const QString &text, const QString &fileName);
+
 public slots:
     // Drops the context and everything the lines made; the next line starts
     // a fresh one. Not while a line runs.
@@ -30,5 +36,9 @@ public slots:
     void stop();
 
 private:
+    // Evaluates the text under the file name and prints what it gave; false
+    // when it threw.
+    bool evaluate(const QString &text, const QString &fileName);
+
     std::unique_ptr<MyESContext2> m_context;
 };

@@ -265,6 +265,13 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     connect(&m_core, &CodeEditCore::editClosed, this, &CodeEdit::updateAutoRecovery);
     connect(&m_core, &CodeEditCore::editClosed, this, [this] { ++m_textVersion; });
     connect(&m_core, &CodeEditCore::editClosed, this, &CodeEdit::refreshDelimiterMatch);
+    // A diagnostic's stretches are of the text it was given for.
+    connect(&m_core, &CodeEditCore::textEdited, this, [this] {
+        if (!m_diagnosticRanges.isEmpty()) {
+            m_diagnosticRanges.clear();
+            update(viewRect());
+        }
+    });
     connect(&m_core, &CodeEditCore::message, this, &CodeEdit::message);
     connect(&m_core, &CodeEditCore::readOnlyFileEdit, this, &CodeEdit::readOnlyFileEdit);
     connect(&m_core, &CodeEditCore::numberOfLinesChanged, this, &CodeEdit::numberOfLinesChanged);
@@ -1453,6 +1460,7 @@ void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
         paintDelimiterBoxes(painter, line, y, true, true);
         paintRuns(painter, text, y, rect, skipped, true, true);
     }
+    paintDiagnosticRanges(painter, line, y);
 
     // Caret.
     const bool caretRow = m_focused && m_caretShown && line == caretPos.line;
@@ -1583,6 +1591,28 @@ void CodeEdit::paintDelimiterBoxes(QPainter &painter, int line, int y, bool back
     };
     box(m_match.first, m_match.firstDisplay, true);
     box(m_match.second, m_match.secondDisplay, false);
+}
+
+void CodeEdit::paintDiagnosticRanges(QPainter &painter, int line, int y)
+{
+    if (m_diagnosticRanges.isEmpty() || line >= m_core.buffer().lineCount())
+        return;
+    QColor colour = styleColour(EditorColorScheme::DelimiterMatch);
+    if (!colour.isValid())
+        colour = palette().color(QPalette::Highlight);
+    const int gutter = gutterWidth();
+    const int length = int(m_core.lineTextRef(line).size());
+    for (const auto &range : std::as_const(m_diagnosticRanges)) {
+        if (line < range.first.line || line > range.second.line)
+            continue;
+        const int from = line == range.first.line ? std::min(range.first.column, length) : 0;
+        const int to = line == range.second.line ? std::min(range.second.column, length) : length;
+        int w = m_charWidth;
+        const int x1 = gutter + columnX(m_core.displayPosition({line, from}), &w);
+        // An empty stretch still marks the character it stands before.
+        const int x2 = to > from ? gutter + columnX(m_core.displayPosition({line, to})) : x1 + w;
+        painter.fillRect(QRect(x1, y + m_lineHeight - 2, std::max(x2 - x1, 1), 2), colour);
+    }
 }
 
 // ---------------------------------------------------------------------------

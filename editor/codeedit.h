@@ -298,8 +298,8 @@ public:
     // Diagnostics shown at the caret by the next presentation.
     QList<Bookmark> &caretDiagnostics() { return m_caretDiagnostics; }
     void collateTemplateSuggestions();
-    // Boxes the source ranges a diagnostic records; a diagnostic without
-    // ranges switches the boxes off.
+    // Underlines the source ranges a diagnostic records (the delimiter
+    // boxes go off); a diagnostic without ranges takes the underlines away.
     void showDiagnosticRanges(const Bookmark &diagnostic);
     // Replaces the typed prefix by the expansion; true when the caret stands
     // in a fresh argument list, so completion should be asked again.
@@ -339,9 +339,19 @@ public:
     virtual void refreshDiagnosticMarks();
     // Go to the definition (true) or declaration of the entity at the caret.
     virtual void goToEntity(bool definition);
-    // The checker registered for the file's extension, null without one.
+    // The checker registered for the file's extension; without one, the
+    // project's compiler (ProjectSyntaxChecker::projectOnly); null for an
+    // editor without a file name.
     SyntaxChecker *syntaxChecker() const;
     bool syntaxCheckRunning() const { return m_syntaxCheck != nullptr; }
+    // The diagnostic stretches underlined, as buffer positions (start and
+    // the position just past the end), clipped to the text; an edit takes
+    // them away.
+    const QList<QPair<CodeEditBufferPosition, CodeEditBufferPosition>> &diagnosticRanges() const
+    {
+        return m_diagnosticRanges;
+    }
+    void setDiagnosticRanges(const QList<SourceRange> &ranges);
 
     // Keystroke playback of the recorded steps.
     virtual void playKeyboardMacro();
@@ -862,6 +872,9 @@ public slots:
     // Opens the query (its "%1" replaced by the percent-encoded selection or
     // caret word) in the external browser.
     virtual void executeQuery(const QString &query);
+    // Hands the whole text, saved or not, and the file name to the main
+    // window's script runner.
+    virtual void runScript();
     // Adds this editor's file to the active solution's project of that name.
     virtual void addFileToProject(const QString &project);
 
@@ -1096,6 +1109,8 @@ private:
     QString m_referencesWord;
     std::unique_ptr<ReferencedEntity> m_referenced;
     SyntaxCheck *m_syntaxCheck = nullptr;
+    QList<QPair<CodeEditBufferPosition, CodeEditBufferPosition>> m_diagnosticRanges;
+    void paintDiagnosticRanges(QPainter &painter, int line, int y);
     // Which poll the shared answer is for: 0 none, 1 a go-to, 2 references.
     int m_referencedFor = 0;
     // What a skipped-ranges request fills while it is pending; taken over

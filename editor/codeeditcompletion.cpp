@@ -430,9 +430,10 @@ bool CodeEdit::suggestionKey(QKeyEvent *event)
 
 // Diagnostics from the code model carry no source ranges the editor could
 // box, so choosing one switches the boxes off.
-void CodeEdit::showDiagnosticRanges(const Bookmark &)
+void CodeEdit::showDiagnosticRanges(const Bookmark &diagnostic)
 {
     DelimiterMatch none;
     setDelimiterMatch(none);
+    setDiagnosticRanges(diagnostic.ranges());
     update(viewRect());
 }

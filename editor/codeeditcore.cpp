@@ -352,6 +352,7 @@ void CodeEditCore::endTransaction(int flags)
     if (m_depth <= 0)
         return; // an unpaired close; nothing is open to close
     m_transactionFlags |= flags;
+    bool textWasEdited = false;
     if (--m_depth == 0) {
         if (!(m_transactionFlags & KeepScroll))
             keepCaretInView();
@@ -367,6 +368,7 @@ void CodeEditCore::endTransaction(int flags)
         if (m_textChangedInBracket) {
             m_textChangedInBracket = false;
             m_skippedRangesTimer.start();
+            textWasEdited = true;
         }
         if (flags & DropColumnBlock)
             dropColumnBlock();
@@ -382,6 +384,8 @@ void CodeEditCore::endTransaction(int flags)
     }
     if (flags & Deselect)
         deselect();
+    if (m_depth == 0 && textWasEdited)
+        emit textEdited();
     if (m_depth == 0)
         emit editClosed();
     if (m_depth == 0 && !(m_transactionFlags & NoFinished))

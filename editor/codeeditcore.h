@@ -372,6 +372,9 @@ signals:
     void selectionChanged();
     // The outermost transaction closed (an edit, an undo or a redo).
     void editClosed();
+    // Emitted just before editClosed when the closed transaction changed
+    // the text.
+    void textEdited();
     // A second passed since the last change of the text (or since
     // restartSkippedRangesRefresh): the skipped ranges are due again.
     void skippedRangesRefreshDue();

@@ -195,12 +195,16 @@ void CodeEdit::pollGetCursorReferenced()
         symbolNotFound(m_gotoWord);
         return;
     }
+    // The user may turn the question off with its "show this dialog next
+    // time" box; it is then answered "No" at once.
+    PropertyValue *ask = environmentSettings ? environmentSettings->editorOptions.askToIndexProject
+                                             : nullptr;
     const int answer = ZorvanMessageBox::popup(
         ZorvanMessageBox::Question, this, QString::fromUtf8(applicationTitle()),
         QStringLiteral("Can't find symbol"),
         QStringLiteral("Can't find the symbol '%1' do you want to index the project?")
             .arg(m_gotoWord.toHtmlEscaped()),
-        yesButton, noButtonWhenNotAsked, 0);
+        yesButton, noButtonWhenNotAsked, 0, ask);
     if (answer == yesAnswer && windows)
         windows->showSourceBrowser();
 }
@@ -396,8 +400,31 @@ void CodeEdit::closeDiagnosticPopup()
     popup->deleteLater();
 }
 
+void CodeEdit::setDiagnosticRanges(const QList<SourceRange> &ranges)
+{
+    QList<QPair<CodeEditBufferPosition, CodeEditBufferPosition>> marked;
+    const int lines = m_core.buffer().lineCount();
+    for (const SourceRange &range : ranges) {
+        if (!range.isValid() || range.startLine > lines || marked.size() >= Bookmark::maxRanges)
+            continue;
+        const CodeEditBufferPosition start(range.startLine - 1, range.startColumn - 1);
+        CodeEditBufferPosition end(range.endLine - 1, std::max(range.endColumn - 1, 0));
+        if (end.line >= lines)
+            end = CodeEditBufferPosition(lines - 1, m_core.lineLength(lines - 1));
+        marked.append({start, end});
+    }
+    if (marked == m_diagnosticRanges)
+        return;
+    m_diagnosticRanges = std::move(marked);
+    update(viewRect());
+}
+
 void CodeEdit::showDiagnostic(const Bookmark &diagnostic)
 {
+    // The stretches of a diagnostic of this file are marked even when the
+    // pop-up is off.
+    if (Path(diagnostic.location()) == m_path)
+        setDiagnosticRanges(diagnostic.ranges());
     closeDiagnosticPopup();
     if (!m_options.showDiagnosticPopups || diagnostic.severity() <= Bookmark::FindResult)
         return;
@@ -495,18 +522,23 @@ void CodeEdit::refreshDiagnosticMarks()
 
 SyntaxChecker *CodeEdit::syntaxChecker() const
 {
-    return m_named ? SyntaxChecker::checkerForFile(m_path.toString()) : nullptr;
+    if (!m_named)
+        return nullptr;
+    if (SyntaxChecker *registered = SyntaxChecker::checkerForFile(m_path.toString()))
+        return registered;
+    return &ProjectSyntaxChecker::projectOnly();
 }
 
 bool CodeEdit::canCheckSyntax() const
 {
-    return syntaxChecker() != nullptr;
+    const SyntaxChecker *checker = syntaxChecker();
+    return checker && checker->canCheck(m_path.toString());
 }
 
 void CodeEdit::checkSyntax()
 {
     SyntaxChecker *checker = syntaxChecker();
-    if (!checker || m_syntaxCheck)
+    if (!checker || m_syntaxCheck || !checker->canCheck(m_path.toString()))
         return;
     SyntaxCheck *check = checker->start(getAllLines().join(QLatin1Char('\n')), m_path.toString(),
                                         this);
@@ -523,6 +555,7 @@ void CodeEdit::checkSyntax()
 void CodeEdit::syntaxCheckFinished(const SyntaxCheckResult &result)
 {
     if (result.ok) {
+        setDiagnosticRanges({});
         emit message(QStringLiteral("No syntax errors detected"));
         return;
     }
@@ -530,6 +563,7 @@ void CodeEdit::syntaxCheckFinished(const SyntaxCheckResult &result)
     if (result.line >= 1) {
         const int line = std::min(result.line, m_core.buffer().lineCount());
         gotoLine(line, std::max(result.column, 1));
+        setDiagnosticRanges(result.ranges);
     }
 }
 
@@ -551,6 +585,12 @@ void CodeEdit::executeQuery(const QString &query)
     url.replace(QLatin1String("%1"), QString::fromLatin1(QUrl::toPercentEncoding(selectedText())));
     if (mainWindow)
         mainWindow->externalBrowserShowURL(url);
+}
+
+void CodeEdit::runScript()
+{
+    if (mainWindow)
+        mainWindow->runScript(m_path, getAllLines().join(QLatin1Char('\n')));
 }
 
 void CodeEdit::addFileToProject(const QString &project)

@@ -110,6 +110,8 @@ CodeEditOptions CodeEditOptions::fromEnvironment()
     readNumber(o.codeTemplateMinimumPrefix, &E::codeTemplateMinimumPrefix);
     readText(o.spaceBeforeParenthesis, &E::spaceBeforeParenthesis);
     readFlag(o.showCodeModelTips, &E::showCodeModelTips);
+    readFlag(o.showDiagnosticPopups, &E::showDiagnosticPopups);
+    readFlag(o.boldDiagnosticPopupText, &E::boldDiagnosticPopupText);
     readFlag(o.formatterUseStyleFile, &E::formatterUseStyleFile);
     readText(o.formatterExtraStyleOptions, &E::formatterExtraStyleOptions);
     readNumber(o.formatterTrailingEmptyLines, &E::formatterTrailingEmptyLines);

@@ -1,6 +1,14 @@
 #include "editor/syntaxchecker.h"
 
+#include "mainwindow/zorvanwindow.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectwindow.h"
+
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
@@ -34,11 +42,13 @@ public:
             m_process->disconnect(this);
     }
 
-    void run(const QString &program, const QStringList &arguments, const QString &text,
-             int timeLimitMs)
+    void run(const QString &program, const QStringList &arguments,
+             const QString &workingDirectory, const QString &text, int timeLimitMs)
     {
         m_program = program;
         m_process = new QProcess(this);
+        if (!workingDirectory.isEmpty())
+            m_process->setWorkingDirectory(workingDirectory);
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
@@ -100,6 +110,7 @@ private:
         m_process->kill();
     }
 
+public:
     static SyntaxCheckResult failure(const QString &message)
     {
         SyntaxCheckResult result;
@@ -121,6 +132,7 @@ private:
         });
     }
 
+private:
     QString m_fileName;
     QString m_program;
     QProcess *m_process = nullptr;
@@ -136,6 +148,11 @@ private:
 SyntaxChecker::~SyntaxChecker()
 {
     unregister(this);
+}
+
+bool SyntaxChecker::canCheck(const QString &) const
+{
+    return true;
 }
 
 void SyntaxChecker::registerExtension(const QString &extension, SyntaxChecker *checker)
@@ -165,25 +182,136 @@ SyntaxChecker *SyntaxChecker::checkerForFile(const QString &filePath)
 }
 
 ProgramSyntaxChecker::ProgramSyntaxChecker(const QString &program, const QStringList &arguments,
-                                           int timeLimitMs)
-    : m_program(program), m_arguments(arguments), m_timeLimit(std::max(timeLimitMs, 1))
+                                           int timeLimitMs, const QString &workingDirectory)
+    : m_program(program), m_arguments(arguments), m_timeLimit(std::max(timeLimitMs, 1)),
+      m_workingDirectory(workingDirectory)
 {
 }
 
 SyntaxCheck *ProgramSyntaxChecker::start(const QString &text, const QString &fileName,
                                          QObject *parent)
 {
+    return startProgram(m_program, m_arguments, m_workingDirectory, m_timeLimit, text, fileName,
+                        parent);
+}
+
+SyntaxCheck *ProgramSyntaxChecker::startProgram(const QString &program,
+                                                const QStringList &arguments,
+                                                const QString &workingDirectory,
+                                                int timeLimitMs, const QString &text,
+                                                const QString &fileName, QObject *parent)
+{
     auto *check = new ProgramSyntaxCheck(parent, fileName);
-    check->run(m_program, m_arguments, text, m_timeLimit);
+    check->run(program, arguments, workingDirectory, text, std::max(timeLimitMs, 1));
     return check;
 }
+
+SyntaxCheck *ProgramSyntaxChecker::startFailure(const QString &message, QObject *parent)
+{
+    auto *check = new ProgramSyntaxCheck(parent, QString());
+    check->report(ProgramSyntaxCheck::failure(message));
+    return check;
+}
+
+namespace {
+
+bool isCheckedText(const QString &file, const QString &fileName)
+{
+    return file == QLatin1String("<stdin>") || file == QLatin1String("-")
+        || (!fileName.isEmpty() && file == fileName);
+}
+
+int severityOf(const QString &kind)
+{
+    if (kind == QLatin1String("note"))
+        return 2;
+    if (kind == QLatin1String("warning"))
+        return 3;
+    if (kind == QLatin1String("error"))
+        return 4;
+    return 5;
+}
+
+// "{2:28-2:29}{3:1-3:4}": the ranges a compiler prints after the column
+// when asked for range information; their ends are already exclusive.
+QList<SourceRange> textRanges(const QString &text)
+{
+    static const QRegularExpression one(QStringLiteral("\\{(\\d+):(\\d+)-(\\d+):(\\d+)\\}"));
+    QList<SourceRange> ranges;
+    for (auto it = one.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const SourceRange range{m.captured(1).toInt(), m.captured(2).toInt(),
+                                m.captured(3).toInt(), m.captured(4).toInt()};
+        if (range.isValid() && ranges.size() < Bookmark::maxRanges)
+            ranges.append(range);
+    }
+    return ranges;
+}
+
+// One entry of a JSON diagnostics array and its children, in order. A
+// location's "start" and "finish" are inclusive; a location with neither
+// stands for its caret's character.
+void appendJsonDiagnostic(const QJsonObject &entry, const QString &fileName,
+                          QList<SyntaxDiagnostic> &out)
+{
+    SyntaxDiagnostic diagnostic;
+    diagnostic.message = entry.value(QLatin1String("message")).toString();
+    diagnostic.severity = severityOf(entry.value(QLatin1String("kind")).toString());
+    const QJsonArray locations = entry.value(QLatin1String("locations")).toArray();
+    for (qsizetype i = 0; i < locations.size(); ++i) {
+        const QJsonObject location = locations.at(i).toObject();
+        const QJsonObject caret = location.value(QLatin1String("caret")).toObject();
+        if (i == 0) {
+            diagnostic.file = caret.value(QLatin1String("file")).toString();
+            if (isCheckedText(diagnostic.file, fileName))
+                diagnostic.file.clear();
+            diagnostic.line = std::max(caret.value(QLatin1String("line")).toInt(), 0);
+            diagnostic.column = std::max(caret.value(QLatin1String("column")).toInt(), 0);
+        }
+        const QJsonObject start = location.contains(QLatin1String("start"))
+            ? location.value(QLatin1String("start")).toObject()
+            : caret;
+        const QJsonObject finish = location.contains(QLatin1String("finish"))
+            ? location.value(QLatin1String("finish")).toObject()
+            : start;
+        // Ranges in other files than the diagnostic's own are not drawn.
+        if (start.value(QLatin1String("file")).toString()
+            != caret.value(QLatin1String("file")).toString())
+            continue;
+        const SourceRange range{start.value(QLatin1String("line")).toInt(),
+                                start.value(QLatin1String("column")).toInt(),
+                                finish.value(QLatin1String("line")).toInt(),
+                                finish.value(QLatin1String("column")).toInt() + 1};
+        if (range.isValid() && diagnostic.ranges.size() < Bookmark::maxRanges)
+            diagnostic.ranges.append(range);
+    }
+    out.append(diagnostic);
+    const QJsonArray children = entry.value(QLatin1String("children")).toArray();
+    for (const QJsonValue &child : children)
+        appendJsonDiagnostic(child.toObject(), fileName, out);
+}
+
+} // namespace
 
 QList<SyntaxDiagnostic> ProgramSyntaxChecker::parseDiagnostics(const QString &output,
                                                                const QString &fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(.+?):(\\d+):(?:(\\d+):)?\\s*(fatal error|error|warning|note):\\s*(.*)$"));
     QList<SyntaxDiagnostic> diagnostics;
+    const QString trimmed = output.trimmed();
+    if (trimmed.startsWith(QLatin1Char('['))) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError && document.isArray()) {
+            const QJsonArray entries = document.array();
+            for (const QJsonValue &entry : entries)
+                if (entry.isObject())
+                    appendJsonDiagnostic(entry.toObject(), fileName, diagnostics);
+            return diagnostics;
+        }
+    }
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(.+?):(\\d+):(?:(\\d+):)?((?:\\{\\d+:\\d+-\\d+:\\d+\\})+:)?\\s*"
+        "(fatal error|error|warning|note):\\s*(.*)$"));
     const QStringList lines = output.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
         QString line = raw;
@@ -194,8 +322,7 @@ QList<SyntaxDiagnostic> ProgramSyntaxChecker::parseDiagnostics(const QString &ou
             continue;
         SyntaxDiagnostic diagnostic;
         diagnostic.file = match.captured(1);
-        if (diagnostic.file == QLatin1String("<stdin>") || diagnostic.file == QLatin1String("-")
-            || (!fileName.isEmpty() && diagnostic.file == fileName))
+        if (isCheckedText(diagnostic.file, fileName))
             diagnostic.file.clear();
         bool ok = false;
         diagnostic.line = match.captured(2).toInt(&ok);
@@ -204,12 +331,9 @@ QList<SyntaxDiagnostic> ProgramSyntaxChecker::parseDiagnostics(const QString &ou
         diagnostic.column = match.captured(3).toInt(&ok);
         if (!ok)
             diagnostic.column = 0;
-        const QString kind = match.captured(4);
-        diagnostic.severity = kind == QLatin1String("note")      ? 2
-                              : kind == QLatin1String("warning") ? 3
-                              : kind == QLatin1String("error")   ? 4
-                                                                 : 5;
-        diagnostic.message = match.captured(5);
+        diagnostic.ranges = textRanges(match.captured(4));
+        diagnostic.severity = severityOf(match.captured(5));
+        diagnostic.message = match.captured(6);
         diagnostics.append(diagnostic);
     }
     return diagnostics;
@@ -238,6 +362,7 @@ SyntaxCheckResult ProgramSyntaxChecker::resultOf(int exitCode, const QString &ou
         result.message = firstError->message;
         result.line = firstError->line;
         result.column = firstError->column;
+        result.ranges = firstError->ranges;
     } else if (firstElsewhere) {
         result.message = QStringLiteral("%1:%2: %3")
                              .arg(firstElsewhere->file)
@@ -249,4 +374,102 @@ SyntaxCheckResult ProgramSyntaxChecker::resultOf(int exitCode, const QString &ou
                                          : lines.first().trimmed();
     }
     return result;
+}
+
+// ---------------------------------------------------------------------------
+// The project's compiler
+
+ProjectSyntaxChecker::ProjectSyntaxChecker(const QString &fallbackProgram,
+                                           const QStringList &fallbackArguments, int timeLimitMs)
+    : m_fallbackProgram(fallbackProgram), m_fallbackArguments(fallbackArguments),
+      m_timeLimit(std::max(timeLimitMs, 1))
+{
+}
+
+ProjectSyntaxChecker &ProjectSyntaxChecker::projectOnly()
+{
+    // Never destroyed: its destructor would reach the registry after that
+    // is gone at exit.
+    static auto *checker = new ProjectSyntaxChecker;
+    return *checker;
+}
+
+CompilerCommand ProjectSyntaxChecker::projectCommand(const QString &fileName)
+{
+    if (!projectSystem || fileName.isEmpty())
+        return {};
+    const QString configuration = mainWindow ? mainWindow->buildConfiguration()
+                                             : commonConfiguration();
+    ProjectElement *file = projectWindow ? projectWindow->findFileElement(fileName) : nullptr;
+    if (!file)
+        file = ProjectSystem::findElementForFile(projectSystem->solution(), configuration,
+                                                 Path(fileName));
+    if (!file || !ProjectSystem::isFile(file))
+        return {};
+    if (const PropertyClass *excluded
+        = projectSystem->roleClass(ProjectSystem::ExcludeFromBuildRole)) {
+        if (projectSystem->propertyValue(file, excluded, configuration) == QLatin1String("Yes"))
+            return {};
+    }
+    CompilerCommand command;
+    command.program = projectSystem->compilerProgram(file, configuration).trimmed();
+    if (command.program.isEmpty())
+        return {};
+    command.arguments = projectSystem->compileArguments(file, configuration);
+    command.workingDirectory = ProjectSystem::elementDirectory(file);
+    return command;
+}
+
+QStringList ProjectSyntaxChecker::syntaxOnlyArguments(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString extension = info.suffix().toLower();
+    static const QStringList cplusplus{QStringLiteral("cpp"), QStringLiteral("cc"),
+                                       QStringLiteral("cxx"), QStringLiteral("c++"),
+                                       QStringLiteral("hpp"), QStringLiteral("hh"),
+                                       QStringLiteral("hxx")};
+    static const QStringList assembly{QStringLiteral("s"), QStringLiteral("asm")};
+    QString language = QStringLiteral("c");
+    // "S" (upper case) is the preprocessed assembly spelling too.
+    if (cplusplus.contains(extension))
+        language = QStringLiteral("c++");
+    else if (assembly.contains(extension))
+        language = QStringLiteral("assembler-with-cpp");
+    QStringList arguments{QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), language};
+    // The text comes on standard input, so the compiler does not know the
+    // folder its quoted includes are relative to.
+    if (!fileName.isEmpty())
+        arguments << QStringLiteral("-iquote") << info.absolutePath();
+    arguments << QStringLiteral("-");
+    return arguments;
+}
+
+CompilerCommand ProjectSyntaxChecker::commandFor(const QString &fileName) const
+{
+    CompilerCommand command = projectCommand(fileName);
+    if (command.isEmpty()) {
+        if (m_fallbackProgram.isEmpty())
+            return {};
+        command.program = m_fallbackProgram;
+        command.arguments = m_fallbackArguments;
+    }
+    command.arguments += syntaxOnlyArguments(fileName);
+    return command;
+}
+
+bool ProjectSyntaxChecker::canCheck(const QString &fileName) const
+{
+    return !m_fallbackProgram.isEmpty() || !projectCommand(fileName).isEmpty();
+}
+
+SyntaxCheck *ProjectSyntaxChecker::start(const QString &text, const QString &fileName,
+                                         QObject *parent)
+{
+    const CompilerCommand command = commandFor(fileName);
+    if (command.isEmpty())
+        return ProgramSyntaxChecker::startFailure(
+            QStringLiteral("no compiler builds %1").arg(QFileInfo(fileName).fileName()), parent);
+    return ProgramSyntaxChecker::startProgram(command.program, command.arguments,
+                                              command.workingDirectory, m_timeLimit, text,
+                                              fileName, parent);
 }

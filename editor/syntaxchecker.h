@@ -4,6 +4,8 @@
 // the checkers; ProgramSyntaxChecker runs a compiler-like program on the text.
 #pragma once
 
+#include "foundation/bookmark.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,6 +21,8 @@ struct SyntaxDiagnostic
     // As a bookmark's: 2 note, 3 warning, 4 error, 5 fatal error.
     int severity = 0;
     QString message;
+    // The stretches the message points at, when the program told them.
+    QList<SourceRange> ranges;
 };
 
 // The outcome of one check.
@@ -30,6 +34,8 @@ struct SyntaxCheckResult
     QString message;
     int line = 0;
     int column = 0;
+    // The stretches of that error, when the checker told them.
+    QList<SourceRange> ranges;
     // Everything the checker reported, in its order.
     QList<SyntaxDiagnostic> diagnostics;
 };
@@ -54,6 +60,9 @@ public:
     // Starts checking the text (lines joined by line feeds) of the named
     // file; the job is a child of parent.
     virtual SyntaxCheck *start(const QString &text, const QString &fileName, QObject *parent) = 0;
+    // Whether the file can be checked at all; a checker that needs the
+    // file's project says no for a file no project builds.
+    virtual bool canCheck(const QString &fileName) const;
 
     // Registries filled by the host; checkers are not owned. An extension is
     // given without its dot and compared in lower case.
@@ -67,7 +76,8 @@ public:
 // Runs a program with the arguments exactly as given (never through a
 // shell), the text on its standard input, in the C locale so that its
 // messages are not translated. Standard output and error are read together
-// and parsed as "file:line[:column]: severity: message" lines. The check
+// and parsed as "file:line[:column][{ranges}]: severity: message" lines, or
+// as the JSON array a compiler asked for JSON diagnostics writes. The check
 // fails when the program cannot start, crashes, outlives the time limit,
 // exits with a non-zero code or reports an error.
 class ProgramSyntaxChecker : public SyntaxChecker
@@ -76,14 +86,26 @@ public:
     // The output kept; more is read and dropped.
     static constexpr qint64 maxOutputBytes = 1 << 20;
 
+    // The program runs in workingDirectory; empty: the IDE's own.
     ProgramSyntaxChecker(const QString &program, const QStringList &arguments,
-                         int timeLimitMs = 30000);
+                         int timeLimitMs = 30000, const QString &workingDirectory = QString());
 
     SyntaxCheck *start(const QString &text, const QString &fileName, QObject *parent) override;
 
     const QString &program() const { return m_program; }
     const QStringList &arguments() const { return m_arguments; }
     int timeLimit() const { return m_timeLimit; }
+    const QString &workingDirectory() const { return m_workingDirectory; }
+
+    // Starts the program on the text as a check reporting to parent; the
+    // checkers that work out their command per file share it.
+    static SyntaxCheck *startProgram(const QString &program, const QStringList &arguments,
+                                     const QString &workingDirectory, int timeLimitMs,
+                                     const QString &text, const QString &fileName,
+                                     QObject *parent);
+    // A check that fails at once (reported from the event loop, as every
+    // check) with the message.
+    static SyntaxCheck *startFailure(const QString &message, QObject *parent);
 
     // The diagnostics of a program's output. A file named "<stdin>", "-" or
     // fileName is the checked text and is given as an empty file name.
@@ -94,5 +116,55 @@ public:
 private:
     QString m_program;
     QStringList m_arguments;
+    int m_timeLimit;
+    QString m_workingDirectory;
+};
+
+// The command a project builds a file with, as the project system gives it.
+struct CompilerCommand
+{
+    QString program;
+    QStringList arguments;
+    // The project's folder, where relative include folders start.
+    QString workingDirectory;
+
+    bool isEmpty() const { return program.isEmpty(); }
+};
+
+// Checks a file with the compiler its project builds it with: the project's
+// compiler program and compile arguments for the file in the main window's
+// build configuration, then syntaxOnlyArguments, run as ProgramSyntaxChecker
+// runs a program, in the project's folder. Program and arguments come from
+// the project system only, never from the checked text. A file that no
+// project builds (none loaded, not in the solution, excluded from the
+// build, or the host names no compiler) is checked with the fallback
+// program and its arguments, when one is given; else it cannot be checked.
+class ProjectSyntaxChecker : public SyntaxChecker
+{
+public:
+    explicit ProjectSyntaxChecker(const QString &fallbackProgram = QString(),
+                                  const QStringList &fallbackArguments = {},
+                                  int timeLimitMs = 30000);
+
+    SyntaxCheck *start(const QString &text, const QString &fileName, QObject *parent) override;
+    bool canCheck(const QString &fileName) const override;
+
+    // The full command that checks the file; empty when there is none.
+    CompilerCommand commandFor(const QString &fileName) const;
+    // The project's command for the file (its compile arguments, without
+    // the syntax-only ones); empty when no project builds it.
+    static CompilerCommand projectCommand(const QString &fileName);
+    // "-fsyntax-only", the language by the file's extension ("-x c",
+    // "-x c++" or "-x assembler-with-cpp"), the file's folder for quoted
+    // includes ("-iquote"), and "-" for the text on standard input.
+    static QStringList syntaxOnlyArguments(const QString &fileName);
+
+    // The checker the code editor falls back on for a file whose extension
+    // has none registered: the project's compiler, without a fallback.
+    static ProjectSyntaxChecker &projectOnly();
+
+private:
+    QString m_fallbackProgram;
+    QStringList m_fallbackArguments;
     int m_timeLimit;
 };

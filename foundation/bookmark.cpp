@@ -57,6 +57,17 @@ void Bookmark::initialise(const QString &location, int line, int column, const Q
     m_firstExtra = firstExtra;
 }
 
+void Bookmark::setRanges(const QList<SourceRange> &ranges)
+{
+    m_ranges.clear();
+    for (const SourceRange &range : ranges) {
+        if (m_ranges.size() >= maxRanges)
+            break;
+        if (range.isValid())
+            m_ranges.append(range);
+    }
+}
+
 QPixmap Bookmark::pixmap(int column)
 {
     m_icon = icon(*this, column);

@@ -8,12 +8,31 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+
+// A stretch of a file that a diagnostic is about: 1-based lines and
+// columns, the end just past the stretch's last character.
+struct SourceRange
+{
+    int startLine = 0;
+    int startColumn = 0;
+    int endLine = 0;
+    int endColumn = 0;
+
+    // Starts at a real place and does not end before it starts.
+    bool isValid() const
+    {
+        return startLine >= 1 && startColumn >= 1
+            && (endLine > startLine || (endLine == startLine && endColumn >= startColumn));
+    }
+    bool operator==(const SourceRange &) const = default;
+};
 
 class Bookmark
 {
@@ -103,6 +122,12 @@ public:
     void setCreated(const QDateTime &when) { m_created = when; }
     bool createdSet() const { return m_createdSet; }
     void setCreatedSet(bool set) { m_createdSet = set; }
+    // The stretches a diagnostic points at, at most maxRanges; setRanges
+    // drops invalid ones and those beyond the limit.
+    static constexpr int maxRanges = 2;
+    const QList<SourceRange> &ranges() const { return m_ranges; }
+    void setRanges(const QList<SourceRange> &ranges);
+
     // The chosen picture; 0 chooses it by the record's kind.
     int iconIndex() const { return m_iconIndex; }
     void setIconIndex(int index) { m_iconIndex = index; }
@@ -118,8 +143,10 @@ public:
     // The stored form of one entry, shared by the history stores and drags:
     // the address, title, visits, dates, rating, category (an empty one as
     // "Uncategorized"), pin, tags, packages, channel, content, severity,
-    // picture and line. Column, serial number, identifier and create date
-    // are not stored.
+    // picture and line. Column, source ranges, serial number, identifier
+    // and create date are not stored: they matter only while a build's or
+    // a check's messages are shown, and leaving them out keeps the stored
+    // form the one older stores hold.
     void write(QDataStream &stream) const;
     // Reads an entry of that version; fields the version does not hold keep
     // their values. False when the data ends or is corrupt inside the entry:
@@ -188,6 +215,7 @@ private:
     bool m_siteCached = false;
     QString m_site;
     int m_iconIndex = 0;
+    QList<SourceRange> m_ranges;
     const QPixmap *m_icon = nullptr;
     int m_iconColumn = 0;
 };

@@ -5,6 +5,7 @@
 #include "editor/codeedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditparser.h"
+#include "editor/syntaxchecker.h"
 #include "editortools/historymanager.h"
 #include "editortools/quickopendialog.h"
 #include "foundation/directories.h"
@@ -115,6 +116,7 @@ IdeWindow::IdeWindow(QWidget *parent)
     connect(this, &ZorvanWindow::startingDebugger, this, debugged);
     connect(this, &ZorvanWindow::switchingDebugger, this, debugged);
     connect(this, &ZorvanWindow::stoppingDebugger, this, [this] { m_debuggedProject = nullptr; });
+    registerSyntaxChecker();
 }
 
 IdeWindow::~IdeWindow()
@@ -497,11 +499,6 @@ void IdeWindow::runFile(const Path &file)
         type->run(file, nullptr);
     else
         showScriptMessage(file);
-}
-
-void IdeWindow::runScript(const Path &file, const QString &)
-{
-    showScriptMessage(file);
 }
 
 void IdeWindow::fileOpenFileClicked()

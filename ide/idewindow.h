@@ -28,6 +28,10 @@ class PackageManagerDialog;
 class QUrl;
 class WebBrowserWindow;
 class DisassemblyWindow;
+class JavaScriptConsole;
+class ProjectSyntaxChecker;
+class ScriptWindow;
+class ZorvanScriptSystem;
 class Dashboard;
 class HistoryWindow;
 class OutputFileInfo;
@@ -138,8 +142,10 @@ public slots:
     bool externalEditorSpecified() override;
     void editFile(const Path &file, bool unused = false) override;
     void runFile(const Path &file) override;
-    // The host's script engines; without one the user is told none runs it.
-    virtual void runScript(const Path &file, const QString &engine);
+    // Runs a script's text by the file's kind: JavaScript (".js", or an
+    // editor without a file name) in the script console, shown in the
+    // script window; for any other kind the user is told no engine runs it.
+    void runScript(const Path &file, const QString &script) override;
     void fileOpenFileClicked();
     void openQuickClicked();
     virtual void openFromSolutionClicked();
@@ -647,6 +653,15 @@ public:
     void setDisassemblyWindow(DisassemblyWindow *window);
     HistoryWindow *waypointWindow();
     void setWaypointWindow(HistoryWindow *window);
+    // The script window with the script console as its page, and the script
+    // system whose stop request ends the console's running script; made on
+    // first use, owned by the window.
+    ScriptWindow *scriptWindow();
+    JavaScriptConsole *scriptConsole();
+    ZorvanScriptSystem *scriptSystem();
+    // The code editor's checker of C and C++ files, registered by extension
+    // while the window lives.
+    ProjectSyntaxChecker *syntaxChecker() const { return m_syntaxChecker.get(); }
     // The dashboard, filled and kept up to date with the stores it shows,
     // and the recent projects and news windows it leads to; made on first
     // use, owned by the window.
@@ -824,6 +839,11 @@ private:
     bool m_outputFileInfoForced = false;
     QPointer<DisassemblyWindow> m_disassemblyWindow;
     QPointer<HistoryWindow> m_waypointWindow;
+    QPointer<ScriptWindow> m_scriptWindow;
+    QPointer<JavaScriptConsole> m_scriptConsole;
+    QPointer<ZorvanScriptSystem> m_scriptSystem;
+    std::unique_ptr<ProjectSyntaxChecker> m_syntaxChecker;
+    void registerSyntaxChecker();
     QPointer<Dashboard> m_dashboard;
     QPointer<HistoryWindow> m_recentProjectsWindow;
     QPointer<HistoryWindow> m_newsWindow;

@@ -250,6 +250,10 @@ public:
     virtual void editFile(const Path &file, bool edit);
     // Runs the file as its type's handler does.
     virtual void runFile(const Path &file);
+    // Runs a script's text (a code editor's, which may not be saved) in the
+    // script engine of the file's kind; the file names it in messages.
+    // Without the host's engines nothing runs.
+    virtual void runScript(const Path &file, const QString &script);
     virtual bool externalEditorSpecified();
     virtual void openWithExternalEditor(const Path &file);
     // What the tools act on: a project element (null for none) or a place.

@@ -14,6 +14,8 @@ void ZorvanWindow::editFile(const Path &, bool) { }
 
 void ZorvanWindow::runFile(const Path &) { }
 
+void ZorvanWindow::runScript(const Path &, const QString &) { }
+
 bool ZorvanWindow::externalEditorSpecified()
 {
     return false;

@@ -45,6 +45,11 @@ QStringList ProjectSystem::compileArguments(ProjectElement *, const QString &)
     return {};
 }
 
+QString ProjectSystem::compilerProgram(ProjectElement *, const QString &)
+{
+    return {};
+}
+
 QString ProjectSystem::outputFileName(ProjectElement *, const QString &, bool)
 {
     return {};

@@ -245,6 +245,11 @@ public:
     // defines, include folders, language options), as the C code model reads
     // them; none by default.
     virtual QStringList compileArguments(ProjectElement *element, const QString &configuration);
+    // The compiler program that builds the file element in the
+    // configuration (a path, or a name looked up on PATH); empty when the
+    // host does not say, as by default. The syntax check runs it with the
+    // compile arguments.
+    virtual QString compilerProgram(ProjectElement *file, const QString &configuration);
 
     // The host's build steps. The generator describes through the builder
     // and idler what building the element in the configuration takes and

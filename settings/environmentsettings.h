@@ -282,6 +282,12 @@ public:
         // "Always" puts a space before a completed call's bracket.
         EnvironmentPropertyValue *spaceBeforeParenthesis = nullptr;
         EnvironmentPropertyValue *showCodeModelTips = nullptr;
+        // The diagnostic pop-up at the caret, and its text in bold.
+        EnvironmentPropertyValue *showDiagnosticPopups = nullptr;
+        EnvironmentPropertyValue *boldDiagnosticPopupText = nullptr;
+        // Whether a symbol the code model cannot find asks to index the
+        // project: the question's "show this dialog next time" box.
+        EnvironmentPropertyValue *askToIndexProject = nullptr;
         // An enumeration: the formatter's base style.
         EnvironmentPropertyValue *formatterStyle = nullptr;
         EnvironmentPropertyValue *formatterUseStyleFile = nullptr;

@@ -71,6 +71,16 @@ void ConsoleWidget::clear()
     TextLogWidget::clear();
 }
 
+void ConsoleWidget::finishInput()
+{
+    if (!m_inputActive)
+        return;
+    m_recall = -1;
+    m_inputActive = false;
+    if (newLineOnReturn)
+        append(QStringLiteral("\n"));
+}
+
 void ConsoleWidget::setInputString(const QString &text)
 {
     setInputLine(text, int(text.size()));

@@ -52,6 +52,9 @@ public slots:
 
 protected:
     void setInputLine(const QString &text, int index);
+    // Ends the input line as Return does, without handing it over: the
+    // line stays in the log and keys edit nothing until startInput.
+    void finishInput();
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

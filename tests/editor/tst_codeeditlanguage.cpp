@@ -11,11 +11,16 @@
 #include "project/buildlog.h"
 
 #include "common/qtprinters.h"
+#include "editortesthost.h"
+#include "project/host/projecthost.h"
+#include "settings/environmentpropertyvalue.h"
 #include "editortestsupport.h"
 #include "fakecodemodel.h"
 #include "fakesyntaxchecker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QEventLoop>
@@ -28,6 +33,11 @@
 
 #include <memory>
 #include <optional>
+
+void PrintTo(const SourceRange &r, std::ostream *os)
+{
+    *os << r.startLine << ':' << r.startColumn << '-' << r.endLine << ':' << r.endColumn;
+}
 
 namespace {
 
@@ -51,8 +61,13 @@ public:
     bool isCParsed(CodeEdit *) override { return true; }
     void locateBookmark(const Bookmark &location) override { located.append(location); }
     void externalBrowserShowURL(const QString &link) override { links.append(link); }
+    void runScript(const Path &file, const QString &script) override
+    {
+        scripts.append({file.toString(), script});
+    }
 
     bool opens = true;
+    QList<QStringList> scripts;
     QList<Bookmark> jumps;
     QList<Bookmark> located;
     QStringList links;
@@ -293,6 +308,29 @@ TEST_F(LanguageTest, WithoutAnIndexTheUserIsAskedToIndexTheProject)
     EXPECT_TRUE(yes.texts[0].contains(QStringLiteral("'total'")));
     EXPECT_EQ(windows.browserShown, 1);
     EXPECT_TRUE(window.jumps.isEmpty());
+}
+
+TEST_F(LanguageTest, TheIndexQuestionIsAnsweredNoOnceTheUserTurnedItOff)
+{
+    EditorTestHost host;
+    EnvironmentPropertyValue *ask = host.settings.editorOptions.askToIndexProject;
+    ASSERT_NE(ask, nullptr);
+    RecordingWindow window;
+    FakeWindows windows;
+    Answer yes(3);
+    setLines({"int x = total(3);"});
+    edit->setCaret({0, 9});
+    ask->setValue(false);
+    edit->goToDefinition();
+    settle();
+    EXPECT_TRUE(yes.texts.isEmpty());
+    EXPECT_EQ(windows.browserShown, 0);
+
+    ask->setValue(true);
+    edit->goToDefinition();
+    settle();
+    EXPECT_EQ(yes.texts.size(), 1);
+    EXPECT_EQ(windows.browserShown, 1);
 }
 
 TEST_F(LanguageTest, WhileTheIndexIsMadeTheAnswerIsKeptUntilItIsComplete)
@@ -571,6 +609,49 @@ TEST_F(LanguageTest, BuildDiagnosticsOfTheFileMarkItsLines)
     mainBuildLog = before;
 }
 
+using Stretch = QPair<Pos, Pos>;
+
+TEST_F(LanguageTest, ADiagnosticOfTheFileUnderlinesItsStretchesUntilAnEdit)
+{
+    setLines({"int a = b + c;", "int d;"});
+    Bookmark diagnostic(edit->fileName(), 1, 9, QStringLiteral("bad operands"), Bookmark::Error);
+    diagnostic.setRanges({{1, 9, 1, 10}, {1, 13, 1, 14}});
+    // Marked even with the pop-up off.
+    options.showDiagnosticPopups = false;
+    CodeEdit::environmentOptions() = options;
+    edit->settingChanged();
+    edit->showDiagnostic(diagnostic);
+    EXPECT_EQ(edit->diagnosticRanges(),
+              QList<Stretch>({{Pos(0, 8), Pos(0, 9)}, {Pos(0, 12), Pos(0, 13)}}));
+
+    // One of another file leaves them; an edit takes them away.
+    Bookmark elsewhere(Path(QStringLiteral("/elsewhere.c")), 2, 1, QStringLiteral("x"),
+                       Bookmark::Error);
+    elsewhere.setRanges({{2, 1, 2, 2}});
+    edit->showDiagnostic(elsewhere);
+    EXPECT_EQ(edit->diagnosticRanges().size(), 2);
+    edit->setCaret({1, 0});
+    EXPECT_EQ(edit->diagnosticRanges().size(), 2);
+    edit->core().beginTransaction(0, 2);
+    edit->core().insertAtCaret(QStringLiteral("x"));
+    edit->core().endTransaction();
+    EXPECT_TRUE(edit->diagnosticRanges().isEmpty());
+}
+
+TEST_F(LanguageTest, AChosenCompletionDiagnosticShowsItsStretchesInPlaceOfTheBoxes)
+{
+    setLines({"f(a, b);", "g();", "h();"});
+    Bookmark twoLines(edit->fileName(), 1, 3, QStringLiteral("spans"), Bookmark::Warning);
+    // A stretch past the text's end stops at its last line's end.
+    twoLines.setRanges({{1, 3, 2, 2}, {3, 1, 9, 1}});
+    edit->showDiagnosticRanges(twoLines);
+    EXPECT_FALSE(edit->delimiterMatch().shown);
+    EXPECT_EQ(edit->diagnosticRanges(),
+              QList<Stretch>({{Pos(0, 2), Pos(1, 1)}, {Pos(2, 0), Pos(2, 4)}}));
+    edit->showDiagnosticRanges(Bookmark(edit->fileName(), 1, 1));
+    EXPECT_TRUE(edit->diagnosticRanges().isEmpty());
+}
+
 // ---------------------------------------------------------------------------
 // Syntax checks
 
@@ -638,6 +719,39 @@ TEST_F(SyntaxTest, AFailedCheckReportsAndPutsTheCaretAtThePlace)
 
     setLines({"int a;"});
     EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
+}
+
+TEST_F(SyntaxTest, AFailedCheckUnderlinesTheErrorsStretchAndAPassTakesItAway)
+{
+    SyntaxChecker::registerExtension(QStringLiteral("c"), &fake);
+    setLines({"int a;", "int bad = x;", "#error-at 2:11-2:12 'x' undeclared"});
+    EXPECT_EQ(check(), QStringLiteral("Syntax error: 'x' undeclared"));
+    EXPECT_EQ(edit->caret(), Pos(1, 10));
+    EXPECT_EQ(edit->diagnosticRanges(), QList<Stretch>({{Pos(1, 10), Pos(1, 11)}}));
+    // The place alone marks nothing.
+    edit->setText(QStringLiteral("int a;\n#error-at 1:2 plain"));
+    EXPECT_EQ(check(), QStringLiteral("Syntax error: plain"));
+    EXPECT_TRUE(edit->diagnosticRanges().isEmpty());
+    edit->setText(QStringLiteral("int a;\n#error-at 1:1-1:4 again"));
+    check();
+    ASSERT_EQ(edit->diagnosticRanges().size(), 1);
+    edit->setText(QStringLiteral("int a;"));
+    EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
+    EXPECT_TRUE(edit->diagnosticRanges().isEmpty());
+}
+
+TEST_F(SyntaxTest, TheCompilersJsonMessagesCarryTheStretch)
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+    ASSERT_FALSE(gcc.isEmpty());
+    ProgramSyntaxChecker compiler(gcc, {"-fdiagnostics-format=json", "-fsyntax-only", "-x", "c",
+                                        "-"});
+    SyntaxChecker::registerExtension(QStringLiteral("c"), &compiler);
+    setLines({"void f(void) {}", "int g(void)", "{", "    return f() + 1;", "}"});
+    EXPECT_EQ(check(), QStringLiteral("Syntax error: void value not ignored as it ought to be"));
+    EXPECT_EQ(edit->caret(), Pos(3, 11));
+    // "f()" is the stretch.
+    EXPECT_EQ(edit->diagnosticRanges(), QList<Stretch>({{Pos(3, 11), Pos(3, 14)}}));
 }
 
 TEST_F(SyntaxTest, TheCompilerFindsAnUndeclaredName)
@@ -709,6 +823,163 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"Note", "-:1:1: note: declared here", "", 1, 1, 2, "declared here"}),
     [](const ::testing::TestParamInfo<OutputCase> &info) { return std::string(info.param.name); });
 
+struct RangeCase
+{
+    const char *name;
+    const char *output;
+    int diagnostics;
+    QList<SourceRange> firstRanges;
+    const char *firstFile;
+};
+
+class RangeTable : public ::testing::TestWithParam<RangeCase>
+{
+};
+
+TEST_P(RangeTable, StretchesAreReadFromTextAndJsonMessages)
+{
+    const RangeCase &c = GetParam();
+    const QList<SyntaxDiagnostic> found = ProgramSyntaxChecker::parseDiagnostics(
+        QString::fromUtf8(c.output), QStringLiteral("/src/main.c"));
+    ASSERT_EQ(found.size(), c.diagnostics);
+    EXPECT_EQ(found[0].ranges, c.firstRanges);
+    EXPECT_EQ(found[0].file, QString::fromUtf8(c.firstFile));
+    EXPECT_EQ(found[0].severity, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Language, RangeTable,
+    ::testing::Values(
+        RangeCase{"TextRanges", "<stdin>:2:30:{2:28-2:29}{2:32-2:33}: error: invalid operands\n", 1,
+                  {{2, 28, 2, 29}, {2, 32, 2, 33}}, ""},
+        RangeCase{"AtMostTwo", "<stdin>:1:1:{1:1-1:2}{1:3-1:4}{1:5-1:6}: error: many\n", 1,
+                  {{1, 1, 1, 2}, {1, 3, 1, 4}}, ""},
+        RangeCase{"TextWithout", "<stdin>:1:1: error: none\n", 1, {}, ""},
+        RangeCase{"JsonStartAndFinish",
+                  R"([{"kind": "error", "message": "bad", "children": [], "locations": [)"
+                  R"({"caret": {"file": "<stdin>", "line": 3, "column": 5},)"
+                  R"( "start": {"file": "<stdin>", "line": 3, "column": 2},)"
+                  R"( "finish": {"file": "<stdin>", "line": 3, "column": 9}}]}])",
+                  1, {{3, 2, 3, 10}}, ""},
+        RangeCase{"JsonCaretAndFinish",
+                  R"([{"kind": "error", "message": "bad", "locations": [)"
+                  R"({"caret": {"file": "/src/main.c", "line": 4, "column": 12},)"
+                  R"( "finish": {"file": "/src/main.c", "line": 4, "column": 14}}]}])",
+                  1, {{4, 12, 4, 15}}, ""},
+        RangeCase{"JsonCaretAloneAndAChildNote",
+                  R"([{"kind": "error", "message": "undeclared", "locations": [)"
+                  R"({"caret": {"file": "/src/board.h", "line": 1, "column": 36}}],)"
+                  R"( "children": [{"kind": "note", "message": "once", "locations": []}]}])",
+                  2, {{1, 36, 1, 37}}, "/src/board.h"}),
+    [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
+
+TEST(SyntaxResult, BrokenJsonIsReadAsText)
+{
+    const QList<SyntaxDiagnostic> found = ProgramSyntaxChecker::parseDiagnostics(
+        QStringLiteral("[{\"kind\": \n<stdin>:2:1: error: after\n"), QString());
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].line, 2);
+    EXPECT_EQ(found[0].message, QStringLiteral("after"));
+}
+
+// ---------------------------------------------------------------------------
+// The project's compiler
+
+class ProjectCompilerTest : public SyntaxTest
+{
+protected:
+    void SetUp() override
+    {
+        SyntaxTest::SetUp();
+        root = QDir(folder.path()).canonicalPath();
+        ProjectElement *solution = host.newSolution(root + QStringLiteral("/app.hvProject"),
+                                                    QStringLiteral("app"));
+        ProjectElement *project = ProjectHost::addProject(solution, QStringLiteral("fw"));
+        file = ProjectHost::addFile(project, QStringLiteral("main.c"));
+        host.mapProjects();
+        host.compiler = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+        host.compilerArguments = {QStringLiteral("-DFROM_PROJECT=1")};
+        write(QStringLiteral("board.h"), "#define BOARD 2\n");
+        edit->setFileName(root + QStringLiteral("/main.c"));
+    }
+    void write(const QString &name, const QByteArray &text)
+    {
+        QFile out(root + QLatin1Char('/') + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    ProjectHost host;
+    QString root;
+    ProjectElement *file = nullptr;
+};
+
+TEST_F(ProjectCompilerTest, AFileWithoutACheckerIsCheckedWithItsProjectsCompiler)
+{
+    ASSERT_FALSE(host.compiler.isEmpty());
+    const CompilerCommand command = ProjectSyntaxChecker::projectOnly().commandFor(edit->fileName().toString());
+    EXPECT_EQ(command.program, host.compiler);
+    EXPECT_EQ(command.arguments,
+              QStringList({"-DFROM_PROJECT=1", "-fsyntax-only", "-x", "c", "-iquote", root, "-"}));
+    EXPECT_EQ(command.workingDirectory, root);
+
+    EXPECT_TRUE(edit->canCheckSyntax());
+    // The project's definition and the file's folder both reach the compiler.
+    setLines({"#include \"board.h\"", "#if !FROM_PROJECT", "#error not the project's options",
+              "#endif", "int x = BOARD;"});
+    EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
+    setLines({"#include \"board.h\"", "int x = BOARD + y;"});
+    EXPECT_EQ(check(), QStringLiteral("Syntax error: 'y' undeclared here (not in a function)"));
+    EXPECT_EQ(edit->caret(), Pos(1, 16));
+}
+
+TEST_F(ProjectCompilerTest, FilesNoProjectBuildsCannotBeChecked)
+{
+    // Not in the solution.
+    CodeEdit loose;
+    loose.setFileName(root + QStringLiteral("/loose.c"));
+    EXPECT_FALSE(loose.canCheckSyntax());
+    loose.checkSyntax();
+    EXPECT_FALSE(loose.syntaxCheckRunning());
+    // Excluded from the build.
+    ProjectHost::setValue(file, commonConfiguration(),
+                          host.roleClass(ProjectSystem::ExcludeFromBuildRole),
+                          QStringLiteral("Yes"));
+    EXPECT_FALSE(edit->canCheckSyntax());
+    ProjectHost::setValue(file, commonConfiguration(),
+                          host.roleClass(ProjectSystem::ExcludeFromBuildRole), QStringLiteral("No"));
+    EXPECT_TRUE(edit->canCheckSyntax());
+    // The host names no compiler.
+    host.compiler.clear();
+    EXPECT_FALSE(edit->canCheckSyntax());
+    // A checker that needs a project but has none fails when asked anyway.
+    ProjectSyntaxChecker needsProject;
+    SyntaxChecker::registerExtension(QStringLiteral("c"), &needsProject);
+    EXPECT_FALSE(edit->canCheckSyntax());
+    QString said;
+    SyntaxCheck *job = needsProject.start(QStringLiteral("int a;"), edit->fileName().toString(),
+                                         edit.get());
+    QObject::connect(job, &SyntaxCheck::finished,
+                     [&said](const SyntaxCheckResult &r) { said = r.message; });
+    settle();
+    EXPECT_EQ(said, QStringLiteral("no compiler builds main.c"));
+}
+
+TEST_F(ProjectCompilerTest, WithoutAProjectTheFallbackCompilerChecks)
+{
+    host.compiler.clear();
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+    ProjectSyntaxChecker withFallback(gcc, {QStringLiteral("-fdiagnostics-format=json")});
+    SyntaxChecker::registerExtension(QStringLiteral("cpp"), &withFallback);
+    edit->setFileName(root + QStringLiteral("/tool.cpp"));
+    EXPECT_EQ(withFallback.commandFor(edit->fileName().toString()).arguments,
+              QStringList({"-fdiagnostics-format=json", "-fsyntax-only", "-x", "c++", "-iquote",
+                           root, "-"}));
+    EXPECT_TRUE(edit->canCheckSyntax());
+    setLines({"template <class T> T twice(T v) { return v * 2; }", "int x = twice(3);"});
+    EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
+}
+
 TEST(SyntaxResult, AnErrorInAnotherFileFailsWithoutAPlace)
 {
     const SyntaxCheckResult header = ProgramSyntaxChecker::resultOf(
@@ -739,6 +1010,15 @@ TEST_F(LanguageTest, QueriesCarryThePercentEncodedSelection)
     edit->executeQuery(QStringLiteral("https://search.example/?q=%1"));
     EXPECT_EQ(window.links, QStringList({"https://search.example/?q=a%20b%26c%3Fd&x=1",
                                          "https://search.example/?q=max_len"}));
+}
+
+TEST_F(LanguageTest, RunScriptHandsTheWholeUnsavedTextToTheWindow)
+{
+    RecordingWindow window;
+    setLines({"var a = 1;", "a + 1"});
+    edit->runScript();
+    EXPECT_EQ(window.scripts, QList<QStringList>({{edit->fileName().toString(),
+                                                  QStringLiteral("var a = 1;\na + 1")}}));
 }
 
 TEST_F(LanguageTest, HelpAsksForTheCaretWord)

@@ -59,6 +59,20 @@ TEST_F(EditorOptionsTest, ViewWhitespaceAndLineNumberingAreStored)
     EXPECT_EQ(edit.lineNumberingMode(), CodeEdit::addressNumbering);
 }
 
+TEST_F(EditorOptionsTest, TheDiagnosticPopupsOptionsReachEveryEditor)
+{
+    CodeEdit edit;
+    EXPECT_TRUE(edit.options().showDiagnosticPopups);
+    EXPECT_FALSE(edit.options().boldDiagnosticPopupText);
+    host.settings.editorOptions.showDiagnosticPopups->setValue(false);
+    host.settings.editorOptions.boldDiagnosticPopupText->setValue(true);
+    EXPECT_FALSE(edit.options().showDiagnosticPopups);
+    EXPECT_TRUE(edit.options().boldDiagnosticPopupText);
+    // The pop-up stays away while its option is off.
+    edit.showDiagnostic(Bookmark(edit.fileName(), 1, 1, QStringLiteral("e"), Bookmark::Error));
+    EXPECT_EQ(CodeEdit::diagnosticPopup(), nullptr);
+}
+
 TEST_F(EditorOptionsTest, LanguageRecordComesFromItsOptions)
 {
     CodeEdit edit;

@@ -96,6 +96,37 @@ TEST(BookmarkStream, EveryStoredFieldComesBack)
     EXPECT_NE(copy.serialNumber(), source.serialNumber());
 }
 
+TEST(BookmarkStream, SourceRangesLeaveTheStoredFormAsItWas)
+{
+    Bookmark plain = fullRecord();
+    Bookmark ranged = fullRecord();
+    ranged.setRanges({{41, 3, 41, 9}, {42, 1, 42, 4}});
+    ASSERT_EQ(ranged.ranges().size(), 2);
+    // Byte for byte what a record without ranges writes, so stores written
+    // before ranges existed and those written now read alike.
+    EXPECT_EQ(testsupport::writtenEntry(ranged), testsupport::writtenEntry(plain));
+    QDataStream stream(testsupport::writtenEntry(ranged));
+    Bookmark copy;
+    ASSERT_TRUE(copy.read(stream, Bookmark::EntryVersion));
+    EXPECT_TRUE(copy.ranges().isEmpty());
+    // Copies keep them.
+    const Bookmark kept = ranged;
+    EXPECT_EQ(kept.ranges(), ranged.ranges());
+}
+
+TEST(BookmarkStream, OnlyUsableRangesAreKeptUpToTwo)
+{
+    Bookmark record;
+    record.setRanges({{0, 1, 1, 2},   // no line
+                      {3, 5, 3, 4},   // ends before it starts
+                      {2, 1, 2, 1},   // empty but placed
+                      {1, 7, 4, 1},
+                      {5, 1, 5, 3}}); // beyond the limit
+    EXPECT_EQ(record.ranges(), QList<SourceRange>({{2, 1, 2, 1}, {1, 7, 4, 1}}));
+    record.setRanges({});
+    EXPECT_TRUE(record.ranges().isEmpty());
+}
+
 TEST(BookmarkStream, EmptyCategoryIsStoredAsUncategorized)
 {
     Bookmark source(QStringLiteral("/x.c"));

@@ -70,6 +70,9 @@ EditorTestHost::EditorTestHost()
     add(e.altRightClickAction, "Editor/Click/Alt Right", T::Text, "Default");
     add(e.suggestWhileTyping, "Editor/Suggest While Typing", T::Boolean, yes);
     add(e.suggestionAcceptKey, "Editor/Suggestion Accept Key", T::Text, "Tab");
+    add(e.showDiagnosticPopups, "Editor/Diagnostic Popups", T::Boolean, yes);
+    add(e.boldDiagnosticPopupText, "Editor/Bold Diagnostic Popup Text", T::Boolean, no);
+    add(e.askToIndexProject, "Editor/Ask To Index Project", T::Boolean, yes);
     add(e.surroundSelectionOnDelimiter, "Editor/Surround Selection", T::Boolean, yes);
     add(e.slashTogglesComment, "Editor/Slash Toggles Comment", T::Boolean, no);
     add(e.editorColorScheme, "Editor/Color Scheme", T::Text, QString());

@@ -11,14 +11,24 @@ SyntaxCheck *FakeSyntaxChecker::start(const QString &text, const QString &fileNa
     SyntaxCheckResult result;
     result.ok = true;
     static const QRegularExpression marker(
-        QStringLiteral("^#error-at (\\d+):(\\d+) (.*)$"), QRegularExpression::MultilineOption);
+        QStringLiteral("^#error-at (\\d+):(\\d+)(?:-(\\d+):(\\d+))? (.*)$"),
+        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = marker.match(text);
     if (match.hasMatch()) {
         result.ok = false;
         result.line = match.captured(1).toInt();
         result.column = match.captured(2).toInt();
-        result.message = match.captured(3);
-        result.diagnostics.append({QString(), result.line, result.column, 4, result.message});
+        result.message = match.captured(5);
+        if (match.hasCaptured(3))
+            result.ranges.append({result.line, result.column, match.captured(3).toInt(),
+                                  match.captured(4).toInt()});
+        SyntaxDiagnostic diagnostic;
+        diagnostic.line = result.line;
+        diagnostic.column = result.column;
+        diagnostic.severity = 4;
+        diagnostic.message = result.message;
+        diagnostic.ranges = result.ranges;
+        result.diagnostics.append(diagnostic);
     }
     auto *check = new SyntaxCheck(parent);
     QPointer<SyntaxCheck> guard(check);

@@ -1,5 +1,6 @@
 // A syntax checker for the editor tests: a text holding a line
-// "#error-at line:column message" fails with that message and place; any
+// "#error-at line:column[-line:column] message" fails with that message,
+// place and stretch (its end just past the last character); any
 // other text passes. It answers from the event loop, as a program would.
 #pragma once
 

@@ -153,6 +153,16 @@ QList<PropertyClass *> ProjectHost::listedClasses(ProjectElement::Kind kind) con
     return furtherClasses.value(kind);
 }
 
+QString ProjectHost::compilerProgram(ProjectElement *file, const QString &)
+{
+    return isFile(file) ? compiler : QString();
+}
+
+QStringList ProjectHost::compileArguments(ProjectElement *, const QString &)
+{
+    return compilerArguments;
+}
+
 ProjectElement *ProjectHost::newSolution(const QString &fileName, const QString &name)
 {
     auto root = std::make_unique<ProjectElement>(QByteArrayLiteral("solution"));

@@ -35,9 +35,14 @@ public:
     bool memorySegments(ProjectElement *element, const QString &configuration,
                         std::vector<MemorySegment> &segments) override;
     QList<PropertyClass *> listedClasses(ProjectElement::Kind kind) const override;
+    // compiler and compilerArguments, for every file element.
+    QString compilerProgram(ProjectElement *file, const QString &configuration) override;
+    QStringList compileArguments(ProjectElement *element, const QString &configuration) override;
 
     // What the host operations answer.
     QString selection;
+    QString compiler;
+    QStringList compilerArguments;
     std::vector<MemorySegment> memoryMap;
     QString computedValues[3];
     MacroMap hostMacros;
