@@ -406,9 +406,10 @@ CompilerCommand ProjectSyntaxChecker::projectCommand(const QString &fileName)
                                                  Path(fileName));
     if (!file || !ProjectSystem::isFile(file))
         return {};
+    // As the build does: a file is built only where the property reads "No".
     if (const PropertyClass *excluded
         = projectSystem->roleClass(ProjectSystem::ExcludeFromBuildRole)) {
-        if (projectSystem->propertyValue(file, excluded, configuration) == QLatin1String("Yes"))
+        if (projectSystem->propertyValue(file, excluded, configuration) != QLatin1String("No"))
             return {};
     }
     CompilerCommand command;

@@ -166,7 +166,9 @@ protected:
         const QByteArray solution
             = "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"s\">\n"
               "  <project Name=\"App\">\n    <file file_name=\"main.c\"/>\n"
-              "    <file file_name=\"spare.c\" exclude_from_build=\"Yes\"/>\n  </project>\n"
+              "    <file file_name=\"spare.c\">\n"
+              "      <configuration Name=\"Common\" exclude_from_build=\"Yes\"/>\n"
+              "    </file>\n  </project>\n"
               "  <configuration Name=\"Debug\"/>\n</solution>\n";
         window.writeFile(QStringLiteral("main.c"));
         window.writeFile(QStringLiteral("spare.c"));
