@@ -27,12 +27,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <random>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// CPU seconds of this process and of its finished children: on a loaded
+// machine, wall time swings with whatever else runs, the work done does not.
+double cpuSeconds()
+{
+    double total = 0;
+    for (int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
 
 QByteArray runGit(const QString &dir, const QStringList &args)
 {
@@ -109,19 +125,29 @@ void BM_RefreshWholeTree(benchmark::State &state)
     // Interleaved with the peer: each round times git status, then the refresh.
     std::vector<double> ours;
     std::vector<double> peer;
+    std::vector<double> oursCpu;
+    std::vector<double> peerCpu;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        double cpu = cpuSeconds();
         benchmark::DoNotOptimize(runGit(copy.root, { "status", "--porcelain=v2" }));
         peer.push_back(double(timer.nsecsElapsed()) / 1e6);
+        peerCpu.push_back((cpuSeconds() - cpu) * 1e3);
         timer.restart();
+        cpu = cpuSeconds();
         tree.refreshSourceControlStatus();
         while (tree.purgePending())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+        oursCpu.push_back((cpuSeconds() - cpu) * 1e3);
     }
     std::sort(ours.begin(), ours.end());
     std::sort(peer.begin(), peer.end());
+    std::sort(oursCpu.begin(), oursCpu.end());
+    std::sort(peerCpu.begin(), peerCpu.end());
+    state.counters["refresh_cpu_median_ms"] = oursCpu[oursCpu.size() / 2];
+    state.counters["git_cpu_median_ms"] = peerCpu[peerCpu.size() / 2];
     state.counters["controlled"] = tree.controlledCount();
     state.counters["refresh_min_ms"] = ours.front();
     state.counters["refresh_median_ms"] = ours[ours.size() / 2];

@@ -58,19 +58,59 @@ BuildLogItem *heldTopLevelGroup(BuildLog *log, BuildLogItem *group)
 
 } // namespace
 
-bool isSubPath(const QString &directory, const QString &path, QString &rest)
+namespace {
+
+// Whether path lies in dir, a folder already passed through
+// normaliseFolderPath; the path is read in place unless it has doubled
+// slashes, since this runs for every row of the tree on each refresh.
+bool isSubPathOfFolder(const QString &dir, const QString &path, QString &rest)
 {
-    const QString dir = normaliseFolderPath(directory);
-    const QString full = normaliseFolderPath(path);
-    if (dir == full) {
+    QString normalised;
+    QStringView full(path);
+    if (path.contains(QLatin1String("//"))) {
+        normalised = normaliseFolderPath(path);
+        full = normalised;
+    } else {
+        if (full.startsWith(QLatin1Char('/')))
+            full = full.mid(1);
+        if (full.endsWith(QLatin1Char('/')))
+            full.chop(1);
+    }
+    if (full == dir) {
         rest = QString();
         return true;
     }
-    if (full.startsWith(dir + QLatin1Char('/'))) {
-        rest = full.mid(dir.size() + 1);
+    if (full.size() > dir.size() && full.startsWith(dir) && full[dir.size()] == QLatin1Char('/')) {
+        rest = full.mid(dir.size() + 1).toString();
         return true;
     }
     return false;
+}
+
+// The repository root as isSubPathOfFolder wants it, made again only when
+// the root changes.
+const QString &normalisedRoot(const QByteArray &root)
+{
+    static QByteArray madeFrom;
+    static QString normalised;
+    if (root != madeFrom || (normalised.isNull() && !root.isNull())) {
+        madeFrom = root;
+        normalised = normaliseFolderPath(QString::fromLocal8Bit(root));
+    }
+    return normalised;
+}
+
+// Status texts are mostly empty; an empty one costs no conversion.
+QString localText(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QString() : QString::fromLocal8Bit(bytes);
+}
+
+} // namespace
+
+bool isSubPath(const QString &directory, const QString &path, QString &rest)
+{
+    return isSubPathOfFolder(normaliseFolderPath(directory), path, rest);
 }
 
 ProjectSourceControl::ProjectSourceControl(ProjectWindow *window)
@@ -240,11 +280,13 @@ void ProjectSourceControl::refreshSourceControlStatus()
     m_controlledCount = 0;
     m_window->clearQueues();
     m_pathIndex.clear();
+    const QList<ProjectItem *> items = m_window->allItems();
+    m_pathIndex.reserve(items.size());
     QAction *filter = m_window->sourceControlFilterAction();
     if (!m_window->vcsActive)
         filter->setChecked(false);
     filter->setEnabled(m_window->vcsActive);
-    for (ProjectItem *item : m_window->allItems()) {
+    for (ProjectItem *item : items) {
         setItemVcsState(item, VcsRecord::Unknown);
         m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
     }
@@ -276,7 +318,7 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
     if (requested == VcsRecord::Unknown && m_window->vcsActive
         && state != VcsRecord::NotControllable) {
         QString rest;
-        if (!isSubPath(QString::fromLocal8Bit(m_window->repository.root),
+        if (!isSubPathOfFolder(normalisedRoot(m_window->repository.root),
                 item->getPath().toString(), rest)) {
             record.state = VcsRecord::NotControllable;
             record.workingCopyPath = QString();
@@ -416,10 +458,10 @@ void ProjectSourceControl::updateSourceControlStatus(
         if (status.flags & SourceControlStatus::Controlled) {
             VcsRecord &record = item->vcs;
             record.flags = status.flags;
-            record.detail = QString::fromLocal8Bit(status.detail);
-            record.baseRevision = QString::fromLocal8Bit(status.baseRevision);
-            record.repositoryRevision = QString::fromLocal8Bit(status.repositoryRevision);
-            record.note = QString::fromLocal8Bit(status.note);
+            record.detail = localText(status.detail);
+            record.baseRevision = localText(status.baseRevision);
+            record.repositoryRevision = localText(status.repositoryRevision);
+            record.note = localText(status.note);
             ++m_controlledCount;
             setItemVcsState(item, VcsRecord::Controlled);
         } else {
