@@ -100,10 +100,44 @@ const QString &normalisedRoot(const QByteArray &root)
     return normalised;
 }
 
-// Status texts are mostly empty; an empty one costs no conversion.
-QString localText(const QByteArray &bytes)
+// A status text as a string. Most are empty, and the revisions are mostly
+// the same from one file to the next: those share the previous string
+// instead of converting (and keeping) a copy per file.
+class StatusText
 {
-    return bytes.isEmpty() ? QString() : QString::fromLocal8Bit(bytes);
+public:
+    QString operator()(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return QString();
+        if (bytes != m_bytes) {
+            m_bytes = bytes;
+            m_text = QString::fromLocal8Bit(bytes);
+        }
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+// Whether the row already shows "unknown" under the working-copy path it
+// has now, indexed there.
+bool showsUnknownState(ProjectItem *item, bool vcsActive, const QByteArray &root,
+                       const QHash<QString, QList<ProjectItem *>> &index)
+{
+    if (!vcsActive || item->vcs.state != VcsRecord::Unknown)
+        return false;
+    QString rest;
+    if (!isSubPathOfFolder(normalisedRoot(root), item->getPath().toString(), rest))
+        return false;
+    if (rest.isNull())
+        rest = QStringLiteral("");
+    if (rest != item->vcs.workingCopyPath)
+        return false;
+    const auto it = index.constFind(rest);
+    return it != index.cend() && it->contains(item);
 }
 
 } // namespace
@@ -328,13 +362,18 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
         }
     }
 
-    if (kind == ProjectItem::SolutionKind)
-        record.pixmap = *solutionPixmap();
-    else if ((kind == ProjectItem::FileKind || (kind == ProjectItem::ProjectKind && item->hasPath()))
-        && item->pixmap(0))
-        record.pixmap = *item->pixmap(0);
-    else
-        record.pixmap = *documentPixmap();
+    // The record's picture is what the pending-changes window shows, and only
+    // controlled records reach it; working it out takes the row's file type.
+    if (record.state == VcsRecord::Controlled) {
+        if (kind == ProjectItem::SolutionKind)
+            record.pixmap = *solutionPixmap();
+        else if ((kind == ProjectItem::FileKind
+                     || (kind == ProjectItem::ProjectKind && item->hasPath()))
+            && item->pixmap(0))
+            record.pixmap = *item->pixmap(0);
+        else
+            record.pixmap = *documentPixmap();
+    }
 
     int badge = 0;
     switch (record.state) {
@@ -391,7 +430,11 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
     m_window->unqueue(item);
     if (!(item->refreshFlags))
         m_window->statusRefreshTimer()->start(0);
-    setItemVcsState(item, VcsRecord::Unknown);
+    // A whole-tree refresh has just put every row in this state; setting it
+    // again (picture, texts, repaint, the pending-changes row) was a third of
+    // the refresh's own time.
+    if (!showsUnknownState(item, m_window->vcsActive, m_window->repository.root, m_pathIndex))
+        setItemVcsState(item, VcsRecord::Unknown);
     SourceControlProvider *provider = currentProvider();
     if (item->vcs.state == VcsRecord::Unknown && m_window->vcsActive && provider) {
         const QString path = item->vcs.workingCopyPath;
@@ -458,10 +501,11 @@ void ProjectSourceControl::updateSourceControlStatus(
         if (status.flags & SourceControlStatus::Controlled) {
             VcsRecord &record = item->vcs;
             record.flags = status.flags;
-            record.detail = localText(status.detail);
-            record.baseRevision = localText(status.baseRevision);
-            record.repositoryRevision = localText(status.repositoryRevision);
-            record.note = localText(status.note);
+            static StatusText detail, baseRevision, repositoryRevision, note;
+            record.detail = detail(status.detail);
+            record.baseRevision = baseRevision(status.baseRevision);
+            record.repositoryRevision = repositoryRevision(status.repositoryRevision);
+            record.note = note(status.note);
             ++m_controlledCount;
             setItemVcsState(item, VcsRecord::Controlled);
         } else {
