@@ -127,9 +127,16 @@ void DiffEngine::readLines(int side)
     const qsizetype count = m_characters ? m_text[side].size() : m_input[side].size();
     auto &lines = m_lines[side];
     lines.assign(size_t(count) + 1, DiffLine{});
-    for (qsizetype i = 0; i < count; ++i)
-        lines[size_t(i) + 1].hash = hashOf(lineAt(side, int(i)), m_whitespace);
     m_len[side] = int(count);
+    if (m_whitespace != WhitespaceExact) {
+        for (qsizetype i = 0; i < count; ++i)
+            lines[size_t(i) + 1].hash = hashOf(lineAt(side, int(i)), m_whitespace);
+    } else if (!m_characters) {
+        // Exact lines are told apart by a full-width hash (see numberLines);
+        // exact characters are their own numbers and need none.
+        for (qsizetype i = 0; i < count; ++i)
+            lines[size_t(i) + 1].hash = int(uint32_t(qHash(lineAt(side, int(i)))));
+    }
 }
 
 // A 16-bit hash is shared by unequal lines often enough (indents sixteen
@@ -152,26 +159,39 @@ void DiffEngine::numberLines()
         return;
     }
     if (m_whitespace == WhitespaceExact) {
-        // Equal texts have equal hashes, so the hash (already at hand) picks
-        // the chain of numbers to search; unequal lines share a chain only
-        // when their hashes collide, and a text comparison tells them apart
-        // (a table with a hash of its own costs more than the comparison).
-        constexpr int lowest = -65536, range = 65536 + 65535 + 1;
-        std::vector<int> latest(size_t(range), 0); // the last number given to each hash
-        std::vector<int> earlier(1, 0); // by number: the one given before it to the same hash
-        std::vector<QStringView> texts(1); // by number
+        // Equal texts have equal hashes, so a line's hash picks the chain of
+        // numbers to search, and only a number whose text has the same hash
+        // has its text compared. The chains are as many as the lines, so
+        // they stay a number or two long however long the texts are (a
+        // 16-bit hash, or a fixed table, gives chains that grow with the
+        // texts and a search that grows with their square). Numbers are
+        // given in order of first appearance, whatever the chains.
+        const size_t total = size_t(m_len[0]) + size_t(m_len[1]);
+        size_t buckets = 64;
+        while (buckets < total)
+            buckets *= 2;
+        const size_t mask = buckets - 1;
+        std::vector<int> latest(buckets, 0); // the last number given to each chain
+        struct Numbered
+        {
+            int earlier; // the number given before it to the same chain
+            uint32_t hash;
+            QStringView text;
+        };
+        std::vector<Numbered> numbered(1, Numbered{0, 0, {}}); // by number
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < m_len[side]; ++i) {
                 DiffLine &record = m_lines[side][size_t(i) + 1];
+                const uint32_t hash = uint32_t(record.hash);
                 const QStringView line = lineAt(side, i);
-                int &chain = latest[size_t(record.hash - lowest)];
+                int &chain = latest[size_t(hash) & mask];
                 int number = chain;
-                while (number != 0 && texts[size_t(number)] != line)
-                    number = earlier[size_t(number)];
+                while (number != 0
+                       && (numbered[size_t(number)].hash != hash || numbered[size_t(number)].text != line))
+                    number = numbered[size_t(number)].earlier;
                 if (number == 0) {
                     number = next++;
-                    earlier.push_back(chain);
-                    texts.push_back(line);
+                    numbered.push_back(Numbered{chain, hash, line});
                     chain = number;
                 }
                 record.hash = number;

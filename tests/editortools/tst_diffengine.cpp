@@ -277,6 +277,54 @@ TEST(DiffEngine, AgreesWithGnuDiffOnEditedSourceFile)
     }
 }
 
+// Files of more distinct lines than a 16-bit hash has values, so that many
+// texts share each such hash: the lines are still told apart and kept as GNU
+// diff keeps them, the numbering in order of first appearance whatever order
+// the texts are found in.
+struct ManyLinesCase
+{
+    const char *name;
+    int lines;
+    int edits;
+};
+
+class DiffEngineManyDistinctLines : public ::testing::TestWithParam<ManyLinesCase>
+{
+};
+
+TEST_P(DiffEngineManyDistinctLines, KeepsAsManyLinesAsGnuDiff)
+{
+    const ManyLinesCase &c = GetParam();
+    QStringList left;
+    left.reserve(c.lines);
+    for (int i = 0; i < c.lines; ++i)
+        left << QStringLiteral("    value%1 = compute(value%2, %3);").arg(i).arg(i / 3).arg(i % 97);
+    QStringList alphabet;
+    for (int k = 0; k < 50; ++k)
+        alphabet << QStringLiteral("    added%1();").arg(k);
+    alphabet << left.mid(0, 50);
+    QRandomGenerator rng(quint32(c.lines));
+    const QStringList right = randomEdit(left, rng, c.edits, alphabet);
+    DiffEngine engine;
+    const QList<DiffHunk> hunks = engine.diffLines(left, right);
+    ASSERT_EQ(applyHunks(left, right, hunks), right);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(keptLines(int(left.size()), hunks), gnuDiffKeptLines(left, right, dir));
+    // The same texts the other way round: the right side's new lines are
+    // numbered first.
+    DiffEngine swapped;
+    const QList<DiffHunk> back = swapped.diffLines(right, left);
+    ASSERT_EQ(applyHunks(right, left, back), left);
+    EXPECT_EQ(keptLines(int(right.size()), back), gnuDiffKeptLines(right, left, dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DiffEngineManyDistinctLines,
+    ::testing::Values(ManyLinesCase{"Lines70k_Edits700", 70000, 700},
+        ManyLinesCase{"Lines100k_Edits20", 100000, 20},
+        ManyLinesCase{"Lines5k_Edits500", 5000, 500}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Two unequal lines with one hash (p, q) placed so that matching by hash
 // pairs the wrong ones; the engine must keep the lines GNU diff keeps.
 struct CollisionCase
