@@ -169,9 +169,9 @@ struct RecordTree
         window.vcsActive = true;
         solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "bench");
         solution->setPath(Path("/bench/bench.hvProject"));
-        solution->vcs.state = VcsRecord::Controlled;
-        solution->vcs.flags = 0x1;
-        solution->vcs.workingCopyPath = "bench.hvProject";
+        solution->editVcs().state = VcsRecord::Controlled;
+        solution->editVcs().flags = 0x1;
+        solution->editVcs().workingCopyPath = "bench.hvProject";
         for (int i = 0; i < count; ++i) {
             VcsRecord record;
             record.state = VcsRecord::Controlled;
@@ -181,7 +181,7 @@ struct RecordTree
             auto *item = new ProjectItem(solution, last, ProjectItem::FileKind,
                                          record.workingCopyPath.section('/', -1));
             item->setPath(Path("/bench/" + record.workingCopyPath));
-            item->vcs = record;
+            item->editVcs() = record;
             last = item;
         }
     }

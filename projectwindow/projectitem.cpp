@@ -77,14 +77,15 @@ ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, ProjectElem
 ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, ProjectElement *owner,
                          std::unique_ptr<PropertyValue> value)
     : ZorvanListViewItem(parent, after)
-    , m_owner(owner)
-    , m_value(std::move(value))
     , m_kind(PropertyKind)
 {
-    if (m_value && m_value->propertyClass()) {
-        const PropertyClass *cls = m_value->propertyClass();
+    details().owner = owner;
+    details().value = std::move(value);
+    const PropertyValue *setting = m_details->value.get();
+    if (setting && setting->propertyClass()) {
+        const PropertyClass *cls = setting->propertyClass();
         const QString title = cls->shortText().isEmpty() ? cls->name() : cls->shortText();
-        setText(0, title + QStringLiteral(": ") + m_value->toString());
+        setText(0, title + QStringLiteral(": ") + setting->toString());
     }
 }
 
@@ -93,9 +94,8 @@ ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, const QStri
     , m_kind(kind)
 {
     if (kind == OutputFileKind) {
-        m_path = Path(text).toString();
-        m_name = QFileInfo(text).fileName();
-        setText(0, m_name);
+        details().path = Path(text).toString();
+        setText(0, QFileInfo(text).fileName());
     } else if (kind >= OptionsKind && kind <= OutputFilesKind) {
         setText(0, text);
     }
@@ -104,18 +104,16 @@ ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, const QStri
 ProjectItem::ProjectItem(Q3ListView *view, Q3ListViewItem *after, int kind, const QString &text,
                          ProjectElement *element)
     : ZorvanListViewItem(view, after, text)
-    , m_element(element)
-    , m_name(text)
     , m_kind(kind)
+    , m_element(element)
 {
 }
 
 ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, int kind,
                          const QString &text, ProjectElement *element)
     : ZorvanListViewItem(parent, after, text)
-    , m_element(element)
-    , m_name(text)
     , m_kind(kind)
+    , m_element(element)
 {
 }
 
@@ -158,22 +156,62 @@ void ProjectItem::setElement(ProjectElement *element)
     setCaption();
     setRenameEnabled(0, m_kind == SolutionKind || m_kind == ProjectKind || m_kind == FolderKind);
     refreshFlags = OutputRefresh | PropertyGroupRefresh;
-    vcs.state = VcsRecord::NotControllable;
+    if (m_vcs)
+        m_vcs->state = VcsRecord::NotControllable;
 }
 
 void ProjectItem::setCaption()
 {
-    m_name = m_element ? m_element->name() : QString();
     if (!m_element)
         return;
+    const QString name = m_element->name();
     const PunctuationProvider &quotes = PunctuationProvider::instance();
-    const QString quoted = quotes.openingSingleQuote() + m_name + quotes.closingSingleQuote();
+    const QString quoted = quotes.openingSingleQuote() + name + quotes.closingSingleQuote();
     if (m_element->kind == ProjectElement::Solution)
         setText(0, QStringLiteral("Solution ") + quoted);
     else if (m_element->kind == ProjectElement::Project)
         setText(0, QStringLiteral("Project ") + quoted);
     else
-        setText(0, m_name);
+        setText(0, name);
+}
+
+QString ProjectItem::displayName() const
+{
+    // A setting's or a heading's caption names no file.
+    if (m_kind == PropertyKind || m_kind >= OptionsKind)
+        return QString();
+    // Only these captions dress the name; every other caption is the name.
+    if (m_element
+        && (m_element->kind == ProjectElement::Solution || m_element->kind == ProjectElement::Project))
+        return m_element->name();
+    return ZorvanListViewItem::text(0);
+}
+
+ProjectItem::Details &ProjectItem::details()
+{
+    if (!m_details)
+        m_details = std::make_unique<Details>();
+    return *m_details;
+}
+
+const VcsRecord &ProjectItem::vcs() const
+{
+    static const VcsRecord none;
+    return m_vcs ? *m_vcs : none;
+}
+
+VcsRecord &ProjectItem::editVcs()
+{
+    if (!m_vcs)
+        m_vcs = std::make_unique<VcsRecord>();
+    return *m_vcs;
+}
+
+void ProjectItem::setPath(const Path &path)
+{
+    QString text = path.toString();
+    if (!text.isEmpty() || m_details)
+        details().path = std::move(text);
 }
 
 Path ProjectItem::getPath() const
@@ -183,7 +221,7 @@ Path ProjectItem::getPath() const
         m_element->resolvePath(activeConfiguration());
         return m_element->resolvedPath;
     }
-    return m_path.isEmpty() ? Path() : Path(m_path);
+    return hasPath() ? Path(m_details->path) : Path();
 }
 
 QString ProjectItem::getNativePath() const
@@ -208,8 +246,10 @@ void ProjectItem::removeOptionRows()
 
 void ProjectItem::setOutput(const QString &path, const QDateTime &time)
 {
-    m_outputPath = path;
-    m_outputTime = time;
+    if (path.isEmpty() && time.isNull() && !m_details)
+        return;
+    details().outputPath = path;
+    details().outputTime = time;
 }
 
 void ProjectItem::invalidateSizes(bool previousToo)
@@ -252,11 +292,12 @@ void ProjectItem::updateSizes()
     // Unknown until the output information says otherwise; asked once, the
     // state keeps the answer until the sizes are invalidated.
     m_current = Sizes { 0, 0, 0, 1 };
-    if (m_name.isEmpty() || !mainWindow)
+    const QString name = displayName();
+    if (name.isEmpty() || !mainWindow)
         return;
     OutputFileInfo *info = nullptr;
     try {
-        info = mainWindow->outputFileInfo(Path(m_name), false);
+        info = mainWindow->outputFileInfo(Path(name), false);
     } catch (const HException &) {
         return; // no information is shown as unknown sizes
     }
@@ -398,7 +439,7 @@ const QPixmap *ProjectItem::overlayPixmap() const
     if (!fileLike || !projectWindow || !projectWindow->vcsActive
         || !treeFlag(&EnvironmentSettings::ProjectTreeOptions::showSourceControlStatus, true))
         return nullptr;
-    return sourceControlStatusPixmap(vcs);
+    return sourceControlStatusPixmap(vcs());
 }
 
 const QPixmap *ProjectItem::colourSwatch(int role) const
@@ -537,7 +578,7 @@ const QPixmap *ProjectItem::pixmap(int column) const
 QString ProjectItem::key(int column, bool ascending) const
 {
     if (column == 0 && m_element && m_element->kind == ProjectElement::Project)
-        return QStringLiteral("Project ") + m_name;
+        return QStringLiteral("Project ") + m_element->name();
     return ZorvanListViewItem::key(column, ascending);
 }
 

@@ -3,7 +3,9 @@
 // setting, a generated file, the options, dependencies and output folders,
 // a configuration heading). It sorts, captions and pictures itself, shows
 // its code and data sizes against the last build's, and carries its refresh
-// flags and its source-control record.
+// flags and its source-control record. A solution can hold hundreds of
+// thousands of rows, so a row keeps only what every row needs: the rest is
+// asked of its element or kept in side records that most rows never get.
 #pragma once
 
 #include "foundation/path.h"
@@ -70,10 +72,11 @@ public:
 
     int kind() const { return m_kind; }
     ProjectElement *element() const { return m_element; }
-    ProjectElement *ownerElement() const { return m_owner; }
-    PropertyValue *propertyValue() const { return m_value.get(); }
-    // The element's name as last captioned; a generated file's file name.
-    QString displayName() const { return m_name; }
+    ProjectElement *ownerElement() const { return m_details ? m_details->owner : nullptr; }
+    PropertyValue *propertyValue() const { return m_details ? m_details->value.get() : nullptr; }
+    // A solution's or project's name; a file's or folder's caption, which is
+    // its name; a generated file's file name; empty for settings and headings.
+    QString displayName() const;
 
     // Binds the row to the element: kind, rank, caption, rename, flags 3.
     void setElement(ProjectElement *element);
@@ -85,15 +88,15 @@ public:
     Path getPath() const;
     // As getPath for solutions, files and generated files; empty otherwise.
     QString getNativePath() const;
-    void setPath(const Path &path) { m_path = path.toString(); }
-    bool hasPath() const { return !m_path.isEmpty(); }
+    void setPath(const Path &path);
+    bool hasPath() const { return m_details && !m_details->path.isEmpty(); }
 
     // Deletes the setting, options and configuration rows below.
     void removeOptionRows();
 
     // The file the sizes come from and its time; a change forgets the sizes.
-    QString outputPath() const { return m_outputPath; }
-    QDateTime outputTime() const { return m_outputTime; }
+    QString outputPath() const { return m_details ? m_details->outputPath : QString(); }
+    QDateTime outputTime() const { return m_details ? m_details->outputTime : QDateTime(); }
     void setOutput(const QString &path, const QDateTime &time);
     // Computes the current sizes when they are not computed.
     void updateSizes();
@@ -110,9 +113,14 @@ public:
     // picture); null for rows that show none.
     const QPixmap *overlayPixmap() const;
 
+    // The source-control record; until source control writes one, a record
+    // in state 0 without texts or picture.
+    const VcsRecord &vcs() const;
+    // The record to write, made on first use.
+    VcsRecord &editVcs();
+
     int refreshFlags = 0;
     bool filterMark = false;
-    VcsRecord vcs;
 
     // Overrides of the list item.
     QString text(int column) const override;
@@ -144,21 +152,32 @@ private:
     // False when the project names a target family other than this one's.
     bool forThisTargetFamily() const;
 
-    ProjectElement *m_element = nullptr;
-    ProjectElement *m_owner = nullptr;
-    std::unique_ptr<PropertyValue> m_value;
-    QString m_name;
-    QString m_outputPath;
-    QDateTime m_outputTime;
-    // As text: most rows have none, and an empty Path still holds data.
-    QString m_path;
+    // What few rows carry: a setting row's owner and value, the path of a
+    // row that has no file element of its own, and the built file the sizes
+    // come from. Made when one of them is first set.
+    struct Details
+    {
+        ProjectElement *owner = nullptr;
+        std::unique_ptr<PropertyValue> value;
+        // As text: an empty Path still holds data.
+        QString path;
+        QString outputPath;
+        QDateTime outputTime;
+    };
+    Details &details();
+
     int m_kind = SolutionKind;
-    Sizes m_previous;
-    Sizes m_current;
-    // Links of the refresh list the row is on (list 0: none).
+    // The refresh list the row is on (0: none).
+    int m_listId = 0;
+    ProjectElement *m_element = nullptr;
+    std::unique_ptr<Details> m_details;
+    // Kept apart from the details: a built tree gives every file an output
+    // path, and only a tree under source control needs these texts.
+    std::unique_ptr<VcsRecord> m_vcs;
     ProjectItem *m_listPrevious = nullptr;
     ProjectItem *m_listNext = nullptr;
-    int m_listId = 0;
+    Sizes m_previous;
+    Sizes m_current;
 };
 
 // The status badge of a source-control record.

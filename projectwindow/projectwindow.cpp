@@ -591,7 +591,7 @@ void ProjectWindow::collectFileItems(ProjectItem *item, QMap<QString, ProjectIte
         const int kind = projectItem->kind();
         if (kind == ProjectItem::SolutionKind || kind == ProjectItem::FileKind
             || (kind == ProjectItem::ProjectKind && projectItem->hasPath()))
-            items.insert(projectItem->vcs.workingCopyPath, projectItem);
+            items.insert(projectItem->vcs().workingCopyPath, projectItem);
         if (auto *child = dynamic_cast<ProjectItem *>(sibling->firstChild()))
             collectFileItems(child, items);
     }

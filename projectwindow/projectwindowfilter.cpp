@@ -177,7 +177,7 @@ void ProjectWindow::processFiltering()
     const bool filtering = !filter.isEmpty() || sourceControl;
     if (filtering) {
         for (ProjectItem *item : std::as_const(items)) {
-            if (sourceControl && !(item->vcs.flags & changedFlags))
+            if (sourceControl && !(item->vcs().flags & changedFlags))
                 continue;
             if (filter.isEmpty()) {
                 markVisibleWithAncestors(item);

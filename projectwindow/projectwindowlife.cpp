@@ -662,7 +662,7 @@ void ProjectWindow::fileSaved(const Path &path)
     // Source control hears of the save through its own connection; the
     // saved file's rows ask for their status again.
     for (ProjectItem *item : allItems())
-        if (item->vcs.state == VcsRecord::Controlled && item->element() && item->getPath() == path)
+        if (item->vcs().state == VcsRecord::Controlled && item->element() && item->getPath() == path)
             setRefreshFlags(item, ProjectItem::SourceControlRefresh);
     refresh(false);
 }

@@ -127,14 +127,14 @@ private:
 bool showsUnknownState(ProjectItem *item, bool vcsActive, const QByteArray &root,
                        const QHash<QString, QList<ProjectItem *>> &index)
 {
-    if (!vcsActive || item->vcs.state != VcsRecord::Unknown)
+    if (!vcsActive || item->vcs().state != VcsRecord::Unknown)
         return false;
     QString rest;
     if (!isSubPathOfFolder(normalisedRoot(root), item->getPath().toString(), rest))
         return false;
     if (rest.isNull())
         rest = QStringLiteral("");
-    if (rest != item->vcs.workingCopyPath)
+    if (rest != item->vcs().workingCopyPath)
         return false;
     const auto it = index.constFind(rest);
     return it != index.cend() && it->contains(item);
@@ -245,13 +245,13 @@ void ProjectSourceControl::fileSaved(const Path &file)
         return;
     QList<ProjectItem *> controlled;
     for (ProjectItem *item : m_window->allItems())
-        if (item->vcs.state == VcsRecord::Controlled && item->getPath() == file)
+        if (item->vcs().state == VcsRecord::Controlled && item->getPath() == file)
             controlled.append(item);
     if (controlled.isEmpty())
         return;
     {
         VcsGuard guard;
-        if (!provider->fileSaved(controlled.first()->vcs.workingCopyPath.toLocal8Bit())) {
+        if (!provider->fileSaved(controlled.first()->vcs().workingCopyPath.toLocal8Bit())) {
             guard.release();
             showSourceControlError(provider);
         }
@@ -334,14 +334,14 @@ void ProjectSourceControl::refreshSourceControlStatus()
 
 void ProjectSourceControl::registerPath(ProjectItem *item)
 {
-    QList<ProjectItem *> &items = m_pathIndex[item->vcs.workingCopyPath];
+    QList<ProjectItem *> &items = m_pathIndex[item->vcs().workingCopyPath];
     if (!items.contains(item))
         items.append(item);
 }
 
 void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
 {
-    VcsRecord &record = item->vcs;
+    VcsRecord &record = item->editVcs();
     const int kind = item->kind();
     int state = VcsRecord::NotControllable;
     if (kind == ProjectItem::SolutionKind || kind == ProjectItem::FileKind
@@ -417,7 +417,7 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
 
 void ProjectSourceControl::clearVcsDetails(ProjectItem *item)
 {
-    VcsRecord &record = item->vcs;
+    VcsRecord &record = item->editVcs();
     record.flags = 0;
     record.baseRevision = QString();
     record.repositoryRevision = QString();
@@ -436,8 +436,8 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
     if (!showsUnknownState(item, m_window->vcsActive, m_window->repository.root, m_pathIndex))
         setItemVcsState(item, VcsRecord::Unknown);
     SourceControlProvider *provider = currentProvider();
-    if (item->vcs.state == VcsRecord::Unknown && m_window->vcsActive && provider) {
-        const QString path = item->vcs.workingCopyPath;
+    if (item->vcs().state == VcsRecord::Unknown && m_window->vcsActive && provider) {
+        const QString path = item->vcs().workingCopyPath;
         BuildLog *log = control().log();
         if (control().lockHeld) {
             log->addNote(QStringLiteral("VCS lock held when refreshing ") + path);
@@ -496,10 +496,10 @@ void ProjectSourceControl::updateSourceControlStatus(
 {
     const QList<ProjectItem *> items = m_pathIndex.value(path);
     for (ProjectItem *item : items) {
-        if (item->vcs.state == VcsRecord::NotControllable)
+        if (item->vcs().state == VcsRecord::NotControllable)
             continue;
         if (status.flags & SourceControlStatus::Controlled) {
-            VcsRecord &record = item->vcs;
+            VcsRecord &record = item->editVcs();
             record.flags = status.flags;
             static StatusText detail, baseRevision, repositoryRevision, note;
             record.detail = detail(status.detail);
@@ -574,7 +574,7 @@ ProjectItem *ProjectSourceControl::itemForVcsPath(const QString &path) const
 void ProjectSourceControl::refreshSourceControlFile(const Path &file)
 {
     for (ProjectItem *item : m_window->allItems()) {
-        if (item->vcs.state != VcsRecord::Controlled)
+        if (item->vcs().state != VcsRecord::Controlled)
             continue;
         const bool same = item->element()
             ? item->element()->equalsFileName(file, QStringLiteral("Common"))

@@ -40,8 +40,8 @@ const QPixmap *vcsStateIcon(const VcsRecord &record)
 
 SourceCodeControlMultiDialogCheckBoxItem::SourceCodeControlMultiDialogCheckBoxItem(
     ZorvanListView *view, Q3ListViewItem *after, ProjectItem *item, const QString &repositoryPath)
-    : ZorvanListViewItem(view, after, Path(item->vcs.workingCopyPath).fileName(),
-        item->vcs.stateText, repositoryPath)
+    : ZorvanListViewItem(view, after, Path(item->vcs().workingCopyPath).fileName(),
+        item->vcs().stateText, repositoryPath)
     , m_item(item)
 {
     setHasCheckBox(true);
@@ -49,12 +49,12 @@ SourceCodeControlMultiDialogCheckBoxItem::SourceCodeControlMultiDialogCheckBoxIt
 
 const QPixmap *SourceCodeControlMultiDialogCheckBoxItem::pixmap(int column) const
 {
-    return column == 0 ? &m_item->vcs.pixmap : nullptr;
+    return column == 0 ? &m_item->vcs().pixmap : nullptr;
 }
 
 const QPixmap *SourceCodeControlMultiDialogCheckBoxItem::stateIcon() const
 {
-    return vcsStateIcon(m_item->vcs);
+    return vcsStateIcon(m_item->vcs());
 }
 
 SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(

@@ -88,7 +88,7 @@ void compareWithRepository(ProjectSourceControl *tree, ProjectItem *item, const 
 {
     if (!tree || !item)
         return;
-    const QString revision = givenRevision.isEmpty() ? item->vcs.repositoryRevision : givenRevision;
+    const QString revision = givenRevision.isEmpty() ? item->vcs().repositoryRevision : givenRevision;
     if (revision.isEmpty())
         return;
     SourceControlProvider *provider = SourceControl::instance().registry.currentProvider();
@@ -101,7 +101,7 @@ void compareWithRepository(ProjectSourceControl *tree, ProjectItem *item, const 
     const QString remoteCopy = folder->filePath(QFileInfo(localFile).fileName() + QStringLiteral("_remote"));
     {
         VcsGuard guard;
-        if (!provider->fetch(item->vcs.workingCopyPath.toLocal8Bit(), revision.toLocal8Bit(),
+        if (!provider->fetch(item->vcs().workingCopyPath.toLocal8Bit(), revision.toLocal8Bit(),
                 remoteCopy.toLocal8Bit())) {
             guard.release();
             showSourceControlError(provider);
@@ -118,7 +118,7 @@ void compareWithRepository(ProjectSourceControl *tree, ProjectItem *item, const 
                 QStringLiteral("File Difference"), QStringLiteral("Files are identical."), 1);
             return;
         }
-        DiffDialog dialog(mainWindow, tree->repositoryUrl(item->vcs), remoteLines,
+        DiffDialog dialog(mainWindow, tree->repositoryUrl(item->vcs()), remoteLines,
             QFileInfo(localFile).fileName(), localLines,
             QStringLiteral("Compare editor copy to source control copy ") + revision);
         dialog.exec();
@@ -126,7 +126,7 @@ void compareWithRepository(ProjectSourceControl *tree, ProjectItem *item, const 
     }
     const MacroMap macros { { QStringLiteral("localfile"), localFile },
         { QStringLiteral("localname"), localFile }, { QStringLiteral("remotefile"), remoteCopy },
-        { QStringLiteral("remotename"), tree->repositoryUrl(item->vcs) } };
+        { QStringLiteral("remotename"), tree->repositoryUrl(item->vcs()) } };
     const QStringList arguments = expandCommand(command, macros);
     QProcess::startDetached(arguments.first(), arguments.mid(1));
     tree->keepTemporaryFolder(std::move(folder));
@@ -151,11 +151,11 @@ void ProjectSourceControl::vcsMerge()
     const QString name = QFileInfo(localFile).fileName();
     const QString remoteCopy = folder->filePath(name + QStringLiteral("_remote"));
     const QString baseCopy = folder->filePath(name + QStringLiteral("_common"));
-    const QByteArray path = item->vcs.workingCopyPath.toLocal8Bit();
-    const QByteArray repositoryRevision = item->vcs.repositoryRevision.toLocal8Bit();
+    const QByteArray path = item->vcs().workingCopyPath.toLocal8Bit();
+    const QByteArray repositoryRevision = item->vcs().repositoryRevision.toLocal8Bit();
     // A tool that met a missing or stale copy could offer a wrong merge.
     if (!provider->fetch(path, repositoryRevision, remoteCopy.toLocal8Bit())
-        || !provider->fetch(path, item->vcs.baseRevision.toLocal8Bit(), baseCopy.toLocal8Bit())) {
+        || !provider->fetch(path, item->vcs().baseRevision.toLocal8Bit(), baseCopy.toLocal8Bit())) {
         showSourceControlError(provider);
         return;
     }
@@ -164,7 +164,7 @@ void ProjectSourceControl::vcsMerge()
 
     const MacroMap macros { { QStringLiteral("localfile"), localFile },
         { QStringLiteral("localname"), localFile }, { QStringLiteral("remotefile"), remoteCopy },
-        { QStringLiteral("remotename"), repositoryUrl(item->vcs) },
+        { QStringLiteral("remotename"), repositoryUrl(item->vcs()) },
         { QStringLiteral("commonfile"), baseCopy }, { QStringLiteral("commonname"), QStringLiteral("[merged]") } };
     const QStringList command =
         expandCommand(SourceControl::instance().mergeCommandOption()->toStringList(), macros);

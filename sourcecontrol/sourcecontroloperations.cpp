@@ -37,7 +37,7 @@ bool isFileLike(const ProjectItem *item)
 void gatherBelow(const ProjectWindow *window, ProjectItem *item, QMap<QString, ProjectItem *> &items)
 {
     if (isFileLike(item))
-        items.insert(item->vcs.workingCopyPath, item);
+        items.insert(item->vcs().workingCopyPath, item);
     if (auto *child = dynamic_cast<ProjectItem *>(item->firstChild()))
         window->collectFileItems(child, items);
 }
@@ -64,7 +64,7 @@ bool ProjectSourceControl::isVcsCommandEnabled(int code, const ProjectItem *item
     if (!m_window->vcsActive || !item)
         return false;
     const int operation = code & operationMask;
-    const VcsRecord &record = item->vcs;
+    const VcsRecord &record = item->vcs();
     if (record.state == VcsRecord::NotControlled)
         return operation == SourceControlProvider::Add && item->getPath().exists();
     if (record.state != VcsRecord::Controlled)
@@ -132,7 +132,7 @@ void ProjectSourceControl::updateItemSourceControlActions(ProjectItem *item)
     for (int code = 0x10; code < SourceControlActions::operationCodes; ++code)
         if (code & SourceControlProvider::Recursive)
             SourceControlActions::setMenuTextWithName(operations[size_t(code)], QString());
-    const VcsRecord &record = item->vcs;
+    const VcsRecord &record = item->vcs();
     if (record.flags & SourceControlStatus::Modified) {
         enable(m_actions->commands[6], true);
         enable(m_actions->commands[7],
@@ -196,7 +196,7 @@ bool performSourceControlOperation(ProjectSourceControl *tree, int code,
             continue;
         auto *row = new SourceCodeControlMultiDialogCheckBoxItem(dialog.list(),
             rows.isEmpty() ? nullptr : rows.last(), item,
-            tree->repositoryPath(item->vcs.workingCopyPath));
+            tree->repositoryPath(item->vcs().workingCopyPath));
         row->setChecked(item->isVisible());
         rows.append(row);
     }
@@ -239,7 +239,7 @@ bool performSourceControlOperation(ProjectSourceControl *tree, int code,
         if (!row->isChecked())
             continue;
         ProjectItem *item = row->projectItem();
-        const QByteArray path = item->vcs.workingCopyPath.toLocal8Bit();
+        const QByteArray path = item->vcs().workingCopyPath.toLocal8Bit();
         bool ok = false;
         switch (code) {
         case SourceControlProvider::Commit: ok = provider->commit(path, comment); break;

@@ -74,7 +74,7 @@ class SourceControlFilterTest : public FilterTest, public ::testing::WithParamIn
 
 TEST_P(SourceControlFilterTest, OnlyChangedFilesStay)
 {
-    itemOf(mainFile)->vcs.flags = GetParam().flags;
+    itemOf(mainFile)->editVcs().flags = GetParam().flags;
     window.sourceControlFilterAction()->setChecked(true);
     EXPECT_EQ(itemOf(mainFile)->isVisible(), GetParam().shown);
     EXPECT_EQ(itemOf(deep)->isVisible(), GetParam().shown);

@@ -166,12 +166,12 @@ TEST_F(TreeFixture, ItemStatesFollowTheRecord)
     auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/work/copy/src/a.c"));
     tree.setItemVcsState(file, VcsRecord::Unknown);
-    EXPECT_EQ(file->vcs.workingCopyPath, "src/a.c");
+    EXPECT_EQ(file->vcs().workingCopyPath, "src/a.c");
     EXPECT_EQ(tree.itemForVcsPath("src/a.c"), file);
-    file->vcs.flags = SourceControlStatus::Controlled | SourceControlStatus::Modified
+    file->editVcs().flags = SourceControlStatus::Controlled | SourceControlStatus::Modified
         | SourceControlStatus::UpdateAvailable;
     tree.setItemVcsState(file, VcsRecord::Controlled);
-    EXPECT_EQ(file->vcs.stateText, "Modified");
+    EXPECT_EQ(file->vcs().stateText, "Modified");
     EXPECT_EQ(file->text(ProjectItem::sourceControlColumn), "Modified");
     ASSERT_NE(file->pixmap(ProjectItem::sourceControlColumn), nullptr);
     EXPECT_EQ(file->pixmap(ProjectItem::sourceControlColumn)->cacheKey(),
@@ -180,16 +180,16 @@ TEST_F(TreeFixture, ItemStatesFollowTheRecord)
 
     auto *project = new ProjectItem(window.tree(), file, ProjectItem::ProjectKind, "app");
     tree.setItemVcsState(project, VcsRecord::Unknown);
-    EXPECT_EQ(project->vcs.state, VcsRecord::NotControllable);
-    EXPECT_EQ(project->vcs.stateText, "Not Controllable");
+    EXPECT_EQ(project->vcs().state, VcsRecord::NotControllable);
+    EXPECT_EQ(project->vcs().stateText, "Not Controllable");
 
     // Outside the working copy: state 0, no path, and no provider call.
     auto *outside = new ProjectItem(window.tree(), project, ProjectItem::FileKind, "b.c");
     outside->setPath(Path("/elsewhere/b.c"));
     const int calls = provider.statusCalls;
     tree.refreshItemSourceControl(outside);
-    EXPECT_EQ(outside->vcs.state, VcsRecord::NotControllable);
-    EXPECT_TRUE(outside->vcs.workingCopyPath.isNull());
+    EXPECT_EQ(outside->vcs().state, VcsRecord::NotControllable);
+    EXPECT_TRUE(outside->vcs().workingCopyPath.isNull());
     EXPECT_EQ(provider.statusCalls, calls);
 }
 
@@ -212,9 +212,9 @@ TEST_P(Badges, FlagsGiveTextAndBadge)
     window.vcsActive = true;
     auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/w/a.c"));
-    file->vcs.flags = GetParam().flags;
+    file->editVcs().flags = GetParam().flags;
     tree.setItemVcsState(file, VcsRecord::Controlled);
-    EXPECT_EQ(file->vcs.stateText, GetParam().text);
+    EXPECT_EQ(file->vcs().stateText, GetParam().text);
     EXPECT_EQ(file->columnIcon(ProjectItem::sourceControlColumn), GetParam().badge);
 }
 
@@ -334,9 +334,9 @@ TEST_F(TreeFixture, WholeTreeComesUpToDateThroughTheStatusThread)
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(static_cast<const BuildLogItem *>(done->parent())->itemText(),
               "Purging current source control status");
-    EXPECT_EQ(main->vcs.stateText, "Clean");
-    EXPECT_EQ(util->vcs.stateText, "Modified");
-    EXPECT_EQ(solution->vcs.stateText, "Not Controlled");
+    EXPECT_EQ(main->vcs().stateText, "Clean");
+    EXPECT_EQ(util->vcs().stateText, "Modified");
+    EXPECT_EQ(solution->vcs().stateText, "Not Controlled");
     EXPECT_TRUE(logText().contains("Source control information is now up to date"));
     EXPECT_EQ(tree.controlledCount(), 2);
 }
@@ -471,7 +471,7 @@ TEST_F(TreeFixture, SavingAControlledFileQueuesItAndClosingDisconnects)
     auto *file = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "a.c");
     file->setPath(Path("/work/copy/a.c"));
     tree.setItemVcsState(file, VcsRecord::Unknown);
-    file->vcs.flags = SourceControlStatus::Controlled;
+    file->editVcs().flags = SourceControlStatus::Controlled;
     tree.setItemVcsState(file, VcsRecord::Controlled);
     window.clearQueues();
     tree.fileSaved(Path("/work/copy/a.c"));

@@ -267,8 +267,8 @@ TEST_P(Applicability, FollowsTheRecord)
     window.vcsActive = true;
     auto *item = new ProjectItem(window.tree(), nullptr, ProjectItem::FileKind, "f.c");
     item->setPath(Path(dir.path() + "/f.c"));
-    item->vcs.state = c.state;
-    item->vcs.flags = c.flags;
+    item->editVcs().state = c.state;
+    item->editVcs().flags = c.flags;
     QString got;
     for (int code = 0; code <= 8; ++code)
         got += tree.isVcsCommandEnabled(code | 0x30, item) ? 'y' : 'n';
@@ -506,7 +506,7 @@ TEST_F(Operations, CompareIdenticalFileSaysSoAndLeavesNoCopy)
 TEST_F(Operations, CompareWithoutARevisionDoesNothing)
 {
     build({ "a.c" });
-    files["a.c"]->vcs.repositoryRevision.clear();
+    files["a.c"]->editVcs().repositoryRevision.clear();
     compareWithRepository(&tree, files["a.c"], QString());
     EXPECT_TRUE(provider.calls.isEmpty());
 }
@@ -648,7 +648,7 @@ TEST_F(Operations, PendingRowsFollowTheRecords)
     EXPECT_EQ(pending.list()->firstChild()->text(1), "Modified");
 
     // A row keeps its first record when the file goes on to conflict.
-    VcsRecord conflict = files["b.c"]->vcs;
+    VcsRecord conflict = files["b.c"]->vcs();
     conflict.flags |= SourceControlStatus::Conflict;
     conflict.stateText = "Conflict";
     pending.updateItem(conflict);
@@ -703,5 +703,5 @@ TEST_F(Operations, DoubleClickOnAnUpdateOnlyRowComparesWithHead)
     EXPECT_TRUE(answers.messages.first().contains("Files are identical.")) << answers.messages.first().toStdString();
     WhenModal<DiffDialog> watcher([](DiffDialog *d) { d->reject(); });
     pending.listViewDoubleClicked(pending.rowFor("b.c"));
-    EXPECT_EQ(provider.calls.last(), "fetch b.c " + files["b.c"]->vcs.repositoryRevision.toLocal8Bit());
+    EXPECT_EQ(provider.calls.last(), "fetch b.c " + files["b.c"]->vcs().repositoryRevision.toLocal8Bit());
 }
