@@ -8,8 +8,10 @@
 // (c) One keystroke of the name filter: processFiltering for "file12"
 //     after "file1", against the same filter on the tree widget (hide the
 //     rows that do not match, show and expand the matches' ancestors).
-// Also the heap the rows hold, per row, on both sides, and the cost per row
-// at each size against the smallest.
+// Also the heap the rows hold, per row, on both sides, the cost per row at
+// each size against the smallest, and (a) split into its three steps, so
+// that a cost every run pays whatever its size shows at the small sizes.
+// Sizes given on the command line replace the three (for profiling one).
 #include "foundation/path.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
@@ -27,6 +29,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -92,6 +95,10 @@ void paintScreen(QWidget *viewport)
 struct Round
 {
     double build = 0;
+    // The build's steps: the rows, the sort, the screen.
+    double rows = 0;
+    double sort = 0;
+    double paint = 0;
     double refresh = 0;
     double filter = 0;
     size_t heap = 0;
@@ -109,12 +116,18 @@ Round runOurs(ProjectSystem &system, int files)
     window.tree()->setSorting(-1);
     int count = 0;
     window.buildItems(system.solution(), nullptr, nullptr, 1, count);
+    const double built = processCpuSeconds();
     window.tree()->setSorting(0, true);
     window.tree()->sort();
     window.tree()->firstChild()->setOpen(true);
     window.tree()->firstChild()->firstChild()->setOpen(true);
+    const double sorted = processCpuSeconds();
     paintScreen(window.tree()->viewport());
-    round.build = processCpuSeconds() - start;
+    const double painted = processCpuSeconds();
+    round.build = painted - start;
+    round.rows = built - start;
+    round.sort = sorted - built;
+    round.paint = painted - sorted;
     round.heap = heapInUse() - std::min(before, heapInUse());
     // The first paint queued the visible rows; the rest wait for flag 1.
     const QList<ProjectItem *> items = window.allItems();
@@ -183,11 +196,17 @@ Round runPeer(int files)
         }
         folder->addChildren(rows);
     }
+    const double built = processCpuSeconds();
     tree.sortItems(0, Qt::AscendingOrder);
     solution->setExpanded(true);
     project->setExpanded(true);
+    const double sorted = processCpuSeconds();
     paintScreen(tree.viewport());
-    round.build = processCpuSeconds() - start;
+    const double painted = processCpuSeconds();
+    round.build = painted - start;
+    round.rows = built - start;
+    round.sort = sorted - built;
+    round.paint = painted - sorted;
     round.heap = heapInUse() - std::min(before, heapInUse());
     start = processCpuSeconds();
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
@@ -209,6 +228,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ProjectSystem system;
     const int rounds = 5;
+    std::vector<int> sizes { 10000, 50000, 200000 };
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            if (const int files = std::atoi(argv[i]); files > 0)
+                sizes.push_back(files);
+    }
     std::printf("%-8s %-8s %10s %10s %10s %10s %7s %12s\n", "files", "measure", "ours min",
                 "ours med", "peer min", "peer med", "ratio", "ours us/row");
     double firstBuildPerRow = 0;
@@ -217,8 +243,9 @@ int main(int argc, char **argv)
     double firstRefreshRatio = 0;
     double firstFilterPerRow = 0;
     double firstFilterRatio = 0;
-    for (int files : { 10000, 50000, 200000 }) {
+    for (int files : sizes) {
         std::vector<double> ourBuild, peerBuild, ourRefresh, peerRefresh, ourFilter, peerFilter;
+        std::vector<double> ourRows, ourSort, ourPaint, peerRows, peerSort, peerPaint;
         size_t ourHeap = 0, peerHeap = 0;
         for (int round = 0; round < rounds; ++round) {
             runAlternating(
@@ -228,6 +255,9 @@ int main(int argc, char **argv)
                     ourBuild.push_back(r.build);
                     ourRefresh.push_back(r.refresh);
                     ourFilter.push_back(r.filter);
+                    ourRows.push_back(r.rows);
+                    ourSort.push_back(r.sort);
+                    ourPaint.push_back(r.paint);
                     ourHeap = r.heap;
                 },
                 [&] {
@@ -235,6 +265,9 @@ int main(int argc, char **argv)
                     peerBuild.push_back(r.build);
                     peerRefresh.push_back(r.refresh);
                     peerFilter.push_back(r.filter);
+                    peerRows.push_back(r.rows);
+                    peerSort.push_back(r.sort);
+                    peerPaint.push_back(r.paint);
                     peerHeap = r.heap;
                 });
         }
@@ -260,6 +293,11 @@ int main(int argc, char **argv)
         std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "build",
                     ob.min, ob.median, pb.min, pb.median, peerRatio(ob.median, pb.median),
                     buildPerRow);
+        std::printf("%-8d build steps, medians: ours rows %.4fs, sort %.4fs, screen %.4fs; "
+                    "peer rows %.4fs, sort %.4fs, screen %.4fs\n",
+                    files, peerFigures(ourRows).median, peerFigures(ourSort).median,
+                    peerFigures(ourPaint).median, peerFigures(peerRows).median,
+                    peerFigures(peerSort).median, peerFigures(peerPaint).median);
         std::printf("%-8d %-8s %9.4fs %9.4fs %9.4fs %9.4fs %7.2f %12.3f\n", files, "refresh",
                     orf.min, orf.median, prf.min, prf.median, peerRatio(orf.median, prf.median),
                     refreshPerRow);
