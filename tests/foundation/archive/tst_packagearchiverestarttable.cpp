@@ -7,7 +7,9 @@
 
 #include "archivetestsupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -68,6 +70,13 @@ protected:
             const QString source = path(QStringLiteral("source/") + c.name);
             QDir().mkpath(QFileInfo(source).path());
             EXPECT_TRUE(writeBytes(source, c.data));
+            // Entries carry their file's time: two archives written from the
+            // same contents must not differ because a second ticked between.
+            QFile stamped(source);
+            EXPECT_TRUE(stamped.open(QIODevice::ReadWrite)
+                        && stamped.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)),
+                                               QFileDevice::FileModificationTime));
+            stamped.close();
             archive.addFile(source, c.name);
         }
         archive.setWritesRestartTable(table);
