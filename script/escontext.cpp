@@ -171,9 +171,10 @@ void ESContext::callFunction(ESObject *function, ESObject *thisObject, int argum
         if (n == 0)
             push(ESValue());
         ESValue *arguments = m_stack.get() + first;
-        if (function->builtinId >= 0)
+        if (function->builtinId >= 0) {
+            const NativeCallback native(this);
             function->cls->callBuiltin(this, function, thisObject, n, arguments);
-        else
+        } else
             arguments[0] = ESValue(); // Function.prototype: a function without code
         m_accumulator = *arguments;
         m_stackTop = first;
@@ -206,6 +207,7 @@ ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESVa
         callFunction(function, object, argumentCount, arguments, &value);
         result = value.isObject() ? value.object : object;
     } else {
+        const NativeCallback native(this);
         result = function->cls->constructBuiltin(this, function, argumentCount, arguments);
     }
     if (!result)
@@ -608,32 +610,89 @@ ESValue ESContext::newString(const QString &text)
     return ESValue::fromString(m_strings.back().get());
 }
 
-// Marks the texts every value the context can see refers to, frees the
-// others made during the running evaluation, and sets the next collection
-// for when as much again as what survived has been made (at least 8 MB), so
-// that the marking costs a constant share of the texts made.
-void ESContext::collectStrings()
+// Marks what the roots reach (see safePoint), gives every unreached object
+// made during the running evaluation back to the pool with its function
+// record and code, frees the unreached texts made during it, and sets the
+// next collection for when as much again as what survived has been made, so
+// that marking costs a constant share of what is made.
+void ESContext::collectGarbage()
 {
-    std::unordered_set<const QString *> live;
-    const auto mark = [&live](const ESValue &value) {
-        if (value.type == ESValueType::String)
-            live.insert(value.string);
+    ++m_collections;
+    std::vector<ESObject *> pending;
+    std::unordered_set<const QString *> liveStrings;
+    const auto markObject = [&pending](ESObject *object) {
+        if (object && !object->marked) {
+            object->marked = true;
+            pending.push_back(object);
+        }
+    };
+    const auto mark = [&](const ESValue &value) {
+        if (value.type == ESValueType::Object)
+            markObject(value.object);
+        else if (value.type == ESValueType::String)
+            liveStrings.insert(value.string);
     };
     for (int i = 0; i < m_stackTop; ++i)
         mark(m_stack[i]);
     mark(m_accumulator);
     mark(m_scratch);
+    for (ESObject *object : {m_scopeChain, m_this, m_globalObject, m_objectPrototype,
+                             m_functionPrototype, m_stringPrototype, m_numberPrototype,
+                             m_booleanPrototype, m_arrayPrototype, m_datePrototype})
+        markObject(object);
+    for (const CallFrame *frame = m_frames; frame; frame = frame->caller) {
+        markObject(frame->function);
+        markObject(frame->savedThis);
+        markObject(frame->savedScope);
+    }
+    for (const ESRoot *root = m_roots; root; root = root->m_next)
+        mark(root->m_value);
+    // Records from before the evaluation may be held by the host; so may
+    // free-standing records of its classes (error constructors, prototypes).
     for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
+        if (object->inUse && object->epoch != m_epoch)
+            markObject(object);
+    }
+    while (!pending.empty()) {
+        ESObject *object = pending.back();
+        pending.pop_back();
+        markObject(object->prototype);
         mark(object->value);
+        if (object->call)
+            markObject(object->call->scope);
+        if (object->construct && object->construct != object->call)
+            markObject(object->construct->scope);
         for (const PropertyEntry &entry : object->properties)
             mark(entry.value);
         for (const ESValue &element : object->elements)
             mark(element);
     }
+
+    qint64 survivors = 0;
+    for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
+        if (!object->inUse) {
+            object->marked = false;
+            continue;
+        }
+        if (object->marked) {
+            object->marked = false;
+            ++survivors;
+            continue;
+        }
+        if (object->call)
+            freeFunctionRecord(object->call);
+        if (object->construct && object->construct != object->call)
+            freeFunctionRecord(object->construct);
+        releaseObject(object);
+    }
+    m_objectsMade = 0;
+    m_objectBudget = m_collectionInterval >= 0 ? m_collectionInterval
+                                               : std::max<qint64>(4096, survivors);
+
     qint64 kept = 0;
     size_t out = m_stringFloor;
     for (size_t i = m_stringFloor; i < m_strings.size(); ++i) {
-        if (!live.count(m_strings[i].get()))
+        if (!liveStrings.count(m_strings[i].get()))
             continue;
         kept += qint64(sizeof(QString)) + 32 + 2 * qint64(m_strings[i]->size());
         if (out != i)
@@ -643,6 +702,38 @@ void ESContext::collectStrings()
     m_strings.resize(out);
     m_stringBytes = 0;
     m_stringBudget = std::max<qint64>(8 * 1024 * 1024, kept);
+}
+
+void ESContext::freeFunctionRecord(ESFunction *record)
+{
+    if (record->code)
+        ESCodeDeleter()(record->code);
+    *record = ESFunction();
+    m_freeFunctions.push_back(record);
+}
+
+void ESContext::setCollectionInterval(qint64 objects)
+{
+    m_collectionInterval = objects;
+    m_objectBudget = objects >= 0 ? objects : 4096;
+}
+
+ESRoot::ESRoot(ESContext *context, const ESValue &value)
+    : m_context(context), m_value(value), m_next(context->m_roots)
+{
+    if (m_next)
+        m_next->m_previous = this;
+    context->m_roots = this;
+}
+
+ESRoot::~ESRoot()
+{
+    if (m_previous)
+        m_previous->m_next = m_next;
+    else
+        m_context->m_roots = m_next;
+    if (m_next)
+        m_next->m_previous = m_previous;
 }
 
 // --- Objects --------------------------------------------------------------------
@@ -663,12 +754,19 @@ ESObject *ESContext::allocateObject()
     ESObject *object = m_freeObjects;
     m_freeObjects = object->nextFree;
     object->nextFree = nullptr;
+    object->inUse = true;
+    object->marked = false;
+    object->epoch = m_epoch;
+    ++m_objectsInUse;
+    ++m_objectsMade;
     return object;
 }
 
 void ESContext::releaseObject(ESObject *object)
 {
     object->reset();
+    object->inUse = false;
+    --m_objectsInUse;
     object->nextFree = m_freeObjects;
     m_freeObjects = object;
 }
@@ -686,6 +784,12 @@ ESFunction *ESContext::newFunction(int parameterCount, int localCount, ESCode *c
 {
     if (scope)
         ++m_scopeCaptures;
+    if (!m_freeFunctions.empty()) {
+        ESFunction *record = m_freeFunctions.back();
+        m_freeFunctions.pop_back();
+        *record = ESFunction{parameterCount, localCount, code, scope};
+        return record;
+    }
     m_functions.push_back(ESFunction{parameterCount, localCount, code, scope});
     return &m_functions.back();
 }
@@ -936,6 +1040,16 @@ void ESContext::callScriptFunction(ESObject *function, ESObject *thisObject, int
     const int savedCount = m_argumentCount;
     ESObject *savedThis = m_this;
     ESObject *savedScope = m_scopeChain;
+    struct Frame
+    {
+        Frame(ESContext *c, const CallFrame &saved) : context(c), frame(saved)
+        {
+            context->m_frames = &frame;
+        }
+        ~Frame() { context->m_frames = frame.caller; }
+        ESContext *context;
+        CallFrame frame;
+    } frame(this, CallFrame{function, savedThis, savedScope, m_frames});
     m_argumentBase = m_stack.get() + m_stackTop - n;
     m_argumentCount = n;
     m_scopeChain = record->scope;
@@ -988,10 +1102,12 @@ ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceT
     {
         explicit Depth(ESContext *c) : context(c)
         {
-            if (context->m_evaluateDepth++ > 0)
+            if (context->m_evaluateDepth++ > 0) {
                 ++context->m_nativeCallbacks;
-            else
+            } else {
                 context->m_stringFloor = context->m_strings.size();
+                ++context->m_epoch;
+            }
         }
         ~Depth()
         {
@@ -1015,6 +1131,7 @@ ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceT
         ESCompletion completion;
         completion.value = m_accumulator;
         m_accumulator = pop();
+        collectAfterEvaluation(completion.value);
         return completion;
     } catch (const ESException &exception) {
         m_stackTop = top;
@@ -1025,6 +1142,18 @@ ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceT
         ESCompletion completion;
         completion.type = ESCompletion::Throw;
         completion.value = exception.value();
+        collectAfterEvaluation(completion.value);
         return completion;
     }
+}
+
+// What the outermost evaluation made and left unreachable goes before the
+// host gets control back: from then on its objects are kept for the host,
+// so garbage left now would stay for the context's life.
+void ESContext::collectAfterEvaluation(const ESValue &completion)
+{
+    if (m_evaluateDepth != 1 || m_nativeCallbacks != 0 || m_objectsMade == 0)
+        return;
+    const ESRoot result(this, completion);
+    collectGarbage();
 }

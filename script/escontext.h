@@ -17,6 +17,32 @@
 
 struct ESCode;
 class ESCompiler;
+class ESContext;
+
+// Keeps a value, and everything it reaches, from being collected while the
+// handle lives. For host code that keeps a script object made during a
+// running evaluation past the call that handed it over (a native that stores
+// its argument, a callback registered by a script). The handle must not
+// outlive its context.
+class ESRoot
+{
+public:
+    explicit ESRoot(ESContext *context, const ESValue &value = ESValue());
+    ~ESRoot();
+    ESRoot(const ESRoot &) = delete;
+    ESRoot &operator=(const ESRoot &) = delete;
+
+    const ESValue &value() const { return m_value; }
+    ESObject *object() const { return m_value.isObject() ? m_value.object : nullptr; }
+    void set(const ESValue &value) { m_value = value; }
+
+private:
+    friend class ESContext;
+    ESContext *m_context;
+    ESValue m_value;
+    ESRoot *m_previous = nullptr;
+    ESRoot *m_next = nullptr;
+};
 
 // Frees a code unit; defined with the code unit.
 struct ESCodeDeleter
@@ -124,6 +150,23 @@ public:
     ESValue newString(const QString &text);
     // Texts of tag-4 values the context holds now (for tests and figures).
     size_t stringCount() const { return m_strings.size(); }
+
+    // --- Collection -----------------------------------------------------------
+    // Between two instructions of the outermost evaluation, once enough was
+    // made since the last time, the objects and texts that nothing reaches
+    // go back to the pool. Reached means from the registers, the value stack,
+    // the scope chain, the running calls, the global object and prototypes,
+    // an ESRoot, or any object made before the evaluation began (the host
+    // may hold those). No collection runs while a native's frame has called
+    // back into script.
+    //
+    // Collects after every `objects` objects made (0: at every such point)
+    // instead of the default, which grows with what survives; for tests.
+    void setCollectionInterval(qint64 objects);
+    // Object records taken from the pool and not given back, and collections
+    // run so far (for tests and figures).
+    size_t objectCount() const { return m_objectsInUse; }
+    quint64 collectionCount() const { return m_collections; }
 
     // --- Objects ------------------------------------------------------------
     ESObject *allocateObject();
@@ -235,18 +278,32 @@ private:
     friend class ESCompiler;
 
     void callScriptFunction(ESObject *function, ESObject *thisObject, int argumentCount);
-    // A point between two instructions where every live tag-4 value is on
-    // the value stack, in a register or in an object, so unreachable texts
-    // may go.
-    void stringSafePoint()
+    // A point between two instructions where every live value is on the
+    // value stack, in a register, in a running call's frame or in an object,
+    // so unreachable objects and texts may go.
+    void safePoint()
     {
-        if (Q_UNLIKELY(m_stringBytes > m_stringBudget) && m_nativeCallbacks == 0
-            && m_evaluateDepth > 0)
-            collectStrings();
+        if (Q_UNLIKELY(m_stringBytes > m_stringBudget || m_objectsMade > m_objectBudget)
+            && m_nativeCallbacks == 0 && m_evaluateDepth > 0)
+            collectGarbage();
     }
-    void collectStrings();
-    // Counts the frames of native code that called back into scripts: such
-    // a frame may hold tag-4 values in its own variables, out of sight.
+    void collectGarbage();
+    void collectAfterEvaluation(const ESValue &completion);
+    void freeFunctionRecord(ESFunction *record);
+    // What a script function's call saved of its caller, and the function
+    // itself (its code runs while the frame lives), linked from the
+    // innermost call out, so that the collector sees them.
+    struct CallFrame
+    {
+        ESObject *function;
+        ESObject *savedThis;
+        ESObject *savedScope;
+        CallFrame *caller;
+    };
+    friend class ESRoot;
+    // Counts the running frames of native code (builtins, and host code that
+    // calls into scripts): such a frame may hold objects and tag-4 values in
+    // its own variables, out of the collector's sight.
     struct NativeCallback
     {
         explicit NativeCallback(ESContext *context) : m_context(context)
@@ -317,6 +374,16 @@ private:
     qint64 m_stringBudget = 8 * 1024 * 1024;
     int m_nativeCallbacks = 0;
     int m_evaluateDepth = 0;
+    // The collector's state (see safePoint).
+    CallFrame *m_frames = nullptr;
+    ESRoot *m_roots = nullptr;
+    std::vector<ESFunction *> m_freeFunctions;
+    quint32 m_epoch = 0;
+    qint64 m_objectsMade = 0; // since the last collection
+    qint64 m_objectBudget = 4096;
+    qint64 m_collectionInterval = -1;
+    size_t m_objectsInUse = 0;
+    quint64 m_collections = 0;
     // Function records made with a scope chain so far: a call during which
     // none was made left no reference to its activation behind.
     quint64 m_scopeCaptures = 0;

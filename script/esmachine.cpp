@@ -912,7 +912,7 @@ void ESContext::execute(ESCode *code)
             stopped();
             return;
         }
-        stringSafePoint();
+        safePoint();
     }
 #undef PUSH
 #undef POP

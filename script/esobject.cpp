@@ -105,8 +105,16 @@ void ESObject::reset()
     call = nullptr;
     construct = nullptr;
     cls = nullptr;
-    properties.clear();
-    elements.clear();
+    // A pooled record keeps room for a small object's table; a large table or
+    // store goes, or one dictionary would hold its memory for good.
+    if (properties.capacity() > 16)
+        std::vector<PropertyEntry>().swap(properties);
+    else
+        properties.clear();
+    if (elements.capacity() > 16)
+        std::vector<ESValue>().swap(elements);
+    else
+        elements.clear();
     elementFloor = 0;
     elementsInTable = false;
     m_nameIndex.reset();

@@ -1,7 +1,8 @@
 // Script objects: the object record with its linear property table, the
 // function record, the per-kind class that implements property access and
 // native functions, and the descriptor of a native function. Objects come
-// from the context's pool and live until the context is deleted.
+// from the context's pool and go back to it when the context's collector
+// finds that nothing reaches them.
 #pragma once
 
 #include "script/esvalue.h"
@@ -45,7 +46,8 @@ struct PropertyEntry
 static_assert(sizeof(PropertyEntry) == 32, "the element mark fills the padding");
 
 // The call and construct record of a function object. A builtin has no code
-// and no scope. The record owns its code unit; both are freed with the context.
+// and no scope. The record belongs to one function object and owns its code
+// unit; both go when that object is collected, or with the context.
 struct ESFunction
 {
     int parameterCount = 0;
@@ -71,7 +73,14 @@ struct ESObject
     quint32 elementFloor = 0;
     // Set once the table has held an entry named by an index.
     bool elementsInTable = false;
+    // The collector's state: reached in the running mark phase, and taken
+    // from the pool (false while on the free list).
+    bool marked = false;
+    bool inUse = false;
     int builtinId = -1;
+    // The outermost evaluation running when the record was taken from the
+    // pool; records of earlier ones may be held by the host and are kept.
+    quint32 epoch = 0;
     ESObject *nextFree = nullptr;
     ESObject *nextAllocated = nullptr;
 

@@ -71,6 +71,10 @@ TEST_P(Corpus, SameOutputAsNode)
 
     const RunResult ours = runProcess(QStringLiteral(ZORVAN_ESRUN), {path});
     EXPECT_EQ(ours.exitCode, 0) << ours.errors.constData();
+    // Collecting every few objects changes nothing a program prints.
+    const RunResult collected = runProcess(QStringLiteral(ZORVAN_ESRUN), {QStringLiteral("-c"), QStringLiteral("8"), path});
+    EXPECT_EQ(collected.exitCode, 0) << collected.errors.constData();
+    EXPECT_EQ(collected.output.toStdString(), ours.output.toStdString());
 
     const QString node = QStringLiteral(ZORVAN_NODE);
     if (node.isEmpty() || !QFileInfo::exists(node))

@@ -61,18 +61,36 @@ int main(int argc, char **argv)
     QStringList files;
     for (int i = 1; i < argc; ++i)
         files << QString::fromLocal8Bit(argv[i]);
-    if (!files.isEmpty() && files.first() == QLatin1String("-l")) {
-        scriptDebugOptions |= ScriptDebugListing;
-        files.removeFirst();
+    // -c N collects after every N objects made (0: between any two
+    // instructions where it may), which shows an object freed too early as a
+    // wrong result long before a real program would notice.
+    qint64 collectionInterval = -1;
+    for (;;) {
+        if (!files.isEmpty() && files.first() == QLatin1String("-l")) {
+            scriptDebugOptions |= ScriptDebugListing;
+            files.removeFirst();
+        } else if (files.size() >= 2 && files.first() == QLatin1String("-c")) {
+            bool ok = false;
+            collectionInterval = files.at(1).toLongLong(&ok);
+            if (!ok || collectionInterval < 0) {
+                std::fprintf(stderr, "esrun: -c needs a count of objects\n");
+                return 2;
+            }
+            files.remove(0, 2);
+        } else {
+            break;
+        }
     }
     if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: esrun [-l] file.js...\n");
+        std::fprintf(stderr, "usage: esrun [-l] [-c objects] file.js...\n");
         return 2;
     }
     PrintClass printClass;
     int status = 0;
     {
         std::unique_ptr<ESContext> context(initializeContext(nullptr));
+        if (collectionInterval >= 0)
+            context->setCollectionInterval(collectionInterval);
         ESBuiltinMethod method;
         makeBuiltinMethod(&method, "print", "print", 1, 0, 0);
         context->defineBuiltinMethod(context->globalObject(), method, context->functionPrototype(), &printClass);
