@@ -451,9 +451,10 @@ void ESContext::toObject(ESValue *value)
     }
     case ESValueType::String:
     case ESValueType::Atom: {
-        ESAtom *atom = value->type == ESValueType::Atom ? value->atom : internName(*value->string);
+        // The wrapper keeps the text as it is: interning every text a method
+        // is called on would fill the process's atom table for good.
         ESObject *object = newObject(m_stringPrototype, m_stringClass.get());
-        object->value = ESValue::fromAtom(atom);
+        object->value = *value;
         *value = ESValue::fromObject(object);
         return;
     }

@@ -234,6 +234,20 @@ INSTANTIATE_TEST_SUITE_P(Collector, CollectorGrowth, ::testing::ValuesIn(growthC
                              return std::string(info.param.name);
                          });
 
+// Calling a method on a made text wraps it without interning it, so distinct
+// texts do not fill the process's atom table.
+TEST(Collector, MethodsOnMadeTextsLeaveTheAtomTableAlone)
+{
+    MachineTestHost host;
+    EXPECT_EQ(host.run(QStringLiteral("var n = 0; for (var i = 0; i < 100; i++) n += ('t' + i).toUpperCase().length; n")),
+              QStringLiteral("290"));
+    const int atoms = atomCount();
+    EXPECT_EQ(host.run(QStringLiteral("var n = 0; for (var i = 0; i < 5000; i++) { var t = ('Item ' + i).toUpperCase();"
+                                      " n += t.indexOf('M') + t.substring(2, 4).length; } n")),
+              QStringLiteral("25000"));
+    EXPECT_LT(atomCount(), atoms + 50);
+}
+
 // Between evaluations the host may hold anything; a second evaluation that
 // drops everything the first made keeps it, and frees its own garbage.
 TEST(Collector, EveryEvaluationFreesItsOwnGarbage)

@@ -217,10 +217,14 @@ TEST_F(ScriptContextTest, ToObjectWrapsPrimitives)
     EXPECT_EQ(n->value.number, 5.0);
     EXPECT_TRUE(context().isNumber(ESValue::fromObject(n)));
 
-    ESObject *s = context().toObject(context().newString(QStringLiteral("abc")));
-    EXPECT_TRUE(s->value.isAtom());
-    EXPECT_EQ(s->value.atom, internName(QStringLiteral("abc")));
-    EXPECT_EQ(context().unwrapPrimitive(ESValue::fromObject(s)).atom, s->value.atom);
+    // A text keeps its kind in the wrapper: a made text is not interned.
+    const ESValue made = context().newString(QStringLiteral("abc"));
+    ESObject *s = context().toObject(made);
+    EXPECT_EQ(s->value.type, ESValueType::String);
+    EXPECT_EQ(s->value.string, made.string);
+    EXPECT_EQ(context().unwrapPrimitive(ESValue::fromObject(s)).text(), QStringLiteral("abc"));
+    ESObject *a = context().toObject(ESValue::fromAtom(internName(QStringLiteral("def"))));
+    EXPECT_EQ(a->value.atom, internName(QStringLiteral("def")));
 
     ESValue b = ESValue::fromBoolean(true);
     context().toObject(&b);
