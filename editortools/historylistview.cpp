@@ -28,7 +28,7 @@ bool sameKeys(const HistorySortKeys &a, const HistorySortKeys &b)
     return a.primary == b.primary && a.secondary == b.secondary && a.tertiary == b.tertiary;
 }
 
-const QPixmap *headingIcon(int key, Bookmark &entry)
+const QPixmap *headingIcon(int key, const Bookmark &entry)
 {
     switch (key) {
     case 2:
@@ -49,6 +49,16 @@ const QPixmap *headingIcon(int key, Bookmark &entry)
     }
 }
 
+// The text a heading shows for an entry. The rows show the store's own
+// entries, which the view only reads: the site, which a record caches when
+// asked for it, is worked out here instead; no other column writes.
+QString headingText(const Bookmark &entry, int key)
+{
+    if (key == 11)
+        return entry.isSiteCached() ? entry.site() : Bookmark::siteOf(entry.location());
+    return const_cast<Bookmark &>(entry).fieldText(key);
+}
+
 } // namespace
 
 HistoryListView::HistoryListView(HistoryManager *store, QWidget *parent, const char *name)
@@ -62,6 +72,8 @@ HistoryListView::HistoryListView(HistoryManager *store, QWidget *parent, const c
     connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked),
         this, [this](Q3ListViewItem *item, const QPoint &, int) { openRSSItem(item); });
     connect(this, &Q3ListView::returnPressed, this, &HistoryListView::openRSSItem);
+    if (m_store)
+        connect(m_store, &HistoryManager::releasingEntries, this, &HistoryListView::keepRowCopies);
 }
 
 HistoryListView::~HistoryListView() = default;
@@ -80,6 +92,22 @@ QString HistoryListView::recordText(const Bookmark &record, int kind) const
 void HistoryListView::clearRows()
 {
     clear();
+    m_rowsShareEntries = false;
+}
+
+void HistoryListView::keepRowCopies()
+{
+    // Until the refill that the change brings, the rows go on showing what
+    // they showed, from copies of their own.
+    if (!m_rowsShareEntries)
+        return;
+    m_rowsShareEntries = false;
+    for (Q3ListViewItemIterator it(this); *it; ++it) {
+        if (auto *link = dynamic_cast<HyperlinkListViewItem *>(*it))
+            link->keepCopy();
+        else if (auto *feed = dynamic_cast<RSSListViewItem *>(*it))
+            feed->keepCopy();
+    }
 }
 
 void HistoryListView::setGroupView(const HistorySortKeys &keys, const QList<int> &columns)
@@ -135,16 +163,17 @@ void HistoryListView::populate()
 
 void HistoryListView::fillHistoryLinks()
 {
-    QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
     clearRows();
+    const QList<const Bookmark *> listed = m_store->listing(m_sortKeys, MaximumRows);
+    m_rowsShareEntries = true;
     const int key = m_sortKeys.primary;
     QString group;
     ZorvanListViewItem *heading = nullptr;
     Q3ListViewItem *lastTop = nullptr;
     Q3ListViewItem *lastChild = nullptr;
-    for (Bookmark &entry : listed) {
+    for (const Bookmark *entry : listed) {
         if (key != 0) {
-            const QString text = entry.fieldText(key);
+            const QString text = headingText(*entry, key);
             if (text != group) {
                 group = text;
                 heading = new ZorvanListViewItem(this, lastTop, group);
@@ -163,25 +192,26 @@ void HistoryListView::fillHistoryLinks()
             lastTop = row;
         }
         row->setRenderStyle(ZorvanListViewItem::HyperlinkRow);
-        row->setDragEnabled(!entry.location().isEmpty());
+        row->setDragEnabled(!entry->location().isEmpty());
     }
 }
 
 void HistoryListView::fillHistoryRichText()
 {
     clearRows();
-    QList<Bookmark> listed = m_store->history(m_sortKeys, MaximumRows);
+    const QList<const Bookmark *> listed = m_store->listing(m_sortKeys, MaximumRows);
+    m_rowsShareEntries = true;
     const int key = m_sortKeys.primary;
     QString group;
     Q3ListViewItem *last = nullptr;
-    for (Bookmark &entry : listed) {
+    for (const Bookmark *entry : listed) {
         if (key != 0) {
-            const QString text = entry.fieldText(key);
+            const QString text = headingText(*entry, key);
             if (text != group) {
                 group = text;
                 auto *heading = new ZorvanListViewItem(this, last, group, QString(), QString(),
                     QString(), QString(), QString(), QString(), QString());
-                const QPixmap *icon = headingIcon(key, entry);
+                const QPixmap *icon = headingIcon(key, *entry);
                 heading->setPixmap(0, icon ? *icon : QPixmap());
                 heading->setRenderStyle(ZorvanListViewItem::TitleRow);
                 last = heading;
@@ -189,9 +219,14 @@ void HistoryListView::fillHistoryRichText()
         }
         last = new RSSListViewItem(this, last, entry);
         last->setDragEnabled(true);
-        const QString content = entry.content().simplified();
-        if (!content.isEmpty() && content != QLatin1String("<p></p>"))
-            last = new RichTextItem(this, last, entry, entry.content() + feedItemFooter(entry));
+        const QString content = entry->content().simplified();
+        if (!content.isEmpty() && content != QLatin1String("<p></p>")) {
+            // The footer dates an undated item now; the date goes with the
+            // description row's copy, not into the store.
+            Bookmark dated(*entry);
+            const QString html = dated.content() + feedItemFooter(dated);
+            last = new RichTextItem(this, last, dated, html);
+        }
     }
     calculateItemHeights();
 }

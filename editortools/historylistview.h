@@ -77,6 +77,10 @@ protected:
     void viewportResizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
+private slots:
+    // The store is about to remove or move entries that rows show.
+    void keepRowCopies();
+
 private:
     void clearRows();
 
@@ -84,4 +88,6 @@ private:
     QList<int> m_columns;
     HistorySortKeys m_sortKeys;
     HistoryManager *m_store;
+    // Whether rows show the store's entries rather than copies.
+    bool m_rowsShareEntries = false;
 };

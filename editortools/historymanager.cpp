@@ -11,6 +11,7 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
@@ -218,6 +219,7 @@ HistoryManager::HistoryManager(const QString &name, int identityMode)
 
 HistoryManager::~HistoryManager()
 {
+    releaseEntries();
     stores().removeAll(this);
 }
 
@@ -306,6 +308,7 @@ void HistoryManager::load()
         kept[at].setUuid(ids[at]);
         sorted.emplace_hint(sorted.end(), ids[at], std::move(kept[at]));
     }
+    releaseEntries();
     m_entries = Entries(std::move(sorted));
     for (QList<QUuid> &same : m_byAddress) {
         for (QUuid &id : same)
@@ -350,17 +353,31 @@ QUuid HistoryManager::ensureUuid(Bookmark &entry) const
     return entry.uuid();
 }
 
+void HistoryManager::releaseEntries()
+{
+    emit releasingEntries();
+}
+
+HistoryManager::Entries &HistoryManager::writable()
+{
+    if (!m_entries.isEmpty() && !m_entries.isDetached())
+        releaseEntries();
+    return m_entries;
+}
+
 void HistoryManager::insert(const Bookmark &entry)
 {
-    const auto it = m_entries.find(entry.uuid());
-    if (it != m_entries.end()) {
+    Entries &entries = writable();
+    const auto it = entries.find(entry.uuid());
+    if (it != entries.end()) {
         if (it->location() == entry.location()) {
             *it = entry;
             return;
         }
         erase(it);
     }
-    m_entries.insert(entry.uuid(), entry);
+    // A new node: the other entries stay where they are.
+    entries.insert(entry.uuid(), entry);
     m_byAddress[entry.location()].append(entry.uuid());
 }
 
@@ -372,13 +389,15 @@ HistoryManager::Entries::iterator HistoryManager::erase(Entries::iterator it)
         if (index->isEmpty())
             m_byAddress.erase(index);
     }
+    releaseEntries();
     return m_entries.erase(it);
 }
 
 Bookmark *HistoryManager::find(Bookmark &entry)
 {
-    const auto it = m_entries.find(ensureUuid(entry));
-    return it == m_entries.end() ? nullptr : &*it;
+    Entries &entries = writable();
+    const auto it = entries.find(ensureUuid(entry));
+    return it == entries.end() ? nullptr : &*it;
 }
 
 void HistoryManager::visit(Bookmark &entry)
@@ -393,7 +412,7 @@ void HistoryManager::visit(Bookmark &entry)
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (const QUuid &id : std::as_const(same)) {
-        Bookmark &stored = m_entries[id];
+        Bookmark &stored = writable()[id];
         stored.setHits(stored.hits() + 1);
         stored.setLastVisited(now);
         if (entry.line() >= 0)
@@ -434,8 +453,9 @@ void HistoryManager::storeEntry(Bookmark &entry)
 
 void HistoryManager::remove(Bookmark &entry)
 {
-    const auto it = m_entries.find(ensureUuid(entry));
-    if (it == m_entries.end())
+    Entries &entries = writable();
+    const auto it = entries.find(ensureUuid(entry));
+    if (it == entries.end())
         return;
     erase(it);
     notifyChanged();
@@ -446,7 +466,7 @@ void HistoryManager::removeUrl(const QString &url)
     const QList<QUuid> same = withAddress(url);
     if (same.isEmpty())
         return;
-    erase(m_entries.find(*std::min_element(same.cbegin(), same.cend())));
+    erase(writable().find(*std::min_element(same.cbegin(), same.cend())));
     notifyChanged();
 }
 
@@ -455,7 +475,8 @@ void HistoryManager::removeFrom(const Bookmark &entry)
     if (entry.location().isEmpty())
         return;
     bool removed = false;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
+    Entries &entries = writable();
+    for (auto it = entries.begin(); it != entries.end();) {
         if (it->serialNumber() >= entry.serialNumber()) {
             it = erase(it);
             removed = true;
@@ -470,7 +491,8 @@ void HistoryManager::removeFrom(const Bookmark &entry)
 void HistoryManager::removeItemsOfPackage(const QString &package)
 {
     bool removed = false;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
+    Entries &entries = writable();
+    for (auto it = entries.begin(); it != entries.end();) {
         if (containsPackage(it->packages(), package)) {
             it = erase(it);
             removed = true;
@@ -484,6 +506,7 @@ void HistoryManager::removeItemsOfPackage(const QString &package)
 
 void HistoryManager::clear()
 {
+    releaseEntries();
     m_entries.clear();
     m_byAddress.clear();
     notifyChanged();
@@ -526,32 +549,88 @@ QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCoun
 {
     if (keys.primary == 0 && keys.secondary == 0)
         return m_entries.values();
+    const QList<const Bookmark *> listed = listing(keys, maxCount);
+    QList<Bookmark> result;
+    result.reserve(listed.size());
+    for (const Bookmark *entry : listed)
+        result.append(*entry);
+    return result;
+}
+
+QList<const Bookmark *> HistoryManager::listing(const HistorySortKeys &keys, int maxCount) const
+{
+    QList<const Bookmark *> result;
+    if (keys.primary == 0 && keys.secondary == 0) {
+        result.reserve(m_entries.size());
+        for (const Bookmark &entry : m_entries)
+            result.append(&entry);
+        return result;
+    }
     // The texts the keys compare are taken out once, next to each other:
     // comparing them then reads only the texts, not the scattered entries.
-    const std::array<int, 3> order { keys.primary, keys.secondary, keys.tertiary };
+    const std::array<int, 3> columns { keys.primary, keys.secondary, keys.tertiary };
     struct Keyed
     {
         const Bookmark *entry;
         std::array<QStringView, 3> text;
+        std::array<int, 3> rank;
     };
     std::array<bool, 3> direct {};
-    for (size_t k = 0; k < order.size(); ++k)
-        direct[k] = directSortText(order[k], nullptr).has_value();
+    for (size_t k = 0; k < columns.size(); ++k)
+        direct[k] = directSortText(columns[k], nullptr).has_value();
     std::vector<Keyed> sorted;
     sorted.reserve(m_entries.size());
     for (const Bookmark &entry : m_entries) {
-        Keyed keyed { &entry, {} };
-        for (size_t k = 0; k < order.size(); ++k)
+        Keyed keyed { &entry, {}, {} };
+        for (size_t k = 0; k < columns.size(); ++k)
             if (direct[k])
-                keyed.text[k] = *directSortText(order[k], &entry);
+                keyed.text[k] = *directSortText(columns[k], &entry);
         sorted.push_back(keyed);
     }
-    const auto before = [&order, &direct](const Keyed &a, const Keyed &b) {
-        for (size_t k = 0; k < order.size(); ++k) {
-            const int key = order[k];
+    // A grouping column holds few distinct texts (categories, projects):
+    // ranking them once turns the many comparisons of the sort into
+    // comparisons of numbers. A column of mostly distinct texts gives up
+    // after a bounded look.
+    std::array<bool, 3> ranked {};
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (!direct[k] || sorted.size() < 64)
+            continue;
+        const qsizetype limit = qsizetype(sorted.size() / 16);
+        QHash<QStringView, int> ids;
+        bool few = true;
+        for (Keyed &keyed : sorted) {
+            auto it = ids.constFind(keyed.text[k]);
+            if (it == ids.cend()) {
+                if (ids.size() >= limit) {
+                    few = false;
+                    break;
+                }
+                it = ids.insert(keyed.text[k], int(ids.size()));
+            }
+            keyed.rank[k] = *it;
+        }
+        if (!few)
+            continue;
+        std::vector<std::pair<QStringView, int>> distinct;
+        distinct.reserve(size_t(ids.size()));
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            distinct.emplace_back(it.key(), it.value());
+        std::sort(distinct.begin(), distinct.end(),
+            [](const auto &a, const auto &b) { return compareTexts(a.first, b.first) < 0; });
+        std::vector<int> rankOfId(distinct.size());
+        for (size_t i = 0; i < distinct.size(); ++i)
+            rankOfId[size_t(distinct[i].second)] = int(i);
+        for (Keyed &keyed : sorted)
+            keyed.rank[k] = rankOfId[size_t(keyed.rank[k])];
+        ranked[k] = true;
+    }
+    const auto before = [&columns, &direct, &ranked](const Keyed &a, const Keyed &b) {
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const int key = columns[k];
             if (key == 0)
                 continue;
-            const int result = direct[k] ? compareTexts(a.text[k], b.text[k])
+            const int result = ranked[k] ? order(a.rank[k], b.rank[k])
+                : direct[k]              ? compareTexts(a.text[k], b.text[k])
                                          : compareColumn(key, *a.entry, *b.entry);
             if (result != 0)
                 return sortKeyDescending(key, result > 0);
@@ -565,10 +644,9 @@ QList<Bookmark> HistoryManager::history(const HistorySortKeys &keys, int maxCoun
     if (kept < sorted.size())
         std::nth_element(sorted.begin(), sorted.begin() + kept, sorted.end(), before);
     std::sort(sorted.begin(), sorted.begin() + kept, before);
-    QList<Bookmark> result;
     result.reserve(qsizetype(kept));
     for (size_t i = 0; i < kept; ++i)
-        result.append(*sorted[i].entry);
+        result.append(sorted[i].entry);
     return result;
 }
 
@@ -663,8 +741,9 @@ void HistoryManager::storeFeedRecord(Bookmark &record)
 {
     const QList<QUuid> same = withAddress(record.location());
     for (const QUuid &id : same) {
-        const auto it = m_entries.find(id);
-        if (it == m_entries.end() || it->title() != record.title())
+        Entries &entries = writable();
+        const auto it = entries.find(id);
+        if (it == entries.end() || it->title() != record.title())
             continue;
         // A feed is fetched again and again; what the user gave an item
         // must survive its next copy.

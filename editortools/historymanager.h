@@ -97,6 +97,11 @@ public:
     // The entries sorted by the keys and cut to maxCount; with neither a
     // primary nor a secondary key, every entry in identifier order.
     QList<Bookmark> history(const HistorySortKeys &keys, int maxCount) const;
+    // The same listing as the store's own entries, for views that show many
+    // of them without copying each. Changes to an entry's fields show
+    // through; the pointers stay valid until the store next emits
+    // releasingEntries().
+    QList<const Bookmark *> listing(const HistorySortKeys &keys, int maxCount) const;
     // The neighbours by serial number; a record with an empty address when
     // there is none.
     Bookmark bookmarkBefore(const Bookmark &entry) const;
@@ -117,6 +122,11 @@ public:
 
 signals:
     void changed();
+    // Emitted at once, whether or not the display is held, before entries
+    // are removed or moved elsewhere in memory (a removal, a clear, the
+    // first change after the entry map was copied, the store's end):
+    // whoever keeps pointers from listing() must drop or copy them now.
+    void releasingEntries();
 
 public slots:
     void clear();
@@ -129,6 +139,11 @@ private:
     QUuid ensureUuid(Bookmark &entry) const;
     void insert(const Bookmark &entry);
     Entries::iterator erase(Entries::iterator it);
+    // The entries for writing. A copy of the map taken through entries()
+    // shares its nodes; the first write then moves this store's entries to
+    // nodes of their own, so listed pointers are released first.
+    Entries &writable();
+    void releaseEntries();
     Bookmark *find(Bookmark &entry);
     // While recording: sets the field of the stored entry with the record's
     // identifier and announces it when the value differs.

@@ -129,12 +129,15 @@ void HistoryWindow::setRating(int rating)
 
 void HistoryWindow::showStoredState(HyperlinkListViewItem *row)
 {
-    // The star strip and the pushpin are drawn from the row's copy; until
-    // the next refill it must say what the store now holds.
-    const auto stored = m_store->entries().constFind(row->record().uuid());
-    if (stored == m_store->entries().constEnd())
-        return;
-    row->setRecord(*stored);
+    // A row on the store's entry draws the star strip and the pushpin from
+    // it already; a row on a copy of its own must, until the next refill,
+    // say what the store now holds.
+    if (!row->sharesRecord()) {
+        const auto stored = m_store->entries().constFind(row->record().uuid());
+        if (stored == m_store->entries().constEnd())
+            return;
+        row->setRecord(*stored);
+    }
     row->repaint();
 }
 

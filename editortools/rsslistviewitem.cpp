@@ -17,18 +17,22 @@ QFont titleFont(const Q3ListView *view)
     return font;
 }
 
-int iconWidth(const Bookmark &entry)
-{
-    const QPixmap *icon = Bookmark::icon(entry, 1);
-    return icon ? icon->width() : 0;
-}
-
 } // namespace
 
-RSSListViewItem::RSSListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark &entry)
+RSSListViewItem::RSSListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark *entry)
     : ZorvanListViewItem(view, after)
     , m_entry(entry)
 {
+}
+
+RSSListViewItem::~RSSListViewItem() = default;
+
+void RSSListViewItem::keepCopy()
+{
+    if (m_own)
+        return;
+    m_own = std::make_unique<Bookmark>(*m_entry);
+    m_entry = m_own.get();
 }
 
 bool RSSListViewItem::layOut(int viewportWidth)
@@ -37,11 +41,11 @@ bool RSSListViewItem::layOut(int viewportWidth)
         return false;
     m_laidOutWidth = viewportWidth;
     widthChanged();
-    m_entry.pixmap(1);
-    m_textWidth = viewportWidth - iconWidth(m_entry) - 32;
+    m_icon = Bookmark::icon(*m_entry, 1);
+    m_textWidth = viewportWidth - (m_icon ? m_icon->width() : 0) - 32;
     const QFontMetrics metrics(titleFont(listView()));
     const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, m_textWidth), 100000),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_entry.title());
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_entry->title());
     m_rowHeight = bounds.height() + 18;
     setHeight(m_rowHeight);
     return true;
@@ -49,7 +53,7 @@ bool RSSListViewItem::layOut(int viewportWidth)
 
 QString RSSListViewItem::text(int) const
 {
-    return m_entry.title();
+    return m_entry->title();
 }
 
 const QPixmap *RSSListViewItem::pixmap(int) const
@@ -82,14 +86,14 @@ void RSSListViewItem::paintCell(
         return;
     }
     const int h = m_rowHeight;
-    const QPixmap *icon = m_entry.cachedIconColumn() == 1 ? m_entry.cachedIcon() : nullptr;
+    const QPixmap *icon = m_icon;
     const int iconW = icon ? icon->width() : 0;
     if (icon)
         painter->drawPixmap(8, (h - 16 - icon->height()) / 2 + 8, *icon);
     painter->setPen(palette.color(QPalette::Link));
     painter->setFont(titleFont(listView()));
     painter->drawText(QRect(QPoint(iconW + 16, 8), QPoint(iconW + m_textWidth + 15, h - 9)),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_entry.title());
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_entry->title());
     if (dynamic_cast<RSSListViewItem *>(itemBelow())) {
         painter->setPen(kSeparator);
         painter->drawLine(0, height() - 1, width, height() - 1);

@@ -9,13 +9,20 @@
 
 #include <QTextDocument>
 
+#include <memory>
+
 class RSSListViewItem : public ZorvanListViewItem
 {
 public:
-    RSSListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark &entry);
+    // The row shows the entry where it is kept (a history store's) without
+    // copying it, until keepCopy(): the owner keeps it in place till then.
+    RSSListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark *entry);
+    ~RSSListViewItem() override;
 
-    Bookmark &entry() { return m_entry; }
-    const Bookmark &entry() const { return m_entry; }
+    const Bookmark &entry() const { return *m_entry; }
+    bool sharesEntry() const { return !m_own; }
+    // From now on the row shows a copy of its own of the entry as it is.
+    void keepCopy();
     int laidOutWidth() const { return m_laidOutWidth; }
     int rowHeight() const { return m_rowHeight; }
     // Lays the title out for a viewport width; false (nothing done) when it
@@ -30,7 +37,10 @@ public:
         QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
 
 private:
-    Bookmark m_entry;
+    const Bookmark *m_entry;
+    std::unique_ptr<Bookmark> m_own;
+    // The entry's picture, chosen when the row is laid out.
+    const QPixmap *m_icon = nullptr;
     int m_laidOutWidth = -1;
     int m_rowHeight = 0;
     int m_textWidth = 0;

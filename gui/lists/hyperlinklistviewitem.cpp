@@ -7,14 +7,48 @@ HyperlinkColumns::~HyperlinkColumns() = default;
 
 HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView *view, Q3ListViewItem *after,
                                              const Bookmark &record)
-    : ZorvanListViewItem(view, after), m_record(record)
+    : ZorvanListViewItem(view, after), m_own(std::make_unique<Bookmark>(record))
 {
+    m_record = m_own.get();
 }
 
 HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after,
                                              const Bookmark &record)
-    : ZorvanListViewItem(parent, after), m_record(record)
+    : ZorvanListViewItem(parent, after), m_own(std::make_unique<Bookmark>(record))
 {
+    m_record = m_own.get();
+}
+
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListView *view, Q3ListViewItem *after,
+                                             const Bookmark *shared)
+    : ZorvanListViewItem(view, after), m_record(shared)
+{
+}
+
+HyperlinkListViewItem::HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after,
+                                             const Bookmark *shared)
+    : ZorvanListViewItem(parent, after), m_record(shared)
+{
+}
+
+HyperlinkListViewItem::~HyperlinkListViewItem() = default;
+
+void HyperlinkListViewItem::keepCopy()
+{
+    if (m_own)
+        return;
+    m_own = std::make_unique<Bookmark>(*m_record);
+    m_record = m_own.get();
+}
+
+void HyperlinkListViewItem::setRecord(const Bookmark &record)
+{
+    if (m_own)
+        *m_own = record;
+    else
+        m_own = std::make_unique<Bookmark>(record);
+    m_record = m_own.get();
+    m_recordIconSize = -1;
 }
 
 const HyperlinkColumns *HyperlinkListViewItem::columns() const
@@ -35,14 +69,18 @@ const QPixmap *HyperlinkListViewItem::pixmap(int column) const
         int size = sizes.first != 0 ? sizes.first : sizes.second;
         if (sizes.first == 0 && size == 24)
             size = 21;
-        m_recordIcon = m_record.pixmap(size);
-        return m_recordIcon.isNull() ? nullptr : &m_recordIcon;
+        if (size != m_recordIconSize) {
+            const QPixmap *icon = Bookmark::icon(*m_record, size);
+            m_recordIcon = icon && !icon->isNull() ? icon : nullptr;
+            m_recordIconSize = size;
+        }
+        return m_recordIcon;
     }
     if (column >= kinds.size())
         return nullptr;
     switch (kinds[column]) {
     case HyperlinkColumns::PriorityKind:
-        switch (m_record.rating()) {
+        switch (m_record->rating()) {
         case 1:
         case 2: return lowPriorityPixmap();
         case 4:
@@ -50,7 +88,7 @@ const QPixmap *HyperlinkListViewItem::pixmap(int column) const
         default: return nullptr;
         }
     case HyperlinkColumns::RatingKind:
-        switch (m_record.rating()) {
+        switch (m_record->rating()) {
         case 1: return oneStarPixmap();
         case 2: return twoStarsPixmap();
         case 3: return threeStarsPixmap();
@@ -59,7 +97,7 @@ const QPixmap *HyperlinkListViewItem::pixmap(int column) const
         default: return unratedPixmap();
         }
     case HyperlinkColumns::PinnedKind:
-        return m_record.isPinned() ? pinnedPixmap() : unpinnedPixmap();
+        return m_record->isPinned() ? pinnedPixmap() : unpinnedPixmap();
     default:
         return nullptr;
     }
@@ -72,7 +110,7 @@ QString HyperlinkListViewItem::text(int column) const
         return QString();
     const QList<int> kinds = source->columnKinds();
     if (kinds.isEmpty() || column >= kinds.size())
-        return column < kinds.size() ? QString() : (kinds.isEmpty() ? QString() : m_record.title());
+        return column < kinds.size() ? QString() : (kinds.isEmpty() ? QString() : m_record->title());
     switch (const int kind = kinds[column]) {
     case HyperlinkColumns::PriorityKind:
     case HyperlinkColumns::RatingKind:
@@ -82,8 +120,8 @@ QString HyperlinkListViewItem::text(int column) const
     case 8:
     case 12:
     case HyperlinkColumns::DisplayTextKind:
-        return source->recordText(m_record, kind);
+        return source->recordText(*m_record, kind);
     default:
-        return m_record.title();
+        return m_record->title();
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <memory>
+
 // What the history list view tells its rows; the editor tools' history view
 // implements it.
 class HyperlinkColumns
@@ -28,12 +30,24 @@ public:
 class HyperlinkListViewItem : public ZorvanListViewItem
 {
 public:
+    // A row with a copy of the record of its own.
     HyperlinkListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark &record);
     HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after, const Bookmark &record);
+    // A row that shows a record kept elsewhere (a history store's entry)
+    // without copying it; changes to the record show at the next paint. The
+    // owner keeps the record where it is until it calls keepCopy() or
+    // deletes the row.
+    HyperlinkListViewItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark *shared);
+    HyperlinkListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after, const Bookmark *shared);
+    ~HyperlinkListViewItem() override;
 
-    const Bookmark &record() const { return m_record; }
-    // The row's copy again, as the store now holds it: its pictures follow.
-    void setRecord(const Bookmark &record) { m_record = record; }
+    const Bookmark &record() const { return *m_record; }
+    // Whether the row shows a record kept elsewhere.
+    bool sharesRecord() const { return !m_own; }
+    // From now on the row shows a copy of its own of the record as it is.
+    void keepCopy();
+    // A copy of its own again, as the record now is: its pictures follow.
+    void setRecord(const Bookmark &record);
 
     const QPixmap *pixmap(int column) const override;
     QString text(int column) const override;
@@ -41,6 +55,10 @@ public:
 private:
     const HyperlinkColumns *columns() const;
 
-    mutable Bookmark m_record;
-    mutable QPixmap m_recordIcon;
+    const Bookmark *m_record;
+    std::unique_ptr<Bookmark> m_own;
+    // The record's picture, chosen once per size: painting asks again and
+    // again.
+    mutable const QPixmap *m_recordIcon = nullptr;
+    mutable int m_recordIconSize = -1;
 };

@@ -234,10 +234,18 @@ void ZorvanListViewItem::setupHeight()
     }
     if (!m_bold && !m_underline && !m_fixedFont && !m_wordWrap && m_renderStyle == NormalRow)
         return; // the height the base computed stays
-    QFont font = m_fixedFont ? fixedWidthFont() : m_view->font();
-    font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
-    font.setUnderline(m_underline);
-    const QFontMetrics metrics(font);
+    // Most rows draw in the view's own font: its metrics are at hand, where
+    // a font of the row's own would be looked up again for every row.
+    const QFont &viewFont = m_view->font();
+    const bool viewsFont = !m_fixedFont
+        && viewFont.weight() == (m_bold ? QFont::Bold : QFont::Normal)
+        && viewFont.underline() == m_underline;
+    QFont font = m_fixedFont ? fixedWidthFont() : viewFont;
+    if (!viewsFont) {
+        font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
+        font.setUnderline(m_underline);
+    }
+    const QFontMetrics metrics = viewsFont ? m_view->fontMetrics() : QFontMetrics(font);
     const QPixmap *pm = pixmap(0);
     int d = std::max(pm ? pm->height() : 0, metrics.height());
     const int m = m_view->itemMargin();

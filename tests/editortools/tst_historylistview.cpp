@@ -5,6 +5,7 @@
 #include "editortools/rsslistviewitem.h"
 #include "common/scriptedanswers.h"
 #include "gui/bookmarkdragobject.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3header.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -404,6 +405,135 @@ TEST_F(HistoryListViewTest, DroppedRecordWhileNotRecordingStoresNothing)
     BookmarkDragObject data(Bookmark(QStringLiteral("/src/a.c"), 3));
     EXPECT_TRUE(view.dropData(&data));
     EXPECT_EQ(store.count(), 0);
+}
+
+// What the store does to the entries while a view shows them, before the
+// refill that follows.
+enum class Release { RemoveShown, RemoveFrom, Clear, WriteAfterMapCopied };
+
+struct ReleaseCase
+{
+    const char *name;
+    Release action;
+    bool flat;
+};
+
+class RowsOverReleasedEntries : public HistoryListViewTest,
+                                public ::testing::WithParamInterface<ReleaseCase>
+{
+protected:
+    // The shown rows' titles and addresses, read from the entries they show.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (Q3ListViewItem *row = view.firstChild(); row; row = row->itemBelow())
+            if (const Bookmark *entry = HistoryListView::rowEntry(row))
+                out << entry->title() + "@" + entry->location() + " " + row->text(0);
+        return out;
+    }
+    int rowsOnStoreEntries()
+    {
+        int count = 0;
+        for (Q3ListViewItemIterator it(&view); *it; ++it) {
+            if (auto *link = dynamic_cast<HyperlinkListViewItem *>(*it))
+                count += link->sharesRecord();
+            else if (auto *feed = dynamic_cast<RSSListViewItem *>(*it))
+                count += feed->sharesEntry();
+        }
+        return count;
+    }
+};
+
+TEST_P(RowsOverReleasedEntries, KeepShowingWhatTheyShowedUntilTheRefill)
+{
+    for (int i = 0; i < 40; ++i)
+        add({QStringLiteral("/r/%1").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("title %1").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("Group %1").arg(i % 3), ""});
+    view.resize(400, 300);
+    if (GetParam().flat)
+        view.setFlatView({9, 1, 0});
+    else
+        view.setGroupView({9, 1, 0}, {1, 9});
+    const QStringList before = shown();
+    ASSERT_EQ(before.size(), 40);
+    EXPECT_EQ(rowsOnStoreEntries(), 40);
+
+    QStringList after;
+    {
+        // A map copy that dies before the rows are read: rows left on the
+        // store's old nodes would read freed memory.
+        std::unique_ptr<QMap<QUuid, Bookmark>> copied;
+        Bookmark first = store.history({24, 0, 0}, 1).first();
+        switch (GetParam().action) {
+        case Release::RemoveShown:
+            store.remove(first);
+            after = before;
+            after.removeIf([&first](const QString &row) { return row.startsWith(first.title() + "@"); });
+            ASSERT_EQ(after.size(), 39);
+            break;
+        case Release::RemoveFrom:
+            store.removeFrom(first);
+            break;
+        case Release::Clear:
+            store.clear();
+            break;
+        case Release::WriteAfterMapCopied:
+            copied = std::make_unique<QMap<QUuid, Bookmark>>(store.entries());
+            store.setRating(first, 4);
+            after = before;
+            break;
+        }
+        copied.reset();
+        // Fresh allocations take the freed places.
+        for (int i = 0; i < 200; ++i)
+            add({QStringLiteral("/new/%1").arg(i), QStringLiteral("new %1").arg(i), "New", ""});
+    }
+    EXPECT_EQ(rowsOnStoreEntries(), 0);
+    EXPECT_EQ(shown(), before);
+
+    view.populate();
+    EXPECT_EQ(rowsOnStoreEntries(), store.count());
+    if (!after.isEmpty()) {
+        QStringList refilled = shown();
+        refilled.removeIf([](const QString &row) { return row.startsWith("new "); });
+        EXPECT_EQ(refilled, after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RowsOverReleasedEntries,
+    ::testing::Values(ReleaseCase{"removeGroup", Release::RemoveShown, false},
+        ReleaseCase{"removeFlat", Release::RemoveShown, true},
+        ReleaseCase{"removeFromGroup", Release::RemoveFrom, false},
+        ReleaseCase{"clearGroup", Release::Clear, false},
+        ReleaseCase{"clearFlat", Release::Clear, true},
+        ReleaseCase{"mapCopiedGroup", Release::WriteAfterMapCopied, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HistoryListViewRows, OutliveTheirStore)
+{
+    auto store = std::make_unique<HistoryManager>(QString());
+    Bookmark record(QStringLiteral("/src/kept.c"), -1, -1, QStringLiteral("kept"));
+    store->storeEntry(record);
+    HistoryListView view(store.get());
+    view.setGroupView({0, 1, 0}, {1});
+    ASSERT_NE(view.firstChild(), nullptr);
+    store.reset();
+    for (int i = 0; i < 50; ++i)
+        HistoryManager(QString()).storeEntry(record);
+    const Bookmark *entry = HistoryListView::rowEntry(view.firstChild());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->location(), "/src/kept.c");
+    EXPECT_EQ(view.firstChild()->text(0), "kept");
+}
+
+TEST_F(HistoryListViewTest, RowsShowFieldChangesOfTheirEntriesAtOnce)
+{
+    add({"/a/1", "only", "", ""});
+    view.setGroupView({0, 1, 0}, {1, 3});
+    Bookmark entry = store.entries().first();
+    store.setRating(entry, 2);
+    EXPECT_EQ(view.firstChild()->pixmap(1), twoStarsPixmap());
 }
 
 } // namespace
