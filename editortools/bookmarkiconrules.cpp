@@ -21,6 +21,8 @@ bool containsHost(const QString &url, const QString &host)
     return !host.isEmpty() && url.contains(host);
 }
 
+const QPixmap *pictureForExtension(const QString &extension);
+
 const QPixmap *byTitleAndAddress(const Bookmark &record)
 {
     const BookmarkIconHosts &hosts = hostSettings();
@@ -58,8 +60,11 @@ const QPixmap *byTitleAndAddress(const Bookmark &record)
     if (url.endsWith(QLatin1String(".rss")) || url.endsWith(QLatin1String(".xml"))
         || url.endsWith(QLatin1String(".atom")))
         return feedPixmap();
-    if (!QFileInfo(QUrl(url).path()).completeSuffix().isEmpty())
-        if (const QPixmap *type = BookmarkIconRules::fileTypePicture(url))
+    // Rows ask for their picture as they are made: the address is taken
+    // apart once.
+    const QFileInfo file(QUrl(url).path());
+    if (!file.completeSuffix().isEmpty())
+        if (const QPixmap *type = pictureForExtension(file.suffix().toLower()))
             return type;
     return webPagePixmap();
 }
@@ -81,7 +86,13 @@ const BookmarkIconHosts &BookmarkIconRules::hosts()
 
 const QPixmap *BookmarkIconRules::fileTypePicture(const QString &address)
 {
-    const QString extension = QFileInfo(QUrl(address).path()).suffix().toLower();
+    return pictureForExtension(QFileInfo(QUrl(address).path()).suffix().toLower());
+}
+
+namespace {
+
+const QPixmap *pictureForExtension(const QString &extension)
+{
     if (extension == QLatin1String("c"))
         return cFilePixmap();
     if (extension == QLatin1String("cpp") || extension == QLatin1String("cc")
@@ -100,6 +111,8 @@ const QPixmap *BookmarkIconRules::fileTypePicture(const QString &address)
         return imagePixmap();
     return nullptr;
 }
+
+} // namespace
 
 const QPixmap *BookmarkIconRules::choose(const Bookmark &record, int column)
 {
