@@ -51,6 +51,16 @@ void HyperlinkListViewItem::setRecord(const Bookmark &record)
     m_recordIconSize = -1;
 }
 
+void HyperlinkListViewItem::setupHeight()
+{
+    // A row the view has not laid out yet gets its height when it is laid
+    // out (setup()); its picture, which the height depends on, is not
+    // chosen for rows that are made but never shown.
+    if (height() == 0)
+        return;
+    ZorvanListViewItem::setupHeight();
+}
+
 const HyperlinkColumns *HyperlinkListViewItem::columns() const
 {
     return dynamic_cast<const HyperlinkColumns *>(listView());

@@ -51,6 +51,7 @@ public:
 
     const QPixmap *pixmap(int column) const override;
     QString text(int column) const override;
+    void setupHeight() override;
 
 private:
     const HyperlinkColumns *columns() const;
