@@ -72,11 +72,19 @@ HistoryListView::HistoryListView(HistoryManager *store, QWidget *parent, const c
     connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked),
         this, [this](Q3ListViewItem *item, const QPoint &, int) { openRSSItem(item); });
     connect(this, &Q3ListView::returnPressed, this, &HistoryListView::openRSSItem);
-    if (m_store)
-        connect(m_store, &HistoryManager::releasingEntries, this, &HistoryListView::keepRowCopies);
+    if (m_store) {
+        m_releaseConnection = connect(m_store, &HistoryManager::releasingEntries, this,
+                                      &HistoryListView::keepRowCopies);
+        m_storeGoneConnection
+            = connect(m_store, &QObject::destroyed, this, [this] { m_store = nullptr; });
+    }
 }
 
-HistoryListView::~HistoryListView() = default;
+HistoryListView::~HistoryListView()
+{
+    disconnect(m_releaseConnection);
+    disconnect(m_storeGoneConnection);
+}
 
 void HistoryListView::setOpener(Opener open)
 {
@@ -164,6 +172,8 @@ void HistoryListView::populate()
 void HistoryListView::fillHistoryLinks()
 {
     clearRows();
+    if (!m_store)
+        return;
     const QList<const Bookmark *> listed = m_store->listing(m_sortKeys, MaximumRows);
     m_rowsShareEntries = true;
     const int key = m_sortKeys.primary;
@@ -199,6 +209,8 @@ void HistoryListView::fillHistoryLinks()
 void HistoryListView::fillHistoryRichText()
 {
     clearRows();
+    if (!m_store)
+        return;
     const QList<const Bookmark *> listed = m_store->listing(m_sortKeys, MaximumRows);
     m_rowsShareEntries = true;
     const int key = m_sortKeys.primary;
@@ -298,7 +310,7 @@ bool HistoryListView::dropData(const QMimeData *data)
         if (!QUrl(firstLine).isLocalFile())
             record.setLocation(firstLine);
     }
-    if (m_store->isRecording()) {
+    if (m_store && m_store->isRecording()) {
         m_store->storeEntry(record);
         m_store->setCategory(record, QStringLiteral("Inbox"));
     }
@@ -345,7 +357,7 @@ QMimeData *HistoryListView::dragObject()
 void HistoryListView::openRSSItem(Q3ListViewItem *item)
 {
     const Bookmark *entry = rowEntry(item);
-    if (!entry)
+    if (!entry || !m_store)
         return;
     const Bookmark copy(*entry);
     const bool news = dynamic_cast<RSSListViewItem *>(item) != nullptr || m_store->holdsOutsideLinks();
@@ -404,7 +416,7 @@ void HistoryListView::keyPressEvent(QKeyEvent *event)
             }
         // Outside a history window the digit rates the selected entry in
         // the store.
-        if (const Bookmark *entry = rowEntry(selectedItem())) {
+        if (const Bookmark *entry = m_store ? rowEntry(selectedItem()) : nullptr) {
             Bookmark copy(*entry);
             m_store->setRating(copy, key - Qt::Key_0);
             populate();

@@ -88,6 +88,10 @@ private:
     QList<int> m_columns;
     HistorySortKeys m_sortKeys;
     HistoryManager *m_store;
+    // Dropped in the destructor: a store the view owns is deleted after the
+    // view's own part is gone, and tells its listeners as it goes.
+    QMetaObject::Connection m_releaseConnection;
+    QMetaObject::Connection m_storeGoneConnection;
     // Whether rows show the store's entries rather than copies.
     bool m_rowsShareEntries = false;
 };

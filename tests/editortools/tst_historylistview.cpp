@@ -527,6 +527,28 @@ TEST(HistoryListViewRows, OutliveTheirStore)
     EXPECT_EQ(view.firstChild()->text(0), "kept");
 }
 
+// A window may hand its view a store the view owns: the store then goes
+// after the view's own part, and its parting word must not reach the view.
+// Once a store is gone, a refill shows nothing instead of reading it.
+TEST(HistoryListViewRows, GoWithAViewThatOwnsTheirStore)
+{
+    Bookmark record(QStringLiteral("/src/kept.c"), -1, -1, QStringLiteral("kept"));
+    auto *view = new HistoryListView(new HistoryManager(QString()));
+    view->store()->setParent(view);
+    view->store()->storeEntry(record);
+    view->setGroupView({0, 1, 0}, {1});
+    ASSERT_NE(view->firstChild(), nullptr);
+    delete view;
+
+    auto store = std::make_unique<HistoryManager>(QString());
+    store->storeEntry(record);
+    HistoryListView orphan(store.get());
+    store.reset();
+    EXPECT_EQ(orphan.store(), nullptr);
+    orphan.setGroupView({0, 1, 0}, {1});
+    EXPECT_EQ(orphan.firstChild(), nullptr);
+}
+
 TEST_F(HistoryListViewTest, RowsShowFieldChangesOfTheirEntriesAtOnce)
 {
     add({"/a/1", "only", "", ""});
