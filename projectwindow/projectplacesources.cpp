@@ -4,8 +4,6 @@
 #include "project/projectsystem.h"
 #include "projectwindow/projectwindow.h"
 
-#include <algorithm>
-
 namespace {
 
 ProjectElement *activeProject()
@@ -19,11 +17,9 @@ QList<Bookmark> latest(const char *storeName, int maximum)
     const HistoryManager *store = HistoryManager::find(QString::fromLatin1(storeName));
     if (!store || maximum <= 0)
         return {};
-    QList<Bookmark> entries = store->history(HistorySortKeys { 7, 0, 0 }, -1);
-    std::reverse(entries.begin(), entries.end());
-    if (entries.size() > maximum)
-        entries.resize(maximum);
-    return entries;
+    // The visit-time key is a descending one: the store lists the latest
+    // visits first.
+    return store->history(HistorySortKeys { 7, 0, 0 }, maximum);
 }
 
 } // namespace
