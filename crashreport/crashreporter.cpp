@@ -202,7 +202,7 @@ void CrashReporter::sendingFinished()
                                            QStringLiteral("Crash Reporter"),
                                            QStringLiteral("Report Not Sent"), message,
                                            state.failure,
-                                           ZorvanDialog::Ok | ZorvanDialog::DefaultButton
+                                           int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton
                                                | ZorvanDialog::EscapeButton);
     }
     done(0);
