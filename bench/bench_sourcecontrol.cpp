@@ -70,7 +70,10 @@ struct WorkingCopy
         qputenv("GIT_CONFIG_GLOBAL", (home + "/gitconfig").toLocal8Bit());
         QFile config(home + "/gitconfig");
         config.open(QIODevice::WriteOnly);
-        config.write("[user]\n\tname = Bench\n\temail = bench@example.invalid\n");
+        // No housekeeping in the background: a detached gc still writing
+        // into the copy would keep its folder from being removed.
+        config.write("[user]\n\tname = Bench\n\temail = bench@example.invalid\n"
+                     "[gc]\n\tauto = 0\n[maintenance]\n\tauto = false\n");
         config.close();
         root = home + "/copy";
         QDir().mkpath(root);
