@@ -663,26 +663,7 @@ protected:
         SyntaxChecker::unregister(&fake);
         LanguageTest::TearDown();
     }
-    // Starts the check and runs the event loop until its message or error.
-    QString check()
-    {
-        QString said;
-        QEventLoop loop;
-        const auto heard = [&said, &loop](const QString &t) {
-            said = t;
-            loop.quit();
-        };
-        const auto a = QObject::connect(edit.get(), &CodeEdit::message, heard);
-        const auto b = QObject::connect(edit.get(), &CodeEdit::error, heard);
-        // Only a guard against a hang: every check here ends far sooner.
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        edit->checkSyntax();
-        if (edit->syntaxCheckRunning())
-            loop.exec();
-        QObject::disconnect(a);
-        QObject::disconnect(b);
-        return said;
-    }
+    QString check() { return runSyntaxCheck(edit.get()); }
     FakeSyntaxChecker fake;
 };
 

@@ -1,6 +1,7 @@
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
+#include "fakesyntaxchecker.h"
 #include "projecthost.h"
 
 #include "debugviews/javascriptconsole.h"
@@ -43,26 +44,9 @@ CodeEdit *openWith(TestIdeWindow &window, const QString &name, const QString &te
     return edit;
 }
 
-// Starts the editor's syntax check and runs the event loop until it says
-// how it went.
 QString checked(CodeEdit *edit)
 {
-    QString said;
-    QEventLoop loop;
-    const auto heard = [&said, &loop](const QString &t) {
-        said = t;
-        loop.quit();
-    };
-    const auto a = QObject::connect(edit, &CodeEdit::message, heard);
-    const auto b = QObject::connect(edit, &CodeEdit::error, heard);
-    // Only a guard against a hang: a compiler answers far sooner.
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    edit->checkSyntax();
-    if (edit->syntaxCheckRunning())
-        loop.exec();
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    return said;
+    return runSyntaxCheck(edit);
 }
 
 } // namespace

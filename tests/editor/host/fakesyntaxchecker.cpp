@@ -1,5 +1,8 @@
 #include "fakesyntaxchecker.h"
 
+#include "editor/codeedit.h"
+
+#include <QEventLoop>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -37,4 +40,24 @@ SyntaxCheck *FakeSyntaxChecker::start(const QString &text, const QString &fileNa
             emit guard->finished(result);
     });
     return check;
+}
+
+QString runSyntaxCheck(CodeEdit *edit)
+{
+    QString said;
+    QEventLoop loop;
+    const auto heard = [&said, &loop](const QString &t) {
+        said = t;
+        loop.quit();
+    };
+    const auto a = QObject::connect(edit, &CodeEdit::message, heard);
+    const auto b = QObject::connect(edit, &CodeEdit::error, heard);
+    // Only a guard against a hang: every check answers far sooner.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    edit->checkSyntax();
+    if (edit->syntaxCheckRunning())
+        loop.exec();
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    return said;
 }

@@ -6,6 +6,8 @@
 
 #include "editor/syntaxchecker.h"
 
+class CodeEdit;
+
 class FakeSyntaxChecker : public SyntaxChecker
 {
 public:
@@ -15,3 +17,7 @@ public:
     QStringList texts;
     QStringList fileNames;
 };
+
+// Starts the editor's syntax check and runs the event loop until the editor
+// says how it went (its message or its error), then returns what it said.
+QString runSyntaxCheck(CodeEdit *edit);
