@@ -243,6 +243,11 @@ int main(int argc, char **argv)
     double firstRefreshRatio = 0;
     double firstFilterPerRow = 0;
     double firstFilterRatio = 0;
+    // One small untimed round each side first: the first screen a process
+    // paints loads its pictures, fonts and style once, and that belongs to no
+    // size.
+    runOurs(system, 1000);
+    runPeer(1000);
     for (int files : sizes) {
         std::vector<double> ourBuild, peerBuild, ourRefresh, peerRefresh, ourFilter, peerFilter;
         std::vector<double> ourRows, ourSort, ourPaint, peerRows, peerSort, peerPaint;

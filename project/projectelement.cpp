@@ -26,6 +26,35 @@ QString lastComponent(const QString &fileName)
 // Whether a folder lies below a base folder, answered from the texts alone
 // when both are absolute and hold no "..": the usual case, which would
 // otherwise split both into their parts for every file of a solution.
+// A relative name made only of ordinary parts ("src/a.c", not "", ".",
+// "src//a.c" or "../a.c") stays below the folder it is joined to, so a file
+// named so is inside its project's folder without comparing the two paths.
+bool plainRelativeName(const QString &name)
+{
+    qsizetype start = 0;
+    const qsizetype size = name.size();
+    if (size == 0)
+        return false;
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && name.at(i) != QLatin1Char('/'))
+            continue;
+        const qsizetype length = i - start;
+        if (length == 0 || (length == 1 && name.at(start) == QLatin1Char('.'))
+            || (length == 2 && name.at(start) == QLatin1Char('.')
+                && name.at(start + 1) == QLatin1Char('.')))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// Relative as the file information reads it on this system: not from the
+// root, and not a resource name (":..."), without building that information.
+bool isRelativeName(const QString &name)
+{
+    return !name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1Char(':'));
+}
+
 bool plainlyBelow(const QString &folder, const QString &normalisedBase)
 {
     const auto plain = [](const QString &text) {
@@ -260,14 +289,17 @@ void ProjectElement::resolveFileLike(const QString &configuration)
     }
     expandedFileName = text;
     madeAbsolute = false;
-    if (QDir::isRelativePath(text) && !baseDirectory.isEmpty()) {
+    const bool plainName = plainRelativeName(text);
+    if (isRelativeName(text) && !baseDirectory.isEmpty()) {
         text = text.isEmpty() ? baseDirectory : baseDirectory + QLatin1Char('/') + text;
         madeAbsolute = true;
     }
     resolvedPath = Path(text);
 
     insideBaseDirectory = false;
-    if (!baseDirectory.isEmpty()) {
+    if (madeAbsolute && plainName) {
+        insideBaseDirectory = true;
+    } else if (!baseDirectory.isEmpty()) {
         const QString folder = resolvedPath.dirPath(true);
         const Path base(baseDirectory);
         QString relative;

@@ -165,14 +165,14 @@ void ProjectItem::setCaption()
     if (!m_element)
         return;
     const QString name = m_element->name();
-    const PunctuationProvider &quotes = PunctuationProvider::instance();
-    const QString quoted = quotes.openingSingleQuote() + name + quotes.closingSingleQuote();
-    if (m_element->kind == ProjectElement::Solution)
-        setText(0, QStringLiteral("Solution ") + quoted);
-    else if (m_element->kind == ProjectElement::Project)
-        setText(0, QStringLiteral("Project ") + quoted);
-    else
+    const bool solution = m_element->kind == ProjectElement::Solution;
+    if (!solution && m_element->kind != ProjectElement::Project) {
         setText(0, name);
+        return;
+    }
+    const PunctuationProvider &quotes = PunctuationProvider::instance();
+    setText(0, (solution ? QStringLiteral("Solution ") : QStringLiteral("Project "))
+                   + quotes.openingSingleQuote() + name + quotes.closingSingleQuote());
 }
 
 QString ProjectItem::displayName() const

@@ -197,6 +197,35 @@ TEST_F(ElementTest, FilesResolveAgainstTheProjectDirectory)
     EXPECT_TRUE(project->resolvedPath.isEmpty());
 }
 
+TEST_F(ElementTest, InsideTheProjectFolderFollowsWhereTheNameLeads)
+{
+    struct Case
+    {
+        QString name;
+        bool inside;
+    };
+    const Case cases[] = {
+        { "a.c", true },
+        { "src/a.c", true },
+        { "a..b.c", true },
+        { "src//a.c", true },
+        { "./src/a.c", true },
+        { "src/../a.c", true },
+        { "../a.c", false },
+        { "src/../../a.c", false },
+        { "..", false },
+        { "", false },
+        { root + "/src/a.c", true },
+        { root + "/../a.c", false },
+        { "/usr/include/stdio.h", false },
+    };
+    for (const Case &c : cases) {
+        ProjectElement *file = ProjectHost::addFile(project, c.name);
+        file->resolvePath("Debug");
+        EXPECT_EQ(file->insideBaseDirectory, c.inside) << c.name.toStdString();
+    }
+}
+
 TEST_F(ElementTest, AbsoluteProjectDirectoryAndOutsideFiles)
 {
     ProjectHost::setValue(project, "Common", host.roleClass(ProjectSystem::ProjectDirectoryRole),
