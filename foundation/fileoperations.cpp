@@ -131,18 +131,27 @@ bool removeDirectoryRecursively(const QString &path)
     return removeDirectory(path);
 }
 
-bool removeEmptyParentDirectories(const QString &path)
+bool removeEmptyParentDirectories(const QString &path, const QString &stopAt)
 {
     if (path.isEmpty())
         return true;
     QString current = QFileInfo(QFile::decodeName(osName(path))).absoluteFilePath();
+    const QString last = stopAt.isEmpty()
+        ? QString()
+        : QDir::cleanPath(QFileInfo(QFile::decodeName(osName(stopAt))).absoluteFilePath());
+    // A folder outside stopAt is not touched at all.
+    if (!last.isEmpty()) {
+        const QString cleaned = QDir::cleanPath(current);
+        if (cleaned != last && !cleaned.startsWith(last == QLatin1String("/") ? last : last + QLatin1Char('/')))
+            return true;
+    }
     while (!current.isEmpty()) {
         QDir dir(current);
         if (!dir.exists() || !dir.isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             break;
         if (::rmdir(QFile::encodeName(current).constData()) != 0)
             break;
-        if (dir.isRoot())
+        if (dir.isRoot() || (!last.isEmpty() && QDir::cleanPath(current) == last))
             break;
         const QString parent = parentDirectory(dir).absolutePath();
         if (parent == current)

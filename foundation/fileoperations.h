@@ -23,7 +23,9 @@ bool removeDirectory(const QString &path);
 // Deletes everything below the folder; links are removed, never followed.
 bool removeDirectoryContents(const QString &path);
 bool removeDirectoryRecursively(const QString &path);
-bool removeEmptyParentDirectories(const QString &path);
+// Removes the folder and then each parent while it is empty, up to and
+// including stopAt when given (never above it), else up to the root.
+bool removeEmptyParentDirectories(const QString &path, const QString &stopAt = QString());
 
 // Files.
 bool forceRemoveFile(const QString &path);

@@ -153,7 +153,8 @@ void ZorvanWindow::removeAllUserDataClicked()
     if (!rootUserDirectory().isEmpty()) {
         const QString folder = userDataDirectory();
         removeDirectoryContents(folder);
-        removeEmptyParentDirectories(folder);
+        // Up to the maker's folder: the shared data folders above it stay.
+        removeEmptyParentDirectories(folder, rootUserDirectory());
     }
     ZorvanMessageBox::popup(2, this, QString(), tr("Shutting down ") + title,
                             tr("%1 will now shut down").arg(title.toHtmlEscaped()),

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +92,35 @@ TEST_F(FileOperations, RemoveEmptyParentsStopsAtAFolderWithContent)
     EXPECT_FALSE(exists("x/y"));
     EXPECT_TRUE(exists("x/file"));
     EXPECT_TRUE(removeEmptyParentDirectories(at("missing")));
+}
+
+TEST_F(FileOperations, RemoveEmptyParentsGoesNoHigherThanTheStop)
+{
+    struct Case
+    {
+        const char *folder;
+        const char *stop;
+        std::vector<const char *> gone;
+        std::vector<const char *> kept;
+    };
+    const Case cases[] = {
+        { "a/b/c/d", "a/b", { "a/b/c/d", "a/b/c", "a/b" }, { "a" } },
+        { "a/b/c/d", "a/b/", { "a/b" }, { "a" } },
+        { "a/b/c/d", "a/b/c/d", { "a/b/c/d" }, { "a/b/c" } },
+        // A folder that is not below the stop is left alone.
+        { "a/b/c/d", "a/x", {}, { "a/b/c/d" } },
+        { "a/bc/d", "a/b", {}, { "a/bc/d" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " stop " + c.stop);
+        QDir(at("a")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(at(c.folder)));
+        EXPECT_TRUE(removeEmptyParentDirectories(at(c.folder), at(c.stop)));
+        for (const char *name : c.gone)
+            EXPECT_FALSE(exists(name)) << name;
+        for (const char *name : c.kept)
+            EXPECT_TRUE(exists(name)) << name;
+    }
 }
 
 TEST_F(FileOperations, ForceRemoveFile)

@@ -258,6 +258,26 @@ TEST(EnvironmentCommands, RestoringDefaultsResetsOptionsOnlyWhenAgreed)
     }
 }
 
+TEST(EnvironmentCommands, RemovingUserDataLeavesTheFoldersAboveTheMakersFolder)
+{
+    // The shared data folder above the maker's is left even when it is empty.
+    QTemporaryDir home;
+    const QString shared = home.filePath(QStringLiteral("share"));
+    const QString makers = shared + QStringLiteral("/maker");
+    qputenv("TAMSOLIN_ROOT_USER_DIR", makers.toLocal8Bit());
+    clearRootUserDirectoryCache();
+    QDir().mkpath(userDataDirectory() + QStringLiteral("/downloads"));
+    {
+        ToolHost host;
+        ScriptedAnswers answers(QStringList { "Yes", "OK" });
+        host.removeAllUserDataClicked();
+    }
+    EXPECT_FALSE(QFileInfo::exists(makers));
+    EXPECT_TRUE(QFileInfo::exists(shared));
+    qunsetenv("TAMSOLIN_ROOT_USER_DIR");
+    clearRootUserDirectoryCache();
+}
+
 TEST(EnvironmentCommands, RemovingUserDataDeletesTheProductsFolderAndShutsDown)
 {
     QTemporaryDir root;
