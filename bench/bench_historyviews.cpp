@@ -1,7 +1,8 @@
 // The history list view's group fill (listing, headings and link rows) of
 // 2k, 20k and 80k entries against filling a QTreeWidget with the same
 // headings and row texts. Rounds alternate which side goes first; each
-// side's minimum and median, their ratio and the cost per row are printed.
+// side's minimum and median, their ratio and the cost per row are printed,
+// then what the store's first listing in the key order took at each size.
 // Argument: the number of rounds (5 when none).
 #include "editortools/historylistview.h"
 
@@ -38,10 +39,16 @@ int main(int argc, char **argv)
     const QList<int> columns{1, 9, 3};
     std::printf("%-8s %11s %11s %11s %11s %7s %12s\n", "entries", "view min", "view med",
         "tree min", "tree med", "ratio", "us per row");
+    std::vector<double> firstListing;
     for (const int entries : {2000, 20000, 80000}) {
         HistoryManager store{QString()};
         store.setRecording(true);
         fillStore(store, entries);
+        // The store sorts itself once for a key order, at its first listing,
+        // and keeps that order from then on: shown apart, not in the rounds.
+        const double beforeFirst = processCpuSeconds();
+        store.listing(keys, HistoryListView::MaximumRows);
+        firstListing.push_back(processCpuSeconds() - beforeFirst);
         // The peer gets the texts the view shows, made once outside its time.
         std::vector<std::pair<QString, QStringList>> groups;
         for (Bookmark entry : store.history(keys, HistoryListView::MaximumRows)) {
@@ -85,5 +92,9 @@ int main(int argc, char **argv)
         std::printf("%-8d %10.4fs %10.4fs %10.4fs %10.4fs %7.2f %12.2f\n", entries, a.min, a.median,
             b.min, b.median, peerRatio(a.median, b.median), a.median * 1e6 / listed);
     }
+    std::printf("first listing in the key order (sorts the whole store once):");
+    for (const double seconds : firstListing)
+        std::printf(" %.4fs", seconds);
+    std::printf("\n");
     return 0;
 }

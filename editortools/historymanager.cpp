@@ -20,7 +20,9 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -70,12 +72,6 @@ QList<HistoryManager *> &stores()
     return list;
 }
 
-// Read by every comparison of a sort by category: no string is made.
-QStringView categoryText(const Bookmark &entry)
-{
-    return entry.category().isEmpty() ? QStringView(u"Uncategorized") : QStringView(entry.category());
-}
-
 QString fileNamePart(const QString &address)
 {
     const qsizetype separator = std::max(address.lastIndexOf(u'/'), address.lastIndexOf(u'\\'));
@@ -94,77 +90,91 @@ int compareTexts(QStringView left, QStringView right)
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
-// The text a key compares when the entry holds it as it is (no string is
-// made for it); with a null entry, only whether the key is such a one.
-std::optional<QStringView> directSortText(int key, const Bookmark *entry)
+// One column's value of an entry, as the entry order compares it: a number,
+// a text or a date-time; nothing for a column that gives no sortable value.
+using SortValue = std::variant<std::monostate, qint64, QString, QDateTime>;
+
+SortValue sortValue(int key, const Bookmark &entry)
 {
     switch (key) {
     case 1:
-        return entry ? QStringView(entry->title()) : QStringView();
+        return entry.title();
+    case 2:
+        // Unrated counts as 3, between the important and the unimportant.
+        return qint64(entry.rating() == 0 ? 3 : entry.rating());
+    case 3:
+        return qint64(entry.rating());
+    case 5:
+        return fileNamePart(entry.location());
+    case 6:
+    case 26:
+        return qint64(entry.hits());
+    case 7:
+        return entry.lastVisited();
+    case 8:
+        return entry.lastClosed();
     case 9:
-        return entry ? categoryText(*entry) : QStringView();
+        return entry.category().isEmpty() ? QStringLiteral("Uncategorized") : entry.category();
+    case 10:
+    case 21:
+        return qint64(entry.isPinned());
+    case 11:
+        return entry.isSiteCached() ? entry.site() : historySiteText(entry.location());
+    case 12:
+        return entry.published();
     case 15:
     case 16:
-        return entry ? QStringView(entry->project()) : QStringView();
+        return entry.project();
     case 17:
-        return entry ? QStringView(entry->packages()) : QStringView();
+        return entry.packages();
+    case 19:
+        return qint64(entry.severity());
+    case 20:
+        return qint64(entry.line());
+    case 22:
+        return entry.uuid().toString();
+    case 23:
+        return entry.created();
+    case 24:
+        return qint64(entry.serialNumber());
+    case 25:
+        return Bookmark::fileTypeNameOf(entry.location());
     default:
-        return std::nullopt;
+        return std::monostate();
     }
 }
 
-// The ascending comparison of one column's values; 0 when equal or when the
-// column gives no sortable value.
-int compareColumn(int key, const Bookmark &a, const Bookmark &b)
+// The ascending comparison of two values of one column.
+int compareValues(const SortValue &a, const SortValue &b)
 {
-    switch (key) {
-    case 1:
-        return compareTexts(a.title(), b.title());
-    case 2: {
-        const auto importance = [](int rating) { return rating == 0 ? 3 : rating; };
-        return order(importance(a.rating()), importance(b.rating()));
+    if (a.index() != b.index())
+        return order(a.index(), b.index());
+    if (const auto *number = std::get_if<qint64>(&a))
+        return order(*number, std::get<qint64>(b));
+    if (const auto *text = std::get_if<QString>(&a))
+        return compareTexts(*text, std::get<QString>(b));
+    if (const auto *when = std::get_if<QDateTime>(&a))
+        return order(*when, std::get<QDateTime>(b));
+    return 0;
+}
+
+// Whether a comes first, by the keys in turn; 0 for equal values.
+bool valuesBefore(const std::array<int, 3> &columns, const std::array<SortValue, 3> &a,
+    const std::array<SortValue, 3> &b, int &decided)
+{
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k] == 0)
+            continue;
+        const int result = compareValues(a[k], b[k]);
+        // Descending keys put the greater value first; the shared rule
+        // turns that round for the ascending ones.
+        if (result != 0) {
+            decided = 1;
+            return sortKeyDescending(columns[k], result > 0);
+        }
     }
-    case 3:
-        return order(a.rating(), b.rating());
-    case 5:
-        return compareTexts(fileNamePart(a.location()), fileNamePart(b.location()));
-    case 6:
-    case 26:
-        return order(a.hits(), b.hits());
-    case 7:
-        return order(a.lastVisited(), b.lastVisited());
-    case 8:
-        return order(a.lastClosed(), b.lastClosed());
-    case 9:
-        return compareTexts(categoryText(a), categoryText(b));
-    case 10:
-    case 21:
-        return order(a.isPinned(), b.isPinned());
-    case 11:
-        return compareTexts(a.isSiteCached() ? a.site() : historySiteText(a.location()),
-            b.isSiteCached() ? b.site() : historySiteText(b.location()));
-    case 12:
-        return order(a.published(), b.published());
-    case 15:
-    case 16:
-        return compareTexts(a.project(), b.project());
-    case 17:
-        return compareTexts(a.packages(), b.packages());
-    case 19:
-        return order(a.severity(), b.severity());
-    case 20:
-        return order(a.line(), b.line());
-    case 22:
-        return compareTexts(a.uuid().toString(), b.uuid().toString());
-    case 23:
-        return order(a.created(), b.created());
-    case 24:
-        return order(a.serialNumber(), b.serialNumber());
-    case 25:
-        return compareTexts(Bookmark::fileTypeNameOf(a.location()), Bookmark::fileTypeNameOf(b.location()));
-    default:
-        return 0;
-    }
+    decided = 0;
+    return false;
 }
 
 bool containsPackage(const QString &packages, const QString &package)
@@ -184,18 +194,127 @@ void reportLoadError(const QString &name, const QString &reason)
 
 } // namespace
 
+// One key order of a store's entries, kept sorted as entries come, change
+// and go. Each place holds the values the keys compared when the entry was
+// placed, so the order never depends on an entry changing under it: an
+// entry the store changes is placed again when its values differ.
+class HistoryOrder
+{
+public:
+    explicit HistoryOrder(const HistorySortKeys &keys)
+        : m_keys(keys)
+        , m_places(Before { { keys.primary, keys.secondary, keys.tertiary } })
+    {
+    }
+
+    const HistorySortKeys &keys() const { return m_keys; }
+
+    // Sorts the entries once, then places them all at the end of the order.
+    void fill(const QMap<QUuid, Bookmark> &entries)
+    {
+        std::vector<Place> sorted;
+        sorted.reserve(size_t(entries.size()));
+        for (const Bookmark &entry : entries)
+            sorted.push_back(placeOf(entry));
+        std::sort(sorted.begin(), sorted.end(), m_places.key_comp());
+        m_where.reserve(qsizetype(sorted.size()));
+        for (Place &place : sorted) {
+            const QUuid id = place.id;
+            m_where.insert(id, m_places.insert(m_places.end(), std::move(place)));
+        }
+    }
+
+    void add(const Bookmark &entry)
+    {
+        const auto [at, placed] = m_places.insert(placeOf(entry));
+        if (placed)
+            m_where.insert(entry.uuid(), at);
+    }
+
+    void change(const Bookmark &entry)
+    {
+        const auto it = m_where.find(entry.uuid());
+        if (it == m_where.end()) {
+            add(entry);
+            return;
+        }
+        Place fresh = placeOf(entry);
+        if (fresh.values == (*it)->values) {
+            (*it)->entry = &entry;
+            return;
+        }
+        m_places.erase(*it);
+        *it = m_places.insert(std::move(fresh)).first;
+    }
+
+    void drop(const QUuid &id)
+    {
+        const auto it = m_where.find(id);
+        if (it == m_where.end())
+            return;
+        m_places.erase(*it);
+        m_where.erase(it);
+    }
+
+    QList<const Bookmark *> head(qsizetype count) const
+    {
+        QList<const Bookmark *> result;
+        result.reserve(std::min(count, qsizetype(m_places.size())));
+        for (auto it = m_places.cbegin(); it != m_places.cend() && result.size() < count; ++it)
+            result.append(it->entry);
+        return result;
+    }
+
+private:
+    struct Place
+    {
+        std::array<SortValue, 3> values;
+        QUuid id;
+        // The entry itself is no part of the order.
+        mutable const Bookmark *entry = nullptr;
+    };
+    struct Before
+    {
+        std::array<int, 3> columns;
+        bool operator()(const Place &a, const Place &b) const
+        {
+            int decided = 0;
+            const bool before = valuesBefore(columns, a.values, b.values, decided);
+            // Entries equal on every key keep identifier order, so that a
+            // listing is the same however the order was reached.
+            return decided ? before : a.id < b.id;
+        }
+    };
+    using Places = std::set<Place, Before>;
+
+    Place placeOf(const Bookmark &entry) const
+    {
+        Place place;
+        const std::array<int, 3> columns { m_keys.primary, m_keys.secondary, m_keys.tertiary };
+        for (size_t k = 0; k < columns.size(); ++k)
+            if (columns[k] != 0)
+                place.values[k] = sortValue(columns[k], entry);
+        place.id = entry.uuid();
+        place.entry = &entry;
+        return place;
+    }
+
+    HistorySortKeys m_keys;
+    Places m_places;
+    QHash<QUuid, Places::iterator> m_where;
+};
+
 bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const HistorySortKeys &keys)
 {
-    for (const int key : { keys.primary, keys.secondary, keys.tertiary }) {
-        if (key == 0)
-            continue;
-        const int result = compareColumn(key, left, right);
-        // Descending keys put the greater value first; the shared rule
-        // turns that round for the ascending ones.
-        if (result != 0)
-            return sortKeyDescending(key, result > 0);
+    const std::array<int, 3> columns { keys.primary, keys.secondary, keys.tertiary };
+    std::array<SortValue, 3> a;
+    std::array<SortValue, 3> b;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        a[k] = sortValue(columns[k], left);
+        b[k] = sortValue(columns[k], right);
     }
-    return false;
+    int decided = 0;
+    return valuesBefore(columns, a, b, decided);
 }
 
 QString historySiteText(const QString &address)
@@ -310,6 +429,7 @@ void HistoryManager::load()
     }
     releaseEntries();
     m_entries = Entries(std::move(sorted));
+    m_orders.clear();
     for (QList<QUuid> &same : m_byAddress) {
         for (QUuid &id : same)
             id = ids[positionOf(id)];
@@ -360,8 +480,13 @@ void HistoryManager::releaseEntries()
 
 HistoryManager::Entries &HistoryManager::writable()
 {
-    if (!m_entries.isEmpty() && !m_entries.isDetached())
+    if (!m_entries.isEmpty() && !m_entries.isDetached()) {
         releaseEntries();
+        // The kept orders point at the nodes this store is leaving; they
+        // are sorted again when next asked for.
+        m_entries.detach();
+        m_orders.clear();
+    }
     return m_entries;
 }
 
@@ -372,12 +497,13 @@ void HistoryManager::insert(const Bookmark &entry)
     if (it != entries.end()) {
         if (it->location() == entry.location()) {
             *it = entry;
+            entryChanged(*it);
             return;
         }
         erase(it);
     }
     // A new node: the other entries stay where they are.
-    entries.insert(entry.uuid(), entry);
+    entryAdded(*entries.insert(entry.uuid(), entry));
     m_byAddress[entry.location()].append(entry.uuid());
 }
 
@@ -390,6 +516,7 @@ HistoryManager::Entries::iterator HistoryManager::erase(Entries::iterator it)
             m_byAddress.erase(index);
     }
     releaseEntries();
+    entryGoing(it.key());
     return m_entries.erase(it);
 }
 
@@ -419,6 +546,7 @@ void HistoryManager::visit(Bookmark &entry)
             stored.setLine(entry.line());
         if (!entry.title().isEmpty())
             stored.setTitle(entry.title());
+        entryChanged(stored);
     }
     notifyChanged();
 }
@@ -508,6 +636,7 @@ void HistoryManager::clear()
 {
     releaseEntries();
     m_entries.clear();
+    m_orders.clear();
     m_byAddress.clear();
     notifyChanged();
 }
@@ -520,6 +649,7 @@ void HistoryManager::updateStored(Bookmark &entry, const Value &value, Getter ge
     Bookmark *stored = find(entry);
     if (stored && (stored->*get)() != value) {
         (stored->*set)(value);
+        entryChanged(*stored);
         notifyChanged();
     }
 }
@@ -566,88 +696,47 @@ QList<const Bookmark *> HistoryManager::listing(const HistorySortKeys &keys, int
             result.append(&entry);
         return result;
     }
-    // The texts the keys compare are taken out once, next to each other:
-    // comparing them then reads only the texts, not the scattered entries.
-    const std::array<int, 3> columns { keys.primary, keys.secondary, keys.tertiary };
-    struct Keyed
-    {
-        const Bookmark *entry;
-        std::array<QStringView, 3> text;
-        std::array<int, 3> rank;
+    if (maxCount <= 0)
+        return result;
+    return orderFor(keys).head(maxCount);
+}
+
+HistoryOrder &HistoryManager::orderFor(const HistorySortKeys &keys) const
+{
+    const auto same = [&keys](const std::unique_ptr<HistoryOrder> &order) {
+        const HistorySortKeys &kept = order->keys();
+        return kept.primary == keys.primary && kept.secondary == keys.secondary
+            && kept.tertiary == keys.tertiary;
     };
-    std::array<bool, 3> direct {};
-    for (size_t k = 0; k < columns.size(); ++k)
-        direct[k] = directSortText(columns[k], nullptr).has_value();
-    std::vector<Keyed> sorted;
-    sorted.reserve(m_entries.size());
-    for (const Bookmark &entry : m_entries) {
-        Keyed keyed { &entry, {}, {} };
-        for (size_t k = 0; k < columns.size(); ++k)
-            if (direct[k])
-                keyed.text[k] = *directSortText(columns[k], &entry);
-        sorted.push_back(keyed);
+    auto it = std::find_if(m_orders.begin(), m_orders.end(), same);
+    if (it == m_orders.end()) {
+        if (m_orders.size() >= size_t(KeptOrders))
+            m_orders.pop_back();
+        auto order = std::make_unique<HistoryOrder>(keys);
+        order->fill(m_entries);
+        m_orders.insert(m_orders.begin(), std::move(order));
+        return *m_orders.front();
     }
-    // A grouping column holds few distinct texts (categories, projects):
-    // ranking them once turns the many comparisons of the sort into
-    // comparisons of numbers. A column of mostly distinct texts gives up
-    // after a bounded look.
-    std::array<bool, 3> ranked {};
-    for (size_t k = 0; k < columns.size(); ++k) {
-        if (!direct[k] || sorted.size() < 64)
-            continue;
-        const qsizetype limit = qsizetype(sorted.size() / 16);
-        QHash<QStringView, int> ids;
-        bool few = true;
-        for (Keyed &keyed : sorted) {
-            auto it = ids.constFind(keyed.text[k]);
-            if (it == ids.cend()) {
-                if (ids.size() >= limit) {
-                    few = false;
-                    break;
-                }
-                it = ids.insert(keyed.text[k], int(ids.size()));
-            }
-            keyed.rank[k] = *it;
-        }
-        if (!few)
-            continue;
-        std::vector<std::pair<QStringView, int>> distinct;
-        distinct.reserve(size_t(ids.size()));
-        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
-            distinct.emplace_back(it.key(), it.value());
-        std::sort(distinct.begin(), distinct.end(),
-            [](const auto &a, const auto &b) { return compareTexts(a.first, b.first) < 0; });
-        std::vector<int> rankOfId(distinct.size());
-        for (size_t i = 0; i < distinct.size(); ++i)
-            rankOfId[size_t(distinct[i].second)] = int(i);
-        for (Keyed &keyed : sorted)
-            keyed.rank[k] = rankOfId[size_t(keyed.rank[k])];
-        ranked[k] = true;
-    }
-    const auto before = [&columns, &direct, &ranked](const Keyed &a, const Keyed &b) {
-        for (size_t k = 0; k < columns.size(); ++k) {
-            const int key = columns[k];
-            if (key == 0)
-                continue;
-            const int result = ranked[k] ? order(a.rank[k], b.rank[k])
-                : direct[k]              ? compareTexts(a.text[k], b.text[k])
-                                         : compareColumn(key, *a.entry, *b.entry);
-            if (result != 0)
-                return sortKeyDescending(key, result > 0);
-        }
-        return false;
-    };
-    const size_t kept = maxCount < 0 ? 0 : std::min(sorted.size(), size_t(maxCount));
-    // Only the kept head needs its order: select it in linear time, then
-    // sort it alone (fewer comparisons than a partial sort's heap when the
-    // store is much larger than the head).
-    if (kept < sorted.size())
-        std::nth_element(sorted.begin(), sorted.begin() + kept, sorted.end(), before);
-    std::sort(sorted.begin(), sorted.begin() + kept, before);
-    result.reserve(qsizetype(kept));
-    for (size_t i = 0; i < kept; ++i)
-        result.append(sorted[i].entry);
-    return result;
+    std::rotate(m_orders.begin(), it, it + 1);
+    return *m_orders.front();
+}
+
+void HistoryManager::entryAdded(const Bookmark &entry)
+{
+    for (const auto &order : m_orders)
+        order->add(entry);
+}
+
+void HistoryManager::entryChanged(const Bookmark &entry)
+{
+    for (const auto &order : m_orders)
+        order->change(entry);
+}
+
+void HistoryManager::entryGoing(const QUuid &id)
+{
+    for (const auto &order : m_orders)
+        order->drop(id);
 }
 
 Bookmark HistoryManager::bookmarkBefore(const Bookmark &entry) const

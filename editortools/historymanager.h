@@ -14,8 +14,10 @@
 #include <QUuid>
 
 #include <memory>
+#include <vector>
 
 class EnvironmentPropertyValue;
+class HistoryOrder;
 class PropertyClass;
 class QDomDocument;
 
@@ -101,7 +103,13 @@ public:
     // of them without copying each. Changes to an entry's fields show
     // through; the pointers stay valid until the store next emits
     // releasingEntries().
+    // The first listing in a key order sorts the store once; the store then
+    // keeps that order up to date on every change (for the few orders asked
+    // for last), so that a listing costs what it hands out, not what the
+    // store holds. Entries that tie on every key come in identifier order.
     QList<const Bookmark *> listing(const HistorySortKeys &keys, int maxCount) const;
+    // How many key orders the store keeps up to date.
+    static constexpr int KeptOrders = 4;
     // The neighbours by serial number; a record with an empty address when
     // there is none.
     Bookmark bookmarkBefore(const Bookmark &entry) const;
@@ -145,6 +153,13 @@ private:
     Entries &writable();
     void releaseEntries();
     Bookmark *find(Bookmark &entry);
+    // Every kept order learns of an entry that came, changed or goes.
+    void entryAdded(const Bookmark &entry);
+    void entryChanged(const Bookmark &entry);
+    void entryGoing(const QUuid &id);
+    // The kept order for the keys, made (and the least recently asked one
+    // dropped) when there is none.
+    HistoryOrder &orderFor(const HistorySortKeys &keys) const;
     // While recording: sets the field of the stored entry with the record's
     // identifier and announces it when the value differs.
     template<typename Value, typename Getter, typename Setter>
@@ -155,6 +170,8 @@ private:
     QList<QUuid> withAddress(const QString &url) const { return m_byAddress.value(url); }
 
     Entries m_entries;
+    // The kept orders, the one asked for last first.
+    mutable std::vector<std::unique_ptr<HistoryOrder>> m_orders;
     // Every visit and link lookup goes by address.
     QHash<QString, QList<QUuid>> m_byAddress;
     std::unique_ptr<PropertyClass> m_class;

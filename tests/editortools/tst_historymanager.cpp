@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -590,6 +593,206 @@ TEST(HistoryFeed, DocumentOfNeitherKindOnlyAnnouncesAChange)
     store.loadFeed(document);
     EXPECT_EQ(store.count(), 0);
     EXPECT_EQ(changed.size(), 1);
+}
+
+// A kept listing order must match a plain sort of every entry after each
+// kind of change, however the change reached the entry.
+struct KeptOrderCase
+{
+    const char *name;
+    HistorySortKeys keys;
+    std::function<void(HistoryManager &)> change;
+};
+
+class KeptOrder : public ::testing::TestWithParam<KeptOrderCase> {};
+
+// Few distinct titles, categories and ratings, so that many entries tie on
+// one key and the next one decides.
+void fillForOrders(HistoryManager &store)
+{
+    for (int i = 0; i < 40; ++i) {
+        Bookmark entry = place(QStringLiteral("/p/f%1.c").arg(i), QStringLiteral("t%1").arg(i % 7));
+        entry.setCategory(i % 3 == 0 ? QString() : QStringLiteral("c%1").arg(i % 4));
+        entry.setRating(i % 6);
+        entry.setHits(i % 5);
+        entry.setPinned(i % 9 == 0);
+        entry.setPackages(i % 4 == 0 ? QStringLiteral("pk;a") : QString());
+        store.storeEntry(entry);
+    }
+}
+
+Bookmark storedAt(const HistoryManager &store, const QString &url)
+{
+    for (const Bookmark &entry : store.entries())
+        if (entry.location() == url)
+            return entry;
+    ADD_FAILURE() << "no entry at " << qPrintable(url);
+    return Bookmark();
+}
+
+// The identifiers of every entry sorted by the keys from identifier order,
+// ties kept in that order, cut to the count.
+QList<QUuid> plainSort(const HistoryManager &store, const HistorySortKeys &keys, int maxCount)
+{
+    std::vector<const Bookmark *> all;
+    for (const Bookmark &entry : store.entries())
+        all.push_back(&entry);
+    std::stable_sort(all.begin(), all.end(), [&keys](const Bookmark *a, const Bookmark *b) {
+        return historyEntryBefore(*a, *b, keys);
+    });
+    QList<QUuid> ids;
+    for (size_t i = 0; i < all.size() && ids.size() < maxCount; ++i)
+        ids << all[i]->uuid();
+    return ids;
+}
+
+QList<QUuid> listedIds(const HistoryManager &store, const HistorySortKeys &keys, int maxCount)
+{
+    QList<QUuid> ids;
+    for (const Bookmark *entry : store.listing(keys, maxCount))
+        ids << entry->uuid();
+    return ids;
+}
+
+TEST_P(KeptOrder, MatchesAPlainSortAfterTheChange)
+{
+    HistoryManager store{QString()};
+    fillForOrders(store);
+    const HistorySortKeys keys = GetParam().keys;
+    // The first listing makes the order; the change must then keep it.
+    ASSERT_EQ(listedIds(store, keys, 9999), plainSort(store, keys, 9999));
+    GetParam().change(store);
+    EXPECT_EQ(listedIds(store, keys, 9999), plainSort(store, keys, 9999));
+    EXPECT_EQ(listedIds(store, keys, 7), plainSort(store, keys, 7));
+    QList<QUuid> copies;
+    for (const Bookmark &entry : store.history(keys, 9999))
+        copies << entry.uuid();
+    EXPECT_EQ(copies, plainSort(store, keys, 9999));
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryManager, KeptOrder,
+    ::testing::Values(
+        KeptOrderCase { "insertInTheMiddle", { 9, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = place("/p/new.c", "t3");
+                entry.setCategory("c2");
+                store.storeEntry(entry);
+            } },
+        KeptOrderCase { "ratingMovesAnEntry", { 3, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f5.c");
+                store.setRating(entry, 0);
+                entry = storedAt(store, "/p/f6.c");
+                store.setRating(entry, 5);
+            } },
+        KeptOrderCase { "importanceAfterRating", { 2, 24, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f1.c");
+                store.setRating(entry, 0);
+            } },
+        KeptOrderCase { "categoryMovesAnEntry", { 9, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f0.c");
+                store.setCategory(entry, "c9");
+                entry = storedAt(store, "/p/f2.c");
+                store.setCategory(entry, QString());
+            } },
+        KeptOrderCase { "pinMovesAnEntry", { 10, 1, 24 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f3.c");
+                store.setPinned(entry, true);
+                entry = storedAt(store, "/p/f0.c");
+                store.setPinned(entry, false);
+            } },
+        KeptOrderCase { "visitCountsAndRenames", { 6, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = place("/p/f11.c", "a new title");
+                store.visit(entry);
+                store.visit(entry);
+            } },
+        KeptOrderCase { "visitOfANewAddress", { 7, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = place("/p/visited.c", "t1");
+                store.visit(entry);
+            } },
+        KeptOrderCase { "addUrlOfAKnownEntry", { 3, 9, 1 },
+            [](HistoryManager &store) {
+                store.addUrl("t5", "/p/f12.c", "c0", 5, true, QString());
+            } },
+        KeptOrderCase { "storedAgainWithOtherFields", { 1, 3, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f8.c");
+                entry.setTitle("t0");
+                entry.setRating(1);
+                store.storeEntry(entry);
+            } },
+        KeptOrderCase { "storedAgainAtAnotherAddress", { 5, 0, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f8.c");
+                entry.setLocation("/q/a0.c");
+                store.storeEntry(entry);
+            } },
+        KeptOrderCase { "remove", { 9, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark entry = storedAt(store, "/p/f4.c");
+                store.remove(entry);
+            } },
+        KeptOrderCase { "removeUrl", { 17, 24, 0 },
+            [](HistoryManager &store) { store.removeUrl("/p/f16.c"); } },
+        KeptOrderCase { "removeFrom", { 24, 0, 0 },
+            [](HistoryManager &store) { store.removeFrom(storedAt(store, "/p/f30.c")); } },
+        KeptOrderCase { "removeItemsOfPackage", { 9, 17, 1 },
+            [](HistoryManager &store) { store.removeItemsOfPackage("pk"); } },
+        KeptOrderCase { "clearThenStore", { 1, 0, 0 },
+            [](HistoryManager &store) {
+                store.clear();
+                Bookmark entry = place("/p/only.c", "t");
+                store.storeEntry(entry);
+            } },
+        KeptOrderCase { "writeWhileTheEntriesAreCopied", { 3, 1, 0 },
+            [](HistoryManager &store) {
+                const QMap<QUuid, Bookmark> copy = store.entries();
+                Bookmark entry = storedAt(store, "/p/f7.c");
+                store.setRating(entry, 5);
+                Bookmark added = place("/p/added.c", "t0");
+                store.storeEntry(added);
+            } },
+        KeptOrderCase { "feedReimportedWithARating", { 3, 1, 0 },
+            [](HistoryManager &store) {
+                QDomDocument document = feedDocument("news.rss");
+                store.loadFeed(document);
+                Bookmark release = *entryWithTitle(store, "Toolchain 12.1 released");
+                store.setRating(release, 4);
+                store.loadFeed(document);
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeptOrders, MoreKeyOrdersThanAreKeptStayRight)
+{
+    HistoryManager store{QString()};
+    fillForOrders(store);
+    const QList<HistorySortKeys> orders { { 1, 0, 0 }, { 3, 1, 0 }, { 9, 1, 0 }, { 6, 7, 0 },
+        { 2, 9, 1 }, { 24, 0, 0 } };
+    ASSERT_GT(orders.size(), HistoryManager::KeptOrders);
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < orders.size(); ++k) {
+            Bookmark entry = storedAt(store, QStringLiteral("/p/f%1.c").arg(round * 7 + k));
+            store.setRating(entry, (entry.rating() + 2) % 6);
+            store.setCategory(entry, QStringLiteral("c%1").arg(k));
+            for (const HistorySortKeys &keys : orders)
+                ASSERT_EQ(listedIds(store, keys, 9999), plainSort(store, keys, 9999))
+                    << round << " " << keys.primary << "," << keys.secondary;
+        }
+    }
+}
+
+TEST(KeptOrders, NothingForNoRoom)
+{
+    HistoryManager store{QString()};
+    fillForOrders(store);
+    EXPECT_TRUE(store.listing({ 1, 0, 0 }, 0).isEmpty());
+    EXPECT_TRUE(store.listing({ 1, 0, 0 }, -1).isEmpty());
+    EXPECT_EQ(store.listing({ 1, 0, 0 }, 1).size(), 1);
 }
 
 } // namespace
