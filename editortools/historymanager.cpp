@@ -210,17 +210,25 @@ public:
     const HistorySortKeys &keys() const { return m_keys; }
 
     // Sorts the entries once, then places them all at the end of the order.
+    // The sort moves pointers: a place is a few texts and dates, and moving
+    // those about would cost more than comparing them.
     void fill(const QMap<QUuid, Bookmark> &entries)
     {
-        std::vector<Place> sorted;
-        sorted.reserve(size_t(entries.size()));
+        std::vector<Place> places;
+        places.reserve(size_t(entries.size()));
         for (const Bookmark &entry : entries)
-            sorted.push_back(placeOf(entry));
-        std::sort(sorted.begin(), sorted.end(), m_places.key_comp());
+            places.push_back(placeOf(entry));
+        std::vector<Place *> sorted;
+        sorted.reserve(places.size());
+        for (Place &place : places)
+            sorted.push_back(&place);
+        const Before before = m_places.key_comp();
+        std::sort(sorted.begin(), sorted.end(),
+            [&before](const Place *a, const Place *b) { return before(*a, *b); });
         m_where.reserve(qsizetype(sorted.size()));
-        for (Place &place : sorted) {
-            const QUuid id = place.id;
-            m_where.insert(id, m_places.insert(m_places.end(), std::move(place)));
+        for (Place *place : sorted) {
+            const QUuid id = place->id;
+            m_where.insert(id, m_places.insert(m_places.end(), std::move(*place)));
         }
     }
 
