@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <utility>
@@ -194,50 +195,36 @@ void reportLoadError(const QString &name, const QString &reason)
 
 } // namespace
 
-// One key order of a store's entries, kept sorted as entries come, change
-// and go. Each place holds the values the keys compared when the entry was
-// placed, so the order never depends on an entry changing under it: an
-// entry the store changes is placed again when its values differ.
+// One key order of a store's entries, kept as entries come, change and go.
+// Only its head is sorted: every entry in the head comes before every other
+// one, and the rest lie in no order until a listing reaches past the head.
+// A listing thus costs what it hands out, and sorting the head once costs a
+// pass over the store rather than a sort of all of it.
+// Each place holds the values the keys compared when the entry was placed,
+// so the order never depends on an entry changing under it: an entry the
+// store changes is placed again when its values differ.
 class HistoryOrder
 {
 public:
     explicit HistoryOrder(const HistorySortKeys &keys)
         : m_keys(keys)
-        , m_places(Before { { keys.primary, keys.secondary, keys.tertiary } })
+        , m_head(Before { { keys.primary, keys.secondary, keys.tertiary } })
     {
     }
 
     const HistorySortKeys &keys() const { return m_keys; }
 
-    // Sorts the entries once, then places them all at the end of the order.
-    // The sort moves pointers: a place is a few texts and dates, and moving
-    // those about would cost more than comparing them.
     void fill(const QMap<QUuid, Bookmark> &entries)
     {
-        std::vector<Place> places;
-        places.reserve(size_t(entries.size()));
-        for (const Bookmark &entry : entries)
-            places.push_back(placeOf(entry));
-        std::vector<Place *> sorted;
-        sorted.reserve(places.size());
-        for (Place &place : places)
-            sorted.push_back(&place);
-        const Before before = m_places.key_comp();
-        std::sort(sorted.begin(), sorted.end(),
-            [&before](const Place *a, const Place *b) { return before(*a, *b); });
-        m_where.reserve(qsizetype(sorted.size()));
-        for (Place *place : sorted) {
-            const QUuid id = place->id;
-            m_where.insert(id, m_places.insert(m_places.end(), std::move(*place)));
+        m_rest.reserve(size_t(entries.size()));
+        m_where.reserve(entries.size());
+        for (const Bookmark &entry : entries) {
+            m_where.insert(entry.uuid(), Where { false, {}, m_rest.size() });
+            m_rest.push_back(placeOf(entry));
         }
     }
 
-    void add(const Bookmark &entry)
-    {
-        const auto [at, placed] = m_places.insert(placeOf(entry));
-        if (placed)
-            m_where.insert(entry.uuid(), at);
-    }
+    void add(const Bookmark &entry) { place(placeOf(entry)); }
 
     void change(const Bookmark &entry)
     {
@@ -247,28 +234,28 @@ public:
             return;
         }
         Place fresh = placeOf(entry);
-        if (fresh.values == (*it)->values) {
-            (*it)->entry = &entry;
+        const Place &kept = it->inHead ? *it->head : m_rest[it->rest];
+        if (fresh.values == kept.values) {
+            kept.entry = &entry;
             return;
         }
-        m_places.erase(*it);
-        *it = m_places.insert(std::move(fresh)).first;
+        unplace(it);
+        place(std::move(fresh));
     }
 
     void drop(const QUuid &id)
     {
         const auto it = m_where.find(id);
-        if (it == m_where.end())
-            return;
-        m_places.erase(*it);
-        m_where.erase(it);
+        if (it != m_where.end())
+            unplace(it);
     }
 
-    QList<const Bookmark *> head(qsizetype count) const
+    QList<const Bookmark *> head(qsizetype count)
     {
+        reach(count);
         QList<const Bookmark *> result;
-        result.reserve(std::min(count, qsizetype(m_places.size())));
-        for (auto it = m_places.cbegin(); it != m_places.cend() && result.size() < count; ++it)
+        result.reserve(std::min(count, qsizetype(m_head.size())));
+        for (auto it = m_head.cbegin(); it != m_head.cend() && result.size() < count; ++it)
             result.append(it->entry);
         return result;
     }
@@ -293,7 +280,13 @@ private:
             return decided ? before : a.id < b.id;
         }
     };
-    using Places = std::set<Place, Before>;
+    using Head = std::set<Place, Before>;
+    struct Where
+    {
+        bool inHead;
+        Head::iterator head;
+        size_t rest;
+    };
 
     Place placeOf(const Bookmark &entry) const
     {
@@ -307,9 +300,79 @@ private:
         return place;
     }
 
+    void place(Place &&place)
+    {
+        const QUuid id = place.id;
+        // Into the head when it comes before the head's last place, or when
+        // nothing lies beyond the head; else among the rest.
+        if (m_rest.empty() || (!m_head.empty() && m_head.key_comp()(place, *m_head.rbegin()))) {
+            m_where.insert(id, Where { true, m_head.insert(std::move(place)).first, 0 });
+        } else {
+            m_where.insert(id, Where { false, {}, m_rest.size() });
+            m_rest.push_back(std::move(place));
+        }
+    }
+
+    void unplace(QHash<QUuid, Where>::iterator it)
+    {
+        if (it->inHead) {
+            m_head.erase(it->head);
+        } else {
+            const size_t at = it->rest;
+            if (at + 1 != m_rest.size()) {
+                m_rest[at] = std::move(m_rest.back());
+                m_where.find(m_rest[at].id)->rest = at;
+            }
+            m_rest.pop_back();
+        }
+        m_where.erase(it);
+    }
+
+    // Sorts the first of the rest onto the end of the head until the head
+    // holds count places or the rest is used up.
+    void reach(qsizetype count)
+    {
+        if (qsizetype(m_head.size()) >= count || m_rest.empty())
+            return;
+        // A little more than asked for, so that a few removals do not send
+        // the next listing back to the rest.
+        size_t wanted = size_t(count - qsizetype(m_head.size()));
+        wanted = std::min(m_rest.size(), wanted + wanted / 8 + 16);
+        std::vector<size_t> picks(m_rest.size());
+        std::iota(picks.begin(), picks.end(), size_t(0));
+        const Before before = m_head.key_comp();
+        const auto less = [this, &before](size_t a, size_t b) {
+            return before(m_rest[a], m_rest[b]);
+        };
+        if (wanted < picks.size())
+            std::nth_element(picks.begin(), picks.begin() + qsizetype(wanted), picks.end(), less);
+        std::sort(picks.begin(), picks.begin() + qsizetype(wanted), less);
+        std::vector<bool> taken(m_rest.size());
+        for (size_t i = 0; i < wanted; ++i) {
+            Place &place = m_rest[picks[i]];
+            taken[picks[i]] = true;
+            const QUuid id = place.id;
+            // Every place of the rest comes after the whole head.
+            const auto at = m_head.insert(m_head.end(), std::move(place));
+            *m_where.find(id) = Where { true, at, 0 };
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < m_rest.size(); ++i) {
+            if (taken[i])
+                continue;
+            if (kept != i) {
+                m_rest[kept] = std::move(m_rest[i]);
+                m_where.find(m_rest[kept].id)->rest = kept;
+            }
+            ++kept;
+        }
+        m_rest.erase(m_rest.begin() + qsizetype(kept), m_rest.end());
+    }
+
     HistorySortKeys m_keys;
-    Places m_places;
-    QHash<QUuid, Places::iterator> m_where;
+    Head m_head;
+    std::vector<Place> m_rest;
+    QHash<QUuid, Where> m_where;
 };
 
 bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const HistorySortKeys &keys)

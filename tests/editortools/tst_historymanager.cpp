@@ -656,18 +656,23 @@ QList<QUuid> listedIds(const HistoryManager &store, const HistorySortKeys &keys,
 
 TEST_P(KeptOrder, MatchesAPlainSortAfterTheChange)
 {
-    HistoryManager store{QString()};
-    fillForOrders(store);
     const HistorySortKeys keys = GetParam().keys;
-    // The first listing makes the order; the change must then keep it.
-    ASSERT_EQ(listedIds(store, keys, 9999), plainSort(store, keys, 9999));
-    GetParam().change(store);
-    EXPECT_EQ(listedIds(store, keys, 9999), plainSort(store, keys, 9999));
-    EXPECT_EQ(listedIds(store, keys, 7), plainSort(store, keys, 7));
-    QList<QUuid> copies;
-    for (const Bookmark &entry : store.history(keys, 9999))
-        copies << entry.uuid();
-    EXPECT_EQ(copies, plainSort(store, keys, 9999));
+    // The first listing sorts as far as it reaches: a short one leaves most
+    // entries unsorted, a long one sorts them all. Either way the change
+    // must then keep the order.
+    for (const int firstReach : { 5, 9999 }) {
+        SCOPED_TRACE(firstReach);
+        HistoryManager store{QString()};
+        fillForOrders(store);
+        ASSERT_EQ(listedIds(store, keys, firstReach), plainSort(store, keys, firstReach));
+        GetParam().change(store);
+        for (const int reach : { 3, 7, 30, 9999 })
+            EXPECT_EQ(listedIds(store, keys, reach), plainSort(store, keys, reach)) << reach;
+        QList<QUuid> copies;
+        for (const Bookmark &entry : store.history(keys, 9999))
+            copies << entry.uuid();
+        EXPECT_EQ(copies, plainSort(store, keys, 9999));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HistoryManager, KeptOrder,
@@ -739,6 +744,24 @@ INSTANTIATE_TEST_SUITE_P(HistoryManager, KeptOrder,
             } },
         KeptOrderCase { "removeUrl", { 17, 24, 0 },
             [](HistoryManager &store) { store.removeUrl("/p/f16.c"); } },
+        // The plain sort picks the entries, so that the change itself
+        // sorts nothing.
+        KeptOrderCase { "removeMoreThanWasSorted", { 1, 24, 0 },
+            [](HistoryManager &store) {
+                for (const QUuid &id : plainSort(store, { 1, 24, 0 }, 30)) {
+                    Bookmark entry;
+                    entry.setUuid(id);
+                    store.remove(entry);
+                }
+            } },
+        KeptOrderCase { "lastComesFirst", { 3, 1, 0 },
+            [](HistoryManager &store) {
+                Bookmark last = store.entries().value(plainSort(store, { 3, 1, 0 }, 9999).last());
+                store.setRating(last, 5);
+                last.setRating(5);
+                last.setTitle(QString());
+                store.storeEntry(last);
+            } },
         KeptOrderCase { "removeFrom", { 24, 0, 0 },
             [](HistoryManager &store) { store.removeFrom(storedAt(store, "/p/f30.c")); } },
         KeptOrderCase { "removeItemsOfPackage", { 9, 17, 1 },
@@ -779,8 +802,9 @@ TEST(KeptOrders, MoreKeyOrdersThanAreKeptStayRight)
             Bookmark entry = storedAt(store, QStringLiteral("/p/f%1.c").arg(round * 7 + k));
             store.setRating(entry, (entry.rating() + 2) % 6);
             store.setCategory(entry, QStringLiteral("c%1").arg(k));
+            const int reach = (round + k) % 2 ? 6 : 9999;
             for (const HistorySortKeys &keys : orders)
-                ASSERT_EQ(listedIds(store, keys, 9999), plainSort(store, keys, 9999))
+                ASSERT_EQ(listedIds(store, keys, reach), plainSort(store, keys, reach))
                     << round << " " << keys.primary << "," << keys.secondary;
         }
     }
