@@ -44,8 +44,9 @@ int main(int argc, char **argv)
         HistoryManager store{QString()};
         store.setRecording(true);
         fillStore(store, entries);
-        // The store sorts itself once for a key order, at its first listing,
-        // and keeps that order from then on: shown apart, not in the rounds.
+        // The store's first listing in a key order sorts as far as it
+        // reaches, and the store keeps that order from then on: shown apart,
+        // not in the rounds.
         const double beforeFirst = processCpuSeconds();
         store.listing(keys, HistoryListView::MaximumRows);
         firstListing.push_back(processCpuSeconds() - beforeFirst);
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
         std::printf("%-8d %10.4fs %10.4fs %10.4fs %10.4fs %7.2f %12.2f\n", entries, a.min, a.median,
             b.min, b.median, peerRatio(a.median, b.median), a.median * 1e6 / listed);
     }
-    std::printf("first listing in the key order (sorts the whole store once):");
+    std::printf("first listing in the key order (sorts what it lists):");
     for (const double seconds : firstListing)
         std::printf(" %.4fs", seconds);
     std::printf("\n");

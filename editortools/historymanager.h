@@ -103,10 +103,11 @@ public:
     // of them without copying each. Changes to an entry's fields show
     // through; the pointers stay valid until the store next emits
     // releasingEntries().
-    // The first listing in a key order sorts the store once; the store then
-    // keeps that order up to date on every change (for the few orders asked
-    // for last), so that a listing costs what it hands out, not what the
-    // store holds. Entries that tie on every key come in identifier order.
+    // The store keeps each key order it is listed in (the few asked for
+    // last) up to date on every change, sorted as far as listings reached,
+    // so that a listing costs what it hands out, not what the store holds;
+    // the first listing in an order makes it in a pass over the entries.
+    // Entries that tie on every key come in identifier order.
     QList<const Bookmark *> listing(const HistorySortKeys &keys, int maxCount) const;
     // How many key orders the store keeps up to date.
     static constexpr int KeptOrders = 4;
