@@ -7,6 +7,7 @@
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "project/buildlogitem.h"
+#include "project/buildlogkeptrows.h"
 #include "project/buildloglistview.h"
 #include "project/diagnosticparser.h"
 #include "project/outputlog.h"
@@ -49,8 +50,9 @@ const QPixmap *levelPixmap(int level, bool fixedFont)
     }
 }
 
-// "1.2s" up to ten seconds, "42s" up to a minute, "1:15s" beyond.
-QString durationText(qint64 ms)
+} // namespace
+
+QString buildLogDurationText(qint64 ms)
 {
     if (ms <= 9999)
         return formatThousands(ms / 1000) + QLatin1Char('.') + formatThousands((ms % 1000) / 100)
@@ -59,8 +61,6 @@ QString durationText(qint64 ms)
         return formatThousands(ms / 1000) + QLatin1Char('s');
     return QString::asprintf("%lld:%02llds", ms / 60000, (ms / 1000) % 60);
 }
-
-} // namespace
 
 BuildLog::BuildLog(QWidget *parent, const char *name)
     : QStackedWidget(parent)
@@ -162,7 +162,7 @@ void BuildLog::setItemText(BuildLogItem *item, const QString &text)
 
 void BuildLog::refreshIcon(BuildLogItem *item)
 {
-    if (item->childCount() == 0 && item->m_pixmap.isNull()) {
+    if (item->rowCount() == 0 && item->m_pixmap.isNull()) {
         if (item->m_fatalCount || item->m_errorCount)
             item->Q3ListViewItem::setPixmap(0, *errorPixmap());
         else if (item->m_warningCount)
@@ -302,7 +302,7 @@ void BuildLog::endGroup(BuildLogItem *group, const Bookmark &location)
     if (!group)
         return;
     endGroup(group, QString(), QString());
-    if (group->childCount() == 0)
+    if (group->rowCount() == 0)
         group->m_bookmark = location;
 }
 
@@ -317,7 +317,7 @@ void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QStrin
     }
     if (!badge.isNull())
         group->m_badgeText = QString(badge).replace(
-            QLatin1String("%1"), QString::number(group->childCount()));
+            QLatin1String("%1"), QString::number(group->rowCount()));
     if (group->parent() && group->m_pixmap.isNull()) {
         const QPixmap *icon = group->m_fatalCount || group->m_errorCount ? errorPixmap()
             : group->m_warningCount                                      ? warningPixmap()
@@ -326,7 +326,7 @@ void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QStrin
         group->Q3ListViewItem::setPixmap(0, *icon);
     }
     // A failed build opens its card, so that its errors are in sight.
-    if (group->isCard() && (group->m_errorCount || group->m_fatalCount) && group->childCount() > 0)
+    if (group->isCard() && (group->m_errorCount || group->m_fatalCount) && group->rowCount() > 0)
         group->setOpen(true);
     group->repaint();
 }
@@ -591,7 +591,7 @@ void BuildLog::updateGroupStatistics(BuildLogItem *item)
     qint64 shown = elapsed;
     if (!item->m_completed)
         shown = qint64(double(elapsed) / (item->m_done + 1) * (item->m_total - item->m_done));
-    item->m_timeText = durationText(std::max<qint64>(shown, 0));
+    item->m_timeText = buildLogDurationText(std::max<qint64>(shown, 0));
     if (item->m_completed && item->m_total > 1) {
         const auto rate = qint64(float(item->m_total) * 1000.0f / float(elapsed) + 0.5f);
         const quint32 flags = item->m_flags;
@@ -786,6 +786,14 @@ void BuildLog::copy()
 
 void BuildLog::copyAll()
 {
+    // The copy holds every line: rows kept as lines are made first (the
+    // groups holding them are gathered before, as made rows join the tree).
+    std::vector<BuildLogItem *> holding;
+    for (Q3ListViewItemIterator it(m_listView); *it; ++it)
+        if (auto *item = dynamic_cast<BuildLogItem *>(*it); item && item->hasKeptLines())
+            holding.push_back(item);
+    for (BuildLogItem *item : holding)
+        item->makeKeptRows();
     QStringList lines;
     for (Q3ListViewItemIterator it(m_listView); *it; ++it)
         lines.append(QString((*it)->depth() * 2, QLatin1Char(' ')) + (*it)->text(0));
@@ -881,7 +889,9 @@ void BuildLog::taskMouseButtonPressed(
     if (button != Qt::LeftButton || column != 0 || !item)
         return;
     // The card's disclosure sign lies in its first 30 pixels.
-    if (mapFromGlobal(position).x() < 30 && !item->parent() && item->childCount() > 0)
+    const auto *logItem = dynamic_cast<const BuildLogItem *>(item);
+    const int rows = logItem ? logItem->rowCount() : item->childCount();
+    if (mapFromGlobal(position).x() < 30 && !item->parent() && rows > 0)
         item->setOpen(!item->isOpen());
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
 #include "project/buildlog.h"
+#include "project/buildlogkeptrows.h"
 #include "project/buildloglistview.h"
 #include "settings/environmentsettings.h"
 
@@ -52,6 +53,130 @@ BuildLog *BuildLogItem::buildLog() const
 {
     const auto *view = dynamic_cast<const BuildLogListView *>(listView());
     return view ? view->buildLog() : nullptr;
+}
+
+int BuildLogItem::rowCount() const
+{
+    return childCount() + (m_kept ? m_kept->pendingTopLevel : 0);
+}
+
+bool BuildLogItem::hasKeptLines() const
+{
+    return m_kept && m_kept->pending > 0;
+}
+
+void BuildLogItem::setOpen(bool open)
+{
+    if (open && hasKeptLines())
+        makeKeptRows();
+    ZorvanListViewItem::setOpen(open);
+}
+
+// ---- lines kept without rows ----
+
+int BuildLogItem::beginKeptGroup(int parentLine, const QString &text, int flags)
+{
+    BuildLog *log = buildLog();
+    if (!log)
+        return -1;
+    log->addPlainOutput(-1, text);
+    if (!m_kept)
+        m_kept = std::make_unique<BuildLogKeptRows>();
+    BuildLogKeptRows &kept = *m_kept;
+    BuildLogKeptRows::Line line;
+    line.text = text;
+    line.flags = quint32(flags);
+    line.messageIndex = log->messageCount();
+    if (line.flags & Timed)
+        line.start = BuildLog::now();
+    line.parent = parentLine >= 0 && parentLine < int(kept.lines.size()) ? parentLine : -1;
+    if (line.parent < 0)
+        line.after = lastChild();
+    // While the group is open, or under a line whose row is made, the row is
+    // made at once: what is shown is never left behind.
+    const bool makeNow
+        = isOpen() || (line.parent >= 0 && kept.lines[size_t(line.parent)].row);
+    kept.lines.push_back(std::move(line));
+    ++kept.pending;
+    if (kept.lines.back().parent < 0 && ++kept.pendingTopLevel == 1)
+        setExpandable(true);
+    if (makeNow)
+        makeKeptRows();
+    return int(kept.lines.size()) - 1;
+}
+
+void BuildLogItem::endKeptGroup(int index)
+{
+    if (!m_kept || index < 0 || index >= int(m_kept->lines.size()))
+        return;
+    BuildLogKeptRows::Line &line = m_kept->lines[size_t(index)];
+    if (line.completed)
+        return;
+    line.completed = true;
+    if (line.row) {
+        if (BuildLog *log = buildLog())
+            log->endGroup(line.row, QString(), QString());
+        return;
+    }
+    if (line.flags & Timed)
+        line.end = BuildLog::now();
+}
+
+void BuildLogItem::makeKeptRows()
+{
+    BuildLog *log = buildLog();
+    if (!log || !hasKeptLines())
+        return;
+    BuildLogKeptRows &kept = *m_kept;
+    int previousTop = -1;
+    for (size_t i = 0; i < kept.lines.size(); ++i) {
+        BuildLogKeptRows::Line &line = kept.lines[i];
+        const bool topLevel = line.parent < 0;
+        if (!line.row) {
+            BuildLogItem *parent = this;
+            Q3ListViewItem *after = nullptr;
+            if (topLevel) {
+                // After the line before it, unless rows came between them.
+                after = line.after;
+                if (previousTop >= 0 && kept.lines[size_t(previousTop)].after == line.after)
+                    after = kept.lines[size_t(previousTop)].row;
+            } else {
+                parent = kept.lines[size_t(line.parent)].row;
+                after = parent->lastChild();
+            }
+            // As the log's beginGroup under a group makes it...
+            auto *row = new BuildLogItem(parent, after);
+            row->m_messageIndex = line.messageIndex;
+            row->m_text = line.text;
+            log->refreshIcon(row);
+            row->widthChanged(0);
+            log->applyItemFlags(row, line.flags);
+            if (line.flags & Timed)
+                row->m_startTime = line.start;
+            row->Q3ListViewItem::setPixmap(0, *greenSquarePixmap());
+            if (line.flags & GreenFill)
+                log->setGradient(row, ZorvanLinearGradient(35));
+            else if (line.flags & SecondFill)
+                log->setGradient(row, ZorvanLinearGradient(37));
+            // ...and endGroup completes a group without messages, status or
+            // badge (a row under a group is never a card: no throughput).
+            if (line.completed) {
+                row->m_completed = true;
+                if (line.flags & Timed) {
+                    const qint64 elapsed = line.start.msecsTo(line.end);
+                    row->m_timeText = buildLogDurationText(std::max<qint64>(elapsed, 1));
+                }
+                row->m_statusText = QStringLiteral("Completed");
+            }
+            line.row = row;
+            --kept.pending;
+            if (topLevel)
+                --kept.pendingTopLevel;
+        }
+        if (topLevel)
+            previousTop = int(i);
+    }
+    repaint();
 }
 
 void BuildLogItem::countLevel(int level)
@@ -108,7 +233,7 @@ QString BuildLogItem::badgeText(int column, int index) const
         return QString();
     if (index == 0 && !m_badgeText.isEmpty())
         return m_badgeText;
-    if (childCount() == 0)
+    if (rowCount() == 0)
         return QString();
     switch (index) {
     case 0:
@@ -147,6 +272,16 @@ QString BuildLogItem::statusLine() const
 {
     if (!m_statusText.isEmpty())
         return m_statusText;
+    // The last line kept under the group, when it came after every row.
+    if (m_kept && m_kept->pendingTopLevel > 0) {
+        for (auto line = m_kept->lines.crbegin(); line != m_kept->lines.crend(); ++line) {
+            if (line->parent >= 0)
+                continue;
+            if (!line->row && line->after == lastChild())
+                return line->text;
+            break;
+        }
+    }
     if (childCount() > 0) {
         const auto *last = dynamic_cast<const BuildLogItem *>(lastChild());
         return last ? last->m_text : lastChild()->text(0);
@@ -369,7 +504,7 @@ void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int col
             }
         }
         painter->setFont(baseFont);
-        if (childCount() > 0) {
+        if (rowCount() > 0) {
             const QPixmap *branch = isOpen() ? expandedBranchPixmap() : collapsedBranchPixmap();
             painter->drawPixmap(20, h - 16, *branch);
         }

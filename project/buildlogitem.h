@@ -17,6 +17,7 @@
 
 class BuildLog;
 class BuildLogListView;
+struct BuildLogKeptRows;
 
 class BuildLogItem : public ZorvanListViewItem
 {
@@ -56,6 +57,8 @@ public:
     void paintCell(
         QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
     QString badgeText(int column, int index) const override;
+    // Opening a group first makes the rows of the lines the log kept under it.
+    void setOpen(bool open) override;
 
     // Drawn as a card: a top-level item without PlainRow.
     bool isCard() const;
@@ -101,6 +104,23 @@ public:
     const QPixmap *animationFrame() const { return m_animationFrame; }
     bool hasOwnPixmap() const { return !m_pixmap.isNull(); }
     BuildLog *buildLog() const;
+    // The rows under this item, counting the lines kept without a row yet.
+    int rowCount() const;
+
+    // A group under this group whose row is made only when this group is
+    // opened or its rows are asked for (makeKeptRows): a sweep that logs a
+    // group or two for each of thousands of files keeps them as text. The
+    // row comes out as the log's beginGroup/endGroup under this group would
+    // have made it, in the order the lines and this group's other rows
+    // came. parentLine nests the line under an earlier line (-1: directly
+    // under this group). Returns the line's number for endKeptGroup; -1
+    // when the item is in no log.
+    int beginKeptGroup(int parentLine, const QString &text, int flags);
+    // Completes the line as endGroup without a status or badge would.
+    void endKeptGroup(int line);
+    void makeKeptRows();
+    // Whether lines are kept under this item without their rows.
+    bool hasKeptLines() const;
 
 private:
     friend class BuildLog;
@@ -130,4 +150,5 @@ private:
     Bookmark m_bookmark;
     std::unique_ptr<ZorvanLinearGradient> m_gradient;
     const QPixmap *m_animationFrame = nullptr;
+    std::unique_ptr<BuildLogKeptRows> m_kept;
 };

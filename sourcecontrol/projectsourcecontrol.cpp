@@ -447,18 +447,26 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
         VcsGuard guard;
         const QByteArray localPath = path.toLocal8Bit();
         if (provider->status(localPath, nullptr)) {
-            // During a refresh the probes go under that refresh's group: one
-            // row of the log for the whole sweep, rather than a new top-level
-            // row per file that the log lays out, measures and scrolls to.
-            BuildLogItem *const filling = log->groupItem();
-            if (BuildLogItem *refreshGroup = heldTopLevelGroup(log, m_purgeGroup))
-                log->setGroupItem(refreshGroup);
-            log->beginGroup(QStringLiteral("Probing VCS successful for ") + path, 0x4000);
+            const QString probing = QStringLiteral("Probing VCS successful for ") + path;
             SourceControlStatus status;
-            provider->status(localPath, &status);
-            updateSourceControlStatus(path, status);
-            log->endGroup(QString(), QString());
-            log->setGroupItem(filling);
+            if (BuildLogItem *refreshGroup = heldTopLevelGroup(log, m_purgeGroup)) {
+                // During a refresh the probes go under that refresh's group,
+                // which keeps them as lines until it is opened: one row of
+                // the log for the whole sweep, rather than one or two for
+                // each file.
+                m_probeGroup = refreshGroup;
+                m_probeLine = refreshGroup->beginKeptGroup(-1, probing, 0x4000);
+                provider->status(localPath, &status);
+                updateSourceControlStatus(path, status);
+                refreshGroup->endKeptGroup(m_probeLine);
+                m_probeGroup = nullptr;
+                m_probeLine = -1;
+            } else {
+                log->beginGroup(probing, 0x4000);
+                provider->status(localPath, &status);
+                updateSourceControlStatus(path, status);
+                log->endGroup(QString(), QString());
+            }
         } else if (control().statusThreadIdle && control().statusThread) {
             m_openQueryGroup = log->beginGroup(log->groupItem(),
                 QStringLiteral("Launching background VCS status query in ")
@@ -523,10 +531,14 @@ void ProjectSourceControl::updateSourceControlStatus(
             owner = owner->parent();
         }
         BuildLog *log = control().log();
-        log->beginGroup(QStringLiteral("Updating status for ") + repositoryPath(path)
-                + QStringLiteral(" in ") + owner->text(0),
-            0);
-        log->endGroup(QString(), QString());
+        const QString updating = QStringLiteral("Updating status for ") + repositoryPath(path)
+            + QStringLiteral(" in ") + owner->text(0);
+        if (m_probeGroup) {
+            m_probeGroup->endKeptGroup(m_probeGroup->beginKeptGroup(m_probeLine, updating, 0));
+        } else {
+            log->beginGroup(updating, 0);
+            log->endGroup(QString(), QString());
+        }
     }
 }
 

@@ -97,6 +97,11 @@ private:
     // The group of the refresh that is pending: its end is reported there,
     // whatever group the log is filling by then.
     BuildLogItem *m_purgeGroup = nullptr;
+    // While a file's probe is logged under the refresh's group: that group
+    // and the probe's line there, so that the status it brings is logged
+    // under it.
+    BuildLogItem *m_probeGroup = nullptr;
+    int m_probeLine = -1;
     QElapsedTimer m_queryStopwatch;
     SourceControlActions *m_actions = nullptr;
     std::vector<std::unique_ptr<QTemporaryDir>> m_temporaryFolders;

@@ -598,3 +598,186 @@ TEST_F(BuildLogTest, SuccessLineCarriesItsStartAndSteps)
     EXPECT_EQ(fill, 0x0F2A);
     ASSERT_NE(item->gradient(), nullptr);
 }
+
+// ---- lines kept without rows ----
+
+namespace {
+
+// One step of a sweep under a group: a line begun (under the group or an
+// earlier line), a line ended, a row added to the group itself, or the
+// group opened by the user.
+struct SweepStep
+{
+    enum Kind { Begin, End, Row, Open } kind;
+    const char *text = ""; // Begin, Row
+    int parent = -1; // Begin: an earlier Begin's number, or -1 for the group
+    int flags = 0; // Begin, Row
+    int line = -1; // End: the Begin's number
+};
+
+struct SweepCase
+{
+    const char *name;
+    std::vector<SweepStep> steps;
+};
+
+// A row as shown and as the log's records see it.
+QStringList rowsBelow(Q3ListViewItem *group)
+{
+    QStringList rows;
+    for (Q3ListViewItemIterator it(group->firstChild()); *it; ++it) {
+        auto *row = dynamic_cast<BuildLogItem *>(*it);
+        if (!row || row->depth() <= group->depth())
+            break;
+        rows << QStringLiteral("%1%2 | %3 | %4 | %5 | %6 | %7 | %8 | %9")
+                    .arg(QString((row->depth() - group->depth()) * 2, QLatin1Char(' ')),
+                        row->text(0), row->statusText(), row->timeText(),
+                        row->startTime().toString(Qt::ISODateWithMs), QString::number(row->rtti()),
+                        QString::number(row->flags(), 16), row->isCompleted() ? "done" : "open",
+                        QString::number(row->pixmap(0) ? row->pixmap(0)->cacheKey() : 0));
+    }
+    return rows;
+}
+
+// Runs the sweep with rows made at once (kept false) or kept as lines; the
+// clock moves 300 ms after every step.
+BuildLogItem *runSweep(BuildLog &log, ManualClock &clock, const SweepCase &sweep, bool kept)
+{
+    log.addMessage("before the sweep", Bookmark::Note);
+    // The group stays running: its status line reads its last row.
+    BuildLogItem *group = log.beginGroup("Sweeping", BuildLogItem::Timed);
+    std::vector<int> lines;
+    std::vector<BuildLogItem *> rows;
+    for (const SweepStep &step : sweep.steps) {
+        switch (step.kind) {
+        case SweepStep::Begin:
+            if (kept) {
+                lines.push_back(group->beginKeptGroup(
+                    step.parent < 0 ? -1 : lines[size_t(step.parent)], step.text, step.flags));
+                rows.push_back(nullptr);
+            } else {
+                log.setGroupItem(step.parent < 0 ? group : rows[size_t(step.parent)]);
+                rows.push_back(log.beginGroup(step.text, step.flags));
+                lines.push_back(-1);
+            }
+            break;
+        case SweepStep::End:
+            if (kept)
+                group->endKeptGroup(lines[size_t(step.line)]);
+            else
+                log.endGroup(rows[size_t(step.line)], QString(), QString());
+            break;
+        case SweepStep::Row:
+            log.addMessage(0, group, step.text, step.flags);
+            break;
+        case SweepStep::Open:
+            group->setOpen(true);
+            break;
+        }
+        clock.advance(300);
+    }
+    log.setGroupItem(nullptr);
+    return group;
+}
+
+class KeptSweeps : public ::testing::TestWithParam<SweepCase>
+{
+protected:
+    ManualClock clock;
+    BuildLog made { nullptr, "made" };
+    BuildLog kept { nullptr, "kept" };
+};
+
+} // namespace
+
+// Opening the group shows the same rows, in the same order and state, as
+// making them at once would have.
+TEST_P(KeptSweeps, OpeningTheGroupShowsTheRowsMadeAtOnce)
+{
+    const QDateTime start = clock.now();
+    BuildLogItem *madeGroup = runSweep(made, clock, GetParam(), false);
+    clock.current = start;
+    BuildLogItem *keptGroup = runSweep(kept, clock, GetParam(), true);
+
+    // Closed, the group counts and reads its lines as rows.
+    EXPECT_EQ(keptGroup->rowCount(), madeGroup->childCount());
+    EXPECT_EQ(keptGroup->statusLine(), madeGroup->statusLine());
+    EXPECT_EQ(keptGroup->isExpandable() || keptGroup->childCount() > 0,
+        madeGroup->childCount() > 0);
+    made.outputLog()->flush();
+    kept.outputLog()->flush();
+    EXPECT_EQ(kept.outputLog()->text(), made.outputLog()->text());
+
+    keptGroup->setOpen(true);
+    madeGroup->setOpen(true);
+    EXPECT_FALSE(keptGroup->hasKeptLines());
+    EXPECT_EQ(rowsBelow(keptGroup), rowsBelow(madeGroup));
+    EXPECT_EQ(keptGroup->childCount(), madeGroup->childCount());
+    EXPECT_EQ(kept.messageCount(), made.messageCount());
+}
+
+// Copying the whole log makes the rows the copy needs.
+TEST_P(KeptSweeps, CopyAllReadsTheKeptLines)
+{
+    runSweep(made, clock, GetParam(), false);
+    made.copyAll();
+    const QString expected = QGuiApplication::clipboard()->text();
+    runSweep(kept, clock, GetParam(), true);
+    kept.copyAll();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildLog, KeptSweeps,
+    ::testing::Values(
+        SweepCase { "ProbesWithTheirUpdatesThenTheEndRow",
+            { { SweepStep::Begin, "Probing a.c", -1, BuildLogItem::Timed },
+                { SweepStep::Begin, "Updating a.c", 0 }, { SweepStep::End, "", -1, 0, 1 },
+                { SweepStep::End, "", -1, 0, 0 },
+                { SweepStep::Begin, "Probing b.c", -1, BuildLogItem::Timed },
+                { SweepStep::Begin, "Updating b.c", 2 }, { SweepStep::End, "", -1, 0, 3 },
+                { SweepStep::End, "", -1, 0, 2 },
+                { SweepStep::Row, "All up to date", -1,
+                    BuildLogItem::Timed | BuildLogItem::GreenFill | BuildLogItem::CompletedAtOnce } } },
+        SweepCase { "RowsBetweenLinesKeepTheirPlace",
+            { { SweepStep::Row, "first row" }, { SweepStep::Begin, "line one" },
+                { SweepStep::End, "", -1, 0, 0 }, { SweepStep::Begin, "line two" },
+                { SweepStep::Row, "a row while line two runs", -1, Bookmark::Warning },
+                { SweepStep::End, "", -1, 0, 1 }, { SweepStep::Begin, "line three" },
+                { SweepStep::Begin, "under three", 2 }, { SweepStep::Row, "last row" } } },
+        SweepCase { "OpenedMidwayMakesLaterLinesAtOnce",
+            { { SweepStep::Begin, "kept", -1, BuildLogItem::Timed },
+                { SweepStep::Begin, "kept below", 0 }, { SweepStep::Open },
+                { SweepStep::Begin, "second below", 0 }, { SweepStep::End, "", -1, 0, 2 },
+                { SweepStep::End, "", -1, 0, 1 }, { SweepStep::End, "", -1, 0, 0 },
+                { SweepStep::Begin, "made", -1, BuildLogItem::Timed },
+                { SweepStep::End, "", -1, 0, 3 } } },
+        SweepCase { "UnfinishedLinesStayRunning",
+            { { SweepStep::Begin, "never ends", -1, BuildLogItem::Timed },
+                { SweepStep::Begin, "nor this", 0 } } }),
+    [](const ::testing::TestParamInfo<SweepCase> &info) { return std::string(info.param.name); });
+
+TEST_F(BuildLogTest, ClearingTheLogDropsLinesNotYetShown)
+{
+    BuildLogItem *group = log.beginGroup("Sweeping", 0);
+    log.endGroup();
+    for (int i = 0; i < 100; ++i)
+        group->endKeptGroup(group->beginKeptGroup(-1, QStringLiteral("line %1").arg(i), 0));
+    EXPECT_TRUE(group->hasKeptLines());
+    EXPECT_EQ(group->rowCount(), 100);
+    EXPECT_EQ(group->childCount(), 0);
+    log.clear();
+    EXPECT_EQ(log.listView()->firstChild(), nullptr);
+    log.copyAll();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+
+    // The log fills again as before; lines out of range are read as none.
+    BuildLogItem *again = log.beginGroup("Sweeping again", 0);
+    log.endGroup();
+    const int line = again->beginKeptGroup(7, "parent out of range goes under the group", 0);
+    again->endKeptGroup(line);
+    again->endKeptGroup(line + 5);
+    again->endKeptGroup(-1);
+    log.copyAll();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        "Sweeping again\n  parent out of range goes under the group");
+}

@@ -332,8 +332,22 @@ TEST_F(TreeFixture, WholeTreeComesUpToDateThroughTheStatusThread)
         }
     }
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(static_cast<const BuildLogItem *>(done->parent())->itemText(),
-              "Purging current source control status");
+    auto *refresh = static_cast<BuildLogItem *>(done->parent());
+    EXPECT_EQ(refresh->itemText(), "Purging current source control status");
+    // Opened, the refresh's group shows each probe with the update it
+    // brought, and the end last.
+    refresh->setOpen(true);
+    QStringList rows;
+    for (Q3ListViewItem *row = refresh->firstChild(); row; row = row->nextSibling()) {
+        rows << row->text(0);
+        for (Q3ListViewItem *below = row->firstChild(); below; below = below->nextSibling())
+            rows << "  " + below->text(0);
+    }
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.mid(rows.size() - 3),
+        QStringList({ "Probing VCS successful for src/util.c",
+            "  Updating status for src/util.c in demo",
+            "Source control information is now up to date" }));
     EXPECT_EQ(main->vcs().stateText, "Clean");
     EXPECT_EQ(util->vcs().stateText, "Modified");
     EXPECT_EQ(solution->vcs().stateText, "Not Controlled");
