@@ -711,6 +711,7 @@ TEST_P(KeptSweeps, OpeningTheGroupShowsTheRowsMadeAtOnce)
     keptGroup->setOpen(true);
     madeGroup->setOpen(true);
     EXPECT_FALSE(keptGroup->hasKeptLines());
+    ASSERT_FALSE(rowsBelow(madeGroup).isEmpty());
     EXPECT_EQ(rowsBelow(keptGroup), rowsBelow(madeGroup));
     EXPECT_EQ(keptGroup->childCount(), madeGroup->childCount());
     EXPECT_EQ(kept.messageCount(), made.messageCount());
