@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <set>
 #include <utility>
@@ -193,19 +192,42 @@ void reportLoadError(const QString &name, const QString &reason)
             qUtf8Printable(reason));
 }
 
+// The texts a key compares as the entry holds them (no string is made for
+// them), or none for a key whose values are numbers or made for it.
+std::optional<QStringView> heldSortText(int key, const Bookmark &entry)
+{
+    switch (key) {
+    case 1:
+        return QStringView(entry.title());
+    case 9:
+        return entry.category().isEmpty() ? QStringView(u"Uncategorized")
+                                          : QStringView(entry.category());
+    case 15:
+    case 16:
+        return QStringView(entry.project());
+    case 17:
+        return QStringView(entry.packages());
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // One key order of a store's entries, kept as entries come, change and go.
-// Only its head is sorted: every entry in the head comes before every other
-// one, and the rest lie in no order until a listing reaches past the head.
-// A listing thus costs what it hands out, and sorting the head once costs a
-// pass over the store rather than a sort of all of it.
-// Each place holds the values the keys compared when the entry was placed,
-// so the order never depends on an entry changing under it: an entry the
-// store changes is placed again when its values differ.
+// Only its head is held, sorted: every entry in the head comes before every
+// entry outside it, so the rest of the store needs no record at all until a
+// listing reaches past the head, and then one pass over the store selects
+// and sorts what the listing needs. A listing thus costs what it hands out,
+// and the order's memory follows how far listings reached, not the store.
+// Each head place holds the values the keys compared when the entry was
+// placed, so the head never depends on an entry changing under it: an entry
+// the store changes is placed again when its values differ.
 class HistoryOrder
 {
 public:
+    using Entries = QMap<QUuid, Bookmark>;
+
     explicit HistoryOrder(const HistorySortKeys &keys)
         : m_keys(keys)
         , m_head(Before { { keys.primary, keys.secondary, keys.tertiary } })
@@ -214,45 +236,44 @@ public:
 
     const HistorySortKeys &keys() const { return m_keys; }
 
-    void fill(const QMap<QUuid, Bookmark> &entries)
+    // The entry is already in the store.
+    void add(const Bookmark &entry, const Entries &entries)
     {
-        m_rest.reserve(size_t(entries.size()));
-        m_where.reserve(entries.size());
-        for (const Bookmark &entry : entries) {
-            m_where.insert(entry.uuid(), Where { false, {}, m_rest.size() });
-            m_rest.push_back(placeOf(entry));
-        }
+        placeOutside(placeOf(entry), entries);
     }
 
-    void add(const Bookmark &entry) { place(placeOf(entry)); }
-
-    void change(const Bookmark &entry)
+    void change(const Bookmark &entry, const Entries &entries)
     {
-        const auto it = m_where.find(entry.uuid());
-        if (it == m_where.end()) {
-            add(entry);
-            return;
-        }
         Place fresh = placeOf(entry);
-        const Place &kept = it->inHead ? *it->head : m_rest[it->rest];
-        if (fresh.values == kept.values) {
-            kept.entry = &entry;
-            return;
+        QHash<QUuid, Head::iterator> &where = placesById();
+        const auto it = where.find(entry.uuid());
+        if (it != where.end()) {
+            if (fresh.values == (*it)->values) {
+                (*it)->entry = &entry;
+                return;
+            }
+            m_head.erase(*it);
+            where.erase(it);
         }
-        unplace(it);
-        place(std::move(fresh));
+        placeOutside(std::move(fresh), entries);
     }
 
+    // An entry outside the head needs nothing: it holds no place.
     void drop(const QUuid &id)
     {
-        const auto it = m_where.find(id);
-        if (it != m_where.end())
-            unplace(it);
+        if (m_head.empty())
+            return;
+        QHash<QUuid, Head::iterator> &where = placesById();
+        const auto it = where.find(id);
+        if (it != where.end()) {
+            m_head.erase(*it);
+            where.erase(it);
+        }
     }
 
-    QList<const Bookmark *> head(qsizetype count)
+    QList<const Bookmark *> head(qsizetype count, const Entries &entries)
     {
-        reach(count);
+        reach(count, entries);
         QList<const Bookmark *> result;
         result.reserve(std::min(count, qsizetype(m_head.size())));
         for (auto it = m_head.cbegin(); it != m_head.cend() && result.size() < count; ++it)
@@ -281,12 +302,6 @@ private:
         }
     };
     using Head = std::set<Place, Before>;
-    struct Where
-    {
-        bool inHead;
-        Head::iterator head;
-        size_t rest;
-    };
 
     Place placeOf(const Bookmark &entry) const
     {
@@ -300,79 +315,240 @@ private:
         return place;
     }
 
-    void place(Place &&place)
+    // Places an entry of the store that has no place: into the head when it
+    // comes before the head's last place or when every other entry is in
+    // the head; else it stays outside.
+    void placeOutside(Place &&place, const Entries &entries)
     {
-        const QUuid id = place.id;
-        // Into the head when it comes before the head's last place, or when
-        // nothing lies beyond the head; else among the rest.
-        if (m_rest.empty() || (!m_head.empty() && m_head.key_comp()(place, *m_head.rbegin()))) {
-            m_where.insert(id, Where { true, m_head.insert(std::move(place)).first, 0 });
-        } else {
-            m_where.insert(id, Where { false, {}, m_rest.size() });
-            m_rest.push_back(std::move(place));
-        }
-    }
-
-    void unplace(QHash<QUuid, Where>::iterator it)
-    {
-        if (it->inHead) {
-            m_head.erase(it->head);
-        } else {
-            const size_t at = it->rest;
-            if (at + 1 != m_rest.size()) {
-                m_rest[at] = std::move(m_rest.back());
-                m_where.find(m_rest[at].id)->rest = at;
-            }
-            m_rest.pop_back();
-        }
-        m_where.erase(it);
-    }
-
-    // Sorts the first of the rest onto the end of the head until the head
-    // holds count places or the rest is used up.
-    void reach(qsizetype count)
-    {
-        if (qsizetype(m_head.size()) >= count || m_rest.empty())
+        const bool othersOutside = qsizetype(entries.size()) - 1 > qsizetype(m_head.size());
+        if (othersOutside && (m_head.empty() || !m_head.key_comp()(place, *m_head.rbegin())))
             return;
-        // A little more than asked for, so that a few removals do not send
-        // the next listing back to the rest.
-        size_t wanted = size_t(count - qsizetype(m_head.size()));
-        wanted = std::min(m_rest.size(), wanted + wanted / 8 + 16);
-        std::vector<size_t> picks(m_rest.size());
-        std::iota(picks.begin(), picks.end(), size_t(0));
-        const Before before = m_head.key_comp();
-        const auto less = [this, &before](size_t a, size_t b) {
-            return before(m_rest[a], m_rest[b]);
-        };
-        if (wanted < picks.size())
-            std::nth_element(picks.begin(), picks.begin() + qsizetype(wanted), picks.end(), less);
-        std::sort(picks.begin(), picks.begin() + qsizetype(wanted), less);
-        std::vector<bool> taken(m_rest.size());
-        for (size_t i = 0; i < wanted; ++i) {
-            Place &place = m_rest[picks[i]];
-            taken[picks[i]] = true;
-            const QUuid id = place.id;
-            // Every place of the rest comes after the whole head.
-            const auto at = m_head.insert(m_head.end(), std::move(place));
-            *m_where.find(id) = Where { true, at, 0 };
+        QHash<QUuid, Head::iterator> &where = placesById();
+        const QUuid id = place.id;
+        where.insert(id, m_head.insert(std::move(place)).first);
+    }
+
+    // Where each head entry's place is, made when first needed: a listing
+    // that only reads the order never needs it.
+    QHash<QUuid, Head::iterator> &placesById()
+    {
+        if (!m_whereMade) {
+            m_where.reserve(qsizetype(m_head.size()));
+            for (auto it = m_head.begin(); it != m_head.end(); ++it)
+                m_where.insert(it->id, it);
+            m_whereMade = true;
         }
-        size_t kept = 0;
-        for (size_t i = 0; i < m_rest.size(); ++i) {
-            if (taken[i])
-                continue;
-            if (kept != i) {
-                m_rest[kept] = std::move(m_rest[i]);
-                m_where.find(m_rest[kept].id)->rest = kept;
+        return m_where;
+    }
+
+    // Moves the first wanted items (by before) to the front of [begin, end).
+    // The first key often groups the entries (categories, ratings): counting
+    // each group finds the groups the listing takes whole and the one it
+    // cuts, so that only the cut group needs comparing in full.
+    template<typename Iterator, typename Forms, typename Before>
+    static void select(Iterator begin, Iterator end, size_t wanted,
+        const std::array<int, 3> &columns, const Forms &forms, const Before &before)
+    {
+        size_t k = 0;
+        while (k < forms.size() && forms[k] == Forms::value_type::None)
+            ++k;
+        if (k < forms.size() && forms[k] == Forms::value_type::Number) {
+            const auto [low, high] = std::minmax_element(begin, end,
+                [k](const auto &a, const auto &b) { return a.number[k] < b.number[k]; });
+            const qint64 lowest = low->number[k];
+            const quint64 span = quint64(high->number[k]) - quint64(lowest);
+            if (span < (quint64(1) << 16) && span < quint64(end - begin)) {
+                std::vector<size_t> counts(size_t(span) + 1);
+                for (Iterator it = begin; it != end; ++it)
+                    ++counts[size_t(it->number[k] - lowest)];
+                const bool greaterFirst = sortKeyDescending(columns[k], true);
+                size_t taken = 0;
+                qint64 cut = lowest;
+                for (size_t step = 0; step < counts.size(); ++step) {
+                    const size_t group = greaterFirst ? counts.size() - 1 - step : step;
+                    cut = lowest + qint64(group);
+                    if (taken + counts[group] >= wanted)
+                        break;
+                    taken += counts[group];
+                }
+                const auto precedes = [k, cut, greaterFirst](const auto &item) {
+                    return greaterFirst ? item.number[k] > cut : item.number[k] < cut;
+                };
+                const Iterator whole = std::partition(begin, end, precedes);
+                const Iterator cutEnd = std::partition(whole, end,
+                    [k, cut](const auto &item) { return item.number[k] == cut; });
+                const size_t rest = wanted - size_t(whole - begin);
+                if (rest < size_t(cutEnd - whole))
+                    std::nth_element(whole, whole + qsizetype(rest), cutEnd, before);
+                return;
             }
-            ++kept;
         }
-        m_rest.erase(m_rest.begin() + qsizetype(kept), m_rest.end());
+        std::nth_element(begin, begin + qsizetype(wanted), end, before);
+    }
+
+    // Selects the first entries outside the head and appends them to it in
+    // order until the head holds count places or the store is used up.
+    void reach(qsizetype count, const Entries &entries)
+    {
+        const qsizetype outside = qsizetype(entries.size()) - qsizetype(m_head.size());
+        if (qsizetype(m_head.size()) >= count || outside <= 0)
+            return;
+        // The compared values are taken out once, next to each other, so
+        // that the selection reads them rather than the scattered entries
+        // and makes no string for a text the entry holds.
+        const std::array<int, 3> columns { m_keys.primary, m_keys.secondary, m_keys.tertiary };
+        enum class Form { None, Number, Text, Other };
+        std::array<Form, 3> forms {};
+        std::array<std::vector<SortValue>, 3> made;
+        struct Keyed
+        {
+            const Bookmark *entry;
+            std::array<QStringView, 3> text;
+            std::array<qint64, 3> number;
+            quint32 at;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(entries.size()));
+        for (const Bookmark &entry : entries)
+            keyed.push_back(Keyed { &entry, {}, {}, quint32(keyed.size()) });
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (columns[k] == 0 || keyed.empty())
+                continue;
+            const Bookmark &first = *keyed.front().entry;
+            if (heldSortText(columns[k], first)) {
+                forms[k] = Form::Text;
+                for (Keyed &item : keyed)
+                    item.text[k] = *heldSortText(columns[k], *item.entry);
+                continue;
+            }
+            const SortValue sample = sortValue(columns[k], first);
+            if (std::holds_alternative<std::monostate>(sample))
+                continue;
+            if (std::holds_alternative<qint64>(sample)) {
+                forms[k] = Form::Number;
+                for (Keyed &item : keyed)
+                    item.number[k] = std::get<qint64>(sortValue(columns[k], *item.entry));
+                continue;
+            }
+            made[k].reserve(keyed.size());
+            for (const Keyed &item : keyed)
+                made[k].push_back(sortValue(columns[k], *item.entry));
+            if (std::holds_alternative<QString>(sample)) {
+                forms[k] = Form::Text;
+                for (Keyed &item : keyed)
+                    item.text[k] = std::get<QString>(made[k][item.at]);
+            } else {
+                forms[k] = Form::Other;
+            }
+        }
+        // A grouping column holds few distinct texts (categories, projects):
+        // ranking them once turns the many comparisons of the selection into
+        // comparisons of numbers. A column of mostly distinct texts gives up
+        // after a bounded look.
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (forms[k] != Form::Text || keyed.size() < 64)
+                continue;
+            const qsizetype limit = qsizetype(keyed.size() / 16);
+            QHash<QStringView, qint64> ids;
+            bool few = true;
+            for (Keyed &item : keyed) {
+                auto it = ids.constFind(item.text[k]);
+                if (it == ids.cend()) {
+                    if (ids.size() >= limit) {
+                        few = false;
+                        break;
+                    }
+                    it = ids.insert(item.text[k], qint64(ids.size()));
+                }
+                item.number[k] = *it;
+            }
+            if (!few)
+                continue;
+            std::vector<std::pair<QStringView, qint64>> distinct;
+            distinct.reserve(size_t(ids.size()));
+            for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+                distinct.emplace_back(it.key(), it.value());
+            std::sort(distinct.begin(), distinct.end(),
+                [](const auto &a, const auto &b) { return compareTexts(a.first, b.first) < 0; });
+            std::vector<qint64> rankOfId(distinct.size());
+            for (size_t i = 0; i < distinct.size(); ++i)
+                rankOfId[size_t(distinct[i].second)] = qint64(i);
+            for (Keyed &item : keyed)
+                item.number[k] = rankOfId[size_t(item.number[k])];
+            forms[k] = Form::Number;
+        }
+        // The same order as the head's places compare in.
+        const auto before = [&columns, &forms, &made](const Keyed &a, const Keyed &b) {
+            for (size_t k = 0; k < columns.size(); ++k) {
+                int result = 0;
+                switch (forms[k]) {
+                case Form::None:
+                    continue;
+                case Form::Number:
+                    result = order(a.number[k], b.number[k]);
+                    break;
+                case Form::Text:
+                    result = compareTexts(a.text[k], b.text[k]);
+                    break;
+                case Form::Other:
+                    result = compareValues(made[k][a.at], made[k][b.at]);
+                    break;
+                }
+                if (result != 0)
+                    return sortKeyDescending(columns[k], result > 0);
+            }
+            return a.entry->uuid() < b.entry->uuid();
+        };
+        // Every entry outside the head comes after the head's last place,
+        // whose entry still has the values it was placed with.
+        auto candidates = keyed.end();
+        if (m_head.empty()) {
+            candidates = keyed.begin();
+        } else {
+            const Bookmark *last = m_head.rbegin()->entry;
+            const auto lastKeyed = std::find_if(keyed.cbegin(), keyed.cend(),
+                [last](const Keyed &item) { return item.entry == last; });
+            if (lastKeyed != keyed.cend()) {
+                const Keyed bound = *lastKeyed;
+                candidates = std::partition(keyed.begin(), keyed.end(),
+                    [&](const Keyed &item) { return !before(bound, item); });
+            } else {
+                const QHash<QUuid, Head::iterator> &where = placesById();
+                candidates = std::partition(keyed.begin(), keyed.end(),
+                    [&where](const Keyed &item) { return where.contains(item.entry->uuid()); });
+            }
+        }
+        // A little more than asked for, so that a few removals do not send
+        // the next listing back to the store.
+        const size_t available = size_t(keyed.end() - candidates);
+        size_t wanted = size_t(count - qsizetype(m_head.size()));
+        wanted = std::min(available, wanted + wanted / 64 + 16);
+        if (wanted < available)
+            select(candidates, keyed.end(), wanted, columns, forms, before);
+        std::sort(candidates, candidates + qsizetype(wanted), before);
+        if (m_head.empty()) {
+            for (auto it = candidates; it != candidates + qsizetype(wanted); ++it)
+                m_head.insert(m_head.end(), placeOf(*it->entry));
+            m_where.clear();
+            m_whereMade = false;
+            return;
+        }
+        QHash<QUuid, Head::iterator> &where = placesById();
+        where.reserve(qsizetype(m_head.size() + wanted));
+        for (auto it = candidates; it != candidates + qsizetype(wanted); ++it) {
+            const QUuid id = it->entry->uuid();
+            // An entry the head already holds is never placed twice.
+            if (where.contains(id))
+                continue;
+            where.insert(id, m_head.insert(m_head.end(), placeOf(*it->entry)));
+        }
     }
 
     HistorySortKeys m_keys;
     Head m_head;
-    std::vector<Place> m_rest;
-    QHash<QUuid, Where> m_where;
+    // Where each head entry's place is, while m_whereMade.
+    QHash<QUuid, Head::iterator> m_where;
+    bool m_whereMade = true;
 };
 
 bool historyEntryBefore(const Bookmark &left, const Bookmark &right, const HistorySortKeys &keys)
@@ -769,7 +945,7 @@ QList<const Bookmark *> HistoryManager::listing(const HistorySortKeys &keys, int
     }
     if (maxCount <= 0)
         return result;
-    return orderFor(keys).head(maxCount);
+    return orderFor(keys).head(maxCount, m_entries);
 }
 
 HistoryOrder &HistoryManager::orderFor(const HistorySortKeys &keys) const
@@ -783,9 +959,7 @@ HistoryOrder &HistoryManager::orderFor(const HistorySortKeys &keys) const
     if (it == m_orders.end()) {
         if (m_orders.size() >= size_t(KeptOrders))
             m_orders.pop_back();
-        auto order = std::make_unique<HistoryOrder>(keys);
-        order->fill(m_entries);
-        m_orders.insert(m_orders.begin(), std::move(order));
+        m_orders.insert(m_orders.begin(), std::make_unique<HistoryOrder>(keys));
         return *m_orders.front();
     }
     std::rotate(m_orders.begin(), it, it + 1);
@@ -795,13 +969,13 @@ HistoryOrder &HistoryManager::orderFor(const HistorySortKeys &keys) const
 void HistoryManager::entryAdded(const Bookmark &entry)
 {
     for (const auto &order : m_orders)
-        order->add(entry);
+        order->add(entry, m_entries);
 }
 
 void HistoryManager::entryChanged(const Bookmark &entry)
 {
     for (const auto &order : m_orders)
-        order->change(entry);
+        order->change(entry, m_entries);
 }
 
 void HistoryManager::entryGoing(const QUuid &id)
