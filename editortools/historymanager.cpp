@@ -237,25 +237,30 @@ public:
     const HistorySortKeys &keys() const { return m_keys; }
 
     // The entry is already in the store.
-    void add(const Bookmark &entry, const Entries &entries)
+    void add(const Bookmark &entry)
     {
-        placeOutside(placeOf(entry), entries);
+        if (belongsInHead(entry))
+            placeInHead(entry);
     }
 
-    void change(const Bookmark &entry, const Entries &entries)
+    void change(const Bookmark &entry)
     {
-        Place fresh = placeOf(entry);
         QHash<QUuid, Head::iterator> &where = placesById();
         const auto it = where.find(entry.uuid());
-        if (it != where.end()) {
-            if (fresh.values == (*it)->values) {
-                (*it)->entry = &entry;
-                return;
-            }
-            m_head.erase(*it);
-            where.erase(it);
+        if (it == where.end()) {
+            add(entry);
+            return;
         }
-        placeOutside(std::move(fresh), entries);
+        const Head::iterator at = *it;
+        at->entry = &entry;
+        makeTexts(*at);
+        const bool belongs = belongsInHead(entry);
+        if (belongs && inPlace(at))
+            return;
+        m_head.erase(at);
+        where.erase(it);
+        if (belongs)
+            placeInHead(entry);
     }
 
     // An entry outside the head needs nothing: it holds no place.
@@ -282,50 +287,103 @@ public:
     }
 
 private:
+    // A head place compares its entry's values as they are: the store tells
+    // the order of every change as it makes it, before anything else reads
+    // the order. Only texts made from an entry's fields are held, so that
+    // comparing them makes no string.
     struct Place
     {
-        std::array<SortValue, 3> values;
-        QUuid id;
-        // The entry itself is no part of the order.
         mutable const Bookmark *entry = nullptr;
+        mutable std::array<QString, 3> made;
     };
     struct Before
     {
         std::array<int, 3> columns;
         bool operator()(const Place &a, const Place &b) const
         {
-            int decided = 0;
-            const bool before = valuesBefore(columns, a.values, b.values, decided);
+            for (size_t k = 0; k < columns.size(); ++k) {
+                if (columns[k] == 0)
+                    continue;
+                const int result = compareHeld(columns[k], k, a, b);
+                if (result != 0)
+                    return sortKeyDescending(columns[k], result > 0);
+            }
             // Entries equal on every key keep identifier order, so that a
             // listing is the same however the order was reached.
-            return decided ? before : a.id < b.id;
+            return a.entry->uuid() < b.entry->uuid();
+        }
+        static int compareHeld(int key, size_t k, const Place &a, const Place &b)
+        {
+            if (const std::optional<QStringView> text = heldSortText(key, *a.entry))
+                return compareTexts(*text, *heldSortText(key, *b.entry));
+            if (madeText(key))
+                return compareTexts(a.made[k], b.made[k]);
+            return compareValues(sortValue(key, *a.entry), sortValue(key, *b.entry));
         }
     };
     using Head = std::set<Place, Before>;
-
-    Place placeOf(const Bookmark &entry) const
+    // The values of the head's last entry when the head last grew: every
+    // entry outside the head comes after them, every entry in it does not.
+    struct Bound
     {
-        Place place;
-        const std::array<int, 3> columns { m_keys.primary, m_keys.secondary, m_keys.tertiary };
-        for (size_t k = 0; k < columns.size(); ++k)
-            if (columns[k] != 0)
-                place.values[k] = sortValue(columns[k], entry);
-        place.id = entry.uuid();
-        place.entry = &entry;
-        return place;
+        std::array<SortValue, 3> values;
+        QUuid id;
+    };
+
+    static bool madeText(int key) { return key == 5 || key == 11 || key == 22 || key == 25; }
+
+    std::array<int, 3> columns() const
+    {
+        return { m_keys.primary, m_keys.secondary, m_keys.tertiary };
     }
 
-    // Places an entry of the store that has no place: into the head when it
-    // comes before the head's last place or when every other entry is in
-    // the head; else it stays outside.
-    void placeOutside(Place &&place, const Entries &entries)
+    void makeTexts(const Place &place) const
     {
-        const bool othersOutside = qsizetype(entries.size()) - 1 > qsizetype(m_head.size());
-        if (othersOutside && (m_head.empty() || !m_head.key_comp()(place, *m_head.rbegin())))
-            return;
-        QHash<QUuid, Head::iterator> &where = placesById();
-        const QUuid id = place.id;
-        where.insert(id, m_head.insert(std::move(place)).first);
+        const std::array<int, 3> keys = columns();
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (madeText(keys[k]))
+                place.made[k] = std::get<QString>(sortValue(keys[k], *place.entry));
+    }
+
+    Bound boundOf(const Bookmark &entry) const
+    {
+        Bound bound;
+        const std::array<int, 3> keys = columns();
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (keys[k] != 0)
+                bound.values[k] = sortValue(keys[k], entry);
+        bound.id = entry.uuid();
+        return bound;
+    }
+
+    bool belongsInHead(const Bookmark &entry) const
+    {
+        if (m_all)
+            return true;
+        if (!m_bound)
+            return false;
+        const Bound values = boundOf(entry);
+        int decided = 0;
+        const bool after = valuesBefore(columns(), m_bound->values, values.values, decided);
+        return decided ? !after : !(m_bound->id < values.id);
+    }
+
+    bool inPlace(Head::iterator at) const
+    {
+        const Before &before = m_head.key_comp();
+        if (at != m_head.begin() && !before(*std::prev(at), *at))
+            return false;
+        const auto next = std::next(at);
+        return next == m_head.end() || before(*at, *next);
+    }
+
+    void placeInHead(const Bookmark &entry)
+    {
+        Place place;
+        place.entry = &entry;
+        makeTexts(place);
+        const Head::iterator at = m_head.insert(std::move(place)).first;
+        placesById().insert(entry.uuid(), at);
     }
 
     // Where each head entry's place is, made when first needed: a listing
@@ -335,7 +393,7 @@ private:
         if (!m_whereMade) {
             m_where.reserve(qsizetype(m_head.size()));
             for (auto it = m_head.begin(); it != m_head.end(); ++it)
-                m_where.insert(it->id, it);
+                m_where.insert(it->entry->uuid(), it);
             m_whereMade = true;
         }
         return m_where;
@@ -390,8 +448,11 @@ private:
     // order until the head holds count places or the store is used up.
     void reach(qsizetype count, const Entries &entries)
     {
-        const qsizetype outside = qsizetype(entries.size()) - qsizetype(m_head.size());
-        if (qsizetype(m_head.size()) >= count || outside <= 0)
+        if (qsizetype(entries.size()) <= qsizetype(m_head.size())) {
+            m_all = true;
+            m_bound.reset();
+        }
+        if (qsizetype(m_head.size()) >= count || m_all)
             return;
         // The compared values are taken out once, next to each other, so
         // that the selection reads them rather than the scattered entries
@@ -477,9 +538,13 @@ private:
                 item.number[k] = rankOfId[size_t(item.number[k])];
             forms[k] = Form::Number;
         }
-        // The same order as the head's places compare in.
-        const auto before = [&columns, &forms, &made](const Keyed &a, const Keyed &b) {
-            for (size_t k = 0; k < columns.size(); ++k) {
+        // The same order as the head's places compare in. Whether a key puts
+        // the greater value first is asked once, not in every comparison.
+        std::array<bool, 3> greaterFirst {};
+        for (size_t k = 0; k < columns.size(); ++k)
+            greaterFirst[k] = sortKeyDescending(columns[k], true);
+        const auto before = [&greaterFirst, &forms, &made](const Keyed &a, const Keyed &b) {
+            for (size_t k = 0; k < forms.size(); ++k) {
                 int result = 0;
                 switch (forms[k]) {
                 case Form::None:
@@ -495,7 +560,7 @@ private:
                     break;
                 }
                 if (result != 0)
-                    return sortKeyDescending(columns[k], result > 0);
+                    return (result > 0) == greaterFirst[k];
             }
             return a.entry->uuid() < b.entry->uuid();
         };
@@ -526,26 +591,35 @@ private:
         if (wanted < available)
             select(candidates, keyed.end(), wanted, columns, forms, before);
         std::sort(candidates, candidates + qsizetype(wanted), before);
+        const auto placed = candidates + qsizetype(wanted);
         if (m_head.empty()) {
-            for (auto it = candidates; it != candidates + qsizetype(wanted); ++it)
-                m_head.insert(m_head.end(), placeOf(*it->entry));
+            for (auto it = candidates; it != placed; ++it) {
+                Place place;
+                place.entry = it->entry;
+                makeTexts(place);
+                m_head.insert(m_head.end(), std::move(place));
+            }
             m_where.clear();
             m_whereMade = false;
-            return;
+        } else {
+            for (auto it = candidates; it != placed; ++it) {
+                // An entry the head already holds is never placed twice.
+                if (!placesById().contains(it->entry->uuid()))
+                    placeInHead(*it->entry);
+            }
         }
-        QHash<QUuid, Head::iterator> &where = placesById();
-        where.reserve(qsizetype(m_head.size() + wanted));
-        for (auto it = candidates; it != candidates + qsizetype(wanted); ++it) {
-            const QUuid id = it->entry->uuid();
-            // An entry the head already holds is never placed twice.
-            if (where.contains(id))
-                continue;
-            where.insert(id, m_head.insert(m_head.end(), placeOf(*it->entry)));
-        }
+        m_all = qsizetype(m_head.size()) >= qsizetype(entries.size());
+        if (m_all)
+            m_bound.reset();
+        else if (wanted > 0)
+            m_bound = boundOf(*std::prev(placed)->entry);
     }
 
     HistorySortKeys m_keys;
     Head m_head;
+    // Whether every entry of the store belongs in the head.
+    bool m_all = false;
+    std::optional<Bound> m_bound;
     // Where each head entry's place is, while m_whereMade.
     QHash<QUuid, Head::iterator> m_where;
     bool m_whereMade = true;
@@ -969,13 +1043,13 @@ HistoryOrder &HistoryManager::orderFor(const HistorySortKeys &keys) const
 void HistoryManager::entryAdded(const Bookmark &entry)
 {
     for (const auto &order : m_orders)
-        order->add(entry, m_entries);
+        order->add(entry);
 }
 
 void HistoryManager::entryChanged(const Bookmark &entry)
 {
     for (const auto &order : m_orders)
-        order->change(entry, m_entries);
+        order->change(entry);
 }
 
 void HistoryManager::entryGoing(const QUuid &id)

@@ -810,6 +810,68 @@ TEST(KeptOrders, MoreKeyOrdersThanAreKeptStayRight)
     }
 }
 
+// Stores large enough that grouping texts are ranked and the first key's
+// groups are counted, listed ever further while entries change between the
+// listings: each longer listing extends what the order holds.
+struct GrowingReachCase
+{
+    const char *name;
+    HistorySortKeys keys;
+};
+
+class GrowingReach : public ::testing::TestWithParam<GrowingReachCase> {};
+
+TEST_P(GrowingReach, MatchesAPlainSortAsListingsReachFurther)
+{
+    const HistorySortKeys keys = GetParam().keys;
+    HistoryManager store{QString()};
+    for (int i = 0; i < 300; ++i) {
+        Bookmark entry = place(QStringLiteral("/p/m%1/f%2.c").arg(i % 11).arg(i),
+            QStringLiteral("t%1").arg(i % 13));
+        entry.setCategory(i % 5 == 0 ? QString() : QStringLiteral("c%1").arg(i % 4));
+        entry.setRating(i % 6);
+        entry.setHits(i % 7);
+        entry.setPinned(i % 9 == 0);
+        store.storeEntry(entry);
+    }
+    int step = 0;
+    for (const int reach : { 10, 60, 150, 9999 }) {
+        SCOPED_TRACE(reach);
+        ASSERT_EQ(listedIds(store, keys, reach), plainSort(store, keys, reach));
+        ++step;
+        Bookmark rated = storedAt(store, QStringLiteral("/p/m%1/f%2.c").arg(step * 7 % 11).arg(step * 7));
+        store.setRating(rated, (rated.rating() + 3) % 6);
+        Bookmark moved = storedAt(store, QStringLiteral("/p/m%1/f%2.c").arg(step * 13 % 11).arg(step * 13));
+        store.setCategory(moved, QStringLiteral("c%1").arg(step));
+        // The entry the last listing ended with leaves, and one that came
+        // first comes back later.
+        const QList<QUuid> listed = listedIds(store, keys, reach);
+        Bookmark gone;
+        gone.setUuid(listed.last());
+        store.remove(gone);
+        Bookmark first = store.entries().value(listed.first());
+        store.setPinned(first, !first.isPinned());
+        store.setRating(first, (first.rating() + 1) % 6);
+        Bookmark added = place(QStringLiteral("/p/new%1.c").arg(step), QStringLiteral("t%1").arg(step));
+        added.setRating(step % 6);
+        store.storeEntry(added);
+        Bookmark visited = place(QStringLiteral("/p/m%1/f%2.c").arg(step * 5 % 11).arg(step * 5), "a visit");
+        store.visit(visited);
+        for (const int shorter : { 3, reach })
+            EXPECT_EQ(listedIds(store, keys, shorter), plainSort(store, keys, shorter)) << shorter;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryManager, GrowingReach,
+    ::testing::Values(GrowingReachCase { "categoryThenTitle", { 9, 1, 0 } },
+        GrowingReachCase { "ratingThenTitle", { 3, 1, 0 } },
+        GrowingReachCase { "importanceThenSerial", { 2, 24, 0 } },
+        GrowingReachCase { "fileNameMadeFromTheAddress", { 5, 0, 0 } },
+        GrowingReachCase { "siteThenCategoryThenTitle", { 11, 9, 1 } },
+        GrowingReachCase { "lastVisitThenTitle", { 7, 1, 0 } },
+        GrowingReachCase { "pinThenVisitsThenSerial", { 10, 6, 24 } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(KeptOrders, NothingForNoRoom)
 {
     HistoryManager store{QString()};
