@@ -220,9 +220,9 @@ std::optional<QStringView> heldSortText(int key, const Bookmark &entry)
 // listing reaches past the head, and then one pass over the store selects
 // and sorts what the listing needs. A listing thus costs what it hands out,
 // and the order's memory follows how far listings reached, not the store.
-// Each head place holds the values the keys compared when the entry was
-// placed, so the head never depends on an entry changing under it: an entry
-// the store changes is placed again when its values differ.
+// Which entries belong in the head is decided against the values the head's
+// last entry had when the head last grew (the bound): an entry that changes
+// moves in or out across it, or to its new place among its neighbours.
 class HistoryOrder
 {
 public:
