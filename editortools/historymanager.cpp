@@ -245,6 +245,7 @@ public:
 
     void change(const Bookmark &entry)
     {
+        makeTree();
         QHash<QUuid, Head::iterator> &where = placesById();
         const auto it = where.find(entry.uuid());
         if (it == where.end()) {
@@ -266,8 +267,9 @@ public:
     // An entry outside the head needs nothing: it holds no place.
     void drop(const QUuid &id)
     {
-        if (m_head.empty())
+        if (headSize() == 0)
             return;
+        makeTree();
         QHash<QUuid, Head::iterator> &where = placesById();
         const auto it = where.find(id);
         if (it != where.end()) {
@@ -280,7 +282,10 @@ public:
     {
         reach(count, entries);
         QList<const Bookmark *> result;
-        result.reserve(std::min(count, qsizetype(m_head.size())));
+        if (m_flat)
+            return QList<const Bookmark *>(m_sorted.cbegin(),
+                m_sorted.cbegin() + std::min(count, headSize()));
+        result.reserve(std::min(count, headSize()));
         for (auto it = m_head.cbegin(); it != m_head.cend() && result.size() < count; ++it)
             result.append(it->entry);
         return result;
@@ -377,8 +382,32 @@ private:
         return next == m_head.end() || before(*at, *next);
     }
 
+    qsizetype headSize() const
+    {
+        return qsizetype(m_flat ? m_sorted.size() : m_head.size());
+    }
+
+    // A head that only listings have read is a sorted array; the first
+    // change makes it the tree that changes move places in.
+    void makeTree()
+    {
+        if (!m_flat)
+            return;
+        for (const Bookmark *entry : m_sorted) {
+            Place place;
+            place.entry = entry;
+            makeTexts(place);
+            m_head.insert(m_head.end(), std::move(place));
+        }
+        m_sorted = {};
+        m_flat = false;
+        m_where.clear();
+        m_whereMade = false;
+    }
+
     void placeInHead(const Bookmark &entry)
     {
+        makeTree();
         Place place;
         place.entry = &entry;
         makeTexts(place);
@@ -448,11 +477,11 @@ private:
     // order until the head holds count places or the store is used up.
     void reach(qsizetype count, const Entries &entries)
     {
-        if (qsizetype(entries.size()) <= qsizetype(m_head.size())) {
+        if (qsizetype(entries.size()) <= headSize()) {
             m_all = true;
             m_bound.reset();
         }
-        if (qsizetype(m_head.size()) >= count || m_all)
+        if (headSize() >= count || m_all)
             return;
         // The compared values are taken out once, next to each other, so
         // that the selection reads them rather than the scattered entries
@@ -505,17 +534,20 @@ private:
         // A grouping column holds few distinct texts (categories, projects):
         // ranking them once turns the many comparisons of the selection into
         // comparisons of numbers. A column of mostly distinct texts gives up
-        // after a bounded look.
+        // after a bounded look: early when the first entries already show
+        // many texts (titles), else once they pass a share of the store.
         for (size_t k = 0; k < columns.size(); ++k) {
             if (forms[k] != Form::Text || keyed.size() < 64)
                 continue;
             const qsizetype limit = qsizetype(keyed.size() / 16);
+            const qsizetype sample = std::min(qsizetype(keyed.size()), qsizetype(1024));
             QHash<QStringView, qint64> ids;
             bool few = true;
             for (Keyed &item : keyed) {
                 auto it = ids.constFind(item.text[k]);
                 if (it == ids.cend()) {
-                    if (ids.size() >= limit) {
+                    const qsizetype seen = qsizetype(&item - keyed.data());
+                    if (ids.size() >= limit || (seen < sample && ids.size() >= sample / 8)) {
                         few = false;
                         break;
                     }
@@ -567,10 +599,10 @@ private:
         // Every entry outside the head comes after the head's last place,
         // whose entry still has the values it was placed with.
         auto candidates = keyed.end();
-        if (m_head.empty()) {
+        if (headSize() == 0) {
             candidates = keyed.begin();
         } else {
-            const Bookmark *last = m_head.rbegin()->entry;
+            const Bookmark *last = m_flat ? m_sorted.back() : m_head.rbegin()->entry;
             const auto lastKeyed = std::find_if(keyed.cbegin(), keyed.cend(),
                 [last](const Keyed &item) { return item.entry == last; });
             if (lastKeyed != keyed.cend()) {
@@ -578,6 +610,7 @@ private:
                 candidates = std::partition(keyed.begin(), keyed.end(),
                     [&](const Keyed &item) { return !before(bound, item); });
             } else {
+                makeTree();
                 const QHash<QUuid, Head::iterator> &where = placesById();
                 candidates = std::partition(keyed.begin(), keyed.end(),
                     [&where](const Keyed &item) { return where.contains(item.entry->uuid()); });
@@ -586,21 +619,18 @@ private:
         // A little more than asked for, so that a few removals do not send
         // the next listing back to the store.
         const size_t available = size_t(keyed.end() - candidates);
-        size_t wanted = size_t(count - qsizetype(m_head.size()));
+        size_t wanted = size_t(count - headSize());
         wanted = std::min(available, wanted + wanted / 64 + 16);
         if (wanted < available)
             select(candidates, keyed.end(), wanted, columns, forms, before);
         std::sort(candidates, candidates + qsizetype(wanted), before);
         const auto placed = candidates + qsizetype(wanted);
-        if (m_head.empty()) {
-            for (auto it = candidates; it != placed; ++it) {
-                Place place;
-                place.entry = it->entry;
-                makeTexts(place);
-                m_head.insert(m_head.end(), std::move(place));
-            }
-            m_where.clear();
-            m_whereMade = false;
+        if (m_flat) {
+            // Nothing changed since the head was sorted: what comes next
+            // follows it.
+            m_sorted.reserve(m_sorted.size() + wanted);
+            for (auto it = candidates; it != placed; ++it)
+                m_sorted.push_back(it->entry);
         } else {
             for (auto it = candidates; it != placed; ++it) {
                 // An entry the head already holds is never placed twice.
@@ -608,7 +638,7 @@ private:
                     placeInHead(*it->entry);
             }
         }
-        m_all = qsizetype(m_head.size()) >= qsizetype(entries.size());
+        m_all = headSize() >= qsizetype(entries.size());
         if (m_all)
             m_bound.reset();
         else if (wanted > 0)
@@ -616,6 +646,10 @@ private:
     }
 
     HistorySortKeys m_keys;
+    // The head: sorted entries while only listings have read it, else
+    // the tree.
+    bool m_flat = true;
+    std::vector<const Bookmark *> m_sorted;
     Head m_head;
     // Whether every entry of the store belongs in the head.
     bool m_all = false;

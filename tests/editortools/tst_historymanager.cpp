@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -834,15 +835,26 @@ TEST_P(GrowingReach, MatchesAPlainSortAsListingsReachFurther)
         entry.setPinned(i % 9 == 0);
         store.storeEntry(entry);
     }
+    // Listings with no change between them extend the head as it is.
+    for (const int reach : { 5, 40 })
+        ASSERT_EQ(listedIds(store, keys, reach), plainSort(store, keys, reach)) << reach;
     int step = 0;
     for (const int reach : { 10, 60, 150, 9999 }) {
         SCOPED_TRACE(reach);
         ASSERT_EQ(listedIds(store, keys, reach), plainSort(store, keys, reach));
         ++step;
-        Bookmark rated = storedAt(store, QStringLiteral("/p/m%1/f%2.c").arg(step * 7 % 11).arg(step * 7));
-        store.setRating(rated, (rated.rating() + 3) % 6);
-        Bookmark moved = storedAt(store, QStringLiteral("/p/m%1/f%2.c").arg(step * 13 % 11).arg(step * 13));
-        store.setCategory(moved, QStringLiteral("c%1").arg(step));
+        // An entry an earlier step removed is not there to change.
+        const auto stored = [&store](int i) {
+            const QString url = QStringLiteral("/p/m%1/f%2.c").arg(i % 11).arg(i);
+            for (const Bookmark &entry : store.entries())
+                if (entry.location() == url)
+                    return std::optional<Bookmark>(entry);
+            return std::optional<Bookmark>();
+        };
+        if (std::optional<Bookmark> rated = stored(step * 7))
+            store.setRating(*rated, (rated->rating() + 3) % 6);
+        if (std::optional<Bookmark> moved = stored(step * 13))
+            store.setCategory(*moved, QStringLiteral("c%1").arg(step));
         // The entry the last listing ended with leaves, and one that came
         // first comes back later.
         const QList<QUuid> listed = listedIds(store, keys, reach);
