@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <unordered_set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // How deep the native stack may grow below the outermost call before a
@@ -107,7 +111,38 @@ struct ESCallDepthGuard
     ESContext *m_context;
 };
 
-ESContext::ESContext() = default;
+// A build with ZORVAN_SCRIPT_COLLECT_ALWAYS defined collects at every safe
+// point of every context, so that (with the address sanitizer) a script value
+// some code keeps without rooting it shows at once.
+ESContext::ESContext()
+{
+#ifdef ZORVAN_SCRIPT_COLLECT_ALWAYS
+    setCollectionInterval(0);
+#endif
+}
+
+namespace {
+
+// Under the address sanitizer a record on the free list is poisoned up to
+// the collector's own fields, so a pointer kept past the record's collection
+// faults where it is used instead of reading an empty or reused object.
+void poisonRecord([[maybe_unused]] ESObject *object)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(object, size_t(reinterpret_cast<char *>(&object->marked)
+                                             - reinterpret_cast<char *>(object)));
+#endif
+}
+
+void unpoisonRecord([[maybe_unused]] ESObject *object)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(object, size_t(reinterpret_cast<char *>(&object->marked)
+                                               - reinterpret_cast<char *>(object)));
+#endif
+}
+
+} // namespace
 
 ESContext::~ESContext()
 {
@@ -119,6 +154,8 @@ ESContext::~ESContext()
             deleteCode(function.code);
         function.code = nullptr;
     }
+    for (ESObject *object = m_allObjects; object; object = object->nextAllocated)
+        unpoisonRecord(object);
 }
 
 void ESContext::StackDeleter::operator()(ESValue *stack) const
@@ -612,10 +649,10 @@ ESValue ESContext::newString(const QString &text)
 }
 
 // Marks what the roots reach (see safePoint), gives every unreached object
-// made during the running evaluation back to the pool with its function
-// record and code, frees the unreached texts made during it, and sets the
-// next collection for when as much again as what survived has been made, so
-// that marking costs a constant share of what is made.
+// back to the pool with its function record and code, frees the unreached
+// texts, and sets the next collection for when as much again as what
+// survived has been made, so that marking costs a constant share of what is
+// made.
 void ESContext::collectGarbage()
 {
     ++m_collections;
@@ -648,10 +685,9 @@ void ESContext::collectGarbage()
     }
     for (const ESRoot *root = m_roots; root; root = root->m_next)
         mark(root->m_value);
-    // Records from before the evaluation may be held by the host; so may
-    // free-standing records of its classes (error constructors, prototypes).
+    mark(m_lastCompletion);
     for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
-        if (object->inUse && object->epoch != m_epoch)
+        if (object->inUse && object->permanent)
             markObject(object);
     }
     while (!pending.empty()) {
@@ -750,14 +786,16 @@ ESObject *ESContext::allocateObject()
             m_freeObjects = &block[i];
             block[i].nextAllocated = m_allObjects;
             m_allObjects = &block[i];
+            poisonRecord(&block[i]);
         }
     }
     ESObject *object = m_freeObjects;
+    unpoisonRecord(object);
     m_freeObjects = object->nextFree;
     object->nextFree = nullptr;
     object->inUse = true;
     object->marked = false;
-    object->epoch = m_epoch;
+    object->permanent = m_settingUp;
     ++m_objectsInUse;
     ++m_objectsMade;
     return object;
@@ -766,6 +804,7 @@ ESObject *ESContext::allocateObject()
 void ESContext::releaseObject(ESObject *object)
 {
     object->reset();
+    poisonRecord(object);
     object->inUse = false;
     --m_objectsInUse;
     object->nextFree = m_freeObjects;
@@ -1026,6 +1065,10 @@ ESContext *initializeContext(ESContext *context)
     c.m_functionPrototype->value = ESValue::fromAtom(internName(QStringLiteral("Function.prototype")));
     c.putProperty(c.m_functionPrototype, atomLength, ESValue::fromNumber(0));
 
+    // From here on what is made may be collected; the host roots anything
+    // it keeps across evaluations.
+    c.m_settingUp = false;
+    c.m_stringFloor = c.m_strings.size();
     created.release(); // the caller owns a context made here
     return context;
 }
@@ -1103,12 +1146,10 @@ ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceT
     {
         explicit Depth(ESContext *c) : context(c)
         {
-            if (context->m_evaluateDepth++ > 0) {
+            if (context->m_evaluateDepth++ > 0)
                 ++context->m_nativeCallbacks;
-            } else {
+            else if (context->m_settingUp) // a context never set up keeps older texts
                 context->m_stringFloor = context->m_strings.size();
-                ++context->m_epoch;
-            }
         }
         ~Depth()
         {
@@ -1148,13 +1189,15 @@ ESCompletion ESContext::evaluate(const QString &fileName, const QString &sourceT
     }
 }
 
-// What the outermost evaluation made and left unreachable goes before the
-// host gets control back: from then on its objects are kept for the host,
-// so garbage left now would stay for the context's life.
+// The outermost evaluation's completion replaces the last one as a root,
+// so the host may read it until the next evaluation ends. What the
+// evaluation made and left unreachable goes before the host gets control
+// back, rather than at some later evaluation's first collection.
 void ESContext::collectAfterEvaluation(const ESValue &completion)
 {
-    if (m_evaluateDepth != 1 || m_nativeCallbacks != 0 || m_objectsMade == 0)
+    if (m_evaluateDepth != 1 || m_nativeCallbacks != 0)
         return;
-    const ESRoot result(this, completion);
-    collectGarbage();
+    m_lastCompletion = completion;
+    if (m_objectsMade != 0)
+        collectGarbage();
 }

@@ -143,22 +143,27 @@ public:
     {
         return i < count ? arguments[i] : ESValue();
     }
-    // A tag-4 value. Its text lives while a value the context can see (the
-    // value stack, the registers, any object) refers to it, and at least
-    // until the evaluation running when it was made returns; a host that
-    // keeps such a value past that converts it to a QString or an atom.
+    // A tag-4 value. Its text lives while a value the collector can reach
+    // refers to it (see Collection). A host that keeps such a value past the
+    // next evaluation holds it in an ESRoot, or converts it to a QString or
+    // an atom.
     ESValue newString(const QString &text);
     // Texts of tag-4 values the context holds now (for tests and figures).
     size_t stringCount() const { return m_strings.size(); }
 
     // --- Collection -----------------------------------------------------------
     // Between two instructions of the outermost evaluation, once enough was
-    // made since the last time, the objects and texts that nothing reaches
-    // go back to the pool. Reached means from the registers, the value stack,
-    // the scope chain, the running calls, the global object and prototypes,
-    // an ESRoot, or any object made before the evaluation began (the host
-    // may hold those). No collection runs while a native's frame has called
-    // back into script.
+    // made since the last time, and once more when it ends, the objects and
+    // texts that nothing reaches go back to the pool, whichever evaluation
+    // (or host code between two) made them. Reached means from the
+    // registers, the value stack, the scope chain, the running calls, the
+    // global object and prototypes, the objects made while the context was
+    // set up, an ESRoot, or the completion value of the last outermost
+    // evaluation (kept until the next one ends, so the host may read it).
+    // A host that keeps any other script value past an evaluation, or makes
+    // one before an evaluation to use after it, holds it in an ESRoot. No
+    // collection runs outside an evaluation, nor while a native's frame has
+    // called back into script.
     //
     // Collects after every `objects` objects made (0: at every such point)
     // instead of the default, which grows with what survives; for tests.
@@ -365,9 +370,8 @@ private:
     // records and tag-4 texts, all freed with the context.
     std::vector<std::unique_ptr<ESObject[]>> m_objectBlocks;
     std::deque<ESFunction> m_functions;
-    // Texts of tag-4 values. Those from m_stringFloor on were made during
-    // the outermost running evaluation and are collected when unreachable;
-    // older ones may be held by the host and stay.
+    // Texts of tag-4 values. Those below m_stringFloor were made while the
+    // context was set up and stay; the others are collected when unreachable.
     std::vector<std::unique_ptr<QString>> m_strings;
     size_t m_stringFloor = 0;
     qint64 m_stringBytes = 0; // made since the last collection
@@ -378,7 +382,9 @@ private:
     CallFrame *m_frames = nullptr;
     ESRoot *m_roots = nullptr;
     std::vector<ESFunction *> m_freeFunctions;
-    quint32 m_epoch = 0;
+    // Until initializeContext ends, every record made is permanent.
+    bool m_settingUp = true;
+    ESValue m_lastCompletion;
     qint64 m_objectsMade = 0; // since the last collection
     qint64 m_objectBudget = 4096;
     qint64 m_collectionInterval = -1;

@@ -73,14 +73,15 @@ struct ESObject
     quint32 elementFloor = 0;
     // Set once the table has held an entry named by an index.
     bool elementsInTable = false;
-    // The collector's state: reached in the running mark phase, and taken
-    // from the pool (false while on the free list).
+    // The collector's state: reached in the running mark phase, taken from
+    // the pool (false while on the free list), and made while the context was
+    // set up. Set-up records stay for the context's life: the native classes
+    // keep some of them (an error kind's constructor and prototype) in C++
+    // members, which a script may unlink from the global object.
     bool marked = false;
     bool inUse = false;
+    bool permanent = false;
     int builtinId = -1;
-    // The outermost evaluation running when the record was taken from the
-    // pool; records of earlier ones may be held by the host and are kept.
-    quint32 epoch = 0;
     ESObject *nextFree = nullptr;
     ESObject *nextAllocated = nullptr;
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -173,22 +174,178 @@ TEST(Collector, HostRootKeepsAnObjectMadeDuringTheEvaluation)
     keep.m_kept.reset();
 }
 
-TEST(Collector, ObjectsTheHostMadeOrGotEarlierStay)
+// The host keeps what it holds in an ESRoot across evaluations, and the last
+// completion until the next evaluation ends.
+TEST(Collector, HostRootsAndTheLastCompletionStay)
 {
     MachineTestHost host;
     ESContext *context = host.context();
     context->setCollectionInterval(0);
-    // Made by the host outside any evaluation and reachable from nothing.
+    // Made by the host outside any evaluation and reachable from nothing else.
     ESObject *made = context->newObject(context->objectPrototype(), context->objectClass());
+    const ESRoot madeRoot(context, ESValue::fromObject(made));
     context->putProperty(made, internName(QStringLiteral("v")), ESValue::fromNumber(5));
+    const ESRoot text(context, context->newString(QStringLiteral("kept text")));
     // The completion of an earlier evaluation, no longer reachable by name.
     const ESCompletion earlier = host.evaluate(QString::fromLatin1(churn) + QStringLiteral("var e = {w: 6}; e"));
     ASSERT_TRUE(earlier.value.isObject());
-    EXPECT_EQ(host.run(QStringLiteral("e = null; churn(); churn(); 0")), QStringLiteral("0"));
+    const ESRoot earlierRoot(context, earlier.value);
+    const ESCompletion last = host.evaluate(QStringLiteral("e = null; churn(); churn(); ({w: [7, 'x' + 8]})"));
+    ASSERT_TRUE(last.value.isObject());
     EXPECT_GT(context->collectionCount(), 0u);
     EXPECT_EQ(context->getProperty(made, internName(QStringLiteral("v"))).number, 5.0);
     EXPECT_EQ(context->getProperty(earlier.value.object, internName(QStringLiteral("w"))).number, 6.0);
+    EXPECT_EQ(context->toString(text.value()), QStringLiteral("kept text"));
+    // Read after the evaluation that made it, as the console does.
+    const ESValue w = context->getProperty(last.value.object, internName(QStringLiteral("w")));
+    ASSERT_TRUE(w.isObject());
+    EXPECT_EQ(context->toString(w), QStringLiteral("7,x8"));
 }
+
+// Nothing roots what the host made or got and let go: the next evaluation's
+// collection takes it.
+TEST(Collector, WhatTheHostLetGoIsCollected)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    const size_t start = context->objectCount();
+    for (int i = 0; i < 2000; ++i)
+        context->newObject(context->objectPrototype(), context->objectClass());
+    EXPECT_EQ(host.run(QStringLiteral("var big = []; for (var i = 0; i < 2000; i++) big.push({i: i}); big.length")),
+              QStringLiteral("2000"));
+    EXPECT_LT(context->objectCount(), start + 2100);
+    EXPECT_EQ(host.run(QStringLiteral("big = null; ({})")), QStringLiteral("[object Object]"));
+    EXPECT_LT(context->objectCount(), start + 100);
+}
+
+struct ConsoleCase
+{
+    const char *name;
+    // Run 1,000 times, with @ replaced by the line's number: each line
+    // makes a structure and drops the one the line before made.
+    const char *line;
+    bool throws = false;
+};
+
+std::ostream &operator<<(std::ostream &out, const ConsoleCase &c)
+{
+    return out << c.name;
+}
+
+class CollectorConsole : public ::testing::TestWithParam<ConsoleCase>
+{
+};
+
+// A console session that runs many lines in one context holds what its
+// globals reach now, not everything its earlier lines made.
+TEST_P(CollectorConsole, EarlierLinesStructuresGo)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    ASSERT_EQ(host.run(QStringLiteral(
+                  "function make(n) { var a = []; for (var i = 0; i < 300; i++)"
+                  " a.push({i: i, s: 'item ' + i + ' of ' + n, f: function () { return n; }}); return a; }\n"
+                  "var holder = {}; var list = []; var keep = make(-1); 0")),
+              QStringLiteral("0"));
+    const size_t start = context->objectCount();
+    const size_t startTexts = context->stringCount();
+    size_t peak = 0;
+    size_t peakTexts = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const ESCompletion completion
+            = host.evaluate(QString::fromUtf8(GetParam().line).replace(QLatin1String("@"), QString::number(n)));
+        ASSERT_EQ(completion.type == ESCompletion::Throw, GetParam().throws)
+            << n << ' ' << qPrintable(context->toString(completion.value));
+        peak = std::max(peak, context->objectCount());
+        peakTexts = std::max(peakTexts, context->stringCount());
+    }
+    // One structure is about 900 records (object, closure, prototype of
+    // each); a few may wait for the next collection.
+    EXPECT_LT(peak, start + 10000) << GetParam().line;
+    EXPECT_LT(peakTexts, startTexts + 5000) << GetParam().line;
+    // What the globals still reach is whole.
+    EXPECT_EQ(host.run(QStringLiteral("keep.length + ':' + keep[299].s + ':' + keep[5].f()")),
+              QStringLiteral("300:item 299 of -1:-1"));
+}
+
+const ConsoleCase consoleCases[] = {
+    {"GlobalVariableReplaced", "var big = make(@); big.length"},
+    {"GlobalPropertyDeleted", "if (@ > 0) delete prev; this.prev = make(@); 0"},
+    {"HolderPropertyReplaced", "holder.big = make(@); holder.big[0].s"},
+    {"ArrayElementReplaced", "list[0] = make(@); list.length"},
+    {"ClosureReplaced", "var get = (function (a) { return function () { return a; }; })(make(@)); get().length"},
+    {"OnlyTheCompletion", "make(@)"},
+    {"ErrorAfterMaking", "var big = make(@); big.length.x.y", true},
+    {"ErrorInAFunction", "(function () { var local = make(@); return local.length.x.y; })()", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Collector, CollectorConsole, ::testing::ValuesIn(consoleCases),
+                         [](const ::testing::TestParamInfo<ConsoleCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+struct SurvivalCase
+{
+    const char *name;
+    const char *setup;
+    const char *check;
+    const char *expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const SurvivalCase &c)
+{
+    return out << c.name;
+}
+
+class CollectorSurvival : public ::testing::TestWithParam<SurvivalCase>
+{
+};
+
+// What one evaluation leaves reachable from the global object, the
+// prototypes or the set-up's objects is whole in a later one, after
+// evaluations in between collected at every safe point.
+TEST_P(CollectorSurvival, ReachableValuesOutliveTheirEvaluation)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    context->setCollectionInterval(0);
+    const SurvivalCase &c = GetParam();
+    const ESCompletion setup = host.evaluate(QString::fromLatin1(churn) + QString::fromUtf8(c.setup) + QStringLiteral("\n0"));
+    ASSERT_NE(setup.type, ESCompletion::Throw) << c.setup;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host.run(QStringLiteral("churn(); var tmp = {t: [1, 2, {}]}; 'x' + 1")), QStringLiteral("x1"));
+    EXPECT_EQ(host.run(QStringLiteral("churn();\n") + QString::fromUtf8(c.check)), QString::fromUtf8(c.expected))
+        << c.check;
+}
+
+const SurvivalCase survivalCases[] = {
+    {"GlobalVariable", "var g = {v: {w: 'a' + 1}};", "g.v.w", "a1"},
+    {"GlobalArray", "var a = []; for (var i = 0; i < 50; i++) a.push({i: i});", "a[49].i + a[0].i", "49"},
+    {"GlobalFunctionsClosure", "function mk() { var s = {n: 4}; return function () { return s.n++; }; } var f = mk(); f();",
+     "f() + f()", "11"},
+    {"FunctionDeclaration", "function sq(x) { return x * x; }", "sq(9)", "81"},
+    {"ConstructorAndPrototype", "function P(x) { this.x = x; } P.prototype.get = function () { return this.x; };"
+     " var p = new P('q' + 2);", "p.get() + (new P(3)).get()", "q23"},
+    {"OnlyThroughAPrototype", "function Q() {} Q.prototype.data = {d: 'deep'}; var q = new Q(); Q = null;",
+     "q.data.d", "deep"},
+    {"OnABuiltinPrototype", "Object.prototype.extra = {e: 12}; Array.prototype.sum = function () {"
+     " var s = 0; for (var i = 0; i < this.length; i++) s += this[i]; return s; };",
+     "({}).extra.e + [1, 2, 3].sum()", "18"},
+    {"OnABuiltinConstructor", "Math.table = ['m' + 1, {v: 2}];", "Math.table[0] + Math.table[1].v", "m12"},
+    {"OnTheGlobalObjectByThis", "this.held = {h: 'via this'};", "held.h", "via this"},
+    {"ReplacedBuiltin", "Array.prototype.push2 = Array.prototype.push; Array.prototype.push = function (x) {"
+     " this[this.length] = x * 2; return this.length; };", "var a = []; a.push(4); a.push2(1); a[0] + a[1]", "9"},
+    {"OverwrittenErrorConstructors", "TypeError = 1; Error = 2; TypeError.prototype = null;",
+     "null.x", "throw: can't convert null to an object"},
+    {"TextInAGlobal", "var t = 'made ' + 'here' + 1;", "t", "made here1"},
+    {"EvalDefinedFunction", "eval('function ev(x) { return {r: x + 1}; }');", "ev(1).r", "2"},
+    {"FunctionConstructor", "var fc = new Function('a', 'return {a: a};');", "fc(5).a", "5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Collector, CollectorSurvival, ::testing::ValuesIn(survivalCases),
+                         [](const ::testing::TestParamInfo<SurvivalCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct GrowthCase
 {
@@ -248,8 +405,8 @@ TEST(Collector, MethodsOnMadeTextsLeaveTheAtomTableAlone)
     EXPECT_LT(atomCount(), atoms + 50);
 }
 
-// Between evaluations the host may hold anything; a second evaluation that
-// drops everything the first made keeps it, and frees its own garbage.
+// Each evaluation's garbage goes, and so does what the evaluation before it
+// made and this one dropped.
 TEST(Collector, EveryEvaluationFreesItsOwnGarbage)
 {
     MachineTestHost host;
@@ -259,7 +416,7 @@ TEST(Collector, EveryEvaluationFreesItsOwnGarbage)
     const size_t afterFirst = context->objectCount();
     for (int run = 0; run < 5; ++run)
         EXPECT_EQ(host.run(loop), QStringLiteral("done"));
-    EXPECT_LT(context->objectCount(), afterFirst + 5 * 10000);
+    EXPECT_LT(context->objectCount(), afterFirst + 10000);
 }
 
 } // namespace
