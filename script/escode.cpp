@@ -5,6 +5,7 @@
 #include "script/esobject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 int scriptDebugOptions = 0;
@@ -318,17 +319,52 @@ QString codeListing(ESObject *globalObject, const ESCode *code)
     return text;
 }
 
-// --- The context's code table ------------------------------------------------------
+// --- Function templates -------------------------------------------------------------
 
 void ESCodeDeleter::operator()(ESCode *code) const
 {
     delete code;
 }
 
+namespace {
+std::atomic<qint64> liveGroups{0};
+}
+
+ESCodeGroup::ESCodeGroup()
+{
+    ++liveGroups;
+}
+
+ESCodeGroup::~ESCodeGroup()
+{
+    --liveGroups;
+}
+
+qint64 ESCodeGroup::liveCount()
+{
+    return liveGroups;
+}
+
+void ESCodeGroupHold::acquire()
+{
+    if (m_group)
+        ++m_group->holds;
+}
+
+void ESCodeGroupHold::release()
+{
+    if (m_group && --m_group->holds == 0)
+        delete m_group;
+    m_group = nullptr;
+}
+
 int ESContext::addCode(ESCode *code)
 {
-    m_codeTable.emplace_back(code);
-    return int(m_codeTable.size()) - 1;
+    if (!m_compileGroup)
+        m_compileGroup = ESCodeGroupHold(new ESCodeGroup);
+    code->group = m_compileGroup.get();
+    m_compileGroup.get()->templates.emplace_back(code);
+    return int(m_compileGroup.get()->templates.size()) - 1;
 }
 
 ESCode *ESContext::cloneCode(const ESCode *code)
@@ -348,5 +384,6 @@ ESCode *ESContext::cloneCode(const ESCode *code)
     copy->variables = code->variables;
     copy->atoms = code->atoms;
     copy->functions = code->functions;
+    copy->templates = code->group ? ESCodeGroupHold(code->group) : code->templates;
     return copy;
 }

@@ -14,6 +14,7 @@
 
 class ESContext;
 struct ESAtom;
+struct ESCodeGroup;
 
 // The instruction set. Instructions are one opcode byte followed by zero, one
 // or two 16-bit operands, high byte first.
@@ -206,10 +207,34 @@ struct ESCode
 
     // The names (STR, GETF, GETW, ...) and nested functions (CLOSURE) the
     // operands index. Kept per unit rather than as indexes into the
-    // process-wide atom table or the context's code table, which grow without
-    // bound in a long-running console and would outgrow 16-bit operands.
+    // process-wide atom table or a context-wide table of templates, which
+    // could grow without bound in a long-running console and would outgrow
+    // 16-bit operands.
     std::vector<ESAtom *> atoms;
     std::vector<ESCode *> functions;
+
+    // A function template belongs to the group of the text it was compiled
+    // from. A unit that runs (a text's top level, a closure's copy of a
+    // template, the Function constructor's unit) shares its text's group, so
+    // the templates its CLOSURE operands name live exactly as long as some
+    // unit that can reach them.
+    ESCodeGroup *group = nullptr;
+    ESCodeGroupHold templates;
+};
+
+// The function templates of one compiled text, and the holds on them.
+struct ESCodeGroup
+{
+    ESCodeGroup();
+    ~ESCodeGroup();
+    ESCodeGroup(const ESCodeGroup &) = delete;
+    ESCodeGroup &operator=(const ESCodeGroup &) = delete;
+
+    std::vector<std::unique_ptr<ESCode>> templates;
+    int holds = 0;
+
+    // Groups alive in the process (for tests and figures).
+    static qint64 liveCount();
 };
 
 // Prints the instruction at the offset ("001a:  GETG\tx [idx=3]") to standard

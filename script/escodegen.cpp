@@ -1122,6 +1122,7 @@ ESCode *ESCompiler::compile()
     emitOp(OpRet);
     listCode(topLevel.get());
     freeTree();
+    topLevel->templates = std::move(m_context->m_compileGroup);
     return topLevel.release();
 }
 
@@ -1161,5 +1162,6 @@ ESCode *ESCompiler::compileFunction(const QString &parameters, const QString &bo
     genPendingFunctions();
     genFunctionBody(function, function->first, true);
     freeTree();
+    code->templates = std::move(m_context->m_compileGroup);
     return code.release();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "script/esnode.h"
+#include "script/esobject.h"
 
 #include <QHash>
 #include <QString>
@@ -13,6 +14,7 @@
 
 class ESContext;
 struct ESCode;
+struct ESCodeGroup;
 struct ESObject;
 struct ESAtom;
 
@@ -181,6 +183,11 @@ private:
     friend class NestingGuard;
 
     ESContext *m_context;
+    // The templates a compiler that is still alive had been given (a
+    // running text's compiler while eval compiles another), and how many
+    // exceptions were in flight when this one was made.
+    ESCodeGroupHold m_outerGroup;
+    int m_exceptionsAtStart = 0;
 
     // Lexer state.
     QString m_source;

@@ -147,7 +147,8 @@ void unpoisonRecord([[maybe_unused]] ESObject *object)
 ESContext::~ESContext()
 {
     // Function records own their code units (private clones, the Function
-    // constructor's units); the code table and the objects free themselves.
+    // constructor's units), which release their template groups; the objects
+    // free themselves.
     ESCodeDeleter deleteCode;
     for (ESFunction &function : m_functions) {
         if (function.code)

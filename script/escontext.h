@@ -16,6 +16,7 @@
 #include <vector>
 
 struct ESCode;
+struct ESCodeGroup;
 class ESCompiler;
 class ESContext;
 
@@ -202,7 +203,8 @@ public:
     ESObject *defineBuiltinConstructor(const ESBuiltinMethod &method, ESObject *prototype,
                                        ESClass *cls);
 
-    // --- Code table (with the code unit) -------------------------------------
+    // --- Function templates (with the code unit) ------------------------------
+    // Takes a template of the text being compiled; its index in that text.
     int addCode(ESCode *code);
     ESCode *cloneCode(const ESCode *code);
 
@@ -364,7 +366,11 @@ private:
     int m_currentLine = 0;
     QString m_sourceText;
     QString m_fileName;
-    std::vector<ESCodePointer> m_codeTable;
+    // The templates of the text being compiled (see ESCode::group), and
+    // those of texts that were parsed and never compiled, kept with the
+    // context.
+    ESCodeGroupHold m_compileGroup;
+    std::vector<ESCodeGroupHold> m_parsedGroups;
 
     // Storage behind the lists above: object records in blocks of 64, function
     // records and tag-4 texts, all freed with the context.

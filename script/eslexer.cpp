@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include <locale.h>
@@ -176,6 +177,8 @@ int digitValue(char16_t c)
 
 ESCompiler::ESCompiler(ESContext *context)
     : m_context(context)
+    , m_outerGroup(std::move(context->m_compileGroup))
+    , m_exceptionsAtStart(std::uncaught_exceptions())
 {
     // The keyword table and the character classes are process-wide constants;
     // making them here keeps their start-up cost out of the first token.
@@ -183,7 +186,15 @@ ESCompiler::ESCompiler(ESContext *context)
     charClasses();
 }
 
-ESCompiler::~ESCompiler() = default;
+// compile() hands its text's templates to the unit it returns. Templates of
+// a text that was only parsed stay with the context; those of a text whose
+// compilation failed go.
+ESCompiler::~ESCompiler()
+{
+    if (m_context->m_compileGroup && std::uncaught_exceptions() == m_exceptionsAtStart)
+        m_context->m_parsedGroups.push_back(std::move(m_context->m_compileGroup));
+    m_context->m_compileGroup = std::move(m_outerGroup);
+}
 
 void ESCompiler::syntaxError(const QString &message)
 {

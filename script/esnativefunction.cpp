@@ -27,8 +27,8 @@ ESObject *functionFromTexts(ESContext *cx, int argc, const ESValue *argv)
         body = cx->toString(argv[argc - 1]);
     }
 
-    // The compiler and its tree go when it does; the code unit is the
-    // function record's, freed with the context, not an entry of the code table.
+    // The compiler and its tree go when it does. The code unit is the
+    // function record's and is freed with it; it holds its body's templates.
     ESCode *code = nullptr;
     {
         ESCompiler compiler(cx);

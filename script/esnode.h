@@ -123,7 +123,7 @@ struct ESNode
     double number = 0;
     // Identifier, string, member name, label, function name, property key.
     ESAtom *atom = nullptr;
-    // A function literal's index in the context's code table.
+    // A function literal's index in its text's template group.
     int functionIndex = -1;
     ESNode *first = nullptr;
     ESNode *second = nullptr;
@@ -131,7 +131,7 @@ struct ESNode
     ESNode *fourth = nullptr;
     // A function literal's enclosing function literal; null at top level.
     ESNode *enclosingFunction = nullptr;
-    // A function literal's code unit, owned by the context's code table.
+    // A function literal's code unit, owned by its text's template group.
     ESCode *code = nullptr;
     int line = 0;
     // Nesting height of the expression below this node, not counting the

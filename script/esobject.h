@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ESClass;
@@ -44,6 +45,35 @@ struct PropertyEntry
 };
 
 static_assert(sizeof(PropertyEntry) == 32, "the element mark fills the padding");
+
+struct ESCodeGroup;
+
+// A counted hold on the function templates of one compiled text (defined
+// with the code unit). Nothing in a context is shared between threads, so
+// the count is a plain integer: a closure is made and freed without an
+// atomic operation.
+class ESCodeGroupHold
+{
+public:
+    ESCodeGroupHold() = default;
+    explicit ESCodeGroupHold(ESCodeGroup *group) : m_group(group) { acquire(); }
+    ESCodeGroupHold(const ESCodeGroupHold &other) : m_group(other.m_group) { acquire(); }
+    ESCodeGroupHold(ESCodeGroupHold &&other) noexcept : m_group(other.m_group) { other.m_group = nullptr; }
+    ESCodeGroupHold &operator=(ESCodeGroupHold other) noexcept
+    {
+        std::swap(m_group, other.m_group);
+        return *this;
+    }
+    ~ESCodeGroupHold() { release(); }
+
+    ESCodeGroup *get() const { return m_group; }
+    explicit operator bool() const { return m_group != nullptr; }
+
+private:
+    void acquire();
+    void release();
+    ESCodeGroup *m_group = nullptr;
+};
 
 // The call and construct record of a function object. A builtin has no code
 // and no scope. The record belongs to one function object and owns its code

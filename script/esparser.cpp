@@ -484,7 +484,7 @@ ESNode *ESCompiler::parseFunction(bool isExpression)
     function->enclosingFunction = m_currentFunction;
     auto code = std::make_unique<ESCode>();
     function->functionIndex = m_context->addCode(code.get());
-    function->code = code.release(); // the context's code table owns it now
+    function->code = code.release(); // its text's template group owns it now
 
     m_functionStack.push_back({ m_currentFunction, m_currentCode });
     m_currentFunction = function;

@@ -6,6 +6,7 @@
 #include "machinetesthost.h"
 
 #include "script/esatom.h"
+#include "script/escode.h"
 #include "script/esexception.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,51 @@ TEST(Collector, EveryEvaluationFreesItsOwnGarbage)
     for (int run = 0; run < 5; ++run)
         EXPECT_EQ(host.run(loop), QStringLiteral("done"));
     EXPECT_LT(context->objectCount(), afterFirst + 10000);
+}
+
+// A text's function templates go when no function made from it is left.
+TEST(Collector, FunctionTemplatesGoWithTheirLastFunction)
+{
+    MachineTestHost host;
+    host.context()->setCollectionInterval(0);
+    const qint64 groups = ESCodeGroup::liveCount();
+    // Three texts with functions, three groups.
+    ASSERT_EQ(host.run(QString::fromLatin1(churn) + QStringLiteral("0")), QStringLiteral("0"));
+    ASSERT_EQ(host.run(QStringLiteral("var outer = function (k) { return function () { return [k, 'in' + k]; }; }; 0")),
+              QStringLiteral("0"));
+    ASSERT_EQ(host.run(QStringLiteral("var gone = function () { return function () {}; }; 0")), QStringLiteral("0"));
+    EXPECT_EQ(ESCodeGroup::liveCount(), groups + 3);
+    // Only the inner function made from the second text is left: it keeps
+    // that text's templates.
+    EXPECT_EQ(host.run(QStringLiteral("var inner = outer(4); outer = null; gone = null; churn(); 0")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ESCodeGroup::liveCount(), groups + 2);
+    EXPECT_EQ(host.run(QStringLiteral("churn(); inner()")), QStringLiteral("4,in4"));
+    EXPECT_EQ(host.run(QStringLiteral("inner = null; churn(); 0")), QStringLiteral("0"));
+    EXPECT_EQ(ESCodeGroup::liveCount(), groups + 1);
+    // The rest go with the context.
+    host.context()->setCollectionInterval(-1);
+}
+
+// A console that defines a function on every line, between lines that fail
+// to compile, keeps the templates of the lines whose functions are still
+// reachable only.
+TEST(Collector, RedefinedFunctionsDoNotKeepOldTexts)
+{
+    const qint64 groups = ESCodeGroup::liveCount();
+    {
+        MachineTestHost host;
+        for (int n = 0; n < 300; ++n) {
+            ASSERT_EQ(host.run(QStringLiteral("function step(x) { return function (y) { return x + y + %1; }; }"
+                                              " var made = step(1); made(2)").arg(n)),
+                      QString::number(n + 3));
+            EXPECT_EQ(host.run(QStringLiteral("function broken() { return function () { ) }")).left(6),
+                      QStringLiteral("throw:"));
+        }
+        EXPECT_GE(ESCodeGroup::liveCount(), groups + 1);
+        EXPECT_LT(ESCodeGroup::liveCount(), groups + 10);
+    }
+    EXPECT_EQ(ESCodeGroup::liveCount(), groups);
 }
 
 } // namespace
