@@ -13,7 +13,10 @@
 // that grows with size shows as a growing figure per item; the allocation
 // workloads (strings built in a loop, new per step, closures, object
 // building, string methods) show whether memory a finished step leaves is
-// given back.
+// given back. The "console" workloads pass one file many times: esrun and
+// duk evaluate the files in turn in one context, as a console does its
+// lines, each dropping what the one before it made; mujs runs only its first
+// file, so it sits those out.
 //
 //   bench_script [rounds] [workload name prefix]
 // With BENCH_ESRUN_BEFORE naming another esrun (an earlier build), it runs as
@@ -43,6 +46,8 @@ struct Workload
 {
     QString name;
     QByteArray script;
+    // How many times the file is passed (one evaluation each, in one context).
+    int repeats = 1;
 };
 
 QByteArray sized(const char *script, int n)
@@ -182,6 +187,15 @@ print(s);
         list.push_back({QStringLiteral("sort texts %1").arg(n), sized(sortTexts, n)});
     for (int n : {4000, 16000, 64000})
         list.push_back({QStringLiteral("dictionary %1").arg(n), sized(dictionary, n)});
+    // One console line: it replaces the structure the line before made.
+    const char *consoleLine = R"(
+var line = typeof line == 'number' ? line + 1 : 1;
+var big = [];
+for (var i = 0; i < 2000; i++) big.push({i: i, s: 'item ' + i, f: [line]});
+if (line == $N) print(line, big.length, big[1999].s, big[5].f[0]);
+)";
+    for (int n : {20, 80, 320})
+        list.push_back({QStringLiteral("console %1").arg(n), sized(consoleLine, n), n});
     return list;
 }
 
@@ -195,7 +209,7 @@ struct Run
 
 // Runs the program on the file, its output going to files beside it; the
 // child's own rusage (from wait4) gives its CPU time and peak resident size.
-Run runOnce(const QString &program, const QString &file)
+Run runOnce(const QString &program, const QString &file, int repeats)
 {
     const QByteArray programPath = QFile::encodeName(program);
     const QByteArray filePath = QFile::encodeName(file);
@@ -215,9 +229,10 @@ Run runOnce(const QString &program, const QString &file)
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        char *const arguments[] = {const_cast<char *>(programPath.constData()),
-                                   const_cast<char *>(filePath.constData()), nullptr};
-        execv(programPath.constData(), arguments);
+        std::vector<char *> arguments(size_t(repeats) + 2, const_cast<char *>(filePath.constData()));
+        arguments.front() = const_cast<char *>(programPath.constData());
+        arguments.back() = nullptr;
+        execv(programPath.constData(), arguments.data());
         _exit(127);
     }
     int status = 0;
@@ -251,10 +266,11 @@ int main(int argc, char **argv)
     {
         const char *name;
         QString path;
+        bool runsFilesInTurn = true;
     };
     std::vector<Tool> tools = {
         {"esrun", QDir(application.applicationDirPath()).absoluteFilePath(QStringLiteral("../bin/esrun"))},
-        {"mujs", QStandardPaths::findExecutable(QStringLiteral("mujs"))},
+        {"mujs", QStandardPaths::findExecutable(QStringLiteral("mujs")), false},
         {"duk", QStandardPaths::findExecutable(QStringLiteral("duk"))},
     };
     if (!QFile::exists(tools[0].path)) {
@@ -285,13 +301,18 @@ int main(int argc, char **argv)
         std::vector<std::vector<double>> cpu(tools.size()), wall(tools.size()), peak(tools.size());
         std::vector<QByteArray> outputs(tools.size());
         bool failed = false;
+        const auto sitsOut = [&](const Tool &t) { return w.repeats > 1 && !t.runsFilesInTurn; };
         // One warm-up run of each fills the page cache for the binaries.
-        for (const Tool &t : tools)
-            runOnce(t.path, file);
+        for (const Tool &t : tools) {
+            if (!sitsOut(t))
+                runOnce(t.path, file, w.repeats);
+        }
         for (int round = 0; round < rounds && !failed; ++round) {
             for (size_t k = 0; k < tools.size(); ++k) {
                 const size_t t = (k + size_t(round)) % tools.size();
-                const Run r = runOnce(tools[t].path, file);
+                if (sitsOut(tools[t]))
+                    continue;
+                const Run r = runOnce(tools[t].path, file, w.repeats);
                 if (r.cpu < 0) {
                     failed = true;
                     break;
@@ -312,8 +333,8 @@ int main(int argc, char **argv)
             std::printf("  %5.2f / %5.2f", peerRatio(f[0].min, f[t].min), peerRatio(f[0].median, f[t].median));
         }
         bool same = true;
-        for (const QByteArray &o : outputs)
-            same = same && o == outputs[0];
+        for (size_t t = 0; t < tools.size(); ++t)
+            same = same && (sitsOut(tools[t]) || outputs[t] == outputs[0]);
         std::printf("%s%s\n", failed ? "  (a run failed)" : "", same ? "" : "  (outputs differ!)");
         if (w.script.isEmpty()) {
             std::printf("%-18s", "  wall");
