@@ -320,15 +320,31 @@ void ProjectSourceControl::refreshSourceControlStatus()
     if (!m_window->vcsActive)
         filter->setChecked(false);
     filter->setEnabled(m_window->vcsActive);
-    for (ProjectItem *item : items) {
-        setItemVcsState(item, VcsRecord::Unknown);
-        m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
-    }
-    log->endGroup(QString(), QString());
-    if (SourceControlProvider *provider = currentProvider()) {
+    SourceControlProvider *provider = currentProvider();
+    if (provider) {
         VcsGuard guard;
         provider->purgeStatus();
     }
+    // The query the first unknown row would start is started as soon as that
+    // row is known, so that git runs while the other rows are purged; the
+    // rows wait for its end as they did.
+    const bool queryEarly = provider && m_window->vcsActive && !control().lockHeld
+        && control().statusThreadIdle && control().statusThread;
+    QString queriedPath;
+    bool queried = false;
+    for (ProjectItem *item : items) {
+        setItemVcsState(item, VcsRecord::Unknown);
+        m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
+        if (queryEarly && !queried && item->vcs().state == VcsRecord::Unknown) {
+            queried = true;
+            queriedPath = item->vcs().workingCopyPath;
+            VcsGuard guard;
+            startStatusQuery(queriedPath, false);
+        }
+    }
+    log->endGroup(QString(), QString());
+    if (queried)
+        openStatusQueryGroup(queriedPath);
     m_window->refresh(false);
 }
 
@@ -468,13 +484,7 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
                 log->endGroup(QString(), QString());
             }
         } else if (control().statusThreadIdle && control().statusThread) {
-            m_openQueryGroup = log->beginGroup(log->groupItem(),
-                QStringLiteral("Launching background VCS status query in ")
-                    + repositoryPath(path.left(std::max<qsizetype>(path.lastIndexOf('/'), 0))),
-                0x24000);
-            control().statusThreadIdle = false;
-            m_queryStopwatch.restart();
-            control().statusThread->start(localPath);
+            startStatusQuery(path);
         } else {
             log->addNote(QStringLiteral("VCS thread is busy when refreshing ") + path);
             m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
@@ -482,6 +492,24 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
     }
     if (m_window->sourceControlFilterAction()->isChecked())
         m_window->filterTimer()->start(100);
+}
+
+void ProjectSourceControl::startStatusQuery(const QString &path, bool openGroup)
+{
+    if (openGroup)
+        openStatusQueryGroup(path);
+    control().statusThreadIdle = false;
+    m_queryStopwatch.restart();
+    control().statusThread->start(path.toLocal8Bit());
+}
+
+void ProjectSourceControl::openStatusQueryGroup(const QString &path)
+{
+    BuildLog *log = control().log();
+    m_openQueryGroup = log->beginGroup(log->groupItem(),
+        QStringLiteral("Launching background VCS status query in ")
+            + repositoryPath(path.left(std::max<qsizetype>(path.lastIndexOf('/'), 0))),
+        0x24000);
 }
 
 void ProjectSourceControl::statusQueryFinished(const QByteArray &path)

@@ -87,6 +87,11 @@ public slots:
 private:
     void statusQueryFinished(const QByteArray &path);
     void registerPath(ProjectItem *item);
+    // Starts the background status query for a file's path and opens its
+    // group in the log, or only starts it while the log fills another group
+    // (the whole-tree refresh opens the group once its purge group is done).
+    void startStatusQuery(const QString &path, bool openGroup = true);
+    void openStatusQueryGroup(const QString &path);
 
     ProjectWindow *m_window;
     QHash<QString, QList<ProjectItem *>> m_pathIndex;

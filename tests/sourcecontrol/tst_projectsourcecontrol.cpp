@@ -334,6 +334,18 @@ TEST_F(TreeFixture, WholeTreeComesUpToDateThroughTheStatusThread)
     ASSERT_NE(done, nullptr);
     auto *refresh = static_cast<BuildLogItem *>(done->parent());
     EXPECT_EQ(refresh->itemText(), "Purging current source control status");
+    // The query starts while the rows are purged, but its group follows the
+    // purge's in the log, as one query, ended.
+    QStringList top;
+    for (Q3ListViewItem *row = log->listView()->firstChild(); row; row = row->nextSibling())
+        top << static_cast<BuildLogItem *>(row)->itemText();
+    const qsizetype purge = top.indexOf("Purging current source control status");
+    ASSERT_GE(purge, 0);
+    ASSERT_LT(purge + 1, top.size());
+    EXPECT_TRUE(top.at(purge + 1).startsWith("Launching background VCS status query in "))
+        << top.join(" | ").toStdString();
+    EXPECT_EQ(top.filter("Launching background").size(), 1);
+    EXPECT_EQ(tree.openQueryGroup(), nullptr);
     // Opened, the refresh's group shows each probe with the update it
     // brought, and the end last.
     refresh->setOpen(true);
