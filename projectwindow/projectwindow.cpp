@@ -192,7 +192,9 @@ void ProjectWindow::setRefreshFlags(ProjectItem *item, int flags)
     if (m_refreshList.contains(item) || m_statusList.contains(item))
         return;
     m_statusList.append(item);
-    m_refreshTimer.start();
+    // Already due: starting it again would only re-register it, per row.
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
 }
 
 void ProjectWindow::queueRefresh(ProjectItem *item)
@@ -201,7 +203,8 @@ void ProjectWindow::queueRefresh(ProjectItem *item)
         return;
     m_statusList.remove(item);
     m_refreshList.append(item);
-    m_refreshTimer.start();
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
 }
 
 void ProjectWindow::unqueue(ProjectItem *item)

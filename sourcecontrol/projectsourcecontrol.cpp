@@ -383,12 +383,14 @@ void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
     if (record.state == VcsRecord::Controlled) {
         if (kind == ProjectItem::SolutionKind)
             record.pixmap = *solutionPixmap();
-        else if ((kind == ProjectItem::FileKind
-                     || (kind == ProjectItem::ProjectKind && item->hasPath()))
-            && item->pixmap(0))
-            record.pixmap = *item->pixmap(0);
-        else
-            record.pixmap = *documentPixmap();
+        else {
+            // The row's picture is worked out from its file type: ask once.
+            const QPixmap *picture = kind == ProjectItem::FileKind
+                    || (kind == ProjectItem::ProjectKind && item->hasPath())
+                ? item->pixmap(0)
+                : nullptr;
+            record.pixmap = picture ? *picture : *documentPixmap();
+        }
     }
 
     int badge = 0;
@@ -444,7 +446,7 @@ void ProjectSourceControl::clearVcsDetails(ProjectItem *item)
 void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
 {
     m_window->unqueue(item);
-    if (!(item->refreshFlags))
+    if (!(item->refreshFlags) && !m_window->statusRefreshTimer()->isActive())
         m_window->statusRefreshTimer()->start(0);
     // A whole-tree refresh has just put every row in this state; setting it
     // again (picture, texts, repaint, the pending-changes row) was a third of
@@ -548,7 +550,7 @@ void ProjectSourceControl::updateSourceControlStatus(
             setItemVcsState(item, VcsRecord::NotControlled);
         }
         m_window->unqueue(item);
-        if (!item->refreshFlags)
+        if (!item->refreshFlags && !m_window->statusRefreshTimer()->isActive())
             m_window->statusRefreshTimer()->start(0);
         Q3ListViewItem *owner = item;
         while (auto *projectItem = dynamic_cast<ProjectItem *>(owner)) {
