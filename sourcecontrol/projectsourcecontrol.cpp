@@ -339,7 +339,7 @@ void ProjectSourceControl::refreshSourceControlStatus()
             queried = true;
             queriedPath = item->vcs().workingCopyPath;
             VcsGuard guard;
-            startStatusQuery(queriedPath, false);
+            startStatusQuery(queriedPath);
         }
     }
     log->endGroup(QString(), QString());
@@ -486,6 +486,7 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
                 log->endGroup(QString(), QString());
             }
         } else if (control().statusThreadIdle && control().statusThread) {
+            openStatusQueryGroup(path);
             startStatusQuery(path);
         } else {
             log->addNote(QStringLiteral("VCS thread is busy when refreshing ") + path);
@@ -496,10 +497,8 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
         m_window->filterTimer()->start(100);
 }
 
-void ProjectSourceControl::startStatusQuery(const QString &path, bool openGroup)
+void ProjectSourceControl::startStatusQuery(const QString &path)
 {
-    if (openGroup)
-        openStatusQueryGroup(path);
     control().statusThreadIdle = false;
     m_queryStopwatch.restart();
     control().statusThread->start(path.toLocal8Bit());

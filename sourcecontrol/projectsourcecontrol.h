@@ -87,10 +87,10 @@ public slots:
 private:
     void statusQueryFinished(const QByteArray &path);
     void registerPath(ProjectItem *item);
-    // Starts the background status query for a file's path and opens its
-    // group in the log, or only starts it while the log fills another group
-    // (the whole-tree refresh opens the group once its purge group is done).
-    void startStatusQuery(const QString &path, bool openGroup = true);
+    // The background status query for a file's path, and its group in the
+    // log (a whole-tree refresh starts the query while it purges the rows
+    // and opens the group once the purge's group is done).
+    void startStatusQuery(const QString &path);
     void openStatusQueryGroup(const QString &path);
 
     ProjectWindow *m_window;
