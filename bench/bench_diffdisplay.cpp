@@ -3,11 +3,14 @@
 // same rows to two text logs. The display's own work is its compare minus
 // the engine's time on the same pair, taken apart in the same round. Rounds
 // alternate which side goes first; each side's minimum and median and the
-// ratio are printed. Argument: the number of rounds (5 when none).
+// ratio are printed. Argument: the number of rounds (5 when none). Both
+// sides run under the IDE process's heap policy, as in the IDE; "--default-heap"
+// leaves glibc's own thresholds instead.
 #include "editortools/diffdisplaywidget.h"
 #include "editortools/diffengine.h"
 #include "editortools/difftextview.h"
 #include "gui/textlog/textlogwidget.h"
+#include "platform/heappolicy.h"
 
 #include "peerfigures.h"
 
@@ -15,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,8 +69,17 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    int rounds = 5;
+    bool defaultHeap = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--default-heap") == 0)
+            defaultHeap = true;
+        else
+            rounds = std::max(1, atoi(argv[i]));
+    }
+    if (!defaultHeap)
+        HeapPolicy::keepFreedMemory();
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int sizes[] = {10000, 100000, 1000000};
     std::printf("%-10s %12s %12s %12s %12s %8s %8s\n", "lines", "display min", "display med",
         "logs min", "logs med", "ratio", "engine");

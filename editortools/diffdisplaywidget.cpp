@@ -26,15 +26,34 @@ QLabel *legendLabel(QWidget *parent, const QString &text, const QColor &colour)
     return label;
 }
 
-// Collects a pane's rows, so that each pane receives them in one append.
-struct PaneRows
+// Writes a pane's rows straight into its store, inside one update bracket,
+// so that no list of all the rows is built beside the store.
+class PaneRows
 {
-    const QStringList &lines;
-    QStringList rows;
-
-    void add(int number, int code)
+public:
+    PaneRows(DiffTextView *pane, const QStringList &lines)
+        : m_pane(pane)
+        , m_lines(lines)
     {
-        rows.append(DiffTextView::numberedRow(number, code, lines.at(number - 1)));
+        m_pane->beginUpdate();
+        m_pane->clear();
+    }
+    ~PaneRows()
+    {
+        // Every row ends with a line break, so the store ends with an empty line.
+        if (m_count > 0)
+            m_pane->appendLine(QString());
+        m_pane->endUpdate(TextLogWidget::LayOut | TextLogWidget::CursorToEnd);
+    }
+    PaneRows(const PaneRows &) = delete;
+    PaneRows &operator=(const PaneRows &) = delete;
+
+    int count() const { return m_count; }
+
+    void add(int number, int code) { append(DiffTextView::numberedRow(number, code, m_lines.at(number - 1))); }
+    void addText(int number, int code, const QString &text)
+    {
+        append(DiffTextView::numberedRow(number, code, text));
     }
     void addRange(int &next, int last, int code)
     {
@@ -44,21 +63,23 @@ struct PaneRows
     void pad(int count)
     {
         for (int i = 0; i < count; ++i)
-            rows.append(QString());
+            append(QString());
     }
-};
 
-void fill(DiffTextView *pane, QStringList rows)
-{
-    pane->beginUpdate();
-    pane->clear();
-    if (!rows.isEmpty()) {
-        // Every row ends with a line break, so the store ends with an empty line.
-        rows.append(QString());
-        pane->appendLines(rows);
+private:
+    void append(const QString &row)
+    {
+        // The cleared store holds one empty line, which takes the first row.
+        if (m_count++ == 0)
+            m_pane->appendToCurrentLine(row);
+        else
+            m_pane->appendLine(row);
     }
-    pane->endUpdate(TextLogWidget::LayOut);
-}
+
+    DiffTextView *m_pane;
+    const QStringList &m_lines;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -122,64 +143,60 @@ void DiffDisplayWidget::compare(const QStringList &left, const QStringList &righ
     else
         m_summary->setText(QStringLiteral("Files have %1 differences").arg(count));
 
-    PaneRows leftRows{m_leftLines, {}};
-    PaneRows rightRows{m_rightLines, {}};
-    // No pane has more rows than both texts have lines; one more for the
-    // final line break.
-    leftRows.rows.reserve(m_leftLines.size() + m_rightLines.size() + 1);
-    rightRows.rows.reserve(m_leftLines.size() + m_rightLines.size() + 1);
-    int y = 1;
-    int z = 1;
-    m_ranges.reserve(size_t(count));
-    m_colours.reserve(size_t(count));
-    for (const DiffHunk &hunk : std::as_const(m_hunks)) {
-        leftRows.addRange(y, hunk.first0 - 1, Common);
-        rightRows.addRange(z, hunk.first1 - 1, Common);
-        int start = int(leftRows.rows.size());
-        switch (hunk.kind) {
-        case DiffHunk::HunkDelete:
-            m_colours.push_back(Qt::blue);
-            leftRows.addRange(y, hunk.last0, Deleted);
-            if (hunk.first1 != 0)
-                rightRows.addRange(z, z, Common);
-            rightRows.pad(hunk.last0 - hunk.first0 + 1);
-            break;
-        case DiffHunk::HunkInsert:
-            m_colours.push_back(Qt::darkGreen);
-            rightRows.addRange(z, hunk.last1, Inserted);
-            if (hunk.first0 != 0) {
-                leftRows.addRange(y, y, Common);
-                start = int(leftRows.rows.size());
-            }
-            leftRows.pad(hunk.last1 - hunk.first1 + 1);
-            break;
-        default: {
-            m_colours.push_back(Qt::red);
-            for (; y <= hunk.last0; ++y, ++z) {
-                if (z > hunk.last1) {
-                    leftRows.addRange(y, hunk.last0, Changed);
-                    break;
+    {
+        PaneRows leftRows(m_left, m_leftLines);
+        PaneRows rightRows(m_right, m_rightLines);
+        int y = 1;
+        int z = 1;
+        m_ranges.reserve(size_t(count));
+        m_colours.reserve(size_t(count));
+        for (const DiffHunk &hunk : std::as_const(m_hunks)) {
+            leftRows.addRange(y, hunk.first0 - 1, Common);
+            rightRows.addRange(z, hunk.first1 - 1, Common);
+            int start = leftRows.count();
+            switch (hunk.kind) {
+            case DiffHunk::HunkDelete:
+                m_colours.push_back(Qt::blue);
+                leftRows.addRange(y, hunk.last0, Deleted);
+                if (hunk.first1 != 0)
+                    rightRows.addRange(z, z, Common);
+                rightRows.pad(hunk.last0 - hunk.first0 + 1);
+                break;
+            case DiffHunk::HunkInsert:
+                m_colours.push_back(Qt::darkGreen);
+                rightRows.addRange(z, hunk.last1, Inserted);
+                if (hunk.first0 != 0) {
+                    leftRows.addRange(y, y, Common);
+                    start = leftRows.count();
                 }
-                QString markedLeft;
-                QString markedRight;
-                markChangedPair(m_leftLines.at(y - 1), m_rightLines.at(z - 1), &markedLeft,
-                    &markedRight);
-                leftRows.rows.append(DiffTextView::numberedRow(y, Common, markedLeft));
-                rightRows.rows.append(DiffTextView::numberedRow(z, Common, markedRight));
+                leftRows.pad(hunk.last1 - hunk.first1 + 1);
+                break;
+            default: {
+                m_colours.push_back(Qt::red);
+                for (; y <= hunk.last0; ++y, ++z) {
+                    if (z > hunk.last1) {
+                        leftRows.addRange(y, hunk.last0, Changed);
+                        break;
+                    }
+                    QString markedLeft;
+                    QString markedRight;
+                    markChangedPair(m_leftLines.at(y - 1), m_rightLines.at(z - 1), &markedLeft,
+                        &markedRight);
+                    leftRows.addText(y, Common, markedLeft);
+                    rightRows.addText(z, Common, markedRight);
+                }
+                rightRows.addRange(z, hunk.last1, Changed);
+                const int n = std::max(hunk.last0 - hunk.first0, hunk.last1 - hunk.first1);
+                leftRows.pad(n - (hunk.last0 - hunk.first0));
+                rightRows.pad(n - (hunk.last1 - hunk.first1));
+                break;
             }
-            rightRows.addRange(z, hunk.last1, Changed);
-            const int n = std::max(hunk.last0 - hunk.first0, hunk.last1 - hunk.first1);
-            leftRows.pad(n - (hunk.last0 - hunk.first0));
-            rightRows.pad(n - (hunk.last1 - hunk.first1));
-            break;
+            }
+            m_ranges.push_back(Range{start, leftRows.count()});
         }
-        }
-        m_ranges.push_back(Range{start, int(leftRows.rows.size())});
+        leftRows.addRange(y, int(m_leftLines.size()), Common);
+        rightRows.addRange(z, int(m_rightLines.size()), Common);
     }
-    leftRows.addRange(y, int(m_leftLines.size()), Common);
-    rightRows.addRange(z, int(m_rightLines.size()), Common);
-    fill(m_left, std::move(leftRows.rows));
-    fill(m_right, std::move(rightRows.rows));
 
     if (!m_ranges.empty())
         QTimer::singleShot(0, this, &DiffDisplayWidget::locateDifference);

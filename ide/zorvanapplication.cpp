@@ -3,6 +3,7 @@
 #include "foundation/productidentity.h"
 #include "ide/idewindow.h"
 #include "ide/singleinstance.h"
+#include "platform/heappolicy.h"
 #include "web/webschemes.h"
 
 std::unique_ptr<ZorvanApplication> ZorvanApplication::create(int &argc, char **argv)
@@ -10,6 +11,9 @@ std::unique_ptr<ZorvanApplication> ZorvanApplication::create(int &argc, char **a
     // The web engine takes scheme registrations only before the
     // application object exists.
     registerWebSchemes();
+    // Views are built and dropped all the time; their memory stays with the
+    // process for the next one instead of being faulted in again.
+    HeapPolicy::keepFreedMemory();
     return std::unique_ptr<ZorvanApplication>(new ZorvanApplication(argc, argv));
 }
 
