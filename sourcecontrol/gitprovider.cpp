@@ -712,6 +712,11 @@ GitStatusThread::~GitStatusThread()
 
 void GitStatusThread::start(const QByteArray &workingCopyPath)
 {
+    // One query at a time: a start while one runs leaves it alone, so that
+    // its end still names the path it was started for (the thread reads the
+    // path as it ends) and its results serve the later start too.
+    if (isRunning())
+        return;
     m_path = workingCopyPath;
     QThread::start(QThread::InheritPriority);
 }

@@ -1,9 +1,12 @@
 #include "gitworld.h"
 
 #include "sourcecontrol/gitprovider.h"
+#include "sourcecontrol/sourcecontrol.h"
 #include "sourcecontrol/sourcecontrolregistry.h"
 
 #include "common/scriptedanswers.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -314,3 +317,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, GitMerge,
         GitMergeCase { "OtherStagedAndAgreed", true, "Yes", true },
         GitMergeCase { "OtherStagedAndRefused", true, "No", false }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GitProvider, StatusThreadStartedAgainWhileItRunsKeepsItsQuery)
+{
+    GitWorld world;
+    world.seed({ "a.c" });
+    GitProvider provider;
+    RepositoryInformation information;
+    ASSERT_TRUE(provider.detect(world.a().toLocal8Bit(), information));
+    GitStatusThread thread(&provider);
+    QList<QByteArray> finished;
+    const QMetaObject::Connection connection = QObject::connect(&SourceControl::instance(),
+        &SourceControl::statusQueryFinished, [&finished](const QByteArray &path) { finished << path; });
+    thread.start("first.c");
+    thread.start("second.c"); // git takes milliseconds: the first query still runs
+    thread.wait();
+    QCoreApplication::processEvents();
+    QObject::disconnect(connection);
+    EXPECT_EQ(finished, QList<QByteArray> { "first.c" });
+}
