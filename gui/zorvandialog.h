@@ -113,3 +113,14 @@ private:
     bool m_hasSavedCursor = false;
     QCursor m_savedCursor;
 };
+
+// A button code with its flags is a code word (C++20 leaves joining two
+// different enumerations to deprecated arithmetic conversions).
+constexpr int operator|(ZorvanDialog::ButtonCode code, ZorvanDialog::ButtonFlag flag)
+{
+    return int(code) | int(flag);
+}
+constexpr int operator|(ZorvanDialog::ButtonFlag flag, ZorvanDialog::ButtonCode code)
+{
+    return int(flag) | int(code);
+}

@@ -93,7 +93,7 @@ TEST_F(BuildLogTest, ErrorTwoLevelsDeepCountsAtBothAncestors)
     EXPECT_EQ(top->badgeText(0, 0), "2 Errors");
 
     // A message that is not passed up leaves the badges alone.
-    log.addMessage("quiet warning", Bookmark::Warning | BuildLogItem::NotCounted);
+    log.addMessage("quiet warning", int(Bookmark::Warning) | BuildLogItem::NotCounted);
     EXPECT_EQ(inner->warningCount(), 0);
     EXPECT_EQ(top->warningCount(), 0);
     EXPECT_TRUE(top->badgeText(0, 1).isEmpty());
