@@ -144,8 +144,10 @@ void DiffDisplayWidget::compare(const QStringList &left, const QStringList &righ
         m_summary->setText(QStringLiteral("Files have %1 differences").arg(count));
 
     {
-        PaneRows leftRows(m_left, m_leftLines);
+        // Declared right first, so that the left pane is laid out first as
+        // the two close.
         PaneRows rightRows(m_right, m_rightLines);
+        PaneRows leftRows(m_left, m_leftLines);
         int y = 1;
         int z = 1;
         m_ranges.reserve(size_t(count));
