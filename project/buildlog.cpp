@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
 
 BuildLog *mainBuildLog = nullptr;
 BuildLog *currentBuildLog = nullptr;
@@ -101,7 +102,20 @@ BuildLog::~BuildLog()
 
 QDateTime BuildLog::now()
 {
-    return s_clock ? s_clock->now() : QDateTime::currentDateTime();
+    if (s_clock)
+        return s_clock->now();
+    // Working out the local time is most of a reading; a sweep that logs
+    // thousands of timed lines in one go reads it once a millisecond at most
+    // (what the log shows is in tenths of a second).
+    thread_local QDateTime last;
+    thread_local qint64 lastTick = 0;
+    const qint64 tick = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!last.isValid() || tick - lastTick >= 1'000'000 || tick < lastTick) {
+        last = QDateTime::currentDateTime();
+        lastTick = tick;
+    }
+    return last;
 }
 
 void BuildLog::setClock(const BuildLogClock *clock)
@@ -497,8 +511,10 @@ BuildLogItem *BuildLog::addProcessedOutput(
 
 void BuildLog::addPlainOutput(int builderIndex, const QString &text)
 {
+    // The transcript takes a line with or without its line feed; without,
+    // the text is kept as it is instead of copied twice.
     if (builderIndex < 1)
-        m_outputLog->append(text + QLatin1Char('\n'));
+        m_outputLog->append(text.endsWith(QLatin1Char('\n')) ? text + QLatin1Char('\n') : text);
     else
         m_outputLog->append(
             QString::number(builderIndex) + QLatin1String("> ") + text + QLatin1Char('\n'));

@@ -513,20 +513,26 @@ const QPixmap *ProjectItem::basePixmap() const
             else if (language == QLatin1String("Assembly"))
                 picture = assemblyFilePixmap();
         } else if (!m_element) {
-            const QString suffix = QFileInfo(getNativePath()).suffix().toLower();
-            if (suffix == QLatin1String("c"))
+            // The suffix as QFileInfo gives it (after the file name's last
+            // dot), read in place: a source-control refresh asks every row.
+            const QString path = getNativePath();
+            const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QStringView suffix = dot < 0 ? QStringView() : name.mid(dot + 1);
+            const auto is = [suffix](const char *known) {
+                return suffix.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
+            };
+            if (is("c"))
                 picture = cFilePixmap();
-            else if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cxx")
-                     || suffix == QLatin1String("cc"))
+            else if (is("cpp") || is("cxx") || is("cc"))
                 picture = cppFilePixmap();
-            else if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp")
-                     || suffix == QLatin1String("hxx") || suffix == QLatin1String("hh"))
+            else if (is("h") || is("hpp") || is("hxx") || is("hh"))
                 picture = headerFilePixmap();
-            else if (suffix == QLatin1String("asm") || suffix == QLatin1String("s"))
+            else if (is("asm") || is("s"))
                 picture = assemblyFilePixmap();
-            else if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+            else if (is("htm") || is("html"))
                 picture = webPagePixmap();
-            else if (suffix == QLatin1String("inc"))
+            else if (is("inc"))
                 picture = includeFilePixmap();
         }
         if (m_kind != FileKind || !m_element)

@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -122,6 +125,28 @@ private:
     QString m_text;
 };
 
+// The part of path below dir (a folder already passed through
+// normaliseFolderPath), as isSubPathOfFolder finds it but read in place:
+// empty when path is dir itself, null when path lies outside it.
+QStringView subPathView(const QString &dir, const QString &path, QString &normalised)
+{
+    QStringView full(path);
+    if (path.contains(QLatin1String("//"))) {
+        normalised = normaliseFolderPath(path);
+        full = normalised;
+    } else {
+        if (full.startsWith(QLatin1Char('/')))
+            full = full.mid(1);
+        if (full.endsWith(QLatin1Char('/')))
+            full.chop(1);
+    }
+    if (full == dir)
+        return QStringView(u"");
+    if (full.size() > dir.size() && full.startsWith(dir) && full[dir.size()] == QLatin1Char('/'))
+        return full.mid(dir.size() + 1);
+    return QStringView();
+}
+
 // Whether the row already shows "unknown" under the working-copy path it
 // has now, indexed there.
 bool showsUnknownState(ProjectItem *item, bool vcsActive, const QByteArray &root,
@@ -129,16 +154,44 @@ bool showsUnknownState(ProjectItem *item, bool vcsActive, const QByteArray &root
 {
     if (!vcsActive || item->vcs().state != VcsRecord::Unknown)
         return false;
-    QString rest;
-    if (!isSubPathOfFolder(normalisedRoot(root), item->getPath().toString(), rest))
+    QString normalised;
+    const QString path = item->getPath().toString();
+    const QStringView rest = subPathView(normalisedRoot(root), path, normalised);
+    if (rest.isNull() || rest != item->vcs().workingCopyPath)
         return false;
-    if (rest.isNull())
-        rest = QStringLiteral("");
-    if (rest != item->vcs().workingCopyPath)
-        return false;
-    const auto it = index.constFind(rest);
+    const auto it = index.constFind(item->vcs().workingCopyPath);
     return it != index.cend() && it->contains(item);
 }
+
+// The VCS lock for one refresh step that reads the status cache while the
+// status thread is idle. A VcsGuard would wait for that thread and stop and
+// start the refresh timer again around every row; here the timer is left
+// as it is, and only made due when it is not.
+class StepLock
+{
+public:
+    explicit StepLock(QTimer *timer)
+        : m_timer(timer)
+    {
+        SourceControl &control = SourceControl::instance();
+        control.mutex().lock();
+        ++control.guardDepth;
+        control.lockHeld = true;
+    }
+    ~StepLock()
+    {
+        SourceControl &control = SourceControl::instance();
+        if (!m_timer->isActive())
+            m_timer->start(0);
+        control.mutex().unlock();
+        control.lockHeld = --control.guardDepth > 0;
+    }
+    StepLock(const StepLock &) = delete;
+    StepLock &operator=(const StepLock &) = delete;
+
+private:
+    QTimer *m_timer;
+};
 
 } // namespace
 
@@ -462,11 +515,20 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
             m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
             return;
         }
-        VcsGuard guard;
+        // With the status thread idle nothing needs waiting for: the light
+        // lock does. Otherwise the guard waits for the thread's end.
+        std::optional<StepLock> stepLock;
+        std::optional<VcsGuard> guard;
+        if (control().statusThreadIdle)
+            stepLock.emplace(m_window->statusRefreshTimer());
+        else
+            guard.emplace();
         const QByteArray localPath = path.toLocal8Bit();
-        if (provider->status(localPath, nullptr)) {
+        // One look-up: the cache answers false, and leaves the record alone,
+        // when it holds no results.
+        SourceControlStatus status;
+        if (provider->status(localPath, &status)) {
             const QString probing = QStringLiteral("Probing VCS successful for ") + path;
-            SourceControlStatus status;
             if (BuildLogItem *refreshGroup = heldTopLevelGroup(log, m_purgeGroup)) {
                 // During a refresh the probes go under that refresh's group,
                 // which keeps them as lines until it is opened: one row of
@@ -474,18 +536,19 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
                 // each file.
                 m_probeGroup = refreshGroup;
                 m_probeLine = refreshGroup->beginKeptGroup(-1, probing, 0x4000);
-                provider->status(localPath, &status);
                 updateSourceControlStatus(path, status);
                 refreshGroup->endKeptGroup(m_probeLine);
                 m_probeGroup = nullptr;
                 m_probeLine = -1;
             } else {
                 log->beginGroup(probing, 0x4000);
-                provider->status(localPath, &status);
                 updateSourceControlStatus(path, status);
                 log->endGroup(QString(), QString());
             }
         } else if (control().statusThreadIdle && control().statusThread) {
+            // Starting the query takes the full guard.
+            stepLock.reset();
+            guard.emplace();
             openStatusQueryGroup(path);
             startStatusQuery(path);
         } else {
@@ -560,8 +623,15 @@ void ProjectSourceControl::updateSourceControlStatus(
             owner = owner->parent();
         }
         BuildLog *log = control().log();
-        const QString updating = QStringLiteral("Updating status for ") + repositoryPath(path)
-            + QStringLiteral(" in ") + owner->text(0);
+        // Made in one go: joined a part at a time, the text grew (and was
+        // copied) three times for each file.
+        const QString where = repositoryPath(path);
+        const QString ownerText = owner->text(0);
+        static constexpr QStringView updatingFor = u"Updating status for ";
+        static constexpr QStringView in = u" in ";
+        QString updating;
+        updating.reserve(updatingFor.size() + where.size() + in.size() + ownerText.size());
+        updating.append(updatingFor).append(where).append(in).append(ownerText);
         if (m_probeGroup) {
             m_probeGroup->endKeptGroup(m_probeGroup->beginKeptGroup(m_probeLine, updating, 0));
         } else {
