@@ -83,20 +83,20 @@ int BuildLogItem::beginKeptGroup(int parentLine, const QString &text, int flags)
     if (!m_kept)
         m_kept = std::make_unique<BuildLogKeptRows>();
     BuildLogKeptRows &kept = *m_kept;
-    BuildLogKeptRows::Line line;
+    const int parent = parentLine >= 0 && parentLine < int(kept.lines.size()) ? parentLine : -1;
+    // While the group is open, or under a line whose row is made, the row is
+    // made at once: what is shown is never left behind.
+    const bool makeNow = isOpen() || (parent >= 0 && kept.lines[size_t(parent)].row);
+    // Filled in place.
+    BuildLogKeptRows::Line &line = kept.lines.emplace_back();
     line.text = text;
     line.flags = quint32(flags);
     line.messageIndex = log->messageCount();
     if (line.flags & Timed)
         line.start = BuildLog::now();
-    line.parent = parentLine >= 0 && parentLine < int(kept.lines.size()) ? parentLine : -1;
-    if (line.parent < 0)
+    line.parent = parent;
+    if (parent < 0)
         line.after = lastChild();
-    // While the group is open, or under a line whose row is made, the row is
-    // made at once: what is shown is never left behind.
-    const bool makeNow
-        = isOpen() || (line.parent >= 0 && kept.lines[size_t(line.parent)].row);
-    kept.lines.push_back(std::move(line));
     ++kept.pending;
     if (kept.lines.back().parent < 0 && ++kept.pendingTopLevel == 1)
         setExpandable(true);

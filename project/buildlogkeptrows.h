@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include <vector>
+#include <deque>
 
 class BuildLogItem;
 class Q3ListViewItem;
@@ -31,7 +31,9 @@ struct BuildLogKeptRows
         bool completed = false;
     };
 
-    std::vector<Line> lines;
+    // A deque: growing it neither moves nor copies the lines already kept
+    // (a vector's regrowth was most of what keeping a line cost).
+    std::deque<Line> lines;
     // Lines still without their row, and those of them directly under the
     // group.
     int pending = 0;
