@@ -2,6 +2,7 @@
 
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/qt3/q3listviewitem.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
@@ -150,17 +151,14 @@ QStringView subPathView(const QString &dir, const QString &path, QString &normal
 // Whether the row already shows "unknown" under the working-copy path it
 // has now, indexed there.
 bool showsUnknownState(ProjectItem *item, bool vcsActive, const QByteArray &root,
-                       const QHash<QString, QList<ProjectItem *>> &index)
+                       const QSet<const ProjectItem *> &indexed)
 {
     if (!vcsActive || item->vcs().state != VcsRecord::Unknown)
         return false;
     QString normalised;
     const QString path = item->getPath().toString();
     const QStringView rest = subPathView(normalisedRoot(root), path, normalised);
-    if (rest.isNull() || rest != item->vcs().workingCopyPath)
-        return false;
-    const auto it = index.constFind(item->vcs().workingCopyPath);
-    return it != index.cend() && it->contains(item);
+    return !rest.isNull() && rest == item->vcs().workingCopyPath && indexed.contains(item);
 }
 
 // The VCS lock for one refresh step that reads the status cache while the
@@ -358,6 +356,27 @@ void ProjectSourceControl::refreshSourceControlStatus()
 {
     m_openQueryGroup = nullptr;
     control().statusThreadIdle = true;
+    SourceControlProvider *provider = currentProvider();
+    // The status query is started for the first row the purge turns
+    // unknown, before anything else: clearing the log, indexing and purging
+    // every row all happen while git runs. The rows wait for its end as
+    // they did, and its group in the log still follows the purge's.
+    const bool queryEarly = provider && m_window->vcsActive && !control().lockHeld
+        && control().statusThread;
+    QString queriedPath;
+    bool queried = false;
+    if (queryEarly) {
+        VcsGuard guard;
+        provider->purgeStatus();
+        for (Q3ListViewItemIterator it(m_window->tree()); *it; ++it) {
+            auto *item = dynamic_cast<ProjectItem *>(*it);
+            if (item && purgedPath(item, queriedPath)) {
+                queried = true;
+                startStatusQuery(queriedPath);
+                break;
+            }
+        }
+    }
     BuildLog *log = control().log();
     log->clear();
     log->beginGroup(QStringLiteral("Purging current source control status"), 0x4000);
@@ -367,33 +386,21 @@ void ProjectSourceControl::refreshSourceControlStatus()
     m_controlledCount = 0;
     m_window->clearQueues();
     m_pathIndex.clear();
+    m_indexed.clear();
     const QList<ProjectItem *> items = m_window->allItems();
     m_pathIndex.reserve(items.size());
+    m_indexed.reserve(items.size());
     QAction *filter = m_window->sourceControlFilterAction();
     if (!m_window->vcsActive)
         filter->setChecked(false);
     filter->setEnabled(m_window->vcsActive);
-    SourceControlProvider *provider = currentProvider();
-    if (provider) {
+    if (provider && !queryEarly) {
         VcsGuard guard;
         provider->purgeStatus();
     }
-    // The query the first unknown row would start is started as soon as that
-    // row is known, so that git runs while the other rows are purged; the
-    // rows wait for its end as they did.
-    const bool queryEarly = provider && m_window->vcsActive && !control().lockHeld
-        && control().statusThreadIdle && control().statusThread;
-    QString queriedPath;
-    bool queried = false;
     for (ProjectItem *item : items) {
         setItemVcsState(item, VcsRecord::Unknown);
         m_window->setRefreshFlags(item, ProjectItem::SourceControlRefresh);
-        if (queryEarly && !queried && item->vcs().state == VcsRecord::Unknown) {
-            queried = true;
-            queriedPath = item->vcs().workingCopyPath;
-            VcsGuard guard;
-            startStatusQuery(queriedPath);
-        }
     }
     log->endGroup(QString(), QString());
     if (queried)
@@ -406,6 +413,22 @@ void ProjectSourceControl::registerPath(ProjectItem *item)
     QList<ProjectItem *> &items = m_pathIndex[item->vcs().workingCopyPath];
     if (!items.contains(item))
         items.append(item);
+    m_indexed.insert(item);
+}
+
+bool ProjectSourceControl::purgedPath(ProjectItem *item, QString &path) const
+{
+    const int kind = item->kind();
+    if (!m_window->vcsActive
+        || !(kind == ProjectItem::SolutionKind || kind == ProjectItem::FileKind
+             || (kind == ProjectItem::ProjectKind && item->hasPath())))
+        return false;
+    QString rest;
+    if (!isSubPathOfFolder(normalisedRoot(m_window->repository.root), item->getPath().toString(),
+            rest))
+        return false;
+    path = rest.isNull() ? QStringLiteral("") : rest;
+    return true;
 }
 
 void ProjectSourceControl::setItemVcsState(ProjectItem *item, int requested)
@@ -504,7 +527,7 @@ void ProjectSourceControl::refreshItemSourceControl(ProjectItem *item)
     // A whole-tree refresh has just put every row in this state; setting it
     // again (picture, texts, repaint, the pending-changes row) was a third of
     // the refresh's own time.
-    if (!showsUnknownState(item, m_window->vcsActive, m_window->repository.root, m_pathIndex))
+    if (!showsUnknownState(item, m_window->vcsActive, m_window->repository.root, m_indexed))
         setItemVcsState(item, VcsRecord::Unknown);
     SourceControlProvider *provider = currentProvider();
     if (item->vcs().state == VcsRecord::Unknown && m_window->vcsActive && provider) {

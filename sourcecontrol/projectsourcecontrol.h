@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -87,6 +88,9 @@ public slots:
 private:
     void statusQueryFinished(const QByteArray &path);
     void registerPath(ProjectItem *item);
+    // The working-copy path a purge gives the row when it turns it unknown;
+    // false when the purge makes it not controllable.
+    bool purgedPath(ProjectItem *item, QString &path) const;
     // The background status query for a file's path, and its group in the
     // log (a whole-tree refresh starts the query while it purges the rows
     // and opens the group once the purge's group is done).
@@ -95,6 +99,10 @@ private:
 
     ProjectWindow *m_window;
     QHash<QString, QList<ProjectItem *>> m_pathIndex;
+    // The rows indexed since the last purge: a row's record gets its path only
+    // as it is indexed, so a row here whose record holds the path it has now
+    // is indexed under it (a refresh step asks this of every row).
+    QSet<const ProjectItem *> m_indexed;
     QDateTime m_purgeTime;
     bool m_purgePending = false;
     int m_controlledCount = 0;
