@@ -218,8 +218,32 @@ bool GitProvider::queryStatus()
     listing.start(QStringLiteral("git"),
         { QStringLiteral("--literal-pathspecs"), QStringLiteral("ls-files"), QStringLiteral("-z") });
     listing.closeWriteChannel();
-    const Result changes = git(
-        { "status", "--porcelain=v2", "-z", "--untracked-files=all", "--branch" }, localTimeout);
+    // Status is started here and waited for after the listing, which ends
+    // first, has been read in: the reading no longer follows git's end.
+    QProcess statusProcess;
+    statusProcess.setProcessEnvironment(gitEnvironment());
+    statusProcess.setWorkingDirectory(QString::fromLocal8Bit(m_root));
+    statusProcess.start(QStringLiteral("git"),
+        { QStringLiteral("--literal-pathspecs"), QStringLiteral("status"),
+            QStringLiteral("--porcelain=v2"), QStringLiteral("-z"),
+            QStringLiteral("--untracked-files=all"), QStringLiteral("--branch") });
+    const bool statusStarted = statusProcess.waitForStarted(localTimeout);
+    if (statusStarted)
+        statusProcess.closeWriteChannel();
+    const auto finishStatus = [&statusProcess, statusStarted] {
+        Result result;
+        if (!statusStarted)
+            return result;
+        if (!statusProcess.waitForFinished(localTimeout)) {
+            statusProcess.kill();
+            statusProcess.waitForFinished(5000);
+            return result;
+        }
+        result.output = statusProcess.readAllStandardOutput();
+        result.ok = statusProcess.exitStatus() == QProcess::NormalExit
+            && statusProcess.exitCode() == 0;
+        return result;
+    };
     Result tracked;
     if (!listing.waitForFinished(localTimeout)) {
         listing.kill();
@@ -228,8 +252,10 @@ bool GitProvider::queryStatus()
         tracked.output = listing.readAllStandardOutput();
         tracked.ok = listing.exitStatus() == QProcess::NormalExit && listing.exitCode() == 0;
     }
-    if (!tracked.ok)
+    if (!tracked.ok) {
+        finishStatus();
         return false;
+    }
     for (const QByteArray &file : splitNul(tracked.output)) {
         flags.insert(file, SourceControlStatus::Controlled);
         for (QByteArray dir = parentDirectory(file); !dir.isEmpty(); dir = parentDirectory(dir)) {
@@ -239,6 +265,7 @@ bool GitProvider::queryStatus()
         }
     }
 
+    const Result changes = finishStatus();
     if (!changes.ok)
         return false;
     QByteArray head;
