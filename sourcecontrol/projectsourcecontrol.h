@@ -99,10 +99,6 @@ private:
 
     ProjectWindow *m_window;
     QHash<QString, QList<ProjectItem *>> m_pathIndex;
-    // The rows indexed since the last purge: a row's record gets its path only
-    // as it is indexed, so a row here whose record holds the path it has now
-    // is indexed under it (a refresh step asks this of every row).
-    QSet<const ProjectItem *> m_indexed;
     QDateTime m_purgeTime;
     bool m_purgePending = false;
     int m_controlledCount = 0;
@@ -118,6 +114,10 @@ private:
     QElapsedTimer m_queryStopwatch;
     SourceControlActions *m_actions = nullptr;
     std::vector<std::unique_ptr<QTemporaryDir>> m_temporaryFolders;
+    // The rows indexed since the last purge: a row's record gets its path only
+    // as it is indexed, so a row here whose record holds the path it has now
+    // is indexed under it (a refresh step asks this of every row).
+    QSet<const ProjectItem *> m_indexed;
 };
 
 // Gathers the items (solution, file and project-with-path) and offers

@@ -293,4 +293,40 @@ TEST(FolderListViewItem, FindsOrMakesTopLevelRows)
     EXPECT_NE(dynamic_cast<FolderListViewItem *>(first), nullptr);
 }
 
+// A row without an element takes its file-type picture from the suffix of
+// its path: after the file name's last dot, in any case.
+struct SuffixPictureCase
+{
+    const char *path;
+    const QPixmap *(*expected)();
+};
+
+class SuffixPictures : public ProjectItemTest, public ::testing::WithParamInterface<SuffixPictureCase>
+{
+};
+
+TEST_P(SuffixPictures, FollowTheFileNamesLastSuffix)
+{
+    ProjectItem *top = build();
+    const SuffixPictureCase &c = GetParam();
+    auto *row = new ProjectItem(top, nullptr, QString::fromUtf8(c.path), ProjectItem::OutputFileKind);
+    ASSERT_NE(row->pixmap(0), nullptr);
+    EXPECT_EQ(row->pixmap(0)->cacheKey(), c.expected()->cacheKey()) << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectItem, SuffixPictures,
+    ::testing::Values(SuffixPictureCase { "/w/main.c", cFilePixmap },
+        SuffixPictureCase { "/w/Main.CPP", cppFilePixmap },
+        SuffixPictureCase { "/w/a.cxx", cppFilePixmap },
+        SuffixPictureCase { "/w/a.b.Cc", cppFilePixmap },
+        SuffixPictureCase { "/w/x.Hh", headerFilePixmap },
+        SuffixPictureCase { "/w/.h", headerFilePixmap },
+        SuffixPictureCase { "/w/start.S", assemblyFilePixmap },
+        SuffixPictureCase { "/w/page.HTML", webPagePixmap },
+        SuffixPictureCase { "/w/defs.inc", includeFilePixmap },
+        SuffixPictureCase { "/w/Makefile", documentPixmap },
+        SuffixPictureCase { "/w/src.c/notes", documentPixmap },
+        SuffixPictureCase { "/w/name.c.txt", documentPixmap },
+        SuffixPictureCase { "/w/trailing.", documentPixmap }));
+
 } // namespace

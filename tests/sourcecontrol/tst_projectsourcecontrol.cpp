@@ -367,6 +367,92 @@ TEST_F(TreeFixture, WholeTreeComesUpToDateThroughTheStatusThread)
     EXPECT_EQ(tree.controlledCount(), 2);
 }
 
+// A second refresh over changed files, with a row moved to another file
+// between the purge and its refresh step: each row ends up showing its own
+// file's state (rows whose state did not change as well), and the refresh's
+// group and the transcript hold every file's probe and update, in tree order.
+TEST_F(TreeFixture, ARepeatedRefreshFollowsChangesAndLogsEveryFileInOrder)
+{
+    GitWorld world;
+    world.seed({ "src/a.c", "src/b.c", "src/c.c", "src/d.c", "src/e.c" });
+    GitWorld::write(world.a("src/b.c"), "changed\n");
+    GitProvider provider;
+    GitStatusThread thread(&provider);
+    SourceControl::instance().registry.add("Git", &provider);
+    SourceControl::instance().statusThread = &thread;
+    const QString root = QDir(world.a()).canonicalPath();
+    auto *solution = new ProjectItem(window.tree(), nullptr, ProjectItem::SolutionKind, "demo");
+    solution->setPath(Path(root + "/demo.hvProject"));
+    QList<ProjectItem *> rows;
+    ProjectItem *last = nullptr;
+    for (const char *name : { "a.c", "b.c", "c.c", "d.c" }) {
+        last = new ProjectItem(solution, last, ProjectItem::FileKind, name);
+        last->setPath(Path(root + "/src/" + name));
+        rows << last;
+    }
+    const auto settle = [this] {
+        const QDeadlineTimer deadline(120000);
+        while (tree.purgePending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_FALSE(tree.purgePending());
+    };
+    tree.discoverSourceControl(root.toLocal8Bit());
+    ASSERT_TRUE(window.vcsActive);
+    settle();
+    EXPECT_EQ(rows[1]->vcs().stateText, "Modified");
+
+    // b.c goes back to its committed text, c.c changes, and the row of d.c
+    // is given e.c (changed too) once the rows are purged.
+    GitWorld::git(world.a(), { "checkout", "--", "src/b.c" });
+    GitWorld::write(world.a("src/c.c"), "changed\n");
+    GitWorld::write(world.a("src/e.c"), "changed\n");
+    tree.refreshSourceControlStatus();
+    rows[3]->setPath(Path(root + "/src/e.c"));
+    settle();
+
+    const QStringList states { "Clean", "Clean", "Modified", "Modified" };
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->vcs().stateText, states[i]) << i;
+        EXPECT_EQ(rows[i]->text(ProjectItem::sourceControlColumn), states[i]) << i;
+    }
+    EXPECT_EQ(rows[3]->vcs().workingCopyPath, "src/e.c");
+    EXPECT_EQ(tree.itemForVcsPath("src/e.c"), rows[3]);
+    EXPECT_EQ(tree.controlledCount(), 4);
+
+    BuildLog *log = SourceControl::instance().log();
+    BuildLogItem *refresh = nullptr;
+    for (Q3ListViewItem *top = log->listView()->firstChild(); top; top = top->nextSibling())
+        if (static_cast<BuildLogItem *>(top)->itemText() == "Purging current source control status")
+            refresh = static_cast<BuildLogItem *>(top);
+    ASSERT_NE(refresh, nullptr);
+    refresh->setOpen(true);
+    QStringList shown;
+    for (Q3ListViewItem *row = refresh->firstChild(); row; row = row->nextSibling()) {
+        shown << row->text(0);
+        for (Q3ListViewItem *below = row->firstChild(); below; below = below->nextSibling())
+            shown << "  " + below->text(0);
+    }
+    QStringList expected;
+    for (const char *path : { "src/a.c", "src/b.c", "src/c.c", "src/e.c" }) {
+        expected << QStringLiteral("Probing VCS successful for ") + path
+                 << QStringLiteral("  Updating status for ") + path + " in demo";
+    }
+    expected << "Source control information is now up to date";
+    EXPECT_EQ(shown, expected) << shown.join(" | ").toStdString();
+
+    // The transcript has each line once, in the same order.
+    const QString transcript = log->outputLog()->text();
+    qsizetype from = 0;
+    for (const char *path : { "src/a.c", "src/b.c", "src/c.c", "src/e.c" }) {
+        for (const QString &line : { QStringLiteral("Probing VCS successful for ") + path,
+                 QStringLiteral("Updating status for ") + path + " in demo" }) {
+            const qsizetype at = transcript.indexOf(line + '\n', from);
+            ASSERT_GE(at, from) << line.toStdString();
+            from = at + line.size();
+        }
+    }
+}
+
 // ---- dialogs ----
 
 TEST(SwitchBranch, DeleteCreateSwitchKeepsTheWorkingTree)
