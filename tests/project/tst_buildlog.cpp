@@ -782,3 +782,20 @@ TEST_F(BuildLogTest, ClearingTheLogDropsLinesNotYetShown)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         "Sweeping again\n  parent out of range goes under the group");
 }
+
+// Without a test clock the log reads the local time, sharing a reading
+// between lines logged within a millisecond of each other.
+TEST(BuildLogClockReadings, AreCurrentLocalTimeAndNeverGoBack)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    QDateTime previous = BuildLog::now();
+    for (int i = 0; i < 10000; ++i) {
+        const QDateTime reading = BuildLog::now();
+        ASSERT_TRUE(reading.isValid());
+        ASSERT_GE(reading, previous);
+        previous = reading;
+    }
+    EXPECT_EQ(previous.timeSpec(), Qt::LocalTime);
+    EXPECT_GE(previous, before.addMSecs(-1));
+    EXPECT_LE(previous, QDateTime::currentDateTime());
+}
