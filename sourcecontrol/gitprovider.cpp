@@ -368,8 +368,10 @@ bool GitProvider::status(const QByteArray &path, SourceControlStatus *record)
     else if (path.isEmpty() || m_directories.contains(path))
         flags = SourceControlStatus::Controlled;
     record->flags = flags;
-    record->detail = flags & SourceControlStatus::Controlled ? QByteArray("tracked")
-        : m_untracked.contains(path)                         ? QByteArray("untracked")
+    // Literals: a refresh asks every file of the tree, and these need no
+    // allocation of their own.
+    record->detail = flags & SourceControlStatus::Controlled ? QByteArrayLiteral("tracked")
+        : m_untracked.contains(path)                         ? QByteArrayLiteral("untracked")
                                                              : QByteArray();
     record->baseRevision = m_headRevision;
     record->repositoryRevision = m_upstreamRevision;
