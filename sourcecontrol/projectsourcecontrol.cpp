@@ -64,12 +64,12 @@ BuildLogItem *heldTopLevelGroup(BuildLog *log, BuildLogItem *group)
 
 namespace {
 
-// Whether path lies in dir, a folder already passed through
-// normaliseFolderPath; the path is read in place unless it has doubled
-// slashes, since this runs for every row of the tree on each refresh.
-bool isSubPathOfFolder(const QString &dir, const QString &path, QString &rest)
+// The part of path below dir (a folder already passed through
+// normaliseFolderPath), read in place unless the path has doubled slashes,
+// since this runs for every row of the tree on each refresh: empty when
+// path is dir itself, null when path lies outside it.
+QStringView subPathView(const QString &dir, const QString &path, QString &normalised)
 {
-    QString normalised;
     QStringView full(path);
     if (path.contains(QLatin1String("//"))) {
         normalised = normaliseFolderPath(path);
@@ -80,15 +80,23 @@ bool isSubPathOfFolder(const QString &dir, const QString &path, QString &rest)
         if (full.endsWith(QLatin1Char('/')))
             full.chop(1);
     }
-    if (full == dir) {
-        rest = QString();
-        return true;
-    }
-    if (full.size() > dir.size() && full.startsWith(dir) && full[dir.size()] == QLatin1Char('/')) {
-        rest = full.mid(dir.size() + 1).toString();
-        return true;
-    }
-    return false;
+    if (full == dir)
+        return QStringView(u"");
+    if (full.size() > dir.size() && full.startsWith(dir) && full[dir.size()] == QLatin1Char('/'))
+        return full.mid(dir.size() + 1);
+    return QStringView();
+}
+
+// Whether path lies in dir; rest is what lies below it (null for dir
+// itself).
+bool isSubPathOfFolder(const QString &dir, const QString &path, QString &rest)
+{
+    QString normalised;
+    const QStringView below = subPathView(dir, path, normalised);
+    if (below.isNull())
+        return false;
+    rest = below.isEmpty() ? QString() : below.toString();
+    return true;
 }
 
 // The repository root as isSubPathOfFolder wants it, made again only when
@@ -125,28 +133,6 @@ private:
     QByteArray m_bytes;
     QString m_text;
 };
-
-// The part of path below dir (a folder already passed through
-// normaliseFolderPath), as isSubPathOfFolder finds it but read in place:
-// empty when path is dir itself, null when path lies outside it.
-QStringView subPathView(const QString &dir, const QString &path, QString &normalised)
-{
-    QStringView full(path);
-    if (path.contains(QLatin1String("//"))) {
-        normalised = normaliseFolderPath(path);
-        full = normalised;
-    } else {
-        if (full.startsWith(QLatin1Char('/')))
-            full = full.mid(1);
-        if (full.endsWith(QLatin1Char('/')))
-            full.chop(1);
-    }
-    if (full == dir)
-        return QStringView(u"");
-    if (full.size() > dir.size() && full.startsWith(dir) && full[dir.size()] == QLatin1Char('/'))
-        return full.mid(dir.size() + 1);
-    return QStringView();
-}
 
 // Whether the row already shows "unknown" under the working-copy path it
 // has now, indexed there.
