@@ -1,7 +1,9 @@
 // helpindex HELPFILE...: writes the contents cache beside each help file (its
 // base name and ".bin"): the contents from the file's nested lists of links
-// and the word index of every page they reach. Exit status 1 when a cache
-// could not be written.
+// and the word index of every page they reach. "--help" or "-h" prints the
+// usage; any other argument that begins with "-" is an unknown option, never
+// a file name ("--" ends the options). Exit status 1 when a cache could not
+// be written, 2 for a usage error.
 #include "foundation/helpcachewriter.h"
 
 #include <QCoreApplication>
@@ -9,12 +11,34 @@
 
 #include <cstdio>
 
+namespace {
+
+const char helpIndexUsage[] = "usage: helpindex HELPFILE...\n"
+                              "Writes the contents cache (HELPFILE's base name and \".bin\") beside each help file.\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList files = app.arguments().mid(1);
+    QStringList files;
+    bool optionsEnded = false;
+    for (const QString &argument : app.arguments().mid(1)) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            files.append(argument);
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            std::fputs(helpIndexUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "helpindex: unknown option %s\n%s", qUtf8Printable(argument),
+                         helpIndexUsage);
+            return 2;
+        }
+    }
     if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: helpindex HELPFILE...\n");
+        std::fputs(helpIndexUsage, stderr);
         return 2;
     }
     int status = 0;
