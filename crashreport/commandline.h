@@ -1,4 +1,5 @@
-// What the crashreport program was asked to do: nothing (no argument), mail
+// What the crashreport program was asked to do: nothing (no argument: the
+// program prints its usage as an error), mail
 // a test report ("--test" [port] [host]), run the dialog for a dump, or
 // print its usage ("--help", "-h", an option it does not know, or a test
 // port that is no port).

@@ -2,7 +2,8 @@
 // wrote, it shows the crash-report dialog; started by hand as
 // "crashreport --test [port] [host]" it mails a test report and prints OK or
 // FAILED (and the reason of a failure on the error stream). The exit code is
-// 0 in every case but a test port that is no port: that is a usage error (2).
+// 0 in every case but no argument at all or a test port that is no port:
+// those are usage errors (2), with the usage on the error stream.
 #include "crashreport/commandline.h"
 #include "crashreport/crashreporter.h"
 #include "foundation/directories.h"
@@ -32,7 +33,10 @@ int main(int argc, char **argv)
     const CommandLine line = CommandLine::parse(argc, argv);
     switch (line.mode) {
     case CommandLine::Nothing:
-        return 0;
+        // Started by hand without a dump: say how to use it rather than
+        // exit silently, as if something had been done.
+        std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        return 2;
 
     case CommandLine::Usage:
         std::fputs(usageText().toLocal8Bit().constData(), stdout);

@@ -46,12 +46,14 @@ QProcessEnvironment withoutDisplay()
 
 } // namespace
 
-TEST(CrashReportProgram, NoArgumentExitsAtOnceSilently)
+// Started by hand with nothing to report: a usage error, not a silent success.
+TEST(CrashReportProgram, NoArgumentPrintsTheUsageAsAUsageError)
 {
     const ProgramRun run = runCrashReport({}, withoutDisplay());
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+    EXPECT_TRUE(run.err.startsWith("Usage: crashreport DUMP\n")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("no display"));
 }
 
 TEST(CrashReportProgram, TestModeMailsTheHeaderAndTestLine)
