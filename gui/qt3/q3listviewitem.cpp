@@ -104,9 +104,21 @@ Q3ListViewItem::~Q3ListViewItem()
 
 void Q3ListViewItem::deleteChildren()
 {
-    // Each child takes itself out of this item as it goes.
-    while (m_firstChild)
-        std::unique_ptr<Q3ListViewItem> doomed(m_firstChild);
+    // Leaves first, without recursion: a tree read from a file may be
+    // hundreds of thousands of levels deep, more than the stack holds. A
+    // leaf's destructor has no children to delete, and takes itself out of
+    // its parent as it goes.
+    Q3ListViewItem *item = this;
+    for (;;) {
+        while (item->m_firstChild)
+            item = item->m_firstChild;
+        if (item == this)
+            return;
+        Q3ListViewItem *parent = item->m_parent;
+        std::unique_ptr<Q3ListViewItem> leaf(item);
+        leaf.reset();
+        item = parent;
+    }
 }
 
 void Q3ListViewItem::linkAfter(Q3ListViewItem *child, Q3ListViewItem *after)

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -481,3 +482,88 @@ TEST_F(Q3ListViewTest, KeyboardMovesTheCurrentItemAndOpensBranches)
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(returnPressed.count(), 1);
 }
+
+namespace {
+
+// Counts its deletions, so a test sees every item of a tree go.
+class CountedDeepItem : public Q3ListViewItem
+{
+public:
+    CountedDeepItem(Q3ListView *view, int *deleted) : Q3ListViewItem(view), m_deleted(deleted) { }
+    CountedDeepItem(Q3ListViewItem *parent, int *deleted) : Q3ListViewItem(parent), m_deleted(deleted) { }
+    ~CountedDeepItem() override { ++*m_deleted; }
+
+private:
+    int *m_deleted;
+};
+
+constexpr int DeepTreeLevels = 200000;
+
+// A chain of DeepTreeLevels items below one top item, with a second child
+// at every thousandth level; returns the top item and the total count.
+CountedDeepItem *buildDeepTree(Q3ListView *view, int *deleted, int *total)
+{
+    auto *top = new CountedDeepItem(view, deleted);
+    *total = 1;
+    Q3ListViewItem *item = top;
+    for (int level = 1; level < DeepTreeLevels; ++level) {
+        if (level % 1000 == 0) {
+            new CountedDeepItem(item, deleted);
+            ++*total;
+        }
+        item = new CountedDeepItem(item, deleted);
+        ++*total;
+    }
+    return top;
+}
+
+enum class DeepTreeEnd { DeleteTheTopItem, ClearTheView, DeleteTheView };
+
+class DeepTreeDeletion : public ::testing::TestWithParam<DeepTreeEnd>
+{
+};
+
+TEST_P(DeepTreeDeletion, DeletesEveryItemWithoutOverflowingTheStack)
+{
+    auto view = std::make_unique<Q3ListView>();
+    view->addColumn("Name", 100);
+    int deleted = 0;
+    int total = 0;
+    auto *other = new CountedDeepItem(view.get(), &deleted);
+    other->setText(0, "other");
+    CountedDeepItem *top = buildDeepTree(view.get(), &deleted, &total);
+    view->setCurrentItem(top);
+    switch (GetParam()) {
+    case DeepTreeEnd::DeleteTheTopItem:
+        std::unique_ptr<Q3ListViewItem>(top).reset();
+        EXPECT_EQ(deleted, total);
+        EXPECT_EQ(topLevelTexts(*view), QStringList { "other" });
+        EXPECT_EQ(view->currentItem(), nullptr);
+        break;
+    case DeepTreeEnd::ClearTheView:
+        view->clear();
+        EXPECT_EQ(deleted, total + 1);
+        EXPECT_EQ(view->firstChild(), nullptr);
+        break;
+    case DeepTreeEnd::DeleteTheView:
+        view.reset();
+        EXPECT_EQ(deleted, total + 1);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Q3ListView, DeepTreeDeletion,
+    ::testing::Values(DeepTreeEnd::DeleteTheTopItem, DeepTreeEnd::ClearTheView, DeepTreeEnd::DeleteTheView),
+    [](const ::testing::TestParamInfo<DeepTreeEnd> &info) {
+        switch (info.param) {
+        case DeepTreeEnd::DeleteTheTopItem:
+            return std::string("DeleteTheTopItem");
+        case DeepTreeEnd::ClearTheView:
+            return std::string("ClearTheView");
+        case DeepTreeEnd::DeleteTheView:
+            break;
+        }
+        return std::string("DeleteTheView");
+    });
+
+} // namespace
