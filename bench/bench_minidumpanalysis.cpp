@@ -299,6 +299,71 @@ BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, linux_null_read_av, "linux
 BENCHMARK_CAPTURE(BM_AnalysisInterleavedWithBreakpad, linux_raise_sigabrt, "linux_raise_sigabrt.dmp")
     ->Iterations(200)->Unit(benchmark::kMillisecond);
 
+#ifdef ZORVAN_CRASHTESTHOST
+// A runaway recursion that used up a thread's stack of the given KiB (8192:
+// a main thread's usual stack), made once by the crash-test host: the whole
+// analysis (bounded frames, the text crossing from the child) against
+// Breakpad's own walker, the process a user runs, printing every frame.
+// Wall time, as each side is a process of its own; and the bytes each gives.
+void BM_RunawayRecursionAgainstBreakpadsWalker(benchmark::State &state)
+{
+    static QTemporaryDir dir;
+    const int kib = int(state.range(0));
+    const QString dump = minidumptest::makeRecursionDump(dir.filePath(QString::number(kib)), kib);
+    if (dump.isEmpty()) {
+        state.SkipWithError("the crash-test host wrote no dump");
+        return;
+    }
+    std::vector<double> project;
+    std::vector<double> breakpad;
+    qsizetype projectBytes = 0;
+    qsizetype breakpadBytes = 0;
+    QElapsedTimer timer;
+    int round = 0;
+    for (auto _ : state) {
+        bool ok = true;
+        const auto ours = [&] {
+            timer.start();
+            SymbolArchive archive;
+            archive.open(minidumptest::crashTestHostArchive(), 0, 0);
+            QString crashInfo;
+            QString log;
+            QString errors;
+            ok = runAnalysisCapturingOutput(dump, archive, crashInfo, log, errors) && ok;
+            project.push_back(double(timer.nsecsElapsed()) / 1e6);
+            projectBytes = crashInfo.toUtf8().size();
+        };
+        const auto peer = [&] {
+            timer.start();
+            const QByteArray output = minidumptest::stackwalkOutput(dump, minidumptest::crashTestHostSymbolsDir());
+            breakpad.push_back(double(timer.nsecsElapsed()) / 1e6);
+            breakpadBytes = output.size();
+            ok = !output.isEmpty() && ok;
+        };
+        runAlternating(round++, ours, peer);
+        if (!ok) {
+            state.SkipWithError("an analysis failed");
+            return;
+        }
+    }
+    const PeerFigures ourFigures = peerFigures(project);
+    const PeerFigures peerFigure = peerFigures(breakpad);
+    state.counters["project_min_ms"] = ourFigures.min;
+    state.counters["project_median_ms"] = ourFigures.median;
+    state.counters["breakpad_min_ms"] = peerFigure.min;
+    state.counters["breakpad_median_ms"] = peerFigure.median;
+    state.counters["ratio_median"] = peerRatio(ourFigures.median, peerFigure.median);
+    state.counters["project_bytes"] = double(projectBytes);
+    state.counters["breakpad_bytes"] = double(breakpadBytes);
+}
+BENCHMARK(BM_RunawayRecursionAgainstBreakpadsWalker)
+    ->ArgName("stack_KiB")
+    ->Arg(1024)
+    ->Arg(8192)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+#endif
+
 // Breakpad's tool as a user runs it: a process over the symbol folder.
 void BM_BreakpadMinidumpStackwalkProcess(benchmark::State &state)
 {

@@ -136,8 +136,9 @@ void CrashReporter::dontSendClicked()
         closeClicked();
         return;
     }
-    // The worker looks at the flag between short waits; the window closes
-    // when it has stopped, keeping the dump.
+    // The worker looks at the flag between short waits, and ends the dump's
+    // analysis at once if that is still running; the window closes when the
+    // worker has stopped, keeping the dump.
     m_cancelling = true;
     m_sendingState->cancel = true;
     m_dontSend->setEnabled(false);
@@ -163,7 +164,7 @@ void CrashReporter::sendReportClicked()
     const ReportRoute route = m_route;
     const Clock *clock = m_clock;
     state->worker.reset(QThread::create([state, description, dumpPath, route, clock] {
-        const CrashReport report = assembleCrashReport(description, dumpPath, *clock);
+        const CrashReport report = assembleCrashReport(description, dumpPath, *clock, &state->cancel);
         state->dumpExisted = report.dumpExisted;
         if (state->cancel)
             return;

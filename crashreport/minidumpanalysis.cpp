@@ -7,23 +7,32 @@
 #include "google_breakpad/processor/basic_source_line_resolver.h"
 #include "google_breakpad/processor/minidump.h"
 #include "google_breakpad/processor/minidump_processor.h"
+#include "google_breakpad/processor/call_stack.h"
 #include "google_breakpad/processor/process_state.h"
+#include "google_breakpad/processor/stack_frame.h"
 #include "processor/stackwalk_common.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,78 +168,289 @@ private:
 
 // Breakpad prints module names and paths as the dump and the file system
 // hold them, in UTF-8; the text ends at the first zero byte.
-QString capturedText(const std::string &bytes)
+QString capturedText(const char *bytes, size_t size)
 {
-    const size_t end = bytes.find('\0');
-    const size_t length = end == std::string::npos ? bytes.size() : end;
-    return QString::fromUtf8(bytes.data(), qsizetype(length));
+    const void *zero = memchr(bytes, 0, size);
+    const size_t length = zero ? size_t(static_cast<const char *>(zero) - bytes) : size;
+    return QString::fromUtf8(bytes, qsizetype(length));
 }
 
-// What the child sends back through its pipe, in this order.
+// Keeps at most limit bytes of text, ending at a line's end, and says how
+// many were left out in a last line.
+void boundAnalysisText(std::string &text, qsizetype limit, const char *what)
+{
+    if (qsizetype(text.size()) <= limit)
+        return;
+    size_t kept = text.rfind('\n', size_t(limit) - 1);
+    kept = kept == std::string::npos ? 0 : kept + 1;
+    const size_t leftOut = text.size() - kept;
+    text.resize(kept);
+    text += "<" + std::to_string(leftOut) + " bytes of the " + what + " left out>\n";
+}
+
+// The captured texts as the analysis printed them, within their bounds.
+struct CapturedAnalysisBytes
+{
+    std::string crashInfo;
+    std::string log;
+    std::string errors;
+};
+
+AnalysisOutcome captureAnalysisBytes(const std::function<AnalysisOutcome()> &analysis,
+                                     CapturedAnalysisBytes &captured);
+
+// What the child sends back through its pipe: the length of a header (four
+// bytes, big-endian), the header, then for an analysis the three texts'
+// bytes as printed, whose lengths the header gives.
 enum class ChildResult : quint8 { Analysed = 1, Threw = 2 };
 
-bool writeAllTo(int fd, const QByteArray &bytes)
+bool writeAllTo(int fd, const char *bytes, size_t size)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        done += n;
+        done += size_t(n);
     }
     return true;
+}
+
+bool writeChildHeaderTo(int fd, const QByteArray &header)
+{
+    const quint32 length = qToBigEndian(quint32(header.size()));
+    return writeAllTo(fd, reinterpret_cast<const char *>(&length), sizeof length)
+        && writeAllTo(fd, header.constData(), size_t(header.size()));
+}
+
+// Gives each regular file that this forked child has open for reading a
+// file description of its own at the same offset. A description shared with
+// the parent shares its offset: the child's reads of the symbol archive,
+// which the parent keeps open, would move the parent's offset, and so that of
+// the next analysis's child. A file that does not open again stays shared.
+void takeOwnReadOffsets()
+{
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return;
+    const int listing = ::dirfd(folder);
+    while (const dirent *entry = ::readdir(folder)) {
+        char *end = nullptr;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || number < 0 || number == listing)
+            continue;
+        const int fd = int(number);
+        struct stat info {};
+        const int status = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || (status & O_ACCMODE) != O_RDONLY)
+            continue;
+        const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+        const int descriptorFlags = ::fcntl(fd, F_GETFD);
+        // The descriptor's own entry opens the same file, also one renamed
+        // or removed since, as a new description.
+        const std::string own = "/proc/self/fd/" + std::to_string(fd);
+        const int fresh = ::open(own.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fresh < 0)
+            continue;
+        if (offset >= 0 && ::lseek(fresh, offset, SEEK_SET) == offset)
+            ::dup3(fresh, fd, descriptorFlags >= 0 && (descriptorFlags & FD_CLOEXEC) ? O_CLOEXEC : 0);
+        ::close(fresh);
+    }
+    ::closedir(folder);
 }
 
 // The forked child: runs the analysis with its streams captured, sends the
 // result and ends without running any of the parent's exit handlers.
 [[noreturn]] void runChild(int resultFd, const std::function<AnalysisOutcome()> &analysis)
 {
-    QByteArray message;
-    {
-        QDataStream stream(&message, QIODevice::WriteOnly);
-        QString crashInfo;
-        QString log;
-        QString errors;
-        try {
-            const AnalysisOutcome result = captureAnalysisOutput(analysis, crashInfo, log, errors);
-            stream << quint8(ChildResult::Analysed) << crashInfo << log << errors << result.processed
-                   << qint32(result.threadCount) << result.symbolErrors;
-        } catch (const HException &e) {
-            stream << quint8(ChildResult::Threw) << e.text();
-        } catch (const std::exception &e) {
-            stream << quint8(ChildResult::Threw) << QString::fromLocal8Bit(e.what());
-        }
+    takeOwnReadOffsets();
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    CapturedAnalysisBytes captured;
+    bool analysed = false;
+    try {
+        const AnalysisOutcome result = captureAnalysisBytes(analysis, captured);
+        stream << quint8(ChildResult::Analysed) << result.processed << qint32(result.threadCount)
+               << result.symbolErrors << quint64(captured.crashInfo.size()) << quint64(captured.log.size())
+               << quint64(captured.errors.size());
+        analysed = true;
+    } catch (const HException &e) {
+        stream << quint8(ChildResult::Threw) << e.text();
+    } catch (const std::exception &e) {
+        stream << quint8(ChildResult::Threw) << QString::fromLocal8Bit(e.what());
     }
-    _exit(writeAllTo(resultFd, message) ? 0 : 1);
+    bool sent = writeChildHeaderTo(resultFd, header);
+    if (analysed) {
+        for (const std::string *text : {&captured.crashInfo, &captured.log, &captured.errors})
+            sent = sent && writeAllTo(resultFd, text->data(), text->size());
+    }
+    _exit(sent ? 0 : 1);
 }
 
-// Reads the child's whole message within the time limit; false when the
-// limit passed or the message grew past any real analysis.
-bool readChildMessage(int fd, QDeadlineTimer deadline, QByteArray &message)
+// How reading the child's message ended.
+enum class ChildRead { Complete, TimedOut, TooLarge, CalledOff };
+
+// The longest wait between two looks at the cancel flag: "Don't Send" must
+// end the analysis without a delay a user notices.
+constexpr int AnalysisCancelPollMs = 25;
+
+// Reads the child's whole message within the time limit, looking at the
+// cancel flag between short waits; the bytes go straight into the message.
+ChildRead readChildMessage(int fd, QDeadlineTimer deadline, const std::atomic<bool> *cancel,
+                           qsizetype limit, QByteArray &message)
 {
-    constexpr qsizetype MaxMessage = 256 * 1024 * 1024;
-    char buffer[65536];
+    constexpr qsizetype Step = 1 << 20;
+    qsizetype filled = 0;
     for (;;) {
+        if (cancel && cancel->load())
+            return ChildRead::CalledOff;
         const qint64 left = deadline.remainingTime();
         if (left == 0)
-            return false;
+            return ChildRead::TimedOut;
+        const qint64 slice = cancel ? AnalysisCancelPollMs : 60000;
         pollfd entry{fd, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, int(qMin<qint64>(left < 0 ? 60000 : left, 60000)));
+        const int ready = ::poll(&entry, 1, int(qMin<qint64>(left < 0 ? slice : left, slice)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0)
-            continue; // the loop checks the deadline
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            continue; // the loop checks the flag and the deadline
+        if (message.size() - filled < Step / 4)
+            message.resize(filled + Step);
+        const ssize_t n = ::read(fd, message.data() + filled, size_t(message.size() - filled));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return true; // the child closed its end
-        message.append(buffer, n);
-        if (message.size() > MaxMessage)
-            return false;
+        if (n <= 0) {
+            message.resize(filled);
+            return ChildRead::Complete; // the child closed its end
+        }
+        filled += n;
+        if (filled > limit)
+            return ChildRead::TooLarge;
     }
+}
+
+QString analysisByteSizeText(qsizetype bytes)
+{
+    if (bytes % (1024 * 1024) == 0)
+        return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+
+// Opens the path without waiting (a FIFO's open would wait for a writer)
+// and looks at what it is: only a regular file goes on to Breakpad, which
+// opens it again. A path that cannot be opened is left to Breakpad, which
+// says why in its own words.
+void refuseWhatIsNoRegularFile(const QString &dumpPath, const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular)
+        throw HException(QStringLiteral("The dump '") + dumpPath + QStringLiteral("' is not a regular file: it was not read"));
+}
+
+// One thread whose frames past the bounds were left out before printing.
+struct LeftOutFrames
+{
+    int thread;
+    size_t count;
+};
+
+// The threads in the order Breakpad's printer prints them: the requesting
+// thread first, then the others by index.
+std::vector<int> threadPrintOrder(const google_breakpad::ProcessState &state)
+{
+    const int threadCount = int(state.threads()->size());
+    const int requesting = state.requesting_thread();
+    std::vector<int> order;
+    order.reserve(size_t(threadCount));
+    if (requesting >= 0 && requesting < threadCount)
+        order.push_back(requesting);
+    for (int index = 0; index < threadCount; ++index) {
+        if (index != requesting)
+            order.push_back(index);
+    }
+    return order;
+}
+
+// Deletes each thread's frames past the bounds, in print order, and returns
+// how many each thread lost.
+std::vector<LeftOutFrames> boundThreadFrames(google_breakpad::ProcessState &state)
+{
+    std::vector<LeftOutFrames> leftOut;
+    size_t budget = AnalysisFramesInAll;
+    for (const int index : threadPrintOrder(state)) {
+        // The state gives its stacks only as constant; this state is ours
+        // and not constant, and the frames are the stack's own, so they may
+        // be removed before the state is printed.
+        auto *frames = const_cast<std::vector<google_breakpad::StackFrame *> *>(
+            state.threads()->at(size_t(index))->frames());
+        const size_t kept = std::min({frames->size(), size_t(AnalysisFramesPerThread), std::max<size_t>(budget, 1)});
+        budget -= std::min(budget, kept);
+        if (kept == frames->size())
+            continue;
+        for (size_t f = kept; f < frames->size(); ++f)
+            delete (*frames)[f];
+        leftOut.push_back({index, frames->size() - kept});
+        frames->resize(kept);
+    }
+    return leftOut;
+}
+
+// The printed state with a line " <N more frames left out>" at the end of
+// each bounded thread's frames: before the blank line that leads to the next
+// thread, or to the module list after the last one. Should a name in the
+// dump fake such a heading, the line lands early, never lost: one whose place
+// is not found goes at the end.
+std::string withLeftOutLines(const std::string &printed, const google_breakpad::ProcessState &state,
+                             const std::vector<LeftOutFrames> &leftOut)
+{
+    if (leftOut.empty())
+        return printed;
+    const std::vector<int> order = threadPrintOrder(state);
+    const auto heading = [&state](int index) {
+        if (index == state.requesting_thread()) {
+            return "\n\nThread " + std::to_string(index)
+                + (state.crashed() ? " (crashed)\n" : " (requested dump, did not crash)\n");
+        }
+        return "\n\nThread " + std::to_string(index) + "\n";
+    };
+    std::string result;
+    result.reserve(printed.size() + leftOut.size() * 40);
+    size_t copied = 0;
+    size_t searchFrom = 0;
+    std::string unplaced;
+    auto next = leftOut.begin();
+    for (size_t position = 0; position < order.size() && next != leftOut.end(); ++position) {
+        const size_t at = printed.find(heading(order[position]), searchFrom);
+        if (at == std::string::npos)
+            break;
+        searchFrom = at + 1;
+        if (order[position] != next->thread)
+            continue;
+        const std::string following = position + 1 < order.size() ? heading(order[position + 1])
+                                                                   : std::string("\n\nLoaded modules:\n");
+        const size_t end = printed.find(following, searchFrom);
+        const std::string line = " <" + std::to_string(next->count) + " more frames left out>\n";
+        ++next;
+        if (end == std::string::npos) {
+            unplaced += line;
+            continue;
+        }
+        result.append(printed, copied, end + 1 - copied);
+        result += line;
+        copied = end + 1;
+    }
+    for (; next != leftOut.end(); ++next)
+        unplaced += " <" + std::to_string(next->count) + " more frames left out>\n";
+    result.append(printed, copied, std::string::npos);
+    result += unplaced;
+    return result;
 }
 
 QString childEndText(int status)
@@ -245,8 +465,10 @@ QString childEndText(int status)
 
 } // namespace
 
-AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &analysis,
-                                      QString &crashInfo, QString &log, QString &errors)
+namespace {
+
+AnalysisOutcome captureAnalysisBytes(const std::function<AnalysisOutcome()> &analysis,
+                                     CapturedAnalysisBytes &captured)
 {
     std::ostringstream &out = initCoutCaptureStream();
     std::ostringstream &logStream = initClogCaptureStream();
@@ -274,17 +496,39 @@ AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &an
         std::cout.flush();
         std::clog.flush();
         std::cerr.flush();
-        out << stdoutCapture.finish();
-        err << stderrCapture.finish();
+        // What the C++ streams received comes first, as before; Breakpad's
+        // printer writes to the descriptors, so that is usually nothing.
+        captured.crashInfo = out.str();
+        captured.crashInfo += stdoutCapture.finish();
+        captured.errors = err.str();
+        captured.errors += stderrCapture.finish();
     }
-    crashInfo += capturedText(out.str());
-    log += capturedText(logStream.str());
-    errors += capturedText(err.str());
+    captured.log = logStream.str();
+    out.str({});
+    logStream.str({});
+    err.str({});
+    boundAnalysisText(captured.crashInfo, AnalysisCrashInfoByteLimit, "analysis");
+    boundAnalysisText(captured.log, AnalysisLogByteLimit, "log");
+    boundAnalysisText(captured.errors, AnalysisLogByteLimit, "error text");
+    return result;
+}
+
+} // namespace
+
+AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &analysis,
+                                      QString &crashInfo, QString &log, QString &errors)
+{
+    CapturedAnalysisBytes captured;
+    const AnalysisOutcome result = captureAnalysisBytes(analysis, captured);
+    crashInfo += capturedText(captured.crashInfo.data(), captured.crashInfo.size());
+    log += capturedText(captured.log.data(), captured.log.size());
+    errors += capturedText(captured.errors.data(), captured.errors.size());
     return result;
 }
 
 AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analysis, int timeLimitMs,
-                                   QString &crashInfo, QString &log, QString &errors)
+                                   QString &crashInfo, QString &log, QString &errors,
+                                   const std::atomic<bool> *cancel, qsizetype messageLimit)
 {
     // Anything still buffered would otherwise be written by both processes.
     std::cout.flush();
@@ -308,21 +552,35 @@ AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analy
     }
     ::close(fds[1]);
     QByteArray message;
-    const bool complete = readChildMessage(fds[0], QDeadlineTimer(timeLimitMs), message);
+    const ChildRead read = readChildMessage(fds[0], QDeadlineTimer(timeLimitMs), cancel, messageLimit, message);
     ::close(fds[0]);
-    if (!complete)
+    if (read != ChildRead::Complete)
         ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!complete) {
+    switch (read) {
+    case ChildRead::Complete:
+        break;
+    case ChildRead::CalledOff:
+        throw HException("The dump analysis was called off");
+    case ChildRead::TimedOut:
         throw HException(QStringLiteral("The dump analysis failed: it ran past its time limit of %1 s")
                              .arg(timeLimitMs / 1000.0));
+    case ChildRead::TooLarge:
+        throw HException(QStringLiteral("The dump analysis failed: its result ran past the size limit of ")
+                         + analysisByteSizeText(messageLimit));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw HException(QStringLiteral("The dump analysis failed: ") + childEndText(status));
 
-    QDataStream stream(message);
+    const auto noResult = [] { return HException("The dump analysis failed: it gave no result"); };
+    if (message.size() < 4)
+        throw noResult();
+    const quint32 headerSize = qFromBigEndian<quint32>(message.constData());
+    if (headerSize > quint64(message.size() - 4))
+        throw noResult();
+    QDataStream stream(QByteArray::fromRawData(message.constData() + 4, qsizetype(headerSize)));
     quint8 kind = 0;
     stream >> kind;
     if (kind == quint8(ChildResult::Threw)) {
@@ -331,27 +589,30 @@ AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analy
         throw HException(text);
     }
     AnalysisOutcome result;
-    QString childCrashInfo;
-    QString childLog;
-    QString childErrors;
     qint32 threadCount = 0;
-    stream >> childCrashInfo >> childLog >> childErrors >> result.processed >> threadCount
-        >> result.symbolErrors;
+    quint64 sizes[3] = {};
+    stream >> result.processed >> threadCount >> result.symbolErrors >> sizes[0] >> sizes[1] >> sizes[2];
     if (kind != quint8(ChildResult::Analysed) || stream.status() != QDataStream::Ok)
-        throw HException("The dump analysis failed: it gave no result");
+        throw noResult();
+    const quint64 textBytes = quint64(message.size()) - 4 - headerSize;
+    if (sizes[0] > textBytes || sizes[1] > textBytes - sizes[0] || sizes[2] != textBytes - sizes[0] - sizes[1])
+        throw noResult();
     result.threadCount = threadCount;
-    crashInfo += childCrashInfo;
-    log += childLog;
-    errors += childErrors;
+    // The one conversion of the texts: from the bytes the child printed.
+    const char *text = message.constData() + 4 + headerSize;
+    crashInfo += capturedText(text, size_t(sizes[0]));
+    log += capturedText(text + sizes[0], size_t(sizes[1]));
+    errors += capturedText(text + sizes[0] + sizes[1], size_t(sizes[2]));
     return result;
 }
 
 bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive, QString &crashInfo,
-                                QString &log, QString &errors, AnalysisOutcome *outcome)
+                                QString &log, QString &errors, AnalysisOutcome *outcome,
+                                const std::atomic<bool> *cancel)
 {
     AnalysisOutcome result = runCapturedInChild(
         [&dumpPath, &archive] { return analyseMinidump(dumpPath, archive); }, AnalysisTimeLimitMs,
-        crashInfo, log, errors);
+        crashInfo, log, errors, cancel);
     const bool processed = result.processed;
     if (outcome)
         *outcome = std::move(result);
@@ -360,6 +621,8 @@ bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive,
 
 AnalysisOutcome analyseMinidump(const QString &dumpPath, SymbolArchive &archive)
 {
+    const QByteArray path = QFile::encodeName(dumpPath);
+    refuseWhatIsNoRegularFile(dumpPath, path);
     AnalysisOutcome outcome;
     // Everything is owned here, so that an exception that passes through
     // Breakpad's frames leaves nothing behind.
@@ -367,12 +630,22 @@ AnalysisOutcome analyseMinidump(const QString &dumpPath, SymbolArchive &archive)
     auto resolver = std::make_unique<google_breakpad::BasicSourceLineResolver>();
     auto processor = std::make_unique<google_breakpad::MinidumpProcessor>(supplier.get(), resolver.get(),
                                                                           false);
-    const QByteArray path = QFile::encodeName(dumpPath);
     auto dump = std::make_unique<google_breakpad::Minidump>(std::string(path.constData(), size_t(path.size())));
     const bool read = dump->Read();
     google_breakpad::ProcessState state;
     if (read && processor->Process(dump.get(), &state) == google_breakpad::PROCESS_OK) {
-        google_breakpad::PrintProcessState(state, false, false, resolver.get());
+        const std::vector<LeftOutFrames> leftOut = boundThreadFrames(state);
+        std::string printed;
+        {
+            // Printed apart first, so that each bounded thread's line goes
+            // where its frames end.
+            DescriptorCapture print(STDOUT_FILENO, stdout);
+            google_breakpad::PrintProcessState(state, false, false, resolver.get());
+            fflush(stdout);
+            printed = print.finish();
+        }
+        printed = withLeftOutLines(printed, state, leftOut);
+        fwrite(printed.data(), 1, printed.size(), stdout);
         fflush(stdout);
         outcome.processed = true;
         outcome.threadCount = int(state.threads()->size());

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <sstream>
 
@@ -31,17 +32,39 @@ struct AnalysisOutcome
 // The limit on one analysis: a hostile dump must not hang the dialog.
 constexpr int AnalysisTimeLimitMs = 120 * 1000;
 
+// The bounds that keep every report within a usual mail size limit (10 MiB)
+// whatever the dump holds; a runaway recursion has a million frames. Each
+// thread shows at most AnalysisFramesPerThread frames, and all threads
+// together at most AnalysisFramesInAll (each thread at least its first
+// frame); the frames past the bound are left out with one line that says how
+// many, " <N more frames left out>", where the thread's frames end.
+constexpr int AnalysisFramesPerThread = 1000;
+constexpr int AnalysisFramesInAll = 10000;
+// Bounds on the texts themselves, whatever their lines hold: the printed
+// analysis, and the log and the error text each. The text past a bound is
+// left out at a line's end with a line "<N bytes of the ... left out>".
+constexpr qsizetype AnalysisCrashInfoByteLimit = 6 * 1024 * 1024;
+constexpr qsizetype AnalysisLogByteLimit = 1024 * 1024;
+// The child's whole message, a guard beyond the bounds above.
+constexpr qsizetype AnalysisMessageLimit = 16 * 1024 * 1024;
+
 // Runs analysis in a forked child process, whose standard output, log and
 // error streams (both the C++ streams and, for Breakpad's printf-based
 // printer, file descriptors 1 and 2) are captured there alone, and appends
 // what each received, as UTF-8 text (invalid bytes become U+FFFD) up to the
-// first zero byte, to crashInfo, log and errors. This process's own streams
-// are never redirected, so what its other threads write meanwhile goes where
-// it always goes. An exception in the child is thrown here as HException,
-// and so is a child that crashes, ends oddly or runs past timeLimitMs (then
-// killed); nothing is appended then.
+// first zero byte, to crashInfo, log and errors; each text within its byte
+// bound above. The texts cross from the child once, as the bytes printed.
+// This process's own streams are never redirected, so what its other threads
+// write meanwhile goes where it always goes. An exception in the child is
+// thrown here as HException, and so is a child that crashes, ends oddly,
+// runs past timeLimitMs or sends more than messageLimit bytes (then killed);
+// nothing is appended then. A cancel flag that turns true ends the child at
+// once (within a few hundredths of a second) and throws HException "The
+// dump analysis was called off".
 AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analysis, int timeLimitMs,
-                                   QString &crashInfo, QString &log, QString &errors);
+                                   QString &crashInfo, QString &log, QString &errors,
+                                   const std::atomic<bool> *cancel = nullptr,
+                                   qsizetype messageLimit = AnalysisMessageLimit);
 
 // The capture of runCapturedInChild in this process, by redirecting its
 // streams for the time of the analysis: only for a process with no other
@@ -52,11 +75,15 @@ AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &an
 // runCapturedInChild for analyseMinidump within AnalysisTimeLimitMs. Returns
 // whether the dump was processed; outcome, when given, receives the details.
 bool runAnalysisCapturingOutput(const QString &dumpPath, SymbolArchive &archive, QString &crashInfo,
-                                QString &log, QString &errors, AnalysisOutcome *outcome = nullptr);
+                                QString &log, QString &errors, AnalysisOutcome *outcome = nullptr,
+                                const std::atomic<bool> *cancel = nullptr);
 
 // Reads and processes the dump and prints the process state (without stack
-// contents) on standard output. Not processed when the dump could not be read
-// or processed; Breakpad says why on its error stream.
+// contents) on standard output, as Breakpad's walker prints it but for each
+// thread's frames past the bounds above. Not processed when the dump could not be read
+// or processed; Breakpad says why on its error stream. A path that names no
+// regular file (a FIFO, a device) is refused with HException before anything
+// reads from it: a read could wait without end.
 AnalysisOutcome analyseMinidump(const QString &dumpPath, SymbolArchive &archive);
 
 // The process-wide capture streams of output, log and error, made before

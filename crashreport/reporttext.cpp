@@ -14,7 +14,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cstring>
 #include <exception>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,10 +91,18 @@ QString reportSection(const QString &title, const QString &text)
 
 bool isMinidumpFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting, as a FIFO's open would wait for a writer, and
+    // read only when it is a regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    return file.read(4) == "MDMP";
+    struct stat info {};
+    char signature[4] = {};
+    const bool minidump = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && ::pread(fd, signature, sizeof signature, 0) == ssize_t(sizeof signature)
+        && memcmp(signature, "MDMP", sizeof signature) == 0;
+    ::close(fd);
+    return minidump;
 }
 
 bool CrashReport::dumpDisposable() const
@@ -98,7 +111,7 @@ bool CrashReport::dumpDisposable() const
 }
 
 CrashReport assembleCrashReport(const QString &description, const QString &dumpPath,
-                                const Clock &clock)
+                                const Clock &clock, const std::atomic<bool> *cancel)
 {
     CrashReport result;
     result.dumpPath = dumpPath;
@@ -135,7 +148,7 @@ CrashReport assembleCrashReport(const QString &description, const QString &dumpP
         QString libraryErrors;
         try {
             AnalysisOutcome outcome;
-            runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, libraryErrors, &outcome);
+            runAnalysisCapturingOutput(dumpPath, archive, crashInfo, log, libraryErrors, &outcome, cancel);
             for (const QString &error : std::as_const(outcome.symbolErrors))
                 generationError(error);
             result.hasStack = outcome.hasStack();

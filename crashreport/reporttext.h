@@ -19,7 +19,8 @@ QString installationAgeText(qint64 seconds);
 // A line feed, the title, a hyphen row as long as the title, a line feed, and the text.
 QString reportSection(const QString &title, const QString &text);
 
-// Whether the file begins with the minidump signature "MDMP".
+// Whether the path names a regular file that begins with the minidump
+// signature "MDMP" (anything else, a FIFO say, is not opened for reading).
 bool isMinidumpFile(const QString &path);
 
 // A report assembled and ready to mail, with what the road needs to know
@@ -41,8 +42,11 @@ struct CrashReport
 // The first half of the report road: the header, the description and the
 // dump's analysis against the installation's symbol archive. A symbol
 // archive that cannot be opened or read costs the symbols, never the stack.
+// A cancel flag that turns true during the analysis ends it at once (the
+// report then says the analysis was called off).
 CrashReport assembleCrashReport(const QString &description, const QString &dumpPath,
-                                const Clock &clock = Clock::system());
+                                const Clock &clock = Clock::system(),
+                                const std::atomic<bool> *cancel = nullptr);
 
 // The second half: mails the report along the route and, when it went out
 // and the dump is disposable, deletes the dump. Returns whether the mail went

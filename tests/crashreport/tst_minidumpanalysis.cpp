@@ -5,6 +5,7 @@
 #include "minidumptestdata.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -289,6 +292,41 @@ INSTANTIATE_TEST_SUITE_P(
                          "forged count"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The cancel flag ends a child that would run on for a minute within a few
+// hundredths of a second, and nothing is appended.
+TEST(AnalysisChildCancel, EndsTheChildAtOnce)
+{
+    std::atomic<bool> cancel{false};
+    QString crashInfo;
+    QString log;
+    QString errors;
+    std::string message;
+    QElapsedTimer timer;
+    std::thread caller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        timer.start();
+        cancel = true;
+    });
+    try {
+        runCapturedInChild(
+            [] {
+                printf("half a report\n");
+                for (;;)
+                    pause();
+                return AnalysisOutcome{};
+            },
+            60000, crashInfo, log, errors, &cancel);
+    } catch (const HException &e) {
+        message = e.message();
+    }
+    const qint64 afterCancel = timer.elapsed();
+    caller.join();
+    EXPECT_EQ(message, "The dump analysis was called off");
+    EXPECT_LT(afterCancel, 500);
+    EXPECT_TRUE(crashInfo.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(MinidumpAnalysisTest, EachAnalysisReportsOnlyItsOwnOutput)
 {
     SymbolArchive unopened;
@@ -535,5 +573,118 @@ TEST_F(MinidumpAnalysisTest, LinuxDumpsAreProcessed)
         EXPECT_TRUE(crashInfo.contains(QStringLiteral("(crashed)"))) << name;
     }
 }
+
+// The archive stays open in the reporter while each analysis reads it in a
+// child: one child's reads must not move the offset the next child (or the
+// reporter) reads from. The members lie in one stream without a restart
+// table, read on from where the table of contents ends.
+TEST_F(MinidumpAnalysisTest, EachAnalysisReadsTheOpenArchiveFromItsOwnOffset)
+{
+    packWithOtherModules(m_dir.filePath(QStringLiteral("others")), archivePath(), false, 6);
+    SymbolArchive archive;
+    archive.open(archivePath(), 0, 0);
+    const QByteArray expected = minidumptest::stackwalkOutput(minidumptest::minidump2Path(), minidumptest::symbolsDir());
+    for (int round = 0; round < 3; ++round) {
+        QString crashInfo;
+        QString log;
+        QString errors;
+        AnalysisOutcome outcome;
+        ASSERT_TRUE(runAnalysisCapturingOutput(minidumptest::minidump2Path(), archive, crashInfo, log, errors,
+                                               &outcome));
+        EXPECT_TRUE(outcome.symbolErrors.isEmpty()) << round << ": " << qPrintable(outcome.symbolErrors.join(QLatin1Char('\n')));
+        EXPECT_EQ(crashInfo.toUtf8(), expected) << round;
+    }
+    QFile member(minidumptest::symbolsDir() + QLatin1Char('/') + minidumptest::testAppMember());
+    ASSERT_TRUE(member.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archive.readFileData(archive.findFile(minidumptest::testAppMember())), member.readAll());
+}
+
+// Texts past their bounds are cut at a line's end with a line that says how
+// much was left out; a message past the child's size limit says so.
+TEST(AnalysisChildBounds, TextsPastTheirBoundsSayWhatWasLeftOut)
+{
+    QString crashInfo;
+    QString log;
+    QString errors;
+    const AnalysisOutcome outcome = runCapturedInChild(
+        [] {
+            const std::string line(99, 'x');
+            for (qsizetype written = 0; written < AnalysisCrashInfoByteLimit + 1000; written += 100)
+                printf("%s\n", line.c_str());
+            for (qsizetype written = 0; written < AnalysisLogByteLimit + 1000; written += 100)
+                std::clog << line << '\n';
+            AnalysisOutcome result;
+            result.processed = true;
+            return result;
+        },
+        60000, crashInfo, log, errors);
+    EXPECT_TRUE(outcome.processed);
+    // Lines of 100 bytes: the last whole line within the bound ends the text.
+    const qsizetype total = (AnalysisCrashInfoByteLimit + 1000 + 99) / 100 * 100;
+    const qsizetype kept = AnalysisCrashInfoByteLimit / 100 * 100;
+    const QString last = QStringLiteral("<%1 bytes of the analysis left out>\n").arg(total - kept);
+    EXPECT_EQ(crashInfo.size(), kept + last.size());
+    EXPECT_TRUE(crashInfo.endsWith(QStringLiteral("x\n") + last)) << qPrintable(crashInfo.right(200));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(" bytes of the log left out>\n"))) << qPrintable(log.right(200));
+    EXPECT_LE(log.size(), AnalysisLogByteLimit + 100);
+}
+
+TEST(AnalysisChildBounds, AMessagePastTheSizeLimitSaysSo)
+{
+    QString crashInfo;
+    QString log;
+    QString errors;
+    std::string message;
+    try {
+        runCapturedInChild(
+            [] {
+                const std::string line(99, 'x');
+                for (int i = 0; i < 30000; ++i)
+                    printf("%s\n", line.c_str());
+                return AnalysisOutcome{};
+            },
+            60000, crashInfo, log, errors, nullptr, 1024 * 1024);
+    } catch (const HException &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, "The dump analysis failed: its result ran past the size limit of 1 MiB");
+    EXPECT_TRUE(crashInfo.isEmpty());
+}
+
+#ifdef ZORVAN_CRASHTESTHOST
+// A runaway recursion (a thread's stack of 1 MiB used up, tens of thousands
+// of frames): the Crash Info is Breakpad's own walker's output but for the
+// frames past the bounds, which one line counts where the thread's frames end.
+TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRest)
+{
+    const QString dump = minidumptest::makeRecursionDump(m_dir.filePath(QStringLiteral("dumps")), 1024);
+    ASSERT_FALSE(dump.isEmpty());
+    SymbolArchive archive;
+    archive.open(minidumptest::crashTestHostArchive(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    AnalysisOutcome outcome;
+    ASSERT_TRUE(runAnalysisCapturingOutput(dump, archive, crashInfo, log, errors, &outcome)) << qPrintable(errors);
+    EXPECT_TRUE(outcome.hasStack());
+
+    const QByteArray walker = minidumptest::stackwalkOutput(dump, minidumptest::crashTestHostSymbolsDir());
+    ASSERT_TRUE(walker.contains("crashtesthost!recurse [main.cpp : ")) << walker.left(3000).constData();
+    const QByteArray expected =
+        minidumptest::boundedWalkerOutput(walker, AnalysisFramesPerThread, AnalysisFramesInAll);
+    EXPECT_EQ(crashInfo.toUtf8(), expected);
+    // The recursion's thread crashed and is printed first: its thousand
+    // frames, then the count of the rest (well past ten thousand).
+    const qsizetype thread = crashInfo.indexOf(QStringLiteral(" (crashed)\n"));
+    const qsizetype line = crashInfo.indexOf(QStringLiteral(" more frames left out>\n"));
+    ASSERT_GT(thread, 0);
+    ASSERT_GT(line, thread);
+    const QString block = crashInfo.mid(thread, line - thread);
+    EXPECT_TRUE(block.contains(QStringLiteral("\n999  crashtesthost!recurse [main.cpp : ")));
+    EXPECT_FALSE(block.contains(QStringLiteral("\n1000  ")));
+    const qsizetype open = crashInfo.lastIndexOf(QLatin1Char('<'), line);
+    EXPECT_GT(crashInfo.mid(open + 1, line - open - 1).toLongLong(), 10000);
+}
+#endif
 
 } // namespace

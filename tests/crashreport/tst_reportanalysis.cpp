@@ -14,6 +14,7 @@
 #include "loopbackserver.h"
 #include "minidumptestdata.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -31,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -444,5 +448,88 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(dump));
 }
+
+// A FIFO named like a dump: nothing may wait on it. The road refuses it
+// without reading, says so, mails no stack and leaves it where it is.
+TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
+{
+    installSymbolArchive();
+    const QString fifo = m_installation.filePath(QStringLiteral("pipe.dmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    const CrashReport report = assembleCrashReport(QString(), fifo);
+    EXPECT_LT(timer.elapsed(), 10000);
+    const QString errors = section(report.text, QStringLiteral("Errors"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("Report Generation Error: The dump '") + fifo
+                                + QStringLiteral("' is not a regular file: it was not read\n")))
+        << qPrintable(errors);
+    EXPECT_FALSE(report.hasStack);
+    EXPECT_FALSE(isMinidumpFile(fifo));
+    EXPECT_FALSE(report.dumpDisposable());
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+#ifdef ZORVAN_CRASHTESTHOST
+// "Don't Send" while a runaway recursion's dump (a long analysis) is being
+// analysed: the analysis ends at once, the window closes without a message,
+// nothing is mailed and the dump stays.
+TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
+{
+    ASSERT_TRUE(QFile::copy(minidumptest::crashTestHostArchive(), symbolArchivePath()));
+    const QString dump = minidumptest::makeRecursionDump(m_installation.filePath(QStringLiteral("dumps")), 8192);
+    ASSERT_FALSE(dump.isEmpty());
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(route());
+    reporter.show();
+    FailureAnswer answer;
+    QEventLoop loop;
+    QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+    sendButton(&reporter)->click();
+    // Well inside the analysis, which takes many seconds on this dump.
+    QTest::qWait(700);
+    ASSERT_TRUE(reporter.isSending());
+    QElapsedTimer timer;
+    timer.start();
+    buttonOf(&reporter, "&Don't Send")->click();
+    if (reporter.isVisible())
+        loop.exec();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(reporter.isVisible());
+    EXPECT_EQ(answer.count, 0);
+    EXPECT_TRUE(m_smtp.receivedMails().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dump));
+}
+
+// A runaway recursion that used up a thread's 8 MiB stack: the report comes
+// in good time, holds the bounded stack with the count of the frames left
+// out, fits a usual mail size limit (10 MiB) and goes out; the dump goes, as
+// the report holds its stack.
+TEST_F(ReportAnalysis, RunawayRecursionMailsABoundedStackWithinAUsualMailLimit)
+{
+    ASSERT_TRUE(QFile::copy(minidumptest::crashTestHostArchive(), symbolArchivePath()));
+    const QString dump = minidumptest::makeRecursionDump(m_installation.filePath(QStringLiteral("dumps")), 8192);
+    ASSERT_FALSE(dump.isEmpty());
+    QElapsedTimer timer;
+    timer.start();
+    const QString report = sendCrashReport(QString(), dump, route());
+    const qint64 elapsed = timer.elapsed();
+
+    const QString crashInfo = section(report, QStringLiteral("Crash Info"));
+    EXPECT_TRUE(crashInfo.contains(QStringLiteral("\n999  crashtesthost!recurse [main.cpp : "))) << qPrintable(report.left(4000));
+    EXPECT_TRUE(crashInfo.contains(QStringLiteral(" more frames left out>\n")));
+    EXPECT_FALSE(section(report, QStringLiteral("Errors")).contains(QStringLiteral("failed")))
+        << qPrintable(section(report, QStringLiteral("Errors")));
+    const QList<testsupport::ReceivedMail> mails = m_smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_LT(mails.first().content.size(), 10 * 1024 * 1024);
+    EXPECT_TRUE(mails.first().content.contains(" more frames left out>"));
+    EXPECT_FALSE(QFileInfo::exists(dump));
+    EXPECT_LT(elapsed, 60000);
+    std::printf("runaway recursion of 8 MiB: report in %lld ms, mail of %lld bytes\n",
+                static_cast<long long>(elapsed), static_cast<long long>(mails.first().content.size()));
+}
+#endif
 
 } // namespace
