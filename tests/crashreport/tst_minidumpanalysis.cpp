@@ -652,12 +652,12 @@ TEST(AnalysisChildBounds, AMessagePastTheSizeLimitSaysSo)
 }
 
 #ifdef ZORVAN_CRASHTESTHOST
-// A runaway recursion (a thread's stack of 1 MiB used up, tens of thousands
-// of frames): the Crash Info is Breakpad's own walker's output but for the
+// A runaway recursion (a thread's stack of 256 KiB used up, thousands of
+// frames): the Crash Info is Breakpad's own walker's output but for the
 // frames past the bounds, which one line counts where the thread's frames end.
 TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRest)
 {
-    const QString dump = minidumptest::makeRecursionDump(m_dir.filePath(QStringLiteral("dumps")), 1024);
+    const QString dump = minidumptest::makeRecursionDump(m_dir.filePath(QStringLiteral("dumps")), 256);
     ASSERT_FALSE(dump.isEmpty());
     SymbolArchive archive;
     archive.open(minidumptest::crashTestHostArchive(), 0, 0);
@@ -674,7 +674,7 @@ TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRes
         minidumptest::boundedWalkerOutput(walker, AnalysisFramesPerThread, AnalysisFramesInAll);
     EXPECT_EQ(crashInfo.toUtf8(), expected);
     // The recursion's thread crashed and is printed first: its thousand
-    // frames, then the count of the rest (well past ten thousand).
+    // frames, then the count of the rest (thousands more).
     const qsizetype thread = crashInfo.indexOf(QStringLiteral(" (crashed)\n"));
     const qsizetype line = crashInfo.indexOf(QStringLiteral(" more frames left out>\n"));
     ASSERT_GT(thread, 0);
@@ -683,7 +683,7 @@ TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRes
     EXPECT_TRUE(block.contains(QStringLiteral("\n999  crashtesthost!recurse [main.cpp : ")));
     EXPECT_FALSE(block.contains(QStringLiteral("\n1000  ")));
     const qsizetype open = crashInfo.lastIndexOf(QLatin1Char('<'), line);
-    EXPECT_GT(crashInfo.mid(open + 1, line - open - 1).toLongLong(), 10000);
+    EXPECT_GT(crashInfo.mid(open + 1, line - open - 1).toLongLong(), 3000);
 }
 #endif
 
