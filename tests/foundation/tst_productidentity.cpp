@@ -33,8 +33,10 @@ TEST(ProductIdentity, ApplicationTitleCanBeReplaced)
 
 TEST(ProductIdentity, VersionTexts)
 {
-    EXPECT_EQ(std::strlen(minorVersionText()), 2u);
-    const std::string expected = std::to_string(majorVersion()) + "." + minorVersionText();
+    // The shipped version, 8.2, is shown with a two-digit minor part.
+    EXPECT_EQ(majorVersion(), 8);
+    EXPECT_STREQ(minorVersionText(), "02");
+    const std::string expected = "8.02";
     EXPECT_EQ(versionText(), expected);
     EXPECT_EQ(versionString(), expected);
     EXPECT_EQ(fullVersionString(), expected);

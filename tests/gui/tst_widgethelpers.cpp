@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -276,12 +278,48 @@ TEST(ObjectTree, IsDescendantOf)
     EXPECT_FALSE(isDescendantOf(nullptr, nullptr));
 }
 
-TEST(TextWidth, MatchesFontMetrics)
+// Where drawn text's ink ends: one past its rightmost non-white column.
+int textWidthInkEnd(const QFont &font, const QString &text)
 {
-    const QFontMetrics metrics(testFont());
-    EXPECT_EQ(textWidth(metrics, QStringLiteral("width")),
-        metrics.horizontalAdvance(QStringLiteral("width")));
-    EXPECT_EQ(textWidth(metrics, QChar(u'M')), metrics.horizontalAdvance(QChar(u'M')));
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(0, 30), text);
+    }
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                return x + 1;
+    return 0;
+}
+
+TEST(TextWidth, IsWhereDrawnTextEnds)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(13);
+    const QFontMetrics metrics(proportional);
+    EXPECT_EQ(textWidth(metrics, QString()), 0);
+    const QString word = QStringLiteral("width");
+    const int width = textWidth(metrics, word);
+    // The ink stays within the width (one column of smoothing aside) and
+    // reaches into its last letter's cell.
+    const int ink = textWidthInkEnd(proportional, word);
+    EXPECT_LE(ink, width + 1);
+    EXPECT_GT(ink, width - textWidth(metrics, QChar(u'h')));
+    EXPECT_LT(textWidth(metrics, QStringLiteral("wid")), width);
+    // Narrow and wide letters differ in a proportional font.
+    EXPECT_LT(textWidth(metrics, QChar(u'i')), textWidth(metrics, QChar(u'W')));
+
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setPixelSize(13);
+    const QFontMetrics fixedMetrics(fixed);
+    const int cell = textWidth(fixedMetrics, QChar(u'M'));
+    EXPECT_GT(cell, 0);
+    EXPECT_EQ(textWidth(fixedMetrics, QChar(u'i')), cell);
+    EXPECT_EQ(textWidth(fixedMetrics, QStringLiteral("MiMi")), 4 * cell);
 }
 
 TEST(DesktopRect, CoversEveryScreen)
@@ -293,10 +331,15 @@ TEST(DesktopRect, CoversEveryScreen)
     EXPECT_FALSE(desktopRect().isEmpty());
 }
 
-TEST(MessageBeep, DoesNotNeedAWindow)
+TEST(MessageBeep, NeitherNeedsNorMakesAWindow)
 {
+    const QWindowList before = QGuiApplication::topLevelWindows();
+    QWidget *const active = QApplication::activeWindow();
     messageBeep();
-    SUCCEED();
+    messageBeep();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::topLevelWindows(), before);
+    EXPECT_EQ(QApplication::activeWindow(), active);
 }
 
 #include "tst_widgethelpers.moc"

@@ -90,7 +90,12 @@ TEST_F(GroupTreeTest, GroupFileReadsGroupsThroughThePreprocessor)
     ASSERT_NE(file.findGroup("B"), nullptr);
     EXPECT_TRUE(file.findGroup("B")->isExecutablesOnly());
     EXPECT_EQ(file.findGroup("a"), nullptr);
-    EXPECT_EQ(a->findGroupEntry("x"), a->findGroupEntry("x"));
+    // Of two entries with one name the first is the one found.
+    const XMLElement *entry = a->findGroupEntry("x");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->tagName(), "groupEntry");
+    EXPECT_EQ(attributeText(entry, "name"), "x");
+    EXPECT_FALSE(entry->hasAttribute("long"));
     EXPECT_EQ(a->findGroupEntry("X"), nullptr);
 
     PropertyValueGroupFile missing(root + "/none.xml");

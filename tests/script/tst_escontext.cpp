@@ -157,18 +157,34 @@ TEST_F(ESContextTest, DefaultValueWithoutMethodsIsATypeError)
     EXPECT_THROW(c().toNumber(ESValue::fromObject(bare)), ESException);
 }
 
-TEST_F(ESContextTest, HostSubclassPolls)
+TEST_F(ESContextTest, APlainContextLetsAScriptRunToItsEnd)
 {
-    class CountingContext : public ESContext
+    EXPECT_TRUE(c().poll());
+    const ESCompletion done =
+            c().evaluate(QStringLiteral("plain.js"), QStringLiteral("var i = 0; while (i < 50000) i++;"));
+    EXPECT_EQ(done.type, ESCompletion::Normal);
+    EXPECT_EQ(c().getProperty(c().globalObject(), name("i")).number, 50000.0);
+}
+
+TEST_F(ESContextTest, AHostsFalsePollStopsTheScriptItEvaluates)
+{
+    // The host stops the script at its 200th poll; the loop would otherwise
+    // never end.
+    class StopAfterPolls : public ESContext
     {
     public:
-        bool poll() override { return ++polls < 3; }
+        bool poll() override { return ++polls < 200; }
         int polls = 0;
     };
-    std::unique_ptr<ESContext> host(initializeContext(new CountingContext));
-    EXPECT_TRUE(host->poll());
-    EXPECT_TRUE(host->poll());
-    EXPECT_FALSE(host->poll());
+    auto *stopping = new StopAfterPolls;
+    std::unique_ptr<ESContext> host(initializeContext(stopping));
+    const ESCompletion done =
+            host->evaluate(QStringLiteral("endless.js"), QStringLiteral("var i = 0; for (;;) i++;"));
+    EXPECT_EQ(done.type, ESCompletion::Normal);
+    EXPECT_EQ(stopping->polls, 200) << "no poll after the one that said stop";
+    const double reached = host->getProperty(host->globalObject(), name("i")).number;
+    EXPECT_GT(reached, 0.0);
+    EXPECT_LT(reached, 200.0);
 }
 
 } // namespace
