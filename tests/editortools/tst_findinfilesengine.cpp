@@ -1,6 +1,7 @@
 #include "editortools/findinfilesengine.h"
 
 #include "common/testsupport.h"
+#include "common/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,12 +264,17 @@ TEST_F(FolderTree, LinksToFoldersAreNotFollowedSoALoopEnds)
 
 TEST_F(FolderTree, AnUnreadableFolderGivesNothingAndTheRestIsSearched)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
-    QFile::setPermissions(dir.filePath("b"), QFileDevice::WriteOwner);
-    engine.reset(search("foo"), "*.c", QString());
-    engine.addFolder(dir.path(), true);
-    const QStringList files = finishedFiles();
+    // Root reads every folder: the search runs as an ordinary user.
+    ASSERT_TRUE(testsupport::AsUnprivilegedUser::giveToNobody(dir.path()));
+    QStringList files;
+    {
+        const testsupport::AsUnprivilegedUser user;
+        ASSERT_TRUE(user.bound());
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath("b"), QFileDevice::WriteOwner));
+        engine.reset(search("foo"), "*.c", QString());
+        engine.addFolder(dir.path(), true);
+        files = finishedFiles();
+    }
     QFile::setPermissions(dir.filePath("b"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                  | QFileDevice::ExeOwner);
     EXPECT_EQ(files.size(), 3);

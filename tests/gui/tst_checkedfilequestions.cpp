@@ -1,5 +1,6 @@
 #include "common/scriptedanswers.h"
 #include "common/testsupport.h"
+#include "common/unprivileged.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
@@ -149,6 +150,10 @@ TEST(ZorvanCheckedFile, AReadOnlyFileIsAskedForAndThenNotOpened)
     QTemporaryDir dir;
     const QString path = makeFile(dir, "locked.txt", "old");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    // Root writes read-only files: the file is opened as an ordinary user.
+    ASSERT_TRUE(testsupport::AsUnprivilegedUser::giveToNobody(dir.path()));
+    const testsupport::AsUnprivilegedUser user;
+    ASSERT_TRUE(user.bound());
     ScriptedAnswers yes("&Yes");
     ZorvanCheckedFile reading(path);
     EXPECT_TRUE(reading.open(QIODevice::ReadOnly));
@@ -157,8 +162,6 @@ TEST(ZorvanCheckedFile, AReadOnlyFileIsAskedForAndThenNotOpened)
     ZorvanCheckedFile writing(path);
     const bool opened = writing.open(QIODevice::WriteOnly);
     EXPECT_EQ(yes.headings.size(), 1);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the super-user may write read-only files";
     EXPECT_FALSE(opened);
     EXPECT_EQ(contents(path), "old");
 }
