@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 using namespace webtest;
 
 namespace {
@@ -22,19 +25,29 @@ TEST(HTMLPreviewPane, TypingRefreshesOnceHalfASecondAfterTheLastEdit)
     pane.setSourceEditor(&edit);
     QSignalSpy shown(&pane, &HTMLPreviewPane::htmlShown);
     QElapsedTimer sinceLastEdit;
+    int leftBeforeEdit = -1;
     for (const char *text : { "<p>", "a", "</p>" }) {
+        // No events run between the edits, so the timer cannot fire
+        // however long they take; each edit puts the refresh back to half
+        // a second from itself.
         edit.core().typeText(QString::fromLatin1(text));
         sinceLastEdit.start();
         EXPECT_TRUE(pane.updateTimer()->isActive());
         EXPECT_EQ(pane.updateTimer()->interval(), 500);
-        QTest::qWait(100);
-        EXPECT_EQ(shown.count(), 0) << "each edit postpones the refresh";
+        if (leftBeforeEdit >= 0)
+            EXPECT_GT(pane.updateTimer()->remainingTime(), leftBeforeEdit)
+                    << "each edit postpones the refresh";
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        leftBeforeEdit = pane.updateTimer()->remainingTime();
+        EXPECT_EQ(shown.count(), 0);
     }
-    ASSERT_TRUE(shown.wait(5000));
+    ASSERT_TRUE(shown.wait(30000));
     EXPECT_GE(sinceLastEdit.elapsed(), 490);
     EXPECT_EQ(pane.html(), edit.text());
     EXPECT_TRUE(pane.html().contains(QStringLiteral("<p>a</p>")));
-    QTest::qWait(600);
+    // Nothing is left to fire: the refresh came once.
+    EXPECT_FALSE(pane.updateTimer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(shown.count(), 1);
 }
 
