@@ -8,4 +8,10 @@ bash scripts/install-deps.sh
 DEBUG_INFO=${DEBUG_INFO:-OFF} bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" -j "${JOBS:-$(nproc)}" --output-on-failure --timeout 600
+# Each shard writes its results there; the skipped tests are listed at the end
+# (ctest's brief output does not show them).
+rm -rf "$build_dir/test-results"
+status=0
+ctest --test-dir "$build_dir" -j "${JOBS:-$(nproc)}" --output-on-failure --timeout 600 || status=$?
+python3 scripts/skipped-tests.py "$build_dir/test-results"
+exit "$status"

@@ -124,8 +124,8 @@ class SrecCat : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("srec_cat").isEmpty())
-            GTEST_SKIP() << "srec_cat is not installed";
+        ASSERT_FALSE(QStandardPaths::findExecutable("srec_cat").isEmpty())
+                << "srec_cat is missing (scripts/install-deps.sh installs srecord)";
     }
 
     static bool run(const QStringList &args)

@@ -13,9 +13,11 @@ int main(int argc, char **argv)
     // ctest runs each suite in shards through GTEST_TOTAL_SHARDS and
     // GTEST_SHARD_INDEX. A run that names its tests (a child process a test
     // starts on itself, or a run by hand) runs all it names, so it drops the
-    // shard it inherited.
+    // shard it inherited, and the result file too, which is its parent's.
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_filter", 14) == 0) {
+            if (qEnvironmentVariableIsSet("GTEST_SHARD_INDEX"))
+                unsetenv("GTEST_OUTPUT");
             unsetenv("GTEST_TOTAL_SHARDS");
             unsetenv("GTEST_SHARD_INDEX");
         }

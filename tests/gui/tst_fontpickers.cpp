@@ -182,8 +182,9 @@ class FontDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!dejaVuInstalled())
-            GTEST_SKIP() << "the DejaVu families of the install script are missing";
+        // A missing peer is an error, not a skip: the install script installs it.
+        ASSERT_TRUE(dejaVuInstalled())
+                << "the DejaVu families are missing (scripts/install-deps.sh installs fonts-dejavu-core)";
     }
 };
 

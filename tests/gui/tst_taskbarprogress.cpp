@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps.sh)";
+        ASSERT_FALSE(daemon.isEmpty())
+                << "dbus-daemon is missing (scripts/install-deps.sh installs dbus-daemon)";
         m_daemon.start(daemon, { "--session", "--nofork", "--print-address" });
         ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();

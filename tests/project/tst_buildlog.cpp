@@ -176,8 +176,7 @@ TEST_F(BuildLogTest, WhichAddsEnterTheResultList)
 TEST_F(BuildLogTest, CompilerOutputOfABrokenFile)
 {
     const QString gcc = QStandardPaths::findExecutable("gcc");
-    if (gcc.isEmpty())
-        GTEST_SKIP() << "gcc is not installed";
+    ASSERT_FALSE(gcc.isEmpty()) << "gcc is missing (scripts/install-deps.sh installs build-essential)";
     QTemporaryDir dir;
     const QString source = dir.filePath("broken.c");
     {
@@ -265,8 +264,8 @@ QList<Result> results(const BuildLog &log)
 // colours, and give the same results as gcc's plain output.
 TEST_F(BuildLogTest, ColouredCompilerOutputIsShownInColourAndGivesTheSameResults)
 {
-    if (QStandardPaths::findExecutable("gcc").isEmpty())
-        GTEST_SKIP() << "gcc is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("gcc").isEmpty())
+            << "gcc is missing (scripts/install-deps.sh installs build-essential)";
     QTemporaryDir dir;
     {
         QFile file(dir.filePath("broken.c"));

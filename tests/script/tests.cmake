@@ -1,6 +1,6 @@
 # The differential corpus runs every program through esrun and through node.
 add_dependencies(tst_${dir} esrun)
-find_program(ZORVAN_NODE_EXECUTABLE NAMES node nodejs)
+find_program(ZORVAN_NODE_EXECUTABLE NAMES node nodejs REQUIRED)
 target_compile_definitions(tst_${dir} PRIVATE
     ZORVAN_ESRUN="$<TARGET_FILE:esrun>"
     ZORVAN_NODE="${ZORVAN_NODE_EXECUTABLE}"

@@ -77,8 +77,8 @@ TEST_P(Corpus, SameOutputAsNode)
     EXPECT_EQ(collected.output.toStdString(), ours.output.toStdString());
 
     const QString node = QStringLiteral(ZORVAN_NODE);
-    if (node.isEmpty() || !QFileInfo::exists(node))
-        GTEST_SKIP() << "node is not installed";
+    ASSERT_TRUE(!node.isEmpty() && QFileInfo::exists(node))
+            << "node is missing (scripts/install-deps.sh installs nodejs)";
     const RunResult reference = runProcess(node, {QStringLiteral("-")}, QByteArray(nodePrelude) + source);
     ASSERT_EQ(reference.exitCode, 0) << reference.errors.constData();
     EXPECT_FALSE(reference.output.isEmpty()) << "a corpus program should print something";
