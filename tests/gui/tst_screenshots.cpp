@@ -1,5 +1,6 @@
 // Renders the dialogs offscreen into build/artifacts so that their look can
 // be checked by eye.
+#include "common/picturechecks.h"
 #include "common/testsupport.h"
 #include "gui/actionlists.h"
 #include "gui/checkslider.h"
@@ -62,10 +63,17 @@ public:
     ~GrabAndAnswer() override { ZorvanMessageBox::setAnswerProvider(nullptr); }
     void answer(ZorvanMessageBox *box) override
     {
-        saved = box->grab().save(m_path);
+        image = box->grab().toImage();
+        saved = image.save(m_path);
+        cut = testsupport::cutTexts(box);
+        if (box->headerLabel()->isVisible())
+            headerRect = QRect(box->headerLabel()->mapTo(box, QPoint(0, 0)), box->headerLabel()->size());
         box->button(box->buttonCount() - 1)->click();
     }
     bool saved = false;
+    QImage image;
+    QStringList cut;
+    QRect headerRect;
 
 private:
     QString m_path;
@@ -109,6 +117,11 @@ TEST(Screenshots, WarningMessageBoxWithShowAgainOption)
                                     + "' already exists.\n\nDo you want to replace it?",
                             0x1003, 0x304, 0, &option);
     EXPECT_TRUE(grab.saved);
+    EXPECT_EQ(grab.cut, QStringList());
+    // The heading stands on the warning band, warm at its left.
+    ASSERT_FALSE(grab.headerRect.isEmpty());
+    const QColor band = grab.image.pixelColor(grab.headerRect.left() + 2, grab.headerRect.center().y());
+    EXPECT_GT(band.red(), band.blue() + 40) << qPrintable(band.name());
 }
 
 TEST(Screenshots, ErrorMessageBox)
@@ -117,6 +130,10 @@ TEST(Screenshots, ErrorMessageBox)
     ZorvanMessageBox::popup(ZorvanMessageBox::Error, nullptr, "Error", "Can't create directory",
                             "Cannot create directory '/opt/readonly/out'.", 0x101);
     EXPECT_TRUE(grab.saved);
+    EXPECT_EQ(grab.cut, QStringList());
+    ASSERT_FALSE(grab.headerRect.isEmpty());
+    const QColor band = grab.image.pixelColor(grab.headerRect.left() + 2, grab.headerRect.center().y());
+    EXPECT_GT(band.red(), band.blue() + 40) << qPrintable(band.name());
 }
 
 TEST(Screenshots, ToolButtonsLinksUndoListListBoxAndMenu)
@@ -289,7 +306,9 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     wizard.addPage(new QLabel("Name the project.", wizard.pageParent()), "Project");
     wizard.resize(480, 320);
     wizard.show();
-    EXPECT_TRUE(wizard.grab().save(artifactPath("wizard.png")));
+    const QImage wizardImage = wizard.grab().toImage();
+    EXPECT_TRUE(wizardImage.save(artifactPath("wizard.png")));
+    EXPECT_EQ(testsupport::cutTexts(&wizard), QStringList());
 
     PageDialog pages(nullptr, "pages", 1, false, true, nullptr, QSize(480, 320));
     pages.createHeader("Options");
@@ -298,7 +317,13 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     pages.setCurrentPage("General");
     pages.resize(480, 320);
     pages.show();
-    EXPECT_TRUE(pages.grab().save(artifactPath("pagedialog.png")));
+    const QImage pagesImage = pages.grab().toImage();
+    EXPECT_TRUE(pagesImage.save(artifactPath("pagedialog.png")));
+    EXPECT_EQ(testsupport::cutTexts(&pages), QStringList());
+    // The header is painted with the dialog-header preset: dark blue at the left.
+    const QColor pagesHeader = pagesImage.pixelColor(2, 10);
+    EXPECT_LT(pagesHeader.red(), 40);
+    EXPECT_GT(pagesHeader.blue(), 100);
 
     PropertyClass colour("Test/Shot/Colour", QString(), "Colours", "Text colour", QString(),
                          QString(), PropertyClass::Text);
@@ -309,6 +334,9 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     SimplePropertiesDialog properties("Window settings", nullptr, {&colourValue, &fontValue});
     properties.show();
     EXPECT_TRUE(properties.grab().save(artifactPath("simplepropertiesdialog.png")));
+    EXPECT_EQ(testsupport::cutTexts(&properties), QStringList());
+    for (const Q3ListView *list : properties.findChildren<Q3ListView *>())
+        EXPECT_EQ(testsupport::narrowColumns(list), QStringList());
 
     QTemporaryDir dir;
     for (const char *name : {"main.c", "main.h", "Makefile", "notes.txt"}) {
@@ -321,5 +349,12 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     selector.lineEdit()->setText(dir.path() + "/");
     ASSERT_TRUE(selector.listBox()->isVisible());
     EXPECT_TRUE(selector.grab().save(artifactPath("fileselector.png")));
-    EXPECT_TRUE(selector.listBox()->grab().save(artifactPath("fileselector-list.png")));
+    const QImage listImage = selector.listBox()->grab().toImage();
+    EXPECT_TRUE(listImage.save(artifactPath("fileselector-list.png")));
+    // Every entry's name fits the list's width.
+    Q3ListBox *list = selector.listBox();
+    const QFontMetrics metrics(list->font());
+    ASSERT_GE(list->count(), 4);
+    for (int i = 0; i < int(list->count()); ++i)
+        EXPECT_LE(metrics.horizontalAdvance(list->text(i)), list->viewport()->width()) << qPrintable(list->text(i));
 }

@@ -2,6 +2,7 @@
 // alternating rows and grid lines, check boxes, hyperlink rows, the
 // empty-view message, column widths kept as environment options, the
 // header's user resize signal, the cell drawing routines, and a screenshot.
+#include "common/picturechecks.h"
 #include "common/testsupport.h"
 #include "foundation/xml/settingsfile.h"
 #include "gui/lists/zorvanlistview.h"
@@ -694,11 +695,48 @@ TEST(Screenshots, ZorvanListViewSample)
 
     const QImage image = view.grab().toImage();
     EXPECT_TRUE(image.save(artifactPath("zorvanlistview.png")));
+    // Every column is as wide as its widest cell and its title.
+    EXPECT_EQ(testsupport::narrowColumns(&view), QStringList());
+    const auto rowRect = [&](const Q3ListViewItem *item) {
+        const QRect r = view.itemRect(item);
+        return QRect(view.viewport()->mapTo(&view, r.topLeft()), r.size());
+    };
+    // The selected row is on the highlight across all columns.
+    const QRect selectedRow = rowRect(selected);
+    ASSERT_TRUE(selectedRow.isValid());
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    for (int x : { view.columnWidth(0) - 4, view.columnWidth(0) + view.columnWidth(1) - 4,
+                   view.columnWidth(0) + view.columnWidth(1) + view.columnWidth(2) - 4 })
+        EXPECT_TRUE(testsupport::coloursNear(image.pixelColor(x, selectedRow.center().y()), highlight))
+                << x << " " << qPrintable(image.pixelColor(x, selectedRow.center().y()).name());
+    // The changed value is written in red.
+    const QRect changedRow = rowRect(changed);
+    ASSERT_TRUE(changedRow.isValid());
+    bool red = false;
+    for (int x = view.columnWidth(0); x < view.columnWidth(0) + view.columnWidth(1) && !red; ++x)
+        for (int y = changedRow.top(); y <= changedRow.bottom() && !red; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            red = c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_TRUE(red);
 
     ZorvanListView empty(nullptr, "empty-list");
     empty.addColumn("Message", 300);
     empty.resize(320, 120);
     empty.setEmptyMessage("Loading symbols...", 0, 0.4);
     empty.show();
-    EXPECT_TRUE(empty.grab().toImage().save(artifactPath("zorvanlistview-empty.png")));
+    const QImage emptyImage = empty.grab().toImage();
+    EXPECT_TRUE(emptyImage.save(artifactPath("zorvanlistview-empty.png")));
+    // The message is drawn, and not against the view's right edge.
+    const QRect area(empty.viewport()->mapTo(&empty, QPoint(0, 0)), empty.viewport()->size());
+    const QColor base = empty.viewport()->palette().color(QPalette::Base);
+    int inkRows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!testsupport::coloursNear(emptyImage.pixelColor(x, y), base, 64)) {
+                ++inkRows;
+                break;
+            }
+    EXPECT_GT(inkRows, 3);
+    EXPECT_EQ(testsupport::inkRowsAtRightEdge(emptyImage, area.adjusted(0, 0, -2, 0), base), 0);
 }
