@@ -10,9 +10,12 @@
 //
 // The repeated-line case (half the lines blank or a lone brace, 5% changed)
 // and the few-distinct-lines case (every line one of eight, 5% changed) run
-// at three sizes; the kept-line counts of both tools are printed as well. The
-// character case compares two texts in memory, as the diff display does
-// within a changed line; GNU diff reads them one character a line.
+// at three sizes; the kept-line counts of both tools are printed as well.
+// The character case is two 100,000-character texts written one character a
+// line, as GNU diff (which has no character mode) must read them: both sides
+// read, split and compare those files. The engine's own character comparison
+// of the two texts in memory, as the diff display runs it within a changed
+// line, is its "engine alone" figure.
 //
 //   bench_diff [rounds]
 #include "editortools/diffdocument.h"
@@ -99,7 +102,8 @@ Case longLine()
     Case c;
     c.name = QStringLiteral("characters: 100k, 1% changed");
     c.characters = true;
-    // GNU diff has no character mode: it compares the same texts one character a line.
+    // GNU diff has no character mode: both sides compare the texts one
+    // character a line.
     c.left = a.split(QString(), Qt::SkipEmptyParts);
     c.right = b.split(QString(), Qt::SkipEmptyParts);
     return c;
@@ -206,14 +210,6 @@ int main(int argc, char **argv)
             const Case &c = cases[k];
             const auto timeOurs = [&] {
                 double before = processCpuSeconds();
-                if (c.characters) {
-                    DiffEngine engine;
-                    const QList<DiffHunk> hunks = engine.diffCharacters(joinedLeft, joinedRight);
-                    ours[k].push_back(processCpuSeconds() - before);
-                    engineOnly[k].push_back(ours[k].back());
-                    oursKept[k] = keptLines(int(c.left.size()), hunks);
-                    return;
-                }
                 {
                     QStringList left, right;
                     DiffDocument::readLines(files[k].first, &left);
@@ -225,7 +221,10 @@ int main(int argc, char **argv)
                 }
                 before = processCpuSeconds();
                 DiffEngine engine;
-                engine.diffLines(c.left, c.right);
+                if (c.characters)
+                    engine.diffCharacters(joinedLeft, joinedRight);
+                else
+                    engine.diffLines(c.left, c.right);
                 engineOnly[k].push_back(processCpuSeconds() - before);
             };
             // Alternate which side goes first.
@@ -247,7 +246,7 @@ int main(int argc, char **argv)
         runGnuDiff(files[k].first, files[k].second, true, &gnuKept);
         // The files end in a line feed, which the window reads as a last
         // empty line: one more kept line on its side.
-        gnuKept += int(cases[k].left.size()) + (cases[k].characters ? 0 : 1);
+        gnuKept += int(cases[k].left.size()) + 1;
         std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %9.4f / %9.4f %8d / %d\n",
                     qPrintable(cases[k].name), o.min, o.median, g.min, g.median, peerRatio(o.min, g.min),
                     peerRatio(o.median, g.median), e.min, e.median, oursKept[k], gnuKept);
