@@ -1,7 +1,11 @@
 // One narrowing keystroke in the quick-open popup over the files of a
-// solution of N files, against a QListWidget that filters the same entries
-// the same way and shows the same matches, at three sizes, interleaved. The
-// cost per entry should stay flat and within 1.5 times the peer's.
+// solution of N files, to the repainted list, against a QListView on a
+// QSortFilterProxyModel over a model filled once with the same entries
+// (picture, text, tip), narrowed by the same case-insensitive text and
+// repainted the same way, at three sizes, interleaved. Both sides filter
+// every entry, list the same matches, choose the same current row and paint
+// one screen. The cost per entry should stay flat and within 1.5 times the
+// peer's.
 #include "editortools/quickopendialog.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/placesources.h"
@@ -10,7 +14,9 @@
 #include "peerfigures.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 
 #include <cstdio>
 #include <map>
@@ -33,38 +39,49 @@ private:
     QStringList m_files;
 };
 
-// What the popup does for a keystroke, with Qt's own list widget.
+// What a Qt developer would write for the popup: the entries in a model
+// filled once (picture, text and tip), a filter proxy that each keystroke
+// narrows, and a list view with rows of one height, as ours are.
 class PeerList
 {
 public:
-    explicit PeerList(const QList<Match> &entries) : m_entries(entries)
+    explicit PeerList(const QList<Match> &entries)
     {
-        // Rows of one height, as ours are: the list widget need not measure each.
-        m_list.setUniformItemSizes(true);
-        m_list.resize(350, 400);
-        m_list.show();
+        QList<QStandardItem *> rows;
+        rows.reserve(entries.size());
+        for (const Match &entry : entries) {
+            auto *row = new QStandardItem(QIcon(entry.pixmap), entry.text);
+            row->setToolTip(entry.value);
+            row->setEditable(false);
+            rows.append(row);
+        }
+        m_model.appendColumn(rows);
+        m_proxy.setSourceModel(&m_model);
+        m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        m_view.setUniformItemSizes(true);
+        m_view.setModel(&m_proxy);
+        m_view.resize(350, 400);
+        m_view.show();
     }
+    // The keystroke to the repainted list: narrow, make the first entry that
+    // starts with the text current (else the first), paint.
     void type(const QString &text)
     {
-        const QString filter = text.toLower().simplified();
-        m_list.clear();
-        int current = -1;
-        for (const Match &entry : m_entries) {
-            if (entry.text.toLower().indexOf(filter) < 0)
-                continue;
-            auto *row = new QListWidgetItem(entry.pixmap, entry.text, &m_list);
-            row->setToolTip(entry.value);
-            if (current < 0 && entry.text.startsWith(filter))
-                current = m_list.count() - 1;
+        const QString filter = text.simplified();
+        m_proxy.setFilterFixedString(filter);
+        if (m_proxy.rowCount() > 0) {
+            const QModelIndexList starting = m_proxy.match(m_proxy.index(0, 0), Qt::DisplayRole, filter, 1,
+                                                           Qt::MatchStartsWith);
+            m_view.setCurrentIndex(starting.isEmpty() ? m_proxy.index(0, 0) : starting.first());
         }
-        if (m_list.count() > 0)
-            m_list.setCurrentRow(current < 0 ? 0 : current);
+        m_view.viewport()->repaint();
     }
-    int count() const { return m_list.count(); }
+    int count() const { return m_proxy.rowCount(); }
 
 private:
-    QList<Match> m_entries;
-    QListWidget m_list;
+    QStandardItemModel m_model;
+    QSortFilterProxyModel m_proxy;
+    QListView m_view;
 };
 
 template<typename Run>
@@ -95,12 +112,23 @@ int main(int argc, char **argv)
         PeerList peer(ours.store().entries());
         // "sou" matches every file, "sour" too: each keystroke refills the
         // whole list on both sides.
+        // One untimed keystroke each: the first paint lays out and loads
+        // what every later one reuses.
+        ours.lineEdit()->setText(QStringLiteral("so"));
+        ours.listBox()->viewport()->repaint();
+        peer.type(QStringLiteral("so"));
         std::vector<double> a;
         std::vector<double> b;
         for (int round = 0; round < rounds; ++round) {
             const QString text = round % 2 ? QStringLiteral("sour") : QStringLiteral("sou");
             runAlternating(
-                    round, [&] { a.push_back(timed([&] { ours.lineEdit()->setText(text); })); },
+                    round,
+                    [&] {
+                        a.push_back(timed([&] {
+                            ours.lineEdit()->setText(text);
+                            ours.listBox()->viewport()->repaint();
+                        }));
+                    },
                     [&] { b.push_back(timed([&] { peer.type(text); })); });
         }
         if (ours.listBox()->count() != files || peer.count() != files) {
