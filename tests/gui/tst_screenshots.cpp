@@ -14,6 +14,7 @@
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/menutitle.h"
+#include "gui/messageboxtitlelabel.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/pagedialog.h"
 #include "gui/qundowidget.h"

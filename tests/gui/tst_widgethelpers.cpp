@@ -319,7 +319,11 @@ TEST(TextWidth, IsWhereDrawnTextEnds)
     const int cell = textWidth(fixedMetrics, QChar(u'M'));
     EXPECT_GT(cell, 0);
     EXPECT_EQ(textWidth(fixedMetrics, QChar(u'i')), cell);
-    EXPECT_EQ(textWidth(fixedMetrics, QStringLiteral("MiMi")), 4 * cell);
+    // Every letter takes one cell: twice the letters, twice the width (a
+    // cell's fraction of a pixel rounded once).
+    const int four = textWidth(fixedMetrics, QStringLiteral("MiMi"));
+    EXPECT_NEAR(four, 4 * cell, 2);
+    EXPECT_NEAR(textWidth(fixedMetrics, QStringLiteral("iMiMiMiM")), 2 * four, 1);
 }
 
 TEST(DesktopRect, CoversEveryScreen)

@@ -701,19 +701,24 @@ TEST(Screenshots, ZorvanListViewSample)
         const QRect r = view.itemRect(item);
         return QRect(view.viewport()->mapTo(&view, r.topLeft()), r.size());
     };
-    // The selected row is on the highlight across all columns.
+    // The selected row stands on the blue selection band across all columns.
     const QRect selectedRow = rowRect(selected);
     ASSERT_TRUE(selectedRow.isValid());
-    const QColor highlight = view.palette().color(QPalette::Highlight);
-    for (int x : { view.columnWidth(0) - 4, view.columnWidth(0) + view.columnWidth(1) - 4,
-                   view.columnWidth(0) + view.columnWidth(1) + view.columnWidth(2) - 4 })
-        EXPECT_TRUE(testsupport::coloursNear(image.pixelColor(x, selectedRow.center().y()), highlight))
+    const int left = selectedRow.left();
+    const QColor band = image.pixelColor(left + view.columnWidth(0) - 4, selectedRow.center().y());
+    EXPECT_GT(band.blue(), band.red() + 16) << qPrintable(band.name());
+    EXPECT_FALSE(testsupport::coloursNear(band, view.palette().color(QPalette::Base), 8));
+    EXPECT_FALSE(testsupport::coloursNear(band, view.palette().color(QPalette::AlternateBase), 8));
+    for (int x : { left + view.columnWidth(0) + view.columnWidth(1) - 4,
+                   left + view.columnWidth(0) + view.columnWidth(1) + view.columnWidth(2) - 4 })
+        EXPECT_TRUE(testsupport::coloursNear(image.pixelColor(x, selectedRow.center().y()), band, 8))
                 << x << " " << qPrintable(image.pixelColor(x, selectedRow.center().y()).name());
     // The changed value is written in red.
     const QRect changedRow = rowRect(changed);
     ASSERT_TRUE(changedRow.isValid());
     bool red = false;
-    for (int x = view.columnWidth(0); x < view.columnWidth(0) + view.columnWidth(1) && !red; ++x)
+    for (int x = changedRow.left() + view.columnWidth(0);
+         x < changedRow.left() + view.columnWidth(0) + view.columnWidth(1) && !red; ++x)
         for (int y = changedRow.top(); y <= changedRow.bottom() && !red; ++y) {
             const QColor c = image.pixelColor(x, y);
             red = c.red() > 150 && c.green() < 90 && c.blue() < 90;

@@ -1,3 +1,4 @@
+#include "project/projectxml.h"
 #include "project/propertyvaluegroupclass.h"
 #include "project/propertyvaluegroupfile.h"
 #include "project/propertyvaluegroupvalue.h"
