@@ -4,9 +4,13 @@
 // coloured in full before timing). Cases: one screen painted at the top, the
 // middle and the end; 100 page-downs, each painted; 1,000 random jumps, each
 // painted; 20 characters typed mid-screen, each through its repaint. Then
-// the first paint at the end of an uncoloured 1M file against the peer's
-// load and highlighting. CPU seconds, min and median over interleaved
-// rounds (the side that goes first alternates).
+// loading a 1M-line file, colouring all of it and painting its end, both
+// sides doing the same work: ours sweeps every line's parser state and
+// colours every line (as the peer's highlighter does on loading), the peer
+// loads and highlights every block. Ours as the editor runs it (line states
+// swept, only the shown lines coloured) is printed beside, without a ratio:
+// it does less. CPU seconds, min and median over interleaved rounds (the side
+// that goes first alternates).
 //
 //   bench_codeedit [rounds] [largest size]
 #include "bench/generatedsource.h"
@@ -273,26 +277,44 @@ int main(int argc, char **argv)
 
     if (largest < 1000000)
         return 0;
-    // The first screen at the end of a file nobody coloured yet: the sweep
-    // colours every line above it once.
+    // Load, colour everything, paint the end, on both sides.
     const QString big = fileText(1000000);
     std::vector<double> a;
     std::vector<double> b;
+    std::vector<double> lazy;
     for (int round = 0; round < rounds; ++round) {
-        a.push_back(timed([&] {
+        runAlternating(
+            round,
+            [&] {
+                a.push_back(timed([&] {
+                    Ours ours(big, true);
+                    CodeEditBuffer &buffer = ours.edit->buffer();
+                    const int tabSize = ours.edit->tabSize();
+                    for (int line = 0, count = buffer.lineCount(); line < count; ++line)
+                        buffer.colouredLine(line, tabSize, false);
+                    ours.edit->documentEnd();
+                    ours.side.paint();
+                }));
+            },
+            [&] {
+                b.push_back(timed([&] {
+                    Peer peer(big);
+                    peer.edit->moveCursor(QTextCursor::End);
+                    peer.side.paint();
+                }));
+            });
+        lazy.push_back(timed([&] {
             Ours ours(big, false);
             ours.edit->documentEnd();
             ours.side.paint();
         }));
-        b.push_back(timed([&] {
-            Peer peer(big);
-            peer.edit->moveCursor(QTextCursor::End);
-            peer.side.paint();
-        }));
     }
     const PeerFigures fa = peerFigures(a);
     const PeerFigures fb = peerFigures(b);
-    std::printf("%-22s %9d %12.6f %12.6f %12.6f %12.6f %7.2f\n", "load, colour, paint end",
+    const PeerFigures fl = peerFigures(lazy);
+    std::printf("%-22s %9d %12.6f %12.6f %12.6f %12.6f %7.2f\n", "load, colour all, end",
                 1000000, fa.min, fa.median, fb.min, fb.median, peerRatio(fa.median, fb.median));
+    std::printf("%-22s %9d %12.6f %12.6f  (as the editor runs: states swept, shown lines coloured)\n",
+                "load, paint end", 1000000, fl.min, fl.median);
     return 0;
 }

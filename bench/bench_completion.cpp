@@ -1,8 +1,11 @@
 // Presenting code completion: a code model answers n candidates (1k, 10k and
 // 50k, in no order, every fifth a function) and the editor collates them,
-// sorts them, builds its pop-up with one row per suggestion and picks the
-// best row. The peer fills a QListWidget with the same labels, sorted the
-// same way, with the same icons, and makes the best row current. CPU seconds,
+// sorts them, builds its pop-up with one row per suggestion, picks the best
+// row and paints the list. The peer is what a Qt developer would write: the
+// same labels and kinds collated and sorted, handed to a list model in one
+// reset (the icon chosen by kind), a QListView pop-up on it with rows of one
+// height, the best row (the first that starts with the typed word, found by
+// binary search) made current and the list painted. CPU seconds,
 // min and median over interleaved rounds (the side that goes first
 // alternates), and the cost per result.
 //
@@ -15,9 +18,11 @@
 #include "gui/lists/zorvanlistbox.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -65,6 +70,37 @@ QList<CompletionResult> candidates(int count)
     return list;
 }
 
+// The peer's rows: sorted labels with their kinds, handed over in one reset.
+class PeerCompletionModel : public QAbstractListModel
+{
+public:
+    PeerCompletionModel() : m_variable(*variablePixmap()), m_function(*functionPixmap()) { }
+    void setRows(std::vector<std::pair<QString, int>> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto &row = m_rows[size_t(index.row())];
+        if (role == Qt::DisplayRole)
+            return row.first;
+        if (role == Qt::DecorationRole)
+            return row.second == 8 ? m_function : m_variable;
+        return {};
+    }
+
+private:
+    std::vector<std::pair<QString, int>> m_rows;
+    QIcon m_variable;
+    QIcon m_function;
+};
+
 template <typename F>
 double timed(F &&f)
 {
@@ -110,6 +146,8 @@ int main(int argc, char **argv)
                         edit.findSuggestions();
                         while (edit.completionPending())
                             edit.pollCodeCompletion();
+                        if (SuggestionPopup *popup = CodeEdit::suggestionPopup())
+                            popup->suggestionList()->viewport()->repaint();
                     }));
                     if (!CodeEdit::suggestionPopup()
                         || CodeEdit::suggestionPopup()->suggestionList()->count() != count)
@@ -119,28 +157,31 @@ int main(int argc, char **argv)
                 },
                 [&] {
                     const QList<CompletionResult> results = model.candidates;
-                    std::unique_ptr<QListWidget> list;
+                    PeerCompletionModel rows;
+                    std::unique_ptr<QListView> list;
                     peer.push_back(timed([&] {
-                        QStringList labels;
-                        labels.reserve(results.size());
+                        std::vector<std::pair<QString, int>> labels;
+                        labels.reserve(size_t(results.size()));
                         for (const CompletionResult &r : results)
-                            labels << r.name;
+                            labels.emplace_back(r.name, r.kind);
                         std::sort(labels.begin(), labels.end());
-                        list = std::make_unique<QListWidget>();
+                        const QString typed = QStringLiteral("member_0001");
+                        const auto best = std::lower_bound(labels.begin(), labels.end(),
+                                                           std::pair<QString, int>(typed, 0));
+                        const int bestRow = best != labels.end() && best->first.startsWith(typed)
+                                ? int(best - labels.begin())
+                                : 0;
+                        rows.setRows(std::move(labels));
+                        list = std::make_unique<QListView>();
                         list->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-                        const QIcon variable(*variablePixmap());
-                        const QIcon function(*functionPixmap());
-                        int best = -1;
-                        for (int i = 0; i < labels.size(); ++i) {
-                            const QString &label = labels.at(i);
-                            new QListWidgetItem(label.endsWith(QLatin1Char('0')) ? function : variable,
-                                                QStringLiteral("  ") + label, list.get());
-                            if (best < 0 && label.contains(QLatin1String("member_0001")))
-                                best = i;
-                        }
-                        list->setCurrentRow(best);
+                        list->setUniformItemSizes(true);
+                        list->setModel(&rows);
+                        list->setCurrentIndex(rows.index(bestRow, 0));
                         list->show();
+                        list->viewport()->repaint();
                     }));
+                    if (rows.rowCount(QModelIndex()) != count)
+                        std::abort();
                     list->hide();
                 });
         }

@@ -11,8 +11,13 @@
 //   QTreeWidgetItems and a QHash;
 // - the search to its filled result list (a word on one page, a word on a
 //   tenth of the pages, both words; the first search after a load and a
-//   repeated one) next to `grep -rli` over the tree, and the search's cost
-//   per result at each size.
+//   repeated one) next to the same search in the QHash index the load's
+//   peer builds: the words looked up, each page's frequencies summed, the
+//   pages ranked the same way and listed as QTreeWidget rows under their
+//   contents titles, the first made current. Both sides start from an index
+//   in memory and end with the same rows. `grep -rli` over the tree is
+//   printed as a second line (it reads every page on each search, so it
+//   does other work). And the search's cost per result at each size.
 //
 //   bench_help [rounds] [largest size]
 #include "foundation/helpcachewriter.h"
@@ -150,7 +155,15 @@ size_t plainWordIndex(const HelpTree &tree)
     return size_t(index.size());
 }
 
-void readTreeNode(QDataStream &stream, QTreeWidgetItem *item)
+// The peer's help in memory: the contents as tree widget items (found by
+// page identifier) and the words as a hash of page lists.
+struct PeerHelpIndex
+{
+    QHash<qint32, QTreeWidgetItem *> items;
+    QHash<QString, std::vector<std::pair<qint32, qint32>>> words;
+};
+
+void readTreeNode(QDataStream &stream, QTreeWidgetItem *item, PeerHelpIndex &peer)
 {
     qint32 children = 0;
     QString title;
@@ -160,24 +173,26 @@ void readTreeNode(QDataStream &stream, QTreeWidgetItem *item)
     item->setText(0, title);
     item->setText(1, url);
     item->setData(0, Qt::UserRole, id);
+    peer.items.insert(id, item);
     for (qint32 i = 0; i < children && !stream.atEnd(); ++i)
-        readTreeNode(stream, new QTreeWidgetItem(item));
+        readTreeNode(stream, new QTreeWidgetItem(item), peer);
 }
 
 // The baseline of loading: the same cache into tree widget items and a hash.
-size_t plainLoad(const QString &cache, QTreeWidget &widget)
+size_t plainLoad(const QString &cache, QTreeWidget &widget, PeerHelpIndex &peer)
 {
     widget.clear();
+    peer = PeerHelpIndex();
     QFile file(cache);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     QDataStream stream(&file);
     qint32 pairs = 0;
     stream >> pairs;
-    readTreeNode(stream, new QTreeWidgetItem(&widget));
+    readTreeNode(stream, new QTreeWidgetItem(&widget), peer);
     qint32 words = 0;
     stream >> words;
-    QHash<QString, std::vector<std::pair<qint32, qint32>>> index;
+    QHash<QString, std::vector<std::pair<qint32, qint32>>> &index = peer.words;
     for (qint32 i = 0; i < words && !stream.atEnd(); ++i) {
         QString word;
         qint32 pages = 0;
@@ -192,6 +207,50 @@ size_t plainLoad(const QString &cache, QTreeWidget &widget)
         }
     }
     return size_t(index.size());
+}
+
+// The search as a Qt developer would write it over the peer's index: each
+// word's pages, frequencies summed per page, ranked by total and then
+// address, listed as rows of a result tree, the first made current.
+int peerSearch(const PeerHelpIndex &peer, const QString &text, QTreeWidget &results)
+{
+    struct Found
+    {
+        QString title;
+        QString url;
+        quint32 total = 0;
+    };
+    std::vector<Found> found;
+    QHash<QString, qsizetype> byUrl;
+    for (const QString &word : helpSearchWords(text)) {
+        const auto list = peer.words.constFind(word.toLower());
+        if (list == peer.words.cend())
+            continue;
+        for (const auto &[page, frequency] : *list) {
+            const QTreeWidgetItem *item = peer.items.value(page);
+            if (!item)
+                continue;
+            const QString url = item->text(1);
+            auto at = byUrl.find(url);
+            if (at == byUrl.end()) {
+                at = byUrl.insert(url, qsizetype(found.size()));
+                found.push_back({ item->text(0), url, 0 });
+            }
+            found[size_t(at.value())].total += quint32(frequency);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.total != b.total ? a.total > b.total : a.url < b.url;
+    });
+    results.clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(qsizetype(found.size()));
+    for (const Found &f : found)
+        rows.append(new QTreeWidgetItem(QStringList { f.title, f.url }));
+    results.addTopLevelItems(rows);
+    if (!rows.isEmpty())
+        results.setCurrentItem(rows.first());
+    return int(rows.size());
 }
 
 double grepSeconds(const HelpTree &tree, const QStringList &words)
@@ -273,38 +332,52 @@ int main(int argc, char **argv)
         system.helpFiles << tree.helpFile;
         QTreeWidget widget;
         widget.setColumnCount(2);
+        PeerHelpIndex peerIndex;
+        QTreeWidget peerResults;
+        peerResults.setColumnCount(2);
         std::vector<double> load, plainLoads;
         for (int round = 0; round < rounds; ++round) {
             const auto ours = [&] { load.push_back(wallSeconds([&] { system.initialize(); })); };
             if (round % 2)
                 ours();
-            plainLoads.push_back(wallSeconds([&] { plainLoad(cache, widget); }));
+            plainLoads.push_back(wallSeconds([&] { plainLoad(cache, widget, peerIndex); }));
             if (round % 2 == 0)
                 ours();
         }
-        widget.clear();
         printRow("initialize vs tree widget + QHash", load, plainLoads);
 
         for (const SearchCase &c : searches) {
-            std::vector<double> first, repeated, grep;
+            std::vector<double> first, repeated, peerFirst, peerRepeated, grep;
             int results = 0;
+            int peerResultCount = 0;
+            const QString text = c.words.join(QLatin1Char(' '));
             for (int round = 0; round < rounds; ++round) {
                 const auto ours = [&] {
                     system.initialize();
-                    window.setSearchText(c.words.join(QLatin1Char(' ')));
+                    window.setSearchText(text);
                     first.push_back(wallSeconds([&] { window.doSearch(); }));
                     repeated.push_back(wallSeconds([&] { window.doSearch(); }));
                     results = window.resultsList()->childCount();
                 };
-                if (round % 2)
-                    ours();
+                const auto peer = [&] {
+                    plainLoad(cache, widget, peerIndex);
+                    peerResults.clear();
+                    peerFirst.push_back(wallSeconds([&] { peerSearch(peerIndex, text, peerResults); }));
+                    peerRepeated.push_back(wallSeconds([&] {
+                        peerResultCount = peerSearch(peerIndex, text, peerResults);
+                    }));
+                };
+                runAlternating(round, ours, peer);
                 grep.push_back(grepSeconds(tree, c.words));
-                if (round % 2 == 0)
-                    ours();
+            }
+            if (peerResultCount != results) {
+                std::fprintf(stderr, "the peer found %d pages, ours %d\n", peerResultCount, results);
+                return 1;
             }
             const QByteArray name = QByteArray("search ") + c.name + " (" + QByteArray::number(results) + ")";
-            printRow((name + ", first").constData(), first, grep);
-            printRow((name + ", repeated").constData(), repeated, grep);
+            printRow((name + ", first").constData(), first, peerFirst);
+            printRow((name + ", repeated").constData(), repeated, peerRepeated);
+            printRow((name + ", first, against grep").constData(), first, grep);
             if (c.words.size() == 1 && c.words.first() == QString::fromLatin1(TenthWord))
                 perResult.emplace_back(size, PeerFigures { peerFigures(first).min / std::max(results, 1),
                                                            peerFigures(first).median / std::max(results, 1) });
