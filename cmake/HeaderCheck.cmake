@@ -65,7 +65,8 @@ function(zorvan_add_header_check level_target covered)
     endif()
     set(target ${level_target}_headercheck)
     add_library(${target} OBJECT ${units})
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF
+        UNITY_BUILD OFF)
     # Only the include paths and definitions of the level: nothing is linked.
     target_link_libraries(${target} PRIVATE ${level_target})
     # Parsing is what is checked; code generation would only cost time.

@@ -37,7 +37,7 @@ QPointer<BreakpointWindow> &windowSlot()
     return window;
 }
 
-bool debuggingActive()
+bool breakpointwindowDebuggingActive()
 {
     return mainWindow && mainWindow->hasDebugContext();
 }
@@ -163,7 +163,7 @@ BreakpointListItem *BreakpointWindow::find(const Path &file, int line)
     if (lines != m_index.constEnd())
         if (BreakpointListItem *item = lines->value(line))
             return item;
-    if (!debuggingActive())
+    if (!breakpointwindowDebuggingActive())
         return nullptr;
     DebuggerInterface *debugger = mainWindow->debuggerInterface();
     if (!debugger)
@@ -190,7 +190,7 @@ BreakpointListItem *BreakpointWindow::findByExpression(const QString &expression
     for (Q3ListViewItem *each : items)
         if (BreakpointListItem *item = asBreakpoint(each); item && item->text(0) == expression)
             return item;
-    if (!debuggingActive())
+    if (!breakpointwindowDebuggingActive())
         return nullptr;
     for (Q3ListViewItem *each : items) {
         BreakpointListItem *item = asBreakpoint(each);
@@ -288,7 +288,7 @@ void BreakpointWindow::setGroupStates(BreakpointGroupItem *group, BreakpointStat
 void BreakpointWindow::recreateBreakpoint(BreakpointListItem *item)
 {
     auto *group = static_cast<BreakpointGroupItem *>(item->parent());
-    if (group && debuggingActive() && item->entryForCurrentTarget()) {
+    if (group && breakpointwindowDebuggingActive() && item->entryForCurrentTarget()) {
         auto *replacement = new BreakpointListItem(group, true);
         replacement->copyRecordFrom(*item);
         select(replacement);
@@ -954,7 +954,7 @@ void BreakpointWindow::editBreakpointItem(BreakpointListItem *item)
 bool BreakpointWindow::loadSymbolsForEditing()
 {
     DebuggerInterface *debugger = mainWindow ? mainWindow->debuggerInterface() : nullptr;
-    if (debuggingActive() || !debugger)
+    if (breakpointwindowDebuggingActive() || !debugger)
         return false;
     ProjectElement *project = projectWindow ? projectWindow->getActiveProject() : nullptr;
     if (!project || !projectSystem)

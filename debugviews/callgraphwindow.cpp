@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<CallGraphWindow> &windowSlot()
+QPointer<CallGraphWindow> &callgraphwindowWindowSlot()
 {
     static QPointer<CallGraphWindow> window;
     return window;
@@ -42,7 +42,7 @@ void setVisibleBelow(Q3ListViewItem *row)
 
 CallGraphWindow *callGraphWindow()
 {
-    return windowSlot();
+    return callgraphwindowWindowSlot();
 }
 
 CallGraphWindow::CallGraphWindow(QWidget *parent, const char *name) : ZorvanDockWindow(parent, name)
@@ -86,7 +86,7 @@ CallGraphWindow::CallGraphWindow(QWidget *parent, const char *name) : ZorvanDock
             &CallGraphWindow::contextMenuRequested);
     connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             [this](Q3ListViewItem *) { goToDefinition(); });
-    windowSlot() = this;
+    callgraphwindowWindowSlot() = this;
 }
 
 CallGraphWindow::~CallGraphWindow() = default;

@@ -20,7 +20,7 @@
 
 namespace {
 
-QPointer<CallsWindow> &windowSlot()
+QPointer<CallsWindow> &callswindowWindowSlot()
 {
     static QPointer<CallsWindow> window;
     return window;
@@ -53,7 +53,7 @@ QString byteCount(qint32 bytes)
 
 CallsWindow *callsWindow()
 {
-    return windowSlot();
+    return callswindowWindowSlot();
 }
 
 CallsWindow::CallsWindow(QWidget *parent, const char *name) : DisplayWindow(parent, name)
@@ -87,7 +87,7 @@ CallsWindow::CallsWindow(QWidget *parent, const char *name) : DisplayWindow(pare
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
                 &CallsWindow::settingChanged);
     setUpColumns();
-    windowSlot() = this;
+    callswindowWindowSlot() = this;
 }
 
 CallsWindow::~CallsWindow() = default;

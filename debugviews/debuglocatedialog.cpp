@@ -15,7 +15,7 @@
 
 namespace {
 
-DebuggerInterface *engine()
+DebuggerInterface *debuglocatedialogEngine()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -52,7 +52,7 @@ DebugLocateDialog::DebugLocateDialog(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &DebugLocateDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DebugLocateDialog::reject);
 
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = debuglocatedialogEngine();
     if (!debugger)
         return;
     QStringList names;
@@ -121,7 +121,7 @@ void DebugLocateDialog::accept()
     }
     m_problem->clear();
     m_problem->hide();
-    if (DebuggerInterface *debugger = engine())
+    if (DebuggerInterface *debugger = debuglocatedialogEngine())
         debugger->useRegisterSet(values);
     QDialog::accept();
 }

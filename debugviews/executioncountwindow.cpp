@@ -9,7 +9,7 @@
 
 namespace {
 
-DebuggerInterface *engine()
+DebuggerInterface *executioncountwindowEngine()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -37,7 +37,7 @@ ExecutionCountWindow::~ExecutionCountWindow() = default;
 void ExecutionCountWindow::update()
 {
     m_listView->clear();
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = executioncountwindowEngine();
     if (!debugger)
         return;
     Q3ListViewItem *last = nullptr;
@@ -87,6 +87,6 @@ void ExecutionCountWindow::autoRefresh()
 void ExecutionCountWindow::clear()
 {
     m_listView->clear();
-    if (DebuggerInterface *debugger = engine())
+    if (DebuggerInterface *debugger = executioncountwindowEngine())
         debugger->clearExecutionCounts();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-DebuggerInterface *engine()
+DebuggerInterface *framebufferwindowEngine()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -114,7 +114,7 @@ void FrameBufferWindow::setAddressSpace(const QString &space)
 
 void FrameBufferWindow::fillAddressSpaces()
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = framebufferwindowEngine();
     const QStringList spaces = debugger ? debugger->addressSpaces() : QStringList();
     const QString current = m_spaceBox->currentText();
     const QSignalBlocker quiet(m_spaceBox);
@@ -155,7 +155,7 @@ void FrameBufferWindow::evaluate()
     m_height = dimension(m_heightBox->text(), MaxHeight);
     if (m_width < 0 || m_height < 0)
         return;
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = framebufferwindowEngine();
     if (!debugger) {
         reset();
         return;
@@ -194,7 +194,7 @@ void FrameBufferWindow::update()
 
 void FrameBufferWindow::read()
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = framebufferwindowEngine();
     if (!debugger) {
         showMessage(tr("No target connection"));
         return;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString Prompt = QStringLiteral(">");
+const QString JavascriptconsolePrompt = QStringLiteral(">");
 
 } // namespace
 
@@ -15,7 +15,7 @@ JavaScriptConsole::JavaScriptConsole(QWidget *parent, const char *name)
     : ConsoleWidget(parent, name)
 {
     connect(this, &ConsoleWidget::inputReady, this, &JavaScriptConsole::process);
-    startInput(Prompt);
+    startInput(JavascriptconsolePrompt);
 }
 
 JavaScriptConsole::~JavaScriptConsole() = default;
@@ -41,7 +41,7 @@ void JavaScriptConsole::process(const QString &line)
     if (isRunning())
         return;
     evaluate(line, QString());
-    startInput(Prompt);
+    startInput(JavascriptconsolePrompt);
 }
 
 bool JavaScriptConsole::runScript(const QString &text, const QString &fileName)
@@ -54,7 +54,7 @@ bool JavaScriptConsole::runScript(const QString &text, const QString &fileName)
                    + (fileName.isEmpty() ? QStringLiteral("(untitled)") : fileName));
     finishInput();
     const bool ok = evaluate(text, fileName);
-    startInput(Prompt);
+    startInput(JavascriptconsolePrompt);
     return ok;
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-QPointer<MemoryUsageWindow> &windowSlot()
+QPointer<MemoryUsageWindow> &memoryusagewindowWindowSlot()
 {
     static QPointer<MemoryUsageWindow> window;
     return window;
@@ -101,7 +101,7 @@ quint64 unionLength(const std::vector<PlacedSection> &sorted)
 
 MemoryUsageWindow *memoryUsageWindow()
 {
-    return windowSlot();
+    return memoryusagewindowWindowSlot();
 }
 
 MemoryUsageWindow::MemoryUsageWindow(QWidget *parent, const char *name)
@@ -118,7 +118,7 @@ MemoryUsageWindow::MemoryUsageWindow(QWidget *parent, const char *name)
     if (mainWindow)
         connect(mainWindow, &ZorvanWindow::invalidateMemoryWindows, this,
                 &MemoryUsageWindow::invalidate);
-    windowSlot() = this;
+    memoryusagewindowWindowSlot() = this;
 }
 
 MemoryUsageWindow::~MemoryUsageWindow() = default;

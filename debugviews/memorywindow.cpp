@@ -22,14 +22,14 @@
 
 namespace {
 
-DebuggerInterface *debugger()
+DebuggerInterface *memorywindowDebugger()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
 
 bool targetConnected()
 {
-    return debugger() != nullptr;
+    return memorywindowDebugger() != nullptr;
 }
 
 bool targetRunning()
@@ -257,7 +257,7 @@ quint32 MemoryWindow::rangeStart() const
 
 void MemoryWindow::fillAddressSpaces()
 {
-    DebuggerInterface *engine = debugger();
+    DebuggerInterface *engine = memorywindowDebugger();
     const QStringList spaces = engine ? engine->addressSpaces() : QStringList();
     const QString current = m_spaceBox->currentText();
     const QSignalBlocker quiet(m_spaceBox);
@@ -296,7 +296,7 @@ bool MemoryWindow::evaluateNumber(const QString &text, quint32 &value)
     value = 0;
     if (text.trimmed().isEmpty())
         return true;
-    DebuggerInterface *engine = debugger();
+    DebuggerInterface *engine = memorywindowDebugger();
     if (!engine)
         return false;
     EvaluationContext context;
@@ -320,7 +320,7 @@ bool MemoryWindow::evaluateNumber(const QString &text, quint32 &value)
 
 bool MemoryWindow::checkRange(quint32 address, quint32 size)
 {
-    if (DebuggerInterface *engine = debugger()) {
+    if (DebuggerInterface *engine = memorywindowDebugger()) {
         if (engine->checkMemory(spaceName(), address) == 0) {
             ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, tr("Target System"),
                                     windowTitle() + tr(" address error"),
@@ -445,7 +445,7 @@ void MemoryWindow::evaluate()
 
 void MemoryWindow::refreshRange()
 {
-    DebuggerInterface *engine = debugger();
+    DebuggerInterface *engine = memorywindowDebugger();
     if (!engine || engine->checkMemory(spaceName(), m_address) == 0) {
         reset();
         return;
@@ -481,7 +481,7 @@ void MemoryWindow::addEntry(int position, quint64 value)
 
 void MemoryWindow::entryChanged(uint address, uint64_t &value)
 {
-    DebuggerInterface *engine = debugger();
+    DebuggerInterface *engine = memorywindowDebugger();
     if (!engine)
         return;
     engine->writeMemoryEntry(spaceName(), address, value, m_width, accessByDisplaySize());

@@ -27,7 +27,7 @@
 
 namespace {
 
-DebuggerInterface *engine()
+DebuggerInterface *memorywindowfilesEngine()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -75,7 +75,7 @@ QString askForFile(QWidget *owner, bool save, const QString &extension)
 // target refuses must not leave a file that looks like a good image.
 QByteArray readRange(const QString &space, quint32 start, quint32 bytes)
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = memorywindowfilesEngine();
     if (!debugger)
         throw HException(QObject::tr("No target connection"));
     if (bytes > quint32(MemoryWindow::MaxElements))
@@ -208,7 +208,7 @@ void MemoryWindow::loadFile(const QString &extension)
     if (name.isEmpty())
         return;
     runReporting(this, [&] {
-        DebuggerInterface *debugger = engine();
+        DebuggerInterface *debugger = memorywindowfilesEngine();
         if (!debugger)
             throw HException(tr("No target connection"));
         std::unique_ptr<LoadFileInterface> reader = makeReader(extension, name.toStdString());

@@ -23,7 +23,7 @@
 
 namespace {
 
-QPointer<ReferencesWindow> &windowSlot()
+QPointer<ReferencesWindow> &referenceswindowWindowSlot()
 {
     static QPointer<ReferencesWindow> window;
     return window;
@@ -48,7 +48,7 @@ QStringList readLines(const QString &path)
 
 ReferencesWindow *referencesWindow()
 {
-    return windowSlot();
+    return referenceswindowWindowSlot();
 }
 
 ReferencesWindow::ReferencesWindow(QWidget *parent, const char *name) : ZorvanDockWindow(parent, name)
@@ -95,7 +95,7 @@ ReferencesWindow::ReferencesWindow(QWidget *parent, const char *name) : ZorvanDo
     connect(m_log->listView(), qOverload<Q3ListViewItem *>(&Q3ListView::selectionChanged), this,
             &ReferencesWindow::selectionChanged);
     connect(m_log->listView(), &Q3ListView::currentChanged, this, &ReferencesWindow::selectionChanged);
-    windowSlot() = this;
+    referenceswindowWindowSlot() = this;
 }
 
 ReferencesWindow::~ReferencesWindow()

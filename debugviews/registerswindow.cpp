@@ -30,7 +30,7 @@
 
 namespace {
 
-DebuggerInterface *engine()
+DebuggerInterface *registerswindowEngine()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -260,7 +260,7 @@ void RegistersWindow::showRegisters(const QString &group, const RegisterDescript
 
 void RegistersWindow::showGroup(const QString &group)
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     if (!debugger)
         return;
     showRegisters(group, debugger->primaryGroupRegisters(group), true, true);
@@ -278,7 +278,7 @@ void RegistersWindow::hideGroup(const QString &group)
 
 void RegistersWindow::addRegister(const QString &group, const QString &name)
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     if (!debugger)
         return;
     QStringList primary;
@@ -329,7 +329,7 @@ void RegistersWindow::registerPopupMenuAboutToShow()
         return;
     menu->clear();
     const QString group = menu->windowTitle();
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     const RegisterDescriptorList *list = debugger ? debugger->selectableGroupRegisters(group) : nullptr;
     if (!list) {
         addMenuTitle(menu, tr("Not Configurable"));
@@ -367,7 +367,7 @@ void RegistersWindow::registerToggled(int id)
 
 void RegistersWindow::makeSliders()
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     if (!debugger)
         return;
     QStringList names;
@@ -455,7 +455,7 @@ void RegistersWindow::filterTextChanged(const QString &)
 
 void RegistersWindow::fillSelectList()
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     if (!debugger || m_selectList->firstChild())
         return;
     QStringList groups;
@@ -605,7 +605,7 @@ QString RegistersWindow::watchExpression(quint32 address, int size, int intSize)
 void RegistersWindow::addToWatch()
 {
     BitFieldListViewItem *row = selectedRegister();
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     WatchWindow *watch = watchWindow();
     if (!row || row->noAddress || !debugger || !watch)
         return;
@@ -690,7 +690,7 @@ QStringList RegistersWindow::lines()
 
 void RegistersWindow::start(ProjectElement *, const QString &)
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = registerswindowEngine();
     if (!debugger)
         return;
     makeSliders();

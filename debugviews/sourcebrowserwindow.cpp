@@ -23,7 +23,7 @@
 
 namespace {
 
-QPointer<SourceBrowserWindow> &windowSlot()
+QPointer<SourceBrowserWindow> &sourcebrowserwindowWindowSlot()
 {
     static QPointer<SourceBrowserWindow> window;
     return window;
@@ -117,7 +117,7 @@ SourceBrowserListViewItem::SourceBrowserListViewItem(Q3ListViewItem *parent, Q3L
 
 SourceBrowserWindow *sourceBrowserWindow()
 {
-    return windowSlot();
+    return sourcebrowserwindowWindowSlot();
 }
 
 SourceBrowserWindow::SourceBrowserWindow(QWidget *parent, const char *name)
@@ -164,7 +164,7 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent, const char *name)
             });
     m_listView->setEmptyMessage(tr("No project"), 3873);
     selectionChanged();
-    windowSlot() = this;
+    sourcebrowserwindowWindowSlot() = this;
     SymbolSource::install(this);
 }
 

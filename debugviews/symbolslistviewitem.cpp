@@ -6,7 +6,7 @@
 
 namespace {
 
-int sign(qint64 difference)
+int symbolslistviewitemSign(qint64 difference)
 {
     return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
 }
@@ -115,32 +115,32 @@ int SymbolsListViewItem::compare(Q3ListViewItem *other, int column, bool ascendi
     if (!row)
         return Q3ListViewItem::compare(other, column, ascending);
     if (column == 0)
-        return sign(m_sortName.compare(row->m_sortName));
+        return symbolslistviewitemSign(m_sortName.compare(row->m_sortName));
     const int optional = optionalColumn(column);
     if (m_symbol && row->m_symbol) {
         switch (optional) {
         case SymbolsWindow::Value:
         case SymbolsWindow::Range:
-            return sign(qint64(m_symbol->address()) - qint64(row->m_symbol->address()));
+            return symbolslistviewitemSign(qint64(m_symbol->address()) - qint64(row->m_symbol->address()));
         case SymbolsWindow::Size:
-            return sign(qint64(m_symbol->size()) - qint64(row->m_symbol->size()));
+            return symbolslistviewitemSign(qint64(m_symbol->size()) - qint64(row->m_symbol->size()));
         case SymbolsWindow::FrameSize:
-            return sign(qint64(m_symbol->frameSize()) - qint64(row->m_symbol->frameSize()));
+            return symbolslistviewitemSign(qint64(m_symbol->frameSize()) - qint64(row->m_symbol->frameSize()));
         default:
             break;
         }
     }
     switch (optional) {
     case SymbolsWindow::Code:
-        return sign(qint64(m_code) - qint64(row->m_code));
+        return symbolslistviewitemSign(qint64(m_code) - qint64(row->m_code));
     case SymbolsWindow::Data:
-        return sign(qint64(m_data) - qint64(row->m_data));
+        return symbolslistviewitemSign(qint64(m_data) - qint64(row->m_data));
     case SymbolsWindow::Const:
-        return sign(qint64(m_const) - qint64(row->m_const));
+        return symbolslistviewitemSign(qint64(m_const) - qint64(row->m_const));
     default:
         break;
     }
-    return sign(key(column, ascending).compare(other->key(column, ascending)));
+    return symbolslistviewitemSign(key(column, ascending).compare(other->key(column, ascending)));
 }
 
 const QPixmap *SymbolsListViewItem::pixmap(int column) const

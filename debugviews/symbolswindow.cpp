@@ -36,20 +36,20 @@
 
 namespace {
 
-QPointer<SymbolsWindow> &windowSlot()
+QPointer<SymbolsWindow> &symbolswindowWindowSlot()
 {
     static QPointer<SymbolsWindow> window;
     return window;
 }
 
-struct ColumnSpec
+struct SymbolswindowColumnSpec
 {
     const char *title;
     bool rightAligned;
     bool shownByDefault;
 };
 
-constexpr ColumnSpec columnSpecs[SymbolsWindow::ColumnCount] = {
+constexpr SymbolswindowColumnSpec symbolswindowColumnSpecs[SymbolsWindow::ColumnCount] = {
     { "Value", false, false },    { "Range", false, true },      { "Size", true, true },
     { "Section", false, true },   { "Type", false, false },      { "Frame Size", true, false },
     { "Code", true, false },      { "Data", true, false },       { "Const", true, false },
@@ -89,7 +89,7 @@ QString fileNamePart(const QString &path)
 
 SymbolsWindow *symbolsWindow()
 {
-    return windowSlot();
+    return symbolswindowWindowSlot();
 }
 
 SymbolsWindow::SymbolsWindow(QWidget *parent, const char *name) : ZorvanDockWindow(parent, name)
@@ -98,9 +98,9 @@ SymbolsWindow::SymbolsWindow(QWidget *parent, const char *name) : ZorvanDockWind
     const QString internal = QStringLiteral("(Internal)");
     for (int column = 0; column < ColumnCount; ++column) {
         m_columnClasses[column] = std::make_unique<PropertyClass>(
-            displayPrefix + QLatin1Char(' ') + QLatin1String(columnSpecs[column].title), internal,
+            displayPrefix + QLatin1Char(' ') + QLatin1String(symbolswindowColumnSpecs[column].title), internal,
             internal, internal, internal,
-            PropertyClass::BooleanDefault(columnSpecs[column].shownByDefault), 0);
+            PropertyClass::BooleanDefault(symbolswindowColumnSpecs[column].shownByDefault), 0);
         m_columnSettings[column] =
             std::make_unique<EnvironmentPropertyValue>(m_columnClasses[column].get(), 1);
     }
@@ -133,7 +133,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent, const char *name) : ZorvanDockWind
 
     auto *columnsMenu = new QMenu(m_columnsButton);
     for (int column = 0; column < ColumnCount; ++column) {
-        const QString title = tr(columnSpecs[column].title);
+        const QString title = tr(symbolswindowColumnSpecs[column].title);
         auto *action = new ZorvanAction(title, QIcon(), title, QKeySequence(), this, nullptr, true);
         action->setOn(m_columnSettings[column]->toBool());
         columnsMenu->addAction(action);
@@ -193,7 +193,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent, const char *name) : ZorvanDockWind
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
                 &SymbolsWindow::settingChanged);
-    windowSlot() = this;
+    symbolswindowWindowSlot() = this;
     setUpColumns();
     setUpGrouping();
     selectionChanged(nullptr);
@@ -351,8 +351,8 @@ void SymbolsWindow::setUpColumns()
         }
         if (!shown)
             continue;
-        m_columnNumbers[column] = m_listView->addColumn(tr(columnSpecs[column].title));
-        if (columnSpecs[column].rightAligned)
+        m_columnNumbers[column] = m_listView->addColumn(tr(symbolswindowColumnSpecs[column].title));
+        if (symbolswindowColumnSpecs[column].rightAligned)
             m_listView->setColumnAlignment(m_columnNumbers[column], Qt::AlignRight);
     }
     m_upToDate = false;

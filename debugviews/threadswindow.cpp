@@ -26,7 +26,7 @@
 
 namespace {
 
-QPointer<ThreadsWindow> &windowSlot()
+QPointer<ThreadsWindow> &threadswindowWindowSlot()
 {
     static QPointer<ThreadsWindow> window;
     return window;
@@ -42,7 +42,7 @@ QString propertyText(ESContext *context, ESObject *object, const char *name)
 
 ThreadsWindow *threadsWindow()
 {
-    return windowSlot();
+    return threadswindowWindowSlot();
 }
 
 ThreadsWindow::ThreadsWindow(QWidget *parent, const char *name) : DisplayWindow(parent, name)
@@ -82,7 +82,7 @@ ThreadsWindow::ThreadsWindow(QWidget *parent, const char *name) : DisplayWindow(
     connect(m_mainList, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             [this](Q3ListViewItem *) { switchToThread(); });
     connect(m_tablesMenu, &QMenu::triggered, this, &ThreadsWindow::activated);
-    windowSlot() = this;
+    threadswindowWindowSlot() = this;
 }
 
 ThreadsWindow::~ThreadsWindow() = default;

@@ -17,7 +17,7 @@
 
 namespace {
 
-DebuggerInterface *engine()
+DebuggerInterface *tracewindowEngine()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -160,7 +160,7 @@ void TraceWindow::clearRows()
 void TraceWindow::update()
 {
     clearRows();
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = tracewindowEngine();
     if (!debugger)
         return;
     m_total = std::max(0, debugger->traceRecordCount());
@@ -226,7 +226,7 @@ void TraceWindow::gotoSource(Q3ListViewItem *item)
 
 void TraceWindow::activated(int id)
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = tracewindowEngine();
     if (id == SwitchCommand) {
         if (debugger) {
             m_traceOn = !debugger->isTraceEnabled();
@@ -246,7 +246,7 @@ void TraceWindow::traceSourceChanged(int)
 
 void TraceWindow::sliderValueChanged(int value)
 {
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = tracewindowEngine();
     const quint64 total = debugger ? quint64(std::max(0, debugger->traceRecordCount())) : quint64(m_total);
     m_positionField->setText(QString::number(sliderPosition(value, total, countValue())));
     guardedUpdate();
@@ -258,7 +258,7 @@ TListViewItem *TraceWindow::lineStepTarget(bool forward) const
     if (!selected)
         return nullptr;
     auto step = [forward](TListViewItem *row) { return forward ? row->next() : row->previous(); };
-    DebuggerInterface *debugger = engine();
+    DebuggerInterface *debugger = tracewindowEngine();
     QString text;
     Path file;
     int line = 0;

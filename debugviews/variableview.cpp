@@ -25,7 +25,7 @@
 
 namespace {
 
-DebuggerInterface *debugger()
+DebuggerInterface *variableviewDebugger()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -197,7 +197,7 @@ void VariableView::addPrimitive(const QString &name, const QString &expression,
 {
     VariableViewItem *row = obtainItem(name, expression, value, type, address, value.size());
     if (row->pointerModeApplies) {
-        DebuggerInterface *engine = debugger();
+        DebuggerInterface *engine = variableviewDebugger();
         if (row->displayMode != PointerDisplayMode::String && engine
             && engine->canExpandPointer(value.toUnsigned())) {
             row->setExpandable(true);
@@ -262,7 +262,7 @@ int VariableView::getPointerDisplayMode(const QString &expression, const QString
     if (row && row->modeChosen) {
         elementCount = row->elementCount;
         row->pointerModeApplies = true;
-        DebuggerInterface *engine = debugger();
+        DebuggerInterface *engine = variableviewDebugger();
         return engine && engine->canExpandPointer(pointerValue) ? row->displayMode
                                                                 : int(PointerDisplayMode::Default);
     }
@@ -303,7 +303,7 @@ bool VariableView::showMemberFunctions()
 void VariableView::addExpression(const EvaluationContext &context, const QString &name,
                                  const QString &expression)
 {
-    DebuggerInterface *engine = debugger();
+    DebuggerInterface *engine = variableviewDebugger();
     if (!engine)
         throw ParserException(QString());
     m_pendingPointerMode = false;
@@ -395,7 +395,7 @@ void VariableView::reevaluateRows(void *frame)
 {
     // Without a session the rows keep what they last showed rather than
     // all turning into empty error rows.
-    if (!debugger())
+    if (!variableviewDebugger())
         return;
     beginUpdate();
     for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {

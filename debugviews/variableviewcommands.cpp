@@ -21,7 +21,7 @@
 
 namespace {
 
-DebuggerInterface *debugger()
+DebuggerInterface *variableviewcommandsDebugger()
 {
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
@@ -357,7 +357,7 @@ void VariableView::renamedItem(Q3ListViewItem *item, int col, const QString &tex
             value = ExpressionValue::fromSigned(text.isEmpty() ? 0 : text.at(0).unicode(), row->value.size());
         else
             value = ExpressionValue::fromText(row->value, text);
-        if (DebuggerInterface *engine = debugger())
+        if (DebuggerInterface *engine = variableviewcommandsDebugger())
             engine->assign(rowContext(row, selectedFrame()), row->expression(), value);
     } catch (const ParserException &) {
         // The refresh below shows what the target holds.
@@ -378,7 +378,7 @@ void VariableView::runDataCommand(const char *assignment, bool repeat)
     QString statement = operand + QLatin1String(assignment);
     if (repeat)
         statement += operand;
-    if (DebuggerInterface *engine = debugger()) {
+    if (DebuggerInterface *engine = variableviewcommandsDebugger()) {
         try {
             ExpressionValue ignored;
             engine->evaluate(rowContext(row, selectedFrame()), statement, ignored);
@@ -512,7 +512,7 @@ void VariableView::updateActions(VariableViewItem *row)
             action->setOn(true);
 
         const bool pointer = row->pointerModeApplies || row->listTemplate();
-        DebuggerInterface *engine = debugger();
+        DebuggerInterface *engine = variableviewcommandsDebugger();
         m_pointerActions.value(PointerDisplayMode::String)->setEnabled(pointer);
         m_pointerActions.value(PointerDisplayMode::Value)->setEnabled(pointer);
         m_pointerActions.value(PointerDisplayMode::Array)->setEnabled(pointer || row->arrayCountApplies);

@@ -8,7 +8,7 @@ namespace {
 
 // Unsigned decimal digits only, as a number; -1 for any other text.
 // Element names ("[12]") count as their index.
-qint64 unsignedNumber(QStringView text)
+qint64 variableviewitemUnsignedNumber(QStringView text)
 {
     if (text.size() > 2 && text.front() == QLatin1Char('[') && text.back() == QLatin1Char(']'))
         text = text.mid(1, text.size() - 2);
@@ -252,13 +252,13 @@ int VariableViewItem::compare(Q3ListViewItem *other, int column, bool ascending)
         return ascending ? 1 : -1;
     if (otherEmpty)
         return ascending ? -1 : 1;
-    const qint64 a = unsignedNumber(text(0));
-    const qint64 b = unsignedNumber(other->text(0));
+    const qint64 a = variableviewitemUnsignedNumber(text(0));
+    const qint64 b = variableviewitemUnsignedNumber(other->text(0));
     if (a >= 0 && b >= 0)
         return compareNumbers(a, b);
     if (column == 3) {
-        const qint64 sa = unsignedNumber(text(3));
-        const qint64 sb = unsignedNumber(other->text(3));
+        const qint64 sa = variableviewitemUnsignedNumber(text(3));
+        const qint64 sb = variableviewitemUnsignedNumber(other->text(3));
         if (sa >= 0 && sb >= 0)
             return compareNumbers(sa, sb);
     } else if (column == 5) {

@@ -35,7 +35,7 @@ enum Code : int {
 };
 
 constexpr int dropSelection = CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
-constexpr int noBreakpoint = 1;
+constexpr int codeeditbookmarksNoBreakpoint = 1;
 constexpr int enabledBreakpoint = 2;
 constexpr int disabledBreakpoint = 3;
 
@@ -327,7 +327,7 @@ void CodeEdit::marginClicked(QMouseEvent *event)
     const int state = breakpointState(line);
     int next = state;
     if (!(event->modifiers() & Qt::ControlModifier))
-        next = state < enabledBreakpoint ? enabledBreakpoint : noBreakpoint;
+        next = state < enabledBreakpoint ? enabledBreakpoint : codeeditbookmarksNoBreakpoint;
     else if (state < enabledBreakpoint || state == disabledBreakpoint)
         next = enabledBreakpoint;
     else if (state == enabledBreakpoint)

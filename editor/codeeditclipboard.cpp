@@ -15,13 +15,13 @@
 
 namespace {
 
-using Transaction = CodeEditGuard;
+using CodeeditclipboardTransaction = CodeEditGuard;
 
 constexpr int kindCut = 1;
 constexpr int kindPaste = 2;
 constexpr int pasteCode = 30;
 
-bool marked(const CodeEditBuffer &buffer, int line)
+bool codeeditclipboardMarked(const CodeEditBuffer &buffer, int line)
 {
     const CodeEditLine *record = buffer.lineAt(line);
     return record && (record->flags() & CodeEditLine::Bookmark);
@@ -102,7 +102,7 @@ void CodeEdit::cutText(bool append)
             return;
     }
     {
-        Transaction transaction(m_core, 0, kindCut,
+        CodeeditclipboardTransaction transaction(m_core, 0, kindCut,
                                 CodeEditCore::RepaintAll | CodeEditCore::Deselect);
         m_core.padToPosition(caret());
         const QString text = selectedText();
@@ -152,7 +152,7 @@ void CodeEdit::cutLineText(bool append)
         return;
     }
     {
-        Transaction transaction(m_core, CodeEditCore::Deselect | CodeEditCore::DropColumnBlock,
+        CodeeditclipboardTransaction transaction(m_core, CodeEditCore::Deselect | CodeEditCore::DropColumnBlock,
                                 kindCut, CodeEditCore::RepaintAll);
         const int line = caret().line;
         const QString text = lineText(line) + QLatin1Char('\n');
@@ -171,7 +171,7 @@ void CodeEdit::copyMarkedText(bool append)
     QString text;
     const CodeEditBuffer &buffer = m_core.buffer();
     for (int line = 0; line < buffer.lineCount(); ++line) {
-        if (marked(buffer, line))
+        if (codeeditclipboardMarked(buffer, line))
             text += buffer.lineText(line) + QLatin1Char('\n');
     }
     putOnClipboard(text, append, false);
@@ -186,13 +186,13 @@ void CodeEdit::cutMarkedText(bool append)
         return;
     QString text;
     {
-        Transaction transaction(m_core, 0, kindCut);
+        CodeeditclipboardTransaction transaction(m_core, 0, kindCut);
         m_core.deselect();
         m_core.setCaret({0, 0});
         CodeEditBuffer &buffer = m_core.buffer();
         QList<int> lines;
         for (int line = 0; line < buffer.lineCount(); ++line) {
-            if (!marked(buffer, line))
+            if (!codeeditclipboardMarked(buffer, line))
                 continue;
             lines << line;
             CodeEditLine *record = buffer.getLine(line);
@@ -218,7 +218,7 @@ void CodeEdit::pasteString(const QString &text, int macroCode)
         return;
     const QString pasted = withLineFeeds(text);
     {
-        Transaction transaction(m_core, 0, kindPaste,
+        CodeeditclipboardTransaction transaction(m_core, 0, kindPaste,
                                 CodeEditCore::RepaintAll | CodeEditCore::CloseCompletion);
         if (selecting())
             m_core.deleteSelection();
@@ -233,7 +233,7 @@ void CodeEdit::pasteInsert(const QString &text)
 {
     if (!m_core.checkEditable())
         return;
-    Transaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
+    CodeeditclipboardTransaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
     const bool block = ZorvanClipboard::instance()->isBlock();
     if (m_core.multiLineBlockSelection()) {
         const CodeEditBufferPosition a = m_core.anchorStartDisplay();
@@ -251,7 +251,7 @@ void CodeEdit::pasteText(const QString &text)
 {
     if (!m_core.checkEditable())
         return;
-    Transaction transaction(m_core, 0, kindPaste);
+    CodeeditclipboardTransaction transaction(m_core, 0, kindPaste);
     m_core.insertAtCaret(withLineFeeds(text));
 }
 
@@ -259,7 +259,7 @@ void CodeEdit::paste()
 {
     const int count = m_core.takeArgument();
     ZorvanClipboard::instance();
-    Transaction transaction(m_core, 0, kindPaste);
+    CodeeditclipboardTransaction transaction(m_core, 0, kindPaste);
     for (int i = 0; i < count; ++i)
         pasteString(QGuiApplication::clipboard()->text(), pasteCode);
 }
@@ -272,7 +272,7 @@ void CodeEdit::cycleClipboardRing()
     ClipboardRing *ring = ClipboardRing::installed();
     if (!ring || ring->allTexts().isEmpty())
         return;
-    Transaction transaction(m_core, 0, kindPaste);
+    CodeeditclipboardTransaction transaction(m_core, 0, kindPaste);
     QString text = ring->currentText();
     if (selecting() && selectedText() == text) {
         m_core.deleteSelection();

@@ -22,7 +22,7 @@ struct SharedEditorState
     int rightMargin = 0;
 };
 
-SharedEditorState &shared()
+SharedEditorState &codeeditcoreShared()
 {
     static SharedEditorState state;
     return state;
@@ -75,19 +75,19 @@ void CodeEditCore::setViewport(CodeEditViewport *viewport)
     m_viewport = viewport ? viewport : &m_plainViewport;
 }
 
-bool CodeEditCore::overwrite() { return shared().overwrite; }
-bool CodeEditCore::marginsEnabled() { return shared().marginsEnabled; }
-int CodeEditCore::topMargin() { return shared().topMargin; }
-int CodeEditCore::bottomMargin() { return shared().bottomMargin; }
-int CodeEditCore::leftMargin() { return shared().leftMargin; }
-int CodeEditCore::rightMargin() { return shared().rightMargin; }
-int CodeEditCore::typingUndoGrouping() { return shared().typingUndoGrouping; }
-void CodeEditCore::setTypingUndoGrouping(int mode) { shared().typingUndoGrouping = mode; }
-void CodeEditCore::setMarginsEnabled(bool on) { shared().marginsEnabled = on; }
-void CodeEditCore::setTopMargin(int lines) { shared().topMargin = lines; }
-void CodeEditCore::setBottomMargin(int lines) { shared().bottomMargin = lines; }
-void CodeEditCore::setLeftMargin(int columns) { shared().leftMargin = columns; }
-void CodeEditCore::setRightMargin(int columns) { shared().rightMargin = columns; }
+bool CodeEditCore::overwrite() { return codeeditcoreShared().overwrite; }
+bool CodeEditCore::marginsEnabled() { return codeeditcoreShared().marginsEnabled; }
+int CodeEditCore::topMargin() { return codeeditcoreShared().topMargin; }
+int CodeEditCore::bottomMargin() { return codeeditcoreShared().bottomMargin; }
+int CodeEditCore::leftMargin() { return codeeditcoreShared().leftMargin; }
+int CodeEditCore::rightMargin() { return codeeditcoreShared().rightMargin; }
+int CodeEditCore::typingUndoGrouping() { return codeeditcoreShared().typingUndoGrouping; }
+void CodeEditCore::setTypingUndoGrouping(int mode) { codeeditcoreShared().typingUndoGrouping = mode; }
+void CodeEditCore::setMarginsEnabled(bool on) { codeeditcoreShared().marginsEnabled = on; }
+void CodeEditCore::setTopMargin(int lines) { codeeditcoreShared().topMargin = lines; }
+void CodeEditCore::setBottomMargin(int lines) { codeeditcoreShared().bottomMargin = lines; }
+void CodeEditCore::setLeftMargin(int columns) { codeeditcoreShared().leftMargin = columns; }
+void CodeEditCore::setRightMargin(int columns) { codeeditcoreShared().rightMargin = columns; }
 
 // ---------------------------------------------------------------------------
 // Caret, selection and columns
@@ -301,8 +301,8 @@ int CodeEditCore::beginTransaction(int flags, int kind)
         m_current = std::make_unique<CodeEditTransaction>(kind, m_caret);
     }
     const int fromTop = m_caret.line - m_viewport->topLine();
-    m_caretNearTop = fromTop <= shared().topMargin;
-    m_caretNearBottom = fromTop >= m_viewport->visibleLines() - shared().bottomMargin;
+    m_caretNearTop = fromTop <= codeeditcoreShared().topMargin;
+    m_caretNearBottom = fromTop >= m_viewport->visibleLines() - codeeditcoreShared().bottomMargin;
     m_transactionFlags = flags;
     if (flags & Deselect)
         deselect();
@@ -322,7 +322,7 @@ int CodeEditCore::beginTransaction(int flags, int kind)
 void CodeEditCore::keepCaretInView()
 {
     CodeEditViewport &view = *m_viewport;
-    const SharedEditorState &s = shared();
+    const SharedEditorState &s = codeeditcoreShared();
     // Horizontally, in display columns (the widget measures them in pixels).
     const int x = displayPosition(m_caret).column - view.leftColumn();
     const int width = view.visibleColumns();
@@ -899,9 +899,9 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
 
 void CodeEditCore::setOverwrite(bool on)
 {
-    if (shared().overwrite == on)
+    if (codeeditcoreShared().overwrite == on)
         return;
-    shared().overwrite = on;
+    codeeditcoreShared().overwrite = on;
     m_viewport->restartCaretBlink();
     emit finished();
 }
@@ -909,7 +909,7 @@ void CodeEditCore::setOverwrite(bool on)
 void CodeEditCore::overwriteToggle()
 {
     recordKeyboardMacroStep(overwriteToggleCode);
-    setOverwrite(!shared().overwrite);
+    setOverwrite(!codeeditcoreShared().overwrite);
 }
 
 // ---------------------------------------------------------------------------
@@ -917,7 +917,7 @@ void CodeEditCore::overwriteToggle()
 
 bool CodeEditCore::mayMergeTyping(const QString &text) const
 {
-    const int mode = shared().typingUndoGrouping;
+    const int mode = codeeditcoreShared().typingUndoGrouping;
     if (mode == 0 || (mode == 1 && text == QLatin1String(" ")))
         return false;
     if (selecting() || !m_redo.empty() || m_undo.empty())
@@ -1014,7 +1014,7 @@ void CodeEditCore::setTopLine(int line)
 
 void CodeEditCore::followLine(int line, bool far)
 {
-    const SharedEditorState &s = shared();
+    const SharedEditorState &s = codeeditcoreShared();
     const int top = topLine();
     const int visible = visibleLines();
     const int topMargin = s.marginsEnabled ? s.topMargin : 0;
@@ -1052,7 +1052,7 @@ void CodeEditCore::followLine(int line, bool far)
 
 bool CodeEditCore::testCaretVisible(CodeEditBufferPosition position, bool centre, bool testOnly)
 {
-    const SharedEditorState &s = shared();
+    const SharedEditorState &s = codeeditcoreShared();
     const int top = topLine();
     const int visible = visibleLines();
     const bool far = centre || (m_depth > 0 && (m_transactionFlags & CentreCaret));

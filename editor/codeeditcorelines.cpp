@@ -14,7 +14,7 @@
 namespace {
 
 // Opens a transaction and closes it on every way out of the scope.
-using Transaction = CodeEditGuard;
+using CodeeditcorelinesTransaction = CodeEditGuard;
 
 enum Kind : int {
     KindCut = 1,
@@ -34,7 +34,7 @@ enum Kind : int {
     KindDuplicate = 23,
 };
 
-enum Code : int {
+enum CodeeditcorelinesCode : int {
     DeleteBackCode = 7,
     DeleteForwardCode = 8,
     DeleteWordLeftCode = 9,
@@ -61,7 +61,7 @@ enum Code : int {
     TransposeWordsCode = 118,
 };
 
-constexpr int dropSelection = CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
+constexpr int codeeditcorelinesDropSelection = CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
 
 bool isBlankChar(QChar c)
 {
@@ -124,7 +124,7 @@ void CodeEditCore::deleteBack()
     if (!checkEditable())
         return;
     recordStep(DeleteBackCode);
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     if (selecting()) {
         deleteSelection();
         return;
@@ -152,7 +152,7 @@ void CodeEditCore::deleteForwardOnce()
     if (!checkEditable())
         return;
     recordStep(DeleteForwardCode);
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     if (selecting()) {
         deleteSelection();
         return;
@@ -183,7 +183,7 @@ void CodeEditCore::deleteForwardOnce()
 void CodeEditCore::deleteForward()
 {
     const int count = takeArgument();
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     for (int i = 0; i < count; ++i)
         deleteForwardOnce();
 }
@@ -197,7 +197,7 @@ void CodeEditCore::del()
 void CodeEditCore::deleteLine()
 {
     const int count = takeArgument();
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     for (int i = 0; i < count && m_buffer.lineCount() > 0; ++i) {
         recordStep(DeleteLineCode);
         const int line = std::min(m_caret.line, m_buffer.lineCount() - 1);
@@ -217,7 +217,7 @@ void CodeEditCore::deleteLine()
 void CodeEditCore::deleteStartOfLine()
 {
     recordStep(DeleteStartOfLineCode);
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     setSelection(m_caret, {m_caret.line, 0}, true);
     deleteSelection();
 }
@@ -225,7 +225,7 @@ void CodeEditCore::deleteStartOfLine()
 void CodeEditCore::deleteEndOfLine()
 {
     recordStep(DeleteEndOfLineCode);
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     setSelection(m_caret, {m_caret.line, lineLength(m_caret.line)}, true);
     deleteSelection();
 }
@@ -239,7 +239,7 @@ void CodeEditCore::deleteSentence()
         ++line;
     while (line < count && !lineTextRef(line).trimmed().isEmpty())
         ++line;
-    Transaction t(*this, 0, KindDelete);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete);
     const CodeEditBufferPosition end = line < count
         ? CodeEditBufferPosition(line, 0)
         : CodeEditBufferPosition(count - 1, lineLength(count - 1));
@@ -251,7 +251,7 @@ void CodeEditCore::deleteIndentation(int line)
 {
     if (line < 0 || line >= m_buffer.lineCount())
         return;
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     setSelection({line, 0}, {line, leadingBlanks(lineTextRef(line))}, true);
     deleteSelection();
 }
@@ -264,7 +264,7 @@ void CodeEditCore::enter()
     recordStep(EnterCode);
     if (!checkEditable())
         return;
-    Transaction t(*this, 0, KindTyping);
+    CodeeditcorelinesTransaction t(*this, 0, KindTyping);
     if (selecting())
         deleteSelection();
     int reference = std::min(m_caret.line, m_buffer.lineCount() - 1);
@@ -297,7 +297,7 @@ void CodeEditCore::lineCommand(int code, const std::function<void()> &body)
     recordStep(code);
     if (!checkEditable())
         return;
-    Transaction t(*this, 0, KindTyping);
+    CodeeditcorelinesTransaction t(*this, 0, KindTyping);
     if (selecting())
         deleteSelection();
     inner(body);
@@ -337,7 +337,7 @@ void CodeEditCore::insertHardTab()
 
 void CodeEditCore::join(bool withSpace)
 {
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     m_selectionMode = StreamSelection;
     if (!checkEditable())
         return;
@@ -377,7 +377,7 @@ void CodeEditCore::duplicateLine()
     if (!checkEditable())
         return;
     if (selecting() && m_selectionMode == BlockSelection) {
-        Transaction t(*this, 0, KindMacro);
+        CodeeditcorelinesTransaction t(*this, 0, KindMacro);
         const CodeEditBufferPosition startDisplay = m_anchorStartDisplay;
         const CodeEditBufferPosition endDisplay = m_anchorEndDisplay;
         const CodeEditBufferPosition caretDisplay = displayPosition(m_caret);
@@ -395,7 +395,7 @@ void CodeEditCore::duplicateLine()
         return;
     }
     if (selecting()) {
-        Transaction t(*this, 0, KindMacro);
+        CodeeditcorelinesTransaction t(*this, 0, KindMacro);
         const CodeEditBufferPosition first = selectionFirst();
         const CodeEditBufferPosition last = selectionLast();
         const bool caretAtStart = m_caret == first;
@@ -413,7 +413,7 @@ void CodeEditCore::duplicateLine()
         return;
     }
     if (multiLineBlockSelection()) {
-        Transaction t(*this, 0, KindMacro);
+        CodeeditcorelinesTransaction t(*this, 0, KindMacro);
         const int top = std::min(m_anchorStart.line, m_anchorEnd.line);
         const int lines = blockLineCount();
         const int column = displayPosition(m_caret).column;
@@ -436,7 +436,7 @@ void CodeEditCore::duplicateLine()
         emit selectionChanged();
         return;
     }
-    Transaction t(*this, dropSelection, KindDuplicate);
+    CodeeditcorelinesTransaction t(*this, codeeditcorelinesDropSelection, KindDuplicate);
     const CodeEditBufferPosition at = m_caret;
     const QString copy = m_buffer.lineText(at.line) + QLatin1Char('\n');
     insertText({at.line, 0}, copy);
@@ -449,7 +449,7 @@ void CodeEditCore::transposeLines()
     recordStep(TransposeLinesCode);
     if (!checkEditable() || m_buffer.lineCount() < 2)
         return;
-    Transaction t(*this, 0, KindTransposeLines);
+    CodeeditcorelinesTransaction t(*this, 0, KindTransposeLines);
     const int line = std::min(m_caret.line, m_buffer.lineCount() - 1);
     const int other = line > 0 ? line - 1 : 1;
     const int upper = std::min(line, other);
@@ -466,7 +466,7 @@ void CodeEditCore::transposeWords()
     recordStep(TransposeWordsCode);
     if (!checkEditable())
         return;
-    Transaction t(*this, 0, KindTransposeWords, RepaintAll);
+    CodeeditcorelinesTransaction t(*this, 0, KindTransposeWords, RepaintAll);
     const CodeEditBufferPosition c0 = m_caret;
     // The word at or before the caret and the one before it.
     const int count = m_buffer.lineCount();
@@ -553,7 +553,7 @@ void CodeEditCore::moveSelectedLines(bool up)
     }
     if (up ? first <= 0 : end >= m_buffer.lineCount() - 1)
         return;
-    Transaction t(*this, 0, KindMove);
+    CodeeditcorelinesTransaction t(*this, 0, KindMove);
     addCaretRestorePoint();
     if (hasSelection)
         addSelectionRestorePoint();
@@ -589,7 +589,7 @@ void CodeEditCore::indentLine(int line)
 {
     if (line < 0 || line >= m_buffer.lineCount())
         return;
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     if (isBlankLine(lineTextRef(line)))
         return;
     const CodeEditBufferPosition caret = m_caret;
@@ -605,7 +605,7 @@ void CodeEditCore::outdentLine(int line)
     const int characters = characterPosition({line, width}).column;
     if (characters <= 0)
         return;
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     const CodeEditBufferPosition caret = m_caret;
     deleteText({line, 0}, {line, characters});
     const int rest = std::max(width - m_indentation.indentSize, 0);
@@ -622,7 +622,7 @@ void CodeEditCore::lineIndent()
     recordStep(LineIndentCode);
     if (!checkEditable())
         return;
-    Transaction t(*this, dropSelection, KindIndent);
+    CodeeditcorelinesTransaction t(*this, codeeditcorelinesDropSelection, KindIndent);
     const CodeEditBufferPosition target(m_caret.line, m_caret.column + m_indentation.indentSize);
     indentLine(m_caret.line);
     setCaret(target);
@@ -633,7 +633,7 @@ void CodeEditCore::lineOutdent()
     recordStep(LineOutdentCode);
     if (!checkEditable())
         return;
-    Transaction t(*this, dropSelection, KindOutdent);
+    CodeeditcorelinesTransaction t(*this, codeeditcorelinesDropSelection, KindOutdent);
     outdentLine(m_caret.line);
 }
 
@@ -686,7 +686,7 @@ void CodeEditCore::rewriteLine(int line, const QString &oldText, const QString &
 {
     if (!checkEditable())
         return;
-    Transaction t(*this, 0, KindMacro, TextChanged);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro, TextChanged);
     m_buffer.setLine(line, newText);
     record(std::make_unique<CodeEditReplaceAction>(oldText, newText,
                                                    CodeEditBufferPosition(line, 0)));
@@ -697,7 +697,7 @@ void CodeEditCore::rewriteLine(int line, const QString &oldText, const QString &
 void CodeEditCore::convertLines(int first, int last, bool toTabs)
 {
     const CodeEditBufferPosition display = displayPosition(m_caret);
-    Transaction t(*this, 0, toTabs ? KindTabify : KindUntabify,
+    CodeeditcorelinesTransaction t(*this, 0, toTabs ? KindTabify : KindUntabify,
                   RepaintAll | Deselect | DropColumnBlock);
     first = std::max(first, 0);
     last = std::min(last, m_buffer.lineCount() - 1);
@@ -741,7 +741,7 @@ void CodeEditCore::untabify()
 // the next multiple of the indent size, and moves the block right by it.
 void CodeEditCore::insertBlockIndent()
 {
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     const CodeEditBufferPosition topLeft = blockTopLeft();
     const int lines = blockLineCount();
     const int size = m_indentation.indentSize;
@@ -769,7 +769,7 @@ void CodeEditCore::tab()
             insertBlockIndent();
             return;
         }
-        Transaction t(*this, 0, KindIndent);
+        CodeeditcorelinesTransaction t(*this, 0, KindIndent);
         const CodeEditBufferPosition last = selectionLast();
         const int first = selectionFirst().line;
         const int end = std::min(last.line + (last.column > 0 ? 1 : 0), m_buffer.lineCount());
@@ -788,7 +788,7 @@ void CodeEditCore::tab()
         insertBlockIndent();
         return;
     }
-    Transaction t(*this, 0, KindTyping);
+    CodeeditcorelinesTransaction t(*this, 0, KindTyping);
     if (selecting())
         deleteSelection();
     padLine(m_caret);
@@ -803,7 +803,7 @@ void CodeEditCore::backtab()
     if (!checkEditable())
         return;
     if (multiLineBlockSelection() || (selecting() && m_selectionMode == BlockSelection)) {
-        Transaction t(*this, 0, KindMacro);
+        CodeeditcorelinesTransaction t(*this, 0, KindMacro);
         const CodeEditBufferPosition topLeft = blockTopLeft();
         const CodeEditBufferPosition startDisplay = m_anchorStartDisplay;
         const CodeEditBufferPosition endDisplay = m_anchorEndDisplay;
@@ -826,10 +826,10 @@ void CodeEditCore::backtab()
     const CodeEditBufferPosition last = selectionLast();
     int lastLine = last.column == 0 && last.line > first.line ? last.line - 1 : last.line;
     lastLine = std::min(lastLine, m_buffer.lineCount() - 1);
-    Transaction t(*this, 0, KindOutdent);
+    CodeeditcorelinesTransaction t(*this, 0, KindOutdent);
     for (int line = first.line; line <= lastLine; ++line)
         outdentLine(line);
-    Transaction reselect(*this, 0, KindMacro, RepaintAll);
+    CodeeditcorelinesTransaction reselect(*this, 0, KindMacro, RepaintAll);
     selectLineRange({first.line, lastLine + 1, true});
 }
 
@@ -854,7 +854,7 @@ void CodeEditCore::deleteTrailingWhitespace()
         last = std::min(selectionLast().line, last);
     }
     {
-        Transaction t(*this, 0, KindDelete, dropSelection);
+        CodeeditcorelinesTransaction t(*this, 0, KindDelete, codeeditcorelinesDropSelection);
         for (int line = first; line <= last; ++line) {
             const QString &text = lineTextRef(line);
             if (!text.isEmpty() && text.back().isSpace())
@@ -873,7 +873,7 @@ void CodeEditCore::deleteWord()
 
 void CodeEditCore::deleteWordTo(bool left)
 {
-    Transaction t(*this, 0, KindDelete, dropSelection);
+    CodeeditcorelinesTransaction t(*this, 0, KindDelete, codeeditcorelinesDropSelection);
     if (selecting())
         deleteSelection();
     const CodeEditBufferPosition target = left ? wordLeftTarget(false) : wordRightTarget();
@@ -929,7 +929,7 @@ int CodeEditCore::removeColumnSpaces(CodeEditBufferPosition position, int delta,
     low += extent;
     if (high <= low)
         return 0;
-    Transaction t(*this, 0, KindMacro, TextChanged | RepaintAll);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro, TextChanged | RepaintAll);
     for (int line = position.line; line <= lastLine; ++line) {
         const int from = characterPosition({line, low}).column;
         const int to = std::min(characterPosition({line, high}).column, lineLength(line));
@@ -1050,7 +1050,7 @@ void CodeEditCore::smartIndent(bool afterEnter)
     const int j = displayPosition(m_caret).column;
     const int target = (reference >= 0 ? indentWidth(reference) : 0)
         + (n - referenceLevel) * m_indentation.indentSize;
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     if (checkEditable()) {
         const int characters = characterPosition({line, k}).column;
         if (characters > 0)
@@ -1069,7 +1069,7 @@ void CodeEditCore::setLineTexts(int first, const QStringList &texts, bool rec)
     const int end = std::min(first + int(texts.size()), m_buffer.lineCount());
     if (first < 0 || first >= end || !checkEditable())
         return;
-    Transaction t(*this, 0, KindMacro, TextChanged);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro, TextChanged);
     QStringList old;
     if (rec)
         old.reserve(end - first);
@@ -1143,7 +1143,7 @@ void CodeEditCore::commentSelection()
     const int column = commentColumn(range);
     if (column < 0)
         return;
-    Transaction t(*this, 0, KindComment);
+    CodeeditcorelinesTransaction t(*this, 0, KindComment);
     const CodeEditBufferPosition caret = m_caret;
     for (int line = range.first; line < range.end; ++line) {
         if (!isBlankLine(lineTextRef(line)))
@@ -1163,7 +1163,7 @@ void CodeEditCore::uncommentSelection()
     const LineRange range = commentRange();
     if (range.first >= range.end)
         return;
-    Transaction t(*this, 0, KindUncomment);
+    CodeeditcorelinesTransaction t(*this, 0, KindUncomment);
     const CodeEditBufferPosition caret = m_caret;
     bool caretLineChanged = false;
     int caretColumn = caret.column;
@@ -1201,7 +1201,7 @@ void CodeEditCore::toggleCommentSelection()
         if (!isBlankLine(text) && QStringView(text).mid(column, 2) != QLatin1String("//"))
             commented = false;
     }
-    Transaction t(*this, 0, commented ? KindUncomment : KindComment);
+    CodeeditcorelinesTransaction t(*this, 0, commented ? KindUncomment : KindComment);
     const CodeEditBufferPosition caret = m_caret;
     for (int line = range.first; line < range.end; ++line) {
         if (isBlankLine(lineTextRef(line)))
@@ -1252,7 +1252,7 @@ void CodeEditCore::replaceSelection(const QString &text)
 {
     if (!checkEditable())
         return;
-    Transaction t(*this, 0, KindMacro);
+    CodeeditcorelinesTransaction t(*this, 0, KindMacro);
     if (!selecting())
         return;
     if (m_selectionMode == BlockSelection) {
@@ -1270,7 +1270,7 @@ void CodeEditCore::sortLines(bool ascending)
     recordStep(ascending ? SortAscendingCode : SortDescendingCode);
     if (!checkEditable() || !selecting())
         return;
-    Transaction t(*this, 0, ascending ? KindSortAscending : KindSortDescending);
+    CodeeditcorelinesTransaction t(*this, 0, ascending ? KindSortAscending : KindSortDescending);
     auto order = [ascending](QStringList &parts) {
         if (ascending)
             std::sort(parts.begin(), parts.end());

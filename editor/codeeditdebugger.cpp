@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int noBreakpoint = 1;
-constexpr int enabledBreakpoint = 2;
-constexpr int disabledBreakpoint = 3;
+constexpr int codeeditdebuggerNoBreakpoint = 1;
+constexpr int codeeditdebuggerEnabledBreakpoint = 2;
+constexpr int codeeditdebuggerDisabledBreakpoint = 3;
 constexpr int stateShift = 8;
 
 bool isChainChar(QChar c)
@@ -103,15 +103,15 @@ int CodeEdit::breakpointStateQuery(int line, bool *tracepoint)
             setExecutionLine(-1);
         } else if (lineAddress(line) >= 0) {
             const int state = windows ? windows->breakpointState(m_path, line + 1, tracepoint)
-                                      : noBreakpoint;
-            if (state == noBreakpoint)
+                                      : codeeditdebuggerNoBreakpoint;
+            if (state == codeeditdebuggerNoBreakpoint)
                 return 0;
             if (state != -1)
                 return state;
         }
     }
     if (!windows)
-        return noBreakpoint;
+        return codeeditdebuggerNoBreakpoint;
     return windows->breakpointState(m_path, line + 1, tracepoint);
 }
 
@@ -126,7 +126,7 @@ int CodeEdit::breakpointState(int line, bool *tracepoint)
     CodeEditLine *record = m_core.buffer().getLine(line);
     if (!record) {
         *tracepoint = false;
-        return noBreakpoint;
+        return codeeditdebuggerNoBreakpoint;
     }
     const int flags = record->flags();
     if ((flags & CodeEditLine::BreakpointCached)
@@ -161,7 +161,7 @@ void CodeEdit::invalidateBreakpoints()
 
 bool CodeEdit::canToggleBreakpointEnable()
 {
-    return breakpointState(caret().line) > noBreakpoint;
+    return breakpointState(caret().line) > codeeditdebuggerNoBreakpoint;
 }
 
 void CodeEdit::setBreakpointState(int line, int state)
@@ -180,22 +180,22 @@ void CodeEdit::setBreakpointState(int line, int state)
 void CodeEdit::toggleBreakpoint()
 {
     const int line = caret().line;
-    setBreakpointState(line, breakpointState(line) < enabledBreakpoint ? enabledBreakpoint
-                                                                        : noBreakpoint);
+    setBreakpointState(line, breakpointState(line) < codeeditdebuggerEnabledBreakpoint ? codeeditdebuggerEnabledBreakpoint
+                                                                        : codeeditdebuggerNoBreakpoint);
     update(viewRect());
 }
 
 void CodeEdit::toggleBreakpointEnable()
 {
     const int line = caret().line;
-    setBreakpointState(line, breakpointState(line) == enabledBreakpoint ? disabledBreakpoint
-                                                                         : enabledBreakpoint);
+    setBreakpointState(line, breakpointState(line) == codeeditdebuggerEnabledBreakpoint ? codeeditdebuggerDisabledBreakpoint
+                                                                         : codeeditdebuggerEnabledBreakpoint);
     update(viewRect());
 }
 
 void CodeEdit::deleteBreakpoint()
 {
-    setBreakpointState(caret().line, noBreakpoint);
+    setBreakpointState(caret().line, codeeditdebuggerNoBreakpoint);
     update(viewRect());
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Transaction = CodeEditGuard;
+using CodeeditfindTransaction = CodeEditGuard;
 
 constexpr int gotoOpenFlags =
     CodeEditCore::CentreCaret | CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
@@ -49,7 +49,7 @@ QRegularExpression literalPattern(const QString &text)
 bool CodeEdit::find(CodeEditBufferPosition start, const QString &text,
                     const FindParameters &parameters)
 {
-    Transaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
+    CodeeditfindTransaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
     const bool backwards = parameters.flags & FindParameters::Backwards;
     const bool report = parameters.flags & FindParameters::Report;
     const bool wrap = parameters.flags & FindParameters::Wrap;
@@ -156,7 +156,7 @@ void CodeEdit::findNext()
     FindParameters parameters = environmentFindOptions();
     parameters.flags &= ~(FindParameters::Backwards | FindParameters::StartAtPosition);
     parameters.flags |= FindParameters::Report | FindParameters::Wrap;
-    Transaction transaction(m_core, CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
+    CodeeditfindTransaction transaction(m_core, CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
     find(caret(), parameters.findText, parameters);
 }
 
@@ -165,7 +165,7 @@ void CodeEdit::findPrev()
     FindParameters parameters = environmentFindOptions();
     parameters.flags &= ~FindParameters::StartAtPosition;
     parameters.flags |= FindParameters::Report | FindParameters::Wrap | FindParameters::Backwards;
-    Transaction transaction(m_core, CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
+    CodeeditfindTransaction transaction(m_core, CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
     find(caret(), parameters.findText, parameters);
 }
 
@@ -182,7 +182,7 @@ void findSelected(CodeEdit &editor, bool backwards)
     parameters.flags = FindParameters::MatchCase | FindParameters::Report | FindParameters::Wrap
         | (backwards ? FindParameters::Backwards : 0);
     {
-        Transaction transaction(editor.core(), CodeEditCore::CentreCaret,
+        CodeeditfindTransaction transaction(editor.core(), CodeEditCore::CentreCaret,
                                 CodeEditCore::KindMacro);
         editor.find(editor.caret(), text, parameters);
     }
@@ -215,11 +215,11 @@ void CodeEdit::replaceNext()
                 expandCaptures(match, replacement);
         }
         const CodeEditBufferPosition at = m_core.selectionFirst();
-        Transaction transaction(m_core, 0, CodeEditCore::KindMacro);
+        CodeeditfindTransaction transaction(m_core, 0, CodeEditCore::KindMacro);
         m_core.replaceText(at, old, replacement);
         m_core.deselect();
     }
-    Transaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
+    CodeeditfindTransaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
     find(caret(), parameters.findText, parameters);
 }
 
@@ -335,7 +335,7 @@ void CodeEdit::markAll(const FindParameters &parameters)
         fill = 1;
     int count = 0;
     {
-        Transaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
+        CodeeditfindTransaction transaction(m_core, 0, CodeEditCore::KindMacro, CodeEditCore::RepaintAll);
         for (int line = range.first.line;
              line <= range.last.line && line < m_core.buffer().lineCount(); ++line) {
             QString matched;
@@ -384,7 +384,7 @@ void CodeEdit::gotoLine()
 
 void CodeEdit::gotoLine(int line, int column)
 {
-    Transaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
+    CodeeditfindTransaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
     m_core.setCaret({std::max(line - 1, 0), std::max(column - 1, 0)});
     if (column < 0)
         m_core.setCaret({m_core.caret().line, m_core.firstNonBlank(m_core.caret().line)});
@@ -427,7 +427,7 @@ void CodeEdit::gotoLine(int line, int column, const QString &text)
             return;
         }
     }
-    Transaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
+    CodeeditfindTransaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
     m_core.setCaret(target);
     setOccurrencePattern(literalPattern(text), false);
 }
@@ -443,7 +443,7 @@ void CodeEdit::gotoLineAndSelect(int line, const QString &text)
         gotoLine(line);
         return;
     }
-    Transaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
+    CodeeditfindTransaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
     m_core.setSelection(target, {target.line, target.column + int(text.size())}, true);
 }
 
@@ -482,7 +482,7 @@ void CodeEdit::placeCaretQuietly(CodeEditBufferPosition position,
     if (focused)
         caretOff();
     {
-        Transaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
+        CodeeditfindTransaction transaction(m_core, gotoOpenFlags, CodeEditCore::KindMacro);
         m_core.setCaret(position);
         if (setPattern)
             setOccurrencePattern(pattern, false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Transaction = CodeEditGuard;
+using CodeedittransformsTransaction = CodeEditGuard;
 
 enum MacroCode : int {
     PasteAsStringCode = 31,
@@ -33,18 +33,18 @@ enum MacroCode : int {
     CenterCode = 99,
 };
 
-enum Kind : int {
-    KindPaste = 2,
-    KindUppercase = 10,
-    KindLowercase = 11,
-    KindSwitchCase = 12,
-    KindSortAscending = 15,
-    KindAlign = 22,
-    KindCommand = 23,
+enum CodeedittransformsKind : int {
+    TransformKindPaste = 2,
+    TransformKindUppercase = 10,
+    TransformKindLowercase = 11,
+    TransformKindSwitchCase = 12,
+    TransformKindSortAscending = 15,
+    TransformKindAlign = 22,
+    TransformKindCommand = 23,
 };
 
 constexpr int repaintFlag = CodeEditCore::RepaintAll;
-constexpr int dropSelection = CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
+constexpr int codeedittransformsDropSelection = CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
 
 enum class CaseRule { Upper, Lower, UpperHex, Switch };
 
@@ -76,11 +76,11 @@ int kindOf(CaseRule rule)
 {
     switch (rule) {
     case CaseRule::Lower:
-        return KindLowercase;
+        return TransformKindLowercase;
     case CaseRule::Switch:
-        return KindSwitchCase;
+        return TransformKindSwitchCase;
     default:
-        return KindUppercase;
+        return TransformKindUppercase;
     }
 }
 
@@ -229,7 +229,7 @@ void CodeEdit::replaceCharAtCaret(QChar c)
 {
     if (!m_core.checkEditable())
         return;
-    Transaction transaction(m_core, 0, CodeEditCore::KindMacro);
+    CodeedittransformsTransaction transaction(m_core, 0, CodeEditCore::KindMacro);
     const CodeEditBufferPosition at = caret();
     m_core.deleteText(at, {at.line, at.column + 1});
     m_core.insertText(at, QString(c));
@@ -243,11 +243,11 @@ static void changeSelectionCase(CodeEdit &edit, CaseRule rule)
     CodeEditCore &core = edit.core();
     if (!core.checkEditable())
         return;
-    Transaction transaction(core, 0, kindOf(rule));
+    CodeedittransformsTransaction transaction(core, 0, kindOf(rule));
     const CodeEditBufferPosition a = core.anchorStart();
     const CodeEditBufferPosition b = core.anchorEnd();
     core.replaceSelection(applyRule(rule, core.selectedText()));
-    Transaction bracket(core, 0, CodeEditCore::KindMacro, repaintFlag);
+    CodeedittransformsTransaction bracket(core, 0, CodeEditCore::KindMacro, repaintFlag);
     core.setAnchors(a, b);
     edit.setCaret(std::max(a, b));
     edit.updateOccurrencePattern();
@@ -258,7 +258,7 @@ static void changeCharCase(CodeEdit &edit, CaseRule rule)
     CodeEditCore &core = edit.core();
     if (!core.checkEditable())
         return;
-    Transaction transaction(core, 0, kindOf(rule));
+    CodeedittransformsTransaction transaction(core, 0, kindOf(rule));
     const QChar c = edit.charAtCaret();
     if (!c.isNull())
         edit.replaceCharAtCaret(applyRule(rule, c));
@@ -275,7 +275,7 @@ void CodeEdit::camelCaseSelection()
 {
     if (!m_core.checkEditable())
         return;
-    Transaction transaction(m_core, 0, CodeEditCore::KindMacro, dropSelection);
+    CodeedittransformsTransaction transaction(m_core, 0, CodeEditCore::KindMacro, codeedittransformsDropSelection);
     replaceSelection(camelCased(selectedText()));
 }
 
@@ -283,7 +283,7 @@ void CodeEdit::splitCaseSelection()
 {
     if (!m_core.checkEditable())
         return;
-    Transaction transaction(m_core, 0, CodeEditCore::KindMacro, dropSelection);
+    CodeedittransformsTransaction transaction(m_core, 0, CodeEditCore::KindMacro, codeedittransformsDropSelection);
     replaceSelection(splitCased(selectedText()));
 }
 
@@ -370,7 +370,7 @@ void CodeEdit::cast(const QString &type)
 {
     if (keyboardMacroState == KeyboardMacroRecording)
         return;
-    Transaction transaction(m_core, 0, KindCommand, repaintFlag | dropSelection);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindCommand, repaintFlag | codeedittransformsDropSelection);
     if (!selecting()) {
         m_core.insertAtCaret(type + QLatin1Char(' '));
         return;
@@ -449,7 +449,7 @@ static void align(CodeEdit &edit, int code, int mode)
     CodeEditCore &core = edit.core();
     if (!core.checkEditable() || !core.selecting())
         return;
-    Transaction transaction(core, 0, KindAlign, repaintFlag);
+    CodeedittransformsTransaction transaction(core, 0, TransformKindAlign, repaintFlag);
     if (core.selectionMode() == CodeEditCore::BlockSelection)
         alignBlock(edit, mode);
     else
@@ -470,7 +470,7 @@ void CodeEdit::columnize()
     if (!block)
         selectLines(m_core, wholeLines(m_core));
     QStringList lines = selectedText().split(QLatin1Char('\n'));
-    Transaction transaction(m_core, 0, KindSortAscending, repaintFlag);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindSortAscending, repaintFlag);
     std::vector<QStringList> fields;
     fields.reserve(std::size_t(lines.size()));
     std::vector<int> widths;
@@ -498,7 +498,7 @@ void CodeEdit::columnTidy()
 {
     if (!m_core.checkEditable() || !selecting())
         return;
-    Transaction transaction(m_core, 0, KindCommand, repaintFlag);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindCommand, repaintFlag);
     const bool block = blockMode();
     if (!block)
         selectLines(m_core, wholeLines(m_core));
@@ -601,7 +601,7 @@ void CodeEdit::pasteAll()
         return;
     QString all;
     {
-        Transaction transaction(m_core, 0, KindPaste, repaintFlag);
+        CodeedittransformsTransaction transaction(m_core, 0, TransformKindPaste, repaintFlag);
         if (selecting())
             m_core.deleteSelection();
         if (ClipboardRing *ring = ClipboardRing::installed())
@@ -620,7 +620,7 @@ void CodeEdit::convertToString()
         return;
     if (blockMode())
         m_core.setSelectionMode(CodeEditCore::StreamSelection);
-    Transaction transaction(m_core, 0, KindCommand, dropSelection);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindCommand, codeedittransformsDropSelection);
     const QString text = makeString(selectedText());
     m_core.deleteSelection();
     m_core.insertAtCaret(text);
@@ -631,7 +631,7 @@ void CodeEdit::convertToHTML()
     recordKeyboardMacroStep(ConvertToHTMLCode);
     if (!m_core.checkEditable() || !selecting())
         return;
-    Transaction transaction(m_core, 0, KindCommand, dropSelection);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindCommand, codeedittransformsDropSelection);
     replaceSelection(makeHTML(selectedText()));
 }
 
@@ -646,7 +646,7 @@ void CodeEdit::surround(const QString &left, const QString &right)
 {
     if (keyboardMacroState == KeyboardMacroRecording)
         return;
-    Transaction transaction(m_core, 0, KindCommand, repaintFlag | dropSelection);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindCommand, repaintFlag | codeedittransformsDropSelection);
     CodeEditBufferPosition remembered = caret();
     if (!selecting())
         m_core.runInner([this] { selectWord(false); });
@@ -676,6 +676,6 @@ void CodeEdit::horizontalLine()
     deselect();
     if (!m_core.checkEditable())
         return;
-    Transaction transaction(m_core, 0, KindPaste);
+    CodeedittransformsTransaction transaction(m_core, 0, TransformKindPaste);
     m_core.insertAtCaret(QStringLiteral("<hr/>"));
 }

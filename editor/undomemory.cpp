@@ -24,12 +24,12 @@ struct Chunk
     std::size_t used = 0;
 };
 
-constexpr std::size_t roundUp(std::size_t size)
+constexpr std::size_t undomemoryRoundUp(std::size_t size)
 {
     return (size + alignment - 1) / alignment * alignment;
 }
 
-constexpr std::size_t headerSize = roundUp(sizeof(Chunk));
+constexpr std::size_t headerSize = undomemoryRoundUp(sizeof(Chunk));
 
 Chunk *chunkOf(void *p)
 {
@@ -60,7 +60,7 @@ thread_local Filling filling;
 
 void *UndoMemory::allocate(std::size_t size)
 {
-    size = roundUp(std::max<std::size_t>(size, 1));
+    size = undomemoryRoundUp(std::max<std::size_t>(size, 1));
     if (size > largest)
         return ::operator new(size);
     Chunk *chunk = filling.chunk;
@@ -90,7 +90,7 @@ void UndoMemory::release(void *p, std::size_t size) noexcept
 {
     if (!p)
         return;
-    size = roundUp(std::max<std::size_t>(size, 1));
+    size = undomemoryRoundUp(std::max<std::size_t>(size, 1));
     if (size > largest) {
 #ifdef __cpp_sized_deallocation
         ::operator delete(p, size);

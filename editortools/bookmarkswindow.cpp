@@ -31,7 +31,7 @@ int sequenceCounter = 0;
 bool clearEditorMarks = true;
 BookmarksWindow *theWindow = nullptr;
 
-QString fileNamePart(const QString &path)
+QString bookmarkswindowFileNamePart(const QString &path)
 {
     const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(separator + 1);
@@ -96,7 +96,7 @@ Bookmark BookmarkItem::bookmark() const
 QString BookmarkItem::text(int column) const
 {
     if (column == 1)
-        return QStringLiteral("%1 : %2").arg(fileNamePart(m_path)).arg(m_line + 1);
+        return QStringLiteral("%1 : %2").arg(bookmarkswindowFileNamePart(m_path)).arg(m_line + 1);
     if (column == 2)
         return m_extra;
     return QString();

@@ -5,7 +5,7 @@
 
 namespace {
 
-quint64 widthMask(int width)
+quint64 calcpadstateWidthMask(int width)
 {
     return width >= 64 ? ~quint64(0) : (quint64(1) << width) - 1;
 }
@@ -23,16 +23,16 @@ QString CalcpadState::valueText(quint64 value) const
         // No floating format of this width: the raw word.
         return QStringLiteral("0x") + QString::number(value, 16).toUpper();
     case Hexadecimal:
-        return QStringLiteral("0x") + QString::number(value & widthMask(width), 16).toUpper();
+        return QStringLiteral("0x") + QString::number(value & calcpadstateWidthMask(width), 16).toUpper();
     case Binary:
-        return QStringLiteral("%") + QString::number(value & widthMask(width), 2);
+        return QStringLiteral("%") + QString::number(value & calcpadstateWidthMask(width), 2);
     default: {
         // Decimal shows the word as a signed number of the width, as the
         // user reads "5 neg".
-        const quint64 masked = value & widthMask(width);
+        const quint64 masked = value & calcpadstateWidthMask(width);
         const quint64 sign = quint64(1) << (width - 1);
         if (width < 64 && (masked & sign))
-            return QString::number(qint64(masked) - qint64(widthMask(width)) - 1);
+            return QString::number(qint64(masked) - qint64(calcpadstateWidthMask(width)) - 1);
         return QString::number(qint64(masked));
     }
     }

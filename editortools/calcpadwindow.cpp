@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString Prompt = QStringLiteral("> ");
+const QString CalcpadwindowPrompt = QStringLiteral("> ");
 
 struct ButtonSpec
 {
@@ -102,7 +102,7 @@ CalcpadWindow::CalcpadWindow(QWidget *parent, const char *name)
     mainLayout()->addWidget(m_console, 100);
     connect(m_console, &ConsoleWidget::inputReady, this, &CalcpadWindow::inputReady);
     m_display->state = m_state;
-    m_console->startInput(Prompt);
+    m_console->startInput(CalcpadwindowPrompt);
 }
 
 CalcpadWindow::~CalcpadWindow() = default;
@@ -144,7 +144,7 @@ void CalcpadWindow::inputReady(const QString &line)
             break;
         }
     }
-    m_console->startInput(Prompt);
+    m_console->startInput(CalcpadwindowPrompt);
 }
 
 void CalcpadWindow::buttonClicked()

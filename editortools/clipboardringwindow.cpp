@@ -17,7 +17,7 @@
 
 namespace {
 
-ClipboardRingWindow *theWindow = nullptr;
+ClipboardRingWindow *clipboardringwindowTheWindow = nullptr;
 const QString ButtonName = QStringLiteral("clipboard-ring-button");
 
 int nonEmptyLines(const QString &text)
@@ -50,22 +50,22 @@ ClipboardRingWindow::ClipboardRingWindow(QWidget *parent, const char *name)
     for (const QString &text : storedTexts())
         createButton(text);
 
-    theWindow = this;
+    clipboardringwindowTheWindow = this;
     ClipboardRing::install(this);
     NamedObjectRegistry::registerObject(this);
 }
 
 ClipboardRingWindow::~ClipboardRingWindow()
 {
-    if (theWindow == this)
-        theWindow = nullptr;
+    if (clipboardringwindowTheWindow == this)
+        clipboardringwindowTheWindow = nullptr;
     if (ClipboardRing::installed() == this)
         ClipboardRing::install(nullptr);
 }
 
 ClipboardRingWindow *ClipboardRingWindow::instance()
 {
-    return theWindow;
+    return clipboardringwindowTheWindow;
 }
 
 QList<ClipboardToolButton *> ClipboardRingWindow::buttons() const

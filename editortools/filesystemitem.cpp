@@ -19,7 +19,7 @@ Q3ListViewItem *lastOf(Q3ListView *view)
     return item;
 }
 
-int sign(qint64 difference)
+int filesystemitemSign(qint64 difference)
 {
     return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
 }
@@ -129,15 +129,15 @@ int FileSystemItem::compare(Q3ListViewItem *other, int column, bool) const
     if (folder != otherFolder)
         return folder ? -1 : 1;
     const auto byName = [&] {
-        return sign(QString::compare(m_displayName.toLower(), item->m_displayName.toLower()));
+        return filesystemitemSign(QString::compare(m_displayName.toLower(), item->m_displayName.toLower()));
     };
     switch (column) {
     case 0:
         return byName();
     case 1:
-        return folder ? byName() : sign(m_info.size() - item->m_info.size());
+        return folder ? byName() : filesystemitemSign(m_info.size() - item->m_info.size());
     case 2:
-        return sign(item->m_info.lastModified().msecsTo(m_info.lastModified()));
+        return filesystemitemSign(item->m_info.lastModified().msecsTo(m_info.lastModified()));
     default:
         return 0;
     }

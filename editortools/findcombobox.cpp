@@ -13,7 +13,7 @@
 
 namespace {
 
-PopupMenuChooser *s_menuChooser = nullptr;
+PopupMenuChooser *s_findComboMenuChooser = nullptr;
 
 EnvironmentPropertyValue *settingsOption(EnvironmentPropertyValue *EnvironmentSettings::*member)
 {
@@ -68,7 +68,7 @@ void FindComboBox::setCurrentText(const QString &text)
 
 void FindComboBox::setMenuChooser(PopupMenuChooser *chooser)
 {
-    s_menuChooser = chooser;
+    s_findComboMenuChooser = chooser;
 }
 
 void FindComboBox::setDescription(const QString &text)
@@ -95,11 +95,11 @@ void FindComboBox::buttonClicked()
             menu.insertItem(m_menuEntries.at(i).label, i);
     }
     const QPoint at = m_arrowButton->mapToGlobal(QPoint(m_arrowButton->width() + 1, 1));
-    if (!s_menuChooser) {
+    if (!s_findComboMenuChooser) {
         menu.exec(at);
         return;
     }
-    if (QAction *chosen = menu.findActionForId(s_menuChooser->choose(&menu, at)))
+    if (QAction *chosen = menu.findActionForId(s_findComboMenuChooser->choose(&menu, at)))
         chosen->trigger();
 }
 

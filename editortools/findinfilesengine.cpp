@@ -10,19 +10,19 @@
 
 namespace {
 
-bool isIdentifierChar(QChar c)
+bool findinfilesengineIsIdentifierChar(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
-bool standsAlone(QStringView text, qsizetype index, qsizetype end)
+bool findinfilesengineStandsAlone(QStringView text, qsizetype index, qsizetype end)
 {
-    return (index == 0 || !isIdentifierChar(text.at(index - 1)))
-           && (end >= text.size() || !isIdentifierChar(text.at(end)));
+    return (index == 0 || !findinfilesengineIsIdentifierChar(text.at(index - 1)))
+           && (end >= text.size() || !findinfilesengineIsIdentifierChar(text.at(end)));
 }
 
-bool isBlank(QChar c)
+bool findinfilesengineIsBlank(QChar c)
 {
     return c.isSpace();
 }
@@ -153,7 +153,7 @@ int FindInFilesEngine::firstMatch(QStringView line, int *length) const
         const qsizetype n = m_needle.size();
         qsizetype index = 0;
         while ((index = line.indexOf(m_needle, index, m_case)) >= 0) {
-            if (!m_wholeWords || standsAlone(line, index, index + n)) {
+            if (!m_wholeWords || findinfilesengineStandsAlone(line, index, index + n)) {
                 *length = int(n);
                 return int(index);
             }
@@ -252,7 +252,7 @@ int FindInFilesEngine::scanText(Sink &sink, int budget, bool *ended)
                 --lineEnd;
             const QStringView line = all.mid(pos, lineEnd - pos);
             while (hit >= 0 && hit + n <= lineEnd) {
-                if (!m_wholeWords || standsAlone(line, hit - pos, hit - pos + n)) {
+                if (!m_wholeWords || findinfilesengineStandsAlone(line, hit - pos, hit - pos + n)) {
                     m_reader->advance(next, 1);
                     report(sink, line, int(hit - pos), int(n));
                     break;
@@ -313,7 +313,7 @@ FindInFilesEngine::Result FindInFilesEngine::resultLine(QStringView line, int in
     result.column = index + 1;
     result.matchLength = length;
     qsizetype removed = 0;
-    while (removed < line.size() && isBlank(line.at(removed)))
+    while (removed < line.size() && findinfilesengineIsBlank(line.at(removed)))
         ++removed;
     const QStringView text = line.mid(removed);
     int start = index - int(removed);

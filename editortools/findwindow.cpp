@@ -37,7 +37,7 @@
 
 namespace {
 
-FindWindow *theWindow = nullptr;
+FindWindow *findwindowTheWindow = nullptr;
 
 // Group and item flags the result list receives.
 constexpr int fileGroupFlags = 0x200100;
@@ -46,7 +46,7 @@ constexpr int resultFlags = 0x400;
 constexpr int flatResultFlags = 0x8000400;
 constexpr int globalGroupFlags = 0x200000;
 constexpr ZorvanLinearGradient::Fill searchingMessageFill = 0xF21;
-constexpr ZorvanLinearGradient::Fill noMatchFill = 0xF01;
+constexpr ZorvanLinearGradient::Fill findwindowNoMatchFill = 0xF01;
 constexpr ZorvanLinearGradient::Fill interruptedFill = 37;
 constexpr ZorvanLinearGradient::Fill completeFill = 35;
 
@@ -81,7 +81,7 @@ CodeEdit *currentEditor()
 
 FindWindow::FindWindow(QWidget *parent, const char *name) : ZorvanDockWindow(parent, name)
 {
-    theWindow = this;
+    findwindowTheWindow = this;
     setWindowTitle(tr("Find In Files"));
     QVBoxLayout *layout = mainLayout();
     layout->setSpacing(3);
@@ -203,13 +203,13 @@ FindWindow::FindWindow(QWidget *parent, const char *name) : ZorvanDockWindow(par
 
 FindWindow::~FindWindow()
 {
-    if (theWindow == this)
-        theWindow = nullptr;
+    if (findwindowTheWindow == this)
+        findwindowTheWindow = nullptr;
 }
 
 FindWindow *FindWindow::instance()
 {
-    return theWindow;
+    return findwindowTheWindow;
 }
 
 ZorvanLineEdit *FindWindow::refineEdit() const
@@ -606,8 +606,8 @@ void FindWindow::filterResults()
     else if (visible > 0)
         edit->setStatusText(tr("%1 submatches").arg(visible));
     else
-        edit->setStatus(tr("No match"), ZorvanLinearGradient(noMatchFill),
-                        ZorvanLinearGradient(noMatchFill));
+        edit->setStatus(tr("No match"), ZorvanLinearGradient(findwindowNoMatchFill),
+                        ZorvanLinearGradient(findwindowNoMatchFill));
     rebuildStatus();
 }
 

@@ -72,7 +72,7 @@ QList<HistoryManager *> &stores()
     return list;
 }
 
-QString fileNamePart(const QString &address)
+QString historymanagerFileNamePart(const QString &address)
 {
     const qsizetype separator = std::max(address.lastIndexOf(u'/'), address.lastIndexOf(u'\\'));
     return address.mid(separator + 1);
@@ -105,7 +105,7 @@ SortValue sortValue(int key, const Bookmark &entry)
     case 3:
         return qint64(entry.rating());
     case 5:
-        return fileNamePart(entry.location());
+        return historymanagerFileNamePart(entry.location());
     case 6:
     case 26:
         return qint64(entry.hits());

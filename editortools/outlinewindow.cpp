@@ -28,7 +28,7 @@
 
 namespace {
 
-OutlineWindow *theWindow = nullptr;
+OutlineWindow *outlinewindowTheWindow = nullptr;
 
 // Lines of a compiled device tree read at most; longer files show their start.
 constexpr int MaxDeviceTreeLines = 1000000;
@@ -99,7 +99,7 @@ OutlineWindow::OutlineWindow(QWidget *parent, const char *name)
     connect(m_structureView, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::pressed), this,
             &OutlineWindow::itemPressed);
 
-    theWindow = this;
+    outlinewindowTheWindow = this;
     NamedObjectRegistry::registerObject(this);
 }
 
@@ -110,13 +110,13 @@ OutlineWindow::~OutlineWindow()
         if (SourceAnalyzer *analyzer = SourceAnalyzer::installed())
             analyzer->cancel();
     }
-    if (theWindow == this)
-        theWindow = nullptr;
+    if (outlinewindowTheWindow == this)
+        outlinewindowTheWindow = nullptr;
 }
 
 OutlineWindow *OutlineWindow::instance()
 {
-    return theWindow;
+    return outlinewindowTheWindow;
 }
 
 QWidget *OutlineWindow::visiblePage() const

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QLatin1String kRed("\x1b[31m");
-const QLatin1String kReset("\x1b[30m");
+const QLatin1String simpletextdiffwidgetKRed("\x1b[31m");
+const QLatin1String simpletextdiffwidgetKReset("\x1b[30m");
 
 // Both panes show the located line, also without the focus.
 class AlwaysSelectedView : public TextView
@@ -109,14 +109,14 @@ bool SimpleTextDiffWidget::markLinePair(const QString &left, const QString &righ
         qsizetype runEnd = p;
         while (runEnd < end && differs[size_t(runEnd)])
             ++runEnd;
-        *shownLeft += kRed;
-        *shownRight += kRed;
+        *shownLeft += simpletextdiffwidgetKRed;
+        *shownRight += simpletextdiffwidgetKRed;
         if (p < a.size())
             shownLeft->append(QStringView(a).mid(p, std::min(runEnd, a.size()) - p));
         if (p < b.size())
             shownRight->append(QStringView(b).mid(p, std::min(runEnd, b.size()) - p));
-        *shownLeft += kReset;
-        *shownRight += kReset;
+        *shownLeft += simpletextdiffwidgetKReset;
+        *shownRight += simpletextdiffwidgetKReset;
         p = runEnd;
     }
     return true;

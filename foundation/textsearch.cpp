@@ -13,7 +13,7 @@ bool isIdentifierChar(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
-bool isHexDigit(QChar c)
+bool textsearchIsHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
@@ -43,7 +43,7 @@ QString escapedLiteral(const QString &text)
 }
 
 // The digits of an escape's number: up to `limit` of them from `start`.
-qsizetype digitRun(const QString &text, qsizetype start, qsizetype limit, bool (*digit)(QChar))
+qsizetype textsearchDigitRun(const QString &text, qsizetype start, qsizetype limit, bool (*digit)(QChar))
 {
     qsizetype end = start;
     while (end < text.size() && end - start < limit && digit(text[end]))
@@ -67,14 +67,14 @@ QString pcrePatternOf(const QString &pattern)
         if (c == QLatin1Char('\\') && i + 1 < n) {
             const QChar e = pattern[i + 1];
             if (e == QLatin1Char('x')) {
-                const qsizetype digits = digitRun(pattern, i + 2, 4, isHexDigit);
+                const qsizetype digits = textsearchDigitRun(pattern, i + 2, 4, textsearchIsHexDigit);
                 if (digits > 0) {
                     out += QLatin1String("\\x{") + pattern.mid(i + 2, digits) + QLatin1Char('}');
                     i += 1 + digits;
                     continue;
                 }
             } else if (e == QLatin1Char('0')) {
-                const qsizetype digits = digitRun(pattern, i + 2, 3, isOctalDigit);
+                const qsizetype digits = textsearchDigitRun(pattern, i + 2, 3, isOctalDigit);
                 if (digits > 0) {
                     out += QLatin1String("\\o{") + pattern.mid(i + 2, digits) + QLatin1Char('}');
                     i += 1 + digits;
@@ -120,7 +120,7 @@ QString pcrePatternOf(const QString &pattern)
         }
         out += c;
         if (c == QLatin1Char('{') && i + 1 < n && pattern[i + 1] == QLatin1Char(',')) {
-            const qsizetype close = i + 2 + digitRun(pattern, i + 2, n, isDecimalDigit);
+            const qsizetype close = i + 2 + textsearchDigitRun(pattern, i + 2, n, isDecimalDigit);
             if (close < n && pattern[close] == QLatin1Char('}'))
                 out += QLatin1Char('0');
         }

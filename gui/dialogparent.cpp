@@ -5,7 +5,7 @@
 
 namespace {
 
-QPointer<QWidget> &installed()
+QPointer<QWidget> &dialogparentInstalled()
 {
     static QPointer<QWidget> window;
     return window;
@@ -15,10 +15,10 @@ QPointer<QWidget> &installed()
 
 QWidget *DialogParent::window()
 {
-    return installed().data();
+    return dialogparentInstalled().data();
 }
 
 void DialogParent::setWindow(QWidget *window)
 {
-    installed() = window;
+    dialogparentInstalled() = window;
 }

@@ -45,7 +45,7 @@ FileDialogAnswer runQtFileDialog(const FileDialogRequest &request)
     return answer;
 }
 
-FileDialogRunner &installedRunner()
+FileDialogRunner &filedialogInstalledRunner()
 {
     static FileDialogRunner runner;
     return runner;
@@ -55,12 +55,12 @@ FileDialogRunner &installedRunner()
 
 void setFileDialogRunner(FileDialogRunner runner)
 {
-    installedRunner() = std::move(runner);
+    filedialogInstalledRunner() = std::move(runner);
 }
 
 FileDialogAnswer runFileDialog(const FileDialogRequest &request)
 {
-    const FileDialogRunner &runner = installedRunner();
+    const FileDialogRunner &runner = filedialogInstalledRunner();
     return runner ? runner(request) : runQtFileDialog(request);
 }
 

@@ -1,7 +1,7 @@
 #include "gui/placesources.h"
 
 namespace {
-const PlaceSources *installed = nullptr;
+const PlaceSources *placesourcesInstalled = nullptr;
 } // namespace
 
 PlaceSources::~PlaceSources() = default;
@@ -44,15 +44,15 @@ QList<Bookmark> PlaceSources::recentProjects(int) const
 const PlaceSources *PlaceSources::instance()
 {
     static const PlaceSources nothing;
-    return installed ? installed : &nothing;
+    return placesourcesInstalled ? placesourcesInstalled : &nothing;
 }
 
 bool PlaceSources::hasInstance()
 {
-    return installed != nullptr;
+    return placesourcesInstalled != nullptr;
 }
 
 void PlaceSources::setInstance(const PlaceSources *sources)
 {
-    installed = sources;
+    placesourcesInstalled = sources;
 }

@@ -20,7 +20,7 @@ QString buildConfiguration()
     return PlaceSources::instance()->buildConfiguration();
 }
 
-QPixmap copyOf(const QPixmap *pixmap)
+QPixmap virtualstoreCopyOf(const QPixmap *pixmap)
 {
     return pixmap ? *pixmap : QPixmap();
 }
@@ -174,7 +174,7 @@ void VirtualStore::listMacros()
                 || !QFileInfo(it.value()).isDir())
                 continue;
             m_entries << entry(QStringLiteral("$(%1)").arg(it.key()), it.value(),
-                               copyOf(openFolderPixmap()));
+                               virtualstoreCopyOf(openFolderPixmap()));
         }
     }
 }
@@ -188,7 +188,7 @@ void VirtualStore::listOpenFiles()
         const Path path = editor->fileName();
         const QIcon icon = widget->windowIcon();
         m_entries << entry(path.fileName(), path.toString(),
-                           icon.isNull() ? copyOf(documentPixmap()) : icon.pixmap(16, 16));
+                           icon.isNull() ? virtualstoreCopyOf(documentPixmap()) : icon.pixmap(16, 16));
     }
     sortMatches(m_entries);
 }
@@ -267,7 +267,7 @@ void VirtualStore::listFolder(const QString &path)
 VirtualStore::FolderListing::FolderListing()
     // The mount table is read once per listing, not once per folder.
     : roots(driveRoots())
-    , folder(copyOf(folderPixmap()))
+    , folder(virtualstoreCopyOf(folderPixmap()))
 { }
 
 void VirtualStore::addFolderEntry(const QFileInfo &info, const FolderListing &listing)

@@ -28,7 +28,7 @@ QString packagesFolder()
     return option.isEmpty() ? QString() : MacroExpander::instance()->expandSystem(option);
 }
 
-QString buildConfiguration()
+QString wellknownlocationBuildConfiguration()
 {
     return PlaceSources::instance()->buildConfiguration();
 }
@@ -70,9 +70,9 @@ QString WellKnownLocation::folderOfKind(int kind)
     const PlaceSources *sources = PlaceSources::instance();
     switch (kind) {
     case ProjectFolder:
-        return sources->activeProjectFolder(buildConfiguration());
+        return sources->activeProjectFolder(wellknownlocationBuildConfiguration());
     case SolutionFolder: {
-        const QString solution = sources->activeSolutionFolder(buildConfiguration());
+        const QString solution = sources->activeSolutionFolder(wellknownlocationBuildConfiguration());
         return solution.isEmpty() ? installationFolder() : solution;
     }
     case InstallationFolder:

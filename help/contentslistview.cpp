@@ -11,7 +11,7 @@
 
 namespace {
 
-PopupMenuChooser *s_menuChooser = nullptr;
+PopupMenuChooser *s_contentsMenuChooser = nullptr;
 
 // Every contents item among `first`, its following siblings and their
 // descendants, parents before children; items of other kinds are skipped
@@ -93,7 +93,7 @@ ContentsListViewItem *ContentsListView::itemForPageId(qint32 pageId)
 
 void ContentsListView::setMenuChooser(PopupMenuChooser *chooser)
 {
-    s_menuChooser = chooser;
+    s_contentsMenuChooser = chooser;
 }
 
 void ContentsListView::showContextMenu(Q3ListViewItem *item, const QPoint &point, int)
@@ -110,11 +110,11 @@ void ContentsListView::showContextMenu(Q3ListViewItem *item, const QPoint &point
     }
     if (menu.actions().isEmpty())
         return;
-    if (!s_menuChooser) {
+    if (!s_contentsMenuChooser) {
         menu.exec(point);
         return;
     }
-    if (QAction *chosen = menu.findActionForId(s_menuChooser->choose(&menu, point)))
+    if (QAction *chosen = menu.findActionForId(s_contentsMenuChooser->choose(&menu, point)))
         chosen->trigger();
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-HelpContentsWindow *s_window = nullptr;
+HelpContentsWindow *s_contentsWindow = nullptr;
 
 const QString DynamicPackages = QStringLiteral("dynamic://packages");
 const QString PackageDocsPrefix = QStringLiteral("dynamic://packages/docs/");
@@ -52,7 +52,7 @@ bool belongsTo(Q3ListViewItem *item, Q3ListView *list)
 
 HelpContentsWindow *helpContentsWindow()
 {
-    return s_window;
+    return s_contentsWindow;
 }
 
 HelpContentsWindow::HelpContentsWindow(QWidget *parent)
@@ -97,13 +97,13 @@ HelpContentsWindow::HelpContentsWindow(QWidget *parent)
     if (mainWindow)
         connect(mainWindow, &ZorvanWindow::installedPackagesChanged, this,
                 &HelpContentsWindow::deferredPopulatePackages);
-    s_window = this;
+    s_contentsWindow = this;
 }
 
 HelpContentsWindow::~HelpContentsWindow()
 {
-    if (s_window == this)
-        s_window = nullptr;
+    if (s_contentsWindow == this)
+        s_contentsWindow = nullptr;
 }
 
 bool HelpContentsWindow::showsSearchResults() const

@@ -20,7 +20,7 @@ namespace {
 
 HelpSystem *s_helpSystem = nullptr;
 
-bool readable(QDataStream &stream)
+bool helpsystemReadable(QDataStream &stream)
 {
     return stream.status() == QDataStream::Ok && !stream.atEnd();
 }
@@ -78,7 +78,7 @@ void readContentsItem(ContentsListViewItem *item, QDataStream &stream, const QSt
     pending.push_back({ item, readNodeFields(item, stream, folder) });
     while (!pending.empty()) {
         Pending &top = pending.back();
-        if (top.childrenLeft <= 0 || !readable(stream)) {
+        if (top.childrenLeft <= 0 || !helpsystemReadable(stream)) {
             pending.pop_back();
             continue;
         }
@@ -92,7 +92,7 @@ void readContentsItem(ContentsListViewItem *item, QDataStream &stream, const QSt
 ContentsListViewItem *readContentsTree(ContentsListView *list, QDataStream &stream,
                                        Q3ListViewItem *parent, const QString &folder)
 {
-    if (!list || !readable(stream))
+    if (!list || !helpsystemReadable(stream))
         return nullptr;
     auto *item = parent ? new ContentsListViewItem(parent, QString(), QString(), QString())
                         : new ContentsListViewItem(list, QString(), QString(), QString());
@@ -112,7 +112,7 @@ void HelpSystem::loadContentsCache(const QString &path, Q3ListViewItem *parent)
     stream.setVersion(QDataStream::Qt_4_8);
     qint32 pairCount = 0;
     stream >> pairCount;
-    for (qint32 i = 0; i < pairCount && readable(stream); ++i) {
+    for (qint32 i = 0; i < pairCount && helpsystemReadable(stream); ++i) {
         QPair<QString, QString> pair;
         stream >> pair.first >> pair.second;
         if (stream.status() != QDataStream::Ok)
@@ -122,7 +122,7 @@ void HelpSystem::loadContentsCache(const QString &path, Q3ListViewItem *parent)
     const QString folder = QFileInfo(path).absolutePath();
     if (!readContentsTree(window->contentsList(), stream, parent, folder))
         return;
-    if (readable(stream))
+    if (helpsystemReadable(stream))
         window->index().readPages(stream);
 }
 

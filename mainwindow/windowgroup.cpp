@@ -38,7 +38,7 @@ Edit *asEdit(QWidget *window)
     return qobject_cast<Edit *>(window);
 }
 
-QString caption(const QWidget *window)
+QString windowgroupCaption(const QWidget *window)
 {
     return window ? window->windowTitle() : QString();
 }
@@ -280,8 +280,8 @@ void WindowGroup::setWidgetState(QWidget *window, int state)
         if (!asEdit(window)) {
             auto *button = new WindowGroupButton(m_buttonBar, window);
             button->setCheckable(true);
-            button->setText(caption(window));
-            button->setToolTip(caption(window));
+            button->setText(windowgroupCaption(window));
+            button->setToolTip(windowgroupCaption(window));
             button->setBackgroundRole(QPalette::Window);
             if (!window->windowIcon().isNull())
                 button->setIcon(window->windowIcon());
@@ -298,7 +298,7 @@ void WindowGroup::setWidgetState(QWidget *window, int state)
             const QSignalBlocker blocker(it.value());
             it.value()->setChecked(it.key() == window);
         }
-        m_titleButton->setText(caption(window));
+        m_titleButton->setText(windowgroupCaption(window));
         if (isRecording()) {
             for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
                 if (auto *dock = qobject_cast<ZorvanDockWindow *>(it.key()))
@@ -388,7 +388,7 @@ void WindowGroup::createDocumentButton(QWidget *editor)
         return;
     auto *button = new WindowGroupButton(m_titleBar, editor, "tool-no-background");
     button->setUsesBigPixmap(mainWindow && mainWindow->usesBigPixmaps());
-    button->setFills(14, 15, caption(editor));
+    button->setFills(14, 15, windowgroupCaption(editor));
     m_documentButtonLayout->addWidget(button);
     button->setCheckable(true);
     connect(button, &QAbstractButton::toggled, this, &WindowGroup::buttonToggled);
@@ -414,7 +414,7 @@ QList<QWidget *> WindowGroup::editorsInButtonOrder() const
 void WindowGroup::sortEditorsByCaption()
 {
     std::stable_sort(m_editors.begin(), m_editors.end(), [](QWidget *a, QWidget *b) {
-        return caption(a) < caption(b);
+        return windowgroupCaption(a) < windowgroupCaption(b);
     });
     for (QWidget *editor : std::as_const(m_editors)) {
         if (WindowGroupButton *button = m_buttons.value(editor)) {
@@ -439,12 +439,12 @@ void WindowGroup::updateWindowButton(QWidget *window)
         if (!button)
             return;
         if (edit->modified()) {
-            button->setFills(0x0F02, 0x0F11, caption(window));
+            button->setFills(0x0F02, 0x0F11, windowgroupCaption(window));
         } else {
             ZorvanLinearGradient normal;
             normal.setColorAt(0, palette().color(QPalette::Window));
             normal.m_textColor = palette().color(QPalette::WindowText);
-            button->setFills(normal, 14, 13, 14, caption(window));
+            button->setFills(normal, 14, 13, 14, windowgroupCaption(window));
         }
         button->setToolTip(pathText(window));
         return;
@@ -725,10 +725,10 @@ void WindowGroup::allFilesMenuAboutToShow()
     } else {
         QList<QWidget *> sorted = m_editors;
         std::stable_sort(sorted.begin(), sorted.end(),
-            [](QWidget *a, QWidget *b) { return caption(a) < caption(b); });
+            [](QWidget *a, QWidget *b) { return windowgroupCaption(a) < windowgroupCaption(b); });
         std::map<QString, QList<QWidget *>> byType;
         for (QWidget *editor : std::as_const(sorted)) {
-            const QString text = caption(editor);
+            const QString text = windowgroupCaption(editor);
             const int dot = int(text.lastIndexOf(QLatin1Char('.')));
             const QString extension = dot < 0 ? QString() : text.mid(dot + 1);
             byType[fileTypeNames.value(extension, tr("(Other Files)"))].append(editor);
@@ -750,7 +750,7 @@ void WindowGroup::allFilesMenuAboutToShow()
                 button->setAutoRaise(true);
                 if (const QPixmap *dot = greyDotPixmap())
                     button->setIcon(*dot);
-                button->setText(caption(editor));
+                button->setText(windowgroupCaption(editor));
                 button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
                 button->setToolTip(pathText(editor));
                 connect(button, &QAbstractButton::clicked, this, &WindowGroup::windowButtonClicked);
@@ -835,9 +835,9 @@ bool WindowGroup::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::WindowTitleChange) {
         auto *window = static_cast<QWidget *>(watched);
         if (WindowGroupButton *button = m_buttons.value(window)) {
-            button->setText(caption(window));
+            button->setText(windowgroupCaption(window));
             if (!asEdit(window))
-                button->setToolTip(caption(window));
+                button->setToolTip(windowgroupCaption(window));
         }
         if (window == m_stack->visibleWidget())
             updateWindowButton(window);
@@ -847,6 +847,6 @@ bool WindowGroup::eventFilter(QObject *watched, QEvent *event)
 
 QString dockWindowTitle(const QWidget *window)
 {
-    const QString text = caption(window);
+    const QString text = windowgroupCaption(window);
     return text.size() > 30 ? text.left(27) + QStringLiteral("...") : text;
 }

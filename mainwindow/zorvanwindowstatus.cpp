@@ -16,15 +16,15 @@
 
 namespace {
 
-using Option = EnvironmentPropertyValue *EnvironmentSettings::*;
+using ZorvanwindowstatusOption = EnvironmentPropertyValue *EnvironmentSettings::*;
 
-void setFlag(Option member, bool on)
+void setFlag(ZorvanwindowstatusOption member, bool on)
 {
     if (PropertyValue *option = environmentOption(member))
         option->setValue(on);
 }
 
-void toggleFlag(Option member, bool defaultValue)
+void toggleFlag(ZorvanwindowstatusOption member, bool defaultValue)
 {
     if (PropertyValue *option = environmentOption(member))
         option->setValue(!optionFlag(option, defaultValue));

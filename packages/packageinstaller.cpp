@@ -115,7 +115,7 @@ void pruneEmptyFolders(const std::vector<QString> &folders, const QStringList &s
 
 // The folder a package's files live in, as recorded: empty means the
 // packages directory itself; a relative folder is taken below it.
-QString packageFolder(const PackageSystem *system, const QString &installationDirectory)
+QString packageinstallerPackageFolder(const PackageSystem *system, const QString &installationDirectory)
 {
     if (installationDirectory.isEmpty())
         return system->packagesDirectory;
@@ -320,7 +320,7 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     std::vector<QString> oldFiles;
     QString oldFolder;
     if (old) {
-        oldFolder = packageFolder(system, old->installationDirectory);
+        oldFolder = packageinstallerPackageFolder(system, old->installationDirectory);
         for (auto it = old->installedFiles.cbegin(); it != old->installedFiles.cend(); ++it) {
             const QString file = installedFilePath(system, oldFolder, it.key());
             if (!file.isEmpty())
@@ -476,7 +476,7 @@ void removeInstalledPackage(PackageSystem *system, const QString &name)
     PackageInfo *record = system->packages.find(name);
     if (!record || !record->isInstalled())
         return;
-    const QString folder = packageFolder(system, record->installationDirectory);
+    const QString folder = packageinstallerPackageFolder(system, record->installationDirectory);
     std::vector<QString> folders;
     const int total = int(record->installedFiles.size());
     int count = 0;

@@ -5,7 +5,7 @@
 
 namespace {
 
-ProductIdentityRecord &current()
+ProductIdentityRecord &productidentityrecordCurrent()
 {
     // Made once, thread-safely, from the build's values.
     static ProductIdentityRecord record = ProductIdentityRecord::fromBuild();
@@ -36,10 +36,10 @@ ProductIdentityRecord ProductIdentityRecord::fromBuild()
 
 const ProductIdentityRecord &productIdentityRecord()
 {
-    return current();
+    return productidentityrecordCurrent();
 }
 
 void setProductIdentityRecord(const ProductIdentityRecord &record)
 {
-    current() = record;
+    productidentityrecordCurrent() = record;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-PopupMenuChooser *s_menuChooser = nullptr;
+PopupMenuChooser *s_optionsMenuChooser = nullptr;
 
 constexpr int setToDefaultEntry = 1;
 
@@ -36,7 +36,7 @@ QWidget *makeSimplePropertiesPage(QWidget *parent, const QString &name,
 }
 
 // The simple properties dialog shows property lists once this level loads.
-const bool installed = [] {
+const bool environmentpropertyoptionswidgetInstalled = [] {
     EnvironmentPropertyOptionsWidget::installAsSimplePropertiesPage();
     return true;
 }();
@@ -76,7 +76,7 @@ EnvironmentPropertyOptionsWidget::~EnvironmentPropertyOptionsWidget()
 
 void EnvironmentPropertyOptionsWidget::setMenuChooser(PopupMenuChooser *chooser)
 {
-    s_menuChooser = chooser;
+    s_optionsMenuChooser = chooser;
 }
 
 void EnvironmentPropertyOptionsWidget::installAsSimplePropertiesPage()
@@ -225,7 +225,7 @@ void EnvironmentPropertyOptionsWidget::contextMenuRequested(Q3ListViewItem *, co
         return;
     ZorvanPopupMenu menu(this);
     menu.insertItem(tr("Set to default value"), setToDefaultEntry);
-    const int chosen = s_menuChooser ? s_menuChooser->choose(&menu, point) : menu.exec(point);
+    const int chosen = s_optionsMenuChooser ? s_optionsMenuChooser->choose(&menu, point) : menu.exec(point);
     if (chosen != setToDefaultEntry)
         return;
     value->setToDefault();

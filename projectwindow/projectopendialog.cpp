@@ -49,7 +49,7 @@ struct OpenDialogOptions
     EnvironmentPropertyValue place;
 };
 
-OpenDialogOptions &options()
+OpenDialogOptions &projectopendialogOptions()
 {
     static OpenDialogOptions theOptions;
     return theOptions;
@@ -173,7 +173,7 @@ ProjectOpenDialog::ProjectOpenDialog(QWidget *parent, int placeKind)
     addPlace(QStringLiteral("Zorvan"), folderPixmap(), [this] { m_store->forwardToZorvan(); });
     placesLayout->addStretch(100);
 
-    m_search->lineEdit()->setText(options().match.toString());
+    m_search->lineEdit()->setText(projectopendialogOptions().match.toString());
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &ProjectOpenDialog::headerClicked);
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this, &ProjectOpenDialog::textChanged);
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &ProjectOpenDialog::openFile);
@@ -303,7 +303,7 @@ void ProjectOpenDialog::textChanged(const QString &)
 void ProjectOpenDialog::refreshVisuals()
 {
     const QString typed = m_search->lineEdit()->text().trimmed();
-    options().match.setValue(typed);
+    projectopendialogOptions().match.setValue(typed);
     QString filter = typed.simplified().toLower();
     const qsizetype separator = filter.indexOf(QRegularExpression(QStringLiteral("[/\\\\]")));
     if (separator >= 0)

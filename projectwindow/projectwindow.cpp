@@ -36,7 +36,7 @@ ProjectWindow *projectWindow = nullptr;
 
 namespace {
 
-QString activeConfiguration()
+QString projectwindowActiveConfiguration()
 {
     return mainWindow ? mainWindow->buildConfiguration() : commonConfiguration();
 }
@@ -48,7 +48,7 @@ int treeNumber(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions
                         defaultValue);
 }
 
-bool treeFlag(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions::*member,
+bool projectwindowTreeFlag(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions::*member,
               bool defaultValue)
 {
     return treeNumber(member, defaultValue ? 1 : 0) != 0;
@@ -313,12 +313,12 @@ void ProjectWindow::rebuildOutputItems(ProjectItem *item)
             break;
         }
     removeGeneratedItems(item);
-    const QString configuration = activeConfiguration();
+    const QString configuration = projectwindowActiveConfiguration();
     bool outputApplies = element->kind == ProjectElement::Project
         || element->kind == ProjectElement::File;
     if (element->kind == ProjectElement::Folder)
         outputApplies = !projectSystem->outputFileName(element, configuration, true).isEmpty();
-    const bool showOutput = treeFlag(&EnvironmentSettings::ProjectTreeOptions::showOutputFiles, true);
+    const bool showOutput = projectwindowTreeFlag(&EnvironmentSettings::ProjectTreeOptions::showOutputFiles, true);
     const int showDependencies =
         treeNumber(&EnvironmentSettings::ProjectTreeOptions::showDependencies, 2);
     if (outputApplies) {
@@ -454,7 +454,7 @@ void ProjectWindow::rebuildPropertyGroupItems(ProjectItem *item)
         parent->setSortRank(-99);
     }
     const bool showCommon =
-        treeFlag(&EnvironmentSettings::ProjectTreeOptions::showCommonConfiguration, true);
+        projectwindowTreeFlag(&EnvironmentSettings::ProjectTreeOptions::showCommonConfiguration, true);
     for (auto it = element->configurations.cbegin(); it != element->configurations.cend(); ++it) {
         ProjectItem *node = parent;
         if (it.key() != commonConfiguration() || showCommon) {
@@ -603,11 +603,11 @@ void ProjectWindow::collectFileItems(ProjectItem *item, QMap<QString, ProjectIte
 void ProjectWindow::selectFileItem(const Path &path)
 {
     const bool ensureVisible =
-        treeFlag(&EnvironmentSettings::ProjectTreeOptions::ensureSelectionVisible, true);
+        projectwindowTreeFlag(&EnvironmentSettings::ProjectTreeOptions::ensureSelectionVisible, true);
     for (ProjectItem *item : std::as_const(m_recentItems)) {
         if (item->kind() != ProjectItem::FileKind || !item->element())
             continue;
-        if (ProjectSystem::elementPath(item->element(), activeConfiguration()) == path) {
+        if (ProjectSystem::elementPath(item->element(), projectwindowActiveConfiguration()) == path) {
             m_tree->setCurrentItem(item);
             if (ensureVisible)
                 m_tree->ensureItemVisible(item);
@@ -615,10 +615,10 @@ void ProjectWindow::selectFileItem(const Path &path)
         }
     }
     ProjectElement *element = ProjectSystem::findElementForFile(getActiveProject(),
-                                                                activeConfiguration(), path);
+                                                                projectwindowActiveConfiguration(), path);
     if (!element && projectSystem)
         element = ProjectSystem::findElementForFile(projectSystem->solution(),
-                                                    activeConfiguration(), path);
+                                                    projectwindowActiveConfiguration(), path);
     ProjectItem *item = rowOfElement(element);
     if (!item)
         return;
@@ -715,11 +715,11 @@ ProjectElement *ProjectWindow::findFileElement(const QString &path) const
     for (ProjectItem *item : m_recentItems) {
         ProjectElement *element = item->element();
         if (element && element->kind == ProjectElement::File
-            && ProjectSystem::elementPath(element, activeConfiguration()) == file)
+            && ProjectSystem::elementPath(element, projectwindowActiveConfiguration()) == file)
             return element;
     }
     return projectSystem ? ProjectSystem::findElementForFile(projectSystem->solution(),
-                                                             activeConfiguration(), file)
+                                                             projectwindowActiveConfiguration(), file)
                          : nullptr;
 }
 
@@ -909,7 +909,7 @@ void ProjectWindow::refresh(bool)
     if (mainWindow && mainWindow->debugState() != ZorvanWindow::Building) {
         if (auto *action = qobject_cast<ZorvanAction *>(hostAction(QStringLiteral("BuildSelection")))) {
             const bool ownStep = element && element->kind == ProjectElement::File && projectSystem
-                && projectSystem->hasOwnBuildStep(element, activeConfiguration());
+                && projectSystem->hasOwnBuildStep(element, projectwindowActiveConfiguration());
             action->setMenuTextWithName(ownStep ? element->name() : QString());
             action->setEnabled(ownStep || (element && element->kind == ProjectElement::Folder));
         }
@@ -1362,7 +1362,7 @@ void ProjectWindow::focusProperties()
         if (mainWindow)
             mainWindow->checkPackageDependencies();
     };
-    if (m_propertyDialog(item->element(), activeConfiguration())) {
+    if (m_propertyDialog(item->element(), projectwindowActiveConfiguration())) {
         changed();
         return;
     }
@@ -1397,7 +1397,7 @@ void ProjectWindow::editProjectFileAsText()
         if (!saveSolution())
             continue;
         if (mainWindow)
-            mainWindow->openTextFile(ProjectSystem::elementPath(element, activeConfiguration()), 0);
+            mainWindow->openTextFile(ProjectSystem::elementPath(element, projectwindowActiveConfiguration()), 0);
     }
 }
 

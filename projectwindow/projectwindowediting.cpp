@@ -33,7 +33,7 @@
 namespace {
 
 // The main window's build configuration; "Common" while it names none.
-QString activeConfiguration()
+QString projectwindoweditingActiveConfiguration()
 {
     const QString configuration = mainWindow ? mainWindow->buildConfiguration() : QString();
     return configuration.isEmpty() ? commonConfiguration() : configuration;
@@ -250,10 +250,10 @@ void ProjectWindow::paste()
         const QString name = clone->getFileName();
         QString source = name;
         if (name.contains(QLatin1String("$(")) && projectSystem && project)
-            source = projectSystem->replaceMacros(project, name, activeConfiguration());
+            source = projectSystem->replaceMacros(project, name, projectwindoweditingActiveConfiguration());
         else if (!QDir::isAbsolutePath(name))
             source = QDir::cleanPath(m_clipboardDirectory + QLatin1Char('/') + name);
-        if (project && ProjectSystem::containsFile(project, activeConfiguration(), Path(source))
+        if (project && ProjectSystem::containsFile(project, projectwindoweditingActiveConfiguration(), Path(source))
             && askYesNo(mainWindow, QString(), QStringLiteral("File exists in project"),
                         QStringLiteral("The file '%1' exists in the project.\n\nContinue and add "
                                        "the file to the project?")
@@ -508,7 +508,7 @@ ProjectItem *ProjectWindow::addFileToProject(ProjectItem *target, const QString 
     ProjectElement *project = targetElement->kind == ProjectElement::Project
         ? targetElement
         : targetElement->nearest(ProjectElement::Project);
-    const QString configuration = activeConfiguration();
+    const QString configuration = projectwindoweditingActiveConfiguration();
     if (project) {
         bool present = false;
         for (ProjectElement *child = project->firstChildElement(); child && !present;
@@ -671,7 +671,7 @@ void ProjectWindow::excludeFromBuild(bool exclude)
         : nullptr;
     if (!element || !cls)
         return;
-    projectSystem->setPropertyValue(element, cls, activeConfiguration(),
+    projectSystem->setPropertyValue(element, cls, projectwindoweditingActiveConfiguration(),
                                     exclude ? QStringLiteral("Yes") : QStringLiteral("No"));
     cleanElementOutputs(element, true);
     ProjectElement *project = element->nearest(ProjectElement::Project);
@@ -685,7 +685,7 @@ bool ProjectWindow::copyFileToProjectDirectory(ProjectElement *element)
 {
     if (!element || element->kind != ProjectElement::File)
         return false;
-    element->resolvePath(activeConfiguration());
+    element->resolvePath(projectwindoweditingActiveConfiguration());
     const QString source = element->resolvedPath.toString();
     const QString target
         = commonDirectoryOf(element) + QLatin1Char('/') + QFileInfo(source).fileName();
@@ -722,7 +722,7 @@ void ProjectWindow::copyFileLocally()
         QList<ProjectElement *> files;
         ProjectSystem::collectFiles(files, item->element()->firstChildElement());
         for (ProjectElement *file : std::as_const(files)) {
-            file->resolvePath(activeConfiguration());
+            file->resolvePath(projectwindoweditingActiveConfiguration());
             if (!file->insideBaseDirectory)
                 copyFileToProjectDirectory(file);
         }

@@ -22,13 +22,13 @@
 namespace {
 
 // The main window's build configuration; "Common" while it names none.
-QString activeConfiguration()
+QString projectwindowfilterActiveConfiguration()
 {
     const QString configuration = mainWindow ? mainWindow->buildConfiguration() : QString();
     return configuration.isEmpty() ? commonConfiguration() : configuration;
 }
 
-bool treeOption(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions::*member,
+bool projectwindowfilterTreeOption(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOptions::*member,
                 bool defaultValue)
 {
     return optionNumber(environmentSettings ? environmentSettings->projectTree.*member : nullptr,
@@ -233,13 +233,13 @@ void ProjectWindow::settingChanged(const QString &name)
             }
     }
     if (is(&Options::countReadOnlyDataAsCode)) {
-        const bool asCode = treeOption(&Options::countReadOnlyDataAsCode, true);
+        const bool asCode = projectwindowfilterTreeOption(&Options::countReadOnlyDataAsCode, true);
         m_tree->setColumnText(1, asCode ? QStringLiteral("=Code+RO") : QStringLiteral("=Code"));
         m_tree->setColumnText(2, asCode ? QStringLiteral("=Data") : QStringLiteral("=Data+RO"));
         if (solution)
             refreshElementTree(solution, true);
     }
-    const bool sizes = treeOption(&Options::showCodeAndDataSizes, true);
+    const bool sizes = projectwindowfilterTreeOption(&Options::showCodeAndDataSizes, true);
     if (is(&Options::showCodeAndDataSizes)) {
         for (int column = 1; column <= 2; ++column) {
             if (sizes) {
@@ -260,7 +260,7 @@ void ProjectWindow::settingChanged(const QString &name)
     if (is(&Options::markMissingFiles) || is(&Options::markDynamicFolders)
         || is(&Options::showSourceControlStatus))
         repaintAll();
-    const bool fourth = treeOption(&Options::showFourthColumn, false);
+    const bool fourth = projectwindowfilterTreeOption(&Options::showFourthColumn, false);
     if (is(&Options::showFourthColumn)) {
         m_tree->setColumnWidthMode(ProjectItem::sourceControlColumn, Q3ListView::Manual);
         m_tree->setColumnWidth(ProjectItem::sourceControlColumn, fourth ? 40 : 0);
@@ -281,7 +281,7 @@ void ProjectWindow::useSelectedFileFor(int role, const QString &inUse)
     ProjectElement *element = selectedElement();
     if (!element || !projectSystem || !element->nearest(ProjectElement::Project))
         return;
-    const QString configuration = activeConfiguration();
+    const QString configuration = projectwindowfilterActiveConfiguration();
     if (!inUse.isEmpty())
         setProjectProperty(element,
                            projectSystem->roleClass(ProjectSystem::LinkerScriptInUseRole),

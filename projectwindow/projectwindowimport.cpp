@@ -27,13 +27,13 @@
 
 namespace {
 
-QString activeConfiguration()
+QString projectwindowimportActiveConfiguration()
 {
     const QString configuration = mainWindow ? mainWindow->buildConfiguration() : QString();
     return configuration.isEmpty() ? commonConfiguration() : configuration;
 }
 
-ProjectItem *itemOf(ProjectElement *element)
+ProjectItem *projectwindowimportItemOf(ProjectElement *element)
 {
     return element ? dynamic_cast<ProjectItem *>(element->listItem) : nullptr;
 }
@@ -80,7 +80,7 @@ void ProjectWindow::importPackageFiles()
     if (!element)
         return;
     importFiles(element, true, true);
-    setRefreshFlags(itemOf(element), ProjectItem::PropertyGroupRefresh);
+    setRefreshFlags(projectwindowimportItemOf(element), ProjectItem::PropertyGroupRefresh);
     if (mainWindow)
         mainWindow->checkPackageDependencies();
     refresh(true);
@@ -273,8 +273,8 @@ void ProjectWindow::importSolution()
     request.filters = QStringList { QStringLiteral("Solution Files (*.hvProject)") };
     request.selectedFilter = 1;
     request.owner = this;
-    if (itemOf(solution) && itemOf(solution)->kind() == ProjectItem::SolutionKind) {
-        solution->resolvePath(activeConfiguration());
+    if (projectwindowimportItemOf(solution) && projectwindowimportItemOf(solution)->kind() == ProjectItem::SolutionKind) {
+        solution->resolvePath(projectwindowimportActiveConfiguration());
         request.folder = solution->resolvedPath.dirPath(true);
     } else if (environmentSettings && environmentSettings->solutionsFolder) {
         request.folder = environmentSettings->solutionsFolder->toString();
@@ -297,13 +297,13 @@ void ProjectWindow::importSolution()
     if (!link)
         return;
     // A solution linked already keeps its one row.
-    if (ProjectItem *existing = itemOf(link)) {
+    if (ProjectItem *existing = projectwindowimportItemOf(link)) {
         m_tree->setCurrentItem(existing);
         m_tree->ensureItemVisible(existing);
         refresh(false);
         return;
     }
-    ProjectItem *item = makeElementItem(itemOf(solution), link);
+    ProjectItem *item = makeElementItem(projectwindowimportItemOf(solution), link);
     if (item)
         m_tree->setCurrentItem(item);
     refresh(false);

@@ -42,7 +42,7 @@
 
 namespace {
 
-QString activeConfiguration()
+QString projectwindowlifeActiveConfiguration()
 {
     return mainWindow ? mainWindow->buildConfiguration() : commonConfiguration();
 }
@@ -75,7 +75,7 @@ class ProjectWindowProjectFileSaveErrorHandler : public ProjectFileSaveErrorHand
 public:
     bool handle(ProjectElement *element) override
     {
-        const QString path = ProjectSystem::elementPath(element, activeConfiguration()).toString();
+        const QString path = ProjectSystem::elementPath(element, projectwindowlifeActiveConfiguration()).toString();
         const int answer = ZorvanMessageBox::popup(
             ZorvanMessageBox::Warning, mainWindow, QString(), QStringLiteral("Cannot save solution"),
             QStringLiteral("Cannot open ") + path.toHtmlEscaped() + QStringLiteral(" for writing."),
@@ -486,7 +486,7 @@ bool ProjectWindow::saveSolution()
         if (handler.handle(solution) && projectSystem->saveSolution(solution, false))
             continue;
         emit message(QStringLiteral("Can't open %1 for writing")
-                         .arg(ProjectSystem::elementPath(solution, activeConfiguration()).toString()));
+                         .arg(ProjectSystem::elementPath(solution, projectwindowlifeActiveConfiguration()).toString()));
         return handler.result;
     }
     if (projectSystem && projectSystem->solution())
@@ -516,7 +516,7 @@ void ProjectWindow::saveProjectFileAs()
     FileDialogRequest request;
     request.save = true;
     request.title = QStringLiteral("Save Solution As");
-    request.folder = QFileInfo(ProjectSystem::elementPath(solution, activeConfiguration()).toString())
+    request.folder = QFileInfo(ProjectSystem::elementPath(solution, projectwindowlifeActiveConfiguration()).toString())
                          .absolutePath();
     request.filters = { QStringLiteral("Solution Files (*.hvProject)") };
     request.owner = this;
@@ -690,7 +690,7 @@ void ProjectWindow::cleanElementOutputs(ProjectElement *element, bool skipElemen
 {
     if (!element || !projectSystem)
         return;
-    const QString configuration = activeConfiguration();
+    const QString configuration = projectwindowlifeActiveConfiguration();
     const unsigned extra = optionFlag(environmentSettings
                                           ? environmentSettings->projectTree.cleanAddsFlag1024
                                           : nullptr,

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr ZorvanLinearGradient::Fill NoMatchFill = 1 | ZorvanLinearGradient::AllBorders;
+constexpr ZorvanLinearGradient::Fill TargetselectionwidgetNoMatchFill = 1 | ZorvanLinearGradient::AllBorders;
 
 QWidget *makeTargetSelector(const QStringList &choices, const QStringList &notes,
                             QWidget *parent, const QString &text)
@@ -215,7 +215,7 @@ void TargetSelectionWidget::refreshMatches(const QString &preferred)
     } else {
         if (!m_plainList)
             m_listBox->hide();
-        m_lineEdit->setStatus(QStringLiteral("No match"), NoMatchFill, NoMatchFill);
+        m_lineEdit->setStatus(QStringLiteral("No match"), TargetselectionwidgetNoMatchFill, TargetselectionwidgetNoMatchFill);
     }
 }
 

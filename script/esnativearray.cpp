@@ -7,16 +7,16 @@ namespace {
 
 enum ArrayBuiltin {
     ArrayConstructor = 0,
-    ToString = 2,
-    ToLocaleString = 3,
-    Concat = 4,
-    Join = 5,
-    Pop = 6,
-    Push = 7,
-    Reverse = 8,
-    Shift = 9,
-    Slice = 10,
-    Sort = 11,
+    ArrayToString = 2,
+    ArrayToLocaleString = 3,
+    ArrayConcat = 4,
+    ArrayJoin = 5,
+    ArrayPop = 6,
+    ArrayPush = 7,
+    ArrayReverse = 8,
+    ArrayShift = 9,
+    ArraySlice = 10,
+    ArraySort = 11,
 };
 
 // Marks an array's own "length" entry when no own element at or above the
@@ -279,16 +279,16 @@ void ESNativeArray::install(ESContext *cx)
         int argumentCount;
         int id;
     } methods[] = {
-        {"toString", "Array.prototype.toString", 0, ToString},
-        {"toLocaleString", "Array.prototype.toLocaleString", 0, ToLocaleString},
-        {"concat", "Array.prototype.concat", 0, Concat},
-        {"join", "Array.prototype.join", 1, Join},
-        {"pop", "Array.prototype.pop", 0, Pop},
-        {"push", "Array.prototype.push", 0, Push},
-        {"reverse", "Array.prototype.reverse", 0, Reverse},
-        {"shift", "Array.prototype.shift", 0, Shift},
-        {"slice", "Array.prototype.slice", 2, Slice},
-        {"sort", "Array.prototype.sort", 1, Sort},
+        {"toString", "Array.prototype.toString", 0, ArrayToString},
+        {"toLocaleString", "Array.prototype.toLocaleString", 0, ArrayToLocaleString},
+        {"concat", "Array.prototype.concat", 0, ArrayConcat},
+        {"join", "Array.prototype.join", 1, ArrayJoin},
+        {"pop", "Array.prototype.pop", 0, ArrayPop},
+        {"push", "Array.prototype.push", 0, ArrayPush},
+        {"reverse", "Array.prototype.reverse", 0, ArrayReverse},
+        {"shift", "Array.prototype.shift", 0, ArrayShift},
+        {"slice", "Array.prototype.slice", 2, ArraySlice},
+        {"sort", "Array.prototype.sort", 1, ArraySort},
     };
     for (const auto &m : methods) {
         makeBuiltinMethod(&method, m.name, m.displayName, m.argumentCount, 0, m.id);
@@ -451,7 +451,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         }
         return;
     }
-    if (id < ToString || id > Sort)
+    if (id < ArrayToString || id > ArraySort)
         cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin call"));
     if (!thisObject)
         thisObject = cx->globalObject();
@@ -461,8 +461,8 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
     const ESValue a1 = ESContext::argumentAt(argc, argv, 1);
 
     switch (id) {
-    case ToString:
-    case ToLocaleString: {
+    case ArrayToString:
+    case ArrayToLocaleString: {
         if (!isArray)
             cx->raiseError(ESNativeKind::TypeError,
                            QStringLiteral("Array.prototype.toString requires an array"));
@@ -479,7 +479,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = cx->newString(text);
         return;
     }
-    case Concat: {
+    case ArrayConcat: {
         ESObject *result = cx->newArray(0, nullptr);
         double next = 0;
         for (int item = -1; item < argc; ++item) {
@@ -499,7 +499,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = ESValue::fromObject(result);
         return;
     }
-    case Join: {
+    case ArrayJoin: {
         const double length = lengthOf(cx, thisObject);
         if (length == 0) {
             argv[0] = ESValue::fromAtom(internName(QString()));
@@ -519,7 +519,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = cx->newString(text);
         return;
     }
-    case Pop: {
+    case ArrayPop: {
         const double length = lengthOf(cx, thisObject);
         if (length == 0) {
             cx->putProperty(thisObject, atomLength, ESValue::fromNumber(0));
@@ -532,14 +532,14 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = element;
         return;
     }
-    case Push: {
+    case ArrayPush: {
         const double length = lengthOf(cx, thisObject);
         for (int i = 0; i < argc; ++i)
             storeElement(cx, thisObject, length + i, argv[i]);
         argv[0] = ESValue::fromNumber(length + argc);
         return;
     }
-    case Reverse: {
+    case ArrayReverse: {
         const double length = lengthOf(cx, thisObject);
         checkWalkedLength(cx, length);
         const qint64 n = qint64(length);
@@ -558,7 +558,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = thisValue;
         return;
     }
-    case Shift: {
+    case ArrayShift: {
         const double length = lengthOf(cx, thisObject);
         if (length == 0) {
             cx->putProperty(thisObject, atomLength, ESValue::fromNumber(0));
@@ -574,7 +574,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = first;
         return;
     }
-    case Slice: {
+    case ArraySlice: {
         const double length = lengthOf(cx, thisObject);
         double start = cx->toInt32(a0);
         double end = a1.isUndefined() ? length : double(cx->toInt32(a1));
@@ -590,7 +590,7 @@ void ESNativeArray::callBuiltin(ESContext *cx, ESObject *function, ESObject *thi
         argv[0] = ESValue::fromObject(result);
         return;
     }
-    case Sort: {
+    case ArraySort: {
         ESObject *comparator = nullptr;
         if (!a0.isUndefined()) {
             if (!a0.isObject() || !a0.object->call)

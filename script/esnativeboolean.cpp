@@ -4,8 +4,8 @@ namespace {
 
 enum BooleanBuiltin {
     BooleanConstructor = 0,
-    ToString = 1,
-    ValueOf = 2,
+    BooleanToString = 1,
+    BooleanValueOf = 2,
 };
 
 } // namespace
@@ -26,9 +26,9 @@ void ESNativeBoolean::install(ESContext *cx)
     cx->defineBuiltinConstructor(
         *makeBuiltinMethod(&method, "Boolean", "Boolean", 1, 1, BooleanConstructor), prototype,
         this);
-    makeBuiltinMethod(&method, "toString", "Boolean.prototype.toString", 0, 0, ToString);
+    makeBuiltinMethod(&method, "toString", "Boolean.prototype.toString", 0, 0, BooleanToString);
     cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
-    makeBuiltinMethod(&method, "valueOf", "Boolean.prototype.valueOf", 0, 0, ValueOf);
+    makeBuiltinMethod(&method, "valueOf", "Boolean.prototype.valueOf", 0, 0, BooleanValueOf);
     cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
 }
 
@@ -39,14 +39,14 @@ void ESNativeBoolean::callBuiltin(ESContext *cx, ESObject *function, ESObject *t
     case BooleanConstructor:
         argv[0] = ESContext::booleanValue(cx->toBoolean(ESContext::argumentAt(argc, argv, 0)));
         return;
-    case ToString:
-    case ValueOf: {
+    case BooleanToString:
+    case BooleanValueOf: {
         // valueOf reports with toString's words, as it always has.
         if (!thisObject || !cx->isBoolean(ESValue::fromObject(thisObject)))
             cx->raiseError(ESNativeKind::TypeError,
                            QStringLiteral("Boolean.prototype.toString called on non-Boolean object"));
         const bool flag = cx->toBoolean(thisObject->value);
-        if (function->builtinId == ToString)
+        if (function->builtinId == BooleanToString)
             argv[0] = ESValue::fromAtom(flag ? atomTrue : atomFalse);
         else
             argv[0] = thisObject->value;

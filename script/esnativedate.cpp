@@ -8,47 +8,47 @@ constexpr double msPerDay = 86400000.0;
 
 enum DateBuiltin {
     DateConstructor = 0,
-    ToString = 1,
-    ToDateString,
-    ToTimeString,
-    ToLocaleString,
-    ToLocaleDateString,
-    ToLocaleTimeString,
-    ValueOf,
-    GetTime,
-    GetFullYear,
-    GetUTCFullYear,
-    GetMonth,
-    GetUTCMonth,
-    GetDate,
-    GetUTCDate,
-    GetDay,
-    GetUTCDay,
-    GetHours,
-    GetUTCHours,
-    GetMinutes,
-    GetUTCMinutes,
-    GetSeconds,
-    GetUTCSeconds,
-    GetMilliseconds,
-    GetUTCMilliseconds,
-    GetTimezoneOffset,
-    SetTime,
-    SetMilliseconds,
-    SetUTCMilliseconds,
-    SetSeconds,
-    SetUTCSeconds,
-    SetMinutes,
-    SetUTCMinutes,
-    SetHours,
-    SetUTCHours,
-    SetDate,
-    SetUTCDate,
-    SetMonth,
-    SetUTCMonth,
-    SetFullYear,
-    SetUTCFullYear,
-    ToUTCString,
+    DateToString = 1,
+    DateToDateString,
+    DateToTimeString,
+    DateToLocaleString,
+    DateToLocaleDateString,
+    DateToLocaleTimeString,
+    DateValueOf,
+    DateGetTime,
+    DateGetFullYear,
+    DateGetUTCFullYear,
+    DateGetMonth,
+    DateGetUTCMonth,
+    DateGetDate,
+    DateGetUTCDate,
+    DateGetDay,
+    DateGetUTCDay,
+    DateGetHours,
+    DateGetUTCHours,
+    DateGetMinutes,
+    DateGetUTCMinutes,
+    DateGetSeconds,
+    DateGetUTCSeconds,
+    DateGetMilliseconds,
+    DateGetUTCMilliseconds,
+    DateGetTimezoneOffset,
+    DateSetTime,
+    DateSetMilliseconds,
+    DateSetUTCMilliseconds,
+    DateSetSeconds,
+    DateSetUTCSeconds,
+    DateSetMinutes,
+    DateSetUTCMinutes,
+    DateSetHours,
+    DateSetUTCHours,
+    DateSetDate,
+    DateSetUTCDate,
+    DateSetMonth,
+    DateSetUTCMonth,
+    DateSetFullYear,
+    DateSetUTCFullYear,
+    DateToUTCString,
 };
 
 const struct
@@ -171,7 +171,7 @@ void ESNativeDate::callBuiltin(ESContext *cx, ESObject *function, ESObject *this
                                int argc, ESValue *argv)
 {
     const int id = function->builtinId;
-    if (id < ToString || id > ToUTCString)
+    if (id < DateToString || id > DateToUTCString)
         cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin call"));
     if (!thisObject || thisObject->cls != this)
         cx->raiseError(ESNativeKind::TypeError, QStringLiteral("Date object required"));
@@ -189,40 +189,40 @@ void ESNativeDate::callBuiltin(ESContext *cx, ESObject *function, ESObject *this
     auto field = [&](int value) { result(calendarDate.isValid() ? double(value) : notANumber); };
 
     switch (id) {
-    case ToString:
-    case ToLocaleString:
-    case ToUTCString: text(local.toString(Qt::TextDate)); return;
-    case ToDateString:
-    case ToLocaleDateString: text(calendarDate.toString(Qt::TextDate)); return;
-    case ToTimeString:
-    case ToLocaleTimeString: text(timeOfDay.toString(Qt::TextDate)); return;
-    case ValueOf: result(t); return;
-    case GetTime:
+    case DateToString:
+    case DateToLocaleString:
+    case DateToUTCString: text(local.toString(Qt::TextDate)); return;
+    case DateToDateString:
+    case DateToLocaleDateString: text(calendarDate.toString(Qt::TextDate)); return;
+    case DateToTimeString:
+    case DateToLocaleTimeString: text(timeOfDay.toString(Qt::TextDate)); return;
+    case DateValueOf: result(t); return;
+    case DateGetTime:
         result(local.isValid() ? double(local.toMSecsSinceEpoch()) : notANumber);
         return;
-    case GetFullYear:
-    case GetUTCFullYear: field(calendarDate.year()); return;
-    case GetMonth:
-    case GetUTCMonth: field(calendarDate.month() - 1); return;
-    case GetDate:
-    case GetUTCDate: field(calendarDate.day()); return;
-    case GetDay:
-    case GetUTCDay: field(calendarDate.dayOfWeek()); return;
-    case GetHours:
-    case GetUTCHours: field(timeOfDay.hour()); return;
-    case GetMinutes:
-    case GetUTCMinutes: field(timeOfDay.minute()); return;
-    case GetSeconds:
-    case GetUTCSeconds: field(timeOfDay.second()); return;
-    case GetMilliseconds:
-    case GetUTCMilliseconds: field(timeOfDay.msec()); return;
-    case GetTimezoneOffset: result(0); return;
+    case DateGetFullYear:
+    case DateGetUTCFullYear: field(calendarDate.year()); return;
+    case DateGetMonth:
+    case DateGetUTCMonth: field(calendarDate.month() - 1); return;
+    case DateGetDate:
+    case DateGetUTCDate: field(calendarDate.day()); return;
+    case DateGetDay:
+    case DateGetUTCDay: field(calendarDate.dayOfWeek()); return;
+    case DateGetHours:
+    case DateGetUTCHours: field(timeOfDay.hour()); return;
+    case DateGetMinutes:
+    case DateGetUTCMinutes: field(timeOfDay.minute()); return;
+    case DateGetSeconds:
+    case DateGetUTCSeconds: field(timeOfDay.second()); return;
+    case DateGetMilliseconds:
+    case DateGetUTCMilliseconds: field(timeOfDay.msec()); return;
+    case DateGetTimezoneOffset: result(0); return;
     default: break;
     }
 
     // The setters: T normalised through the local date-time.
     double newTime = notANumber;
-    if (id == SetTime) {
+    if (id == DateSetTime) {
         newTime = cx->toNumber(ESContext::argumentAt(argc, argv, 0));
     } else {
         const double T = calendarDate.isValid()
@@ -248,23 +248,23 @@ void ESNativeDate::callBuiltin(ESContext *cx, ESObject *function, ESObject *this
             return dayNumber(y, m + 1, d) * msPerDay + positiveModulo(T, msPerDay);
         };
         switch (id) {
-        case SetMilliseconds:
-        case SetUTCMilliseconds:
+        case DateSetMilliseconds:
+        case DateSetUTCMilliseconds:
             millisecond = argument(0, millisecond);
             break;
-        case SetSeconds:
-        case SetUTCSeconds:
+        case DateSetSeconds:
+        case DateSetUTCSeconds:
             second = argument(0, second);
             millisecond = argument(1, millisecond);
             break;
-        case SetMinutes:
-        case SetUTCMinutes:
+        case DateSetMinutes:
+        case DateSetUTCMinutes:
             minute = argument(0, minute);
             second = argument(1, second);
             millisecond = argument(2, millisecond);
             break;
-        case SetHours:
-        case SetUTCHours:
+        case DateSetHours:
+        case DateSetUTCHours:
             hour = argument(0, hour);
             minute = argument(1, minute);
             second = argument(2, second);
@@ -273,16 +273,16 @@ void ESNativeDate::callBuiltin(ESContext *cx, ESObject *function, ESObject *this
         default: break;
         }
         switch (id) {
-        case SetDate:
-        case SetUTCDate: newTime = withDate(year, month, argument(0, dayOfMonth)); break;
-        case SetMonth:
-        case SetUTCMonth: {
+        case DateSetDate:
+        case DateSetUTCDate: newTime = withDate(year, month, argument(0, dayOfMonth)); break;
+        case DateSetMonth:
+        case DateSetUTCMonth: {
             const double m = argument(0, month);
             newTime = withDate(year, m, argument(1, dayOfMonth));
             break;
         }
-        case SetFullYear:
-        case SetUTCFullYear: {
+        case DateSetFullYear:
+        case DateSetUTCFullYear: {
             const double y = argument(0, year);
             const double m = argument(1, month);
             newTime = withDate(y, m, argument(2, dayOfMonth));

@@ -7,7 +7,7 @@ namespace {
 
 enum FunctionBuiltin {
     FunctionConstructor = 0,
-    ToString = 1,
+    FunctionToString = 1,
 };
 
 // Builds a function from the texts of its parameters and body; the arguments
@@ -72,7 +72,7 @@ void ESNativeFunction::install(ESContext *cx)
     cx->defineBuiltinConstructor(
         *makeBuiltinMethod(&method, "Function", "Function", 1, 1, FunctionConstructor), prototype,
         this);
-    makeBuiltinMethod(&method, "toString", "Function.prototype.toString", 0, 0, ToString);
+    makeBuiltinMethod(&method, "toString", "Function.prototype.toString", 0, 0, FunctionToString);
     cx->defineBuiltinMethod(prototype, method, prototype, this);
 }
 
@@ -83,7 +83,7 @@ void ESNativeFunction::callBuiltin(ESContext *cx, ESObject *function, ESObject *
     case FunctionConstructor:
         argv[0] = ESValue::fromObject(functionFromTexts(cx, argc, argv));
         return;
-    case ToString:
+    case FunctionToString:
         argv[0] = ESValue::fromAtom(internName(QLatin1StringView("<<function>>")));
         return;
     default:

@@ -6,12 +6,12 @@
 namespace {
 
 enum GlobalBuiltin {
-    Eval = 1,
-    ParseInt = 2,
-    ParseFloat = 3,
-    IsNaN = 4,
-    IsFinite = 5,
-    Load = 6,
+    GlobalEval = 1,
+    GlobalParseInt = 2,
+    GlobalParseFloat = 3,
+    GlobalIsNaN = 4,
+    GlobalIsFinite = 5,
+    GlobalLoad = 6,
 };
 
 // Nested eval and load calls each run the compiler and the machine on the
@@ -75,8 +75,8 @@ void ESNativeGlobal::install(ESContext *cx)
         int argumentCount;
         int id;
     } functions[] = {
-        {"eval", 1, Eval},         {"parseInt", 2, ParseInt}, {"parseFloat", 1, ParseFloat},
-        {"isNaN", 1, IsNaN},       {"isFinite", 1, IsFinite}, {"load", 1, Load},
+        {"eval", 1, GlobalEval},         {"parseInt", 2, GlobalParseInt}, {"parseFloat", 1, GlobalParseFloat},
+        {"isNaN", 1, GlobalIsNaN},       {"isFinite", 1, GlobalIsFinite}, {"load", 1, GlobalLoad},
     };
     ESBuiltinMethod method;
     for (const auto &f : functions) {
@@ -90,7 +90,7 @@ void ESNativeGlobal::callBuiltin(ESContext *cx, ESObject *function, ESObject *, 
 {
     const ESValue a0 = ESContext::argumentAt(argc, argv, 0);
     switch (function->builtinId) {
-    case Eval: {
+    case GlobalEval: {
         const ESValue x = cx->unwrapPrimitive(a0);
         if (!x.isString()) {
             argv[0] = x;
@@ -120,7 +120,7 @@ void ESNativeGlobal::callBuiltin(ESContext *cx, ESObject *function, ESObject *, 
         argv[0] = completion.value;
         return;
     }
-    case ParseInt: {
+    case GlobalParseInt: {
         const QString word = firstWord(cx->toString(a0));
         const ESValue radixArgument = ESContext::argumentAt(argc, argv, 1);
         int radix;
@@ -142,19 +142,19 @@ void ESNativeGlobal::callBuiltin(ESContext *cx, ESObject *function, ESObject *, 
         argv[0] = ESValue::fromNumber(ok ? double(value) : notANumber);
         return;
     }
-    case ParseFloat: {
+    case GlobalParseFloat: {
         bool ok = false;
         const double value = firstWord(cx->toString(a0)).toDouble(&ok);
         argv[0] = ESValue::fromNumber(ok ? value : notANumber);
         return;
     }
-    case IsNaN:
+    case GlobalIsNaN:
         argv[0] = ESContext::booleanValue(std::isnan(cx->toNumber(a0)));
         return;
-    case IsFinite:
+    case GlobalIsFinite:
         argv[0] = ESContext::booleanValue(std::isfinite(cx->toNumber(a0)));
         return;
-    case Load: {
+    case GlobalLoad: {
         const QString name = cx->toString(a0);
         QFile file(name);
         bool opened = file.open(QIODevice::ReadOnly);

@@ -5,7 +5,7 @@
 namespace {
 
 enum MathBuiltin {
-    Abs = 1,
+    MathAbs = 1,
     Acos,
     Asin,
     Atan,
@@ -83,7 +83,7 @@ void ESNativeMath::install(ESContext *cx)
         int argumentCount;
         int id;
     } functions[] = {
-        {"abs", "Math.abs", 1, Abs},       {"acos", "Math.acos", 1, Acos},
+        {"abs", "Math.abs", 1, MathAbs},       {"acos", "Math.acos", 1, Acos},
         {"asin", "Math.asin", 1, Asin},    {"atan", "Math.atan", 1, Atan},
         {"atan2", "Math.atan2", 2, Atan2}, {"ceil", "Math.ceil", 1, Ceil},
         {"cos", "Math.cos", 1, Cos},       {"exp", "Math.exp", 1, Exp},
@@ -127,13 +127,13 @@ void ESNativeMath::callBuiltin(ESContext *cx, ESObject *function, ESObject *, in
         argv[0] = ESValue::fromNumber(nextRandom() * (1.0 / 32768.0));
         return;
     }
-    if (id < Abs || id > Tan)
+    if (id < MathAbs || id > Tan)
         cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin call"));
 
     const double x = cx->toNumber(ESContext::argumentAt(argc, argv, 0));
     double result = 0;
     switch (id) {
-    case Abs: result = x < 0 ? -x : (x == 0 ? 0.0 : x); break;
+    case MathAbs: result = x < 0 ? -x : (x == 0 ? 0.0 : x); break;
     case Acos: result = std::acos(x); break;
     case Asin: result = std::asin(x); break;
     case Atan: result = std::atan(x); break;

@@ -9,9 +9,9 @@ namespace {
 
 enum NumberBuiltin {
     NumberConstructor = 0,
-    ToString = 2,
-    ToFixed = 3,
-    ValueOf = 4,
+    NumberToString = 2,
+    NumberToFixed = 3,
+    NumberValueOf = 4,
 };
 
 double fromBits(quint64 bits)
@@ -61,11 +61,11 @@ void ESNativeNumber::install(ESContext *cx)
     constructor->appendProperty(internName(QLatin1StringView("POSITIVE_INFINITY")), constant,
                                 ESValue::fromNumber(positiveInfinity));
 
-    makeBuiltinMethod(&method, "toString", "Number.prototype.toString", 1, 0, ToString);
+    makeBuiltinMethod(&method, "toString", "Number.prototype.toString", 1, 0, NumberToString);
     cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
-    makeBuiltinMethod(&method, "toFixed", "Number.prototype.toFixed", 1, 0, ToFixed);
+    makeBuiltinMethod(&method, "toFixed", "Number.prototype.toFixed", 1, 0, NumberToFixed);
     cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
-    makeBuiltinMethod(&method, "valueOf", "Number.prototype.valueOf", 0, 0, ValueOf);
+    makeBuiltinMethod(&method, "valueOf", "Number.prototype.valueOf", 0, 0, NumberValueOf);
     cx->defineBuiltinMethod(prototype, method, cx->functionPrototype(), this);
 }
 
@@ -77,7 +77,7 @@ void ESNativeNumber::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     case NumberConstructor:
         argv[0] = ESValue::fromNumber(cx->toNumber(argument));
         return;
-    case ToString: {
+    case NumberToString: {
         if (!thisObject || !cx->isNumber(ESValue::fromObject(thisObject)))
             cx->raiseError(ESNativeKind::TypeError,
                            QStringLiteral("Number.prototype.toString called on non-Number object"));
@@ -87,7 +87,7 @@ void ESNativeNumber::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = ESValue::fromAtom(internName(cx->toString(thisObject->value, radix)));
         return;
     }
-    case ToFixed: {
+    case NumberToFixed: {
         const double digits = argument.isUndefined() ? 0.0 : cx->toNumber(argument);
         if (digits < 0 || digits > 20)
             cx->raiseError(ESNativeKind::RangeError,
@@ -98,7 +98,7 @@ void ESNativeNumber::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = ESValue::fromAtom(internName(formatFixed(value, precision)));
         return;
     }
-    case ValueOf:
+    case NumberValueOf:
         if (!thisObject || !cx->isNumber(ESValue::fromObject(thisObject)))
             cx->raiseError(ESNativeKind::TypeError,
                            QStringLiteral("Number.prototype.valueOf called on non-Number object"));

@@ -4,12 +4,12 @@ namespace {
 
 enum ObjectBuiltin {
     ObjectConstructor = 0,
-    ToString = 2,
-    ToLocaleString = 3,
-    ValueOf = 4,
-    HasOwnProperty = 5,
-    IsPrototypeOf = 6,
-    PropertyIsEnumerable = 7,
+    ObjectToString = 2,
+    ObjectToLocaleString = 3,
+    ObjectValueOf = 4,
+    ObjectHasOwnProperty = 5,
+    ObjectIsPrototypeOf = 6,
+    ObjectPropertyIsEnumerable = 7,
 };
 
 } // namespace
@@ -32,13 +32,13 @@ void ESNativeObject::install(ESContext *cx)
         int argumentCount;
         int id;
     } methods[] = {
-        {"toString", "Object.prototype.toString", 0, ToString},
-        {"toLocaleString", "Object.prototype.toLocaleString", 0, ToLocaleString},
-        {"valueOf", "Object.prototype.valueOf", 0, ValueOf},
-        {"hasOwnProperty", "Object.prototype.hasOwnProperty", 1, HasOwnProperty},
-        {"isPrototypeOf", "Object.prototype.isPrototypeOf", 1, IsPrototypeOf},
+        {"toString", "Object.prototype.toString", 0, ObjectToString},
+        {"toLocaleString", "Object.prototype.toLocaleString", 0, ObjectToLocaleString},
+        {"valueOf", "Object.prototype.valueOf", 0, ObjectValueOf},
+        {"hasOwnProperty", "Object.prototype.hasOwnProperty", 1, ObjectHasOwnProperty},
+        {"isPrototypeOf", "Object.prototype.isPrototypeOf", 1, ObjectIsPrototypeOf},
         {"propertyIsEnumerable", "Object.prototype.propertyIsEnumerable", 1,
-         PropertyIsEnumerable},
+         ObjectPropertyIsEnumerable},
     };
     for (const auto &m : methods) {
         makeBuiltinMethod(&method, m.name, m.displayName, m.argumentCount, 0, m.id);
@@ -57,8 +57,8 @@ void ESNativeObject::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         else
             argv[0] = ESValue::fromObject(cx->toObject(argument));
         return;
-    case ToString:
-    case ToLocaleString: {
+    case ObjectToString:
+    case ObjectToLocaleString: {
         // A call without a this object (a native calling with null) reads as the global object.
         const ESClass *cls = thisObject ? thisObject->cls : cx->globalObject()->cls;
         const QString text = QStringLiteral("[object ") + QLatin1StringView(cls ? cls->name() : "Object")
@@ -66,17 +66,17 @@ void ESNativeObject::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = ESValue::fromAtom(internName(text));
         return;
     }
-    case ValueOf:
+    case ObjectValueOf:
         argv[0] = thisObject ? cx->unwrapPrimitive(ESValue::fromObject(thisObject)) : ESValue();
         return;
-    case HasOwnProperty:
+    case ObjectHasOwnProperty:
         argv[0] = ESContext::booleanValue(
             thisObject && cx->hasOwnProperty(thisObject, cx->toPropertyName(argument)));
         return;
-    case IsPrototypeOf:
+    case ObjectIsPrototypeOf:
         argv[0] = ESContext::booleanValue(thisObject && cx->hasPrototype(thisObject, argument));
         return;
-    case PropertyIsEnumerable:
+    case ObjectPropertyIsEnumerable:
         argv[0] = ESContext::booleanValue(
             thisObject && cx->isEnumerable(thisObject, cx->toPropertyName(argument)));
         return;

@@ -7,26 +7,26 @@ namespace {
 
 enum StringBuiltin {
     StringConstructor = 0,
-    FromCharCode,
-    ToString,
-    ValueOf,
-    CharAt,
-    CharCodeAt,
-    Concat,
-    IndexOf,
-    LastIndexOf,
-    LocaleCompare,
-    Match,
-    Replace,
-    Search,
-    Slice,
-    Split,
-    Substring,
-    ToLowerCase,
-    ToLocaleLowerCase,
-    ToUpperCase,
-    ToLocaleUpperCase,
-    Trim,
+    StringFromCharCode,
+    StringToString,
+    StringValueOf,
+    StringCharAt,
+    StringCharCodeAt,
+    StringConcat,
+    StringIndexOf,
+    StringLastIndexOf,
+    StringLocaleCompare,
+    StringMatch,
+    StringReplace,
+    StringSearch,
+    StringSlice,
+    StringSplit,
+    StringSubstring,
+    StringToLowerCase,
+    StringToLocaleLowerCase,
+    StringToUpperCase,
+    StringToLocaleUpperCase,
+    StringTrim,
 };
 
 // A position argument made an int for slice and substring: the infinities
@@ -54,11 +54,11 @@ qsizetype clampPosition(double value, qsizetype length)
 
 // Texts that natives build stop growing here (128 MB of UTF-16), so that a
 // replace or concat of huge texts ends in a RangeError, not an allocation failure.
-constexpr qsizetype maximumTextLength = qsizetype(1) << 26;
+constexpr qsizetype esnativestringMaximumTextLength = qsizetype(1) << 26;
 
 void checkTextLength(ESContext *cx, double length)
 {
-    if (length > double(maximumTextLength))
+    if (length > double(esnativestringMaximumTextLength))
         cx->raiseError(ESNativeKind::RangeError, QStringLiteral("text too long"));
 }
 
@@ -82,7 +82,7 @@ void ESNativeString::install(ESContext *cx)
     ESBuiltinMethod method;
     ESObject *constructor = cx->defineBuiltinConstructor(
         *makeBuiltinMethod(&method, "String", "String", 1, 1, StringConstructor), prototype, this);
-    makeBuiltinMethod(&method, "fromCharCode", "String.fromCharCode", 0, 0, FromCharCode);
+    makeBuiltinMethod(&method, "fromCharCode", "String.fromCharCode", 0, 0, StringFromCharCode);
     cx->defineBuiltinMethod(constructor, method, cx->functionPrototype(), this);
 
     static const struct
@@ -92,25 +92,25 @@ void ESNativeString::install(ESContext *cx)
         int argumentCount;
         int id;
     } methods[] = {
-        {"toString", "String.prototype.toString", 0, ToString},
-        {"valueOf", "String.prototype.valueOf", 0, ValueOf},
-        {"charAt", "String.prototype.charAt", 1, CharAt},
-        {"charCodeAt", "String.prototype.charCodeAt", 1, CharCodeAt},
-        {"concat", "String.prototype.concat", 0, Concat},
-        {"indexOf", "String.prototype.indexOf", 2, IndexOf},
-        {"lastIndexOf", "String.prototype.lastIndexOf", 2, LastIndexOf},
-        {"localeCompare", "String.prototype.localeCompare", 1, LocaleCompare},
-        {"match", "String.prototype.match", 1, Match},
-        {"replace", "String.prototype.replace", 2, Replace},
-        {"search", "String.prototype.search", 1, Search},
-        {"slice", "String.prototype.slice", 2, Slice},
-        {"split", "String.prototype.split", 2, Split},
-        {"substring", "String.prototype.substring", 2, Substring},
-        {"toLowerCase", "String.prototype.toLowerCase", 0, ToLowerCase},
-        {"toLocaleLowerCase", "String.prototype.toLocaleLowerCase", 0, ToLocaleLowerCase},
-        {"toUpperCase", "String.prototype.toUpperCase", 0, ToUpperCase},
-        {"toLocaleUpperCase", "String.prototype.toLocaleUpperCase", 0, ToLocaleUpperCase},
-        {"trim", "String.prototype.trim", 0, Trim},
+        {"toString", "String.prototype.toString", 0, StringToString},
+        {"valueOf", "String.prototype.valueOf", 0, StringValueOf},
+        {"charAt", "String.prototype.charAt", 1, StringCharAt},
+        {"charCodeAt", "String.prototype.charCodeAt", 1, StringCharCodeAt},
+        {"concat", "String.prototype.concat", 0, StringConcat},
+        {"indexOf", "String.prototype.indexOf", 2, StringIndexOf},
+        {"lastIndexOf", "String.prototype.lastIndexOf", 2, StringLastIndexOf},
+        {"localeCompare", "String.prototype.localeCompare", 1, StringLocaleCompare},
+        {"match", "String.prototype.match", 1, StringMatch},
+        {"replace", "String.prototype.replace", 2, StringReplace},
+        {"search", "String.prototype.search", 1, StringSearch},
+        {"slice", "String.prototype.slice", 2, StringSlice},
+        {"split", "String.prototype.split", 2, StringSplit},
+        {"substring", "String.prototype.substring", 2, StringSubstring},
+        {"toLowerCase", "String.prototype.toLowerCase", 0, StringToLowerCase},
+        {"toLocaleLowerCase", "String.prototype.toLocaleLowerCase", 0, StringToLocaleLowerCase},
+        {"toUpperCase", "String.prototype.toUpperCase", 0, StringToUpperCase},
+        {"toLocaleUpperCase", "String.prototype.toLocaleUpperCase", 0, StringToLocaleUpperCase},
+        {"trim", "String.prototype.trim", 0, StringTrim},
     };
     for (const auto &m : methods) {
         makeBuiltinMethod(&method, m.name, m.displayName, m.argumentCount, 0, m.id);
@@ -144,7 +144,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     case StringConstructor:
         argv[0] = textOf(cx, cx->toString(ESContext::argumentAt(argc, argv, 0)));
         return;
-    case FromCharCode: {
+    case StringFromCharCode: {
         QString text;
         text.reserve(argc);
         for (int i = 0; i < argc; ++i)
@@ -152,11 +152,11 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = textOf(cx, text);
         return;
     }
-    case ToString:
-    case ValueOf:
+    case StringToString:
+    case StringValueOf:
         if (!thisObject || !cx->isStringObject(ESValue::fromObject(thisObject)))
             cx->raiseError(ESNativeKind::TypeError,
-                           id == ToString
+                           id == StringToString
                                ? QStringLiteral("String.prototype.toString called on non-String object")
                                : QStringLiteral("String.prototype.valueOf called on non-String object"));
         argv[0] = thisObject->value;
@@ -164,7 +164,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     default:
         break;
     }
-    if (id < CharAt || id > Trim)
+    if (id < StringCharAt || id > StringTrim)
         cx->raiseError(ESNativeKind::Error, QStringLiteral("bad signature in builtin call"));
 
     // The text of this. A String wrapper's text is read directly: converting
@@ -184,20 +184,20 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     const ESValue a1 = ESContext::argumentAt(argc, argv, 1);
 
     switch (id) {
-    case CharAt: {
+    case StringCharAt: {
         const double p = cx->toInteger(a0);
         argv[0] = p < 0 || p >= double(length) ? textOf(cx, QString())
                                                 : textOf(cx, QString(s.at(qsizetype(p))));
         return;
     }
-    case CharCodeAt: {
+    case StringCharCodeAt: {
         const double p = cx->toInteger(a0);
         argv[0] = ESValue::fromNumber(p < 0 || p >= double(length)
                                           ? notANumber
                                           : double(s.at(qsizetype(p)).unicode()));
         return;
     }
-    case Concat: {
+    case StringConcat: {
         QString result = s;
         for (int i = 0; i < argc; ++i) {
             const QString part = cx->toString(argv[i]);
@@ -207,27 +207,27 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = textOf(cx, result);
         return;
     }
-    case IndexOf: {
+    case StringIndexOf: {
         const QString t = cx->toString(a0);
         const double p = a1.isUndefined() ? 0.0 : cx->toInteger(a1);
         const qsizetype from = clampPosition(p, length);
         argv[0] = ESValue::fromNumber(double(s.indexOf(t, from, Qt::CaseSensitive)));
         return;
     }
-    case LastIndexOf: {
+    case StringLastIndexOf: {
         const QString t = cx->toString(a0);
         const double p = a1.isUndefined() ? 2147483647.0 : cx->toInteger(a1);
         const qsizetype from = clampPosition(p, length);
         argv[0] = ESValue::fromNumber(double(s.lastIndexOf(t, from, Qt::CaseSensitive)));
         return;
     }
-    case LocaleCompare:
+    case StringLocaleCompare:
         argv[0] = ESValue::fromNumber(QString::localeAwareCompare(s, cx->toString(a0)));
         return;
-    case Match:
+    case StringMatch:
         argv[0] = ESValue();
         return;
-    case Replace: {
+    case StringReplace: {
         const QString before = cx->toString(a0);
         const QString after = cx->toString(a1);
         const double count = before.isEmpty() ? double(length) + 1
@@ -238,10 +238,10 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = textOf(cx, result);
         return;
     }
-    case Search:
+    case StringSearch:
         argv[0] = ESValue::fromNumber(double(s.indexOf(cx->toString(a0), 0, Qt::CaseSensitive)));
         return;
-    case Slice: {
+    case StringSlice: {
         const int n = int(qMin<qsizetype>(length, INT_MAX));
         int from = toIntPosition(cx->toNumber(a0));
         int to = a1.isUndefined() ? n : toIntPosition(cx->toNumber(a1));
@@ -250,7 +250,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = textOf(cx, to > from ? s.mid(from, to - from) : QString());
         return;
     }
-    case Split: {
+    case StringSplit: {
         const QString separator = cx->toString(a0);
         // An empty separator cuts between code units, with no empty piece
         // at either end (QString::split would give one at both).
@@ -269,7 +269,7 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = ESValue::fromObject(array);
         return;
     }
-    case Substring: {
+    case StringSubstring: {
         const int n = int(qMin<qsizetype>(length, INT_MAX));
         int from = qBound(0, toIntPosition(cx->toNumber(a0)), n);
         int to = a1.isUndefined() ? n : qBound(0, toIntPosition(cx->toNumber(a1)), n);
@@ -278,15 +278,15 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
         argv[0] = textOf(cx, s.mid(from, to - from));
         return;
     }
-    case ToLowerCase:
-    case ToLocaleLowerCase:
+    case StringToLowerCase:
+    case StringToLocaleLowerCase:
         argv[0] = textOf(cx, s.toLower());
         return;
-    case ToUpperCase:
-    case ToLocaleUpperCase:
+    case StringToUpperCase:
+    case StringToLocaleUpperCase:
         argv[0] = textOf(cx, s.toUpper());
         return;
-    case Trim:
+    case StringTrim:
         argv[0] = textOf(cx, s.simplified());
         return;
     }

@@ -11,7 +11,7 @@
 namespace {
 
 // True when path lies inside folder (or is it); both are absolute.
-bool isInside(const QString &path, const QString &folder)
+bool webschemesIsInside(const QString &path, const QString &folder)
 {
     if (folder.isEmpty())
         return false;
@@ -169,8 +169,8 @@ bool isOwnPageUrl(const QUrl &url)
     if (installation.isEmpty())
         return false;
     const QString path = resolvedPath(url.toLocalFile());
-    if (!isInside(path, resolvedPath(installation)))
+    if (!webschemesIsInside(path, resolvedPath(installation)))
         return false;
     const QString packages = packagesDirectory();
-    return packages.isEmpty() || !isInside(path, resolvedPath(packages));
+    return packages.isEmpty() || !webschemesIsInside(path, resolvedPath(packages));
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-[[noreturn]] void raise(const char *message)
+[[noreturn]] void expressionparserRaise(const char *message)
 {
     throw ParserException(QString::fromLatin1(message));
 }
 
 [[noreturn]] void raiseTooDeep()
 {
-    raise("expression nested too deeply");
+    expressionparserRaise("expression nested too deeply");
 }
 
 // The lowest binary precedence: a whole expression, commas included.
@@ -130,7 +130,7 @@ bool ExpressionParser::evaluateBooleanExpression(ExpressionParser &parser, const
 void ExpressionParser::expect(int kind, const char *message)
 {
     if (m_lexer->currentKind() != kind)
-        raise(message);
+        expressionparserRaise(message);
 }
 
 std::unique_ptr<Expression> ExpressionParser::checked(std::unique_ptr<Expression> node)
@@ -278,7 +278,7 @@ std::unique_ptr<Expression> ExpressionParser::combine(int kind, std::unique_ptr<
         break;
     default:
         // ">>>", "?", ">>>=" and ","
-        raise("operator not supported");
+        expressionparserRaise("operator not supported");
     }
     if (!compound)
         return checked(maker(this, std::move(left), std::move(right)));
@@ -595,7 +595,7 @@ void ExpressionParser::appendScopes(BaseType *type)
 {
     auto *user = dynamic_cast<UserType *>(type);
     if (!user)
-        raise("UserType expected");
+        expressionparserRaise("UserType expected");
     while (m_lexer->currentKind() == TOKEN_COLONCOLON) {
         m_lexer->next();
         expect(TOKEN_IDENT, "identifier expected");
@@ -739,12 +739,12 @@ std::unique_ptr<BaseType> ExpressionParser::parseStructType()
     if (lexer.currentKind() == TOKEN_IDENT) {
         const QString name = QStringLiteral("struct ") + lexer.currentText();
         if (!isTypeName(name))
-            raise("struct type not found");
+            expressionparserRaise("struct type not found");
         lexer.next();
         return std::make_unique<UserType>(name);
     }
     if (lexer.currentKind() != TOKEN_LCURLY)
-        raise("'{' expected");
+        expressionparserRaise("'{' expected");
     lexer.next();
     std::vector<StructType::Member> members;
     while (lexer.currentKind() != TOKEN_RCURLY) {
@@ -752,7 +752,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseStructType()
         // Members take no pointer or array suffixes.
         member.type = parseType();
         if (!member.type)
-            raise("struct parse error");
+            expressionparserRaise("struct parse error");
         if (lexer.currentKind() == TOKEN_IDENT) {
             member.name = lexer.currentText();
             lexer.next();
@@ -783,7 +783,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseRegisterType()
         RegisterType::Field field;
         // A string name keeps its quotes.
         if (lexer.currentKind() != TOKEN_IDENT && lexer.currentKind() != TOKEN_STRING)
-            raise("fieldname expected");
+            expressionparserRaise("fieldname expected");
         field.name = lexer.currentText();
         lexer.next();
         expect(TOKEN_INTEGER, "bitoffset expected");

@@ -17,14 +17,14 @@ namespace {
 
 const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-[[noreturn]] void raise(const char *message)
+[[noreturn]] void expressionvalueRaise(const char *message)
 {
     throw ParserException(QString::fromLatin1(message));
 }
 
 [[noreturn]] void unsupportedNumeric()
 {
-    raise("unsupported binary numeric operation");
+    expressionvalueRaise("unsupported binary numeric operation");
 }
 
 // double to float where the C++ conversion of an out-of-range value is not
@@ -38,7 +38,7 @@ float toSingle(double value)
     return float(value);
 }
 
-bool isSpace(char c)
+bool expressionvalueIsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -428,7 +428,7 @@ ExpressionValue ExpressionValue::arithmetic(Arithmetic op, ExpressionValue right
             break;
         }
         if (zero)
-            raise("divide by zero");
+            expressionvalueRaise("divide by zero");
     }
 
     switch (left.m_kind) {
@@ -536,13 +536,13 @@ ExpressionValue ExpressionValue::operator%(ExpressionValue right) const
     case Boolean: {
         const uint b = right.firstByte();
         if (b == 0)
-            raise("divide by zero");
+            expressionvalueRaise("divide by zero");
         return fromBool(left.firstByte() % b != 0);
     }
     case Signed: {
         const qint64 b = right.toSigned();
         if (b == 0)
-            raise("divide by zero");
+            expressionvalueRaise("divide by zero");
         ExpressionValue v = left;
         // The most negative value modulo -1 traps on x86; its remainder is 0.
         v.m_payload = b == -1 ? 0 : quint64(qint64(left.m_payload) % b);
@@ -552,7 +552,7 @@ ExpressionValue ExpressionValue::operator%(ExpressionValue right) const
     case Unsigned: {
         const quint64 b = right.toUnsigned();
         if (b == 0)
-            raise("divide by zero");
+            expressionvalueRaise("divide by zero");
         ExpressionValue v = left;
         v.m_payload = left.m_payload % b;
         v.m_bitWidth = 0;
@@ -688,7 +688,7 @@ ExpressionValue ExpressionValue::compare(Comparison op, ExpressionValue right) c
         order = (left.m_text > right.m_text) - (left.m_text < right.m_text);
         break;
     default:
-        raise("unsupported comparison operation");
+        expressionvalueRaise("unsupported comparison operation");
     }
     switch (op) {
     case Comparison::Eq:
@@ -741,7 +741,7 @@ quint64 parseCInteger(QByteArrayView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isSpace(text[i]))
+    while (i < n && expressionvalueIsSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == '-' || text[i] == '+')) {

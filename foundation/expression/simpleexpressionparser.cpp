@@ -5,12 +5,12 @@
 
 namespace {
 
-[[noreturn]] void raise(const QString &message)
+[[noreturn]] void simpleexpressionparserRaise(const QString &message)
 {
     throw ParserException(message);
 }
 
-[[noreturn]] void raise(const char *message)
+[[noreturn]] void simpleexpressionparserRaise(const char *message)
 {
     throw ParserException(QString::fromLatin1(message));
 }
@@ -29,17 +29,17 @@ SimpleExpressionParser &SimpleExpressionParser::instance()
 
 ExpressionSymbol *SimpleExpressionParser::lookupScopedSymbol(const QStringList &names)
 {
-    raise(names.join(QStringLiteral("::")) + QStringLiteral(" symbol not found"));
+    simpleexpressionparserRaise(names.join(QStringLiteral("::")) + QStringLiteral(" symbol not found"));
 }
 
 ExpressionSymbol *SimpleExpressionParser::lookupSymbol(const QString &name)
 {
-    raise(name + QStringLiteral(" symbol not found"));
+    simpleexpressionparserRaise(name + QStringLiteral(" symbol not found"));
 }
 
 ExpressionSymbol *SimpleExpressionParser::lookupRegister(const QString &name)
 {
-    raise(name + QStringLiteral("unknown register"));
+    simpleexpressionparserRaise(name + QStringLiteral("unknown register"));
 }
 
 bool SimpleExpressionParser::isTypeName(const QString &)
@@ -54,7 +54,7 @@ bool SimpleExpressionParser::isTemplateName(const QString &)
 
 ExpressionValue SimpleExpressionParser::castValue(const BaseType &, const ExpressionValue &)
 {
-    raise("cannot cast");
+    simpleexpressionparserRaise("cannot cast");
 }
 
 bool SimpleExpressionParser::isPointer(ExpressionSymbol *)
@@ -69,65 +69,65 @@ bool SimpleExpressionParser::isArray(ExpressionSymbol *)
 
 ExpressionValue SimpleExpressionParser::scopedMember(ExpressionSymbol *, const QStringList &)
 {
-    raise("cannot dereference");
+    simpleexpressionparserRaise("cannot dereference");
 }
 
 ExpressionValue SimpleExpressionParser::member(ExpressionSymbol *, const QString &)
 {
-    raise("cannot dereference");
+    simpleexpressionparserRaise("cannot dereference");
 }
 
 ExpressionValue SimpleExpressionParser::element(ExpressionSymbol *, qint64)
 {
-    raise("cannot dereference");
+    simpleexpressionparserRaise("cannot dereference");
 }
 
 ExpressionValue SimpleExpressionParser::pointerToMember(ExpressionSymbol *, ExpressionSymbol *)
 {
-    raise("cannot dereference");
+    simpleexpressionparserRaise("cannot dereference");
 }
 
 ExpressionValue SimpleExpressionParser::offsetPointer(ExpressionSymbol *, qint64)
 {
-    raise("addressof not implemented");
+    simpleexpressionparserRaise("addressof not implemented");
 }
 
 ExpressionValue SimpleExpressionParser::addressOf(ExpressionSymbol *)
 {
-    raise("addressof not implemented");
+    simpleexpressionparserRaise("addressof not implemented");
 }
 
 ExpressionValue SimpleExpressionParser::sizeOfType(const BaseType &)
 {
-    raise("sizeof(typename) not implemented");
+    simpleexpressionparserRaise("sizeof(typename) not implemented");
 }
 
 ExpressionValue SimpleExpressionParser::sizeOfSymbol(ExpressionSymbol *)
 {
-    raise("sizeof expression not implemented");
+    simpleexpressionparserRaise("sizeof expression not implemented");
 }
 
 ExpressionValue SimpleExpressionParser::addressOfLine(const QString &, int)
 {
-    raise("addressof not implemented");
+    simpleexpressionparserRaise("addressof not implemented");
 }
 
 ExpressionValue SimpleExpressionParser::assignValue(ExpressionSymbol *, const ExpressionValue &)
 {
-    raise("this symbol not found");
+    simpleexpressionparserRaise("this symbol not found");
 }
 
 ExpressionValue SimpleExpressionParser::valueOf(ExpressionSymbol *)
 {
-    raise("this symbol not found");
+    simpleexpressionparserRaise("this symbol not found");
 }
 
 ExpressionValue SimpleExpressionParser::callFunction(ExpressionSymbol *, const QList<ExpressionValue> &)
 {
-    raise("function calling not implemented");
+    simpleexpressionparserRaise("function calling not implemented");
 }
 
 ExpressionValue SimpleExpressionParser::sliceArray(ExpressionSymbol *, quint64, quint32)
 {
-    raise("cannot array slice");
+    simpleexpressionparserRaise("cannot array slice");
 }

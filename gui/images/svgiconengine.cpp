@@ -17,7 +17,7 @@ namespace {
 
 const QString placeholder = QStringLiteral("<style/>");
 
-std::unique_ptr<char[]> copyOf(const char *text)
+std::unique_ptr<char[]> svgiconengineCopyOf(const char *text)
 {
     const std::size_t length = std::strlen(text);
     auto copy = std::make_unique<char[]>(length + 1);
@@ -28,7 +28,7 @@ std::unique_ptr<char[]> copyOf(const char *text)
 } // namespace
 
 SVGIconEngine::SVGIconEngine(const char *text, bool copyText)
-    : m_ownedText(copyText && text ? copyOf(text) : nullptr)
+    : m_ownedText(copyText && text ? svgiconengineCopyOf(text) : nullptr)
     , m_text(m_ownedText ? m_ownedText.get() : text)
     , m_ownsText(bool(m_ownedText))
     , m_serial(nextSvgIconSerial)
@@ -40,7 +40,7 @@ SVGIconEngine::SVGIconEngine(const char *text, bool copyText)
 // so that each engine frees only its own.
 SVGIconEngine::SVGIconEngine(const SVGIconEngine &other)
     : QIconEngine(other)
-    , m_ownedText(other.m_ownsText ? copyOf(other.m_text) : nullptr)
+    , m_ownedText(other.m_ownsText ? svgiconengineCopyOf(other.m_text) : nullptr)
     , m_text(m_ownedText ? m_ownedText.get() : other.m_text)
     , m_ownsText(other.m_ownsText)
     , m_serial(other.m_serial)

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr QChar Escape(27);
-constexpr int Margin = 2;
+constexpr int TextlogwidgetMargin = 2;
 
 TextLogWidget::FindDialogFactory s_findDialogFactory = nullptr;
 PopupMenuChooser *s_menuChooser = nullptr;
@@ -698,8 +698,8 @@ void TextLogWidget::setFont(const QFont &font)
 
 QSize TextLogWidget::sizeForColumnsLines(int columns, int lines) const
 {
-    int width = columns * m_characterWidth + Margin;
-    int height = lines * m_lineSpacing + Margin;
+    int width = columns * m_characterWidth + TextlogwidgetMargin;
+    int height = lines * m_lineSpacing + TextlogwidgetMargin;
     if (m_verticalBar->isVisibleTo(this))
         width += scrollBarExtent();
     if (m_horizontalBar->isVisibleTo(this))
@@ -796,8 +796,8 @@ void TextLogWidget::layoutScrollBars()
     if (m_lineSpacing == 0 || m_characterWidth == 0)
         return;
     const QRect r = contentsRect();
-    const int w = r.width() - Margin;
-    const int h = r.height() - Margin;
+    const int w = r.width() - TextlogwidgetMargin;
+    const int h = r.height() - TextlogwidgetMargin;
     m_visibleLines = h / m_lineSpacing;
     m_visibleColumns = w / m_characterWidth;
     bool horizontal = false;
@@ -869,7 +869,7 @@ void TextLogWidget::blinkCursor()
 
 void TextLogWidget::updateCursorLine()
 {
-    const int y = (m_cursor.line - m_topLine) * m_lineSpacing + Margin;
+    const int y = (m_cursor.line - m_topLine) * m_lineSpacing + TextlogwidgetMargin;
     if (y >= 0 && y < height())
         update(QRect(0, y, width(), m_lineSpacing));
 }
@@ -994,11 +994,11 @@ void TextLogWidget::drawRun(QPainter &painter, RowPaint &row, bool toEdge)
     if (pieceWidth <= 0)
         return;
     const QBrush background = painter.background();
-    if (row.y == Margin)
-        painter.fillRect(row.runX, 0, pieceWidth + Margin, Margin, background);
+    if (row.y == TextlogwidgetMargin)
+        painter.fillRect(row.runX, 0, pieceWidth + TextlogwidgetMargin, TextlogwidgetMargin, background);
     if (row.runX == 0) {
-        painter.fillRect(0, row.y, Margin, m_lineSpacing, background);
-        row.runX = Margin;
+        painter.fillRect(0, row.y, TextlogwidgetMargin, m_lineSpacing, background);
+        row.runX = TextlogwidgetMargin;
     }
     painter.fillRect(row.runX, row.y, pieceWidth, m_lineSpacing, background);
     if (row.hasCursor && row.cursorPoint.y() == row.y && row.cursorPoint.x() >= row.runX) {
@@ -1088,13 +1088,13 @@ void TextLogWidget::paintEvent(QPaintEvent *event)
     if (m_cursorShown) {
         row.hasCursor = true;
         row.cursorPoint = QPoint((visualPosition(m_cursor).column - m_leftColumn)
-                                         * m_characterWidth + Margin,
-                                 (m_cursor.line - m_topLine) * m_lineSpacing + Margin);
+                                         * m_characterWidth + TextlogwidgetMargin,
+                                 (m_cursor.line - m_topLine) * m_lineSpacing + TextlogwidgetMargin);
     }
     painter.setFont(QWidget::font());
     const int rows = std::max(0, m_visibleLines);
     for (int j = 0; j <= rows; ++j) {
-        row.y = Margin + j * m_lineSpacing;
+        row.y = TextlogwidgetMargin + j * m_lineSpacing;
         if (row.y > row.clip.bottom())
             break;
         const int line = m_topLine + j;
@@ -1108,7 +1108,7 @@ void TextLogWidget::paintEvent(QPaintEvent *event)
         paintLine(painter, row, stored.text, line);
     }
     // Below the last row (a widget taller than its rows): the base colour.
-    const int below = Margin + (rows + 1) * m_lineSpacing;
+    const int below = TextlogwidgetMargin + (rows + 1) * m_lineSpacing;
     if (below < height())
         painter.fillRect(0, below, width(), height() - below, palette().color(QPalette::Base));
 }
@@ -1213,8 +1213,8 @@ TextPosition TextLogWidget::positionAt(const QPoint &point) const
         return TextPosition();
     const int x = point.x() >= 0 ? point.x() : point.x() - m_characterWidth;
     const int y = point.y() >= 0 ? point.y() : point.y() - m_lineSpacing;
-    const int c = (m_characterWidth / 2 + x - Margin) / m_characterWidth + m_leftColumn;
-    const int line = (y - Margin) / m_lineSpacing + m_topLine;
+    const int c = (m_characterWidth / 2 + x - TextlogwidgetMargin) / m_characterWidth + m_leftColumn;
+    const int line = (y - TextlogwidgetMargin) / m_lineSpacing + m_topLine;
     const QString text = lineText(line);
     const int length = int(text.size());
     int index = 0;

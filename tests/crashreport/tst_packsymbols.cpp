@@ -99,7 +99,7 @@ TEST(PackSymbols, SkipsFilesOutsideTheLayout)
     EXPECT_EQ(archive.files().at(1)->name(), QStringLiteral("b.so/01/b.so.sym"));
 }
 
-struct FailureCase
+struct PacksymbolsFailureCase
 {
     const char *name;
     int arguments; // how many of the two arguments are given
@@ -108,7 +108,7 @@ struct FailureCase
     int exitCode;
 };
 
-class PackSymbolsFailure : public ::testing::TestWithParam<FailureCase>
+class PackSymbolsFailure : public ::testing::TestWithParam<PacksymbolsFailureCase>
 {
 };
 
@@ -131,9 +131,9 @@ TEST_P(PackSymbolsFailure, ExitsWithAnErrorAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackSymbolsFailure,
-    ::testing::Values(FailureCase{"NoArguments", 0, true, true, 2}, FailureCase{"OneArgument", 1, true, true, 2},
-                      FailureCase{"NoFolder", 2, false, false, 1}, FailureCase{"EmptyFolder", 2, true, false, 1},
-                      FailureCase{"UnwritableArchive", 2, true, true, 1}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(PacksymbolsFailureCase{"NoArguments", 0, true, true, 2}, PacksymbolsFailureCase{"OneArgument", 1, true, true, 2},
+                      PacksymbolsFailureCase{"NoFolder", 2, false, false, 1}, PacksymbolsFailureCase{"EmptyFolder", 2, true, false, 1},
+                      PacksymbolsFailureCase{"UnwritableArchive", 2, true, true, 1}),
+    [](const ::testing::TestParamInfo<PacksymbolsFailureCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -38,7 +38,7 @@
 
 namespace {
 
-const char crashingFrame[] = " 0  test_app.exe!`anonymous namespace'::CrashFunction [test_app.cc : 58 + 0x3]\n";
+const char reportanalysisCrashingFrame[] = " 0  test_app.exe!`anonymous namespace'::CrashFunction [test_app.cc : 58 + 0x3]\n";
 const char missingSymbolFile[] =
     "INFO: No symbol file at /test_app.pdb/5A9832E5287241C1838ED98914E9B7FF1/test_app.sym\n";
 
@@ -112,12 +112,12 @@ TEST_F(ReportAnalysis, SymbolisedCrashInfoFromTheInstallationsArchive)
     const QString crashInfo = section(report, QStringLiteral("Crash Info"));
     EXPECT_TRUE(crashInfo.startsWith(QStringLiteral("ID: minidump2\n\nOperating system: Windows NT\n")))
         << qPrintable(report);
-    EXPECT_TRUE(crashInfo.contains(QStringLiteral("Thread 0 (crashed)\n") + QLatin1String(crashingFrame)));
+    EXPECT_TRUE(crashInfo.contains(QStringLiteral("Thread 0 (crashed)\n") + QLatin1String(reportanalysisCrashingFrame)));
     EXPECT_EQ(section(report, QStringLiteral("Errors")), QString());
     EXPECT_FALSE(report.contains(QStringLiteral("\nErrors\n------\n")));
     EXPECT_FALSE(section(report, QStringLiteral("Log")).contains(QStringLiteral("No symbol file at /test_app.pdb")));
 
-    EXPECT_TRUE(receivedBody().contains(QLatin1String(crashingFrame)));
+    EXPECT_TRUE(receivedBody().contains(QLatin1String(reportanalysisCrashingFrame)));
     EXPECT_FALSE(QFileInfo::exists(dump));
 }
 
@@ -328,7 +328,7 @@ public:
 
 // Clicks "&Send Error Report" and runs the event loop until the dialog has
 // ended; during the send, probe runs every 100 ms.
-void sendAndWait(CrashReporter &reporter, const std::function<void()> &probe = {})
+void reportanalysisSendAndWait(CrashReporter &reporter, const std::function<void()> &probe = {})
 {
     QEventLoop loop;
     QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -359,13 +359,13 @@ TEST_F(ReportAnalysis, DialogSendsTheWholeReportAndRemovesTheReadOnlyDump)
     ASSERT_NE(description, nullptr);
     description->setPlainText(QStringLiteral("Started a build, then it crashed."));
     ASSERT_NE(sendButton(&reporter), nullptr);
-    sendAndWait(reporter);
+    reportanalysisSendAndWait(reporter);
 
     const QString body = receivedBody();
     EXPECT_TRUE(body.contains(QStringLiteral("\nProduct: "))) << qPrintable(body);
     EXPECT_TRUE(body.contains(QStringLiteral("\nDescription\n-----------\nStarted a build, then it crashed.\n")));
     EXPECT_TRUE(body.contains(QStringLiteral("\nCrash Info\n----------\nID: minidump2\n\nOperating system: ")));
-    EXPECT_TRUE(body.contains(QLatin1String(crashingFrame)));
+    EXPECT_TRUE(body.contains(QLatin1String(reportanalysisCrashingFrame)));
     // The archive holds test_app's symbols only: kernel32's are missing.
     EXPECT_TRUE(body.contains(QStringLiteral("\nLog\n---\n")));
     EXPECT_TRUE(body.contains(QStringLiteral("No symbol file at /kernel32.pdb/")));
@@ -386,7 +386,7 @@ TEST_F(ReportAnalysis, DialogWhoseMailDoesNotGoOutKeepsTheDumpAndSaysSo)
     reporter.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), server.port()});
     reporter.show();
     FailureAnswer answer;
-    sendAndWait(reporter);
+    reportanalysisSendAndWait(reporter);
     EXPECT_TRUE(QFileInfo::exists(dump));
     EXPECT_EQ(reporter.result(), 0);
     EXPECT_FALSE(reporter.isVisible());
@@ -417,7 +417,7 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
     bool onlyDontSendOn = true;
     bool toldSending = true;
     bool stayedOpen = true;
-    sendAndWait(reporter, [&] {
+    reportanalysisSendAndWait(reporter, [&] {
         // Not while the failure message is up: the send is over then.
         if (!reporter.isSending() || QApplication::activeModalWidget())
             return;

@@ -29,7 +29,7 @@
 
 namespace {
 
-const Path led("/src/led.c");
+const Path breakpointwindowLed("/src/led.c");
 
 class BreakpointWindowTest : public testing::Test
 {
@@ -48,7 +48,7 @@ protected:
                             const QString &action = QString(), const QString &resource = QString())
     {
         auto *item = new BreakpointListItem(group, true);
-        item->path = led;
+        item->path = breakpointwindowLed;
         item->line = line;
         item->hardware = hardware;
         item->action = action;
@@ -157,7 +157,7 @@ TEST_P(BreakpointApplyTest, TheTargetsAnswerDecidesTheState)
     if (row.failSetting)
         debugger->fail("setSourceBreakpoint", SimDebugger::Failure::Breakpoint, "target busy");
     auto *item = new BreakpointListItem(window.activeGroup(), true);
-    item->path = led;
+    item->path = breakpointwindowLed;
     item->line = row.line;
     item->errorText = "old reason";
     window.changeState(item, row.asked);
@@ -214,9 +214,9 @@ TEST_F(BreakpointWindowTest, AThirdHardwareBreakpointIsNotAcceptedWithTheEngines
     EXPECT_EQ(third->state, BreakpointListItem::NotAccepted);
     EXPECT_EQ(third->errorText, "No free hardware comparator");
     QString tip;
-    ASSERT_TRUE(window.marginTip(led, 45, tip));
+    ASSERT_TRUE(window.marginTip(breakpointwindowLed, 45, tip));
     EXPECT_EQ(tip, "No free hardware comparator");
-    ASSERT_TRUE(window.marginTip(led, 40, tip));
+    ASSERT_TRUE(window.marginTip(breakpointwindowLed, 40, tip));
     EXPECT_EQ(tip, "led.c, line 40 at 0x8000240");
 }
 
@@ -265,72 +265,72 @@ TEST_F(BreakpointWindowTest, DisablingDeletesOnTheTargetAndEnablingSetsAgain)
 
 TEST_F(BreakpointWindowTest, TheBreakpointsGroupHidesWhenEmptiedAndShowsForANewOne)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
     EXPECT_EQ(groupNames(), QStringList({ "Breakpoints" }));
     EXPECT_TRUE(window.activeGroup()->isBold());
-    window.setBreakpoint(led, 40, BreakpointListItem::Removed);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Removed);
     EXPECT_EQ(groupNames(), QStringList({ "Breakpoints (hidden)" }));
-    window.setBreakpoint(led, 41, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 41, BreakpointListItem::Set);
     EXPECT_EQ(groupNames(), QStringList({ "Breakpoints" }));
 }
 
 TEST_F(BreakpointWindowTest, StateThreeForALineWithoutABreakpointDoesNothing)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Disabled);
-    EXPECT_EQ(window.find(led, 40), nullptr);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Disabled);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), nullptr);
 }
 
 TEST_F(BreakpointWindowTest, DeletingTheActiveGroupSendsTheNextBreakpointToANewBreakpointsGroup)
 {
     BreakpointGroupItem *mine = window.createGroup("Mine");
     window.setActiveGroup(mine);
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
     window.listView()->setCurrentItem(mine);
     ScriptedAnswers answers({ "Yes" });
     window.deleteBreakpointGroup();
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages[0].contains("Delete breakpoint group 'Mine'?"));
-    EXPECT_EQ(window.find(led, 40), nullptr);
-    window.setBreakpoint(led, 41, BreakpointListItem::Set);
-    EXPECT_EQ(window.find(led, 41)->parent()->text(0), "Breakpoints");
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), nullptr);
+    window.setBreakpoint(breakpointwindowLed, 41, BreakpointListItem::Set);
+    EXPECT_EQ(window.find(breakpointwindowLed, 41)->parent()->text(0), "Breakpoints");
     EXPECT_EQ(window.activeGroup()->text(0), "Breakpoints");
 }
 
 TEST_F(BreakpointWindowTest, AnsweringNoKeepsTheGroup)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
     window.listView()->setCurrentItem(window.activeGroup());
     ScriptedAnswers answers({ "No" });
     window.deleteBreakpointGroup();
-    EXPECT_NE(window.find(led, 40), nullptr);
+    EXPECT_NE(window.find(breakpointwindowLed, 40), nullptr);
 }
 
 TEST_F(BreakpointWindowTest, BreakpointsFollowDeletedAndInsertedLines)
 {
-    window.setBreakpoint(led, 30, BreakpointListItem::Set);
-    window.setBreakpoint(led, 31, BreakpointListItem::Set);
-    window.setBreakpoint(led, 45, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 30, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 31, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 45, BreakpointListItem::Set);
     window.setBreakpoint(Path("/src/main.c"), 45, BreakpointListItem::Set);
-    window.editorLinesChanged(led, 30, -2);
-    EXPECT_EQ(window.find(led, 30), nullptr);
-    EXPECT_EQ(window.find(led, 31), nullptr);
-    ASSERT_NE(window.find(led, 43), nullptr);
-    EXPECT_EQ(window.find(led, 43)->text(0), "led.c, line 43");
-    window.editorLinesChanged(led, 40, 3);
-    EXPECT_EQ(window.find(led, 43), nullptr);
-    EXPECT_NE(window.find(led, 46), nullptr);
+    window.editorLinesChanged(breakpointwindowLed, 30, -2);
+    EXPECT_EQ(window.find(breakpointwindowLed, 30), nullptr);
+    EXPECT_EQ(window.find(breakpointwindowLed, 31), nullptr);
+    ASSERT_NE(window.find(breakpointwindowLed, 43), nullptr);
+    EXPECT_EQ(window.find(breakpointwindowLed, 43)->text(0), "led.c, line 43");
+    window.editorLinesChanged(breakpointwindowLed, 40, 3);
+    EXPECT_EQ(window.find(breakpointwindowLed, 43), nullptr);
+    EXPECT_NE(window.find(breakpointwindowLed, 46), nullptr);
     EXPECT_NE(window.find(Path("/src/main.c"), 45), nullptr);
 }
 
 TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
 {
-    window.toggleBreakpoint(led, 40);
-    BreakpointListItem *first = window.find(led, 40);
+    window.toggleBreakpoint(breakpointwindowLed, 40);
+    BreakpointListItem *first = window.find(breakpointwindowLed, 40);
     ASSERT_NE(first, nullptr);
-    window.toggleBreakpoint(led, 40);
-    EXPECT_EQ(window.find(led, 40), nullptr);
-    window.toggleBreakpoint(led, 40);
-    BreakpointListItem *second = window.find(led, 40);
+    window.toggleBreakpoint(breakpointwindowLed, 40);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), nullptr);
+    window.toggleBreakpoint(breakpointwindowLed, 40);
+    BreakpointListItem *second = window.find(breakpointwindowLed, 40);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(first->state, BreakpointListItem::Removed);
@@ -338,8 +338,8 @@ TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
 
 TEST_F(BreakpointWindowTest, FindWithAnyLineGivesTheFilesFirstBreakpoint)
 {
-    window.setBreakpoint(led, 45, BreakpointListItem::Set);
-    window.setBreakpoint(led, 12, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 45, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 12, BreakpointListItem::Set);
     ASSERT_NE(window.find(Path("/src/led.c"), -1), nullptr);
     EXPECT_EQ(window.find(Path("/src/led.c"), -1)->line, 45);
     EXPECT_EQ(window.find(Path("/src/other/led.c"), -1), nullptr);
@@ -352,8 +352,8 @@ TEST_F(BreakpointWindowTest, WhileDebuggingALineFindsTheAddressBreakpointOnItsCo
     BreakpointListItem *address = window.findByExpression("0x8000240");
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->state, BreakpointListItem::Set);
-    EXPECT_EQ(window.find(led, 40), address);
-    EXPECT_EQ(window.find(led, 99), nullptr);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), address);
+    EXPECT_EQ(window.find(breakpointwindowLed, 99), nullptr);
 }
 
 TEST_F(BreakpointWindowTest, UpdateExceptionsKeepsAUserDisabledExceptionOff)
@@ -382,7 +382,7 @@ TEST_F(BreakpointWindowTest, AUserGroupNamedLikeACategorySurvivesUpdateException
     startSession();
     window.updateExceptions();
     window.updateExceptions();
-    BreakpointListItem *mine = window.find(led, 40);
+    BreakpointListItem *mine = window.find(breakpointwindowLed, 40);
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->parent(), faults);
     EXPECT_FALSE(faults->isExceptionGroup);
@@ -405,25 +405,25 @@ TEST_F(BreakpointWindowTest, AnExceptionItemAskedForRemovalWhileDebuggingStays)
 TEST_F(BreakpointWindowTest, DeleteAllRemovesEveryBreakpointFromTheTarget)
 {
     startSession();
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    window.setBreakpoint(led, 41, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 41, BreakpointListItem::Set);
     window.deleteAllBreakpoints();
-    EXPECT_EQ(window.find(led, -1), nullptr);
+    EXPECT_EQ(window.find(breakpointwindowLed, -1), nullptr);
     EXPECT_EQ(debugger->breakpointCount(), 0);
 }
 
 TEST_F(BreakpointWindowTest, TheStateChangeSignalComesBeforeTheChange)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    BreakpointListItem *item = window.find(led, 40);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = window.find(breakpointwindowLed, 40);
     QList<int> statesSeen;
     QObject::connect(&window, &BreakpointWindow::sourceBreakpointStateChanged, &window,
             [&](const Path &file, int line) {
-                EXPECT_EQ(file, led);
+                EXPECT_EQ(file, breakpointwindowLed);
                 EXPECT_EQ(line, 40);
                 statesSeen.append(item->state);
             });
-    window.setBreakpoint(led, 40, BreakpointListItem::Disabled);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Disabled);
     EXPECT_EQ(statesSeen, QList<int>({ BreakpointListItem::Set }));
     EXPECT_EQ(item->state, BreakpointListItem::Disabled);
 }
@@ -438,8 +438,8 @@ TEST_F(BreakpointWindowTest, TheAccessorGivesTheWindow)
 TEST_F(BreakpointWindowTest, SetIgnoreCountAsksWithinTheIntRangeAndSetsTheNewCountFirst)
 {
     startSession();
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    BreakpointListItem *old = window.find(led, 40);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    BreakpointListItem *old = window.find(breakpointwindowLed, 40);
     window.listView()->setCurrentItem(old);
     debugger->journal.clear();
     ScriptedInput input({ ScriptedInput::number(7) });
@@ -449,7 +449,7 @@ TEST_F(BreakpointWindowTest, SetIgnoreCountAsksWithinTheIntRangeAndSetsTheNewCou
     EXPECT_EQ(input.questions[0].label, "Ignore Count:");
     EXPECT_EQ(input.questions[0].minimum, 0);
     EXPECT_EQ(input.questions[0].maximum, 2147483647);
-    BreakpointListItem *replacement = window.find(led, 40);
+    BreakpointListItem *replacement = window.find(breakpointwindowLed, 40);
     ASSERT_NE(replacement, nullptr);
     EXPECT_NE(replacement, old);
     EXPECT_EQ(replacement->ignoreCount, 7);
@@ -463,26 +463,26 @@ TEST_F(BreakpointWindowTest, SetIgnoreCountAsksWithinTheIntRangeAndSetsTheNewCou
 TEST_F(BreakpointWindowTest, CancellingTheIgnoreCountChangesNothing)
 {
     startSession();
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    BreakpointListItem *item = window.find(led, 40);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = window.find(breakpointwindowLed, 40);
     window.listView()->setCurrentItem(item);
     debugger->journal.clear();
     ScriptedInput input({ ScriptedInput::cancel() });
     window.setIgnoreCount();
-    EXPECT_EQ(window.find(led, 40), item);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), item);
     EXPECT_EQ(item->ignoreCount, 0);
     EXPECT_TRUE(debugger->journal.isEmpty());
 }
 
 TEST_F(BreakpointWindowTest, ResetIgnoreCountSetsADisabledBreakpointAgainWhileNotDebugging)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    BreakpointListItem *item = window.find(led, 40);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    BreakpointListItem *item = window.find(breakpointwindowLed, 40);
     item->ignoreCount = 3;
-    window.setBreakpoint(led, 40, BreakpointListItem::Disabled);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Disabled);
     window.listView()->setCurrentItem(item);
     window.resetIgnoreCount();
-    EXPECT_EQ(window.find(led, 40), item);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), item);
     EXPECT_EQ(item->state, BreakpointListItem::Set);
     EXPECT_EQ(item->ignoreCount, 3);
 }
@@ -600,7 +600,7 @@ TEST_F(BreakpointWindowTest, CancelInThePropertiesDialogLeavesItemAndTargetAlone
         EXPECT_EQ(close.seen, 1);
     }
     EXPECT_EQ(caption, "Breakpoint Properties");
-    EXPECT_EQ(window.find(led, 40), item);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), item);
     EXPECT_TRUE(debugger->journal.filter(QRegularExpression("^(set|delete)")).isEmpty());
 }
 
@@ -614,7 +614,7 @@ TEST_F(BreakpointWindowTest, OkInThePropertiesDialogRecreatesTheBreakpoint)
         WhenModal<SimplePropertiesDialog> close([](SimplePropertiesDialog *dialog) { dialog->accept(); });
         window.breakpointProperties();
     }
-    EXPECT_NE(window.find(led, 40), item);
+    EXPECT_NE(window.find(breakpointwindowLed, 40), item);
     EXPECT_EQ(debugger->journal.filter(QRegularExpression("^(set|delete)")).size(), 2);
 }
 

@@ -71,7 +71,7 @@ class Percentages : public testing::TestWithParam<PercentageRow>
 {
 };
 
-struct RangeRow
+struct MemoryusagewindowRangeRow
 {
     const char *name;
     quint32 start;
@@ -79,7 +79,7 @@ struct RangeRow
     const char *text;
 };
 
-class RangeTexts : public testing::TestWithParam<RangeRow>
+class RangeTexts : public testing::TestWithParam<MemoryusagewindowRangeRow>
 {
 };
 
@@ -123,9 +123,9 @@ TEST_P(RangeTexts, ShowTheFirstAndLastAddress)
 
 INSTANTIATE_TEST_SUITE_P(
         MemoryUsage, RangeTexts,
-        testing::Values(RangeRow { "Flash", 0x08000000, 0x10000, "08000000-0800ffff" },
-                        RangeRow { "SizeZero", 0x08000000, 0, "08000000" },
-                        RangeRow { "TopOfMemory", 0xffffff00u, 0x100, "ffffff00-ffffffff" }),
+        testing::Values(MemoryusagewindowRangeRow { "Flash", 0x08000000, 0x10000, "08000000-0800ffff" },
+                        MemoryusagewindowRangeRow { "SizeZero", 0x08000000, 0, "08000000" },
+                        MemoryusagewindowRangeRow { "TopOfMemory", 0xffffff00u, 0x100, "ffffff00-ffffffff" }),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_P(BarSpans, ScaleToTheBarAndStopAtItsEnd)

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TextRow
+struct ValuetextTextRow
 {
     const char *name;
     ExpressionValue value;
@@ -18,7 +18,7 @@ struct TextRow
     const char *text;
 };
 
-class ValueText : public testing::TestWithParam<TextRow>
+class ValueText : public testing::TestWithParam<ValuetextTextRow>
 {
 };
 
@@ -26,7 +26,7 @@ class ValueText : public testing::TestWithParam<TextRow>
 
 TEST_P(ValueText, ShowsTheValueInTheFormat)
 {
-    const TextRow &row = GetParam();
+    const ValuetextTextRow &row = GetParam();
     DebugHostWindow host;
     setOptionText(host.settings.debuggerDisplayFormat, row.environmentFormat);
     EXPECT_EQ(valueText(row.value, row.format), row.text);
@@ -35,20 +35,20 @@ TEST_P(ValueText, ShowsTheValueInTheFormat)
 INSTANTIATE_TEST_SUITE_P(
         Formats, ValueText,
         testing::Values(
-                TextRow { "Octal", ExpressionValue::fromUnsigned(31, 4), 8, "Decimal", "000000000037" },
-                TextRow { "Hexadecimal", ExpressionValue::fromUnsigned(31, 4), 16, "Decimal", "0x0000001f" },
-                TextRow { "BitFieldBinary", ExpressionValue::fromUnsigned(5, 4, 3), 2, "Decimal", "0b101" },
-                TextRow { "ByteBinary", ExpressionValue::fromUnsigned(5, 1), 2, "Decimal", "0b00000101" },
-                TextRow { "ShortOctal", ExpressionValue::fromUnsigned(0xffff, 2), 8, "Decimal", "0177777" },
-                TextRow { "PrintableCharacter", ExpressionValue::fromSigned(126, 1), 1, "Decimal", "~" },
-                TextRow { "DeleteCharacter", ExpressionValue::fromSigned(127, 1), 1, "Decimal", "\\u007f" },
-                TextRow { "LineFeedCharacter", ExpressionValue::fromSigned(10, 1), 1, "Decimal", "\\u000a" },
-                TextRow { "DoubleFollowsDecimal", ExpressionValue::fromDouble(-1, 8), -1, "Hexadecimal", "-1" },
-                TextRow { "IntegerFollowsEnvironment", ExpressionValue::fromSigned(255, 2), -1,
+                ValuetextTextRow { "Octal", ExpressionValue::fromUnsigned(31, 4), 8, "Decimal", "000000000037" },
+                ValuetextTextRow { "Hexadecimal", ExpressionValue::fromUnsigned(31, 4), 16, "Decimal", "0x0000001f" },
+                ValuetextTextRow { "BitFieldBinary", ExpressionValue::fromUnsigned(5, 4, 3), 2, "Decimal", "0b101" },
+                ValuetextTextRow { "ByteBinary", ExpressionValue::fromUnsigned(5, 1), 2, "Decimal", "0b00000101" },
+                ValuetextTextRow { "ShortOctal", ExpressionValue::fromUnsigned(0xffff, 2), 8, "Decimal", "0177777" },
+                ValuetextTextRow { "PrintableCharacter", ExpressionValue::fromSigned(126, 1), 1, "Decimal", "~" },
+                ValuetextTextRow { "DeleteCharacter", ExpressionValue::fromSigned(127, 1), 1, "Decimal", "\\u007f" },
+                ValuetextTextRow { "LineFeedCharacter", ExpressionValue::fromSigned(10, 1), 1, "Decimal", "\\u000a" },
+                ValuetextTextRow { "DoubleFollowsDecimal", ExpressionValue::fromDouble(-1, 8), -1, "Hexadecimal", "-1" },
+                ValuetextTextRow { "IntegerFollowsEnvironment", ExpressionValue::fromSigned(255, 2), -1,
                           "Hexadecimal", "0x00ff" },
-                TextRow { "UnsignedDecimal", ExpressionValue::fromSigned(-1, 1), 11, "Decimal", "255" },
-                TextRow { "Boolean", ExpressionValue::fromBool(true), 16, "Decimal", "true" }),
-        [](const testing::TestParamInfo<TextRow> &info) { return info.param.name; });
+                ValuetextTextRow { "UnsignedDecimal", ExpressionValue::fromSigned(-1, 1), 11, "Decimal", "255" },
+                ValuetextTextRow { "Boolean", ExpressionValue::fromBool(true), 16, "Decimal", "true" }),
+        [](const testing::TestParamInfo<ValuetextTextRow> &info) { return info.param.name; });
 
 namespace {
 

@@ -355,7 +355,7 @@ TEST_F(VariableViewTest, AReuseRowIsFilledInsteadOfANewOne)
 
 // ---- columns and the tip ----
 
-struct WidthRow
+struct VariableviewWidthRow
 {
     const char *name;
     int viewUnits;
@@ -363,12 +363,12 @@ struct WidthRow
     int expressionUnits, valueUnits;
 };
 
-void PrintTo(const WidthRow &row, std::ostream *os)
+void PrintTo(const VariableviewWidthRow &row, std::ostream *os)
 {
     *os << row.name;
 }
 
-class ColumnWidths : public testing::TestWithParam<WidthRow>
+class ColumnWidths : public testing::TestWithParam<VariableviewWidthRow>
 {
 };
 
@@ -393,12 +393,12 @@ TEST_P(ColumnWidths, ShareTheRestBetweenExpressionAndValue)
 
 INSTANTIATE_TEST_SUITE_P(
     VariableView, ColumnWidths,
-    testing::Values(WidthRow { "Wide", 60, true, true, true, 14, 14 },
-                    WidthRow { "Narrow", 30, true, true, true, 10, 12 },
-                    WidthRow { "NoOptionalColumns", 100, false, false, false, 50, 50 },
-                    WidthRow { "TinyWithoutColumns", 20, false, false, false, 10, 12 },
-                    WidthRow { "TypeOff", 61, true, true, false, 22, 22 }),
-    [](const testing::TestParamInfo<WidthRow> &info) { return std::string(info.param.name); });
+    testing::Values(VariableviewWidthRow { "Wide", 60, true, true, true, 14, 14 },
+                    VariableviewWidthRow { "Narrow", 30, true, true, true, 10, 12 },
+                    VariableviewWidthRow { "NoOptionalColumns", 100, false, false, false, 50, 50 },
+                    VariableviewWidthRow { "TinyWithoutColumns", 20, false, false, false, 10, 12 },
+                    VariableviewWidthRow { "TypeOff", 61, true, true, false, 22, 22 }),
+    [](const testing::TestParamInfo<VariableviewWidthRow> &info) { return std::string(info.param.name); });
 
 class ValueTip : public testing::Test
 {

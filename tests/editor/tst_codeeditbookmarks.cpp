@@ -16,7 +16,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditbookmarksPos = CodeEditBufferPosition;
 
 // Brackets and parentheses as delimiters; text between double quotes is not
 // code.
@@ -100,7 +100,7 @@ TEST_P(MatchDelimiter, GoesToThePartnerOfTheNearestDelimiter)
     setLines({c.line});
     edit.setCaret({0, c.column});
     edit.matchDelimiter();
-    EXPECT_EQ(edit.caret(), Pos(0, c.caretAfter));
+    EXPECT_EQ(edit.caret(), CodeeditbookmarksPos(0, c.caretAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,8 +140,8 @@ struct CaretMoveCase
     int highlighting;
     int columnBefore; // charRight moves one on
     bool shown;
-    Pos first;
-    Pos second;
+    CodeeditbookmarksPos first;
+    CodeeditbookmarksPos second;
 };
 
 class DelimiterAfterAMove : public DelimiterHighlight,
@@ -167,11 +167,11 @@ TEST_P(DelimiterAfterAMove, BoxesThePairAtTheCaretOnlyWhenItFollowsTheCaret)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DelimiterAfterAMove,
-    ::testing::Values(CaretMoveCase {"OpenerAtTheCaret", 2, 0, true, Pos(0, 1), Pos(0, 6)},
-                      CaretMoveCase {"CloserAtTheCaret", 2, 4, true, Pos(0, 3), Pos(0, 5)},
-                      CaretMoveCase {"LetterAtTheCaret", 2, 1, false, Pos(), Pos()},
-                      CaretMoveCase {"InsideAString", 2, 8, false, Pos(), Pos()},
-                      CaretMoveCase {"OnlyAfterTypingInModeOne", 1, 0, false, Pos(), Pos()}),
+    ::testing::Values(CaretMoveCase {"OpenerAtTheCaret", 2, 0, true, CodeeditbookmarksPos(0, 1), CodeeditbookmarksPos(0, 6)},
+                      CaretMoveCase {"CloserAtTheCaret", 2, 4, true, CodeeditbookmarksPos(0, 3), CodeeditbookmarksPos(0, 5)},
+                      CaretMoveCase {"LetterAtTheCaret", 2, 1, false, CodeeditbookmarksPos(), CodeeditbookmarksPos()},
+                      CaretMoveCase {"InsideAString", 2, 8, false, CodeeditbookmarksPos(), CodeeditbookmarksPos()},
+                      CaretMoveCase {"OnlyAfterTypingInModeOne", 1, 0, false, CodeeditbookmarksPos(), CodeeditbookmarksPos()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class DelimiterTyped : public DelimiterHighlight, public ::testing::WithParamInterface<int>
@@ -189,8 +189,8 @@ TEST_P(DelimiterTyped, TypedCloserBoxesItsPartnerUntilTheNextCommand)
     ASSERT_EQ(edit.core().lineTextRef(0), QStringLiteral("f(a[i])"));
     EXPECT_EQ(edit.delimiterMatch().shown, highlighting != 0);
     if (highlighting != 0) {
-        EXPECT_EQ(edit.delimiterMatch().first, Pos(0, 1));
-        EXPECT_EQ(edit.delimiterMatch().second, Pos(0, 6));
+        EXPECT_EQ(edit.delimiterMatch().first, CodeeditbookmarksPos(0, 1));
+        EXPECT_EQ(edit.delimiterMatch().second, CodeeditbookmarksPos(0, 6));
     }
     edit.lineStart();
     EXPECT_FALSE(edit.delimiterMatch().shown) << "the caret now stands on a letter";
@@ -265,8 +265,8 @@ TEST_F(MarksTest, MatchDelimiterExtendSelectsBothDelimitersAndWhatIsBetween)
     setLines({"f(x,", "  y) z"});
     edit.setCaret({0, 1});
     edit.matchDelimiterExtend();
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(0, 1));
-    EXPECT_EQ(edit.core().selectionLast(), Pos(1, 4));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditbookmarksPos(0, 1));
+    EXPECT_EQ(edit.core().selectionLast(), CodeeditbookmarksPos(1, 4));
 }
 
 TEST_F(MarksTest, BookmarkNavigationWrapsAroundTheDocument)
@@ -278,15 +278,15 @@ TEST_F(MarksTest, BookmarkNavigationWrapsAroundTheDocument)
     edit.bookmarkToggle();
     edit.setCaret({9, 1});
     edit.bookmarkNext();
-    EXPECT_EQ(edit.caret(), Pos(4, 0));
+    EXPECT_EQ(edit.caret(), CodeeditbookmarksPos(4, 0));
     edit.bookmarkPrev();
-    EXPECT_EQ(edit.caret(), Pos(9, 0));
+    EXPECT_EQ(edit.caret(), CodeeditbookmarksPos(9, 0));
     edit.bookmarkFirst();
-    EXPECT_EQ(edit.caret(), Pos(4, 0));
+    EXPECT_EQ(edit.caret(), CodeeditbookmarksPos(4, 0));
     edit.bookmarkToggle();
     EXPECT_FALSE(isMarked(edit, 4));
     edit.bookmarkNext();
-    EXPECT_EQ(edit.caret(), Pos(9, 0));
+    EXPECT_EQ(edit.caret(), CodeeditbookmarksPos(9, 0));
     edit.bookmarkClearAll();
     EXPECT_FALSE(isMarked(edit, 9));
 }
@@ -302,7 +302,7 @@ TEST_F(MarksTest, TheBookmarkMenuListsTheMarkedLinesOneBased)
     EXPECT_EQ(menu->text(4), QStringLiteral("Line 5"));
     EXPECT_EQ(menu->text(9), QStringLiteral("Line 10"));
     emit menu->activated(9);
-    EXPECT_EQ(edit.caret(), Pos(9, 2));
+    EXPECT_EQ(edit.caret(), CodeeditbookmarksPos(9, 2));
 
     edit.bookmarkClearAll();
     edit.gotoBookmarkMenuAboutToShow();
@@ -375,7 +375,7 @@ TEST_F(MarksTest, AMacroOfEditingCommandsPlaysBackToTheSameResult)
     EXPECT_EQ(second.caret(), edit.caret());
     for (int line = 0; line < edit.numberOfLines(); ++line)
         EXPECT_EQ(isMarked(second, line), isMarked(edit, line)) << line;
-    EXPECT_EQ(second.caret(), Pos(0, 6));
+    EXPECT_EQ(second.caret(), CodeeditbookmarksPos(0, 6));
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditbufferPos = CodeEditBufferPosition;
 using editortest::fill;
 using editortest::textsOf;
 
@@ -45,7 +45,7 @@ struct Reference
             lines[n].text = text;
     }
 
-    Pos insert(Pos p, const QString &text)
+    CodeeditbufferPos insert(CodeeditbufferPos p, const QString &text)
     {
         if (text.isEmpty() || !p.isValid())
             return p;
@@ -59,7 +59,7 @@ struct Reference
             setLine(p.line, old.left(p.column) + pieces[0] + old.mid(p.column));
             return {p.line, p.column + int(pieces[0].size())};
         }
-        const Pos end(p.line + int(pieces.size()) - 1, int(pieces.last().size()));
+        const CodeeditbufferPos end(p.line + int(pieces.size()) - 1, int(pieces.last().size()));
         if (p.line >= size()) {
             for (const QString &piece : pieces)
                 lines.push_back({piece, 0});
@@ -75,7 +75,7 @@ struct Reference
         return end;
     }
 
-    void remove(Pos start, Pos end)
+    void remove(CodeeditbufferPos start, CodeeditbufferPos end)
     {
         if (!start.isValid() || !end.isValid() || end < start || start.line >= size())
             return;
@@ -136,7 +136,7 @@ public:
         return text;
     }
 
-    Pos position(const Reference &ref)
+    CodeeditbufferPos position(const Reference &ref)
     {
         if (below(40) == 0)
             return {-1 - below(3), below(3)};
@@ -185,14 +185,14 @@ TEST_P(BufferModel, AgreesWithPlainListOnRandomEdits)
         const char *name = "";
         if (op < 30) {
             name = "insert";
-            const Pos p = script.position(ref);
+            const CodeeditbufferPos p = script.position(ref);
             const QString text = script.insertion();
             ASSERT_EQ(buffer.insertText(p, text), ref.insert(p, text)) << step;
         } else if (op < 55) {
             name = "delete";
-            Pos a = script.position(ref);
-            Pos b = script.below(3) == 0
-                ? Pos(a.line + script.below(400), script.below(10))
+            CodeeditbufferPos a = script.position(ref);
+            CodeeditbufferPos b = script.below(3) == 0
+                ? CodeeditbufferPos(a.line + script.below(400), script.below(10))
                 : script.position(ref);
             if (script.below(10) && b < a)
                 std::swap(a, b);
@@ -258,10 +258,10 @@ struct InsertCase
 {
     const char *name;
     QStringList before;
-    Pos at;
+    CodeeditbufferPos at;
     QString text;
     QStringList after;
-    Pos end;
+    CodeeditbufferPos end;
 };
 
 class BufferInsert : public ::testing::TestWithParam<InsertCase>
@@ -296,8 +296,8 @@ struct DeleteCase
 {
     const char *name;
     QStringList before;
-    Pos start;
-    Pos end;
+    CodeeditbufferPos start;
+    CodeeditbufferPos end;
     QStringList after;
 };
 
@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct TextCase
 {
     const char *name;
-    Pos start;
-    Pos end;
+    CodeeditbufferPos start;
+    CodeeditbufferPos end;
     QString text;
 };
 

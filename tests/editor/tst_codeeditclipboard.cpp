@@ -11,7 +11,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditclipboardPos = CodeEditBufferPosition;
 
 // A ring of fixed entries that steps as the ring window does.
 class TestRing : public ClipboardRing
@@ -54,7 +54,7 @@ protected:
     void setLines(const QStringList &lines) { edit.setText(lines.join(QLatin1Char('\n'))); }
     QStringList lines() const { return edit.text().split(QLatin1Char('\n')); }
     static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
-    void selectBlock(Pos a, Pos b)
+    void selectBlock(CodeeditclipboardPos a, CodeeditclipboardPos b)
     {
         edit.core().setSelectionMode(CodeEditCore::BlockSelection);
         edit.core().setAnchors(a, b);

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditcompletionPos = CodeEditBufferPosition;
 
 CompletionResult result(const QString &name, const QString &insert, int kind = 6,
                         const QStringList &signature = {}, int current = -1)
@@ -74,7 +74,7 @@ TEST_F(TemplateTest, MultiLineSnippetIsIndentedToTheStartColumn)
     edit.setCaret({0, 4});
     EXPECT_FALSE(edit.expandTemplate(snippet(QStringLiteral("for (|;;)\n{\n}\n"))));
     EXPECT_EQ(lines(), QStringList({"    for (;;)", "    {", "    }", ""}));
-    EXPECT_EQ(edit.caret(), Pos(0, 9));
+    EXPECT_EQ(edit.caret(), CodeeditcompletionPos(0, 9));
     // One undo step takes it all back.
     edit.undo();
     EXPECT_EQ(lines(), QStringList({"    "}));
@@ -86,7 +86,7 @@ TEST_F(TemplateTest, CallWithMarkerBetweenBracketsAsksForCompletionAgain)
     edit.setCaret({0, 4});
     EXPECT_TRUE(edit.expandTemplate(snippet(QStringLiteral("f(|)"))));
     EXPECT_EQ(edit.text(), QStringLiteral("x = f()"));
-    EXPECT_EQ(edit.caret(), Pos(0, 6));
+    EXPECT_EQ(edit.caret(), CodeeditcompletionPos(0, 6));
 }
 
 TEST_F(TemplateTest, KeyTypedAtColumnEightIsReplaced)
@@ -99,7 +99,7 @@ TEST_F(TemplateTest, KeyTypedAtColumnEightIsReplaced)
     s.label = QStringLiteral("for loop");
     edit.expandTemplate(s);
     EXPECT_EQ(edit.text(), QStringLiteral("    abc for ()"));
-    EXPECT_EQ(edit.caret(), Pos(0, 13));
+    EXPECT_EQ(edit.caret(), CodeeditcompletionPos(0, 13));
     EXPECT_EQ(said, QStringLiteral("Expanded template 'for loop'"));
 }
 
@@ -108,7 +108,7 @@ TEST_F(TemplateTest, MarkerAtLineStartLeavesCaretAfterTheText)
     setLines({""});
     edit.expandTemplate(snippet(QStringLiteral("a\n|b")));
     EXPECT_EQ(lines(), QStringList({"a", "b"}));
-    EXPECT_EQ(edit.caret(), Pos(1, 1));
+    EXPECT_EQ(edit.caret(), CodeeditcompletionPos(1, 1));
 }
 
 TEST_F(TemplateTest, BlockSelectionTypesTheSnippetOnEveryLine)
@@ -137,7 +137,7 @@ TEST_F(TemplateTest, TemplatesMenuExpandsIntoTheCurrentEditorAsOneStep)
     CodeEdit::setCurrentCodeEdit(nullptr);
     EXPECT_FALSE(edit.selecting());
     EXPECT_EQ(edit.text(), QStringLiteral("abcwhile ()"));
-    EXPECT_EQ(edit.caret(), Pos(0, 10));
+    EXPECT_EQ(edit.caret(), CodeeditcompletionPos(0, 10));
     edit.undo();
     EXPECT_EQ(edit.text(), QStringLiteral("abc"));
 }
@@ -297,7 +297,7 @@ TEST_F(CompletionTest, BestRowIsWhereThePrefixStandsEarliestAndTabAcceptsIt)
     EXPECT_EQ(popup->suggestionList()->currentText(), QStringLiteral("  length"));
     key(Qt::Key_Tab, QStringLiteral("\t"));
     EXPECT_EQ(edit.text(), QStringLiteral("x = length()"));
-    EXPECT_EQ(edit.caret(), Pos(0, 11));
+    EXPECT_EQ(edit.caret(), CodeeditcompletionPos(0, 11));
 }
 
 TEST_F(CompletionTest, MovedCaretRepeatsTheRequestAtTheNewPlace)

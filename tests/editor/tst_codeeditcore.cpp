@@ -8,7 +8,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditcorePos = CodeEditBufferPosition;
 
 QStringList textsOf(const CodeEditCore &core)
 {
@@ -131,16 +131,16 @@ TEST_F(CoreTest, InsertIntoAnEmptyBufferMakesOneLine)
 {
     core.insertText({0, 0}, QStringLiteral("abc"));
     EXPECT_EQ(textsOf(core), QStringList({"abc"}));
-    EXPECT_EQ(core.caret(), Pos(0, 3));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 3));
 }
 
 struct PositionCase
 {
     const char *name;
     QString line;
-    Pos from;
-    Pos toDisplay;
-    Pos backToCharacter;
+    CodeeditcorePos from;
+    CodeeditcorePos toDisplay;
+    CodeeditcorePos backToCharacter;
 };
 
 class CorePositions : public ::testing::TestWithParam<PositionCase>
@@ -170,7 +170,7 @@ TEST_F(CoreTest, DisplayColumnInsideATabMapsToTheCharacterAfterIt)
 {
     core.setTabSize(4);
     fill(core, {"\tab", "  \tx"});
-    EXPECT_EQ(core.characterPosition({0, 2}), Pos(0, 1));
+    EXPECT_EQ(core.characterPosition({0, 2}), CodeeditcorePos(0, 1));
     EXPECT_EQ(core.indentWidth(1), 4);
     EXPECT_EQ(core.indentWidth(-1), 0);
 }
@@ -192,7 +192,7 @@ TEST_F(CoreTest, ReplacingAMultiLineSpanTakesItsEndFromTheText)
     fill(core, {"abcd", "efgh", "ijkl"});
     core.replaceText({0, 1}, QStringLiteral("bcd\nef"), QStringLiteral("XY"));
     EXPECT_EQ(textsOf(core), QStringList({"aXYgh", "ijkl"}));
-    EXPECT_EQ(core.caret(), Pos(0, 3));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 3));
     core.undo();
     EXPECT_EQ(textsOf(core), QStringList({"abcd", "efgh", "ijkl"}));
     core.redo();
@@ -218,8 +218,8 @@ TEST_F(CoreTest, OneLineReplaceAndOvertype)
 struct BadRangeCase
 {
     const char *name;
-    Pos start;
-    Pos end;
+    CodeeditcorePos start;
+    CodeeditcorePos end;
 };
 
 class CoreBadRange : public ::testing::TestWithParam<BadRangeCase>
@@ -423,12 +423,12 @@ TEST_F(CoreTest, RestorePointsPutCaretAndSelectionBack)
     core.addCaretRestorePoint();
     core.addSelectionRestorePoint();
     core.insertText({0, 0}, QStringLiteral("x"));
-    core.setAnchors(Pos::none(), Pos::none());
+    core.setAnchors(CodeeditcorePos::none(), CodeeditcorePos::none());
     core.endTransaction();
     core.undo();
-    EXPECT_EQ(core.caret(), Pos(1, 2));
-    EXPECT_EQ(core.anchorStart(), Pos(0, 1));
-    EXPECT_EQ(core.anchorEnd(), Pos(1, 2));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 2));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(0, 1));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorePos(1, 2));
 }
 
 struct ReadOnlyCase
@@ -490,9 +490,9 @@ TEST_F(CoreTest, TypingIntoAZeroWidthColumnBlockWritesEveryLine)
     core.setCaret({2, 1});
     core.typeText(QStringLiteral("x"));
     EXPECT_EQ(textsOf(core), QStringList({"axbc", "dxef", "gxhi"}));
-    EXPECT_EQ(core.caret(), Pos(2, 2));
-    EXPECT_EQ(core.anchorStart(), Pos(0, 2));
-    EXPECT_EQ(core.anchorEnd(), Pos(2, 2));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(2, 2));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(0, 2));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorePos(2, 2));
     EXPECT_TRUE(core.multiLineBlockSelection());
     EXPECT_FALSE(core.selecting());
     core.undo();
@@ -506,8 +506,8 @@ TEST_F(CoreTest, PastingARectangleLeavesItSelected)
     core.setCaret({0, 1});
     core.insertBlock({0, 1}, -1, QStringLiteral("12\n3"), true);
     EXPECT_EQ(textsOf(core), QStringList({"a12bc", "d3ef"}));
-    EXPECT_EQ(core.caret(), Pos(0, 3));
-    EXPECT_EQ(core.anchorStart(), Pos(1, 3));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 3));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(1, 3));
     core.deleteBlock({{0, 1}, {1, 3}});
     EXPECT_EQ(textsOf(core), QStringList({"abc", "df"}));
     core.undo();
@@ -521,8 +521,8 @@ TEST_F(CoreTest, DeleteBlockColumnsRemovesBeforeTheColumn)
     core.setCaret({0, 3});
     core.deleteBlockColumns({0, 3}, 3, 2);
     EXPECT_EQ(textsOf(core), QStringList({"ad", "eh", "il"}));
-    EXPECT_EQ(core.caret(), Pos(0, 1));
-    EXPECT_EQ(core.anchorStart(), Pos(2, 1));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 1));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(2, 1));
     core.undo();
     EXPECT_EQ(textsOf(core), QStringList({"abcd", "efgh", "ijkl"}));
 }
@@ -643,7 +643,7 @@ TEST_P(CoreUndoScript, UndoAllAndRedoAllRestoreTheTexts)
         const int stepsBefore = core.undoCount();
         core.setUseTabs(below(2));
         const int line = below(core.buffer().lineCount() + 2);
-        const Pos p(line, below(int(core.buffer().lineText(line).size()) + 4));
+        const CodeeditcorePos p(line, below(int(core.buffer().lineText(line).size()) + 4));
         const QString &text = pieces[below(7)];
         switch (below(6)) {
         case 0:
@@ -653,7 +653,7 @@ TEST_P(CoreUndoScript, UndoAllAndRedoAllRestoreTheTexts)
             core.deleteText(p, {p.line + below(3), below(6)});
             break;
         case 2: {
-            const Pos end(p.line + below(2), below(5));
+            const CodeeditcorePos end(p.line + below(2), below(5));
             core.replaceText(p, core.buffer().text(p, end), text);
             break;
         }
@@ -727,10 +727,10 @@ TEST_F(CaretTest, RemembersTheAskedColumnAcrossAShortLine)
 {
     fill(core, {QStringLiteral("0123456789"), QString(100, QLatin1Char('x'))});
     core.setCaret({0, 80});
-    EXPECT_EQ(core.caret(), Pos(0, 10));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 10));
     EXPECT_EQ(core.rememberedColumn(), 80);
     core.lineDown();
-    EXPECT_EQ(core.caret(), Pos(1, 80));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 80));
 }
 
 TEST_F(CaretTest, ScrollMiddlePutsTheCaretLineHalfAViewBelowTheTop)
@@ -775,7 +775,7 @@ TEST_F(CaretTest, NearJumpBelowScrollsJustEnough)
     EXPECT_EQ(core.topLine(), 3);
     core.scrollWindow(-3);
     EXPECT_EQ(core.topLine(), 0);
-    EXPECT_EQ(core.caret(), Pos(9, 0)); // scrolling leaves the caret alone
+    EXPECT_EQ(core.caret(), CodeeditcorePos(9, 0)); // scrolling leaves the caret alone
 }
 
 TEST_F(CaretTest, WordMovesOverIdentifiersAndPunctuation)
@@ -793,7 +793,7 @@ TEST_F(CaretTest, WordMovesOverIdentifiersAndPunctuation)
     EXPECT_EQ(core.caret().column, 6);
     core.setCaret({0, 0});
     core.wordLeft(); // at the document's start nothing happens
-    EXPECT_EQ(core.caret(), Pos(0, 0));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 0));
 }
 
 TEST_F(CaretTest, WordRightAtTheLineEndGoesToTheNextLinesText)
@@ -801,7 +801,7 @@ TEST_F(CaretTest, WordRightAtTheLineEndGoesToTheNextLinesText)
     fill(core, {QStringLiteral("ab"), QStringLiteral("   cd")});
     core.setCaret({0, 2});
     core.wordRight();
-    EXPECT_EQ(core.caret(), Pos(1, 3));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 3));
 }
 
 TEST_F(CaretTest, LineDownAimsAtTheDisplayColumnPastATab)
@@ -810,7 +810,7 @@ TEST_F(CaretTest, LineDownAimsAtTheDisplayColumnPastATab)
     fill(core, {QStringLiteral("abcdefgh"), QStringLiteral("\tx")});
     core.setCaret({0, 5});
     core.lineDown();
-    EXPECT_EQ(core.caret(), Pos(1, 1));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 1));
 }
 
 TEST_F(CaretTest, CharLeftTakesTheRepeatCountAndRecordsEachStep)
@@ -820,7 +820,7 @@ TEST_F(CaretTest, CharLeftTakesTheRepeatCountAndRecordsEachStep)
     keyboardMacroState = KeyboardMacroRecording;
     core.setArgument(3);
     core.charLeft();
-    EXPECT_EQ(core.caret(), Pos(0, 2));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 2));
     EXPECT_EQ(core.argument(), 0);
     EXPECT_EQ(keyboardMacroSteps.size(), 3);
 }
@@ -830,10 +830,10 @@ TEST_F(CaretTest, CharRightWrapsExceptAtTheEndOfTheText)
     fill(core, {QStringLiteral("ab"), QStringLiteral("c")});
     core.setCaret({0, 2});
     core.charRight();
-    EXPECT_EQ(core.caret(), Pos(1, 0));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 0));
     core.charRight();
     core.charRight();
-    EXPECT_EQ(core.caret(), Pos(1, 1));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 1));
 }
 
 TEST_F(CaretTest, RecordingStoresTypingAndCommandsInOrder)
@@ -857,7 +857,7 @@ TEST_F(CaretTest, LineNextEndRecordsOnlyItself)
     core.lineNextEnd();
     ASSERT_EQ(keyboardMacroSteps.size(), 1);
     EXPECT_EQ(keyboardMacroSteps.at(0).code, 72);
-    EXPECT_EQ(core.caret(), Pos(1, 3));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(1, 3));
 }
 
 TEST_F(CaretTest, SelectBlockTakesTheInnerBracesThenTheOuter)
@@ -866,15 +866,15 @@ TEST_F(CaretTest, SelectBlockTakesTheInnerBracesThenTheOuter)
                 QStringLiteral("  }"), QStringLiteral("}")});
     core.setCaret({2, 4});
     core.selectBlock();
-    EXPECT_EQ(core.anchorStart(), Pos(1, 10 - 1));
-    EXPECT_EQ(core.anchorEnd(), Pos(3, 3));
-    EXPECT_EQ(core.caret(), Pos(3, 3));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(1, 10 - 1));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorePos(3, 3));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(3, 3));
     core.selectBlock();
-    EXPECT_EQ(core.anchorStart(), Pos(0, 4));
-    EXPECT_EQ(core.anchorEnd(), Pos(4, 1));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(0, 4));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorePos(4, 1));
     core.selectBlock(); // no further block: the selection stays
-    EXPECT_EQ(core.anchorStart(), Pos(0, 4));
-    EXPECT_EQ(core.anchorEnd(), Pos(4, 1));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(0, 4));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorePos(4, 1));
 }
 
 struct SelectWordCase
@@ -926,12 +926,12 @@ TEST_F(CaretTest, ExtendingSelectsFromTheFormerCaret)
     fill(core, {QStringLiteral("hello world")});
     core.setCaret({0, 0});
     core.wordRightExtend();
-    EXPECT_EQ(core.anchorStart(), Pos(0, 0));
-    EXPECT_EQ(core.anchorEnd(), Pos(0, 6));
+    EXPECT_EQ(core.anchorStart(), CodeeditcorePos(0, 0));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorePos(0, 6));
     EXPECT_EQ(core.getCaretWordOrSelection(), QStringLiteral("hello "));
     core.charRight(); // a move drops the selection at its end
     EXPECT_FALSE(core.selecting());
-    EXPECT_EQ(core.caret(), Pos(0, 6));
+    EXPECT_EQ(core.caret(), CodeeditcorePos(0, 6));
 }
 
 } // namespace

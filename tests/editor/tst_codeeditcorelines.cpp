@@ -12,14 +12,14 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditcorelinesPos = CodeEditBufferPosition;
 
-QStringList textsOf(const CodeEditCore &core)
+QStringList codeeditcorelinesTextsOf(const CodeEditCore &core)
 {
     return editortest::textsOf(core.buffer());
 }
 
-void fill(CodeEditCore &core, const QStringList &lines)
+void codeeditcorelinesFill(CodeEditCore &core, const QStringList &lines)
 {
     editortest::fill(core.buffer(), lines);
 }
@@ -55,10 +55,10 @@ struct EditCase
 {
     const char *name;
     QStringList before;
-    Pos caret;
+    CodeeditcorelinesPos caret;
     std::function<void(CodeEditCore &)> command;
     QStringList after;
-    Pos caretAfter;
+    CodeeditcorelinesPos caretAfter;
 };
 
 class EditCommands : public LinesTest, public ::testing::WithParamInterface<EditCase>
@@ -69,15 +69,15 @@ TEST_P(EditCommands, ChangeTheTextAndPlaceTheCaretInOneUndoStep)
 {
     const EditCase &c = GetParam();
     setIndentation(1, 2);
-    fill(core, c.before);
+    codeeditcorelinesFill(core, c.before);
     core.setCaret(c.caret, true);
     c.command(core);
-    EXPECT_EQ(textsOf(core), c.after);
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), c.after);
     EXPECT_EQ(core.caret(), c.caretAfter);
     if (c.after != c.before) {
         EXPECT_EQ(core.undoCount(), 1);
         core.undo();
-        EXPECT_EQ(textsOf(core), c.before);
+        EXPECT_EQ(codeeditcorelinesTextsOf(core), c.before);
     } else {
         EXPECT_EQ(core.undoCount(), 0);
     }
@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct MoveCase
 {
     const char *name;
-    Pos first;
-    Pos second;
+    CodeeditcorelinesPos first;
+    CodeeditcorelinesPos second;
     QStringList after;
 };
 
@@ -162,17 +162,17 @@ TEST_P(MovingLines, TheSelectedLinesMoveUpAndOneUndoRestoresTextCaretAndSelectio
 {
     const MoveCase &c = GetParam();
     const QStringList before = {"0", "1", "2", "3", "4", "5", "6"};
-    fill(core, before);
+    codeeditcorelinesFill(core, before);
     core.setSelection(c.first, c.second, true);
-    const Pos caret = core.caret();
+    const CodeeditcorelinesPos caret = core.caret();
     core.moveSelectedLineUp();
-    EXPECT_EQ(textsOf(core), c.after);
-    EXPECT_EQ(core.anchorStart(), Pos(c.first.line - 1, c.first.column));
-    EXPECT_EQ(core.anchorEnd(), Pos(c.second.line - 1, c.second.column));
-    EXPECT_EQ(core.caret(), Pos(caret.line - 1, caret.column));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), c.after);
+    EXPECT_EQ(core.anchorStart(), CodeeditcorelinesPos(c.first.line - 1, c.first.column));
+    EXPECT_EQ(core.anchorEnd(), CodeeditcorelinesPos(c.second.line - 1, c.second.column));
+    EXPECT_EQ(core.caret(), CodeeditcorelinesPos(caret.line - 1, caret.column));
     ASSERT_EQ(core.undoCount(), 1);
     core.undo();
-    EXPECT_EQ(textsOf(core), before);
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), before);
     EXPECT_EQ(core.caret(), caret);
     EXPECT_EQ(core.anchorStart(), c.first);
     EXPECT_EQ(core.anchorEnd(), c.second);
@@ -190,12 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinesTest, MovingStopsAtTheDocumentsEdges)
 {
-    fill(core, {"a", "b", "c"});
+    codeeditcorelinesFill(core, {"a", "b", "c"});
     core.setCaret({0, 0});
     core.moveSelectedLineUp();
     core.setCaret({1, 0});
     core.moveSelectedLineDown();
-    EXPECT_EQ(textsOf(core), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), QStringList({"a", "b", "c"}));
     EXPECT_EQ(core.undoCount(), 0);
 }
 
@@ -217,7 +217,7 @@ class Tabify : public LinesTest, public ::testing::WithParamInterface<TabifyCase
 TEST_P(Tabify, ConvertsRunsKeepingDisplayColumns)
 {
     const TabifyCase &c = GetParam();
-    fill(core, {c.before});
+    codeeditcorelinesFill(core, {c.before});
     core.setCaret({0, int(c.before.size())});
     const int display = core.displayPosition(core.caret()).column;
     if (c.toTabs)
@@ -252,7 +252,7 @@ class TabAtCaret : public LinesTest, public ::testing::WithParamInterface<TabCas
 TEST_P(TabAtCaret, FillsToTheNextIndentStop)
 {
     setIndentation(1, 2);
-    fill(core, {"abcdef"});
+    codeeditcorelinesFill(core, {"abcdef"});
     core.setCaret({0, GetParam().column});
     core.tab();
     EXPECT_EQ(core.caret().column, GetParam().columnAfter);
@@ -271,35 +271,35 @@ TEST_F(LinesTest, TabOverSelectedLinesSkipsPreprocessorLinesUnlessAsked)
         indentation.indentSize = 2;
         indentation.indentPreprocessorLines = indentPreprocessor;
         core.setIndentation(indentation);
-        fill(core, {"a", "#include <x>", "", "b", "c"});
+        codeeditcorelinesFill(core, {"a", "#include <x>", "", "b", "c"});
         core.setSelection({0, 0}, {4, 0}, true);
         core.tab();
-        EXPECT_EQ(textsOf(core),
+        EXPECT_EQ(codeeditcorelinesTextsOf(core),
                   QStringList({"  a", indentPreprocessor ? "  #include <x>" : "#include <x>", "",
                                "  b", "c"}));
-        EXPECT_EQ(core.selectionFirst(), Pos(0, 0));
-        EXPECT_EQ(core.selectionLast(), Pos(4, 0));
+        EXPECT_EQ(core.selectionFirst(), CodeeditcorelinesPos(0, 0));
+        EXPECT_EQ(core.selectionLast(), CodeeditcorelinesPos(4, 0));
     }
 }
 
 TEST_F(LinesTest, BacktabOutdentsTheSelectedLinesAndKeepsThemSelected)
 {
     setIndentation(1, 2);
-    fill(core, {"    a", "  b", "c", "    d"});
+    codeeditcorelinesFill(core, {"    a", "  b", "c", "    d"});
     core.setSelection({0, 2}, {3, 0}, true);
     core.backtab();
-    EXPECT_EQ(textsOf(core), QStringList({"  a", "b", "c", "    d"}));
-    EXPECT_EQ(core.selectionFirst(), Pos(0, 0));
-    EXPECT_EQ(core.selectionLast(), Pos(3, 0));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), QStringList({"  a", "b", "c", "    d"}));
+    EXPECT_EQ(core.selectionFirst(), CodeeditcorelinesPos(0, 0));
+    EXPECT_EQ(core.selectionLast(), CodeeditcorelinesPos(3, 0));
     EXPECT_EQ(core.undoCount(), 1);
 }
 
 TEST_F(LinesTest, RemoveColumnSpacesStopsAtTheTextThatReachesFurthest)
 {
-    fill(core, {"ab    x", "a     x", "abc   x"});
+    codeeditcorelinesFill(core, {"ab    x", "a     x", "abc   x"});
     // Columns 2 to 6: only what lies right of "abc" on every line goes.
     EXPECT_EQ(core.removeColumnSpaces({0, 6}, -4, 3, true), 3);
-    EXPECT_EQ(textsOf(core), QStringList({"ab x", "a  x", "abcx"}));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), QStringList({"ab x", "a  x", "abcx"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +325,7 @@ TEST_P(SmartIndent, EnterIndentsByTheBlocksAndPendingBodiesAbove)
     indentation.indentOpeningBrace = false;
     indentation.indentClosingBrace = false;
     core.setIndentation(indentation);
-    fill(core, c.before);
+    codeeditcorelinesFill(core, c.before);
     const int last = core.buffer().lineCount() - 1;
     core.setCaret({last, core.lineLength(last)});
     core.enter();
@@ -354,11 +354,11 @@ TEST_F(LinesTest, ATypedClosingBraceAloneOnItsLineMovesToItsBlock)
     CodeEditCore::Indentation indentation = core.indentation();
     indentation.indentClosingBrace = false;
     core.setIndentation(indentation);
-    fill(core, {"f() {", "    a;", "    "});
+    codeeditcorelinesFill(core, {"f() {", "    a;", "    "});
     core.setCaret({2, 4});
     core.typeText(QStringLiteral("}"));
     EXPECT_EQ(core.buffer().lineText(2), QStringLiteral("}"));
-    EXPECT_EQ(core.caret(), Pos(2, 1));
+    EXPECT_EQ(core.caret(), CodeeditcorelinesPos(2, 1));
 }
 
 TEST_F(LinesTest, StripCommentsCarriesBlockCommentsAcrossLines)
@@ -382,8 +382,8 @@ struct CommentCase
 {
     const char *name;
     QStringList before;
-    Pos first;
-    Pos second;
+    CodeeditcorelinesPos first;
+    CodeeditcorelinesPos second;
     QStringList after;
 };
 
@@ -394,12 +394,12 @@ class Comments : public LinesTest, public ::testing::WithParamInterface<CommentC
 TEST_P(Comments, MarkersGoAtTheSmallestIndentOfTheRange)
 {
     const CommentCase &c = GetParam();
-    fill(core, c.before);
+    codeeditcorelinesFill(core, c.before);
     core.setSelection(c.first, c.second, true);
     core.commentSelection();
-    EXPECT_EQ(textsOf(core), c.after);
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), c.after);
     core.toggleCommentSelection();
-    EXPECT_EQ(textsOf(core), c.before);
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), c.before);
     EXPECT_EQ(core.undoCount(), 2);
 }
 
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinesTest, CommentingBlankLinesOnlyLeavesNoUndoStep)
 {
-    fill(core, {"  ", "", "x"});
+    codeeditcorelinesFill(core, {"  ", "", "x"});
     core.setSelection({0, 0}, {2, 0}, true);
     core.commentSelection();
     EXPECT_EQ(core.undoCount(), 0);
@@ -426,10 +426,10 @@ TEST_F(LinesTest, CommentingBlankLinesOnlyLeavesNoUndoStep)
 
 TEST_F(LinesTest, UncommentTakesTheMarkerAfterEachLinesIndent)
 {
-    fill(core, {"  //a", "//", "/", "x//"});
+    codeeditcorelinesFill(core, {"  //a", "//", "/", "x//"});
     core.setSelection({0, 0}, {3, 1}, true);
     core.uncommentSelection();
-    EXPECT_EQ(textsOf(core), QStringList({"  a", "", "/", "x//"}));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), QStringList({"  a", "", "/", "x//"}));
 }
 
 struct SortCase
@@ -445,19 +445,19 @@ class Sorting : public LinesTest, public ::testing::WithParamInterface<SortCase>
 
 TEST_P(Sorting, OrdersByCharacterCodesInOneUndoStep)
 {
-    fill(core, {"x", "b", "B", "a", "y"});
+    codeeditcorelinesFill(core, {"x", "b", "B", "a", "y"});
     // Starts and ends inside lines: the whole lines touched are sorted.
     core.setSelection({1, 1}, {3, 1}, true);
     if (GetParam().ascending)
         core.sortAscending();
     else
         core.sortDescending();
-    EXPECT_EQ(textsOf(core), GetParam().after);
-    EXPECT_EQ(core.selectionFirst(), Pos(1, 0));
-    EXPECT_EQ(core.selectionLast(), Pos(4, 0));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), GetParam().after);
+    EXPECT_EQ(core.selectionFirst(), CodeeditcorelinesPos(1, 0));
+    EXPECT_EQ(core.selectionLast(), CodeeditcorelinesPos(4, 0));
     ASSERT_EQ(core.undoCount(), 1);
     core.undo();
-    EXPECT_EQ(textsOf(core), QStringList({"x", "b", "B", "a", "y"}));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), QStringList({"x", "b", "B", "a", "y"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -468,18 +468,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinesTest, SortingABlockReordersItsSlicesOnly)
 {
-    fill(core, {"1 c 1", "2 a 2", "3 b 3"});
+    codeeditcorelinesFill(core, {"1 c 1", "2 a 2", "3 b 3"});
     core.setSelectionMode(CodeEditCore::BlockSelection);
     core.setAnchors({0, 2}, {2, 3});
     core.setSelectionMode(CodeEditCore::BlockSelection);
     core.sortAscending();
-    EXPECT_EQ(textsOf(core), QStringList({"1 a 1", "2 b 2", "3 c 3"}));
+    EXPECT_EQ(codeeditcorelinesTextsOf(core), QStringList({"1 a 1", "2 b 2", "3 c 3"}));
 }
 
 TEST_F(LinesTest, RecordedCommandsAppendTheirCodesButNotTheCommandsInside)
 {
     keyboardMacroState = KeyboardMacroRecording;
-    fill(core, {"abc", "def"});
+    codeeditcorelinesFill(core, {"abc", "def"});
     core.setCaret({0, 1});
     core.insertLineAbove();
     core.tab();
@@ -522,7 +522,7 @@ TEST_P(SaveWhitespace, TheSavePathCleansAndConvertsBeforeItWrites)
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), c.written);
-    EXPECT_EQ(edit.caret(), Pos(1, 1));
+    EXPECT_EQ(edit.caret(), CodeeditcorelinesPos(1, 1));
     CodeEdit::environmentOptions() = CodeEditOptions();
 }
 

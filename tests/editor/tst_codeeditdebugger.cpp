@@ -13,7 +13,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditdebuggerPos = CodeEditBufferPosition;
 
 // The breakpoint and watch windows as the editor sees them: states by line,
 // every call written down.

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditfindPos = CodeEditBufferPosition;
 
 class FindTest : public ::testing::Test
 {
@@ -43,19 +43,19 @@ TEST_F(FindTest, ASelectedMatchMovesTheNextSearchOneColumnOnSoMatchesOverlap)
     edit.setCaret({0, 0});
     const FindParameters p = parameters(QStringLiteral("aa"), 0);
     ASSERT_TRUE(edit.find(edit.caret(), p.findText, p));
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(0, 0));
-    EXPECT_EQ(edit.core().selectionLast(), Pos(0, 2));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditfindPos(0, 0));
+    EXPECT_EQ(edit.core().selectionLast(), CodeeditfindPos(0, 2));
     ASSERT_TRUE(edit.find(edit.caret(), p.findText, p));
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(0, 1));
-    EXPECT_EQ(edit.core().selectionLast(), Pos(0, 3));
-    EXPECT_EQ(edit.caret(), Pos(0, 3));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditfindPos(0, 1));
+    EXPECT_EQ(edit.core().selectionLast(), CodeeditfindPos(0, 3));
+    EXPECT_EQ(edit.caret(), CodeeditfindPos(0, 3));
 }
 
 struct WrapCase
 {
     const char *name;
     int flags;
-    Pos start;
+    CodeeditfindPos start;
     bool found;
     QStringList notes;
     QStringList errors;
@@ -180,8 +180,8 @@ TEST_F(FindTest, ReplaceAllInASelectionWhoseLastLineGrowsKeepsItCovered)
     edit.replace();
     ASSERT_TRUE(ran);
     EXPECT_EQ(lines(), QStringList({"x1 long", "long2 x", "x3 x"}));
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(0, 1));
-    EXPECT_EQ(edit.core().selectionLast(), Pos(1, 6));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditfindPos(0, 1));
+    EXPECT_EQ(edit.core().selectionLast(), CodeeditfindPos(1, 6));
 }
 
 TEST_F(FindTest, ReplaceNextReplacesASelectionThatIsNoMatchThenFindsTheNext)
@@ -192,8 +192,8 @@ TEST_F(FindTest, ReplaceNextReplacesASelectionThatIsNoMatchThenFindsTheNext)
     edit.setSelection({0, 0}, {0, 3}, true);
     edit.replaceNext();
     EXPECT_EQ(lines(), QStringList({"Y x", "x"}));
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(0, 2));
-    EXPECT_EQ(edit.core().selectionLast(), Pos(0, 3));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditfindPos(0, 2));
+    EXPECT_EQ(edit.core().selectionLast(), CodeeditfindPos(0, 3));
 }
 
 TEST_F(FindTest, MarkAllBookmarksEachLineWithAMatchOnce)
@@ -219,24 +219,24 @@ TEST_F(FindTest, GotoLineWithATextFindsItOnTheLineOrTheNext)
 {
     setLines({"zero", "  one", "two here", "three"});
     edit.gotoLine(2, QStringLiteral("here"));
-    EXPECT_EQ(edit.caret(), Pos(2, 4));
+    EXPECT_EQ(edit.caret(), CodeeditfindPos(2, 4));
     edit.gotoLine(1, QStringLiteral("absent"));
-    EXPECT_EQ(edit.caret(), Pos(0, 0));
+    EXPECT_EQ(edit.caret(), CodeeditfindPos(0, 0));
     edit.gotoLine(2);
-    EXPECT_EQ(edit.caret(), Pos(1, 2));
+    EXPECT_EQ(edit.caret(), CodeeditfindPos(1, 2));
     edit.gotoLineAndSelect(3, QStringLiteral("here"));
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(2, 4));
-    EXPECT_EQ(edit.core().selectionLast(), Pos(2, 8));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditfindPos(2, 4));
+    EXPECT_EQ(edit.core().selectionLast(), CodeeditfindPos(2, 8));
 }
 
 struct PutCursorCase
 {
     const char *name;
-    Pos caret;
+    CodeeditfindPos caret;
     const char *text; // null: the position form
     int position;
     int length;
-    Pos after;
+    CodeeditfindPos after;
     const char *pattern; // the occurrence pattern's text afterwards; null: not asked
 };
 
@@ -263,12 +263,12 @@ TEST_P(PutCursorOn, PutsTheCaretOnTheTextAndHighlightsIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PutCursorOn,
     ::testing::Values(
-        PutCursorCase {"OnTheCaretLine", Pos(1, 0), "alpha", 0, 0, Pos(1, 7), "alpha"},
-        PutCursorCase {"OnTheLineAbove", Pos(1, 0), "= 1", 0, 0, Pos(0, 10), nullptr},
-        PutCursorCase {"InNeitherLine", Pos(1, 5), "(x)", 0, 0, Pos(1, 5), "old"},
-        PutCursorCase {"PunctuationLeadsToo", Pos(2, 0), "(x)", 0, 0, Pos(2, 2), nullptr},
-        PutCursorCase {"PositionAndLength", Pos(1, 0), nullptr, 7, 5, Pos(1, 7), "alpha"},
-        PutCursorCase {"NegativeLengthIsNone", Pos(0, 3), nullptr, 4, -2, Pos(0, 4), ""}),
+        PutCursorCase {"OnTheCaretLine", CodeeditfindPos(1, 0), "alpha", 0, 0, CodeeditfindPos(1, 7), "alpha"},
+        PutCursorCase {"OnTheLineAbove", CodeeditfindPos(1, 0), "= 1", 0, 0, CodeeditfindPos(0, 10), nullptr},
+        PutCursorCase {"InNeitherLine", CodeeditfindPos(1, 5), "(x)", 0, 0, CodeeditfindPos(1, 5), "old"},
+        PutCursorCase {"PunctuationLeadsToo", CodeeditfindPos(2, 0), "(x)", 0, 0, CodeeditfindPos(2, 2), nullptr},
+        PutCursorCase {"PositionAndLength", CodeeditfindPos(1, 0), nullptr, 7, 5, CodeeditfindPos(1, 7), "alpha"},
+        PutCursorCase {"NegativeLengthIsNone", CodeeditfindPos(0, 3), nullptr, 4, -2, CodeeditfindPos(0, 4), ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FindTest, TheLineDialogGoesThroughTheInputRunner)
@@ -285,7 +285,7 @@ TEST_F(FindTest, TheLineDialogGoesThroughTheInputRunner)
     EXPECT_EQ(asked.label, QStringLiteral("Enter line number"));
     EXPECT_EQ(asked.value, 1);
     EXPECT_EQ(asked.maximum, 4);
-    EXPECT_EQ(edit.caret(), Pos(2, 2));
+    EXPECT_EQ(edit.caret(), CodeeditfindPos(2, 2));
 }
 
 struct FunctionCase

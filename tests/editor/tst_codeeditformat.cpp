@@ -17,7 +17,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditformatPos = CodeEditBufferPosition;
 
 class FormatterTest : public ::testing::Test
 {

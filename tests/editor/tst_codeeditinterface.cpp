@@ -16,7 +16,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditinterfacePos = CodeEditBufferPosition;
 
 class CodeEditInterfaceTest : public ::testing::Test
 {
@@ -58,10 +58,10 @@ struct StatusCase
 {
     const char *name;
     QStringList lines;
-    Pos anchorA;
-    Pos anchorB;
+    CodeeditinterfacePos anchorA;
+    CodeeditinterfacePos anchorB;
     bool block;
-    Pos caret;
+    CodeeditinterfacePos caret;
     int tabSize;
     QString expected;
 };
@@ -94,7 +94,7 @@ QStringList manyLines(int count)
     return lines;
 }
 
-const Pos none = Pos::none();
+const CodeeditinterfacePos none = CodeeditinterfacePos::none();
 
 INSTANTIATE_TEST_SUITE_P(Editor, StatusText, ::testing::Values(
     StatusCase{"StreamOverTwoLines", {"abc", "de"}, {0, 1}, {1, 1}, false, {1, 1}, 4, "Lns 2 Chs 3"},

@@ -41,7 +41,7 @@ void PrintTo(const SourceRange &r, std::ostream *os)
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditlanguagePos = CodeEditBufferPosition;
 
 // A main window that records where the editor sends the user, and opens a
 // second editor for every go-to into another file.
@@ -609,7 +609,7 @@ TEST_F(LanguageTest, BuildDiagnosticsOfTheFileMarkItsLines)
     mainBuildLog = before;
 }
 
-using Stretch = QPair<Pos, Pos>;
+using Stretch = QPair<CodeeditlanguagePos, CodeeditlanguagePos>;
 
 TEST_F(LanguageTest, ADiagnosticOfTheFileUnderlinesItsStretchesUntilAnEdit)
 {
@@ -622,7 +622,7 @@ TEST_F(LanguageTest, ADiagnosticOfTheFileUnderlinesItsStretchesUntilAnEdit)
     edit->settingChanged();
     edit->showDiagnostic(diagnostic);
     EXPECT_EQ(edit->diagnosticRanges(),
-              QList<Stretch>({{Pos(0, 8), Pos(0, 9)}, {Pos(0, 12), Pos(0, 13)}}));
+              QList<Stretch>({{CodeeditlanguagePos(0, 8), CodeeditlanguagePos(0, 9)}, {CodeeditlanguagePos(0, 12), CodeeditlanguagePos(0, 13)}}));
 
     // One of another file leaves them; an edit takes them away.
     Bookmark elsewhere(Path(QStringLiteral("/elsewhere.c")), 2, 1, QStringLiteral("x"),
@@ -647,7 +647,7 @@ TEST_F(LanguageTest, AChosenCompletionDiagnosticShowsItsStretchesInPlaceOfTheBox
     edit->showDiagnosticRanges(twoLines);
     EXPECT_FALSE(edit->delimiterMatch().shown);
     EXPECT_EQ(edit->diagnosticRanges(),
-              QList<Stretch>({{Pos(0, 2), Pos(1, 1)}, {Pos(2, 0), Pos(2, 4)}}));
+              QList<Stretch>({{CodeeditlanguagePos(0, 2), CodeeditlanguagePos(1, 1)}, {CodeeditlanguagePos(2, 0), CodeeditlanguagePos(2, 4)}}));
     edit->showDiagnosticRanges(Bookmark(edit->fileName(), 1, 1));
     EXPECT_TRUE(edit->diagnosticRanges().isEmpty());
 }
@@ -692,10 +692,10 @@ TEST_F(SyntaxTest, AFailedCheckReportsAndPutsTheCaretAtThePlace)
     // The check reports later, from the event loop.
     EXPECT_TRUE(edit->syntaxCheckRunning());
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(edit->caret(), Pos(0, 0));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(0, 0));
     settle();
     EXPECT_EQ(errors, QStringList({"Syntax error: bad thing"}));
-    EXPECT_EQ(edit->caret(), Pos(1, 4));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(1, 4));
     EXPECT_EQ(fake.texts, QStringList({"int a;\nint bad;\n#error-at 2:5 bad thing"}));
 
     setLines({"int a;"});
@@ -707,8 +707,8 @@ TEST_F(SyntaxTest, AFailedCheckUnderlinesTheErrorsStretchAndAPassTakesItAway)
     SyntaxChecker::registerExtension(QStringLiteral("c"), &fake);
     setLines({"int a;", "int bad = x;", "#error-at 2:11-2:12 'x' undeclared"});
     EXPECT_EQ(check(), QStringLiteral("Syntax error: 'x' undeclared"));
-    EXPECT_EQ(edit->caret(), Pos(1, 10));
-    EXPECT_EQ(edit->diagnosticRanges(), QList<Stretch>({{Pos(1, 10), Pos(1, 11)}}));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(1, 10));
+    EXPECT_EQ(edit->diagnosticRanges(), QList<Stretch>({{CodeeditlanguagePos(1, 10), CodeeditlanguagePos(1, 11)}}));
     // The place alone marks nothing.
     edit->setText(QStringLiteral("int a;\n#error-at 1:2 plain"));
     EXPECT_EQ(check(), QStringLiteral("Syntax error: plain"));
@@ -730,9 +730,9 @@ TEST_F(SyntaxTest, TheCompilersJsonMessagesCarryTheStretch)
     SyntaxChecker::registerExtension(QStringLiteral("c"), &compiler);
     setLines({"void f(void) {}", "int g(void)", "{", "    return f() + 1;", "}"});
     EXPECT_EQ(check(), QStringLiteral("Syntax error: void value not ignored as it ought to be"));
-    EXPECT_EQ(edit->caret(), Pos(3, 11));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(3, 11));
     // "f()" is the stretch.
-    EXPECT_EQ(edit->diagnosticRanges(), QList<Stretch>({{Pos(3, 11), Pos(3, 14)}}));
+    EXPECT_EQ(edit->diagnosticRanges(), QList<Stretch>({{CodeeditlanguagePos(3, 11), CodeeditlanguagePos(3, 14)}}));
 }
 
 TEST_F(SyntaxTest, TheCompilerFindsAnUndeclaredName)
@@ -743,7 +743,7 @@ TEST_F(SyntaxTest, TheCompilerFindsAnUndeclaredName)
     SyntaxChecker::registerExtension(QStringLiteral("c"), &compiler);
     setLines({"int main(void)", "{", "    return x;", "}"});
     EXPECT_EQ(check(), QStringLiteral("Syntax error: 'x' undeclared (first use in this function)"));
-    EXPECT_EQ(edit->caret(), Pos(2, 11));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(2, 11));
 
     setLines({"int main(void)", "{", "    return 0;", "}"});
     EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
@@ -755,7 +755,7 @@ TEST_F(SyntaxTest, AProgramThatCannotRunOrDoesNotEndFails)
     ProgramSyntaxChecker missing(folder.filePath(QStringLiteral("no-such-checker")), {});
     SyntaxChecker::registerExtension(QStringLiteral("c"), &missing);
     EXPECT_TRUE(check().startsWith(QStringLiteral("Syntax error: cannot run ")));
-    EXPECT_EQ(edit->caret(), Pos(0, 0));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(0, 0));
 
     const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     ASSERT_FALSE(sleep.isEmpty());
@@ -911,7 +911,7 @@ TEST_F(ProjectCompilerTest, AFileWithoutACheckerIsCheckedWithItsProjectsCompiler
     EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
     setLines({"#include \"board.h\"", "int x = BOARD + y;"});
     EXPECT_EQ(check(), QStringLiteral("Syntax error: 'y' undeclared here (not in a function)"));
-    EXPECT_EQ(edit->caret(), Pos(1, 16));
+    EXPECT_EQ(edit->caret(), CodeeditlanguagePos(1, 16));
 }
 
 TEST_F(ProjectCompilerTest, FilesNoProjectBuildsCannotBeChecked)

@@ -47,7 +47,7 @@ private:
     }
 };
 
-class DebuggingEdit : public CodeEdit
+class CodeeditmenuDebuggingEdit : public CodeEdit
 {
 protected:
     bool hasDebuggerInterface() const override { return true; }
@@ -103,7 +103,7 @@ TEST_F(CodeEditMenuTest, EditBreakpointNeedsADebugger)
     plain.settingChanged();
     openMenu(plain);
     EXPECT_FALSE(chooser.texts.contains(QStringLiteral("Edit Breakpoint...")));
-    DebuggingEdit debugging;
+    CodeeditmenuDebuggingEdit debugging;
     debugging.settingChanged();
     openMenu(debugging);
     EXPECT_TRUE(chooser.texts.contains(QStringLiteral("Edit Breakpoint...")));

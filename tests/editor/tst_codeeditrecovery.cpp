@@ -21,7 +21,7 @@
 
 namespace {
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+void codeeditrecoveryWriteBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -29,7 +29,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray codeeditrecoveryReadBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -102,7 +102,7 @@ protected:
         edit = std::make_unique<CodeEdit>();
         edit->settingChanged();
         path = dir.filePath(QStringLiteral("src/f.txt"));
-        writeBytes(path, "a\r\nb");
+        codeeditrecoveryWriteBytes(path, "a\r\nb");
     }
     void TearDown() override
     {
@@ -134,7 +134,7 @@ TEST_F(CodeEditRecoveryTest, ModifiedDocumentGetsACopyThatUndoRemoves)
     EXPECT_FALSE(edit->autoRecoveryTimerActive());
     edit->core().insertText({0, 1}, QStringLiteral("x"));
     EXPECT_TRUE(edit->autoRecoveryTimerActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readBytes(copy) == QByteArray("ax\r\nb"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codeeditrecoveryReadBytes(copy) == QByteArray("ax\r\nb"); }, 5000));
     EXPECT_TRUE(edit->ownsRecoveryCopy());
     edit->undo();
     EXPECT_FALSE(edit->modified());
@@ -183,7 +183,7 @@ class RecoverOnLoad : public CodeEditRecoveryTest, public ::testing::WithParamIn
 TEST_P(RecoverOnLoad, AsksAndFollowsTheAnswer)
 {
     const RecoverCase &c = GetParam();
-    writeBytes(copyOf(path), "a\r\nrecovered\r\n");
+    codeeditrecoveryWriteBytes(copyOf(path), "a\r\nrecovered\r\n");
     ScriptedAnswers answers(QStringList{c.button});
     ASSERT_TRUE(edit->load(Path(path)));
     EXPECT_EQ(answers.headings, QStringList{QStringLiteral("Recover File")});
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecoverOnLoad, ::testing::Values(
 
 TEST_F(CodeEditRecoveryTest, RecoveredDocumentUndoesToTheFile)
 {
-    writeBytes(copyOf(path), "a\nrecovered\n");
+    codeeditrecoveryWriteBytes(copyOf(path), "a\nrecovered\n");
     ScriptedAnswers answers(QStringList{"Recover"});
     ASSERT_TRUE(edit->load(Path(path)));
     edit->undo();
@@ -211,13 +211,13 @@ TEST_F(CodeEditRecoveryTest, RecoveredDocumentUndoesToTheFile)
 TEST_F(CodeEditRecoveryTest, CopyLockedByAnotherProcessIsNeitherOfferedNorPurged)
 {
     const QString copy = copyOf(path);
-    writeBytes(copy, "theirs\n");
+    codeeditrecoveryWriteBytes(copy, "theirs\n");
     ageFile(copy, 4);
     const QString stale = dir.filePath(QStringLiteral("root/Morvec Halvorin/v3/backups/old/g.txt"));
-    writeBytes(stale, "old\n");
+    codeeditrecoveryWriteBytes(stale, "old\n");
     ageFile(stale, 4);
     const QString fresh = dir.filePath(QStringLiteral("root/Morvec Halvorin/v3/backups/new/h.txt"));
-    writeBytes(fresh, "new\n");
+    codeeditrecoveryWriteBytes(fresh, "new\n");
     ageFile(fresh, 2);
     LockHolder holder(copy);
     ASSERT_TRUE(holder.locked());
@@ -230,7 +230,7 @@ TEST_F(CodeEditRecoveryTest, CopyLockedByAnotherProcessIsNeitherOfferedNorPurged
     edit->autoRecoveryTimeout();
     EXPECT_FALSE(edit->ownsRecoveryCopy());
     EXPECT_EQ(edit->removeExpiredAutoRecoveryFiles(), 3);
-    EXPECT_EQ(readBytes(copy), QByteArray("theirs\n"));
+    EXPECT_EQ(codeeditrecoveryReadBytes(copy), QByteArray("theirs\n"));
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(stale).path()));
     EXPECT_TRUE(QFileInfo::exists(fresh));
@@ -241,7 +241,7 @@ TEST_F(CodeEditRecoveryTest, NoIntervalWritesNoCopyButOffersOne)
     CodeEdit::setAutoRecoveryIntervalOverride(0);
     CodeEdit::environmentOptions().autoRecoveryInterval = 0;
     edit->settingChanged();
-    writeBytes(copyOf(path), "x\n");
+    codeeditrecoveryWriteBytes(copyOf(path), "x\n");
     {
         ScriptedAnswers answers(QStringList{"Discard"});
         ASSERT_TRUE(edit->load(Path(path)));
@@ -253,7 +253,7 @@ TEST_F(CodeEditRecoveryTest, NoIntervalWritesNoCopyButOffersOne)
 
 TEST_F(CodeEditRecoveryTest, CrOnlyAndUtf16CopiesSplitAsALoadDoes)
 {
-    writeBytes(path, QByteArray("\xFF\xFE" "a\0\r\0b\0", 8));
+    codeeditrecoveryWriteBytes(path, QByteArray("\xFF\xFE" "a\0\r\0b\0", 8));
     {
         ScriptedAnswers none(QStringList{});
         ASSERT_TRUE(edit->load(Path(path)));
@@ -261,7 +261,7 @@ TEST_F(CodeEditRecoveryTest, CrOnlyAndUtf16CopiesSplitAsALoadDoes)
     EXPECT_EQ(edit->lineEnding(), 2);
     edit->core().insertText({1, 1}, QStringLiteral("c"));
     edit->autoRecoveryTimeout();
-    EXPECT_EQ(readBytes(copyOf(path)), QByteArray("\xFF\xFE" "a\0\r\0b\0c\0", 10));
+    EXPECT_EQ(codeeditrecoveryReadBytes(copyOf(path)), QByteArray("\xFF\xFE" "a\0\r\0b\0c\0", 10));
     // A second editor (after the first is gone, leaving its copy) recovers it.
     edit.reset();
     edit = std::make_unique<CodeEdit>();

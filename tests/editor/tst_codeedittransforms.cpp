@@ -15,7 +15,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeedittransformsPos = CodeEditBufferPosition;
 
 class FixedRing : public ClipboardRing
 {
@@ -41,7 +41,7 @@ protected:
     }
     void setLines(const QStringList &lines) { edit.setText(lines.join(QLatin1Char('\n'))); }
     QStringList lines() const { return edit.text().split(QLatin1Char('\n')); }
-    void selectBlock(Pos a, Pos b)
+    void selectBlock(CodeedittransformsPos a, CodeedittransformsPos b)
     {
         edit.core().setSelectionMode(CodeEditCore::BlockSelection);
         edit.core().setAnchors(a, b);
@@ -111,7 +111,7 @@ TEST_F(TransformTest, CaseCommandWithoutSelectionTakesTheCaretWordAndKeepsItSele
     edit.uppercase();
     EXPECT_EQ(edit.text(), QStringLiteral("int SOME_NAME = 1;"));
     EXPECT_EQ(edit.selectedText(), QStringLiteral("SOME_NAME"));
-    EXPECT_EQ(edit.caret(), Pos(0, 13));
+    EXPECT_EQ(edit.caret(), CodeedittransformsPos(0, 13));
 }
 
 TEST_F(TransformTest, RecordedCaseCommandIsOneStepAndCastRecordsNothing)
@@ -132,7 +132,7 @@ TEST_F(TransformTest, CaretCharacterSteps)
     edit.setCaret({0, 0});
     edit.switchCaseChar();
     EXPECT_EQ(edit.text(), QStringLiteral("Ab"));
-    EXPECT_EQ(edit.caret(), Pos(0, 1));
+    EXPECT_EQ(edit.caret(), CodeedittransformsPos(0, 1));
     edit.setCaret({0, 2});
     EXPECT_TRUE(edit.charAtCaret().isNull());
     edit.uppercaseChar();
@@ -260,7 +260,7 @@ TEST_F(TransformTest, SurroundOneLineSelectionPutsCaretAfterTheRightText)
     edit.setSelection({0, 2}, {0, 6});
     edit.surround(QStringLiteral("<<"), QStringLiteral(">>>"));
     EXPECT_EQ(edit.text(), QStringLiteral("a <<word>>> b"));
-    EXPECT_EQ(edit.caret(), Pos(0, 11));
+    EXPECT_EQ(edit.caret(), CodeedittransformsPos(0, 11));
 }
 
 TEST_F(TransformTest, SurroundWithoutWordLeavesCaretBetween)
@@ -269,7 +269,7 @@ TEST_F(TransformTest, SurroundWithoutWordLeavesCaretBetween)
     edit.setCaret({0, 2});
     edit.surround(QStringLiteral("["), QStringLiteral("]"));
     EXPECT_EQ(edit.text(), QStringLiteral("a [] b"));
-    EXPECT_EQ(edit.caret(), Pos(0, 3));
+    EXPECT_EQ(edit.caret(), CodeedittransformsPos(0, 3));
 }
 
 TEST_F(TransformTest, BoldTakesCaretWordAndDoesNothingWhileRecording)

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Pos = CodeEditBufferPosition;
+using CodeeditfindmethoddialogPos = CodeEditBufferPosition;
 
 void press(QWidget *target, int key)
 {
@@ -53,10 +53,10 @@ TEST_F(FunctionChooserTest, MovingThroughTheRowsSelectsEachNameInTheEditor)
     EXPECT_EQ(chooser.lineEdit()->statusText(), "Working");
     chooser.refreshMatches(true);
     ASSERT_EQ(chooser.listBox()->count(), 2);
-    EXPECT_EQ(edit.caret(), Pos(0, 0)) << "opening previews nothing";
+    EXPECT_EQ(edit.caret(), CodeeditfindmethoddialogPos(0, 0)) << "opening previews nothing";
     press(chooser.lineEdit(), Qt::Key_Tab);
     EXPECT_EQ(edit.selectedText(), "beta");
-    EXPECT_EQ(edit.core().selectionFirst(), Pos(4, 11));
+    EXPECT_EQ(edit.core().selectionFirst(), CodeeditfindmethoddialogPos(4, 11));
     EXPECT_EQ(chooser.lineEdit()->statusText(), "2 of 2");
     press(chooser.lineEdit(), Qt::Key_Tab);
     EXPECT_EQ(edit.selectedText(), "alpha");

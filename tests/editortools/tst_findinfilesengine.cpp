@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase {"blanksCollapse", "  *.c  ;; *.h ", "*.c *.h"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct LineCase
+struct FindinfilesengineLineCase
 {
     const char *name;
     QString line;
@@ -89,7 +89,7 @@ struct LineCase
     int column;
 };
 
-class ResultLines : public ::testing::TestWithParam<LineCase>
+class ResultLines : public ::testing::TestWithParam<FindinfilesengineLineCase>
 {
 };
 
@@ -97,7 +97,7 @@ class ResultLines : public ::testing::TestWithParam<LineCase>
 // the trimming, the tab expansion and the column come together.
 TEST_P(ResultLines, ShowTheTrimmedExpandedLineWithItsHighlight)
 {
-    const LineCase &c = GetParam();
+    const FindinfilesengineLineCase &c = GetParam();
     QTemporaryDir dir;
     const QString path = testsupport::writeFile(dir.filePath("a.c"), (c.line + "\n").toUtf8());
     FindInFilesEngine engine;
@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The default tab size of a file on disk is 8; this one is given 4
         // through an expansion test below, and 8 here.
-        LineCase {"tabBeforeTheMatch", "int a;\tfoo();", "foo", 0, "int a;  foo();", 8, 3, 8},
-        LineCase {"matchInsideLeadingBlanks", "  foo", " +f", FindParameters::RegularExpression,
+        FindinfilesengineLineCase {"tabBeforeTheMatch", "int a;\tfoo();", "foo", 0, "int a;  foo();", 8, 3, 8},
+        FindinfilesengineLineCase {"matchInsideLeadingBlanks", "  foo", " +f", FindParameters::RegularExpression,
                   "foo", 0, 1, 1},
-        LineCase {"leadingTabsRemoved", "\t\tx = foo;", "foo", 0, "x = foo;", 4, 3, 7},
-        LineCase {"threeMatchesOneResult", "foo foo foo", "foo", 0, "foo foo foo", 0, 3, 1},
-        LineCase {"caseIgnoredByDefault", "A FOO", "foo", 0, "A FOO", 2, 3, 3},
-        LineCase {"wholeWordRetriesPastAPart", "foobar foo", "foo", FindParameters::WholeWord,
+        FindinfilesengineLineCase {"leadingTabsRemoved", "\t\tx = foo;", "foo", 0, "x = foo;", 4, 3, 7},
+        FindinfilesengineLineCase {"threeMatchesOneResult", "foo foo foo", "foo", 0, "foo foo foo", 0, 3, 1},
+        FindinfilesengineLineCase {"caseIgnoredByDefault", "A FOO", "foo", 0, "A FOO", 2, 3, 3},
+        FindinfilesengineLineCase {"wholeWordRetriesPastAPart", "foobar foo", "foo", FindParameters::WholeWord,
                   "foobar foo", 7, 3, 8}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -29,10 +29,10 @@ QString dataFile(const QString &name)
     return testsupport::sourceDir() + QStringLiteral("/tests/editortools/data/") + name;
 }
 
-class OpenEditor : public CodeEdit
+class OutlinewindowOpenEditor : public CodeEdit
 {
 public:
-    OpenEditor(const QString &path, const QString &text)
+    OutlinewindowOpenEditor(const QString &path, const QString &text)
     {
         setText(text);
         setFileName(path);
@@ -139,7 +139,7 @@ TEST_F(OutlineWindowTest, MarkupSplitsNestBetweenContentsDownAndUp)
 
 TEST_F(OutlineWindowTest, MemoryMapLaysOutRegisterCellsAndFollowsTheCaret)
 {
-    OpenEditor editor(dataFile("board.xml"), QString::fromUtf8(testsupport::readFile(dataFile("board.xml"))));
+    OutlinewindowOpenEditor editor(dataFile("board.xml"), QString::fromUtf8(testsupport::readFile(dataFile("board.xml"))));
     editor.setCaret({ 5, 0 });
     window.buildOutline(editor.path(), true);
     EXPECT_EQ(window.currentPreview(), window.registerMapView());
@@ -168,7 +168,7 @@ TEST_F(OutlineWindowTest, MemoryMapLaysOutRegisterCellsAndFollowsTheCaret)
 
 TEST_F(OutlineWindowTest, XmlSummaryKeepsAttributeOrderAndRowsComeByName)
 {
-    OpenEditor editor(dataFile("page.html"), QString::fromUtf8(testsupport::readFile(dataFile("page.html"))));
+    OutlinewindowOpenEditor editor(dataFile("page.html"), QString::fromUtf8(testsupport::readFile(dataFile("page.html"))));
     window.buildOutline(editor.path(), true);
     EXPECT_TRUE(window.htmlPreview()->html().contains("<h1>Title</h1>"));
     auto *html = dynamic_cast<XMLOutlineListViewItem *>(top());
@@ -191,7 +191,7 @@ TEST_F(OutlineWindowTest, XmlSummaryKeepsAttributeOrderAndRowsComeByName)
 
 TEST_F(OutlineWindowTest, ForgedRegisterSizesStayWithinOneWordAndBrokenXmlShowsNothing)
 {
-    OpenEditor map("/boards/forged.xml",
+    OutlinewindowOpenEditor map("/boards/forged.xml",
                    "<Processor><Register name=\"R\" size=\"999999999999\">"
                    "<Field name=\"F\" start=\"-5\" size=\"99999999999\"/>"
                    "<Field name=\"G\" start=\"4294967295\" size=\"3\"/></Register></Processor>");
@@ -201,7 +201,7 @@ TEST_F(OutlineWindowTest, ForgedRegisterSizesStayWithinOneWordAndBrokenXmlShowsN
     EXPECT_EQ(record.bits, 32);
     EXPECT_EQ(record.cells().size(), 1);
 
-    OpenEditor broken("/boards/broken.xml", "<a><b attr=\"1></a");
+    OutlinewindowOpenEditor broken("/boards/broken.xml", "<a><b attr=\"1></a");
     window.buildOutline(broken.path(), true);
     EXPECT_EQ(top(), nullptr);
 }
@@ -234,7 +234,7 @@ TEST_F(OutlineWindowTest, CodeRowsGroupFileScopeVariablesAndMarkTheFunctionAbove
                         entry(OutlineEntry::Parameter, "a", 3, "a", "int"),
                         entry(OutlineEntry::Parameter, "b", 3, "b", "char *"),
                         entry(OutlineEntry::Function, "g(void)", 9, "g", "void") };
-    OpenEditor editor("/src/main.c", QString("\n").repeated(12));
+    OutlinewindowOpenEditor editor("/src/main.c", QString("\n").repeated(12));
     editor.setCaret({ 6, 0 });
     window.codeEditChanged(&editor);
     EXPECT_TRUE(window.parsePending());
@@ -252,7 +252,7 @@ TEST_F(OutlineWindowTest, CodeRowsGroupFileScopeVariablesAndMarkTheFunctionAbove
     EXPECT_EQ(window.htmlPreview()->html(), "<pre>int f(int a,\n      char *b);</pre><p>Adds.</p>");
 
     // A text file has no outline; coming back asks again.
-    OpenEditor notes("/src/notes.txt", "plain\n");
+    OutlinewindowOpenEditor notes("/src/notes.txt", "plain\n");
     window.codeEditChanged(&notes);
     EXPECT_EQ(top(), nullptr);
     window.codeEditChanged(&editor);
@@ -282,7 +282,7 @@ TEST_F(OutlineWindowTest, ScopesHoldTheirMembersAndDefinesGatherIntoOneGroup)
     baud.access = OutlineEntry::Private;
     analyzer.answer = { entry(OutlineEntry::Define, "A", 1), entry(OutlineEntry::Define, "B", 2), space, count,
                         uart, baud, entry(OutlineEntry::Function, "main()", 9) };
-    OpenEditor editor("/src/hw.c", QString("\n").repeated(10));
+    OutlinewindowOpenEditor editor("/src/hw.c", QString("\n").repeated(10));
     window.codeEditChanged(&editor);
     settle();
     settings.groupOutlineDefines = nullptr;
@@ -305,7 +305,7 @@ TEST_F(OutlineWindowTest, GroupingOffKeepsVariablesAtTheTopLevel)
     fileScope.setValue(QStringLiteral("No"));
     ListedAnalyzer analyzer;
     analyzer.answer = { entry(OutlineEntry::Variable, "count", 1), entry(OutlineEntry::Variable, "total", 2) };
-    OpenEditor editor("/src/vars.c", "int count;\nint total;\n");
+    OutlinewindowOpenEditor editor("/src/vars.c", "int count;\nint total;\n");
     window.codeEditChanged(&editor);
     settle();
     EXPECT_EQ(rowTexts(top()), QStringList({ "count", "total" }));

@@ -7,8 +7,8 @@
 
 namespace {
 
-const QString kRed = QStringLiteral("\x1b[31m");
-const QString kReset = QStringLiteral("\x1b[30m");
+const QString simpletextdiffwidgetKRed = QStringLiteral("\x1b[31m");
+const QString simpletextdiffwidgetKReset = QStringLiteral("\x1b[30m");
 
 struct MarkCase
 {
@@ -36,15 +36,15 @@ TEST_P(LinePair, MarksDifferingPositionsWithoutRealigning)
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LinePair,
     ::testing::Values(MarkCase{"Equal", "abc", "abc", false, "abc", "abc"},
-        MarkCase{"OneCharacter", "abcd", "abXd", true, "ab" + kRed + "c" + kReset + "d",
-            "ab" + kRed + "X" + kReset + "d"},
-        MarkCase{"LongerRight", "abc", "abcde", true, "abc" + kRed + kReset,
-            "abc" + kRed + "de" + kReset},
+        MarkCase{"OneCharacter", "abcd", "abXd", true, "ab" + simpletextdiffwidgetKRed + "c" + simpletextdiffwidgetKReset + "d",
+            "ab" + simpletextdiffwidgetKRed + "X" + simpletextdiffwidgetKReset + "d"},
+        MarkCase{"LongerRight", "abc", "abcde", true, "abc" + simpletextdiffwidgetKRed + simpletextdiffwidgetKReset,
+            "abc" + simpletextdiffwidgetKRed + "de" + simpletextdiffwidgetKReset},
         MarkCase{"InsertedCharacterShiftsTheRest", "abc", "aXbc", true,
-            "a" + kRed + "bc" + kReset, "a" + kRed + "Xbc" + kReset},
+            "a" + simpletextdiffwidgetKRed + "bc" + simpletextdiffwidgetKReset, "a" + simpletextdiffwidgetKRed + "Xbc" + simpletextdiffwidgetKReset},
         MarkCase{"TwoRuns", "a1b2c", "a9b8c", true,
-            "a" + kRed + "1" + kReset + "b" + kRed + "2" + kReset + "c",
-            "a" + kRed + "9" + kReset + "b" + kRed + "8" + kReset + "c"}),
+            "a" + simpletextdiffwidgetKRed + "1" + simpletextdiffwidgetKReset + "b" + simpletextdiffwidgetKRed + "2" + simpletextdiffwidgetKReset + "c",
+            "a" + simpletextdiffwidgetKRed + "9" + simpletextdiffwidgetKReset + "b" + simpletextdiffwidgetKRed + "8" + simpletextdiffwidgetKReset + "c"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SimpleTextDiffWidget, WholeWordsMarkEveryCharacterOfAChangedWord)
@@ -52,11 +52,11 @@ TEST(SimpleTextDiffWidget, WholeWordsMarkEveryCharacterOfAChangedWord)
     QString left;
     QString right;
     EXPECT_TRUE(SimpleTextDiffWidget::markLinePair("0: 12 34", "0: F2 34", &left, &right, true));
-    EXPECT_EQ(left, "0: " + kRed + "12" + kReset + " 34");
-    EXPECT_EQ(right, "0: " + kRed + "F2" + kReset + " 34");
+    EXPECT_EQ(left, "0: " + simpletextdiffwidgetKRed + "12" + simpletextdiffwidgetKReset + " 34");
+    EXPECT_EQ(right, "0: " + simpletextdiffwidgetKRed + "F2" + simpletextdiffwidgetKReset + " 34");
     EXPECT_TRUE(SimpleTextDiffWidget::markLinePair("0: 12", "0: 12 34", &left, &right, true));
-    EXPECT_EQ(left, "0: 12" + kRed + kReset);
-    EXPECT_EQ(right, "0: 12" + kRed + " 34" + kReset);
+    EXPECT_EQ(left, "0: 12" + simpletextdiffwidgetKRed + simpletextdiffwidgetKReset);
+    EXPECT_EQ(right, "0: 12" + simpletextdiffwidgetKRed + " 34" + simpletextdiffwidgetKReset);
 }
 
 TEST(SimpleTextDiffWidget, ShortListsCompareWithEmptyLines)
@@ -65,9 +65,9 @@ TEST(SimpleTextDiffWidget, ShortListsCompareWithEmptyLines)
     widget.append({"x", "y", "z"}, {"x"});
     EXPECT_EQ(widget.pairCount(), 3);
     EXPECT_EQ(widget.differingLines(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(widget.leftPane()->lineText(1), kRed + "y" + kReset);
-    EXPECT_EQ(widget.rightPane()->lineText(1), kRed + kReset);
-    EXPECT_EQ(widget.rightPane()->lineText(2), kRed + kReset);
+    EXPECT_EQ(widget.leftPane()->lineText(1), simpletextdiffwidgetKRed + "y" + simpletextdiffwidgetKReset);
+    EXPECT_EQ(widget.rightPane()->lineText(1), simpletextdiffwidgetKRed + simpletextdiffwidgetKReset);
+    EXPECT_EQ(widget.rightPane()->lineText(2), simpletextdiffwidgetKRed + simpletextdiffwidgetKReset);
 }
 
 TEST(SimpleTextDiffWidget, NavigationWalksTheDifferingLinesThroughNoLine)

@@ -10,7 +10,7 @@ namespace {
 class ListedSymbols : public SymbolSource
 {
 public:
-    explicit ListedSymbols(QStringList texts) : m_texts(std::move(texts)) { install(this); }
+    explicit ListedSymbols(QStringList symbolmatcherTexts) : m_texts(std::move(symbolmatcherTexts)) { install(this); }
     QList<Row> symbolRows() const override
     {
         QList<Row> rows;
@@ -23,7 +23,7 @@ private:
     QStringList m_texts;
 };
 
-QStringList texts(const QList<Match> &matches)
+QStringList symbolmatcherTexts(const QList<Match> &matches)
 {
     QStringList result;
     for (const Match &match : matches)
@@ -38,14 +38,14 @@ TEST(SymbolMatcher, OverloadsKeepTheirParametersAndSingleNamesShowBare)
     ListedSymbols symbols({ "init(int)", "reset()", "init(void)", "counter" });
     SymbolMatcher matcher;
     const QList<Match> all = matcher.matches("");
-    EXPECT_EQ(texts(all), QStringList({ "init(int)", "reset", "init(void)", "counter" }));
+    EXPECT_EQ(symbolmatcherTexts(all), QStringList({ "init(int)", "reset", "init(void)", "counter" }));
     for (const Match &match : all)
         EXPECT_EQ(match.ranges, (QList<QPair<int, int>>{ { 0, 0 } }));
     EXPECT_EQ(all[1].name, "reset");
     EXPECT_NE(all[1].data, nullptr);
 
     const QList<Match> some = matcher.matches("ni");
-    EXPECT_EQ(texts(some), QStringList({ "init(int)", "init(void)" }));
+    EXPECT_EQ(symbolmatcherTexts(some), QStringList({ "init(int)", "init(void)" }));
     EXPECT_EQ(some[0].ranges, (QList<QPair<int, int>>{ { 1, 2 } }));
     // The parameter list is not searched.
     EXPECT_TRUE(matcher.matches("void").isEmpty());

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Ranges = QList<QPair<int, int>>;
+using TemplatematchiteratorRanges = QList<QPair<int, int>>;
 
 class TemplateMatchIteratorTest : public ::testing::Test
 {
@@ -38,7 +38,7 @@ TEST_F(TemplateMatchIteratorTest, DescriptionIsShownAfterADashAndSearched)
     ASSERT_EQ(led.size(), 1);
     EXPECT_EQ(led[0].text, "blinky -- LED demo");
     EXPECT_EQ(led[0].name, "blinky");
-    EXPECT_EQ(led[0].ranges, (Ranges{ { 10, 3 } }));
+    EXPECT_EQ(led[0].ranges, (TemplatematchiteratorRanges{ { 10, 3 } }));
 }
 
 TEST_F(TemplateMatchIteratorTest, EmptyFilterKeepsTheOfferedOrderAndAMissingTemplateHasNoDescription)
@@ -49,7 +49,7 @@ TEST_F(TemplateMatchIteratorTest, EmptyFilterKeepsTheOfferedOrderAndAMissingTemp
     EXPECT_EQ(all[1].text, "blinky -- LED demo");
     EXPECT_EQ(all[2].text, "console -- ");
     for (const Match &match : all)
-        EXPECT_EQ(match.ranges, (Ranges{ { 0, 0 } }));
+        EXPECT_EQ(match.ranges, (TemplatematchiteratorRanges{ { 0, 0 } }));
 
     PunctuationProvider::instance().setTypographic(true);
     EXPECT_EQ(iterator.matches("usb")[0].text, QStringLiteral("usb \u2014 USB device"));

@@ -11,14 +11,14 @@ TEST(HException, LineAndColumnAreAppended)
     EXPECT_EQ(copy.message(), "x");
 }
 
-struct VersionCase
+struct VersionVersionCase
 {
     const char *name;
     Version a, b;
     int sign; // expected sign of compare(a, b)
 };
 
-class VersionCompare : public ::testing::TestWithParam<VersionCase> {};
+class VersionCompare : public ::testing::TestWithParam<VersionVersionCase> {};
 
 TEST_P(VersionCompare, FollowsUnspecifiedPartRule)
 {
@@ -34,17 +34,17 @@ TEST_P(VersionCompare, FollowsUnspecifiedPartRule)
 INSTANTIATE_TEST_SUITE_P(
     Table, VersionCompare,
     ::testing::Values(
-        VersionCase{"build_unspecified", {5, 1, 0, -1}, {5, 1, 0, 300}, 0},
-        VersionCase{"build_numeric", {5, 1, 0, 2}, {5, 1, 0, 10}, -1},
-        VersionCase{"minor_unspecified", {5}, {5, 99}, 0},
-        VersionCase{"minor_numeric", {5, 2}, {5, 10}, -1},
-        VersionCase{"default_vs_major_minus_one", {}, {-1, 3, 4, 5}, 0},
-        VersionCase{"major_wins", {4, 99, 99, 99}, {5}, -1},
-        VersionCase{"major_unspecified_still_compared", {-1}, {0}, -1},
-        VersionCase{"major_extremes", {-3, 0}, {2147483647, 0}, -1},
-        VersionCase{"major_extremes_reversed", {2147483647, 0}, {-3, 0}, 1},
-        VersionCase{"minor_extremes", {1, -2147483647 - 1}, {1, 2147483647}, -1},
-        VersionCase{"revision_extremes", {1, 0, 2147483647}, {1, 0, -2}, 1},
-        VersionCase{"build_extremes", {1, 0, 0, -2147483647 - 1}, {1, 0, 0, 1}, -1},
-        VersionCase{"text_ignored", {1, 2, 3, 4, "beta"}, {1, 2, 3, 4, "rc"}, 0}),
+        VersionVersionCase{"build_unspecified", {5, 1, 0, -1}, {5, 1, 0, 300}, 0},
+        VersionVersionCase{"build_numeric", {5, 1, 0, 2}, {5, 1, 0, 10}, -1},
+        VersionVersionCase{"minor_unspecified", {5}, {5, 99}, 0},
+        VersionVersionCase{"minor_numeric", {5, 2}, {5, 10}, -1},
+        VersionVersionCase{"default_vs_major_minus_one", {}, {-1, 3, 4, 5}, 0},
+        VersionVersionCase{"major_wins", {4, 99, 99, 99}, {5}, -1},
+        VersionVersionCase{"major_unspecified_still_compared", {-1}, {0}, -1},
+        VersionVersionCase{"major_extremes", {-3, 0}, {2147483647, 0}, -1},
+        VersionVersionCase{"major_extremes_reversed", {2147483647, 0}, {-3, 0}, 1},
+        VersionVersionCase{"minor_extremes", {1, -2147483647 - 1}, {1, 2147483647}, -1},
+        VersionVersionCase{"revision_extremes", {1, 0, 2147483647}, {1, 0, -2}, 1},
+        VersionVersionCase{"build_extremes", {1, 0, 0, -2147483647 - 1}, {1, 0, 0, 1}, -1},
+        VersionVersionCase{"text_ignored", {1, 2, 3, 4, "beta"}, {1, 2, 3, 4, "rc"}, 0}),
     [](const auto &info) { return std::string(info.param.name); });

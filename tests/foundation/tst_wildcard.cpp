@@ -4,7 +4,7 @@
 
 namespace {
 
-struct WildcardCase
+struct WildcardWildcardCase
 {
     const char *name;
     const char *pattern;
@@ -12,7 +12,7 @@ struct WildcardCase
     bool matches;
 };
 
-class Wildcard : public ::testing::TestWithParam<WildcardCase>
+class Wildcard : public ::testing::TestWithParam<WildcardWildcardCase>
 {
 };
 
@@ -25,21 +25,21 @@ TEST_P(Wildcard, Table)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Wildcard,
-    ::testing::Values(WildcardCase { "star_crosses_slash", "src/*.c", "src/lib/x.c", true },
-        WildcardCase { "star_empty", "*.c", ".c", true },
-        WildcardCase { "anchored_end", "*.c", "x.cpp", false },
-        WildcardCase { "anchored_start", "x*", "ax", false },
-        WildcardCase { "question_one", "a?c", "abc", true },
-        WildcardCase { "question_not_none", "a?c", "ac", false },
-        WildcardCase { "question_slash", "a?c", "a/c", true },
-        WildcardCase { "class", "[ab]x", "bx", true },
-        WildcardCase { "class_negated", "[!ab]x", "bx", false },
-        WildcardCase { "class_range", "[0-9]", "7", true },
-        WildcardCase { "unclosed_bracket", "a[b", "a[b", true },
-        WildcardCase { "regex_chars_literal", "a+(b).$", "a+(b).$", true },
-        WildcardCase { "dot_literal", "a.c", "abc", false },
-        WildcardCase { "case_sensitive", "*.C", "x.c", false },
-        WildcardCase { "newline_crossed", "a*b", "a\nb", true }),
+    ::testing::Values(WildcardWildcardCase { "star_crosses_slash", "src/*.c", "src/lib/x.c", true },
+        WildcardWildcardCase { "star_empty", "*.c", ".c", true },
+        WildcardWildcardCase { "anchored_end", "*.c", "x.cpp", false },
+        WildcardWildcardCase { "anchored_start", "x*", "ax", false },
+        WildcardWildcardCase { "question_one", "a?c", "abc", true },
+        WildcardWildcardCase { "question_not_none", "a?c", "ac", false },
+        WildcardWildcardCase { "question_slash", "a?c", "a/c", true },
+        WildcardWildcardCase { "class", "[ab]x", "bx", true },
+        WildcardWildcardCase { "class_negated", "[!ab]x", "bx", false },
+        WildcardWildcardCase { "class_range", "[0-9]", "7", true },
+        WildcardWildcardCase { "unclosed_bracket", "a[b", "a[b", true },
+        WildcardWildcardCase { "regex_chars_literal", "a+(b).$", "a+(b).$", true },
+        WildcardWildcardCase { "dot_literal", "a.c", "abc", false },
+        WildcardWildcardCase { "case_sensitive", "*.C", "x.c", false },
+        WildcardWildcardCase { "newline_crossed", "a*b", "a\nb", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Wildcard, CaseInsensitiveOnRequest)

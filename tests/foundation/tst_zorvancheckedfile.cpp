@@ -38,7 +38,7 @@ private:
     bool m_answer;
 };
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void zorvancheckedfileWriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -51,7 +51,7 @@ TEST(ZorvanCheckedFile, WithNobodyToAskTheWriteGoesAhead)
 {
     ASSERT_EQ(ZorvanCheckedFile::questions(), nullptr); // the foundation installs none
     QTemporaryDir dir;
-    writeFile(dir.filePath("a.txt"), "old");
+    zorvancheckedfileWriteFile(dir.filePath("a.txt"), "old");
     EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("a.txt"), QIODevice::WriteOnly, true));
     EXPECT_TRUE(
         ZorvanCheckedFile::confirmWrite(dir.filePath("new/b.txt"), QIODevice::WriteOnly, false));
@@ -61,7 +61,7 @@ TEST(ZorvanCheckedFile, WithNobodyToAskTheWriteGoesAhead)
 TEST(ZorvanCheckedFile, QuestionsGoToTheInstalledAsker)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("a.txt"), "old");
+    zorvancheckedfileWriteFile(dir.filePath("a.txt"), "old");
     {
         RecordedQuestions no(false);
         EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("a.txt"), QIODevice::ReadOnly, true));

@@ -14,14 +14,14 @@ MatchCandidate function(const QString &name, const QString &scope, int line)
     return candidate;
 }
 
-using Ranges = QList<QPair<int, int>>;
+using MethodmatcherRanges = QList<QPair<int, int>>;
 
 struct MethodCase
 {
     const char *name;
     QString filter;
     QStringList texts;
-    QList<Ranges> ranges;
+    QList<MethodmatcherRanges> ranges;
 };
 
 class MethodMatcherTest : public ::testing::TestWithParam<MethodCase>
@@ -36,7 +36,7 @@ TEST_P(MethodMatcherTest, ShowsScopedNamesAlphabeticallyWithTheFilterMarked)
                             function("Begin", {}, 1), function("initClock", {}, 9) });
     const QList<Match> result = matcher.matches(GetParam().filter);
     QStringList texts;
-    QList<Ranges> ranges;
+    QList<MethodmatcherRanges> ranges;
     for (const Match &match : result) {
         texts << match.text;
         ranges << match.ranges;
@@ -64,5 +64,5 @@ TEST(MethodMatcher, NamesTheFunctionAndItsOneBasedLine)
     ASSERT_EQ(result.size(), 1);
     EXPECT_EQ(result[0].name, "init");
     EXPECT_EQ(result[0].line, 5);
-    EXPECT_EQ(result[0].ranges, (Ranges{ { 7, 2 } }));
+    EXPECT_EQ(result[0].ranges, (MethodmatcherRanges{ { 7, 2 } }));
 }

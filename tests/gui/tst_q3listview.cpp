@@ -99,7 +99,7 @@ protected:
     }
 };
 
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos,
+void q3listviewSendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos,
     Qt::MouseButton button = Qt::NoButton, Qt::KeyboardModifiers modifiers = {})
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
@@ -244,19 +244,19 @@ TEST_F(Q3ListViewTest, HoverSignalsFollowSyntheticMouseMoves)
     QSignalSpy onViewport(&view, &Q3ListView::onViewport);
     QWidget *viewport = view.viewport();
 
-    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 5));
+    q3listviewSendMouse(viewport, QEvent::MouseMove, QPoint(10, 5));
     ASSERT_EQ(onItem.count(), 1);
     EXPECT_EQ(onItem.at(0).at(0).value<Q3ListViewItem *>()->text(0), "0");
-    sendMouse(viewport, QEvent::MouseMove, QPoint(50, 12)); // same item: no signal
+    q3listviewSendMouse(viewport, QEvent::MouseMove, QPoint(50, 12)); // same item: no signal
     EXPECT_EQ(onItem.count(), 1);
-    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 45));
+    q3listviewSendMouse(viewport, QEvent::MouseMove, QPoint(10, 45));
     ASSERT_EQ(onItem.count(), 2);
     EXPECT_EQ(onItem.at(1).at(0).value<Q3ListViewItem *>()->text(0), "2");
-    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 150)); // below the last row
+    q3listviewSendMouse(viewport, QEvent::MouseMove, QPoint(10, 150)); // below the last row
     EXPECT_EQ(onViewport.count(), 1);
-    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 160));
+    q3listviewSendMouse(viewport, QEvent::MouseMove, QPoint(10, 160));
     EXPECT_EQ(onViewport.count(), 1);
-    sendMouse(viewport, QEvent::MouseMove, QPoint(10, 25));
+    q3listviewSendMouse(viewport, QEvent::MouseMove, QPoint(10, 25));
     EXPECT_EQ(onItem.count(), 3);
 }
 
@@ -273,7 +273,7 @@ TEST_F(Q3ListViewTest, MouseHandlersSeeContentsCoordinates)
     contents.setContentsPos(0, 400);
     ASSERT_EQ(contents.contentsY(), 400);
     QSignalSpy pressed(&contents, qOverload<Q3ListViewItem *>(&Q3ListView::pressed));
-    sendMouse(contents.viewport(), QEvent::MouseButtonPress, QPoint(30, 7), Qt::LeftButton);
+    q3listviewSendMouse(contents.viewport(), QEvent::MouseButtonPress, QPoint(30, 7), Qt::LeftButton);
     EXPECT_EQ(contents.presses, 1);
     EXPECT_EQ(contents.lastPress, QPoint(30, 407));
     ASSERT_EQ(pressed.count(), 1);
@@ -377,15 +377,15 @@ TEST_F(Q3ListViewTest, SelectionModes)
     QWidget *viewport = view.viewport();
 
     // Single: one item at a time.
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 45), Qt::LeftButton);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 45), Qt::LeftButton);
     EXPECT_EQ(view.selectedItem(), items[2]);
     EXPECT_FALSE(items[0]->isSelected());
 
     // Extended: shift extends from the anchor.
     view.setSelectionMode(Q3ListView::Extended);
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 25), Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 65), Qt::LeftButton, Qt::ShiftModifier);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 25), Qt::LeftButton);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 65), Qt::LeftButton, Qt::ShiftModifier);
     int selected = 0;
     for (Q3ListViewItemIterator it(&view, Q3ListViewItemIterator::Selected); *it; ++it)
         ++selected;
@@ -394,9 +394,9 @@ TEST_F(Q3ListViewTest, SelectionModes)
 
     // Multi: a press toggles.
     view.setSelectionMode(Q3ListView::Multi);
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 85), Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 85), Qt::LeftButton);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 85), Qt::LeftButton);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    q3listviewSendMouse(viewport, QEvent::MouseButtonPress, QPoint(5, 85), Qt::LeftButton);
     EXPECT_TRUE(items[0]->isSelected());
     EXPECT_FALSE(items[4]->isSelected());
 
@@ -412,7 +412,7 @@ TEST_F(Q3ListViewTest, DoubleClickOpensAndReportsTheItem)
     new Q3ListViewItem(parent, "child");
     view.show();
     QSignalSpy doubleClicked(&view, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked));
-    sendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(30, 5), Qt::LeftButton);
+    q3listviewSendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(30, 5), Qt::LeftButton);
     EXPECT_TRUE(parent->isOpen());
     EXPECT_EQ(doubleClicked.count(), 1);
     EXPECT_EQ(view.visibleRowCount(), 2);

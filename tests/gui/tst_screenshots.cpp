@@ -46,7 +46,7 @@
 
 namespace {
 
-QString artifactPath(const QString &name)
+QString screenshotsArtifactPath(const QString &name)
 {
     const QString dir = testsupport::binaryDir() + "/artifacts";
     QDir().mkpath(dir);
@@ -97,7 +97,7 @@ TEST(Screenshots, DialogWithHeadingContentAndButtons)
     dialog.resize(480, 260);
     dialog.show();
     const QImage image = dialog.grab().toImage();
-    EXPECT_TRUE(image.save(artifactPath("zorvandialog.png")));
+    EXPECT_TRUE(image.save(screenshotsArtifactPath("zorvandialog.png")));
     // The header is painted with the dialog-header preset: dark blue at the left.
     const QColor header = image.pixelColor(2, 10);
     EXPECT_LT(header.red(), 40);
@@ -110,7 +110,7 @@ TEST(Screenshots, WarningMessageBoxWithShowAgainOption)
     PropertyClass cls("Environment/Screenshot/Ask", "(Internal)", "(Internal)", "(Internal)",
                       "(Internal)", "Yes", PropertyClass::Boolean);
     EnvironmentPropertyValue option(&cls, 1);
-    GrabAndAnswer grab(artifactPath("zorvanmessagebox.png"));
+    GrabAndAnswer grab(screenshotsArtifactPath("zorvanmessagebox.png"));
     const QString name = "report <draft>.txt";
     ZorvanMessageBox::popup(ZorvanMessageBox::Warning, nullptr, "Warning",
                             "File '" + name + "' exists",
@@ -127,7 +127,7 @@ TEST(Screenshots, WarningMessageBoxWithShowAgainOption)
 
 TEST(Screenshots, ErrorMessageBox)
 {
-    GrabAndAnswer grab(artifactPath("zorvanmessagebox-error.png"));
+    GrabAndAnswer grab(screenshotsArtifactPath("zorvanmessagebox-error.png"));
     ZorvanMessageBox::popup(ZorvanMessageBox::Error, nullptr, "Error", "Can't create directory",
                             "Cannot create directory '/opt/readonly/out'.", 0x101);
     EXPECT_TRUE(grab.saved);
@@ -177,7 +177,7 @@ TEST(Screenshots, ToolButtonsLinksUndoListListBoxAndMenu)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
 
     const QImage image = panel.grab().toImage();
-    EXPECT_TRUE(image.save(artifactPath("toolbuttons-links-undo-listbox.png")));
+    EXPECT_TRUE(image.save(screenshotsArtifactPath("toolbuttons-links-undo-listbox.png")));
     const auto at = [&](QWidget *w, QPoint p) {
         return image.pixelColor(w->mapTo(&panel, p));
     };
@@ -198,7 +198,7 @@ TEST(Screenshots, ToolButtonsLinksUndoListListBoxAndMenu)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     ZorvanPopupMenu::showBadges(true);
     const QImage menuImage = menu.grab().toImage();
-    EXPECT_TRUE(menuImage.save(artifactPath("popupmenu-badges.png")));
+    EXPECT_TRUE(menuImage.save(screenshotsArtifactPath("popupmenu-badges.png")));
     EXPECT_EQ(build->text(), QString("&Build Project") + QChar(0x21E5) + "F7");
     menu.hide();
     EXPECT_EQ(build->text(), "&Build Project");
@@ -284,9 +284,9 @@ TEST(Screenshots, EditControlsChooserAdornedRowAndValueControls)
     row->openListBox({ "None", "Level 1", "Level 2", "Level 3" }, 2);
 
     const QImage image = panel.grab().toImage();
-    EXPECT_TRUE(image.save(artifactPath("editcontrols-chooser-valuecontrols.png")));
+    EXPECT_TRUE(image.save(screenshotsArtifactPath("editcontrols-chooser-valuecontrols.png")));
     const QImage popup = row->listBox()->grab().toImage();
-    EXPECT_TRUE(popup.save(artifactPath("adornedrow-dropdown.png")));
+    EXPECT_TRUE(popup.save(screenshotsArtifactPath("adornedrow-dropdown.png")));
     // The badge and the bar's filled part are painted, not left on the base colour.
     const QRect badge = badged->statusRect();
     ASSERT_FALSE(badge.isNull());
@@ -308,7 +308,7 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     wizard.resize(480, 320);
     wizard.show();
     const QImage wizardImage = wizard.grab().toImage();
-    EXPECT_TRUE(wizardImage.save(artifactPath("wizard.png")));
+    EXPECT_TRUE(wizardImage.save(screenshotsArtifactPath("wizard.png")));
     EXPECT_EQ(testsupport::cutTexts(&wizard), QStringList());
 
     PageDialog pages(nullptr, "pages", 1, false, true, nullptr, QSize(480, 320));
@@ -319,7 +319,7 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     pages.resize(480, 320);
     pages.show();
     const QImage pagesImage = pages.grab().toImage();
-    EXPECT_TRUE(pagesImage.save(artifactPath("pagedialog.png")));
+    EXPECT_TRUE(pagesImage.save(screenshotsArtifactPath("pagedialog.png")));
     EXPECT_EQ(testsupport::cutTexts(&pages), QStringList());
     // The header is painted with the dialog-header preset: dark blue at the left.
     const QColor pagesHeader = pagesImage.pixelColor(2, 10);
@@ -334,7 +334,7 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     EnvironmentPropertyValue fontValue(&font, 1);
     SimplePropertiesDialog properties("Window settings", nullptr, {&colourValue, &fontValue});
     properties.show();
-    EXPECT_TRUE(properties.grab().save(artifactPath("simplepropertiesdialog.png")));
+    EXPECT_TRUE(properties.grab().save(screenshotsArtifactPath("simplepropertiesdialog.png")));
     EXPECT_EQ(testsupport::cutTexts(&properties), QStringList());
     for (const Q3ListView *list : properties.findChildren<Q3ListView *>())
         EXPECT_EQ(testsupport::narrowColumns(list), QStringList());
@@ -349,9 +349,9 @@ TEST(Screenshots, WizardPageDialogPropertiesAndFileSelector)
     selector.show();
     selector.lineEdit()->setText(dir.path() + "/");
     ASSERT_TRUE(selector.listBox()->isVisible());
-    EXPECT_TRUE(selector.grab().save(artifactPath("fileselector.png")));
+    EXPECT_TRUE(selector.grab().save(screenshotsArtifactPath("fileselector.png")));
     const QImage listImage = selector.listBox()->grab().toImage();
-    EXPECT_TRUE(listImage.save(artifactPath("fileselector-list.png")));
+    EXPECT_TRUE(listImage.save(screenshotsArtifactPath("fileselector-list.png")));
     // Every entry's name fits the list's width.
     Q3ListBox *list = selector.listBox();
     const QFontMetrics metrics(list->font());

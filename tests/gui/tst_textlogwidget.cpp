@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString Esc = QString(QChar(27));
+const QString TextlogwidgetEsc = QString(QChar(27));
 
 QStringList storedLines(const TextLogWidget &log)
 {
@@ -65,33 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"ReturnThenText", {"50%\r", "60%"}, {"60%"}},
         ControlCase{"ReturnThenEmptyKeepsLine", {"50%\r", ""}, {"50%"}},
         ControlCase{"ReturnInsideText", {"10%\r20%\r30%\nnext"}, {"30%", "next"}},
-        ControlCase{"ReturnKeepsTheColourInForce", {Esc + "[31mred\rxyz"}, {"xyz"}, 0, 0x39},
-        ControlCase{"ReturnAcrossAppendsKeepsTheColourInForce", {Esc + "[1;32m 10%\r", " 20%"},
+        ControlCase{"ReturnKeepsTheColourInForce", {TextlogwidgetEsc + "[31mred\rxyz"}, {"xyz"}, 0, 0x39},
+        ControlCase{"ReturnAcrossAppendsKeepsTheColourInForce", {TextlogwidgetEsc + "[1;32m 10%\r", " 20%"},
                     {" 20%"}, 0, 0x40 | 0x38 | 2},
         ControlCase{"Backspace", {"ab\bc"}, {"ac"}},
         ControlCase{"BackspaceFirstDropped", {"\bx"}, {"x"}},
         ControlCase{"TwoBackspaces", {"x\b\bY"}, {"Y"}},
         ControlCase{"BackspaceAcrossAppends", {"ab", "\bc"}, {"ac"}},
         ControlCase{"LineFeedEndsLine", {"abc\n"}, {"abc", ""}},
-        ControlCase{"ColourCarriesToNextLine", {Esc + "[31mred\nnext"},
-                    {Esc + "[31mred", "next"}, 1, 0x39},
-        ControlCase{"ResetWithZero", {Esc + "[31m" + Esc + "[0m\n"},
-                    {Esc + "[31m" + Esc + "[0m", ""}, 1, 0x38},
-        ControlCase{"ResetWithNoParameter", {Esc + "[31m" + Esc + "[m\n"},
-                    {Esc + "[31m" + Esc + "[m", ""}, 1, 0x38},
-        ControlCase{"ResetWithEmptyParameter", {Esc + "[31;;m\n"}, {Esc + "[31;;m", ""}, 1,
+        ControlCase{"ColourCarriesToNextLine", {TextlogwidgetEsc + "[31mred\nnext"},
+                    {TextlogwidgetEsc + "[31mred", "next"}, 1, 0x39},
+        ControlCase{"ResetWithZero", {TextlogwidgetEsc + "[31m" + TextlogwidgetEsc + "[0m\n"},
+                    {TextlogwidgetEsc + "[31m" + TextlogwidgetEsc + "[0m", ""}, 1, 0x38},
+        ControlCase{"ResetWithNoParameter", {TextlogwidgetEsc + "[31m" + TextlogwidgetEsc + "[m\n"},
+                    {TextlogwidgetEsc + "[31m" + TextlogwidgetEsc + "[m", ""}, 1, 0x38},
+        ControlCase{"ResetWithEmptyParameter", {TextlogwidgetEsc + "[31;;m\n"}, {TextlogwidgetEsc + "[31;;m", ""}, 1,
                     0x38},
-        ControlCase{"BoldUnderlineBackground", {Esc + "[1;4;42;33m\n"},
-                    {Esc + "[1;4;42;33m", ""}, 1, 0x80 | 0x40 | (2 << 3) | 3},
+        ControlCase{"BoldUnderlineBackground", {TextlogwidgetEsc + "[1;4;42;33m\n"},
+                    {TextlogwidgetEsc + "[1;4;42;33m", ""}, 1, 0x80 | 0x40 | (2 << 3) | 3},
         ControlCase{"EraseLineKeepsColours",
-                    {"abc" + Esc + "[31mdef" + Esc + "[2Kghi"}, {"ghi"}, 0, 0x39},
-        ControlCase{"EraseDisplay", {"one\ntwo" + Esc + "[2Jthree"}, {"three"}, 0, 0x38},
+                    {"abc" + TextlogwidgetEsc + "[31mdef" + TextlogwidgetEsc + "[2Kghi"}, {"ghi"}, 0, 0x39},
+        ControlCase{"EraseDisplay", {"one\ntwo" + TextlogwidgetEsc + "[2Jthree"}, {"three"}, 0, 0x38},
         ControlCase{"EraseDisplayThenMoreLines",
-                    {"one\ntwo" + Esc + "[32m" + Esc + "[2Jthree\nfour"}, {"three", "four"},
+                    {"one\ntwo" + TextlogwidgetEsc + "[32m" + TextlogwidgetEsc + "[2Jthree\nfour"}, {"three", "four"},
                     0, 0x3a},
-        ControlCase{"EraseCodeSplitBetweenAppends", {"abc" + Esc + "[2", "Kdef"}, {"def"}},
-        ControlCase{"EraseWithoutNumberStays", {"a" + Esc + "[Jb"}, {"a" + Esc + "[Jb"}},
-        ControlCase{"EraseWithZeroStays", {"a" + Esc + "[0Kb"}, {"a" + Esc + "[0Kb"}}),
+        ControlCase{"EraseCodeSplitBetweenAppends", {"abc" + TextlogwidgetEsc + "[2", "Kdef"}, {"def"}},
+        ControlCase{"EraseWithoutNumberStays", {"a" + TextlogwidgetEsc + "[Jb"}, {"a" + TextlogwidgetEsc + "[Jb"}},
+        ControlCase{"EraseWithZeroStays", {"a" + TextlogwidgetEsc + "[0Kb"}, {"a" + TextlogwidgetEsc + "[0Kb"}}),
     [](const ::testing::TestParamInfo<ControlCase> &info) { return info.param.name; });
 
 TEST(TextLogWidget, EmptyAppendChangesNothing)
@@ -295,14 +295,14 @@ TEST(TextLogWidget, CopySpanningThreeLinesHoldsTwoLineFeeds)
 TEST(TextLogWidget, CopyWithoutStoredCodes)
 {
     TextLogWidget log;
-    log.append(Esc + "[31mred");
+    log.append(TextlogwidgetEsc + "[31mred");
     log.setCopyAsStored(false);
     log.selectAll();
     log.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "red");
     log.setCopyAsStored(true);
     log.copy();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), Esc + "[31mred");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), TextlogwidgetEsc + "[31mred");
 }
 
 // ---- scrolling ----------------------------------------------------------------
@@ -418,7 +418,7 @@ TEST(TextLogWidget, DoubleClickOnSpaceSelectsTheLine)
 TEST(TextLogWidget, PositionAtSkipsCodesAndTabs)
 {
     TextLogWidget log;
-    log.append(Esc + "[31mab\tc");
+    log.append(TextlogwidgetEsc + "[31mab\tc");
     const int cw = log.characterWidth();
     // Column 1 on screen is "b", which is index 6 of the stored text.
     EXPECT_EQ(log.positionAt(QPoint(2 + cw, 3)), (TextPosition{0, 6}));
@@ -575,7 +575,7 @@ TEST(ConsoleWidget, OverwriteShowsInTheCursor)
 TEST(TextView, PlainDiffViewSettings)
 {
     TextView view;
-    view.append(Esc + "[36mgrey");
+    view.append(TextlogwidgetEsc + "[36mgrey");
     EXPECT_EQ(view.contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_EQ(view.cursorStyle(), TextLogWidget::NoCursor);
     EXPECT_EQ(view.colour(6), QColor(160, 160, 164));
@@ -612,7 +612,7 @@ TEST(TextView, DifferingTextReadsOnTheBase)
     const QColor base = view.colour(7);
     EXPECT_GE(contrastRatio(view.colour(1), base), 4.5);
     EXPECT_NE(view.colour(1), view.colour(0));
-    view.append(Esc + "[31mdiffers" + Esc + "[30m");
+    view.append(TextlogwidgetEsc + "[31mdiffers" + TextlogwidgetEsc + "[30m");
     view.resize(200, 100);
     const QImage image = view.grab().toImage();
     bool marked = false;

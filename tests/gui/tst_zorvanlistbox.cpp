@@ -31,11 +31,11 @@ void fillBox(Q3ListBox &box, int entries, int rowsShown)
     box.show();
 }
 
-void sendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos,
-               Qt::MouseButton button = Qt::NoButton)
+void zorvanlistboxSendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos,
+               Qt::MouseButton zorvanlistboxButton = Qt::NoButton)
 {
-    QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+    QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), zorvanlistboxButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(zorvanlistboxButton),
                       Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &event);
 }
@@ -197,12 +197,12 @@ TEST_F(UndoListTest, StartsWithOneActionAndCountsTheHoveredSteps)
     EXPECT_EQ(widget->label()->text(), "Undo 1 Action");
     EXPECT_EQ(widget->list()->width(), 170);
 
-    sendMouse(viewport, QEvent::MouseMove, rowCentre(2));
+    zorvanlistboxSendMouse(viewport, QEvent::MouseMove, rowCentre(2));
     EXPECT_EQ(widget->label()->text(), "Undo 3 Actions");
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(widget->list()->isSelected(row), row <= 2) << row;
 
-    sendMouse(viewport, QEvent::MouseMove, rowCentre(0));
+    zorvanlistboxSendMouse(viewport, QEvent::MouseMove, rowCentre(0));
     EXPECT_EQ(widget->label()->text(), "Undo 1 Action");
     EXPECT_TRUE(widget->list()->isSelected(0));
     EXPECT_FALSE(widget->list()->isSelected(1));
@@ -213,9 +213,9 @@ TEST_F(UndoListTest, ReleasingOnAnEntryChoosesItAndClosesTheMenu)
     QWidget *viewport = widget->list()->viewport();
     QSignalSpy chosen(widget->list(), qOverload<int>(&Q3ListBox::selected));
     ASSERT_TRUE(menu.isVisible());
-    sendMouse(viewport, QEvent::MouseMove, rowCentre(2));
-    sendMouse(viewport, QEvent::MouseButtonPress, rowCentre(2), Qt::LeftButton);
-    sendMouse(viewport, QEvent::MouseButtonRelease, rowCentre(2), Qt::LeftButton);
+    zorvanlistboxSendMouse(viewport, QEvent::MouseMove, rowCentre(2));
+    zorvanlistboxSendMouse(viewport, QEvent::MouseButtonPress, rowCentre(2), Qt::LeftButton);
+    zorvanlistboxSendMouse(viewport, QEvent::MouseButtonRelease, rowCentre(2), Qt::LeftButton);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toInt(), 2);
     EXPECT_FALSE(menu.isVisible());

@@ -25,14 +25,14 @@
 
 namespace {
 
-QString artifactPath(const QString &name)
+QString zorvanlistviewArtifactPath(const QString &name)
 {
     const QString dir = testsupport::binaryDir() + "/artifacts";
     QDir().mkpath(dir);
     return dir + "/" + name;
 }
 
-void sendMouse(
+void zorvanlistviewSendMouse(
     QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button = Qt::NoButton)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
@@ -43,7 +43,7 @@ void sendMouse(
     QApplication::sendEvent(widget, &event);
 }
 
-QStringList topLevelTexts(Q3ListView &view)
+QStringList zorvanlistviewTopLevelTexts(Q3ListView &view)
 {
     QStringList texts;
     for (Q3ListViewItem *item = view.firstChild(); item; item = item->nextSibling())
@@ -182,13 +182,13 @@ TEST_F(ZorvanListViewTest, SortRanksComeBeforeTheColumnTexts)
         item->setSortRank(r.rank);
     }
     view.setSorting(0, true);
-    EXPECT_EQ(topLevelTexts(view), QStringList({ "y", "z", "a", "c", "b", "d" }));
+    EXPECT_EQ(zorvanlistviewTopLevelTexts(view), QStringList({ "y", "z", "a", "c", "b", "d" }));
 
     // Changing a rank re-sorts at once.
     auto *a = static_cast<ZorvanListViewItem *>(view.firstChild()->nextSibling()->nextSibling());
     ASSERT_EQ(a->text(0), "a");
     a->setSortRank(10);
-    EXPECT_EQ(topLevelTexts(view), QStringList({ "y", "z", "c", "b", "d", "a" }));
+    EXPECT_EQ(zorvanlistviewTopLevelTexts(view), QStringList({ "y", "z", "c", "b", "d", "a" }));
 }
 
 TEST_F(ZorvanListViewTest, AlternatingRowsCountOpenChildrenFromTheTop)
@@ -234,13 +234,13 @@ TEST_F(ZorvanListViewTest, CheckBoxPressEmitsOnlyForEnabledItems)
     QSignalSpy clicked(&view, &ZorvanListView::checkboxClicked);
     const int b = item->checkBoxSize();
     const QPoint inBox(5 + 2, 2 + 2);
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, inBox, Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, inBox, Qt::LeftButton);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(item->isChecked(), false); // the receiver decides
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(5 + b + 10, 4), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(5 + b + 10, 4), Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
     item->setEnabled(false);
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, inBox, Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, inBox, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
 }
 
@@ -259,20 +259,20 @@ TEST_F(ZorvanListViewTest, HyperlinkRowsShowAPointingHandAndSelectOnALeftPress)
     link->setRenderStyle(ZorvanListViewItem::HyperlinkRow);
     view.show();
     const int linkY = view.itemPos(link) + 2;
-    sendMouse(view.viewport(), QEvent::MouseMove, QPoint(30, linkY));
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseMove, QPoint(30, linkY));
     EXPECT_EQ(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(view.hoveredItem(), link);
     EXPECT_TRUE(link->isViewCurrent());
-    sendMouse(view.viewport(), QEvent::MouseMove, QPoint(200, linkY)); // column 1
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseMove, QPoint(200, linkY)); // column 1
     EXPECT_NE(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
-    sendMouse(view.viewport(), QEvent::MouseMove, QPoint(30, 2));
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseMove, QPoint(30, 2));
     EXPECT_EQ(view.hoveredItem(), plain);
-    sendMouse(view.viewport(), QEvent::MouseMove, QPoint(30, 200));
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseMove, QPoint(30, 200));
     EXPECT_EQ(view.hoveredItem(), nullptr);
 
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(30, linkY), Qt::RightButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(30, linkY), Qt::RightButton);
     EXPECT_FALSE(link->isSelected());
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(30, linkY), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(30, linkY), Qt::LeftButton);
     EXPECT_TRUE(link->isSelected());
 }
 
@@ -282,10 +282,10 @@ TEST_F(ZorvanListViewTest, LinksActivateInsteadOfTheBaseHandler)
     item->linkArea = QRect(100, 0, 40, 10);
     view.show();
     QSignalSpy pressed(&view, qOverload<Q3ListViewItem *>(&Q3ListView::pressed));
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(110, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(110, 3), Qt::LeftButton);
     EXPECT_EQ(item->activated, 7);
     EXPECT_EQ(pressed.count(), 0);
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(20, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(20, 3), Qt::LeftButton);
     EXPECT_EQ(pressed.count(), 1);
 }
 
@@ -295,11 +295,11 @@ TEST_F(ZorvanListViewTest, HeadingsFoldOnAPressNearTheLeftEdge)
     heading->setRenderStyle(ZorvanListViewItem::GroupHeading);
     new ZorvanListViewItem(heading, nullptr, "child");
     view.show();
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(10, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(10, 3), Qt::LeftButton);
     EXPECT_TRUE(heading->isOpen());
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(10, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(10, 3), Qt::LeftButton);
     EXPECT_FALSE(heading->isOpen());
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(40, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(40, 3), Qt::LeftButton);
     EXPECT_FALSE(heading->isOpen());
 }
 
@@ -309,12 +309,12 @@ TEST_F(ZorvanListViewTest, DoubleClickOpensOnlyItemsThatAllowIt)
     new ZorvanListViewItem(refuses, nullptr, "child");
     refuses->setOpensOnDoubleClick(false);
     view.show();
-    sendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(40, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(40, 3), Qt::LeftButton);
     EXPECT_FALSE(refuses->isOpen());
     view.setOpen(refuses, true); // programmatic opening always passes
     EXPECT_TRUE(refuses->isOpen());
     refuses->setOpensOnDoubleClick(true);
-    sendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(40, 3), Qt::LeftButton);
+    zorvanlistviewSendMouse(view.viewport(), QEvent::MouseButtonDblClick, QPoint(40, 3), Qt::LeftButton);
     EXPECT_FALSE(refuses->isOpen());
 }
 
@@ -382,9 +382,9 @@ TEST_F(ZorvanListViewTest, UserHeaderSizeChangeOnlyWhileTheHeaderIsPressed)
     EXPECT_EQ(user.count(), 0);
     QWidget *headerViewport = view.header()->viewport();
     const QPoint edge(view.header()->sectionSize(0) + view.header()->sectionSize(1) / 2, 5);
-    sendMouse(headerViewport, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    zorvanlistviewSendMouse(headerViewport, QEvent::MouseButtonPress, edge, Qt::LeftButton);
     view.setColumnWidth(1, 120);
-    sendMouse(headerViewport, QEvent::MouseButtonRelease, edge, Qt::LeftButton);
+    zorvanlistviewSendMouse(headerViewport, QEvent::MouseButtonRelease, edge, Qt::LeftButton);
     ASSERT_EQ(user.count(), 1);
     EXPECT_EQ(user.at(0).at(0).toInt(), 1);
     EXPECT_EQ(user.at(0).at(1).toInt(), 100);
@@ -565,7 +565,7 @@ TEST(ZorvanListViewWidths, LastColumnFillsAndTextColumnsFitWithinACap)
     view.resize(1300, 240);
     QApplication::processEvents();
     EXPECT_EQ(view.header()->sectionPos(2) + view.columnWidth(2), view.viewport()->width());
-    EXPECT_TRUE(view.grab().save(artifactPath("zorvanlistview-widths.png")));
+    EXPECT_TRUE(view.grab().save(zorvanlistviewArtifactPath("zorvanlistview-widths.png")));
 }
 
 TEST(ZorvanListViewWidths, AWidthThePersonSetIsKept)
@@ -574,9 +574,9 @@ TEST(ZorvanListViewWidths, AWidthThePersonSetIsKept)
     ZorvanListView &view = list.view;
     QWidget *headerViewport = view.header()->viewport();
     const QPoint inside(10, 5);
-    sendMouse(headerViewport, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    zorvanlistviewSendMouse(headerViewport, QEvent::MouseButtonPress, inside, Qt::LeftButton);
     view.setColumnWidth(0, 60);
-    sendMouse(headerViewport, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+    zorvanlistviewSendMouse(headerViewport, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
 
     new ZorvanListViewItem(&view, view.lastItem(), "src/a/much/longer/path/than/before.c:1", "x",
                            "Bookmark");
@@ -694,7 +694,7 @@ TEST(Screenshots, ZorvanListViewSample)
     view.hyperlinkOnItem(link);
 
     const QImage image = view.grab().toImage();
-    EXPECT_TRUE(image.save(artifactPath("zorvanlistview.png")));
+    EXPECT_TRUE(image.save(zorvanlistviewArtifactPath("zorvanlistview.png")));
     // Every column is as wide as its widest cell and its title.
     EXPECT_EQ(testsupport::narrowColumns(&view), QStringList());
     const auto rowRect = [&](const Q3ListViewItem *item) {
@@ -731,7 +731,7 @@ TEST(Screenshots, ZorvanListViewSample)
     empty.setEmptyMessage("Loading symbols...", 0, 0.4);
     empty.show();
     const QImage emptyImage = empty.grab().toImage();
-    EXPECT_TRUE(emptyImage.save(artifactPath("zorvanlistview-empty.png")));
+    EXPECT_TRUE(emptyImage.save(zorvanlistviewArtifactPath("zorvanlistview-empty.png")));
     // The message is drawn, and not against the view's right edge.
     const QRect area(empty.viewport()->mapTo(&empty, QPoint(0, 0)), empty.viewport()->size());
     const QColor base = empty.viewport()->palette().color(QPalette::Base);

@@ -46,10 +46,10 @@ private:
 };
 
 // A Boolean environment option, as callers pass for the show-again choice.
-class ShowAgainOption
+class ZorvanmessageboxShowAgainOption
 {
 public:
-    explicit ShowAgainOption(bool value)
+    explicit ZorvanmessageboxShowAgainOption(bool value)
         : m_class("Environment/Test/Ask Again", "(Internal)", "(Internal)", "(Internal)",
                   "(Internal)", "Yes", PropertyClass::Boolean)
         , m_value(&m_class, 1)
@@ -119,7 +119,7 @@ TEST(ZorvanMessageBox, WithoutEscapeButtonEscapeAndCloseAnswerZero)
 
 TEST(ZorvanMessageBoxShowAgain, AnswerWhenTrueSkipsTheBoxWhileTheOptionHolds)
 {
-    ShowAgainOption option(true);
+    ZorvanmessageboxShowAgainOption option(true);
     ScriptedAnswer never([](ZorvanMessageBox *b) { b->button(1)->click(); });
     EXPECT_EQ(yesNo(option.value(), 0x803), 3);
     EXPECT_EQ(never.shown, 0);
@@ -127,7 +127,7 @@ TEST(ZorvanMessageBoxShowAgain, AnswerWhenTrueSkipsTheBoxWhileTheOptionHolds)
 
 TEST(ZorvanMessageBoxShowAgain, AnswerWhenTrueUncheckedSetsTheOption)
 {
-    ShowAgainOption option(false);
+    ZorvanmessageboxShowAgainOption option(false);
     ScriptedAnswer uncheck([](ZorvanMessageBox *b) {
         ASSERT_NE(b->showAgainCheckBox(), nullptr);
         EXPECT_TRUE(b->showAgainCheckBox()->isChecked());
@@ -145,7 +145,7 @@ TEST(ZorvanMessageBoxShowAgain, AnswerWhenTrueUncheckedSetsTheOption)
 
 TEST(ZorvanMessageBoxShowAgain, AnswerWhenFalseSkipsTheBoxOnceUnchecked)
 {
-    ShowAgainOption option(true);
+    ZorvanmessageboxShowAgainOption option(true);
     ScriptedAnswer uncheck([](ZorvanMessageBox *b) {
         b->showAgainCheckBox()->setChecked(false);
         b->button(1)->click();
@@ -158,7 +158,7 @@ TEST(ZorvanMessageBoxShowAgain, AnswerWhenFalseSkipsTheBoxOnceUnchecked)
 
 TEST(ZorvanMessageBoxShowAgain, CheckedAnswerKeepsShowing)
 {
-    ShowAgainOption option(true);
+    ZorvanmessageboxShowAgainOption option(true);
     ScriptedAnswer keep([](ZorvanMessageBox *b) { b->button(0)->click(); });
     EXPECT_EQ(yesNo(option.value(), 0x1003), 3);
     EXPECT_TRUE(option.value()->toBool());
@@ -168,7 +168,7 @@ TEST(ZorvanMessageBoxShowAgain, CheckedAnswerKeepsShowing)
 
 TEST(ZorvanMessageBoxShowAgain, ClosingTheWindowWritesNothing)
 {
-    ShowAgainOption option(false);
+    ZorvanmessageboxShowAgainOption option(false);
     ScriptedAnswer close([](ZorvanMessageBox *b) {
         b->showAgainCheckBox()->setChecked(false);
         b->close();

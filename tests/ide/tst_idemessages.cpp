@@ -57,7 +57,7 @@ private:
 
 // Lets the event loop run until the condition holds; false when it did not
 // within a generous limit, so that a fault fails instead of hanging.
-bool waitUntil(const std::function<bool()> &condition)
+bool idemessagesWaitUntil(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(20000);
     while (!condition()) {
@@ -74,7 +74,7 @@ bool sendFromOtherThread(SingleInstance &sender, const QString &message)
 {
     std::atomic<int> result { -1 };
     std::thread thread([&] { result = sender.sendMessage(message, 3000) ? 1 : 0; });
-    waitUntil([&] { return result != -1; });
+    idemessagesWaitUntil([&] { return result != -1; });
     thread.join();
     return result == 1;
 }
@@ -95,7 +95,7 @@ TEST(SingleInstance, SocketIsTheUsersAndCarriesTheMessage)
     SingleInstance second(QStringLiteral("Morvec Halvorin"));
     EXPECT_FALSE(second.listen());
     EXPECT_TRUE(sendFromOtherThread(second, QStringLiteral("/home/u/Pröjekt.hvProject")));
-    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    ASSERT_TRUE(idemessagesWaitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.first().at(0).toString(), "/home/u/Pröjekt.hvProject");
 }
 
@@ -176,7 +176,7 @@ TEST(SingleInstance, RefusesAnOversizedDeclaredLength)
             socket.getChar(&reply);
         answer = reply;
     });
-    waitUntil([&] { return answer != -1; });
+    idemessagesWaitUntil([&] { return answer != -1; });
     peer.join();
     EXPECT_EQ(answer, 'R');
     EXPECT_EQ(received.size(), 0);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString Description =
+const QString ToolbarsDescription =
         testsupport::sourceDir() + QStringLiteral("/tests/mainwindow/data/guidescription.xml");
 
 // A main window with the tool bars of the test description, a tool bar
@@ -28,7 +28,7 @@ struct ToolbarWindow
 {
     ToolbarWindow()
     {
-        EXPECT_TRUE(window.loadTestDescription(Description));
+        EXPECT_TRUE(window.loadTestDescription(ToolbarsDescription));
         for (ZorvanToolBar *toolbar : { &standard, &debug, &nameless, &hidden })
             window.addToolBar(toolbar);
         window.builder.populate(&standard, QStringLiteral("StandardToolbar"));

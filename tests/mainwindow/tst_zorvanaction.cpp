@@ -70,20 +70,20 @@ TEST(ZorvanAction, EnableAndKeys)
     EXPECT_EQ(action.accel(), QKeySequence("F7"));
 }
 
-struct TextCase
+struct ZorvanactionTextCase
 {
     const char *name;
     QMap<QString, QString> table;
     QString toolTip, statusTip, key, alternate;
 };
 
-class LoadTexts : public testing::TestWithParam<TextCase>
+class LoadTexts : public testing::TestWithParam<ZorvanactionTextCase>
 {
 };
 
 TEST_P(LoadTexts, AppliesTheTable)
 {
-    const TextCase &row = GetParam();
+    const ZorvanactionTextCase &row = GetParam();
     TestHostWindow window(row.table);
     ZorvanAction *action = window.addNamedAction("act");
     EXPECT_EQ(action->toolTip(), row.toolTip);
@@ -95,13 +95,13 @@ TEST_P(LoadTexts, AppliesTheTable)
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadTexts,
     testing::Values(
-        TextCase { "StatusWithoutTip", { { "act.text", "Go" }, { "act.status", "S" } }, "", "S" },
-        TextCase { "TipWithoutStatus", { { "act.text", "Go" }, { "act.tip", "T" } }, "Go", "T" },
-        TextCase { "MetaKeyIgnoredAlternateApplied",
+        ZorvanactionTextCase { "StatusWithoutTip", { { "act.text", "Go" }, { "act.status", "S" } }, "", "S" },
+        ZorvanactionTextCase { "TipWithoutStatus", { { "act.text", "Go" }, { "act.tip", "T" } }, "Go", "T" },
+        ZorvanactionTextCase { "MetaKeyIgnoredAlternateApplied",
                    { { "act.key", "Meta+K" }, { "act.alt", "Meta+K" } }, "", "", "", "Meta+K" },
-        TextCase { "PlainKey", { { "act.key", "Ctrl+K" } }, "", "", "Ctrl+K" },
-        TextCase { "NoKeys", {}, "", "" }),
-    [](const testing::TestParamInfo<TextCase> &info) { return info.param.name; });
+        ZorvanactionTextCase { "PlainKey", { { "act.key", "Ctrl+K" } }, "", "", "Ctrl+K" },
+        ZorvanactionTextCase { "NoKeys", {}, "", "" }),
+    [](const testing::TestParamInfo<ZorvanactionTextCase> &info) { return info.param.name; });
 
 TEST(ZorvanAction, StatusWithoutTipLeavesNoToolTip)
 {

@@ -192,14 +192,14 @@ TEST_F(QueryTest, PropertyClassRegistry)
 
 namespace {
 
-struct NamesCase
+struct ProjectqueriesNamesCase
 {
     const char *name;
     int flags;
     QStringList expected;
 };
 
-class ConfigurationNames : public QueryTest, public ::testing::WithParamInterface<NamesCase>
+class ConfigurationNames : public QueryTest, public ::testing::WithParamInterface<ProjectqueriesNamesCase>
 {
 protected:
     void SetUp() override
@@ -224,11 +224,11 @@ TEST_P(ConfigurationNames, ListsTheOfferedConfigurations)
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigurationNames,
     ::testing::Values(
-        NamesCase{ "visible", 4, { "ARM Debug", "Debug", "Lib Only", "Release" } },
-        NamesCase{ "with_common", 5, { "ARM Debug", "Common", "Debug", "Lib Only", "Release" } },
-        NamesCase{ "hidden_only", 2, { "Internal" } },
-        NamesCase{ "nothing_selected", 0, { "Common" } },
-        NamesCase{ "all", 7, { "ARM Debug", "Common", "Debug", "Internal", "Lib Only", "Release" } }),
+        ProjectqueriesNamesCase{ "visible", 4, { "ARM Debug", "Debug", "Lib Only", "Release" } },
+        ProjectqueriesNamesCase{ "with_common", 5, { "ARM Debug", "Common", "Debug", "Lib Only", "Release" } },
+        ProjectqueriesNamesCase{ "hidden_only", 2, { "Internal" } },
+        ProjectqueriesNamesCase{ "nothing_selected", 0, { "Common" } },
+        ProjectqueriesNamesCase{ "all", 7, { "ARM Debug", "Common", "Debug", "Internal", "Lib Only", "Release" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, ConfigurationNamesOfTheRootAndOfNoConfigurations)

@@ -28,7 +28,7 @@ namespace {
 
 using testsupport::ProjectFixture;
 
-QStringList topLevelTexts(Q3ListView *view)
+QStringList propertylistviewTopLevelTexts(Q3ListView *view)
 {
     QStringList texts;
     for (Q3ListViewItem *row = view->firstChild(); row; row = row->nextSibling())
@@ -166,10 +166,10 @@ TEST(PropertyListView, LeadingCategoriesStayFirstAfterAHeaderClick)
     fillPropertyListView(&view, &grid.values, QString(), QString(), false, QString(), false);
     const QStringList order = { "(Favorites)", "(Information)", "(Build Macro Values)",
                                 "Environment", "Memory" };
-    EXPECT_EQ(topLevelTexts(&view), order);
+    EXPECT_EQ(propertylistviewTopLevelTexts(&view), order);
     emit view.header()->sectionClicked(0);
     emit view.header()->sectionClicked(1);
-    EXPECT_EQ(topLevelTexts(&view), order);
+    EXPECT_EQ(propertylistviewTopLevelTexts(&view), order);
     EXPECT_EQ(view.sortColumn(), 0);
 }
 
@@ -207,7 +207,7 @@ TEST(PropertyListView, SelectsByTextAndRefusesToRenameColumnZero)
 
 // ---- badges and origin tips --------------------------------------------------
 
-struct BadgeCase
+struct PropertylistviewBadgeCase
 {
     const char *name;
     int type;
@@ -219,7 +219,7 @@ struct BadgeCase
     const char *tip;
 };
 
-class Badges : public ::testing::TestWithParam<BadgeCase>
+class Badges : public ::testing::TestWithParam<PropertylistviewBadgeCase>
 {
 protected:
     ProjectFixture project;
@@ -227,7 +227,7 @@ protected:
 
 TEST_P(Badges, NameWhereTheValueIsSet)
 {
-    const BadgeCase &c = GetParam();
+    const PropertylistviewBadgeCase &c = GetParam();
     PropertyClass *cls = project.host.newClass(QStringLiteral("defines"), c.type);
     cls->setShortText(QStringLiteral("Defines"));
     ProjectElement *element = project.project;
@@ -258,20 +258,20 @@ TEST_P(Badges, NameWhereTheValueIsSet)
 INSTANTIATE_TEST_SUITE_P(
         PropertyListView, Badges,
         ::testing::Values(
-                BadgeCase { "SetInItsOwnConfiguration", PropertyClass::Text, "a", nullptr,
+                PropertylistviewBadgeCase { "SetInItsOwnConfiguration", PropertyClass::Text, "a", nullptr,
                             nullptr, false, "modified", "" },
-                BadgeCase { "OwnSettingHidesTheProjectsCommon", PropertyClass::Text, "a", "b",
+                PropertylistviewBadgeCase { "OwnSettingHidesTheProjectsCommon", PropertyClass::Text, "a", "b",
                             nullptr, false, "modified", "" },
-                BadgeCase { "ListSetInBothPlaces", PropertyClass::AccumulatingList, "a", "b",
+                PropertylistviewBadgeCase { "ListSetInBothPlaces", PropertyClass::AccumulatingList, "a", "b",
                             nullptr, false, "modified;inherits",
                             "\"b\" from project in Common configuration<br/>" },
-                BadgeCase { "SetOnlyInCommon", PropertyClass::Text, nullptr, "b", nullptr, false,
+                PropertylistviewBadgeCase { "SetOnlyInCommon", PropertyClass::Text, nullptr, "b", nullptr, false,
                             "inherits", "\"b\" from project in Common configuration<br/>" },
-                BadgeCase { "SetOnTheSolution", PropertyClass::Text, nullptr, nullptr, "s", false,
+                PropertylistviewBadgeCase { "SetOnTheSolution", PropertyClass::Text, nullptr, nullptr, "s", false,
                             "inherits", "\"s\" from solution in Common configuration<br/>" },
-                BadgeCase { "SetOnTheFileItself", PropertyClass::Text, "f", nullptr, nullptr,
+                PropertylistviewBadgeCase { "SetOnTheFileItself", PropertyClass::Text, "f", nullptr, nullptr,
                             true, "inherits", "\"f\" from file in Common configuration<br/>" },
-                BadgeCase { "SetNowhere", PropertyClass::Text, nullptr, nullptr, nullptr, false,
+                PropertylistviewBadgeCase { "SetNowhere", PropertyClass::Text, nullptr, nullptr, nullptr, false,
                             "", "" }),
         [](const auto &info) { return std::string(info.param.name); });
 
@@ -476,7 +476,7 @@ TEST(PropertyListView, TypingStoresTheValue)
 
 // ---- copies ------------------------------------------------------------------
 
-struct NameCase
+struct PropertylistviewNameCase
 {
     const char *name;
     const char *page;
@@ -484,13 +484,13 @@ struct NameCase
     const char *copied;
 };
 
-class CopyName : public ::testing::TestWithParam<NameCase>
+class CopyName : public ::testing::TestWithParam<PropertylistviewNameCase>
 {
 };
 
 TEST_P(CopyName, JoinsTheNonEmptyParts)
 {
-    const NameCase &c = GetParam();
+    const PropertylistviewNameCase &c = GetParam();
     PropertyClass cls(QStringLiteral("n"), QString::fromLatin1(c.page),
                       QString::fromLatin1(c.group), QStringLiteral("S"), QString(), QString(),
                       PropertyClass::Text);
@@ -499,9 +499,9 @@ TEST_P(CopyName, JoinsTheNonEmptyParts)
 
 INSTANTIATE_TEST_SUITE_P(
         PropertyListView, CopyName,
-        ::testing::Values(NameCase { "PageGroupAndText", "P", "G", "P > G > S" },
-                          NameCase { "PageWithoutGroup", "P", "", "P > S" },
-                          NameCase { "TextAlone", "", "", "S" }),
+        ::testing::Values(PropertylistviewNameCase { "PageGroupAndText", "P", "G", "P > G > S" },
+                          PropertylistviewNameCase { "PageWithoutGroup", "P", "", "P > S" },
+                          PropertylistviewNameCase { "TextAlone", "", "", "S" }),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PropertyListView, XmlAttributeCopyEscapesTheValue)

@@ -16,14 +16,14 @@
 
 namespace {
 
-struct ScriptCase
+struct CollectorScriptCase
 {
     const char *name;
     const char *script;
     const char *expected;
 };
 
-std::ostream &operator<<(std::ostream &out, const ScriptCase &c)
+std::ostream &operator<<(std::ostream &out, const CollectorScriptCase &c)
 {
     return out << c.name;
 }
@@ -37,7 +37,7 @@ const char churn[] =
     "  }\n"
     "}\n";
 
-class CollectorCases : public ::testing::TestWithParam<ScriptCase>
+class CollectorCases : public ::testing::TestWithParam<CollectorScriptCase>
 {
 };
 
@@ -52,7 +52,7 @@ TEST_P(CollectorCases, KeepsWhatIsReachable)
     EXPECT_GT(host.context()->collectionCount(), before);
 }
 
-const ScriptCase collectorCases[] = {
+const CollectorScriptCase collectorCases[] = {
     {"ObjectKeptByAClosure",
      "function make() { var o = {v: 7}; return function () { return o.v; }; }\n"
      "var f = make(); churn(); f()",
@@ -130,7 +130,7 @@ const ScriptCase collectorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Collector, CollectorCases, ::testing::ValuesIn(collectorCases),
-                         [](const ::testing::TestParamInfo<ScriptCase> &info) {
+                         [](const ::testing::TestParamInfo<CollectorScriptCase> &info) {
                              return std::string(info.param.name);
                          });
 

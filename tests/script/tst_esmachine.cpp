@@ -11,19 +11,19 @@
 
 namespace {
 
-struct ScriptCase
+struct EsmachineScriptCase
 {
     const char *name;
     const char *script;
     const char *expected;
 };
 
-std::ostream &operator<<(std::ostream &out, const ScriptCase &c)
+std::ostream &operator<<(std::ostream &out, const EsmachineScriptCase &c)
 {
     return out << c.name;
 }
 
-class MachineCases : public ::testing::TestWithParam<ScriptCase>
+class MachineCases : public ::testing::TestWithParam<EsmachineScriptCase>
 {
 };
 
@@ -34,7 +34,7 @@ TEST_P(MachineCases, Evaluates)
         << GetParam().script;
 }
 
-const ScriptCase machineCases[] = {
+const EsmachineScriptCase machineCases[] = {
     {"OnePlusTwo", "1+2", "3"},
     {"EmptyTextIsUndefined", "", "undefined"},
     {"CompletionIsLastStatement", "1; 2; 'x'", "x"},
@@ -124,7 +124,7 @@ const ScriptCase machineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Machine, MachineCases, ::testing::ValuesIn(machineCases),
-                         [](const ::testing::TestParamInfo<ScriptCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EsmachineScriptCase> &info) { return std::string(info.param.name); });
 
 TEST(Machine, OnePlusTwoIsTheNumberThree)
 {
@@ -168,10 +168,10 @@ TEST(Machine, UnboundedRecursionThroughArgumentsIsAFatalError)
 
 // A host whose poll answers false from a given poll on, as the threads window's
 // context does after a million polls.
-class StoppingContext : public ESContext
+class EsmachineStoppingContext : public ESContext
 {
 public:
-    explicit StoppingContext(int limit) : m_limit(limit) {}
+    explicit EsmachineStoppingContext(int limit) : m_limit(limit) {}
     bool poll() override { return ++m_polls < m_limit; }
     int polls() const { return m_polls; }
 
@@ -182,7 +182,7 @@ private:
 
 TEST(Machine, PollStopsAnEndlessLoop)
 {
-    auto *context = new StoppingContext(10000);
+    auto *context = new EsmachineStoppingContext(10000);
     MachineTestHost host(context);
     const ESCompletion completion = host.evaluate(QStringLiteral("for (;;) {}"));
     EXPECT_EQ(completion.type, ESCompletion::Normal);
@@ -191,7 +191,7 @@ TEST(Machine, PollStopsAnEndlessLoop)
 
 TEST(Machine, PollStopsAnEndlessLoopInsideCalls)
 {
-    auto *context = new StoppingContext(10000);
+    auto *context = new EsmachineStoppingContext(10000);
     MachineTestHost host(context);
     host.evaluate(QStringLiteral("function spin() { while (true) {} } function outer() { spin(); return 1; } outer() + outer()"));
     EXPECT_GE(context->polls(), 10000);

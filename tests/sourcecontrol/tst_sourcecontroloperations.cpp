@@ -39,7 +39,7 @@
 namespace {
 
 // Records the operations, then lets git do them.
-class RecordingGit : public GitProvider
+class SourcecontroloperationsRecordingGit : public GitProvider
 {
 public:
     bool commit(const QByteArray &path, const QByteArray &comment) override
@@ -178,7 +178,7 @@ protected:
     }
 
     GitWorld world;
-    RecordingGit provider;
+    SourcecontroloperationsRecordingGit provider;
     ProjectWindow window;
     ProjectSourceControl tree { &window };
     QString root;

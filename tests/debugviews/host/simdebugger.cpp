@@ -20,7 +20,7 @@
 
 namespace {
 
-QString hex(quint64 value)
+QString hexOfAddress(quint64 value)
 {
     return QStringLiteral("0x") + QString::number(value, 16);
 }
@@ -58,7 +58,7 @@ public:
     void description(QString &text) override { text = m_description; }
     QString addressText() override
     {
-        return m_address == DebuggerInterface::NoAddress ? QString() : hex(m_address);
+        return m_address == DebuggerInterface::NoAddress ? QString() : hexOfAddress(m_address);
     }
     int secondNumber() override { return 0; }
     bool targetFlag() override { return m_hardware; }
@@ -255,7 +255,7 @@ void SimDebugger::moveDisassemblyWindow(bool up)
 
 int SimDebugger::lineOfDisassemblyAddress(quint32 address)
 {
-    if (!enter(QStringLiteral("lineOfDisassemblyAddress"), { hex(address) }))
+    if (!enter(QStringLiteral("lineOfDisassemblyAddress"), { hexOfAddress(address) }))
         return -1;
     return m_disassembly.lineOfAddress(address);
 }
@@ -270,7 +270,7 @@ quint32 SimDebugger::addressOfDisassemblyLine(int line)
 bool SimDebugger::lineOfAddress(quint32 address, QString &text, Path &file, int &line, quint32 &start,
                                 quint32 &end)
 {
-    if (!enter(QStringLiteral("lineOfAddress"), { hex(address) }))
+    if (!enter(QStringLiteral("lineOfAddress"), { hexOfAddress(address) }))
         return false;
     for (const SourceLine &entry : m_sourceLines)
         if (address >= entry.start && address < entry.end) {
@@ -286,7 +286,7 @@ bool SimDebugger::lineOfAddress(quint32 address, QString &text, Path &file, int 
 
 bool SimDebugger::symbolOfAddress(quint32 address, QString &name, quint32 &start)
 {
-    if (!enter(QStringLiteral("symbolOfAddress"), { hex(address) }))
+    if (!enter(QStringLiteral("symbolOfAddress"), { hexOfAddress(address) }))
         return false;
     if (m_disassembly.symbolOf(address, name, start))
         return true;
@@ -301,7 +301,7 @@ bool SimDebugger::symbolOfAddress(quint32 address, QString &name, quint32 &start
 
 void SimDebugger::setDisassemblyAddress(quint32 address)
 {
-    if (enter(QStringLiteral("setDisassemblyAddress"), { hex(address) }))
+    if (enter(QStringLiteral("setDisassemblyAddress"), { hexOfAddress(address) }))
         m_disassembly.setAddress(address);
 }
 
@@ -309,7 +309,7 @@ void SimDebugger::useRegisterSet(const QList<quint64> &values)
 {
     QStringList texts;
     for (quint64 value : values)
-        texts.append(hex(value));
+        texts.append(hexOfAddress(value));
     if (!enter(QStringLiteral("useRegisterSet"), texts))
         return;
     QList<SimRegister> &registers = m_target.registers();
@@ -423,7 +423,7 @@ DebuggerBreakpoint *SimDebugger::setExpressionBreakpoint(const EvaluationContext
                                  QStringLiteral("Unknown symbol %1").arg(expression), action);
     }
     return addBreakpoint(hardware, address,
-                         QStringLiteral("%1 (%2) at %3").arg(expression, triggerType, hex(address)),
+                         QStringLiteral("%1 (%2) at %3").arg(expression, triggerType, hexOfAddress(address)),
                          QString(), action);
 }
 
@@ -443,7 +443,7 @@ DebuggerBreakpoint *SimDebugger::setSourceBreakpoint(const QString &scope, const
                              action);
     return addBreakpoint(hardware, entry->start,
                          QStringLiteral("%1, line %2 at %3").arg(file.toString()).arg(line)
-                             .arg(hex(entry->start)),
+                             .arg(hexOfAddress(entry->start)),
                          QString(), action);
 }
 
@@ -511,7 +511,7 @@ void SimDebugger::reportList(VariableListBuilder &builder, const QString &name,
     auto expand = [&](const QByteArray &pattern, quint32 current) {
         QString text = QString::fromLatin1(pattern);
         text.replace(QLatin1String("$(T)"), pointerType);
-        text.replace(QLatin1String("CURRENT"), hex(current));
+        text.replace(QLatin1String("CURRENT"), hexOfAddress(current));
         return text;
     };
     void *handle = builder.beginArray(name, expression,
@@ -713,7 +713,7 @@ QStringList SimDebugger::addressSpaces()
 
 int SimDebugger::checkMemory(const QString &space, quint32 address)
 {
-    if (!enter(QStringLiteral("checkMemory"), { space, hex(address) }))
+    if (!enter(QStringLiteral("checkMemory"), { space, hexOfAddress(address) }))
         return 0;
     return m_target.canRead(space, address, 1) ? 1 : 0;
 }
@@ -722,7 +722,7 @@ void SimDebugger::readMemoryEntries(const QString &space, quint32 address, quint
                                     bool byWidth, MemoryDump &dump)
 {
     if (!enter(QStringLiteral("readMemoryEntries"),
-               { space, hex(address), QString::number(bytes), QString::number(width), flag(byWidth) }))
+               { space, hexOfAddress(address), QString::number(bytes), QString::number(width), flag(byWidth) }))
         return;
     if (width != 1 && width != 2 && width != 4 && width != 8)
         width = 1;
@@ -742,7 +742,7 @@ void SimDebugger::readMemoryEntries(const QString &space, quint32 address, quint
 
 void SimDebugger::writeMemory(const QString &space, quint32 address, quint32 bytes, const char *data)
 {
-    if (!enter(QStringLiteral("writeMemory"), { space, hex(address), QString::number(bytes) }))
+    if (!enter(QStringLiteral("writeMemory"), { space, hexOfAddress(address), QString::number(bytes) }))
         return;
     m_target.write(space, address, QByteArray(data, qsizetype(bytes)));
 }
@@ -751,7 +751,7 @@ void SimDebugger::writeMemoryEntry(const QString &space, quint32 address, quint6
                                    bool byWidth)
 {
     if (!enter(QStringLiteral("writeMemoryEntry"),
-               { space, hex(address), hex(value), QString::number(width), flag(byWidth) }))
+               { space, hexOfAddress(address), hexOfAddress(value), QString::number(width), flag(byWidth) }))
         return;
     QByteArray data(std::clamp(width, 1, 8), '\0');
     for (qsizetype i = 0; i < data.size(); ++i)
@@ -761,7 +761,7 @@ void SimDebugger::writeMemoryEntry(const QString &space, quint32 address, quint6
 
 void SimDebugger::readMemory(const QString &space, quint32 address, quint32 bytes, char *buffer)
 {
-    if (!enter(QStringLiteral("readMemory"), { space, hex(address), QString::number(bytes) }))
+    if (!enter(QStringLiteral("readMemory"), { space, hexOfAddress(address), QString::number(bytes) }))
         return;
     const QByteArray data = m_target.read(space, address, bytes);
     std::memcpy(buffer, data.constData(), size_t(data.size()));
@@ -769,7 +769,7 @@ void SimDebugger::readMemory(const QString &space, quint32 address, quint32 byte
 
 void SimDebugger::locatePC(quint32 pc)
 {
-    enter(QStringLiteral("locatePC"), { hex(pc) });
+    enter(QStringLiteral("locatePC"), { hexOfAddress(pc) });
 }
 
 bool SimDebugger::sourceLocation(void *frame, QString &debugFile, Path &source, int &line,
@@ -886,7 +886,7 @@ const RegisterDescriptorList *SimDebugger::selectableGroupRegisters(const QStrin
 
 bool SimDebugger::canExpandPointer(quint64 value)
 {
-    if (!enter(QStringLiteral("canExpandPointer"), { hex(value) }))
+    if (!enter(QStringLiteral("canExpandPointer"), { hexOfAddress(value) }))
         return false;
     return value != 0 && value <= 0xffffffffu && m_target.canRead(QString(), quint32(value), 1);
 }
@@ -942,7 +942,7 @@ QStringList SimDebugger::globalExpressions()
 QList<TraceRecord> SimDebugger::traceRecords(int first, int count, quint32 mask)
 {
     QList<TraceRecord> records;
-    if (!enter(QStringLiteral("traceRecords"), { QString::number(first), QString::number(count), hex(mask) }))
+    if (!enter(QStringLiteral("traceRecords"), { QString::number(first), QString::number(count), hexOfAddress(mask) }))
         return records;
     int index = 0;
     for (const TraceRecord &record : m_target.traceRecords()) {

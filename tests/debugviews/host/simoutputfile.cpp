@@ -7,7 +7,7 @@
 
 namespace {
 
-QString hex(quint32 value)
+QString simoutputfileHex(quint32 value)
 {
     return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
 }
@@ -36,7 +36,7 @@ int kindOf(const QString &text)
 
 QString SimSymbolInfo::valueText() const
 {
-    return hex(m_record.value);
+    return simoutputfileHex(m_record.value);
 }
 
 QString SimSymbolInfo::sizeText() const
@@ -46,12 +46,12 @@ QString SimSymbolInfo::sizeText() const
 
 QString SimSymbolInfo::addressText() const
 {
-    return hex(m_record.address);
+    return simoutputfileHex(m_record.address);
 }
 
 QString SimSymbolInfo::rangeText() const
 {
-    return hex(m_record.address) + QLatin1Char('-') + hex(m_record.address + m_record.size - 1);
+    return simoutputfileHex(m_record.address) + QLatin1Char('-') + simoutputfileHex(m_record.address + m_record.size - 1);
 }
 
 QString SimSymbolInfo::frameSizeText() const

@@ -38,7 +38,7 @@ constexpr BaseTypeEntry baseTypes[] = {
     { "bool", 1, SimType::Boolean, false },
 };
 
-QString hex(quint32 address)
+QString simtargetHex(quint32 address)
 {
     return QStringLiteral("0x%1").arg(address, 8, 16, QLatin1Char('0'));
 }
@@ -425,7 +425,7 @@ QByteArray SimTarget::read(const QString &space, quint32 address, quint32 count)
 {
     const SimMemoryRegion *place = region(space, address, count);
     if (!place || place->access == SimMemoryRegion::Secured)
-        throw MemoryAccessException(QStringLiteral("cannot read memory at %1").arg(hex(address)));
+        throw MemoryAccessException(QStringLiteral("cannot read memory at %1").arg(simtargetHex(address)));
     return place->bytes.mid(qsizetype(address - place->start), qsizetype(count));
 }
 
@@ -433,7 +433,7 @@ void SimTarget::write(const QString &space, quint32 address, const QByteArray &b
 {
     SimMemoryRegion *place = region(space, address, quint32(bytes.size()));
     if (!place || place->access == SimMemoryRegion::Secured || place->access == SimMemoryRegion::ReadOnly)
-        throw MemoryAccessException(QStringLiteral("cannot write memory at %1").arg(hex(address)));
+        throw MemoryAccessException(QStringLiteral("cannot write memory at %1").arg(simtargetHex(address)));
     if (place->access == SimMemoryRegion::IgnoresWrites)
         return;
     place->bytes.replace(qsizetype(address - place->start), bytes.size(), bytes);

@@ -34,45 +34,45 @@ TEST_P(ValueText, PrintsInRadix)
               QString::fromLatin1(c.expected));
 }
 
-using V = ExpressionValue;
+using ExpressionvalueV = ExpressionValue;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
         Table, ValueText,
         ::testing::Values(
-                TextCase{"unsigned_byte_wrapped", V::fromUnsigned(256, 1), 16, false, false, "", "0x00"},
-                TextCase{"signed_short_unsigned_decimal", V::fromSigned(0xFFFF, 2), 10, true, false, "", "65535"},
-                TextCase{"signed_short_decimal", V::fromSigned(0xFFFF, 2), 10, false, false, "", "-1"},
-                TextCase{"bitfield_binary", V::fromSigned(5, 1, 3), 2, false, false, "", "0b101"},
-                TextCase{"bitfield_hex", V::fromUnsigned(0x1f, 4, 5), 16, false, false, "", "0x1f"},
-                TextCase{"double_hex_size8", V::fromDouble(1.5, 8), 16, false, false, "", "0x3ff8000000000000"},
-                TextCase{"double_hex_size4", V::fromDouble(1.5, 4), 16, false, false, "", "0x3fc00000"},
-                TextCase{"double_hex_size2", V::fromDouble(1.5, 2), 16, false, false, "", "0x3e00"},
-                TextCase{"double_decimal", V::fromDouble(1.5, 8), 10, false, false, "", "1.5"},
-                TextCase{"double_format", V::fromDouble(1.5, 8), 10, false, false, "%.2f", "1.50"},
-                TextCase{"double_format_with_text", V::fromDouble(2, 8), 10, false, false, "x=%5.1f%%", "x=  2.0%"},
-                TextCase{"double_format_string_refused", V::fromDouble(1.5, 8), 10, false, false, "%s", "1.5"},
-                TextCase{"double_format_two_conversions_refused", V::fromDouble(1.5, 8), 10, false, false, "%f %f", "1.5"},
-                TextCase{"double_format_star_refused", V::fromDouble(1.5, 8), 10, false, false, "%*f", "1.5"},
-                TextCase{"double_format_huge_width_refused", V::fromDouble(1.5, 8), 10, false, false, "%99999f", "1.5"},
-                TextCase{"nan", V::fromDouble(kNaN, 8), 10, false, false, "", "NaN"},
-                TextCase{"minus_infinity", V::fromDouble(-kInf, 8), 10, false, false, "", "-Inf"},
-                TextCase{"character_letter", V::fromSigned(65, 1), 10, false, true, "", "A"},
-                TextCase{"character_newline", V::fromSigned(10, 1), 10, false, true, "", "\\u000a"},
-                TextCase{"character_latin", V::fromUnsigned(0xE9, 2), 16, false, true, "", "\\u00e9"},
-                TextCase{"octal_short", V::fromUnsigned(0xFFFF, 2), 8, false, false, "", "0177777"},
-                TextCase{"octal_byte_padded", V::fromUnsigned(1, 1), 8, false, false, "", "0001"},
-                TextCase{"hex_int_negative", V::fromSigned(-1, 4), 16, false, false, "", "0xffffffff"},
-                TextCase{"hex_long_negative", V::fromSigned(-255, 8), 16, false, false, "", "0xffffffffffffff01"},
-                TextCase{"binary_byte", V::fromUnsigned(5, 1), 2, false, false, "", "0b00000101"},
-                TextCase{"unsigned_decimal_max", V::fromUnsigned(~quint64(0), 8), 10, false, false, "", "18446744073709551615"},
-                TextCase{"signed_decimal_min", V::fromSigned(std::numeric_limits<qint64>::min(), 8), 10, false, false, "", "-9223372036854775808"},
-                TextCase{"radix36", V::fromUnsigned(35, 8), 36, false, false, "", "z"},
-                TextCase{"radix_out_of_range_is_decimal", V::fromUnsigned(35, 8), 99, false, false, "", "35"},
-                TextCase{"boolean", V::fromBool(true), 16, false, true, "", "true"},
-                TextCase{"text", V::fromString(QStringLiteral("abc")), 16, false, false, "", "abc"},
-                TextCase{"none", V(), 16, false, false, "", ""}),
+                TextCase{"unsigned_byte_wrapped", ExpressionvalueV::fromUnsigned(256, 1), 16, false, false, "", "0x00"},
+                TextCase{"signed_short_unsigned_decimal", ExpressionvalueV::fromSigned(0xFFFF, 2), 10, true, false, "", "65535"},
+                TextCase{"signed_short_decimal", ExpressionvalueV::fromSigned(0xFFFF, 2), 10, false, false, "", "-1"},
+                TextCase{"bitfield_binary", ExpressionvalueV::fromSigned(5, 1, 3), 2, false, false, "", "0b101"},
+                TextCase{"bitfield_hex", ExpressionvalueV::fromUnsigned(0x1f, 4, 5), 16, false, false, "", "0x1f"},
+                TextCase{"double_hex_size8", ExpressionvalueV::fromDouble(1.5, 8), 16, false, false, "", "0x3ff8000000000000"},
+                TextCase{"double_hex_size4", ExpressionvalueV::fromDouble(1.5, 4), 16, false, false, "", "0x3fc00000"},
+                TextCase{"double_hex_size2", ExpressionvalueV::fromDouble(1.5, 2), 16, false, false, "", "0x3e00"},
+                TextCase{"double_decimal", ExpressionvalueV::fromDouble(1.5, 8), 10, false, false, "", "1.5"},
+                TextCase{"double_format", ExpressionvalueV::fromDouble(1.5, 8), 10, false, false, "%.2f", "1.50"},
+                TextCase{"double_format_with_text", ExpressionvalueV::fromDouble(2, 8), 10, false, false, "x=%5.1f%%", "x=  2.0%"},
+                TextCase{"double_format_string_refused", ExpressionvalueV::fromDouble(1.5, 8), 10, false, false, "%s", "1.5"},
+                TextCase{"double_format_two_conversions_refused", ExpressionvalueV::fromDouble(1.5, 8), 10, false, false, "%f %f", "1.5"},
+                TextCase{"double_format_star_refused", ExpressionvalueV::fromDouble(1.5, 8), 10, false, false, "%*f", "1.5"},
+                TextCase{"double_format_huge_width_refused", ExpressionvalueV::fromDouble(1.5, 8), 10, false, false, "%99999f", "1.5"},
+                TextCase{"nan", ExpressionvalueV::fromDouble(kNaN, 8), 10, false, false, "", "NaN"},
+                TextCase{"minus_infinity", ExpressionvalueV::fromDouble(-kInf, 8), 10, false, false, "", "-Inf"},
+                TextCase{"character_letter", ExpressionvalueV::fromSigned(65, 1), 10, false, true, "", "A"},
+                TextCase{"character_newline", ExpressionvalueV::fromSigned(10, 1), 10, false, true, "", "\\u000a"},
+                TextCase{"character_latin", ExpressionvalueV::fromUnsigned(0xE9, 2), 16, false, true, "", "\\u00e9"},
+                TextCase{"octal_short", ExpressionvalueV::fromUnsigned(0xFFFF, 2), 8, false, false, "", "0177777"},
+                TextCase{"octal_byte_padded", ExpressionvalueV::fromUnsigned(1, 1), 8, false, false, "", "0001"},
+                TextCase{"hex_int_negative", ExpressionvalueV::fromSigned(-1, 4), 16, false, false, "", "0xffffffff"},
+                TextCase{"hex_long_negative", ExpressionvalueV::fromSigned(-255, 8), 16, false, false, "", "0xffffffffffffff01"},
+                TextCase{"binary_byte", ExpressionvalueV::fromUnsigned(5, 1), 2, false, false, "", "0b00000101"},
+                TextCase{"unsigned_decimal_max", ExpressionvalueV::fromUnsigned(~quint64(0), 8), 10, false, false, "", "18446744073709551615"},
+                TextCase{"signed_decimal_min", ExpressionvalueV::fromSigned(std::numeric_limits<qint64>::min(), 8), 10, false, false, "", "-9223372036854775808"},
+                TextCase{"radix36", ExpressionvalueV::fromUnsigned(35, 8), 36, false, false, "", "z"},
+                TextCase{"radix_out_of_range_is_decimal", ExpressionvalueV::fromUnsigned(35, 8), 99, false, false, "", "35"},
+                TextCase{"boolean", ExpressionvalueV::fromBool(true), 16, false, true, "", "true"},
+                TextCase{"text", ExpressionvalueV::fromString(QStringLiteral("abc")), 16, false, false, "", "abc"},
+                TextCase{"none", ExpressionvalueV(), 16, false, false, "", ""}),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExpressionValue, DefaultIsNoneOfSizeTwo)
@@ -134,16 +134,16 @@ TEST_P(ValueFromText, ReadsTemplateKind)
 INSTANTIATE_TEST_SUITE_P(
         Table, ValueFromText,
         ::testing::Values(
-                FromTextCase{"boolean_true", V::fromBool(false), "true", "true"},
-                FromTextCase{"boolean_other", V::fromBool(true), "True", "false"},
-                FromTextCase{"signed_negative_hex", V::fromSigned(0, 8), "-0x10", "-16"},
-                FromTextCase{"unsigned_binary", V::fromUnsigned(0, 4), "0b101", "5"},
-                FromTextCase{"octal", V::fromSigned(0, 8), "017", "15"},
-                FromTextCase{"suffixes", V::fromSigned(0, 8), "0x1Fu", "31"},
-                FromTextCase{"spaces_and_plus", V::fromSigned(0, 8), "  +12UL", "12"},
-                FromTextCase{"floating", V::fromDouble(0, 8), " 2.25", "2.25"},
-                FromTextCase{"floating_prefix", V::fromDouble(0, 8), "-1.5e1xyz", "-15"},
-                FromTextCase{"text", V::fromString(QString()), "hello", "hello"}),
+                FromTextCase{"boolean_true", ExpressionvalueV::fromBool(false), "true", "true"},
+                FromTextCase{"boolean_other", ExpressionvalueV::fromBool(true), "True", "false"},
+                FromTextCase{"signed_negative_hex", ExpressionvalueV::fromSigned(0, 8), "-0x10", "-16"},
+                FromTextCase{"unsigned_binary", ExpressionvalueV::fromUnsigned(0, 4), "0b101", "5"},
+                FromTextCase{"octal", ExpressionvalueV::fromSigned(0, 8), "017", "15"},
+                FromTextCase{"suffixes", ExpressionvalueV::fromSigned(0, 8), "0x1Fu", "31"},
+                FromTextCase{"spaces_and_plus", ExpressionvalueV::fromSigned(0, 8), "  +12UL", "12"},
+                FromTextCase{"floating", ExpressionvalueV::fromDouble(0, 8), " 2.25", "2.25"},
+                FromTextCase{"floating_prefix", ExpressionvalueV::fromDouble(0, 8), "-1.5e1xyz", "-15"},
+                FromTextCase{"text", ExpressionvalueV::fromString(QString()), "hello", "hello"}),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExpressionValue, ParseCInteger)
@@ -222,32 +222,32 @@ TEST_P(ValueOperator, LeftOperandDecides)
     EXPECT_EQ(c.result.size(), c.size);
 }
 
-const V kTrue = V::fromBool(true);
-const V kFalse = V::fromBool(false);
+const ExpressionvalueV kTrue = ExpressionvalueV::fromBool(true);
+const ExpressionvalueV kFalse = ExpressionvalueV::fromBool(false);
 
 INSTANTIATE_TEST_SUITE_P(
         Table, ValueOperator,
         ::testing::Values(
-                OperatorCase{"bool_plus", kTrue + kFalse, V::Boolean, "true", 0},
-                OperatorCase{"bool_minus", kTrue - kTrue, V::Boolean, "false", 0},
-                OperatorCase{"bool_and_takes_first_byte", kTrue & V::fromSigned(256, 8), V::Boolean, "false", 0},
-                OperatorCase{"bool_xor", kTrue ^ kFalse, V::Boolean, "true", 0},
-                OperatorCase{"unsigned_wraps", V::fromUnsigned(0, 1) - V::fromSigned(1, 8), V::Unsigned, "255", 1},
-                OperatorCase{"signed_keeps_left_size", V::fromSigned(3, 2) * V::fromUnsigned(5, 8), V::Signed, "15", 2},
-                OperatorCase{"int_plus_double", V::fromSigned(1, 8) + V::fromDouble(2.5, 8), V::Floating, "3.5", 8},
-                OperatorCase{"double_plus_int", V::fromDouble(2.5, 8) + V::fromSigned(1, 8), V::Floating, "3.5", 8},
-                OperatorCase{"divide_by_half", V::fromSigned(7, 8) / V::fromDouble(0.5, 8), V::Floating, "14", 8},
-                OperatorCase{"min_divided_by_minus_one", V::fromSigned(std::numeric_limits<qint64>::min(), 8) / V::fromSigned(-1, 8), V::Signed, "-9223372036854775808", 8},
-                OperatorCase{"min_modulo_minus_one", V::fromSigned(std::numeric_limits<qint64>::min(), 8) % V::fromSigned(-1, 8), V::Signed, "0", 8},
-                OperatorCase{"signed_remainder_sign", V::fromSigned(-7, 8) % V::fromSigned(2, 8), V::Signed, "-1", 8},
-                OperatorCase{"unsigned_remainder", V::fromUnsigned(~quint64(0), 8) % V::fromSigned(10, 8), V::Unsigned, "5", 8},
-                OperatorCase{"signed_logical_and", V::fromSigned(2, 4) && V::fromSigned(3, 8), V::Signed, "1", 4},
-                OperatorCase{"unsigned_logical_or", V::fromUnsigned(0, 2) || V::fromSigned(0, 8), V::Unsigned, "0", 2},
-                OperatorCase{"int_less_than_double", V::fromSigned(1, 8) < V::fromDouble(1.5, 8), V::Boolean, "false", 0},
-                OperatorCase{"unsigned_compare", V::fromUnsigned(~quint64(0), 8) > V::fromSigned(1, 8), V::Boolean, "true", 0},
-                OperatorCase{"signed_compare", V::fromSigned(-1, 8) < V::fromSigned(1, 8), V::Boolean, "true", 0},
-                OperatorCase{"texts_equal", V::fromString(QStringLiteral("ab")) == V::fromString(QStringLiteral("ab")), V::Boolean, "true", 0},
-                OperatorCase{"text_ordering", V::fromString(QStringLiteral("abb")) < V::fromString(QStringLiteral("abc")), V::Boolean, "true", 0}),
+                OperatorCase{"bool_plus", kTrue + kFalse, ExpressionvalueV::Boolean, "true", 0},
+                OperatorCase{"bool_minus", kTrue - kTrue, ExpressionvalueV::Boolean, "false", 0},
+                OperatorCase{"bool_and_takes_first_byte", kTrue & ExpressionvalueV::fromSigned(256, 8), ExpressionvalueV::Boolean, "false", 0},
+                OperatorCase{"bool_xor", kTrue ^ kFalse, ExpressionvalueV::Boolean, "true", 0},
+                OperatorCase{"unsigned_wraps", ExpressionvalueV::fromUnsigned(0, 1) - ExpressionvalueV::fromSigned(1, 8), ExpressionvalueV::Unsigned, "255", 1},
+                OperatorCase{"signed_keeps_left_size", ExpressionvalueV::fromSigned(3, 2) * ExpressionvalueV::fromUnsigned(5, 8), ExpressionvalueV::Signed, "15", 2},
+                OperatorCase{"int_plus_double", ExpressionvalueV::fromSigned(1, 8) + ExpressionvalueV::fromDouble(2.5, 8), ExpressionvalueV::Floating, "3.5", 8},
+                OperatorCase{"double_plus_int", ExpressionvalueV::fromDouble(2.5, 8) + ExpressionvalueV::fromSigned(1, 8), ExpressionvalueV::Floating, "3.5", 8},
+                OperatorCase{"divide_by_half", ExpressionvalueV::fromSigned(7, 8) / ExpressionvalueV::fromDouble(0.5, 8), ExpressionvalueV::Floating, "14", 8},
+                OperatorCase{"min_divided_by_minus_one", ExpressionvalueV::fromSigned(std::numeric_limits<qint64>::min(), 8) / ExpressionvalueV::fromSigned(-1, 8), ExpressionvalueV::Signed, "-9223372036854775808", 8},
+                OperatorCase{"min_modulo_minus_one", ExpressionvalueV::fromSigned(std::numeric_limits<qint64>::min(), 8) % ExpressionvalueV::fromSigned(-1, 8), ExpressionvalueV::Signed, "0", 8},
+                OperatorCase{"signed_remainder_sign", ExpressionvalueV::fromSigned(-7, 8) % ExpressionvalueV::fromSigned(2, 8), ExpressionvalueV::Signed, "-1", 8},
+                OperatorCase{"unsigned_remainder", ExpressionvalueV::fromUnsigned(~quint64(0), 8) % ExpressionvalueV::fromSigned(10, 8), ExpressionvalueV::Unsigned, "5", 8},
+                OperatorCase{"signed_logical_and", ExpressionvalueV::fromSigned(2, 4) && ExpressionvalueV::fromSigned(3, 8), ExpressionvalueV::Signed, "1", 4},
+                OperatorCase{"unsigned_logical_or", ExpressionvalueV::fromUnsigned(0, 2) || ExpressionvalueV::fromSigned(0, 8), ExpressionvalueV::Unsigned, "0", 2},
+                OperatorCase{"int_less_than_double", ExpressionvalueV::fromSigned(1, 8) < ExpressionvalueV::fromDouble(1.5, 8), ExpressionvalueV::Boolean, "false", 0},
+                OperatorCase{"unsigned_compare", ExpressionvalueV::fromUnsigned(~quint64(0), 8) > ExpressionvalueV::fromSigned(1, 8), ExpressionvalueV::Boolean, "true", 0},
+                OperatorCase{"signed_compare", ExpressionvalueV::fromSigned(-1, 8) < ExpressionvalueV::fromSigned(1, 8), ExpressionvalueV::Boolean, "true", 0},
+                OperatorCase{"texts_equal", ExpressionvalueV::fromString(QStringLiteral("ab")) == ExpressionvalueV::fromString(QStringLiteral("ab")), ExpressionvalueV::Boolean, "true", 0},
+                OperatorCase{"text_ordering", ExpressionvalueV::fromString(QStringLiteral("abb")) < ExpressionvalueV::fromString(QStringLiteral("abc")), ExpressionvalueV::Boolean, "true", 0}),
         [](const auto &info) { return std::string(info.param.name); });
 
 struct FailureCase
@@ -278,18 +278,18 @@ TEST_P(ValueFailure, RaisesParserException)
 INSTANTIATE_TEST_SUITE_P(
         Table, ValueFailure,
         ::testing::Values(
-                FailureCase{"divide_by_zero", [] { return V::fromSigned(7, 8) / V::fromSigned(0, 8); }, "divide by zero"},
-                FailureCase{"modulo_by_zero", [] { return V::fromSigned(7, 8) % V::fromSigned(0, 8); }, "divide by zero"},
-                FailureCase{"unsigned_modulo_by_zero", [] { return V::fromUnsigned(7, 8) % V::fromUnsigned(0, 8); }, "divide by zero"},
-                FailureCase{"bool_divide_by_zero_byte", [] { return kTrue / V::fromSigned(256, 8); }, "divide by zero"},
-                FailureCase{"double_divided_by_int_zero", [] { return V::fromDouble(7, 8) / V::fromSigned(0, 8); }, "divide by zero"},
-                FailureCase{"divide_by_text", [] { return V::fromSigned(7, 8) / V::fromString(QStringLiteral("x")); }, "unsupported binary numeric operation"},
-                FailureCase{"text_plus", [] { return V::fromString(QStringLiteral("x")) + V::fromSigned(1, 8); }, "unsupported binary numeric operation"},
-                FailureCase{"double_modulo", [] { return V::fromDouble(7, 8) % V::fromSigned(2, 8); }, "unsupported binary numeric operation"},
-                FailureCase{"double_and", [] { return V::fromDouble(7, 8) & V::fromSigned(2, 8); }, "unsupported binary numeric operation"},
-                FailureCase{"none_or", [] { return V() || V::fromSigned(2, 8); }, "unsupported binary numeric operation"},
-                FailureCase{"double_equal", [] { return V::fromDouble(1, 8) == V::fromDouble(1, 8); }, "unsupported comparison operation"},
-                FailureCase{"none_less", [] { return V() < V::fromDouble(1, 8); }, "unsupported comparison operation"}),
+                FailureCase{"divide_by_zero", [] { return ExpressionvalueV::fromSigned(7, 8) / ExpressionvalueV::fromSigned(0, 8); }, "divide by zero"},
+                FailureCase{"modulo_by_zero", [] { return ExpressionvalueV::fromSigned(7, 8) % ExpressionvalueV::fromSigned(0, 8); }, "divide by zero"},
+                FailureCase{"unsigned_modulo_by_zero", [] { return ExpressionvalueV::fromUnsigned(7, 8) % ExpressionvalueV::fromUnsigned(0, 8); }, "divide by zero"},
+                FailureCase{"bool_divide_by_zero_byte", [] { return kTrue / ExpressionvalueV::fromSigned(256, 8); }, "divide by zero"},
+                FailureCase{"double_divided_by_int_zero", [] { return ExpressionvalueV::fromDouble(7, 8) / ExpressionvalueV::fromSigned(0, 8); }, "divide by zero"},
+                FailureCase{"divide_by_text", [] { return ExpressionvalueV::fromSigned(7, 8) / ExpressionvalueV::fromString(QStringLiteral("x")); }, "unsupported binary numeric operation"},
+                FailureCase{"text_plus", [] { return ExpressionvalueV::fromString(QStringLiteral("x")) + ExpressionvalueV::fromSigned(1, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"double_modulo", [] { return ExpressionvalueV::fromDouble(7, 8) % ExpressionvalueV::fromSigned(2, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"double_and", [] { return ExpressionvalueV::fromDouble(7, 8) & ExpressionvalueV::fromSigned(2, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"none_or", [] { return ExpressionvalueV() || ExpressionvalueV::fromSigned(2, 8); }, "unsupported binary numeric operation"},
+                FailureCase{"double_equal", [] { return ExpressionvalueV::fromDouble(1, 8) == ExpressionvalueV::fromDouble(1, 8); }, "unsupported comparison operation"},
+                FailureCase{"none_less", [] { return ExpressionvalueV() < ExpressionvalueV::fromDouble(1, 8); }, "unsupported comparison operation"}),
         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray settingsfileReadAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -70,7 +70,7 @@ TEST_F(SettingsFileTest, ExactFileForOneEscapedEntry)
                    QString::fromUtf8("a<b>&\"c\" 'd' \xC2\xB7 \xC3\xA9"));
     ASSERT_TRUE(store.write());
     EXPECT_FALSE(store.isDirty());
-    EXPECT_EQ(readAll(path()),
+    EXPECT_EQ(settingsfileReadAll(path()),
               Header
                   + "  <setting name=\"Environment/Win &quot;1&quot; &amp; &lt;2&gt;\">"
                     "a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; \xC2\xB7 \xC3\xA9</setting>\n"
@@ -149,15 +149,15 @@ TEST_F(SettingsFileTest, SecondWriteKeepsBackupAndLeavesNoNewFile)
     SettingsFile store(path());
     store.setValue(QStringLiteral("a"), QStringLiteral("1"));
     ASSERT_TRUE(store.write());
-    const QByteArray first = readAll(path());
+    const QByteArray first = settingsfileReadAll(path());
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".bak")));
 
     store.setValue(QStringLiteral("a"), QStringLiteral("2"));
     ASSERT_TRUE(store.write());
-    EXPECT_EQ(readAll(path() + QStringLiteral(".bak")), first);
+    EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".bak")), first);
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
     EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".lck")));
-    EXPECT_TRUE(readAll(path()).contains("\">2</setting>"));
+    EXPECT_TRUE(settingsfileReadAll(path()).contains("\">2</setting>"));
 }
 
 TEST_F(SettingsFileTest, SettingTheStoredValueLeavesTheStoreClean)
@@ -178,7 +178,7 @@ TEST_F(SettingsFileTest, FailedWriteIsReportedAndStaysDirty)
     SettingsFile store(path());
     store.setValue(QStringLiteral("a"), QStringLiteral("1"));
     ASSERT_TRUE(store.write());
-    const QByteArray before = readAll(path());
+    const QByteArray before = settingsfileReadAll(path());
 
     // The new file lands on a device that is always full: the data cannot be
     // written, and the settings file must stay as it was.
@@ -190,12 +190,12 @@ TEST_F(SettingsFileTest, FailedWriteIsReportedAndStaysDirty)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path() + QStringLiteral(".new")));
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.isDirty());
-    EXPECT_EQ(readAll(path()), before);
+    EXPECT_EQ(settingsfileReadAll(path()), before);
 
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
     EXPECT_FALSE(store.save());
     EXPECT_FALSE(store.isDirty());
-    EXPECT_TRUE(readAll(path()).contains("\">2</setting>"));
+    EXPECT_TRUE(settingsfileReadAll(path()).contains("\">2</setting>"));
 }
 
 TEST_F(SettingsFileTest, FailedRenameIsReportedAndStaysDirty)
@@ -276,7 +276,7 @@ TEST_P(SettingsDamagedFile, IsMovedAsideAndTheSettingsWritten)
         store.setValue(QStringLiteral("A"), QStringLiteral("1"));
         EXPECT_FALSE(store.save());
         EXPECT_FALSE(store.isDirty());
-        EXPECT_EQ(readAll(path() + QStringLiteral(".damaged")), GetParam().content);
+        EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".damaged")), GetParam().content);
         SettingsFile check(path());
         ASSERT_TRUE(check.reload());
         EXPECT_EQ(check.value(QStringLiteral("A")), QStringLiteral("1"));
@@ -298,7 +298,7 @@ TEST_F(SettingsFileTest, DamagedFileWithNothingToWriteIsLeftAlone)
     SettingsFile store(path());
     EXPECT_FALSE(store.reload());
     store.save();
-    EXPECT_EQ(readAll(path()), QByteArray("<settings><setting name=\"B\">broken"));
+    EXPECT_EQ(settingsfileReadAll(path()), QByteArray("<settings><setting name=\"B\">broken"));
     EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".damaged")));
 }
 
@@ -370,12 +370,12 @@ TEST_F(SettingsFileTest, ResetToDefaultsKeepsTheFileAsBackup)
     SettingsFile store(path());
     store.setValue(QStringLiteral("a"), QStringLiteral("1"));
     ASSERT_TRUE(store.write());
-    const QByteArray content = readAll(path());
+    const QByteArray content = settingsfileReadAll(path());
     store.resetToDefaults();
     EXPECT_FALSE(store.isDirty());
     EXPECT_TRUE(store.entries().isEmpty());
     EXPECT_FALSE(QFile::exists(path()));
-    EXPECT_EQ(readAll(path() + QStringLiteral(".bak")), content);
+    EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".bak")), content);
     EXPECT_FALSE(store.reload());
 }
 

@@ -20,7 +20,7 @@ public:
 };
 
 // A compact picture of a tree: elements with attributes, and text.
-QByteArray describe(const XMLNode *node)
+QByteArray xmlpreprocessorDescribe(const XMLNode *node)
 {
     if (!node)
         return "(none)";
@@ -33,7 +33,7 @@ QByteArray describe(const XMLNode *node)
             out += " " + a.name + "=" + (a.value.isNull() ? QByteArray("(null)") : a.value);
         out += ">";
         for (const XMLNode *c = node->firstChild(); c; c = c->nextSibling())
-            out += describe(c);
+            out += xmlpreprocessorDescribe(c);
         out += "</>";
         break;
     }
@@ -44,7 +44,7 @@ QByteArray describe(const XMLNode *node)
     return out;
 }
 
-MacroMap map(std::initializer_list<std::pair<const char *, const char *>> entries)
+MacroMap xmlpreprocessorMap(std::initializer_list<std::pair<const char *, const char *>> entries)
 {
     MacroMap m;
     for (const auto &e : entries)
@@ -52,7 +52,7 @@ MacroMap map(std::initializer_list<std::pair<const char *, const char *>> entrie
     return m;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void xmlpreprocessorWriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -72,7 +72,7 @@ Outcome preprocess(const QByteArray &input, const MacroMap &macros, bool expand,
     RecordingDocument document;
     EXPECT_TRUE(document.parse(input)) << input.constData();
     XmlPP::processConditionals(document, document.root(), path, macros, expand);
-    return { describe(document.root()), document.warnings };
+    return { xmlpreprocessorDescribe(document.root()), document.warnings };
 }
 
 // ---- the directives, one small document each ----
@@ -148,13 +148,13 @@ const DirectiveCase directiveCases[] = {
         "XmlPP::processConditionals(): missing value or expression in <define>" },
     { "DefineExpandMacrosYesSwitchesExpansionOn",
         R"x(<r><e v="$(a)"/><define name="b" value="2" expand_macros="Yes"/><e v="$(a)$(b)"/></r>)x",
-        map({ { "a", "1" } }), false, "<r><e v=$(a)></><e v=12></></>", {} },
+        xmlpreprocessorMap({ { "a", "1" } }), false, "<r><e v=$(a)></><e v=12></></>", {} },
     { "DefineExpandMacrosOtherValueSwitchesItOff",
         R"x(<r><define name="b" value="2" expand_macros="yes"/><e v="$(a)"/></r>)x",
-        map({ { "a", "1" } }), true, "<r><e v=$(a)></></>", {} },
+        xmlpreprocessorMap({ { "a", "1" } }), true, "<r><e v=$(a)></></>", {} },
     { "DefineInsideIfIsNotSeenAfterIt",
         R"x(<r><if a="1"><define name="y" value="2"/><in v="$(y)"/></if><out v="$(y)"/></r>)x",
-        map({ { "a", "1" } }), true, "<r><in v=2></><out v=$(y)></></>", {} },
+        xmlpreprocessorMap({ { "a", "1" } }), true, "<r><in v=2></><out v=$(y)></></>", {} },
     { "IfExTrue",
         R"x(<r><define name="n" value="5"/><ifex expression="$(n) > 3"><yes/></ifex></r>)x", {},
         false, "<r><yes></></>", {} },
@@ -166,23 +166,23 @@ const DirectiveCase directiveCases[] = {
     { "IfExWithoutExpressionIsKept", R"x(<r><ifex><yes/></ifex></r>)x", {}, false,
         "<r><ifex><yes></></></>", {} },
     { "IfSplicesItsChildren", R"x(<r><if os="lin,win"><a/><b/></if><c/></r>)x",
-        map({ { "os", "win" } }), false, "<r><a></><b></><c></></>", {} },
-    { "IfNotDrops", R"x(<r><ifnot os="lin,win"><a/></ifnot><c/></r>)x", map({ { "os", "win" } }),
+        xmlpreprocessorMap({ { "os", "win" } }), false, "<r><a></><b></><c></></>", {} },
+    { "IfNotDrops", R"x(<r><ifnot os="lin,win"><a/></ifnot><c/></r>)x", xmlpreprocessorMap({ { "os", "win" } }),
         false, "<r><c></></>", {} },
     { "IfWithTwoAttributesIsKept", R"x(<r><if a="1" b="2"><if a="1"><x/></if></if></r>)x",
-        map({ { "a", "1" } }), false, "<r><if a=1 b=2><x></></></>",
+        xmlpreprocessorMap({ { "a", "1" } }), false, "<r><if a=1 b=2><x></></></>",
         "XmlPP::processConditionals(): one condition required for <if[not]>" },
     { "IfWithAnEmptyValueNeverMatchesAnEmptyItem", R"x(<r><if x=",,"><a/></if></r>)x",
-        map({ { "x", "" } }), false, "<r></>", {} },
+        xmlpreprocessorMap({ { "x", "" } }), false, "<r></>", {} },
     { "IfDefIsTrueForAnEmptyValue",
         R"x(<r><ifdef name="x"><a/></ifdef><ifndef name="x"><b/></ifndef></r>)x",
-        map({ { "x", "" } }), false, "<r><a></></>", {} },
+        xmlpreprocessorMap({ { "x", "" } }), false, "<r><a></></>", {} },
     { "SwitchTakesTheFirstMatchingCase",
         R"x(<r><switch name="v"><default><d/></default><case value="a,b"><ab/></case><case value="b"><b/></case></switch></r>)x",
-        map({ { "v", "b" } }), false, "<r><ab></></>", {} },
+        xmlpreprocessorMap({ { "v", "b" } }), false, "<r><ab></></>", {} },
     { "SwitchFallsBackToTheLastDefault",
         R"x(<r><switch name="v"><default><d1/></default><case value="a"><a/></case><default><d2/></default></switch></r>)x",
-        map({ { "v", "z" } }), false, "<r><d2></></>", {} },
+        xmlpreprocessorMap({ { "v", "z" } }), false, "<r><d2></></>", {} },
     { "SwitchWithoutMatchIsDropped",
         R"x(<r><switch name="v"><case value="a"><a/></case></switch><after/></r>)x", {}, false,
         "<r><after></></>", {} },
@@ -198,7 +198,7 @@ const DirectiveCase directiveCases[] = {
         "XmlPP::processConditionals(): exclude_entries cannot find entry named q" },
     { "ForEachExpandsValuesAfterExpandMacros",
         R"x(<r><foreach expand_macros="" v="$(list)"><e v="$(v)"/></foreach></r>)x",
-        map({ { "list", "p,q" } }), false, "<r><e v=p></><e v=q></></>", {} },
+        xmlpreprocessorMap({ { "list", "p,q" } }), false, "<r><e v=p></><e v=q></></>", {} },
     { "ForEachWithoutVariablesMakesOneCopy", R"x(<r><foreach><e/></foreach></r>)x", {}, false,
         "<r><e></></>", {} },
     { "ForEachWithAnEmptyListMakesNone", R"x(<r><foreach v=","><e/></foreach></r>)x", {}, false,
@@ -212,7 +212,7 @@ const DirectiveCase directiveCases[] = {
     { "XmlPutInsideItselfStops",
         R"x(<r><xmldef name="f"><a/><xmlput name="f"/></xmldef><xmlput name="f"/></r>)x", {}, false,
         "<r><a></><xmlput name=f></></>", "inside itself" },
-    { "DirectiveAtTheRootIsKept", R"x(<if a="1"><x/></if>)x", map({ { "a", "1" } }), false,
+    { "DirectiveAtTheRootIsKept", R"x(<if a="1"><x/></if>)x", xmlpreprocessorMap({ { "a", "1" } }), false,
         "<if a=1><x></></>", "at the root" },
     { "IncludeWithoutFilename", R"x(<r><include><x/></include></r>)x", {}, false,
         "<r><include><x></></></>", "XmlPP::processConditionals(): missing filename in <include>" },
@@ -259,10 +259,10 @@ TEST(XmlPP, CopyTreeKeepsEveryKindOfNodeAndCloneWithMacrosOnlyElements)
     RecordingDocument document(true);
     ASSERT_TRUE(document.parse("<r a=\"$(m)\">t<!--c--><![CDATA[d]]><s b=\"$(m)\"/></r>"));
     std::unique_ptr<XMLNode> copy(copyTree(document, document.root(), nullptr));
-    EXPECT_EQ(describe(copy.get()), describe(document.root()));
+    EXPECT_EQ(xmlpreprocessorDescribe(copy.get()), xmlpreprocessorDescribe(document.root()));
     std::unique_ptr<XMLElement> clone(
-        cloneWithMacros(document, document.root(), map({ { "m", "1" } })));
-    EXPECT_EQ(describe(clone.get()), "<r a=1><s b=1></></>");
+        cloneWithMacros(document, document.root(), xmlpreprocessorMap({ { "m", "1" } })));
+    EXPECT_EQ(xmlpreprocessorDescribe(clone.get()), "<r a=1><s b=1></></>");
 }
 
 // ---- includes, with real files ----
@@ -274,11 +274,11 @@ protected:
     Outcome run(const QString &mainName, const QByteArray &mainText, const MacroMap &macros = {},
         bool expand = false)
     {
-        writeFile(at(mainName), mainText);
+        xmlpreprocessorWriteFile(at(mainName), mainText);
         RecordingDocument document;
         EXPECT_TRUE(document.load(at(mainName)));
         XmlPP::processConditionals(document, document.root(), at(mainName), macros, expand);
-        return { describe(document.root()), document.warnings };
+        return { xmlpreprocessorDescribe(document.root()), document.warnings };
     }
 
     QTemporaryDir m_dir;
@@ -286,16 +286,16 @@ protected:
 
 TEST_F(XmlPPInclude, EnvelopeContributesItsChildren)
 {
-    writeFile(at("env.xml"), "<envelope><a/><if x=\"1\"><b/></if></envelope>");
+    xmlpreprocessorWriteFile(at("env.xml"), "<envelope><a/><if x=\"1\"><b/></if></envelope>");
     const Outcome outcome
-        = run("main.xml", "<r><include filename=\"env.xml\"/><c/></r>", map({ { "x", "1" } }));
+        = run("main.xml", "<r><include filename=\"env.xml\"/><c/></r>", xmlpreprocessorMap({ { "x", "1" } }));
     EXPECT_EQ(outcome.tree, "<r><a></><b></><c></></>");
     EXPECT_TRUE(outcome.warnings.isEmpty());
 }
 
 TEST_F(XmlPPInclude, OtherRootStaysUnlessNoRoot)
 {
-    writeFile(at("pkg.xml"), "<pkg k=\"1\"><a/></pkg>");
+    xmlpreprocessorWriteFile(at("pkg.xml"), "<pkg k=\"1\"><a/></pkg>");
     EXPECT_EQ(
         run("main.xml", "<r><include filename=\"pkg.xml\"/></r>").tree, "<r><pkg k=1><a></></></>");
     EXPECT_EQ(run("main.xml", "<r><include filename=\"pkg.xml\" no_root=\"\"/></r>").tree,
@@ -304,9 +304,9 @@ TEST_F(XmlPPInclude, OtherRootStaysUnlessNoRoot)
 
 TEST_F(XmlPPInclude, MacrosAndInheritedAttributes)
 {
-    writeFile(at("sub/inc.xml"),
+    xmlpreprocessorWriteFile(at("sub/inc.xml"),
         "<part n=\"$(v)\"><e v=\"$(v)\"/><include filename=\"leaf.xml\"/></part>");
-    writeFile(at("sub/leaf.xml"), "<leaf/>");
+    xmlpreprocessorWriteFile(at("sub/leaf.xml"), "<leaf/>");
     const Outcome outcome = run("main.xml",
         "<r><include filename=\"sub\\inc.xml\" expand_macros=\"\" macros=\"v=7\" keep=\"k\" "
         "inherit_attributes=\"keep;absent\"/></r>");
@@ -316,9 +316,9 @@ TEST_F(XmlPPInclude, MacrosAndInheritedAttributes)
 
 TEST_F(XmlPPInclude, IncludedRootReplacesAnIncludeAtTheRoot)
 {
-    writeFile(at("real.xml"), "<real><if x=\"2\"><a/></if></real>");
+    xmlpreprocessorWriteFile(at("real.xml"), "<real><if x=\"2\"><a/></if></real>");
     const Outcome outcome
-        = run("main.xml", "<include filename=\"real.xml\"/>", map({ { "x", "2" } }));
+        = run("main.xml", "<include filename=\"real.xml\"/>", xmlpreprocessorMap({ { "x", "2" } }));
     EXPECT_EQ(outcome.tree, "<real><a></></>");
 }
 
@@ -340,7 +340,7 @@ TEST_F(XmlPPInclude, MissingFileKeepsTheIncludeAndWarns)
 
 TEST_F(XmlPPInclude, EmptyAndMalformedFilesWarn)
 {
-    writeFile(at("empty.xml"), "");
+    xmlpreprocessorWriteFile(at("empty.xml"), "");
     Outcome outcome = run("main.xml", "<r><include filename=\"empty.xml\"/></r>");
     EXPECT_EQ(outcome.tree, "<r><include filename=empty.xml></></>");
     ASSERT_EQ(outcome.warnings.size(), 1);
@@ -348,7 +348,7 @@ TEST_F(XmlPPInclude, EmptyAndMalformedFilesWarn)
         QStringLiteral("XmlPP::processConditionals(): error: include file '%1' is empty")
             .arg(at("empty.xml")));
 
-    writeFile(at("bad.xml"), "<a><b></c></a>");
+    xmlpreprocessorWriteFile(at("bad.xml"), "<a><b></c></a>");
     outcome = run("main.xml", "<r><include filename=\"bad.xml\"/></r>");
     EXPECT_EQ(outcome.tree, "<r><include filename=bad.xml></></>");
     ASSERT_EQ(outcome.warnings.size(), 1);
@@ -366,7 +366,7 @@ TEST_F(XmlPPInclude, FileIncludingItselfStops)
 
 TEST_F(XmlPPInclude, CycleThroughTwoFilesStops)
 {
-    writeFile(at("b.xml"), "<b><include filename=\"a.xml\"/></b>");
+    xmlpreprocessorWriteFile(at("b.xml"), "<b><include filename=\"a.xml\"/></b>");
     const Outcome outcome = run("a.xml", "<a><include filename=\"b.xml\"/></a>");
     EXPECT_EQ(outcome.tree, "<a><b><include filename=a.xml></></></>");
     ASSERT_EQ(outcome.warnings.size(), 1);
@@ -376,7 +376,7 @@ TEST_F(XmlPPInclude, CycleThroughTwoFilesStops)
 TEST_F(XmlPPInclude, DeepChainStopsAtTheDepthLimit)
 {
     for (int i = 1; i < 40; ++i)
-        writeFile(at(QStringLiteral("f%1.xml").arg(i)),
+        xmlpreprocessorWriteFile(at(QStringLiteral("f%1.xml").arg(i)),
             QStringLiteral("<envelope><n%1/><include filename=\"f%2.xml\"/></envelope>")
                 .arg(i)
                 .arg(i + 1)
@@ -390,7 +390,7 @@ TEST_F(XmlPPInclude, DeepChainStopsAtTheDepthLimit)
 
 TEST_F(XmlPPInclude, DefinitionsAreSharedWithIncludedFiles)
 {
-    writeFile(at("defs.xml"), "<envelope><xmldef name=\"f\"><e v=\"$(m)\"/></xmldef></envelope>");
+    xmlpreprocessorWriteFile(at("defs.xml"), "<envelope><xmldef name=\"f\"><e v=\"$(m)\"/></xmldef></envelope>");
     const Outcome outcome = run("main.xml",
         "<r><include filename=\"defs.xml\"/><xmlput name=\"f\" "
         "expand_macros=\"\" macros=\"m=3\"/></r>");

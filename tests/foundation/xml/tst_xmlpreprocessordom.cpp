@@ -13,7 +13,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void xmlpreprocessordomWriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -21,7 +21,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-MacroMap map(std::initializer_list<std::pair<const char *, const char *>> entries)
+MacroMap xmlpreprocessordomMap(std::initializer_list<std::pair<const char *, const char *>> entries)
 {
     MacroMap m;
     for (const auto &e : entries)
@@ -31,7 +31,7 @@ MacroMap map(std::initializer_list<std::pair<const char *, const char *>> entrie
 
 // The document as compact text with each element's attributes sorted by
 // name: Qt's DOM keeps attributes in a hash, so their written order varies.
-QString describe(const QDomNode &node)
+QString xmlpreprocessordomDescribe(const QDomNode &node)
 {
     if (node.isText() || node.isCDATASection())
         return node.nodeValue();
@@ -39,9 +39,9 @@ QString describe(const QDomNode &node)
     const QDomElement element = node.toElement();
     if (!element.isNull()) {
         QStringList attributes;
-        const QDomNamedNodeMap map = element.attributes();
-        for (int i = 0; i < map.count(); ++i) {
-            const QDomAttr a = map.item(i).toAttr();
+        const QDomNamedNodeMap xmlpreprocessordomMap = element.attributes();
+        for (int i = 0; i < xmlpreprocessordomMap.count(); ++i) {
+            const QDomAttr a = xmlpreprocessordomMap.item(i).toAttr();
             attributes.append(a.name() + QStringLiteral("=\"") + a.value() + QLatin1Char('"'));
         }
         attributes.sort();
@@ -53,7 +53,7 @@ QString describe(const QDomNode &node)
         out += QLatin1Char('>');
     }
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        out += describe(child);
+        out += xmlpreprocessordomDescribe(child);
     if (!element.isNull())
         out += QStringLiteral("</") + element.tagName() + QLatin1Char('>');
     return out;
@@ -61,7 +61,7 @@ QString describe(const QDomNode &node)
 
 QString flat(const QDomDocument &document)
 {
-    return describe(document);
+    return xmlpreprocessordomDescribe(document);
 }
 
 // ---- the directives over the DOM, one small document each ----
@@ -96,34 +96,34 @@ TEST_P(DomDirective, RewritesTheDocument)
 const DomCase domCases[] = {
     { "DefineInsideIfIsSeenAfterIt",
         R"x(<r><if a="1"><define name="y" value="2"/><in v="$(y)" expand_attributes="v"/></if><out v="$(y)" expand_attributes="v"/></r>)x",
-        map({ { "a", "1" } }), false, R"x(<r><in v="2"/><out v="2"/></r>)x",
-        map({ { "y", "2" } }) },
+        xmlpreprocessordomMap({ { "a", "1" } }), false, R"x(<r><in v="2"/><out v="2"/></r>)x",
+        xmlpreprocessordomMap({ { "y", "2" } }) },
     { "DefineMacroIsTheSameDirective",
         R"x(<r><define_macro name="z" value="9"/><e v="$(z)"/></r>)x", {}, true,
-        R"x(<r><e v="9"/></r>)x", map({ { "z", "9" } }) },
+        R"x(<r><e v="9"/></r>)x", xmlpreprocessordomMap({ { "z", "9" } }) },
     { "ExpandAttributesCreatesAMissingOne", R"x(<r><e expand_attributes="v,w" w="$(a)"/></r>)x",
-        map({ { "a", "1" } }), false, R"x(<r><e v="" w="1"/></r>)x", {} },
-    { "ExpandFlagExpandsEveryAttribute", R"x(<r><e a="$(a)" b="x"/></r>)x", map({ { "a", "1" } }),
+        xmlpreprocessordomMap({ { "a", "1" } }), false, R"x(<r><e v="" w="1"/></r>)x", {} },
+    { "ExpandFlagExpandsEveryAttribute", R"x(<r><e a="$(a)" b="x"/></r>)x", xmlpreprocessordomMap({ { "a", "1" } }),
         true, R"x(<r><e a="1" b="x"/></r>)x", {} },
     { "IfNotAndSwitch",
         R"x(<r><ifnot os="win"><a/></ifnot><switch name="os"><case value="lin"><l/></case><default><d/></default></switch></r>)x",
-        map({ { "os", "lin" } }), false, R"x(<r><a/><l/></r>)x", {} },
-    { "IfWithTwoAttributesIsKept", R"x(<r><if a="1" b="1"><x/></if></r>)x", map({ { "a", "1" } }),
+        xmlpreprocessordomMap({ { "os", "lin" } }), false, R"x(<r><a/><l/></r>)x", {} },
+    { "IfWithTwoAttributesIsKept", R"x(<r><if a="1" b="1"><x/></if></r>)x", xmlpreprocessordomMap({ { "a", "1" } }),
         false, R"x(<r><if a="1" b="1"><x/></if></r>)x", {} },
     { "IfDefAndIfNDef", R"x(<r><ifdef name="e"><a/></ifdef><ifndef name="e"><b/></ifndef></r>)x",
-        map({ { "e", "" } }), false, R"x(<r><a/></r>)x", {} },
+        xmlpreprocessordomMap({ { "e", "" } }), false, R"x(<r><a/></r>)x", {} },
     { "ExpandDefinitionPutsTheValueAsText",
         R"x(<r><expand_definition name="n" lowercase="" underscore_spaces=""/></r>)x",
-        map({ { "n", "Big Name" } }), false, R"x(<r>big_name</r>)x", {} },
+        xmlpreprocessordomMap({ { "n", "Big Name" } }), false, R"x(<r>big_name</r>)x", {} },
     { "ExpandDefinitionFallsBackToTheDefault",
         R"x(<r><expand_definition name="n" default="d"/></r>)x", {}, false, R"x(<r>d</r>)x", {} },
     { "ExpandDefinitionOfNothingDisappears",
         R"x(<r><expand_definition name="unknown"/><if a="1"><after/></if></r>)x",
-        map({ { "a", "1" } }), false, R"x(<r><after/></r>)x", {} },
+        xmlpreprocessordomMap({ { "a", "1" } }), false, R"x(<r><after/></r>)x", {} },
     { "WhitespaceTextIsKept", "<r>\n  <a/>\n</r>", {}, false, "<r>\n  <a/>\n</r>", {} },
     { "ForIsNotADirectiveHere", R"x(<r><for index="i" start="0" end="1" incr="1"><e/></for></r>)x",
         {}, false, R"x(<r><for end="1" incr="1" index="i" start="0"><e/></for></r>)x", {} },
-    { "DirectiveAtTheRootIsKept", R"x(<if a="1"><x/></if>)x", map({ { "a", "1" } }), false,
+    { "DirectiveAtTheRootIsKept", R"x(<if a="1"><x/></if>)x", xmlpreprocessordomMap({ { "a", "1" } }), false,
         R"x(<if a="1"><x/></if>)x", {} },
 };
 
@@ -213,8 +213,8 @@ protected:
 
 TEST_F(XmlPPDomFiles, TextIncludeIsNotInterpreted)
 {
-    writeFile(at("raw.txt"), "<b>&amp; x\n");
-    writeFile(at("page.xml"),
+    xmlpreprocessordomWriteFile(at("raw.txt"), "<b>&amp; x\n");
+    xmlpreprocessordomWriteFile(at("page.xml"),
         "<page><include type=\"text\" filename=\"raw.txt\"/>"
         "<include type=\"text\" tag=\"code\" class=\"c\" id=\"\" filename=\"raw.txt\"/></page>");
     const QDomDocument document = loadPreprocessedDomDocument(at("page.xml"), 0);
@@ -230,8 +230,8 @@ TEST_F(XmlPPDomFiles, TextIncludeIsNotInterpreted)
 
 TEST_F(XmlPPDomFiles, TextIncludeWithAnEncoding)
 {
-    writeFile(at("latin.txt"), "caf\xE9");
-    writeFile(at("page.xml"),
+    xmlpreprocessordomWriteFile(at("latin.txt"), "caf\xE9");
+    xmlpreprocessordomWriteFile(at("page.xml"),
         "<page><include type=\"text\" encoding=\"ISO-8859-1\" filename=\"latin.txt\"/>"
         "<include type=\"text\" encoding=\"no-such-codec\" filename=\"latin.txt\"/></page>");
     const QDomDocument document = loadPreprocessedDomDocument(at("page.xml"), 0);
@@ -240,8 +240,8 @@ TEST_F(XmlPPDomFiles, TextIncludeWithAnEncoding)
 
 TEST_F(XmlPPDomFiles, XmlIncludeWithMacrosAndNoRoot)
 {
-    writeFile(at("sub/part.xml"), "<part n=\"$(v)\"><e v=\"$(v)\"/></part>");
-    writeFile(at("list.xml"),
+    xmlpreprocessordomWriteFile(at("sub/part.xml"), "<part n=\"$(v)\"><e v=\"$(v)\"/></part>");
+    xmlpreprocessordomWriteFile(at("list.xml"),
         "<list><include filename=\"sub/part.xml\" expand_macros=\"\" macros=\"v=5\"/>"
         "<include filename=\"sub/part.xml\" no_root=\"\"/></list>");
     const QDomDocument document = loadPreprocessedDomDocument(at("list.xml"), 0);
@@ -250,15 +250,15 @@ TEST_F(XmlPPDomFiles, XmlIncludeWithMacrosAndNoRoot)
 
 TEST_F(XmlPPDomFiles, IncludeCycleStops)
 {
-    writeFile(at("self.xml"), "<r><a/><include filename=\"self.xml\"/></r>");
+    xmlpreprocessordomWriteFile(at("self.xml"), "<r><a/><include filename=\"self.xml\"/></r>");
     const QDomDocument document = loadPreprocessedDomDocument(at("self.xml"), 0);
     EXPECT_EQ(flat(document), R"x(<r><a/><include filename="self.xml"/></r>)x");
 }
 
 TEST_F(XmlPPDomFiles, FailedIncludesAreKept)
 {
-    writeFile(at("bad.xml"), "<a><b></a>");
-    writeFile(at("list.xml"),
+    xmlpreprocessordomWriteFile(at("bad.xml"), "<a><b></a>");
+    xmlpreprocessordomWriteFile(at("list.xml"),
         "<list><include filename=\"missing.xml\"/><include type=\"text\" filename=\"missing.txt\"/>"
         "<include filename=\"bad.xml\" no_root=\"\"><kept/></include></list>");
     const QDomDocument document = loadPreprocessedDomDocument(at("list.xml"), 0);
@@ -268,7 +268,7 @@ TEST_F(XmlPPDomFiles, FailedIncludesAreKept)
 
 TEST_F(XmlPPDomFiles, OutputKindSetsTheOutputMacro)
 {
-    writeFile(at("doc.xml"), "<doc><e v=\"$(output)\" expand_attributes=\"v\"/></doc>");
+    xmlpreprocessordomWriteFile(at("doc.xml"), "<doc><e v=\"$(output)\" expand_attributes=\"v\"/></doc>");
     EXPECT_EQ(flat(loadPreprocessedDomDocument(at("doc.xml"), 2)), R"x(<doc><e v="html"/></doc>)x");
     EXPECT_EQ(
         flat(loadPreprocessedDomDocument(at("doc.xml"), 1)), R"x(<doc><e v="print"/></doc>)x");
@@ -289,7 +289,7 @@ TEST_F(XmlPPDomFiles, MissingFileThrows)
 
 TEST_F(XmlPPDomFiles, MalformedFileThrowsWithLineAndColumn)
 {
-    writeFile(at("bad.xml"), "<a>\n<b></a>");
+    xmlpreprocessordomWriteFile(at("bad.xml"), "<a>\n<b></a>");
     try {
         loadPreprocessedDomDocument(at("bad.xml"), 0);
         FAIL() << "no exception";
@@ -303,7 +303,7 @@ TEST_F(XmlPPDomFiles, MalformedFileThrowsWithLineAndColumn)
 
 TEST_F(XmlPPDomFiles, LoadMergesTheMacroListAndReportsParseErrors)
 {
-    writeFile(at("list.xml"), "<list><if ide=\"other\"><a/></if><e v=\"$(ide)$(x)\"/></list>");
+    xmlpreprocessordomWriteFile(at("list.xml"), "<list><if ide=\"other\"><a/></if><e v=\"$(ide)$(x)\"/></list>");
     XmlPP preprocessor;
     ASSERT_TRUE(preprocessor.load(at("list.xml"), QStringLiteral("ide=other;x=1"), true));
     EXPECT_EQ(flat(preprocessor.document), R"x(<list><a/><e v="other1"/></list>)x");
@@ -313,7 +313,7 @@ TEST_F(XmlPPDomFiles, LoadMergesTheMacroListAndReportsParseErrors)
     EXPECT_FALSE(missing.load(at("nothing.xml"), QString(), false, &message));
     EXPECT_EQ(message, QStringLiteral("untouched"));
 
-    writeFile(at("bad.xml"), "<a><b></a>");
+    xmlpreprocessordomWriteFile(at("bad.xml"), "<a><b></a>");
     int line = 0;
     EXPECT_FALSE(missing.load(at("bad.xml"), QString(), false, &message, &line));
     EXPECT_NE(message, QStringLiteral("untouched"));
