@@ -9,8 +9,15 @@
 // the longest single step of ours; and the incremental bar's count per
 // keystroke at 1M lines against countMatches over a QStringList.
 //
-//   bench_findinfiles [rounds] [largest size]
+// Then the search alone, as the issue's user waits for it without the window:
+// the engine driven step by step over trees of 500, 2,000 and 8,000 files of
+// 750 lines (15, 61 and 244 MB), against `grep -r -n` (its output to a file),
+// CPU seconds of this process and of the child, min / median and ratio, for
+// a literal, a case-free literal and an expression.
+//
+//   bench_findinfiles [rounds] [largest size] [alone|window]
 #include "editor/codeedit.h"
+#include "editortools/findinfilesengine.h"
 #include "editortools/findwindow.h"
 #include "foundation/textsearch.h"
 #include "peerfigures.h"
@@ -25,6 +32,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -35,12 +46,12 @@ constexpr int LinesPerFile = 60;
 constexpr int MatchEvery = 50;
 const char *const Needle = "zorvanNeedle";
 
-QByteArray fileText(int index)
+QByteArray fileText(int index, int lines = LinesPerFile)
 {
     QByteArray text;
-    text.reserve(2400);
+    text.reserve(lines * 41);
     text += "/* generated source " + QByteArray::number(index) + " */\n#include <stdint.h>\n\n";
-    for (int line = 3; line < LinesPerFile; ++line) {
+    for (int line = 3; line < lines; ++line) {
         if (line % 12 == 3)
             text += "static int function_" + QByteArray::number(line) + "(int value)\n{\n";
         else if (line % 12 == 11)
@@ -55,7 +66,7 @@ QByteArray fileText(int index)
 }
 
 // Folders of a hundred files, ten folders to a parent folder.
-void generateTree(const QString &root, int files)
+void generateTree(const QString &root, int files, int lines = LinesPerFile)
 {
     for (int i = 0; i < files; ++i) {
         const int folder = i / FilesPerFolder;
@@ -65,7 +76,7 @@ void generateTree(const QString &root, int files)
         QFile file(QStringLiteral("%1/s%2.c").arg(dir).arg(i));
         if (!file.open(QIODevice::WriteOnly))
             std::abort();
-        file.write(fileText(i));
+        file.write(fileText(i, lines));
     }
 }
 
@@ -160,6 +171,118 @@ void benchCounting(int rounds)
     printRow("countFindMatches vs QStringList", ours, peer);
 }
 
+// The search alone: the engine read to its end by a sink that counts.
+class FindInFilesCountingSink : public FindInFilesEngine::Sink
+{
+public:
+    void fileMatched(const QString &) override {}
+    void lineMatched(const FindInFilesEngine::Result &) override { ++lines; }
+    void fileFinished(const QString &, int) override {}
+    int lines = 0;
+};
+
+double engineCpuSeconds(const QString &root, const Search &search, int *lines)
+{
+    FindParameters p;
+    p.findText = search.text;
+    p.flags = search.flags;
+    const double start = processCpuSeconds();
+    FindInFilesEngine engine;
+    engine.reset(p, QString(), QString());
+    engine.addFolder(root, true);
+    FindInFilesCountingSink sink;
+    while (engine.step(sink)) {
+    }
+    *lines = sink.lines;
+    return processCpuSeconds() - start;
+}
+
+// grep as a child writing to a file (grep stops at its first match when it
+// writes to /dev/null); its CPU seconds from wait4.
+double grepCpuSeconds(const QString &root, const QStringList &options, const QString &text,
+                      int *lines)
+{
+    const QByteArray out = QFile::encodeName(root + QStringLiteral(".grep-out"));
+    std::vector<QByteArray> words{"grep"};
+    for (const QString &option : options)
+        words.push_back(option.toUtf8());
+    words.push_back(text.toUtf8());
+    words.push_back(QFile::encodeName(root));
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        std::abort();
+    QFile result(QString::fromLocal8Bit(out));
+    if (result.open(QIODevice::ReadOnly))
+        *lines = int(result.readAll().count('\n'));
+    result.remove();
+    return cpuSecondsOf(usage);
+}
+
+void benchSearchAlone(int rounds, int largest)
+{
+    struct AloneSearch
+    {
+        const char *name;
+        int flags;
+        QString text;
+        QStringList grepOptions;
+    };
+    const std::vector<AloneSearch> searches{
+        {"literal, match case (grep -r -n)", FindParameters::MatchCase, QString::fromLatin1(Needle),
+         {QStringLiteral("-r"), QStringLiteral("-n")}},
+        {"case-free literal (grep -r -n -i)", 0, QStringLiteral("zorvanneedle"),
+         {QStringLiteral("-r"), QStringLiteral("-n"), QStringLiteral("-i")}},
+        {"expression (grep -r -n -E)",
+         FindParameters::RegularExpression | FindParameters::MatchCase,
+         QStringLiteral("zorvan[A-Z][a-z]+dle"),
+         {QStringLiteral("-r"), QStringLiteral("-n"), QStringLiteral("-E")}},
+    };
+    std::printf("search alone: CPU seconds, min / median of %d interleaved rounds; ratio ours / "
+                "grep\n", rounds);
+    std::printf("  %-34s %19s   %19s   %13s\n", "", "ours", "grep", "ratio");
+    for (int size : {500, 2000, 8000}) {
+        if (size > largest)
+            continue;
+        QTemporaryDir dir;
+        generateTree(dir.path(), size, 750);
+        std::printf("%d files of 750 lines\n", size);
+        for (const AloneSearch &search : searches) {
+            const Search asSearch{search.name, search.flags, search.text, QString()};
+            int ourLines = 0;
+            int peerLines = 0;
+            // Warm the page cache and both programs once.
+            engineCpuSeconds(dir.path(), asSearch, &ourLines);
+            grepCpuSeconds(dir.path(), search.grepOptions, search.text, &peerLines);
+            std::vector<double> ours, peer;
+            for (int round = 0; round < rounds; ++round)
+                runAlternating(
+                    round,
+                    [&] { ours.push_back(engineCpuSeconds(dir.path(), asSearch, &ourLines)); },
+                    [&] {
+                        peer.push_back(grepCpuSeconds(dir.path(), search.grepOptions,
+                                                      search.text, &peerLines));
+                    });
+            printRow(search.name, ours, peer);
+            const PeerFigures o = peerFigures(ours);
+            std::printf("  %-34s %d results (grep %d lines), %.1f ns a line\n", "", ourLines,
+                        peerLines, o.median / (double(size) * 750) * 1e9);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +293,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int largest = argc > 2 ? std::max(100, std::atoi(argv[2])) : 50000;
+    const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (part != "window")
+        benchSearchAlone(rounds, largest);
+    if (part == "alone")
+        return 0;
     const std::vector<Search> searches {
         {"literal, match case (grep -rnF)", FindParameters::MatchCase, QString::fromLatin1(Needle),
          QStringLiteral("-rnF")},

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SourceReader::SourceReader(const Path &path) : m_path(path)
+SourceReader::SourceReader(const Path &path, Decoding decoding) : m_path(path)
 {
     for (const CodeEdit *editor : CodeEdit::openEditors()) {
         if (editor->fileName() == path) {
@@ -52,6 +52,12 @@ SourceReader::SourceReader(const Path &path) : m_path(path)
     const std::optional<QStringConverter::Encoding> encoding =
         QStringConverter::encodingForData(bytes);
     if (!encoding || *encoding == QStringConverter::Utf8) {
+        if (decoding == Decoding::Utf8Later) {
+            m_bytes = std::move(bytes);
+            m_undecoded = true;
+            m_position = encoding ? 3 : 0;
+            return;
+        }
         m_text = QString::fromUtf8(bytes);
         if (m_text.startsWith(QChar(0xFEFF)))
             m_position = 1;
@@ -70,6 +76,17 @@ SourceReader::SourceReader(const CodeEditBuffer &buffer, int tabSize)
 
 SourceReader::~SourceReader() = default;
 
+void SourceReader::decode()
+{
+    if (!m_undecoded)
+        return;
+    m_undecoded = false;
+    m_text = QString::fromUtf8(m_bytes);
+    m_bytes = QByteArray();
+    m_position = m_text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    m_linesRead = 0;
+}
+
 bool SourceReader::isOpen() const
 {
     return m_open;
@@ -77,6 +94,8 @@ bool SourceReader::isOpen() const
 
 bool SourceReader::readLine(QStringView &line)
 {
+    if (m_undecoded)
+        decode();
     if (m_buffer) {
         const CodeEditLine *l = m_buffer->lineAt(m_linesRead);
         if (!l)

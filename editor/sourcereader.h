@@ -7,6 +7,8 @@
 
 #include "foundation/path.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -19,7 +21,12 @@ public:
     // disk image into memory).
     static constexpr qint64 maxFileSize = qint64(512) << 20;
 
-    explicit SourceReader(const Path &path);
+    // How a file on disk is held: decoded at once, or, when it is UTF-8
+    // (with or without a byte order mark), as the bytes read until decode()
+    // is called, so that a search can look at the bytes first.
+    enum class Decoding { Whole, Utf8Later };
+
+    explicit SourceReader(const Path &path, Decoding decoding = Decoding::Whole);
     SourceReader(const CodeEditBuffer &buffer, int tabSize);
     ~SourceReader();
 
@@ -32,7 +39,12 @@ public:
     // A file read into memory: its whole text and where reading stands, so
     // that a search can look over many lines at once. False for an editor's
     // buffer.
-    bool hasText() const { return m_open && !m_buffer; }
+    bool hasText() const { return m_open && !m_buffer && !m_undecoded; }
+    // A UTF-8 file held as its bytes; position() then counts bytes.
+    bool hasBytes() const { return m_undecoded; }
+    QByteArrayView bytes() const { return m_bytes; }
+    // Decodes the bytes held; reading starts again from the first line.
+    void decode();
     QStringView text() const { return m_text; }
     qsizetype position() const { return m_position; }
     // Goes on at position (a line start, or the end), lines more read.
@@ -48,7 +60,9 @@ public:
 private:
     const CodeEditBuffer *m_buffer = nullptr;
     bool m_open = false;
+    bool m_undecoded = false;
     QString m_text;
+    QByteArray m_bytes;
     qsizetype m_position = 0;
     Path m_path;
     int m_linesRead = 0;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpressionMatch>
 
+#include <cstring>
+
 namespace {
 
 bool findinfilesengineIsIdentifierChar(QChar c)
@@ -45,6 +47,31 @@ void FindInFilesEngine::reset(const FindParameters &parameters, const QString &i
     m_needle = parameters.findText;
     m_case = parameters.flags & FindParameters::MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     m_wholeWords = parameters.flags & FindParameters::WholeWord;
+    // A line can only match when it holds the literal, or the run of plain
+    // characters an expression cannot match without: the files' bytes are
+    // searched for that, and only the lines holding it are decoded and
+    // tested. A text with a line break, a replacement character or a lone
+    // surrogate, and a case-free one beyond ASCII, is left to the decoded
+    // search.
+    const bool caseFree = m_case == Qt::CaseInsensitive;
+    QString required;
+    if (m_literal)
+        required = m_needle;
+    else if ((parameters.flags & FindParameters::RegularExpression) && m_expression.isValid())
+        required = FindInFilesScan::requiredText(m_expression.pattern(), caseFree);
+    bool scannable = !required.isEmpty() && (m_literal || required.size() >= 2);
+    for (qsizetype i = 0; scannable && i < required.size(); ++i) {
+        const QChar c = required.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ReplacementCharacter
+            || (caseFree && c.unicode() >= 0x80))
+            scannable = false;
+        else if (c.isHighSurrogate() && i + 1 < required.size() && required.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            scannable = false;
+    }
+    m_scan = scannable ? FindInFilesScan(required, caseFree) : FindInFilesScan();
+    m_nextHit = -1;
     // "*.*" has always meant every file, also those without a dot.
     static const QRegularExpression separators(QStringLiteral("[,; ]"));
     QStringList include = includePattern.split(separators, Qt::SkipEmptyParts);
@@ -141,7 +168,13 @@ bool FindInFilesEngine::openNextFile()
             if (m_pending.isEmpty())
                 return false;
         }
-        m_reader = std::make_unique<SourceReader>(Path(m_pending.at(m_pendingCursor)));
+        m_reader = std::make_unique<SourceReader>(Path(m_pending.at(m_pendingCursor)),
+                                                  m_scan.isEmpty()
+                                                      ? SourceReader::Decoding::Whole
+                                                      : SourceReader::Decoding::Utf8Later);
+        if (m_reader->hasBytes() && !m_scan.suits(m_reader->bytes()))
+            m_reader->decode();
+        m_nextHit = -1;
         m_matchesInFile = 0;
     }
     return true;
@@ -174,18 +207,21 @@ bool FindInFilesEngine::step(Sink &sink)
 {
     int lines = 0;
     int files = 0;
+    qsizetype bytes = bytesPerStep;
     bool worked = false;
     // Empty files cost an open each and no lines, so their number is
     // bounded too.
-    while (lines < linesPerStep && files++ < filesPerStep) {
+    while (lines < linesPerStep && files++ < filesPerStep && bytes > 0) {
         if (!openNextFile())
             return worked;
         worked = true;
         QStringView line;
         bool ended = false;
-        if (m_literal && m_reader->hasText())
+        if (m_reader->hasBytes())
+            lines += scanBytes(sink, linesPerStep - lines, &bytes, &ended);
+        else if (m_literal && m_reader->hasText())
             lines += scanText(sink, linesPerStep - lines, &ended);
-        while (!ended && lines < linesPerStep) {
+        while (!ended && lines < linesPerStep && !m_reader->hasBytes()) {
             if (!m_reader->readLine(line)) {
                 ended = true;
                 break;
@@ -270,6 +306,71 @@ int FindInFilesEngine::scanText(Sink &sink, int budget, bool *ended)
         ++lines;
     }
     return lines;
+}
+
+// The same rules again, over the bytes of a UTF-8 file: the lines before
+// the next place that holds the scan's text are counted and passed over,
+// and only the line holding it is decoded and tested as the line-by-line
+// search tests it (decoding a line alone gives what decoding the whole file
+// gives for it, as lines end at an ASCII byte).
+int FindInFilesEngine::scanBytes(Sink &sink, int budget, qsizetype *bytes, bool *ended)
+{
+    const QByteArrayView all = m_reader->bytes();
+    const char *data = all.data();
+    const qsizetype size = all.size();
+    int looked = 0;
+    while (looked < budget) {
+        const qsizetype pos = m_reader->position();
+        if (pos >= size) {
+            *ended = true;
+            break;
+        }
+        if (m_nextHit < pos) {
+            m_nextHit = m_scan.find(all, pos);
+            if (m_nextHit < 0)
+                m_nextHit = size;
+        }
+        qsizetype lineStart = size;
+        if (m_nextHit < size) {
+            const void *feed = memrchr(data + pos, '\n', size_t(m_nextHit - pos));
+            lineStart = feed ? static_cast<const char *>(feed) - data + 1 : pos;
+        }
+        if (lineStart > pos) {
+            qsizetype to = lineStart;
+            if (to - pos > *bytes) {
+                // The step's share ends on a line end within its bytes, or
+                // after the one line that is longer than them.
+                const qsizetype cut = pos + std::max<qsizetype>(*bytes, 0);
+                const void *feed = memrchr(data + pos, '\n', size_t(cut - pos));
+                if (!feed)
+                    feed = memchr(data + cut, '\n', size_t(lineStart - cut));
+                if (feed)
+                    to = static_cast<const char *>(feed) - data + 1;
+            }
+            qsizetype passed = FindInFilesScan::countLineFeeds(all.sliced(pos, to - pos));
+            if (to == size && data[size - 1] != '\n')
+                ++passed;
+            m_reader->advance(to, int(passed));
+            *bytes -= to - pos;
+            if (to < lineStart)
+                return looked;
+            continue;
+        }
+        const void *feed = memchr(data + pos, '\n', size_t(size - pos));
+        const qsizetype next = feed ? static_cast<const char *>(feed) - data + 1 : size;
+        qsizetype end = feed ? next - 1 : size;
+        if (end > pos && data[end - 1] == '\r')
+            --end;
+        const QString line = QString::fromUtf8(data + pos, end - pos);
+        m_reader->advance(next, 1);
+        *bytes -= next - pos;
+        ++looked;
+        int length = 0;
+        const int index = firstMatch(line, &length);
+        if (index >= 0)
+            report(sink, line, index, length);
+    }
+    return looked;
 }
 
 QString FindInFilesEngine::filePattern(const QString &fileTypes)

@@ -5,6 +5,7 @@
 // tests and benchmarks drive it alone.
 #pragma once
 
+#include "editortools/findinfilesscan.h"
 #include "foundation/findparameters.h"
 
 #include <QList>
@@ -46,6 +47,9 @@ public:
 
     static constexpr int linesPerStep = 1000;
     static constexpr int filesPerStep = 200;
+    // Lines passed over unread because they cannot match (they lack the
+    // text every match holds) count by their bytes instead.
+    static constexpr qsizetype bytesPerStep = qsizetype(8) << 20;
 
     FindInFilesEngine();
     ~FindInFilesEngine();
@@ -64,8 +68,9 @@ public:
     void addFolder(const QString &folder, bool recursive);
 
     // Reads up to linesPerStep lines from at most filesPerStep files, going
-    // on from file to file; false once
-    // every file is read (nothing was left to do).
+    // on from file to file, and passes over at most bytesPerStep bytes of
+    // lines that cannot match; false once every file is read (nothing was
+    // left to do).
     bool step(Sink &sink);
     // Closes a file left open by an interrupted search.
     void closeReader();
@@ -97,6 +102,9 @@ private:
     // over many lines at once; returns the lines read and whether the file
     // ended.
     int scanText(Sink &sink, int budget, bool *ended);
+    // Reads on through a UTF-8 file held as its bytes: only the lines that
+    // hold the scan's text are decoded and tested; returns those lines.
+    int scanBytes(Sink &sink, int budget, qsizetype *bytes, bool *ended);
     void report(Sink &sink, QStringView line, int index, int length);
     void listNextFolder();
     bool openNextFile();
@@ -107,6 +115,10 @@ private:
     QString m_needle;
     Qt::CaseSensitivity m_case = Qt::CaseSensitive;
     bool m_wholeWords = false;
+    // What every matching line holds, looked for in the bytes; empty when
+    // nothing is sure and every line is tested.
+    FindInFilesScan m_scan;
+    qsizetype m_nextHit = -1;
     QList<QRegularExpression> m_include;
     QList<QRegularExpression> m_exclude;
     QStringList m_nameFilters;
