@@ -16,6 +16,7 @@
 #include <QDomImplementation>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -93,13 +94,20 @@ bool IdeWindow::saveSessionFile(const QString &path)
     }
     writeStoredProperties(document, session, this, "ZorvanWindow");
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside and renamed over the old file once every byte is on
+    // disk: a full disk or a read-only folder leaves the last session whole
+    // and makes saveSession ask, rather than leaving a truncated file that
+    // would open nothing next time.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     // UTF-8 with its declaration, so any file name survives the round trip.
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(document.toString(1).toUtf8());
-    return true;
+    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const QByteArray body = document.toString(1).toUtf8();
+    // An uncommitted file removes its temporary file when it goes.
+    if (file.write(declaration) != declaration.size() || file.write(body) != body.size())
+        return false;
+    return file.commit();
 }
 
 bool IdeWindow::loadSessionFile(const QString &path)

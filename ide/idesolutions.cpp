@@ -199,8 +199,9 @@ bool IdeWindow::closeSolution(const QString &)
 {
     if (hasSolution()) {
         try {
-            if (!saveSession())
-                return false;
+            // False is the user's "Ignore": the solution closes without its
+            // session. Only Cancel keeps it open.
+            saveSession();
         } catch (const ZorvanCancelException &) {
             return false;
         }

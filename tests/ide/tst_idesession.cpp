@@ -3,6 +3,7 @@
 #include "solutionfixture.h"
 
 #include "common/qtprinters.h"
+#include "common/scratchfilesystem.h"
 
 #include "editor/codeedit.h"
 #include "mainwindow/sessionopenfile.h"
@@ -184,6 +185,50 @@ TEST_F(SessionTest, AMissingOrBrokenFileClearsTheParticipantsAndOpensNothing)
     EXPECT_FALSE(window.loadSessionFile(window.files.path() + "/broken.hvSession"));
     EXPECT_EQ(participant.calls, (QStringList {"clear", "clear"}));
     EXPECT_TRUE(window.openEditors().isEmpty());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A session bigger than what the disk has left: the write fails part-way.
+// The last session stays whole and no temporary file is left behind.
+TEST_F(SessionTest, AFullDiskKeepsTheLastSessionAndSaysSo)
+{
+    testsupport::ScratchFileSystem disk(window.files.path());
+    const QString path = disk.filePath(QStringLiteral("s.hvSession"));
+    RecordingParticipant participant;
+    participant.state = QStringLiteral("small");
+    window.registerSessionParticipant(QStringLiteral("P"), &participant);
+    ASSERT_TRUE(window.saveSessionFile(path));
+    const QByteArray before = fileBytes(path);
+    ASSERT_TRUE(before.contains("state=\"small\""));
+
+    ASSERT_TRUE(disk.fill());
+    participant.state = QString(64 * 1024, QLatin1Char('x'));
+    EXPECT_FALSE(window.saveSessionFile(path));
+    disk.empty();
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(disk.entries(), QStringList {"s.hvSession"});
+    ASSERT_TRUE(window.loadSessionFile(path));
+    EXPECT_EQ(participant.calls.last(), QStringLiteral("small"));
+}
+
+TEST_F(SessionTest, AReadOnlyFolderKeepsTheLastSession)
+{
+    testsupport::ScratchFileSystem disk(window.files.path());
+    const QString path = disk.filePath(QStringLiteral("s.hvSession"));
+    open(QStringLiteral("a.c"), window.edit);
+    ASSERT_TRUE(window.saveSessionFile(path));
+    const QByteArray before = fileBytes(path);
+    open(QStringLiteral("b.c"), window.edit);
+    ASSERT_TRUE(disk.setReadOnly(true));
+    EXPECT_FALSE(window.saveSessionFile(path));
+    disk.setReadOnly(false);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(disk.entries(), QStringList {"s.hvSession"});
 }
 
 TEST_F(SessionTest, WindowSettingsRoundTripEvenEmptyLists)
