@@ -3,54 +3,349 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
-bool isTokenChar(QChar c)
+// The commands whose "app PRIVATE" arguments the section's lists hold, in
+// the lists' order.
+constexpr const char *cmakeSectionCommandNames[4] = {
+    "target_sources",
+    "target_compile_definitions",
+    "target_include_directories",
+    "target_compile_options",
+};
+
+bool isCMakeSpace(QChar c)
 {
-    static const QString extra = QStringLiteral("_.$/\\~=+[]*?-!^:{}");
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\n');
+}
+
+bool isCMakeBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool isCMakeIdentifierStart(QChar c)
+{
     const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')
-        || extra.contains(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+bool isCMakeIdentifierChar(QChar c)
+{
+    return isCMakeIdentifierStart(c) || (c.unicode() >= '0' && c.unicode() <= '9');
+}
+
+// The length of a bracket opening "[", "="..., "[" at i (0 for none); level
+// gets the number of "=".
+qsizetype cmakeBracketOpen(const QString &text, qsizetype i, qsizetype end, qsizetype &level)
+{
+    if (i >= end || text.at(i) != QLatin1Char('['))
+        return 0;
+    qsizetype j = i + 1;
+    while (j < end && text.at(j) == QLatin1Char('='))
+        ++j;
+    if (j >= end || text.at(j) != QLatin1Char('['))
+        return 0;
+    level = j - i - 1;
+    return j + 1 - i;
+}
+
+// The index of the bracket's closing "]", "="..., "]" from i; -1 for none
+// before end.
+qsizetype cmakeBracketClose(const QString &text, qsizetype i, qsizetype end, qsizetype level)
+{
+    const QString close = QLatin1Char(']') + QString(level, QLatin1Char('=')) + QLatin1Char(']');
+    const qsizetype at = text.indexOf(close, i);
+    return at < 0 || at + close.size() > end ? -1 : at;
+}
+
+// Past the comment that starts at the "#" at i; -1 for a bracket comment
+// that is not closed.
+qsizetype cmakeSkipComment(const QString &text, qsizetype i, qsizetype end)
+{
+    qsizetype level = 0;
+    if (const qsizetype open = cmakeBracketOpen(text, i + 1, end, level)) {
+        const qsizetype close = cmakeBracketClose(text, i + 1 + open, end, level);
+        return close < 0 ? -1 : close + level + 2;
+    }
+    const qsizetype newline = text.indexOf(QLatin1Char('\n'), i);
+    return newline < 0 || newline > end ? end : newline;
+}
+
+// Adds the value of the escape sequence at the backslash at i; past it, or
+// -1 when nothing may follow the backslash there.
+qsizetype cmakeEscape(const QString &text, qsizetype i, qsizetype end, QString &value, bool quoted)
+{
+    if (i + 1 >= end)
+        return -1;
+    const QChar c = text.at(i + 1);
+    switch (c.unicode()) {
+    case 'n':
+        value += QLatin1Char('\n');
+        break;
+    case 't':
+        value += QLatin1Char('\t');
+        break;
+    case 'r':
+        value += QLatin1Char('\r');
+        break;
+    case ';':
+        // Stays escaped: it keeps a list separator out of the value's list.
+        value += QLatin1String("\\;");
+        break;
+    case '\n':
+        // A line continuation inside quotes; nowhere else.
+        if (!quoted)
+            return -1;
+        break;
+    default:
+        // CMake refuses other letters and digits when the command runs; the
+        // value keeps them as written.
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            value += QLatin1Char('\\');
+        value += c;
+        break;
+    }
+    return i + 2;
+}
+
+int cmakeSectionListOf(const CMakeListsSection::Command &command)
+{
+    int list = -1;
+    for (int k = 0; k < 4; ++k)
+        if (command.name.compare(QLatin1String(cmakeSectionCommandNames[k]), Qt::CaseInsensitive) == 0)
+            list = k;
+    if (list < 0 || command.arguments.size() < 2
+        || command.arguments.at(0).value != QLatin1String("app")
+        || command.arguments.at(1).value != QLatin1String("PRIVATE"))
+        return -1;
+    // Another scope keyword, a file set or a parenthesis makes the command
+    // one the lists cannot stand for: it is kept as it is.
+    for (qsizetype i = 2; i < command.arguments.size(); ++i) {
+        const QString &value = command.arguments.at(i).value;
+        if (value == QLatin1String("PRIVATE") || value == QLatin1String("PUBLIC")
+            || value == QLatin1String("INTERFACE") || value == QLatin1String("FILE_SET")
+            || value == QLatin1String("(") || value == QLatin1String(")"))
+            return -1;
+    }
+    return list;
+}
+
+struct CMakeSectionEdit
+{
+    qsizetype begin;
+    qsizetype end;
+    QString text;
+};
+
+// Whether the argument is the first thing on its line.
+bool cmakeStartsLine(const QString &text, qsizetype begin)
+{
+    qsizetype i = begin;
+    while (i > 0 && isCMakeBlank(text.at(i - 1)))
+        --i;
+    return i == 0 || text.at(i - 1) == QLatin1Char('\n');
+}
+
+// The range that goes with an argument: the whole line when it stands alone
+// on it, the argument and the blanks after it when it starts a line that
+// goes on, else the blanks before it and the argument.
+CMakeSectionEdit cmakeArgumentRemoval(const QString &text, const CMakeListsSection::Argument &argument)
+{
+    if (cmakeStartsLine(text, argument.begin)) {
+        qsizetype lineStart = argument.begin;
+        while (lineStart > 0 && isCMakeBlank(text.at(lineStart - 1)))
+            --lineStart;
+        qsizetype after = argument.end;
+        while (after < text.size() && isCMakeBlank(text.at(after)))
+            ++after;
+        if (after < text.size() && text.at(after) == QLatin1Char('\n'))
+            return { lineStart, after + 1, QString() };
+        if (after < text.size() && text.at(after) == QLatin1Char('\r') && after + 1 < text.size()
+            && text.at(after + 1) == QLatin1Char('\n'))
+            return { lineStart, after + 2, QString() };
+        return { argument.begin, after, QString() };
+    }
+    qsizetype before = argument.begin;
+    while (before > 0 && isCMakeSpace(text.at(before - 1)))
+        --before;
+    return { before, argument.end, QString() };
 }
 
 } // namespace
 
-QStringList CMakeListsSection::tokenize(const QString &text, qsizetype from, qsizetype end)
+bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end,
+                              QList<Command> &commands, QString *error)
 {
-    QStringList tokens;
     end = std::min(end, text.size());
+    auto fail = [&](qsizetype at, const QString &why) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(text.left(at).count(QLatin1Char('\n')) + 1).arg(why);
+        return false;
+    };
+    int argumentCount = 0;
     qsizetype i = from;
-    while (i < end && tokens.size() < MaxTokens) {
-        if (text.at(i).isSpace()) {
+    while (i < end) {
+        const QChar c = text.at(i);
+        if (isCMakeSpace(c)) {
             ++i;
             continue;
         }
-        // A run stops at the end of the section: running on would write the
-        // start of the end marker twice.
-        const qsizetype start = i;
-        while (i < end && isTokenChar(text.at(i)))
+        if (c == QLatin1Char('#')) {
+            const qsizetype past = cmakeSkipComment(text, i, end);
+            if (past < 0)
+                return fail(i, QStringLiteral("a bracket comment is not closed"));
+            i = past;
+            continue;
+        }
+        if (!isCMakeIdentifierStart(c))
+            return fail(i, QStringLiteral("a command name was expected, not '%1'").arg(c));
+        Command command;
+        command.begin = i;
+        while (i < end && isCMakeIdentifierChar(text.at(i)))
             ++i;
-        if (i == start)
+        command.name = text.mid(command.begin, i - command.begin);
+        while (i < end && isCMakeBlank(text.at(i)))
             ++i;
-        tokens.append(text.mid(start, i - start));
+        if (i >= end || text.at(i) != QLatin1Char('('))
+            return fail(i, QStringLiteral("'(' was expected after '%1'").arg(command.name));
+        ++i;
+        int depth = 0;
+        for (;;) {
+            if (i >= end)
+                return fail(command.begin, QStringLiteral("'%1' has no closing ')'").arg(command.name));
+            const QChar a = text.at(i);
+            if (isCMakeSpace(a)) {
+                ++i;
+                continue;
+            }
+            if (a == QLatin1Char('#')) {
+                const qsizetype past = cmakeSkipComment(text, i, end);
+                if (past < 0)
+                    return fail(i, QStringLiteral("a bracket comment is not closed"));
+                i = past;
+                continue;
+            }
+            if (a == QLatin1Char(')') && depth == 0) {
+                ++i;
+                break;
+            }
+            if (++argumentCount > MaxArguments)
+                return fail(i, QStringLiteral("more than %1 arguments").arg(MaxArguments));
+            Argument argument;
+            argument.begin = i;
+            qsizetype level = 0;
+            if (a == QLatin1Char('(') || a == QLatin1Char(')')) {
+                depth += a == QLatin1Char('(') ? 1 : -1;
+                argument.value = a;
+                ++i;
+            } else if (a == QLatin1Char('"')) {
+                argument.unquoted = false;
+                ++i;
+                for (;;) {
+                    if (i >= end)
+                        return fail(argument.begin, QStringLiteral("a quoted argument is not closed"));
+                    const QChar q = text.at(i);
+                    if (q == QLatin1Char('"')) {
+                        ++i;
+                        break;
+                    }
+                    if (q == QLatin1Char('\\')) {
+                        i = cmakeEscape(text, i, end, argument.value, true);
+                        if (i < 0)
+                            return fail(argument.begin, QStringLiteral("a quoted argument is not closed"));
+                        continue;
+                    }
+                    argument.value += q;
+                    ++i;
+                }
+            } else if (const qsizetype open = cmakeBracketOpen(text, i, end, level)) {
+                argument.unquoted = false;
+                const qsizetype contentBegin = i + open;
+                const qsizetype close = cmakeBracketClose(text, contentBegin, end, level);
+                if (close < 0)
+                    return fail(i, QStringLiteral("a bracket argument is not closed"));
+                // A newline right after the opening bracket is not content.
+                qsizetype first = contentBegin;
+                if (text.mid(first, 2) == QLatin1String("\r\n") && first + 2 <= close)
+                    first += 2;
+                else if (first < close && text.at(first) == QLatin1Char('\n'))
+                    ++first;
+                argument.value = text.mid(first, close - first);
+                i = close + level + 2;
+            } else {
+                while (i < end) {
+                    const QChar u = text.at(i);
+                    if (isCMakeSpace(u) || u == QLatin1Char('(') || u == QLatin1Char(')')
+                        || u == QLatin1Char('#'))
+                        break;
+                    if (u == QLatin1Char('\\')) {
+                        i = cmakeEscape(text, i, end, argument.value, false);
+                        if (i < 0)
+                            return fail(argument.begin, QStringLiteral("a backslash ends an argument"));
+                        continue;
+                    }
+                    if (u == QLatin1Char('"')) {
+                        // Quotes inside an unquoted argument are its own
+                        // characters, blanks between them included.
+                        const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
+                        const qsizetype newline = text.indexOf(QLatin1Char('\n'), i + 1);
+                        if (close < 0 || close >= end || (newline >= 0 && newline < close))
+                            return fail(i, QStringLiteral("a quote inside an argument is not closed"));
+                        argument.value += text.mid(i, close + 1 - i);
+                        i = close + 1;
+                        continue;
+                    }
+                    if (u == QLatin1Char('$') && i + 1 < end && text.at(i + 1) == QLatin1Char('(')) {
+                        // A make-style variable "$(NAME)" is one piece.
+                        qsizetype j = i + 2;
+                        while (j < end && isCMakeIdentifierChar(text.at(j)))
+                            ++j;
+                        if (j < end && text.at(j) == QLatin1Char(')')) {
+                            argument.value += text.mid(i, j + 1 - i);
+                            i = j + 1;
+                            continue;
+                        }
+                    }
+                    argument.value += u;
+                    ++i;
+                }
+            }
+            argument.end = i;
+            command.arguments.append(argument);
+        }
+        command.end = i;
+        commands.append(command);
+        // A command ends its line: only blanks and a comment may follow.
+        while (i < end && isCMakeBlank(text.at(i)))
+            ++i;
+        if (i < end && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r')
+            && text.at(i) != QLatin1Char('#'))
+            return fail(i, QStringLiteral("a new line was expected after '%1(...)'").arg(command.name));
     }
-    return tokens;
+    return true;
 }
 
-bool CMakeListsSection::readCMakeArguments(const QStringList &tokens, qsizetype &position,
-                                           QStringList &arguments)
+QString CMakeListsSection::argumentText(const QString &value)
 {
-    for (const char *expected : { "(", "app", "PRIVATE" }) {
-        ++position;
-        if (position >= tokens.size() || tokens.at(position) != QLatin1String(expected))
-            return false;
+    bool plain = !value.isEmpty();
+    for (QChar c : value)
+        if (isCMakeSpace(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('#')
+            || c == QLatin1Char('"') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            plain = false;
+    qsizetype level = 0;
+    if (plain && cmakeBracketOpen(value, 0, value.size(), level) == 0)
+        return value;
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
     }
-    ++position;
-    while (position < tokens.size() && tokens.at(position) != QLatin1String(")"))
-        arguments.append(tokens.at(position++));
-    if (position < tokens.size())
-        ++position;
-    return true;
+    return quoted + QLatin1Char('"');
 }
 
 void CMakeListsSection::clear()
@@ -61,7 +356,10 @@ void CMakeListsSection::clear()
     definitions.clear();
     includeDirectories.clear();
     options.clear();
-    otherTokens.clear();
+    m_section.clear();
+    m_commands.clear();
+    for (QList<qsizetype> &list : m_listCommands)
+        list.clear();
     m_writable = false;
     m_problem.clear();
 }
@@ -95,29 +393,30 @@ bool CMakeListsSection::read(const QString &path, const QString &startMarker,
         return false;
     }
     tail = text.mid(end);
-    const QStringList tokens = tokenize(text, scan, end);
-    for (qsizetype i = 0; i < tokens.size();) {
-        const QString &token = tokens.at(i);
-        QStringList *list = token == QLatin1String("target_sources") ? &sources
-            : token == QLatin1String("target_compile_definitions")  ? &definitions
-            : token == QLatin1String("target_include_directories")  ? &includeDirectories
-            : token == QLatin1String("target_compile_options")      ? &options
-                                                                     : nullptr;
-        if (!list) {
-            otherTokens.append(token);
-            ++i;
+    m_section = text.mid(scan, end - scan);
+    QString why;
+    if (!parse(text, scan, end, m_commands, &why)) {
+        m_problem = QStringLiteral("The managed section of '%1' cannot be read as CMake (%2), so "
+                                   "it is left as it is.")
+                        .arg(path, why);
+        m_commands.clear();
+        return false;
+    }
+    QStringList *lists[4] = { &sources, &definitions, &includeDirectories, &options };
+    for (qsizetype c = 0; c < m_commands.size(); ++c) {
+        Command &command = m_commands[c];
+        command.begin -= scan;
+        command.end -= scan;
+        for (Argument &argument : command.arguments) {
+            argument.begin -= scan;
+            argument.end -= scan;
+        }
+        const int list = cmakeSectionListOf(command);
+        if (list < 0)
             continue;
-        }
-        qsizetype next = i;
-        QStringList arguments;
-        if (!readCMakeArguments(tokens, next, arguments)) {
-            // A command of another shape ends the walk; its tokens and all
-            // after it are kept so that a write loses none of them.
-            otherTokens.append(tokens.mid(i));
-            break;
-        }
-        list->append(arguments);
-        i = next;
+        m_listCommands[list].append(c);
+        for (qsizetype a = 2; a < command.arguments.size(); ++a)
+            lists[list]->append(command.arguments.at(a).value);
     }
     if (start < 0) {
         m_problem = QStringLiteral("The file '%1' has no start marker '%2', so its managed "
@@ -131,22 +430,98 @@ bool CMakeListsSection::read(const QString &path, const QString &startMarker,
 
 QByteArray CMakeListsSection::text() const
 {
-    QStringList lines;
-    lines << QStringLiteral("target_sources(app PRIVATE ") + sources.join(QLatin1Char(' '))
-            + QLatin1Char(')');
-    const std::pair<const char *, const QStringList *> more[] = {
-        { "target_compile_definitions(app PRIVATE ", &definitions },
-        { "target_include_directories(app PRIVATE ", &includeDirectories },
-        { "target_compile_options(app PRIVATE ", &options },
-    };
-    for (const auto &[opening, list] : more)
-        if (!list->isEmpty())
-            lines << QLatin1String(opening) + list->join(QLatin1Char(' ')) + QLatin1Char(')');
-    QString out = head + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (!otherTokens.isEmpty())
-        out += otherTokens.join(QLatin1Char('\n'));
-    out += QLatin1Char('\n') + tail;
-    return out.toLatin1();
+    const QStringList *lists[4] = { &sources, &definitions, &includeDirectories, &options };
+    QList<CMakeSectionEdit> edits;
+    QList<CMakeSectionEdit> appended;
+    for (int k = 0; k < 4; ++k) {
+        const QStringList &now = *lists[k];
+        QList<const Argument *> old;
+        for (qsizetype c : m_listCommands[k]) {
+            const QList<Argument> &arguments = m_commands.at(c).arguments;
+            for (qsizetype a = 2; a < arguments.size(); ++a)
+                old.append(&arguments.at(a));
+        }
+        QStringList oldValues;
+        for (const Argument *argument : std::as_const(old))
+            oldValues.append(argument->value);
+        if (oldValues == now)
+            continue;
+        if (m_listCommands[k].isEmpty()) {
+            if (now.isEmpty())
+                continue;
+            QString line = QLatin1String(cmakeSectionCommandNames[k]) + QLatin1String("(app PRIVATE");
+            for (const QString &value : now)
+                line += QLatin1Char(' ') + argumentText(value);
+            appended.append({ 0, 0, line + QLatin1Char(')') });
+            continue;
+        }
+        // The arguments kept are the old ones met again in order; the
+        // others go, and the new ones follow the last one kept.
+        const Command &first = m_commands.at(m_listCommands[k].first());
+        QString separator = QStringLiteral(" ");
+        for (const Argument *argument : std::as_const(old))
+            if (cmakeStartsLine(m_section, argument->begin)) {
+                qsizetype indent = argument->begin;
+                while (indent > 0 && isCMakeBlank(m_section.at(indent - 1)))
+                    --indent;
+                separator = QLatin1Char('\n') + m_section.mid(indent, argument->begin - indent);
+                break;
+            }
+        QList<bool> kept(old.size(), false);
+        qsizetype cursor = 0;
+        qsizetype anchor = first.arguments.at(1).end;
+        for (const QString &value : now) {
+            qsizetype found = -1;
+            for (qsizetype j = cursor; j < old.size() && found < 0; ++j)
+                if (old.at(j)->value == value)
+                    found = j;
+            if (found >= 0) {
+                kept[found] = true;
+                cursor = found + 1;
+                anchor = old.at(found)->end;
+            } else {
+                edits.append({ anchor, anchor, separator + argumentText(value) });
+            }
+        }
+        for (qsizetype j = 0; j < old.size(); ++j)
+            if (!kept.at(j))
+                edits.append(cmakeArgumentRemoval(m_section, *old.at(j)));
+    }
+    if (!appended.isEmpty()) {
+        // New commands go on the lines after the section's last command
+        // (after its comment), or after the section's last text.
+        qsizetype at = m_section.size();
+        while (at > 0 && isCMakeSpace(m_section.at(at - 1)))
+            --at;
+        if (!m_commands.isEmpty()) {
+            const qsizetype newline = m_section.indexOf(QLatin1Char('\n'), m_commands.last().end);
+            if (newline >= 0) {
+                at = newline;
+                if (at > 0 && m_section.at(at - 1) == QLatin1Char('\r'))
+                    --at;
+            }
+        }
+        for (const CMakeSectionEdit &command : std::as_const(appended))
+            edits.append({ at, at, QLatin1Char('\n') + command.text });
+    }
+    // Insertions before removals that start where they are.
+    std::stable_sort(edits.begin(), edits.end(), [](const CMakeSectionEdit &a, const CMakeSectionEdit &b) {
+        if (a.begin != b.begin)
+            return a.begin < b.begin;
+        return (a.end == a.begin) && (b.end != b.begin);
+    });
+    QString section;
+    qsizetype at = 0;
+    for (const CMakeSectionEdit &edit : std::as_const(edits)) {
+        if (edit.begin > at) {
+            section += QStringView(m_section).mid(at, edit.begin - at);
+            at = edit.begin;
+        }
+        section += edit.text;
+        at = std::max(at, edit.end);
+    }
+    section += QStringView(m_section).mid(at);
+    return (head + section + tail).toLatin1();
 }
 
 bool CMakeListsSection::write(const QString &path, QString *error) const

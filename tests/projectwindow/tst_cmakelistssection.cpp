@@ -1,9 +1,12 @@
 #include "projectwindow/cmakelistssection.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -34,7 +37,6 @@ struct SectionRow
     QStringList definitions;
     QStringList includes;
     QStringList options;
-    QStringList others;
 };
 
 class SectionReading : public ::testing::TestWithParam<SectionRow>
@@ -47,12 +49,12 @@ TEST_P(SectionReading, FillsTheListsOfTheTargetApp)
     const SectionRow &row = GetParam();
     CMakeListsSection section;
     ASSERT_TRUE(section.read(writeFile(dir, "project(x)\n# BEGIN\n" + row.section + "\n# END\nrest\n"),
-                             Start, End));
+                             Start, End))
+        << section.problem().toStdString();
     EXPECT_EQ(section.sources, row.sources);
     EXPECT_EQ(section.definitions, row.definitions);
     EXPECT_EQ(section.includeDirectories, row.includes);
     EXPECT_EQ(section.options, row.options);
-    EXPECT_EQ(section.otherTokens, row.others);
     EXPECT_EQ(section.head, QStringLiteral("project(x)\n# BEGIN"));
     EXPECT_EQ(section.tail, QStringLiteral("# END\nrest\n"));
 }
@@ -62,71 +64,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SectionRow { "SourcesAndOptions",
                      "target_sources(app PRIVATE x.c y.c)\ntarget_compile_options(app PRIVATE -O2)",
-                     { "x.c", "y.c" }, {}, {}, { "-O2" }, {} },
+                     { "x.c", "y.c" }, {}, {}, { "-O2" } },
         SectionRow { "EveryList",
                      "target_compile_definitions(app PRIVATE A=1 B)\n"
                      "target_include_directories(app PRIVATE inc ${X}/inc)",
-                     {}, { "A=1", "B" }, { "inc", "${X}/inc" }, {}, {} },
-        SectionRow { "OtherTargetStopsTheWalk",
+                     {}, { "A=1", "B" }, { "inc", "${X}/inc" }, {} },
+        SectionRow { "AnotherTargetIsPassedOver",
                      "target_sources(app PRIVATE a.c)\ntarget_sources(lib PRIVATE z.c)\n"
                      "target_compile_options(app PRIVATE -O2)",
-                     { "a.c" }, {}, {}, {},
-                     { "target_sources", "(", "lib", "PRIVATE", "z.c", ")", "target_compile_options",
-                       "(", "app", "PRIVATE", "-O2", ")" } },
-        SectionRow { "CommentSplits", "# keep\ntarget_sources(app PRIVATE m.c)", { "m.c" }, {}, {},
-                     {}, { "#", "keep" } },
-        SectionRow { "QuotedArgumentSplitsAtItsQuotes",
-                     "target_compile_definitions(app PRIVATE \"N=2\")", {}, { "\"", "N=2", "\"" },
+                     { "a.c" }, {}, {}, { "-O2" } },
+        SectionRow { "CommentsAreNotArguments",
+                     "# keep\ntarget_sources(app PRIVATE m.c # one\n n.c #[[ two ]] o.c)",
+                     { "m.c", "n.c", "o.c" }, {}, {}, {} },
+        SectionRow { "QuotedArgumentIsOneValue",
+                     "target_sources(app PRIVATE \"src/my file.c\" \"a\\\"b\")", { "src/my file.c", "a\"b" },
                      {}, {}, {} },
-        SectionRow { "MissingCloseKeepsTheArguments", "target_sources(app PRIVATE a.c b.c",
-                     { "a.c", "b.c" }, {}, {}, {}, {} }),
+        SectionRow { "GeneratorExpressionIsOneValue",
+                     "target_sources(app PRIVATE $<$<CONFIG:Debug>:src/dbg.c> x.c)",
+                     { "$<$<CONFIG:Debug>:src/dbg.c>", "x.c" }, {}, {}, {} },
+        SectionRow { "Utf8NameIsOneValue", "target_sources(app PRIVATE src/caf\xC3\xA9.c)",
+                     { QString::fromLatin1("src/caf\xC3\xA9.c") }, {}, {}, {} },
+        SectionRow { "BracketArgument", "target_sources(app PRIVATE [==[odd ]] name.c]==] [[\nx.c]])",
+                     { "odd ]] name.c", "x.c" }, {}, {}, {} },
+        SectionRow { "QuotesInsideAnUnquotedArgument",
+                     "target_compile_definitions(app PRIVATE NAME=\"x y\" B\\ C)", {},
+                     { "NAME=\"x y\"", "B C" }, {}, {} },
+        SectionRow { "CommandNamesIgnoreCase", "TARGET_SOURCES (app PRIVATE a.c)", { "a.c" }, {}, {}, {} },
+        SectionRow { "AnotherScopeKeepsTheCommandOut",
+                     "target_sources(app PRIVATE a.c PUBLIC b.c)\ntarget_sources(app PRIVATE c.c)",
+                     { "c.c" }, {}, {}, {} }),
     [](const auto &info) { return std::string(info.param.name); });
-
-TEST(CMakeListsSection, WritesTheSectionBetweenTheUnchangedText)
-{
-    QTemporaryDir dir;
-    const QString path = writeFile(
-        dir, "caf\xE9 first\n# BEGIN\ntarget_include_directories(app PRIVATE inc)\n"
-             "set(X 1)\ntarget_sources(app PRIVATE main.c util.c)\n# END\nr\xE9sum\xE9\n");
-    CMakeListsSection section;
-    ASSERT_TRUE(section.read(path, Start, End));
-    section.definitions = QStringList { QStringLiteral("D") };
-    QString error;
-    ASSERT_TRUE(section.write(path, &error)) << error.toStdString();
-    EXPECT_EQ(readFile(path),
-              QByteArray("caf\xE9 first\n# BEGIN\n"
-                         "target_sources(app PRIVATE main.c util.c)\n"
-                         "target_compile_definitions(app PRIVATE D)\n"
-                         "target_include_directories(app PRIVATE inc)\n"
-                         "set\n(\nX\n1\n)\n"
-                         "# END\nr\xE9sum\xE9\n"));
-}
-
-TEST(CMakeListsSection, AnEmptySourceListStillWritesItsCommand)
-{
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, "# BEGIN\ntarget_sources(app PRIVATE a.c)\n# END\n");
-    CMakeListsSection section;
-    ASSERT_TRUE(section.read(path, Start, End));
-    section.sources.clear();
-    ASSERT_TRUE(section.write(path, nullptr));
-    EXPECT_EQ(readFile(path), QByteArray("# BEGIN\ntarget_sources(app PRIVATE )\n\n# END\n"));
-}
-
-TEST(CMakeListsSection, AForeignCommandSurvivesAWrite)
-{
-    QTemporaryDir dir;
-    const QString path = writeFile(
-        dir, "# BEGIN\ntarget_sources(lib PRIVATE z.c)\ntarget_sources(app PRIVATE a.c)\n# END\n");
-    CMakeListsSection section;
-    ASSERT_TRUE(section.read(path, Start, End));
-    EXPECT_TRUE(section.sources.isEmpty());
-    ASSERT_TRUE(section.write(path, nullptr));
-    CMakeListsSection again;
-    ASSERT_TRUE(again.read(path, Start, End));
-    EXPECT_EQ(again.otherTokens, section.otherTokens);
-    EXPECT_TRUE(readFile(path).contains("lib\nPRIVATE\nz.c"));
-}
 
 struct RefusalRow
 {
@@ -160,7 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow { "NoEndMarker", "# BEGIN\ntarget_sources(app PRIVATE a.c)\nmore text\n", "no end marker" },
         RefusalRow { "EndBeforeStart", "# END\n# BEGIN\ntarget_sources(app PRIVATE a.c)\n", "no end marker" },
         RefusalRow { "NoStartMarker", "target_sources(app PRIVATE a.c)\n# END\n", "no start marker" },
-        RefusalRow { "NoFile", "", "could not be read" }),
+        RefusalRow { "NoFile", "", "could not be read" },
+        RefusalRow { "QuoteNotClosed", "# BEGIN\ntarget_sources(app PRIVATE \"a.c)\n# END\n",
+                     "line 2: a quoted argument is not closed" },
+        RefusalRow { "NoClosingParenthesis", "# BEGIN\nset(X 1)\ntarget_sources(app PRIVATE a.c b.c\n# END\n",
+                     "line 3: 'target_sources' has no closing ')'" },
+        RefusalRow { "BracketNotClosed", "# BEGIN\ntarget_sources(app PRIVATE [=[a.c]])\n# END\n",
+                     "a bracket argument is not closed" },
+        RefusalRow { "TextThatIsNoCommand", "# BEGIN\n\"a.c\"\n# END\n", "a command name was expected" },
+        RefusalRow { "TwoCommandsOnALine", "# BEGIN\nset(A 1) set(B 2)\n# END\n",
+                     "a new line was expected after 'set(...)'" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CMakeListsSection, WithoutAStartMarkerTheTopIsRead)
@@ -171,45 +147,262 @@ TEST(CMakeListsSection, WithoutAStartMarkerTheTopIsRead)
     EXPECT_EQ(section.sources, QStringList { QStringLiteral("a.c") });
 }
 
-struct ArgumentsRow
+// ---- rewriting, checked by CMake itself ----
+
+// Runs "cmake -P" over a script that stands in for the target commands (and
+// set_property) with functions printing their arguments as CMake read them,
+// one "name|argument|..." line per call, then includes the file.
+struct CMakeRun
+{
+    bool ok = false;
+    QStringList calls;
+    QString output;
+};
+
+CMakeRun runCMake(const QTemporaryDir &dir, const QString &file)
+{
+    const QString script = dir.filePath(QStringLiteral("print.cmake"));
+    QFile out(script);
+    out.open(QIODevice::WriteOnly);
+    out.write(R"cmake(foreach(name IN ITEMS target_sources target_compile_definitions
+    target_include_directories target_compile_options target_link_libraries set_property)
+  cmake_language(EVAL CODE "
+function(${name})
+  set(line ${name})
+  if(ARGC GREATER 0)
+    math(EXPR last \"\${ARGC} - 1\")
+    foreach(i RANGE \${last})
+      string(APPEND line \"|\${ARGV\${i}}\")
+    endforeach()
+  endif()
+  message(\"CALL \${line}\")
+endfunction()")
+endforeach()
+include("${FILE}")
+)cmake");
+    out.close();
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(QStringLiteral("cmake"),
+                { QStringLiteral("-DFILE=") + file, QStringLiteral("-P"), script });
+    CMakeRun run;
+    if (!cmake.waitForFinished(60000))
+        return run;
+    run.output = QString::fromUtf8(cmake.readAll());
+    run.ok = cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
+    for (const QString &line : run.output.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("CALL ")))
+            run.calls.append(line.mid(5));
+    return run;
+}
+
+struct RewriteRow
 {
     const char *name;
-    QStringList tokens;
-    bool result;
-    qsizetype position;
-    QStringList arguments;
+    QByteArray section;
+    std::function<void(CMakeListsSection &)> edit;
+    QStringList calls; // as CMake reads the rewritten file
+    QByteArray rewritten; // the whole section as written; empty: not checked
 };
 
-class ReadingArguments : public ::testing::TestWithParam<ArgumentsRow>
+class SectionRewrite : public ::testing::TestWithParam<RewriteRow>
 {
 };
 
-TEST_P(ReadingArguments, FollowsTheCommandShape)
+// The original parses, the rewritten file parses and gives CMake the edited
+// lists, and every command that was not edited is written back byte for byte.
+TEST_P(SectionRewrite, CMakeReadsTheEditedLists)
 {
-    const ArgumentsRow &row = GetParam();
-    qsizetype position = 0;
-    QStringList arguments;
-    EXPECT_EQ(CMakeListsSection::readCMakeArguments(row.tokens, position, arguments), row.result);
-    EXPECT_EQ(position, row.position);
-    EXPECT_EQ(arguments, row.arguments);
+    const RewriteRow &row = GetParam();
+    QTemporaryDir dir;
+    const QByteArray before = "cmake_minimum_required(VERSION 3.16)\n# BEGIN\n" + row.section
+        + "\n# END\nset_property(GLOBAL PROPERTY done 1)\n";
+    const QString path = writeFile(dir, before);
+    const CMakeRun original = runCMake(dir, path);
+    ASSERT_TRUE(original.ok) << original.output.toStdString();
+
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    row.edit(section);
+    QString error;
+    ASSERT_TRUE(section.write(path, &error)) << error.toStdString();
+    const QByteArray after = readFile(path);
+    const CMakeRun rewritten = runCMake(dir, path);
+    ASSERT_TRUE(rewritten.ok) << rewritten.output.toStdString() << "\n" << after.toStdString();
+    QStringList expected = row.calls;
+    expected.append(QStringLiteral("set_property|GLOBAL|PROPERTY|done|1"));
+    EXPECT_EQ(rewritten.calls, expected) << after.toStdString();
+    EXPECT_TRUE(after.startsWith("cmake_minimum_required(VERSION 3.16)\n# BEGIN\n"));
+    EXPECT_TRUE(after.endsWith("\n# END\nset_property(GLOBAL PROPERTY done 1)\n"));
+    if (!row.rewritten.isEmpty())
+        EXPECT_EQ(after, "cmake_minimum_required(VERSION 3.16)\n# BEGIN\n" + row.rewritten
+                      + "\n# END\nset_property(GLOBAL PROPERTY done 1)\n");
+
+    // What was not edited reads back the same, and a second write with no
+    // edit changes nothing.
+    CMakeListsSection again;
+    ASSERT_TRUE(again.read(path, Start, End)) << again.problem().toStdString();
+    EXPECT_EQ(again.sources, section.sources);
+    EXPECT_EQ(again.definitions, section.definitions);
+    EXPECT_EQ(again.includeDirectories, section.includeDirectories);
+    EXPECT_EQ(again.options, section.options);
+    EXPECT_EQ(again.text(), after);
+}
+
+const QByteArray issueSection = "target_sources(app PRIVATE \"src/my file.c\" $<$<CONFIG:Debug>:src/dbg.c> "
+                                "src/caf\xC3\xA9.c)\ntarget_link_libraries(app PRIVATE m)";
+const QString cafe = QString::fromUtf8("src/caf\xC3\xA9.c");
+
+// A name as the section holds it: its UTF-8 bytes.
+QString bytesOf(const char *utf8)
+{
+    return QString::fromLatin1(QByteArray(utf8));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, ReadingArguments,
+    Sections, SectionRewrite,
     ::testing::Values(
-        ArgumentsRow { "Complete", { "c", "(", "app", "PRIVATE", "a", "b", ")", "next" }, true, 7, { "a", "b" } },
-        ArgumentsRow { "OtherTarget", { "c", "(", "lib", "PRIVATE", "a", ")" }, false, 2, {} },
-        ArgumentsRow { "NoVisibility", { "c", "(", "app", "PUBLIC", "a", ")" }, false, 3, {} },
-        ArgumentsRow { "NoParenthesis", { "c", "app" }, false, 1, {} },
-        ArgumentsRow { "EndsEarly", { "c", "(" }, false, 2, {} },
-        ArgumentsRow { "NoClose", { "c", "(", "app", "PRIVATE", "a" }, true, 5, { "a" } }),
+        RewriteRow { "AddingAFileKeepsQuotesGeneratorExpressionsAndUtf8", issueSection,
+                     [](CMakeListsSection &s) { s.sources.append(QStringLiteral("src/new.c")); },
+                     { "target_sources|app|PRIVATE|src/my file.c|$<$<CONFIG:Debug>:src/dbg.c>|" + cafe
+                           + "|src/new.c",
+                       "target_link_libraries|app|PRIVATE|m" },
+                     "target_sources(app PRIVATE \"src/my file.c\" $<$<CONFIG:Debug>:src/dbg.c> "
+                     "src/caf\xC3\xA9.c src/new.c)\ntarget_link_libraries(app PRIVATE m)" },
+        RewriteRow { "AddingANameWithABlankQuotesIt", issueSection,
+                     [](CMakeListsSection &s) { s.sources.append(bytesOf("src/na\xC3\xAFve (2).c")); },
+                     { "target_sources|app|PRIVATE|src/my file.c|$<$<CONFIG:Debug>:src/dbg.c>|" + cafe
+                           + "|" + QString::fromUtf8("src/na\xC3\xAFve (2).c"),
+                       "target_link_libraries|app|PRIVATE|m" },
+                     {} },
+        RewriteRow { "RemovingTheQuotedFile", issueSection,
+                     [](CMakeListsSection &s) { s.sources.removeFirst(); },
+                     { "target_sources|app|PRIVATE|$<$<CONFIG:Debug>:src/dbg.c>|" + cafe,
+                       "target_link_libraries|app|PRIVATE|m" },
+                     "target_sources(app PRIVATE $<$<CONFIG:Debug>:src/dbg.c> "
+                     "src/caf\xC3\xA9.c)\ntarget_link_libraries(app PRIVATE m)" },
+        RewriteRow { "AListOfLinesGetsALine",
+                     "target_sources(app PRIVATE\n    a.c # first\n    b.c\n)",
+                     [](CMakeListsSection &s) { s.sources.append(QStringLiteral("c.c")); },
+                     { "target_sources|app|PRIVATE|a.c|b.c|c.c" },
+                     "target_sources(app PRIVATE\n    a.c # first\n    b.c\n    c.c\n)" },
+        RewriteRow { "RemovingALineTakesTheLine",
+                     "target_sources(app PRIVATE\n    a.c # first\n    b.c\n    c.c\n)",
+                     [](CMakeListsSection &s) { s.sources.removeAt(1); },
+                     { "target_sources|app|PRIVATE|a.c|c.c" },
+                     "target_sources(app PRIVATE\n    a.c # first\n    c.c\n)" },
+        RewriteRow { "RemovingTheLastAfterACommentKeepsTheParenthesisOutOfIt",
+                     "target_sources(app PRIVATE a.c # keep\n  b.c)",
+                     [](CMakeListsSection &s) { s.sources.removeLast(); },
+                     { "target_sources|app|PRIVATE|a.c" }, "target_sources(app PRIVATE a.c # keep\n  )" },
+        RewriteRow { "BracketArgumentsStay",
+                     "target_sources(app PRIVATE [==[odd ]] name.c]==] x.c)",
+                     [](CMakeListsSection &s) { s.sources.append(QStringLiteral("y.c")); },
+                     { "target_sources|app|PRIVATE|odd ]] name.c|x.c|y.c" },
+                     "target_sources(app PRIVATE [==[odd ]] name.c]==] x.c y.c)" },
+        RewriteRow { "DefinitionsFromTheDialog",
+                     "target_compile_definitions(app PRIVATE NAME=\"x y\" \"QUOTED=1\")",
+                     [](CMakeListsSection &s) {
+                         s.definitions = { QStringLiteral("NAME=\"x y\""), QStringLiteral("QUOTED=1"),
+                                           QStringLiteral("NEW=\"a b\"") };
+                     },
+                     { "target_compile_definitions|app|PRIVATE|NAME=\"x y\"|QUOTED=1|NEW=\"a b\"" },
+                     "target_compile_definitions(app PRIVATE NAME=\"x y\" \"QUOTED=1\" \"NEW=\\\"a b\\\"\")" },
+        RewriteRow { "ANewListGetsACommandAfterTheLast",
+                     "set(X 1) # x\n\n# trailing words",
+                     [](CMakeListsSection &s) {
+                         s.includeDirectories = { QStringLiteral("inc dir"), QStringLiteral("${X}/inc") };
+                         s.options = { QStringLiteral("$<$<CONFIG:Debug>:-O0 -g3>") };
+                     },
+                     { "target_include_directories|app|PRIVATE|inc dir|1/inc",
+                       "target_compile_options|app|PRIVATE|$<$<CONFIG:Debug>:-O0 -g3>" },
+                     "set(X 1) # x\ntarget_include_directories(app PRIVATE \"inc dir\" ${X}/inc)\n"
+                     "target_compile_options(app PRIVATE \"$<$<CONFIG:Debug>:-O0 -g3>\")\n\n# trailing words" },
+        RewriteRow { "ForeignCommandsAreKeptAsWritten",
+                     "target_sources(lib PRIVATE z.c)\n"
+                     "target_link_libraries(app PRIVATE m -Wl,--gc-sections \"$<$<CONFIG:Release>:-s>\")\n"
+                     "set_property(TARGET app APPEND PROPERTY X \"a b\" [[c]])\n"
+                     "target_sources(app PRIVATE a.c)",
+                     [](CMakeListsSection &s) { s.sources = { QStringLiteral("b.c") }; },
+                     { "target_sources|lib|PRIVATE|z.c",
+                       "target_link_libraries|app|PRIVATE|m|-Wl,--gc-sections|$<$<CONFIG:Release>:-s>",
+                       "set_property|TARGET|app|APPEND|PROPERTY|X|a b|c", "target_sources|app|PRIVATE|b.c" },
+                     "target_sources(lib PRIVATE z.c)\n"
+                     "target_link_libraries(app PRIVATE m -Wl,--gc-sections \"$<$<CONFIG:Release>:-s>\")\n"
+                     "set_property(TARGET app APPEND PROPERTY X \"a b\" [[c]])\n"
+                     "target_sources(app PRIVATE b.c)" },
+        RewriteRow { "UpperCaseNamesAndWindowsLineEnds",
+                     "TARGET_SOURCES(app PRIVATE\r\n  a.c\r\n  b.c)\r\nset(Y 2)\r",
+                     [](CMakeListsSection &s) {
+                         s.sources = { QStringLiteral("b.c"), QStringLiteral("c.c") };
+                     },
+                     { "target_sources|app|PRIVATE|b.c|c.c" }, {} },
+        RewriteRow { "ClearingTheSourcesKeepsAnEmptyCommand", "target_sources(app PRIVATE a.c b.c)",
+                     [](CMakeListsSection &s) { s.sources.clear(); },
+                     { "target_sources|app|PRIVATE" }, "target_sources(app PRIVATE)" },
+        RewriteRow { "EscapesStayAsWritten",
+                     "target_compile_options(app PRIVATE \"-DMSG=\\\"hi there\\\"\" -DB\\ C \"long\\\n line\")",
+                     [](CMakeListsSection &s) { s.options.append(QStringLiteral("-O2")); },
+                     { "target_compile_options|app|PRIVATE|-DMSG=\"hi there\"|-DB C|long line|-O2" },
+                     "target_compile_options(app PRIVATE \"-DMSG=\\\"hi there\\\"\" -DB\\ C \"long\\\n line\" -O2)" },
+        RewriteRow { "TwoCommandsOfOneListReadAsOne",
+                     "target_sources(app PRIVATE a.c)\ntarget_sources(app PRIVATE b.c)",
+                     [](CMakeListsSection &s) {
+                         s.sources = { QStringLiteral("a.c"), QStringLiteral("x.c"), QStringLiteral("b.c") };
+                     },
+                     { "target_sources|app|PRIVATE|a.c|x.c", "target_sources|app|PRIVATE|b.c" },
+                     "target_sources(app PRIVATE a.c x.c)\ntarget_sources(app PRIVATE b.c)" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(CMakeListsSection, TokensAreRunsOrSingleCharacters)
+TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
 {
-    const QString text = QStringLiteral("  set(X \"a b\")#c\n${Y}/z-1.c ");
-    EXPECT_EQ(CMakeListsSection::tokenize(text, 0, text.size()),
-              (QStringList { "set", "(", "X", "\"", "a", "b", "\"", ")", "#", "c", "${Y}/z-1.c" }));
+    QTemporaryDir dir;
+    const QByteArray text = "caf\xE9 first\n# BEGIN\n" + issueSection
+        + "\n  #[[ a\n comment ]] set(X [=[ ]] ]=]) # c\n# END\nr\xE9sum\xE9\n";
+    const QString path = writeFile(dir, text);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    EXPECT_EQ(section.text(), text);
+    ASSERT_TRUE(section.write(path, nullptr));
+    EXPECT_EQ(readFile(path), text);
 }
+
+struct ArgumentTextRow
+{
+    const char *name;
+    QString value;
+    QString text;
+};
+
+class ArgumentText : public ::testing::TestWithParam<ArgumentTextRow>
+{
+};
+
+TEST_P(ArgumentText, ReadsBackAsTheValue)
+{
+    const ArgumentTextRow &row = GetParam();
+    EXPECT_EQ(CMakeListsSection::argumentText(row.value), row.text);
+    const QString command = QStringLiteral("f(") + row.text + QLatin1Char(')');
+    QList<CMakeListsSection::Command> commands;
+    QString error;
+    ASSERT_TRUE(CMakeListsSection::parse(command, 0, command.size(), commands, &error)) << error.toStdString();
+    ASSERT_EQ(commands.size(), 1);
+    ASSERT_EQ(commands.first().arguments.size(), 1);
+    EXPECT_EQ(commands.first().arguments.first().value, row.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ArgumentText,
+    ::testing::Values(ArgumentTextRow { "Plain", "src/a.c", "src/a.c" },
+                      ArgumentTextRow { "GeneratorExpression", "$<$<CONFIG:Debug>:x.c>", "$<$<CONFIG:Debug>:x.c>" },
+                      ArgumentTextRow { "Blank", "my file.c", "\"my file.c\"" },
+                      ArgumentTextRow { "Empty", "", "\"\"" },
+                      ArgumentTextRow { "Quote", "A=\"b\"", "\"A=\\\"b\\\"\"" },
+                      ArgumentTextRow { "Parenthesis", "f(x).c", "\"f(x).c\"" },
+                      ArgumentTextRow { "Hash", "a#b", "\"a#b\"" },
+                      ArgumentTextRow { "BracketOpening", "[[x]]", "\"[[x]]\"" },
+                      ArgumentTextRow { "Bytes", QString::fromLatin1("caf\xC3\xA9.c"),
+                                        QString::fromLatin1("caf\xC3\xA9.c") }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(CMakeCommands, RemovalDropsOnlyTheFirstMatch)
 {
     select("a.c");
     window.removeFileFromCMakeLists();
-    EXPECT_EQ(cmakeText(), QByteArray("project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/b.c src/a.c)\n\n# END\n"));
+    EXPECT_EQ(cmakeText(), QByteArray("project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/b.c src/a.c)\n# END\n"));
 }
 
 TEST_F(CMakeCommands, AnUnlistedFileLeavesTheFileUntouched)
@@ -98,6 +98,24 @@ TEST_F(CMakeCommands, AnExistingFileFromASubfolderIsAddedRelative)
     EXPECT_EQ(fileRequests.first().title, "Add File");
     EXPECT_EQ(fileRequests.first().folder, root);
     EXPECT_TRUE(cmakeText().contains("src/a.c src/b.c src/a.c src/deep/c.c)"));
+}
+
+// Quoted names, generator expressions, UTF-8 names and the commands the
+// lists do not hold stay as they were written; the added name is quoted.
+TEST_F(CMakeCommands, AddingAFileLeavesTheRestOfTheSectionAsWritten)
+{
+    const QByteArray section = "target_sources(app PRIVATE \"src/my file.c\" "
+                               "$<$<CONFIG:Debug>:src/dbg.c> src/caf\xC3\xA9.c)\n"
+                               "target_link_libraries(app PRIVATE m)\n";
+    write("CMakeLists.txt", "project(p)\n# BEGIN\n" + section + "# END\n");
+    window.readCMakeLists();
+    EXPECT_EQ(window.cmakeLists().sources.size(), 3);
+    answerFileDialog(write(QString::fromUtf8("src/n\xC3\xA9w file.c"), "int n;\n"));
+    select("app");
+    window.addExistingFileToCMakeLists();
+    EXPECT_EQ(cmakeText(), "project(p)\n# BEGIN\ntarget_sources(app PRIVATE \"src/my file.c\" "
+                           "$<$<CONFIG:Debug>:src/dbg.c> src/caf\xC3\xA9.c \"src/n\xC3\xA9w file.c\")\n"
+                           "target_link_libraries(app PRIVATE m)\n# END\n");
 }
 
 TEST_F(CMakeCommands, CommandsOnTheSolutionRowChangeNothing)
