@@ -36,6 +36,10 @@ ProjectWindow *projectWindow = nullptr;
 
 namespace {
 
+// The property of a file element that names the editor kind it opens with
+// ("Common"); a host without it opens files by their type.
+const QString projectwindowOpenWithPropertyName = QStringLiteral("file_open_with");
+
 QString projectwindowActiveConfiguration()
 {
     return mainWindow ? mainWindow->buildConfiguration() : commonConfiguration();
@@ -973,10 +977,22 @@ void ProjectWindow::attachItem(ProjectItem *parent, ProjectItem *item)
     }
 }
 
+bool ProjectWindow::isLoadedSolutionRow(const ProjectItem *item) const
+{
+    if (!item)
+        return false;
+    if (item->kind() == ProjectItem::SolutionKind && !item->parent())
+        return true;
+    return projectSystem && item->element() && item->element() == projectSystem->solution();
+}
+
 void ProjectWindow::removeSelectedItem()
 {
     ProjectItem *item = selectedItem();
-    if (!item)
+    // The loaded solution's row holds the project system's root: taken out,
+    // the root would be owned twice and deleted twice when the solution
+    // closes. Only the close command ends it.
+    if (!item || isLoadedSolutionRow(item))
         return;
     if (m_tree->isRenaming())
         m_tree->setFocus(); // the editor's focus loss ends the rename first
@@ -1141,8 +1157,12 @@ void ProjectWindow::openItem(ProjectItem *item)
         touchRecentItem(item);
     if (!mainWindow)
         return;
-    if (item->element()) {
-        mainWindow->openFile(Path(path), QString());
+    if (ProjectElement *element = item->element()) {
+        // The element may name the editor it opens with.
+        QString kind;
+        if (projectSystem && projectSystem->findPropertyClass(projectwindowOpenWithPropertyName))
+            element->configurationValue(QStringLiteral("Common"), projectwindowOpenWithPropertyName, kind);
+        mainWindow->openFile(Path(path), kind);
         return;
     }
     const QString extension = QFileInfo(path).completeSuffix().toLower();

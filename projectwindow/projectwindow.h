@@ -55,6 +55,9 @@ public:
     virtual void queuesEmptied() = 0;
     // A reloaded solution's folder: source control is looked for again.
     virtual void solutionReloaded(const QString &folder) { Q_UNUSED(folder); }
+    // The solution is closing: what source control knew of it goes, before
+    // its rows do.
+    virtual void solutionClosed() { }
 };
 
 class ProjectWindow : public ZorvanDockWindow, public SessionParticipant
@@ -246,6 +249,9 @@ public:
     const QList<UndoRecord> &undoList() const { return m_undoList; }
     const QList<UndoRecord> &redoList() const { return m_redoList; }
     bool isDetached(const ProjectItem *item) const;
+    // Whether the row stands for the loaded solution (the project system's
+    // root), which cut and remove refuse.
+    bool isLoadedSolutionRow(const ProjectItem *item) const;
     // Records an edit made elsewhere (paste, rename in place).
     void appendUndoRecord(const UndoRecord &record);
 

@@ -204,6 +204,10 @@ void ProjectWindow::copy()
 
 void ProjectWindow::cut()
 {
+    // Refused here as well as by the command's state: removeSelectedItem
+    // keeps the row, and a copy alone would not be what was asked.
+    if (isLoadedSolutionRow(selectedItem()))
+        return;
     copy();
     removeSelectedItem();
     refresh(false);

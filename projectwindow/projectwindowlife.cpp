@@ -444,6 +444,8 @@ void ProjectWindow::addFileItems(ProjectItem *item)
 
 void ProjectWindow::closeSolution()
 {
+    if (m_sourceControl)
+        m_sourceControl->solutionClosed();
     m_refreshList.clear();
     m_statusList.clear();
     m_recentItems.clear();
@@ -500,7 +502,18 @@ bool ProjectWindow::saveSolution()
 
 bool ProjectWindow::saveProjectItem(ProjectItem *item)
 {
-    if (item && item->kind() == ProjectItem::SolutionKind && item->element() && projectSystem
+    if (!item)
+        return true;
+    if (item->kind() == ProjectItem::FileKind || item->kind() == ProjectItem::OutputFileKind) {
+        // The file as its open editor holds it: what compares and merges
+        // with the repository next must not be the stale copy on disk.
+        const Path file = item->getPath();
+        Edit *editor = mainWindow && !file.isEmpty() ? mainWindow->findEditor(file) : nullptr;
+        if (editor && editor->modified())
+            return editor->save();
+        return true;
+    }
+    if (item->kind() == ProjectItem::SolutionKind && item->element() && projectSystem
         && needsSaving(item->element()))
         projectSystem->saveSolution(item->element(), false);
     return true;
@@ -655,10 +668,9 @@ void ProjectWindow::checkProjectChanged()
 
 void ProjectWindow::fileSaved(const Path &path)
 {
-    if (!vcsActive) {
-        refresh(false);
+    // A save changes nothing the tree shows unless source control marks it.
+    if (!vcsActive)
         return;
-    }
     // Source control hears of the save through its own connection; the
     // saved file's rows ask for their status again.
     for (ProjectItem *item : allItems())

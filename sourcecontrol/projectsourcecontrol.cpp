@@ -304,11 +304,23 @@ void ProjectSourceControl::solutionClosed()
         if (m_window->vcsActive) {
             if (SourceControlProvider *provider = currentProvider())
                 provider->disconnect();
-            m_window->vcsActive = false;
-            m_window->loggedIn = false;
-            m_window->login = SourceControlLogin();
         }
+        // Nothing of this solution's source control may serve the next one:
+        // it is looked for again when that one opens.
+        m_window->vcsActive = false;
+        m_window->loggedIn = false;
+        m_window->login = SourceControlLogin();
+        m_window->repository = RepositoryInformation();
+        control().registry.setCurrent(-1);
     }
+    // The rows indexed here went with the tree.
+    m_pathIndex.clear();
+    m_indexed.clear();
+    m_controlledCount = 0;
+    m_purgePending = false;
+    m_purgeGroup = nullptr;
+    m_probeGroup = nullptr;
+    m_probeLine = -1;
     m_openQueryGroup = nullptr;
     control().statusThreadIdle = true;
     m_temporaryFolders.clear();

@@ -72,8 +72,9 @@ public slots:
     // A saved file: the provider hears of it when the file is controlled,
     // and the file's items are refreshed.
     void fileSaved(const Path &file);
-    // The solution closed: disconnect, forget the running query's group.
-    void solutionClosed();
+    // The solution closed (the project window calls it): disconnect, forget
+    // the provider, repository, login, indexed rows and pending changes.
+    void solutionClosed() override;
     // Each runs its dialog modally inside a guard.
     void vcsShowSourceControlExplorer();
     void vcsSwitchBranch();

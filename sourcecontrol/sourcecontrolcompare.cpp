@@ -88,6 +88,9 @@ void compareWithRepository(ProjectSourceControl *tree, ProjectItem *item, const 
 {
     if (!tree || !item)
         return;
+    // An open editor's changes are compared, not the file they replace.
+    if (!tree->window()->saveProjectItem(item))
+        return;
     const QString revision = givenRevision.isEmpty() ? item->vcs().repositoryRevision : givenRevision;
     if (revision.isEmpty())
         return;
@@ -143,6 +146,9 @@ void ProjectSourceControl::vcsMerge()
     ProjectItem *item = m_window->selectedItem();
     SourceControlProvider *provider = SourceControl::instance().registry.currentProvider();
     if (!item || !provider)
+        return;
+    // The merge works on the file with its open editor's changes.
+    if (!m_window->saveProjectItem(item))
         return;
     std::unique_ptr<QTemporaryDir> folder = makeTemporaryFolder();
     if (!folder)

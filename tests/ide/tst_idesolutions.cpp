@@ -4,6 +4,7 @@
 #include "scriptedcodeedit.h"
 
 #include "common/qtprinters.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeedit.h"
 #include "editortools/historymanager.h"
@@ -187,6 +188,28 @@ TEST_F(SolutionTest, TheDisplayComingBackSelectsTheCurrentEditorsFile)
     window.setTrackedFocusWidget(nullptr);
 }
 
+// A file row stands for its open editor: saving the row saves the editor,
+// so that what is compared or merged next is what the user sees.
+TEST_F(SolutionTest, SavingAFileRowSavesItsOpenEditor)
+{
+    window.openSolution(writeSolution(QStringLiteral("s.hvProject"), {"A"}), true);
+    const Path file(window.files.path() + "/A.c");
+    CodeEdit *edit = window.openTextFile(file, 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("int changed;\n"));
+    edit->setModified();
+    ProjectItem *row = nullptr;
+    for (ProjectItem *item : projects.allItems())
+        if (item->kind() == ProjectItem::FileKind && item->getPath() == file)
+            row = item;
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(projects.saveProjectItem(row));
+    EXPECT_FALSE(edit->modified());
+    QFile read(file.toString());
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(read.readAll().startsWith("int changed;"));
+}
+
 struct UnsavedCase
 {
     const char *name;
@@ -241,5 +264,87 @@ TEST_F(SolutionTest, SaveNoneClosesEveryEditorWithoutSaving)
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     EXPECT_EQ(read.readAll(), QByteArray("old\n"));
 }
+
+// A session that cannot be written (a read-only folder, a full disk): the
+// question's Ignore closes the solution without its session and the next one
+// opens; Cancel keeps the first one; Retry asks again.
+struct UnwritableSessionCase
+{
+    const char *name;
+    bool fullDisk;
+    QStringList buttons;
+    bool closes;
+};
+
+class UnwritableSession : public SolutionTest,
+                          public ::testing::WithParamInterface<UnwritableSessionCase>
+{
+};
+
+TEST_P(UnwritableSession, OnlyCancelKeepsTheSolution)
+{
+    const UnwritableSessionCase &row = GetParam();
+    testsupport::ScratchFileSystem disk(window.files.path());
+    const QString first = writeSolution(QStringLiteral("scratch/s.hvProject"), {"A"});
+    window.writeFile(QStringLiteral("scratch/A.c"), "int a;\n");
+    const QString second = writeSolution(QStringLiteral("t.hvProject"), {"B"});
+    window.openSolution(first, true);
+    ProjectElement *old = projectSystem->solution();
+    ASSERT_NE(old, nullptr);
+    window.openTextFile(Path(disk.filePath(QStringLiteral("A.c"))), 0);
+    if (row.fullDisk)
+        ASSERT_TRUE(disk.fill());
+    else
+        ASSERT_TRUE(disk.setReadOnly(true));
+
+    ScriptedAnswers answers(row.buttons);
+    QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
+    window.openSolution(second, true);
+    disk.empty();
+    EXPECT_EQ(answers.headings, QStringList(row.buttons.size(), "Cannot save session file"));
+    if (row.closes) {
+        ASSERT_NE(projectSystem->solution(), nullptr);
+        EXPECT_EQ(window.solutionFileName(), second);
+        EXPECT_EQ(loaded.size(), 1);
+    } else {
+        EXPECT_EQ(projectSystem->solution(), old);
+        EXPECT_EQ(window.solutionFileName(), first);
+        EXPECT_EQ(loaded.size(), 0);
+        EXPECT_EQ(window.openEditors().size(), 1);
+    }
+    EXPECT_TRUE(window.displayEnabled());
+    // No session and no half-written one was left in the folder.
+    EXPECT_EQ(disk.entries(), (QStringList {"A.c", "s.hvProject"}));
+    disk.setReadOnly(false);
+}
+
+TEST_P(UnwritableSession, ClosingTheSolution)
+{
+    const UnwritableSessionCase &row = GetParam();
+    testsupport::ScratchFileSystem disk(window.files.path());
+    window.openSolution(writeSolution(QStringLiteral("scratch/s.hvProject"), {"A"}), true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    if (row.fullDisk)
+        ASSERT_TRUE(disk.fill());
+    else
+        ASSERT_TRUE(disk.setReadOnly(true));
+    ScriptedAnswers answers(row.buttons);
+    window.closeSolution();
+    disk.empty();
+    disk.setReadOnly(false);
+    EXPECT_EQ(answers.headings.size(), row.buttons.size());
+    EXPECT_EQ(projectSystem->solution() == nullptr, row.closes);
+    EXPECT_EQ(window.perspective() == QStringLiteral("Welcome"), row.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnwritableSession,
+    ::testing::Values(
+        UnwritableSessionCase {"ReadOnlyIgnore", false, {"Ignore"}, true},
+        UnwritableSessionCase {"ReadOnlyRetryThenIgnore", false, {"Retry", "Ignore"}, true},
+        UnwritableSessionCase {"ReadOnlyCancel", false, {"Cancel"}, false},
+        UnwritableSessionCase {"FullDiskIgnore", true, {"Ignore"}, true},
+        UnwritableSessionCase {"FullDiskCancel", true, {"Cancel"}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

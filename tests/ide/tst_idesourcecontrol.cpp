@@ -1,10 +1,14 @@
 #include "solutionfixture.h"
 
+#include "projectwindow/projectitem.h"
 #include "sourcecontrol/gitprovider.h"
+#include "sourcecontrol/projectsourcecontrol.h"
 #include "sourcecontrol/sourcecontrol.h"
 #include "sourcecontrol/sourcecontrolregistry.h"
 
+#include <QDir>
 #include <QMenu>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,63 @@ TEST(SourceControlMenu, ExtraCommandsListedOnceHoweverOftenOpened)
     // An index past the list chooses nothing, so nothing runs.
     fixture.window.runXtra();
     registry.clear();
+}
+
+// Runs git in the folder with no configuration of the machine's.
+bool runGit(const QString &folder, const QStringList &arguments)
+{
+    QProcess git;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null"));
+    git.setProcessEnvironment(environment);
+    git.setWorkingDirectory(folder);
+    git.start(QStringLiteral("git"),
+              QStringList {"-c", "user.name=Tester", "-c", "user.email=tester@example.invalid"}
+                  + arguments);
+    return git.waitForFinished(60000) && git.exitStatus() == QProcess::NormalExit
+        && git.exitCode() == 0;
+}
+
+// A solution in a git working copy, closed, then one in no repository: the
+// second finds no provider, repository, login or status badge of the first.
+TEST(SourceControlOfSolutions, ClosingTheControlledOneLeavesNothingForTheNext)
+{
+    testsupport::SolutionFixture fixture;
+    GitProvider git;
+    SourceControlRegistry &registry = SourceControl::instance().registry;
+    registry.add(QStringLiteral("Git"), &git);
+    // The registry lets go of the provider however the test ends.
+    struct ClearRegistry
+    {
+        ~ClearRegistry() { SourceControl::instance().registry.clear(); }
+    } clearRegistry;
+    ProjectSourceControl control(&fixture.projects);
+
+    const QString controlled = fixture.window.files.path() + QStringLiteral("/controlled");
+    QDir().mkpath(controlled);
+    ASSERT_TRUE(runGit(controlled, {"init", "-q"}));
+    const QString first = fixture.writeSolution(QStringLiteral("controlled/s.hvProject"), {"A"});
+    fixture.window.writeFile(QStringLiteral("controlled/A.c"), "int a;\n");
+    ASSERT_TRUE(runGit(controlled, {"add", "."}));
+    ASSERT_TRUE(runGit(controlled, {"commit", "-q", "-m", "seed"}));
+    fixture.window.openSolution(first, true);
+    ASSERT_TRUE(fixture.projects.vcsActive);
+    ASSERT_EQ(registry.currentProvider(), &git);
+    ASSERT_FALSE(fixture.projects.repository.root.isEmpty());
+
+    const QString second = fixture.writeSolution(QStringLiteral("plain/t.hvProject"), {"B"});
+    fixture.window.writeFile(QStringLiteral("plain/B.c"), "int b;\n");
+    fixture.window.openSolution(second, true);
+    ASSERT_EQ(fixture.window.solutionFileName(), second);
+    EXPECT_FALSE(fixture.projects.vcsActive);
+    EXPECT_FALSE(fixture.projects.loggedIn);
+    EXPECT_TRUE(fixture.projects.repository.root.isEmpty());
+    EXPECT_EQ(registry.currentProvider(), nullptr);
+    const QList<ProjectItem *> rows = fixture.projects.allItems();
+    ASSERT_FALSE(rows.isEmpty());
+    for (ProjectItem *row : rows)
+        EXPECT_EQ(row->overlayPixmap(), nullptr) << row->text(0).toStdString();
 }
 
 TEST(CrashTest, CommandsDoNothingWithoutTheFlag)

@@ -166,6 +166,37 @@ TEST_F(CommandsTest, ThePropertiesCommandFollowsThePerspectiveWithoutRunning)
     EXPECT_FALSE(properties->signalsBlocked());
 }
 
+// Without source control a saved file changes nothing the tree shows: the
+// tree is not refreshed (which would also set the commands' states again).
+TEST_F(CommandsTest, ASaveWithoutSourceControlLeavesTheTreeAlone)
+{
+    select(file);
+    auto *properties = new Q3Action(&host, "ProjectProperties", false);
+    properties->setEnabled(false);
+    ASSERT_FALSE(window.sourceControlActive());
+    emit project.fileSaved(Path(root + QStringLiteral("/app/src/a.c")));
+    EXPECT_FALSE(properties->isEnabled());
+    // A refresh asked for does set them.
+    window.refresh(false);
+    EXPECT_TRUE(properties->isEnabled());
+}
+
+// A file element names the editor it opens with; without the setting the
+// file opens by its type.
+TEST_F(CommandsTest, OpeningAFileUsesItsOpenWithSetting)
+{
+    const QString path = root + QStringLiteral("/app/src/a.c");
+    select(file);
+    window.open();
+    ASSERT_FALSE(host.opened.isEmpty());
+    EXPECT_EQ(host.opened.last(), path);
+    ProjectHost::setValue(file, QStringLiteral("Common"),
+                          project.findPropertyClass(QStringLiteral("file_open_with")),
+                          QStringLiteral("Binary Editor"));
+    window.open();
+    EXPECT_EQ(host.opened.last(), path + QStringLiteral(" Binary Editor"));
+}
+
 // ---- cleaning outputs ----
 
 struct CleanCase

@@ -186,6 +186,42 @@ TEST_F(EditingTest, DeletingAProjectAsksAndNoKeepsIt)
     EXPECT_EQ(childNames(solution), QStringList({ "app", "lib" }));
 }
 
+// The loaded solution's row holds the project system's root: cut and remove
+// refuse it themselves, whatever the commands' states say, and the solution
+// still closes once.
+struct SolutionRowCommand
+{
+    const char *name;
+    void (ProjectWindow::*command)();
+};
+
+class SolutionRowRefusal : public EditingTest,
+                           public ::testing::WithParamInterface<SolutionRowCommand>
+{
+};
+
+TEST_P(SolutionRowRefusal, TheRowAndTheRootStay)
+{
+    ScriptedAnswers answers(QStringList {});
+    select(solution);
+    (window.*GetParam().command)();
+    EXPECT_EQ(project.solution(), solution);
+    EXPECT_EQ(window.tree()->firstChild(), itemOf(solution));
+    EXPECT_EQ(itemOf(solution)->element(), solution);
+    EXPECT_FALSE(window.isDetached(itemOf(solution)));
+    EXPECT_TRUE(window.undoList().isEmpty());
+    EXPECT_EQ(childNames(solution), QStringList({ "app", "lib" }));
+    window.closeSolution();
+    EXPECT_EQ(project.solution(), nullptr);
+    EXPECT_EQ(window.tree()->firstChild(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SolutionRowRefusal,
+    ::testing::Values(SolutionRowCommand { "Cut", &ProjectWindow::cut },
+                      SolutionRowCommand { "Remove", &ProjectWindow::removeSelectedItem }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(EditingTest, DeletingAFileOrAnEmptyFolderAsksNothing)
 {
     ScriptedAnswers answers(QStringList {});

@@ -86,6 +86,9 @@ ProjectHost::ProjectHost(QObject *parent)
     for (int role = 0; role < MacroRoleCount; ++role)
         setMacroName(MacroRole(role), QString::fromLatin1(macroNames[role]));
     hostNote = newClass("host_note", PropertyClass::Text);
+    // The editor a file element opens with, under the name the project
+    // window looks for.
+    newClass("file_open_with", PropertyClass::Text);
 }
 
 ProjectHost::~ProjectHost() = default;
