@@ -117,6 +117,13 @@ BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
     m_propertyClasses[BreakpointPropertyValue::Hardware]->setEnumerates(
         { QStringLiteral("No"), QStringLiteral("Yes") });
     windowSlot() = this;
+    // The main window hears of each change before it is made, so that the
+    // editors' margins drop the marks they keep; the host's window has the
+    // slot, which this level can only reach by name.
+    if (mainWindow
+        && mainWindow->metaObject()->indexOfSlot("sourceBreakpointStateChanged(Path,int)") >= 0)
+        connect(this, SIGNAL(sourceBreakpointStateChanged(Path,int)), mainWindow,
+                SLOT(sourceBreakpointStateChanged(Path,int)));
 }
 
 BreakpointWindow::~BreakpointWindow()

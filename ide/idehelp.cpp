@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QStatusBar>
 #include <QTextStream>
 
 #include <memory>
@@ -97,6 +98,11 @@ void IdeWindow::helpSupportReportClicked()
     edit->setText(report);
     edit->setModified();
     setDebugState(0);
+    // The report is an unsaved file: say where it is and what it is for.
+    const QString told = tr("The support report is in %1: save it and send it to support.")
+                             .arg(edit->fileName().toString());
+    statusBar()->showMessage(told);
+    emit message(told);
 }
 
 void IdeWindow::helpHomePageClicked()

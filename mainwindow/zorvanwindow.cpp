@@ -1,6 +1,10 @@
 #include "mainwindow/zorvanwindow.h"
 
+#include "foundation/directories.h"
 #include "foundation/hexception.h"
+#include "foundation/productidentity.h"
+#include "foundation/systeminformation.h"
+#include "foundation/xml/macroexpander.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/activemenu.h"
 #include "platform/shellopener.h"
@@ -34,10 +38,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLocale>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QUrl>
 
 ZorvanWindow *mainWindow = nullptr;
@@ -578,9 +586,58 @@ bool ZorvanWindow::canBuild()
     return true;
 }
 
-bool ZorvanWindow::writeSupportReport(QTextStream &)
+bool ZorvanWindow::writeSupportReport(QTextStream &stream)
 {
-    return false;
+    auto line = [&stream](const char *label, const QString &value) {
+        stream << label << ": " << (value.isEmpty() ? QStringLiteral("(none)") : value) << '\n';
+    };
+    stream << QString::fromUtf8(productTitle()) << " support report\n\n[Product]\n";
+    line("Name", QString::fromUtf8(productName()));
+    line("Title", QString::fromUtf8(applicationTitle()));
+    line("Version", QString::fromUtf8(fullVersionString()));
+    line("Build", QString::fromUtf8(buildId()));
+    line("Target family", QString::fromUtf8(targetFamilyName()));
+    stream << "\n[System]\n";
+    line("Operating system", QSysInfo::prettyProductName());
+    line("Kernel", QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion());
+    line("Architecture", processorArchitectureName());
+    line("Processors", QString::number(processorCount()));
+    line("Locale", QLocale::system().name());
+    line("Qt", QString::fromLatin1(qVersion()));
+    stream << "\n[Folders]\n";
+    line("Installation", installationDirectory());
+    line("Program", executablePath());
+    line("User data", userDataDirectory());
+    // The installed packages are the manifests in the packages folder, each
+    // with the version its package element gives.
+    const QString packages = MacroExpander::instance()->systemMacros.value(QStringLiteral("PackagesDir"));
+    line("Packages", packages);
+    stream << "\n[Packages]\n";
+    int listed = 0;
+    if (!packages.isEmpty()) {
+        const QDir manifests(packages + QStringLiteral("/packages"));
+        for (const QFileInfo &manifest :
+             manifests.entryInfoList({ QStringLiteral("*_package.xml") }, QDir::Files, QDir::Name)) {
+            QString version;
+            QFile file(manifest.filePath());
+            QDomDocument document;
+            // A manifest is small; a forged huge one is listed without its version.
+            if (manifest.size() < 1024 * 1024 && file.open(QIODevice::ReadOnly)
+                && document.setContent(&file)) {
+                const QDomElement package = document.documentElement().tagName() == QLatin1String("package")
+                    ? document.documentElement()
+                    : document.documentElement().firstChildElement(QStringLiteral("package"));
+                version = package.attribute(QStringLiteral("version"));
+            }
+            QString name = manifest.fileName();
+            name.chop(int(qstrlen("_package.xml")));
+            stream << name << (version.isEmpty() ? QString() : QLatin1Char(' ') + version) << '\n';
+            ++listed;
+        }
+    }
+    if (!listed)
+        stream << "(no package installed)\n";
+    return true;
 }
 
 QString ZorvanWindow::symbolFileFilter()
@@ -664,7 +721,19 @@ CodeEdit *ZorvanWindow::locateTextEditor(const Path &, int, int)
 
 void ZorvanWindow::showNextStatement() { }
 
-void ZorvanWindow::updateEditor(bool) { }
+void ZorvanWindow::updateEditor(bool)
+{
+    // Their margins show the breakpoints: every editor and the disassembly
+    // window (the host's, found by its name) are painted again.
+    for (Edit *edit : openEditors())
+        if (auto *widget = dynamic_cast<QWidget *>(edit))
+            widget->update();
+    if (auto *disassembly = findChild<QWidget *>(QStringLiteral("DisassemblyWindow"))) {
+        disassembly->update();
+        for (QWidget *part : disassembly->findChildren<QWidget *>())
+            part->update();
+    }
+}
 
 OutputFileInfo *ZorvanWindow::activeOutputFileInfo(bool)
 {

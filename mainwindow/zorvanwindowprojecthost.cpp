@@ -4,6 +4,9 @@
 
 #include "gui/zorvanpopupmenu.h"
 #include "mainwindow/tool.h"
+#include "mainwindow/windowgroup.h"
+
+#include <QApplication>
 
 Edit *ZorvanWindow::openFile(const Path &file, const QString &)
 {
@@ -72,7 +75,11 @@ void ZorvanWindow::checkPackageDependencies() { }
 
 WindowGroup *ZorvanWindow::currentWindowGroup()
 {
-    return nullptr;
+    // The group holding the focus; while a dialog, a menu or a window
+    // outside the groups has it, the group that held it last.
+    if (WindowGroup *focused = WindowGroup::of(QApplication::focusWidget()))
+        return focused;
+    return qobject_cast<WindowGroup *>(m_lastActiveGroup);
 }
 
 void ZorvanWindow::focusWindowGroup(WindowGroup *) { }

@@ -506,6 +506,68 @@ TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWind
     window.setTrackedFocusWidget(nullptr);
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A breakpoint disabled or removed in the Breakpoints window: the open
+// editor's margin shows it so at once, on the IDE window itself.
+TEST_F(DebugCommands, TheMarginFollowsChangesMadeInTheBreakpointsWindow)
+{
+    BreakpointWindow breakpoints;
+    const QString local = window.writeFile(QStringLiteral("led.c"), QByteArray("x\n").repeated(10));
+    CodeEdit *edit = window.locateTextEditor(Path(local), 0, 1);
+    ASSERT_NE(edit, nullptr);
+    breakpoints.setBreakpoint(Path(local), 4, BreakpointListItem::Set);
+    BreakpointListItem *item = breakpoints.find(Path(local), 4);
+    ASSERT_NE(item, nullptr);
+    // The margin asks once and keeps the answer until told otherwise.
+    EXPECT_EQ(edit->breakpointState(3), int(BreakpointListItem::Set));
+
+    breakpoints.listView()->setCurrentItem(item);
+    breakpoints.toggleBreakpointEnable();
+    ASSERT_EQ(item->state, BreakpointListItem::Disabled);
+    EXPECT_EQ(edit->breakpointState(3), int(BreakpointListItem::Disabled));
+
+    breakpoints.listView()->setCurrentItem(item);
+    breakpoints.deleteBreakpoint();
+    EXPECT_NE(edit->breakpointState(3), int(BreakpointListItem::Disabled));
+    EXPECT_NE(edit->breakpointState(3), int(BreakpointListItem::Set));
+}
+
+TEST_F(DebugCommands, UpdateEditorRepaintsTheEditorsAndTheDisassembly)
+{
+    window.show();
+    const QString local = window.writeFile(QStringLiteral("led.c"), "int x;\n");
+    CodeEdit *edit = window.locateTextEditor(Path(local), 0, 1);
+    ASSERT_NE(edit, nullptr);
+    // The host places the disassembly window; here it shows where it is.
+    DisassemblyWindow *disassembly = window.disassemblyWindow();
+    disassembly->resize(300, 200);
+    disassembly->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(disassembly->view()->isVisible());
+    PaintCounter editPaints, disassemblyPaints;
+    edit->installEventFilter(&editPaints);
+    disassembly->view()->installEventFilter(&disassemblyPaints);
+    QCoreApplication::processEvents();
+    editPaints.paints = 0;
+    disassemblyPaints.paints = 0;
+    window.updateEditor(true);
+    QCoreApplication::processEvents();
+    EXPECT_GT(editPaints.paints, 0);
+    EXPECT_GT(disassemblyPaints.paints, 0);
+}
+
 TEST_F(DebugCommands, TheCaretLinesBreakpointIsSelectedAndTheMarginTellsWhyItIsNotSet)
 {
     BreakpointWindow breakpoints;

@@ -6,6 +6,8 @@
 #include "editor/codeeditline.h"
 #include "common/scriptedanswers.h"
 #include "editortools/historymanager.h"
+#include "foundation/productidentity.h"
+#include "foundation/xml/macroexpander.h"
 #include "mainwindow/filetype.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
@@ -13,7 +15,9 @@
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -512,4 +516,58 @@ TEST(IdeWindow, EditorsMarkTheErrorAndWarningLinesOfTheBuildLog)
         EXPECT_EQ(log.editorMarkPosition(), 2);
     }
     mainBuildLog = nullptr;
+}
+
+// The group the user works in: the one holding the focus, and while the
+// focus is elsewhere in the window (a find box), the one that held it last,
+// which find in files falls back on.
+TEST(IdeWindow, TheCurrentWindowGroupIsTheLastOneFocused)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->show();
+    CodeEdit *edit = window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"))), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(window.currentWindowGroup(), window.edit);
+    elsewhere->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), elsewhere);
+    EXPECT_EQ(window.currentWindowGroup(), window.edit);
+}
+
+// Help > Support Report: the IDE window writes the product, the system, the
+// folders and the installed packages into a new editor and says where it is.
+TEST(IdeWindow, TheSupportReportNamesProductSystemFoldersAndPackages)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString packages = window.files.path() + QStringLiteral("/packages-dir");
+    window.writeFile(QStringLiteral("packages-dir/packages/Board_package.xml"),
+                     "<package name=\"Board\" version=\"2.10\"/>");
+    window.writeFile(QStringLiteral("packages-dir/packages/Other_package.xml"), "not xml");
+    MacroMap &macros = MacroExpander::instance()->systemMacros;
+    const MacroMap before = macros;
+    macros.insert(QStringLiteral("PackagesDir"), packages);
+    QSignalSpy messages(&window, &ZorvanWindow::message);
+    window.helpSupportReportClicked();
+    macros = before;
+    const QList<CodeEdit *> editors = window.openCodeEditors();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_TRUE(editors.first()->modified());
+    const QString report = editors.first()->text();
+    for (const QString &expected :
+         {QStringLiteral("[Product]"), QString::fromUtf8(productName()),
+          QString::fromUtf8(fullVersionString()), QStringLiteral("[System]"),
+          QStringLiteral("Operating system: "), QStringLiteral("[Folders]"),
+          QStringLiteral("User data: "), QStringLiteral("Packages: ") + packages,
+          QStringLiteral("\nBoard 2.10\n"), QStringLiteral("\nOther\n")})
+        EXPECT_TRUE(report.contains(expected)) << expected.toStdString() << "\n" << report.toStdString();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().first().toString().contains(editors.first()->fileName().toString()));
 }
