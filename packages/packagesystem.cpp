@@ -1,10 +1,13 @@
 #include "packages/packagesystem.h"
 
+#include "foundation/debugprint.h"
 #include "foundation/path.h"
 #include "foundation/productidentity.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/xmlpp.h"
 #include "downloads/downloadswindow.h"
+#include "gui/zorvanmessagebox.h"
+#include "mainwindow/zorvanwindow.h"
 #include "packages/packagedescriptionfile.h"
 #include "packages/productidentityrecord.h"
 #include "settings/environmentpropertyvalue.h"
@@ -112,8 +115,40 @@ bool PackageSystem::readPackageListFile(const QString &path, bool installed)
     QFile file(path);
     if (!QFileInfo(path).isFile() || file.size() > MaxDocumentSize || !file.open(QIODevice::ReadOnly))
         return false;
+    return readPackageListBytes(file.readAll(), path, installed);
+}
+
+void PackageSystem::readLocalCatalogue()
+{
+    const QString path = localCataloguePath();
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > MaxDocumentSize) {
+        const QString text = tr("The package catalogue %1 is %2 bytes long, more than the %3 bytes "
+                                "a catalogue may have, and was not read. The packages on offer are "
+                                "those of the last catalogue read.")
+                                 .arg(path)
+                                 .arg(info.size())
+                                 .arg(MaxDocumentSize);
+        debugPrintf(nullptr, 1, "%s", text.toLocal8Bit().constData());
+        ZorvanMessageBox::popup(ZorvanMessageBox::Warning, mainWindow, QString(),
+                                tr("Package catalogue too large"), text.toHtmlEscaped(),
+                                ZorvanDialog::Ok);
+        if (!m_lastCatalogue.isEmpty())
+            readPackageListBytes(m_lastCatalogue, path, false);
+        return;
+    }
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (readPackageListBytes(bytes, path, false))
+        m_lastCatalogue = bytes;
+}
+
+bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed)
+{
     XmlPP preprocessor;
-    if (!DomDocumentBuilder::build(preprocessor.document, decodeDescriptionBytes(file.readAll())))
+    if (!DomDocumentBuilder::build(preprocessor.document, decodeDescriptionBytes(bytes)))
         return false;
     // The catalogue comes from the package server: an include would let it
     // read files of this machine into the package pages.
@@ -182,7 +217,7 @@ void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceive
     // is all there is.
     DownloadsWindow *downloader = DownloadsWindow::instance();
     if ((!forceDownload && !m_fetchOption->toBool()) || !downloader) {
-        readPackageListFile(localCataloguePath(), false);
+        readLocalCatalogue();
         emit packageListChanged();
         return;
     }
@@ -205,6 +240,6 @@ void PackageSystem::downloadFinished(const DownloadInfo &)
 void PackageSystem::readCatalogue()
 {
     emit packageListAboutToChange();
-    readPackageListFile(localCataloguePath(), false);
+    readLocalCatalogue();
     emit packageListChanged();
 }

@@ -90,6 +90,10 @@ private:
     QString localCataloguePath() const;
     void releaseHold();
     void readCatalogue();
+    // Reads the local catalogue; one too large to read is reported to the
+    // user and the log, and the last catalogue read stands in for it.
+    void readLocalCatalogue();
+    bool readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed);
 
     enum Option { GroupByCompany, VerifyDownloads, AskToCheck, OptionCount };
     std::unique_ptr<PropertyClass> m_optionClasses[OptionCount];
@@ -101,6 +105,8 @@ private:
     QPointer<QObject> m_pendingErrorReceiver;
     const char *m_pendingErrorSlot = nullptr;
     bool m_cataloguePending = false;
+    // The text of the last catalogue read, for when its successor is refused.
+    QByteArray m_lastCatalogue;
 
     std::unique_ptr<PropertyClass> m_urlClass;
     std::unique_ptr<PropertyClass> m_fetchClass;

@@ -1,5 +1,8 @@
 #include "packagetestsupport.h"
 
+#include "common/debugprintcapture.h"
+#include "common/scriptedanswers.h"
+
 #include "downloads/downloadswindow.h"
 #include "foundation/hexception.h"
 #include "packages/packagedescriptionfile.h"
@@ -44,6 +47,35 @@ TEST_F(Catalogue, RefreshReadsManifestsThenTheLocalCatalogue)
     EXPECT_NE(system->packages.find("b"), nullptr);
     EXPECT_EQ(system->packages.find("c"), nullptr) << "made for later product versions";
     EXPECT_EQ(system->packages.size(), 2);
+}
+
+// A catalogue too large to read is refused with a word to the user and the
+// log, and the packages on offer stay those of the catalogue read before.
+TEST_F(Catalogue, ACatalogueTooLargeIsReportedAndTheLastOneStays)
+{
+    writeFile(cataloguePath(), "<packages><package name=\"b\" version=\"2.0\"/></packages>");
+    system->refreshPackageList();
+    ASSERT_NE(system->packages.find("b"), nullptr);
+
+    {
+        QFile big(cataloguePath());
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        big.write("<packages><package name=\"z\" version=\"1.0\"/></packages>\n");
+        // Sparse: the size is real, the disk is not filled.
+        ASSERT_TRUE(big.resize(64 * 1024 * 1024 + 1));
+    }
+    DebugPrintCapture log(1);
+    ScriptedAnswers answers({"OK"});
+    QSignalSpy changed(system.get(), &PackageSystem::packageListChanged);
+    system->refreshPackageList();
+    ASSERT_EQ(answers.headings, QStringList {"Package catalogue too large"});
+    EXPECT_TRUE(answers.messages.first().contains("available_packages.xml"));
+    EXPECT_TRUE(answers.messages.first().contains("67108865 bytes"));
+    EXPECT_TRUE(log.output().contains("was not read")) << log.output().toStdString();
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_NE(system->packages.find("b"), nullptr);
+    EXPECT_EQ(system->packages.find("b")->availableVersion.toString(), "2.00");
+    EXPECT_EQ(system->packages.find("z"), nullptr);
 }
 
 TEST_F(Catalogue, FamiliesWithoutCatalogueReadOnlyManifests)
