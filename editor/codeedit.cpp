@@ -576,15 +576,27 @@ void CodeEdit::setReadOnlyMode(ModState mode, bool force)
 // Loading and saving live in codeeditfile.cpp, the command states in
 // codeeditinterface.cpp.
 
-bool CodeEdit::close(bool force)
+// Every way an editor closes asks about unsaved edits here: File > Close,
+// the window commands and the group's close all reach it through
+// QWidget::close() and closeEvent(). A caller that settled the edits itself
+// (closing a solution asks once for all) resets the modified state first, so
+// nothing is asked twice; `force` does not skip the question.
+bool CodeEdit::close(bool)
 {
-    const int answer = force ? 1 : checkSave();
+    if (m_closing)
+        return QWidget::close();
+    const int answer = checkSave();
     if (answer < 0)
         return false;
     if (answer == 0)
         resetModified();
     m_closing = true;
-    return QWidget::close();
+    if (QWidget::close())
+        return true;
+    // Something else refused the close: the editor stays and may be asked
+    // again.
+    m_closing = false;
+    return false;
 }
 
 void CodeEdit::closeEvent(QCloseEvent *event)

@@ -36,6 +36,34 @@
 #include <QProcess>
 #include <QUrl>
 
+namespace {
+
+// Closing the window ends every editor, so it asks about their unsaved edits
+// first: Save All, Save None, or Cancel, which keeps the window open. A
+// restart, which asked already, has marked the window closing.
+class IdeWindowCloseGuard : public QObject
+{
+public:
+    explicit IdeWindowCloseGuard(IdeWindow *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Close || m_window->isClosing())
+            return false;
+        if (m_window->querySaveModified(IdeWindow::tr("Exit")))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    IdeWindow *m_window;
+};
+
+} // namespace
+
 IdeWindow::IdeWindow(QWidget *parent)
     : ZorvanWindow(parent)
     , m_solutions(new HistoryManager(QLatin1String(solutionHistoryName), 0))
@@ -48,6 +76,7 @@ IdeWindow::IdeWindow(QWidget *parent)
     , m_fileDialog(new FileDialog(this, "IdeFileDialog"))
 {
     qRegisterMetaType<CodeEdit *>();
+    new IdeWindowCloseGuard(this);
     // The outline window previews HTML in a rendered pane.
     HTMLPreviewPane::installOutlinePreview();
     for (HistoryManager *store : {m_solutions, m_files, m_help, m_favourites, m_packageFiles,

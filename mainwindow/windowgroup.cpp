@@ -615,10 +615,14 @@ void WindowGroup::closeAllWindows()
     for (const QPointer<QWidget> &window : shown) {
         if (!window)
             continue;
-        if (asEdit(window))
-            window->close();
-        else
+        if (asEdit(window)) {
+            // An editor kept open (its unsaved edits' question cancelled)
+            // stops the rest, as closing several windows does.
+            if (!window->close())
+                return;
+        } else {
             setWidgetState(window, Hidden);
+        }
     }
 }
 
