@@ -49,16 +49,38 @@ CodeEditReplaceAction::CodeEditReplaceAction(const QString &oldText, const QStri
 {
 }
 
+namespace {
+
+// Where a recorded text put back at position ends.
+CodeEditBufferPosition replacedSpanEnd(CodeEditBufferPosition position, const QString &text)
+{
+    const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'));
+    if (lastBreak < 0)
+        return {position.line, position.column + int(text.size())};
+    return {position.line + int(text.count(QLatin1Char('\n'))), int(text.size() - lastBreak - 1)};
+}
+
+// Puts one recorded text back exactly (carriage returns included) in place
+// of the other, without recording; the caret ends after it.
+void swapReplacedText(CodeEditCore &editor, CodeEditBufferPosition position,
+                      const QString &current, const QString &restored)
+{
+    editor.deleteText(position, replacedSpanEnd(position, current), false);
+    editor.restoreText(position, restored);
+}
+
+} // namespace
+
 void CodeEditReplaceAction::undo(CodeEditCore &editor)
 {
-    editor.replaceText(position, newText, oldText, false);
+    swapReplacedText(editor, position, newText, oldText);
     editor.setCaret(position);
 }
 
 void CodeEditReplaceAction::redo(CodeEditCore &editor)
 {
     // The caret ends after the new text, on a later line when it has several.
-    editor.replaceText(position, oldText, newText, false);
+    swapReplacedText(editor, position, oldText, newText);
 }
 
 QString CodeEditReplaceAction::description() const

@@ -635,7 +635,12 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
     position = padded(position);
     // The replaced span ends where the old text ends, on a later line when it
     // holds line breaks.
-    m_buffer.deleteText(position, endOfText(position, oldText));
+    const CodeEditBufferPosition spanEnd = endOfText(position, oldText);
+    // Recorded as the buffer held and then holds them (a line may end in a
+    // CR, which a new insert drops), so that undo and redo, which put the
+    // recorded texts back exactly, restore the same text.
+    const QString removed = rec ? m_buffer.text(position, spanEnd) : QString();
+    m_buffer.deleteText(position, spanEnd);
     const CodeEditBufferPosition end = m_buffer.insertText(position, newText);
     textChanged();
     noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
@@ -643,7 +648,7 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
         emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
     setCaret(end);
     if (rec)
-        record(std::make_unique<CodeEditReplaceAction>(oldText, newText, position));
+        record(std::make_unique<CodeEditReplaceAction>(removed, insertedForm(newText), position));
 }
 
 void CodeEditCore::insertAtCaret(const QString &text)
@@ -735,7 +740,7 @@ void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
             m_buffer.deleteText(p, {p.line, p.column + int(old.size())});
             end = m_buffer.insertText(p, piece);
             if (rec)
-                record(std::make_unique<CodeEditReplaceAction>(old, piece, p));
+                record(std::make_unique<CodeEditReplaceAction>(old, insertedForm(piece), p));
         } else {
             end = m_buffer.insertText(p, piece);
             if (rec)

@@ -116,6 +116,37 @@ TEST_F(CoreTest, UndoAndRedoKeepCarriageReturns)
     EXPECT_EQ(textsOf(core), QStringList({"p", "q", ""}));
 }
 
+// A replace is undone and redone to the exact text, a carriage return that
+// ended a replaced line included.
+TEST_F(CoreTest, UndoAndRedoOfAReplaceKeepCarriageReturns)
+{
+    fill(core, {"a\r", "b"});
+    core.replaceText({0, 0}, QStringLiteral("a\r\nb"), QStringLiteral("X"));
+    EXPECT_EQ(textsOf(core), QStringList({"X"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"a\r", "b"}));
+    core.redo();
+    EXPECT_EQ(textsOf(core), QStringList({"X"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"a\r", "b"}));
+
+    fill(core, {"key\r", "z"});
+    core.replaceText({0, 0}, QStringLiteral("key\r"), QStringLiteral("value"));
+    EXPECT_EQ(textsOf(core), QStringList({"value", "z"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"key\r", "z"}));
+
+    // A replacement whose CR the insert dropped is redone as the buffer held
+    // it after the replace.
+    fill(core, {"old", "z"});
+    core.replaceText({0, 0}, QStringLiteral("old"), QStringLiteral("p\r\nq\r"));
+    EXPECT_EQ(textsOf(core), QStringList({"p", "q", "z"}));
+    core.undo();
+    EXPECT_EQ(textsOf(core), QStringList({"old", "z"}));
+    core.redo();
+    EXPECT_EQ(textsOf(core), QStringList({"p", "q", "z"}));
+}
+
 TEST_F(CoreTest, PaddingCreatesMissingLines)
 {
     fill(core, {"a"});
