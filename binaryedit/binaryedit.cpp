@@ -299,7 +299,7 @@ bool BinaryEdit::saveAs()
     if (name.isEmpty())
         return false;
     const QFileInfo info(name);
-    if (info.exists() && !info.isWritable()) {
+    if (info.exists() && !Path(name).isWritable()) {
         ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this,
             info.fileName() + QStringLiteral(" read-only"), QString(),
             (info.absoluteFilePath()

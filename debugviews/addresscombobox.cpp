@@ -134,7 +134,7 @@ void AddressComboBox::loadMatches(ProjectElement *element, const QString &config
             element->resolvePath(configuration);
             const QString fileName = element->resolvedPath.fileName();
             if (fileName.toLower().contains(text))
-                addRow(element->resolvedPath.nativePath(), fileName, QPixmap());
+                addRow(element->resolvedPath.toString(), fileName, QPixmap());
         }
         loadMatches(element->firstChildElement(), configuration, text);
     }

@@ -698,7 +698,8 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         update(viewRect());
     }
     if (const char *slot = keyMap().value(combination)) {
-        m_core.setArgument(0);
+        // The command runs with a typed repeat count ("3", then Right moves
+        // three characters); whatever it left unused goes with it.
         invokeSlot(this, slot);
         event->accept();
         if (selecting())
@@ -708,6 +709,7 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
     const QString text = event->text();
+        m_core.setArgument(0);
     const bool digit = text.size() == 1 && text.at(0).isDigit() && !ctrl && !alt;
     if (m_core.argument() > 0 && digit) {
         m_core.setArgument(m_core.argument() * 10 + text.at(0).digitValue());

@@ -43,18 +43,16 @@ QString writeFailureText(const QString &path)
     return QStringLiteral("Can't open %1 for writing").arg(path);
 }
 
-// Whether a save must ask before it replaces the file: by the owner's write
-// bit for a file we own (as the read-only toggle flips it, and as root reads
-// it too), else by the system's access test.
+// Whether a save must ask before it replaces the file: by the mode bits as
+// well as the system's access test (Path::isWritable), so that root too
+// sees a file without write bits as protected.
 bool writeProtected(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (path.isEmpty() || ::stat(name.constData(), &st) != 0)
         return false;
-    if (st.st_uid == ::geteuid())
-        return !(st.st_mode & S_IWUSR);
-    return ::access(name.constData(), W_OK) != 0;
+    return !Path(path).isWritable();
 }
 
 // A recovery copy belongs to the editor that holds the exclusive lock on

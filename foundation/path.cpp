@@ -1,6 +1,10 @@
 #include "foundation/path.h"
 
+#include <QFile>
 #include <QStringView>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The shared record behind Path values. The count is a plain integer because
 // paths live on the GUI thread only; the caches are filled lazily and belong
@@ -227,7 +231,20 @@ bool Path::isReadable() const
 bool Path::isWritable() const
 {
     refresh();
-    return fileInfo().isWritable();
+    if (!fileInfo().isWritable())
+        return false;
+    // The system's test lets root write everything; the mode bits say
+    // whether the file is meant to be written: the owner's bit for a file
+    // the process owns, any write bit for root.
+    struct stat status;
+    if (::stat(QFile::encodeName(toString()).constData(), &status) != 0)
+        return true;
+    const uid_t me = ::geteuid();
+    if (status.st_uid == me)
+        return (status.st_mode & S_IWUSR) != 0;
+    if (me == 0)
+        return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return true;
 }
 
 bool Path::isDir() const

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
+#include <QAbstractButton>
 #include <QToolButton>
 
 namespace {
@@ -372,8 +373,18 @@ void ZorvanAction::activate()
             }
         }
     }
-    if (!isToggleAction())
+    if (!isToggleAction()) {
         CommandGuard::run([this] { emit activated(); });
+        return;
+    }
+    // A checkable tool button's click has set the state already (its
+    // toggled() comes first); every other way in (the alternate key, a
+    // direct call) toggles here, as choosing the action from a menu does.
+    const auto *button = qobject_cast<const QAbstractButton *>(sender());
+    if (button && button->isCheckable())
+        return;
+    setOn(!isOn());
+    CommandGuard::run([this] { emit activated(); });
 }
 
 void ZorvanAction::toolToggled(bool on)

@@ -128,3 +128,20 @@ TEST_F(AddressComboBoxTest, SolutionFilesMatchWithoutASeparator)
     EXPECT_EQ(names(), QStringList({ "main.c", "Domain.h", "mainloop.s" }));
     EXPECT_EQ(box.lineEdit()->statusText(), "1 of 3");
 }
+
+// A solution file's row holds its path as this machine writes it, so that
+// choosing the row opens the file.
+TEST_F(AddressComboBoxTest, SolutionFileRowsHoldThePathWithSlashes)
+{
+    ProjectHost project;
+    ProjectElement *solution = project.newSolution(dir.filePath("s.hvProject"), "S");
+    ProjectElement *app = ProjectHost::addProject(solution, "P");
+    ProjectHost::addFile(app, "main.c");
+    box.lineEdit()->setText(QStringLiteral("main"));
+    ASSERT_EQ(box.listBox()->count(), 1);
+    const QString shown
+        = static_cast<MatchListBoxItem *>(box.listBox()->item(0))->match().text;
+    EXPECT_FALSE(shown.contains(QLatin1Char('\\'))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('/'))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/main.c"))) << shown.toStdString();
+}

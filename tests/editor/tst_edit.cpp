@@ -124,8 +124,8 @@ TEST(Edit, ReadOnlyModeFollowsTheFileButALockStays)
 
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     edit.updateReadOnlyMode();
-    // Root writes everywhere; measure what the file system says.
-    EXPECT_EQ(edit.mode, QFileInfo(path).isWritable() ? 0 : 1);
+    // A file without write bits is protected, for root too.
+    EXPECT_EQ(edit.mode, 1);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     edit.updateReadOnlyMode();
     EXPECT_EQ(edit.mode, 0);

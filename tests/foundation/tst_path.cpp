@@ -148,6 +148,47 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitAnswers,
         "//server/share/x", "/a//b/./c/", "/a\\b\\c.d", "../x/y", "/..x/y", ":/res/x.png",
         "/a/b c/d e.f"));
 
+// Writable follows the mode bits as well as the system's access test, so a
+// file without write bits is read-only for root too (these tests run as
+// root in CI); a missing file is not writable.
+struct WritableCase
+{
+    const char *name;
+    QFileDevice::Permissions permissions;
+    bool writable;
+};
+
+class Writable : public ::testing::TestWithParam<WritableCase>
+{
+};
+
+TEST_P(Writable, FollowsTheModeBits)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.path() + QStringLiteral("/f.c");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(file, GetParam().permissions));
+    EXPECT_EQ(Path(file).isWritable(), GetParam().writable);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Writable,
+    ::testing::Values(
+        WritableCase { "ReadOnlyForAll", QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther, false },
+        WritableCase { "OwnerReadOnly", QFileDevice::ReadOwner, false },
+        WritableCase { "OwnerWrites", QFileDevice::ReadOwner | QFileDevice::WriteOwner, true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Path, MissingFileIsNotWritable)
+{
+    QTemporaryDir tmp;
+    EXPECT_FALSE(Path(tmp.path() + QStringLiteral("/missing.c")).isWritable());
+}
+
 TEST(Path, FixCaseTakesTheNameTheDiskStores)
 {
     QTemporaryDir tmp;

@@ -236,3 +236,42 @@ TEST(ZorvanAction, AlternateAcceleratorIsRemadeAfterItsParentWent)
     EXPECT_TRUE(ZorvanAction::alternateAccelerator());
     survivor.setParent(nullptr);
 }
+
+// A checkable action toggles once on every way in: its alternate key and a
+// direct activation toggle it, its own checkable button toggles it through
+// the button, and a menu's choice through the menu entry.
+TEST(ZorvanAction, ToggleActionTogglesOnceOnEveryWayIn)
+{
+    TestHostWindow window;
+    ZorvanAction action("Wrap", QIcon(), "&Wrap", QKeySequence(), &window, "wrap", true);
+    QSignalSpy toggled(&action, &Q3Action::toggled);
+    QSignalSpy activated(&action, &Q3Action::activated);
+
+    action.activate();
+    EXPECT_TRUE(action.isOn());
+    action.activate();
+    EXPECT_FALSE(action.isOn());
+    EXPECT_EQ(toggled.count(), 2);
+    EXPECT_EQ(activated.count(), 2);
+
+    action.setAlternateAccel(QKeySequence("Ctrl+Alt+W"));
+    QShortcut *live = nullptr;
+    for (QShortcut *shortcut : window.findChildren<QShortcut *>())
+        if (shortcut->isEnabled() && shortcut->key() == QKeySequence("Ctrl+Alt+W"))
+            live = shortcut;
+    ASSERT_TRUE(live);
+    emit live->activated();
+    EXPECT_TRUE(action.isOn());
+
+    EXPECT_TRUE(action.addTo(window.menuBar()));
+    ASSERT_EQ(action.toolButtons().size(), 1);
+    QToolButton *button = action.toolButtons().first();
+    ASSERT_TRUE(button->isCheckable());
+    button->click();
+    EXPECT_FALSE(action.isOn());
+    EXPECT_FALSE(button->isChecked());
+
+    action.setEnabled(false);
+    action.activate();
+    EXPECT_FALSE(action.isOn());
+}
