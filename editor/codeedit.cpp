@@ -48,7 +48,9 @@ struct SharedEditors
     bool textDragAndDrop = false;
     int cutWithoutSelection = 0;
     int copyWithoutSelection = 0;
-    CodeEditOptions environment;
+    // The options' defaults until the environment's are read (a host
+    // without environment settings keeps them).
+    CodeEditOptions environment = CodeEditOptions::fromEnvironment();
     QMap<int, CodeEditLanguageSettings> languages;
 };
 
@@ -63,6 +65,8 @@ constexpr int ctrlBit = 0x04000000;
 constexpr int altBit = 0x08000000;
 constexpr int mouseTickMs = 50;
 constexpr int defaultPointSize = 10;
+// Between a line number and the text (the last 2 pixels the text's colour).
+constexpr int lineNumberPadding = 5;
 constexpr char16_t middleDot = 0x00B7;
 const QColor bookmarkFill(QStringLiteral("#00FFFF"));
 const QColor breakpointFill(QStringLiteral("#FFC0C0"));
@@ -381,8 +385,12 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
     m_iconWidth = options.showMargin ? iconColumnWidth : 0;
     if (marginChanged)
         update(viewRect());
-    if (highlightChanged && selecting())
-        updateOccurrencePattern();
+    if (highlightChanged && selecting()) {
+        if (options.highlightSelectedText)
+            updateOccurrencePattern();
+        else
+            setOccurrencePattern(QRegularExpression(), false);
+    }
     const int skippedAlpha = m_skippedAlpha;
     m_skippedAlpha = options.shadeSkippedRanges ? options.skippedRangeOpacity * 255 / 100 : 255;
     CodeEditCore::setMarginsEnabled(options.scrollMarginsEnabled);
@@ -701,6 +709,7 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         // The command runs with a typed repeat count ("3", then Right moves
         // three characters); whatever it left unused goes with it.
         invokeSlot(this, slot);
+        m_core.setArgument(0);
         event->accept();
         if (selecting())
             update(viewRect());
@@ -709,7 +718,6 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
     const QString text = event->text();
-        m_core.setArgument(0);
     const bool digit = text.size() == 1 && text.at(0).isDigit() && !ctrl && !alt;
     if (m_core.argument() > 0 && digit) {
         m_core.setArgument(m_core.argument() * 10 + text.at(0).digitValue());
@@ -906,11 +914,13 @@ int CodeEdit::gutterWidth() const
         return 0;
     if (m_lineNumbering == 0)
         return m_iconWidth;
+    // The numbers stand right-aligned between the icon column and the
+    // padding, so the widest starts where the icon column ends.
     if (m_lineNumbering == addressNumbering)
-        return m_iconWidth + 8 * m_digitWidth + 5;
+        return m_iconWidth + 8 * m_digitWidth + lineNumberPadding;
     // Wide enough for the last line's number, never fewer than 3 digits.
     const int digits = std::max(3, digitCount(std::max(m_core.buffer().lineCount(), 1)));
-    return m_iconWidth + digits * m_digitWidth + 5;
+    return m_iconWidth + digits * m_digitWidth + lineNumberPadding;
 }
 
 int CodeEdit::textAreaWidth() const
@@ -1093,8 +1103,12 @@ void CodeEdit::setOccurrencePattern(const QRegularExpression &pattern, bool whol
 
 void CodeEdit::updateOccurrencePattern()
 {
-    if (!m_options.highlightSelectedText || !selecting()
-        || m_core.anchorStart().line != m_core.anchorEnd().line) {
+    // The selection sets the pattern only with highlightSelectedText, and
+    // never while a find dialog or the find bar shows its own search: what a
+    // find or mark all highlighted stays until the next one.
+    if (!m_options.highlightSelectedText || m_findDialog || m_incrementalFinder)
+        return;
+    if (!selecting() || m_core.anchorStart().line != m_core.anchorEnd().line) {
         if (!m_occurrence.pattern().isEmpty())
             setOccurrencePattern(QRegularExpression(), false);
         return;
@@ -1310,7 +1324,7 @@ void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
             const qint64 address = lineAddress(line);
             if (address >= 0) {
                 painter.setPen(styleColour(EditorColorScheme::AddressNumbers));
-                painter.drawText(gutter - 9 * m_digitWidth, y + m_ascent,
+                painter.drawText(gutter - lineNumberPadding - 8 * m_digitWidth, y + m_ascent,
                                  QStringLiteral("%1").arg(address, 8, 16, QLatin1Char('0')).toUpper());
             }
         } else {
@@ -1331,7 +1345,7 @@ void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
                 // Digits are all as wide as '0' in the fonts editors use.
                 const QString number = QString::number(n);
                 const int w = int(number.size()) * m_digitWidth;
-                painter.drawText(gutter - 7 - w, y + m_ascent, number);
+                painter.drawText(gutter - lineNumberPadding - w, y + m_ascent, number);
             }
         }
     }

@@ -185,6 +185,8 @@ bool CodeEdit::load(const Path &path)
     linesChanged();
     columnsChanged();
     offerRecoveryCopy(path, codec);
+    // The file's bookmarks outlive its editors: a reopened file shows them.
+    syncBookmarks();
     update(viewRect());
     getSkippedRanges();
     emit finished();

@@ -28,12 +28,52 @@ constexpr int gotoOpenFlags =
     CodeEditCore::CentreCaret | CodeEditCore::Deselect | CodeEditCore::DropColumnBlock;
 constexpr int historyLimit = 10;
 
+// What the last find dialog searched with. The find commands fall back on
+// it for each text and option the host keeps no environment option for, so
+// Find Next still finds what was typed after the dialog closed.
+FindParameters &lastFindDialogSearch()
+{
+    static FindParameters parameters;
+    return parameters;
+}
+
 FindParameters environmentFindOptions()
 {
     FindParameters parameters;
     if (environmentSettings)
         environmentSettings->findOptions(parameters);
+    const FindParameters &last = lastFindDialogSearch();
+    const auto missing = [](EnvironmentPropertyValue *EnvironmentSettings::*option) {
+        return !environmentSettings || !(environmentSettings->*option);
+    };
+    if (missing(&EnvironmentSettings::findHistory))
+        parameters.findText = last.findText;
+    if (missing(&EnvironmentSettings::replaceHistory))
+        parameters.replaceText = last.replaceText;
+    const struct
+    {
+        EnvironmentPropertyValue *EnvironmentSettings::*option;
+        int flag;
+    } shownOptions[] = {
+        {&EnvironmentSettings::findWholeWord, FindParameters::WholeWord},
+        {&EnvironmentSettings::findMatchCase, FindParameters::MatchCase},
+        {&EnvironmentSettings::findRegularExpression, FindParameters::RegularExpression},
+    };
+    for (const auto &shown : shownOptions)
+        if (missing(shown.option))
+            parameters.flags = (parameters.flags & ~shown.flag) | (last.flags & shown.flag);
     return parameters;
+}
+
+// The parameters of a find command: the open find dialog's (what it shows),
+// else the environment's.
+FindParameters findCommandParameters(const CodeEdit &editor)
+{
+    if (const CodeEditFindDialog *dialog = editor.currentFindDialog()) {
+        lastFindDialogSearch() = dialog->parameters();
+        return lastFindDialogSearch();
+    }
+    return environmentFindOptions();
 }
 
 QRegularExpression literalPattern(const QString &text)
@@ -153,7 +193,7 @@ void CodeEdit::replace()
 
 void CodeEdit::findNext()
 {
-    FindParameters parameters = environmentFindOptions();
+    FindParameters parameters = findCommandParameters(*this);
     parameters.flags &= ~(FindParameters::Backwards | FindParameters::StartAtPosition);
     parameters.flags |= FindParameters::Report | FindParameters::Wrap;
     CodeeditfindTransaction transaction(m_core, CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
@@ -162,7 +202,7 @@ void CodeEdit::findNext()
 
 void CodeEdit::findPrev()
 {
-    FindParameters parameters = environmentFindOptions();
+    FindParameters parameters = findCommandParameters(*this);
     parameters.flags &= ~FindParameters::StartAtPosition;
     parameters.flags |= FindParameters::Report | FindParameters::Wrap | FindParameters::Backwards;
     CodeeditfindTransaction transaction(m_core, CodeEditCore::CentreCaret, CodeEditCore::KindMacro);
@@ -204,7 +244,7 @@ void CodeEdit::findPrevSelected()
 
 void CodeEdit::replaceNext()
 {
-    FindParameters parameters = environmentFindOptions();
+    FindParameters parameters = findCommandParameters(*this);
     parameters.flags |= FindParameters::Report | FindParameters::Wrap;
     if (selectionStart().isValid() && selectionEnd().isValid()) {
         const QString old = selectedText();
@@ -249,7 +289,7 @@ SearchRange searchRange(CodeEdit &editor)
 
 void CodeEdit::replaceAll()
 {
-    replaceAll(environmentFindOptions());
+    replaceAll(findCommandParameters(*this));
 }
 
 void CodeEdit::replaceAll(const FindParameters &parameters)
@@ -319,7 +359,7 @@ void CodeEdit::replaceAll(const FindParameters &parameters)
 
 void CodeEdit::markAll()
 {
-    markAll(environmentFindOptions());
+    markAll(findCommandParameters(*this));
 }
 
 void CodeEdit::markAll(const FindParameters &parameters)
@@ -329,6 +369,8 @@ void CodeEdit::markAll(const FindParameters &parameters)
         return;
     const SearchRange range = searchRange(*this);
     const bool wholeWords = parameters.flags & FindParameters::WholeWord;
+    // Every match is highlighted, not only the marked lines.
+    setOccurrencePattern(pattern, wholeWords);
     BookmarksWindow *window = BookmarksWindow::instance();
     int fill = window ? window->defaultFill() : PaletteStrip::decode(m_options.defaultBookmarkColor);
     if (fill == 0)

@@ -407,8 +407,16 @@ void CodeEdit::setDiagnosticRanges(const QList<SourceRange> &ranges)
     for (const SourceRange &range : ranges) {
         if (!range.isValid() || range.startLine > lines || marked.size() >= Bookmark::maxRanges)
             continue;
-        const CodeEditBufferPosition start(range.startLine - 1, range.startColumn - 1);
-        CodeEditBufferPosition end(range.endLine - 1, std::max(range.endColumn - 1, 0));
+        // The ranges count bytes of the lines' UTF-8 text, as compilers and
+        // the code model do; the end is exclusive: the character holding the
+        // last byte, and one.
+        const CodeEditBufferPosition start(
+            range.startLine - 1,
+            characterColumnOfByteColumn(lineText(range.startLine - 1), range.startColumn) - 1);
+        const int endColumn = range.endColumn > 1
+            ? characterColumnOfByteColumn(lineText(range.endLine - 1), range.endColumn - 1) + 1
+            : range.endColumn;
+        CodeEditBufferPosition end(range.endLine - 1, std::max(endColumn - 1, 0));
         if (end.line >= lines)
             end = CodeEditBufferPosition(lines - 1, m_core.lineLength(lines - 1));
         marked.append({start, end});
@@ -562,7 +570,7 @@ void CodeEdit::syntaxCheckFinished(const SyntaxCheckResult &result)
     emit error(QStringLiteral("Syntax error: %1").arg(result.message));
     if (result.line >= 1) {
         const int line = std::min(result.line, m_core.buffer().lineCount());
-        gotoLine(line, std::max(result.column, 1));
+        gotoLine(line, std::max(characterColumnOfByteColumn(lineText(line - 1), result.column), 1));
         setDiagnosticRanges(result.ranges);
     }
 }

@@ -44,12 +44,49 @@ void storeText(Member member, const QString &text)
         setOptionText(environmentSettings->editorOptions.*member, text);
 }
 
+// The defaults of the options: what an editor works with for every option
+// the host has not made (the struct's own initial values are an editor's
+// before any options apply). Those not set here keep those values: the
+// insert caret a blinking vertical bar, the overwrite caret a blinking
+// block, the default font at 10 points, delimiters highlighted after every
+// caret move (also off screen), both scroll bars, typing grouped up to a
+// space, preprocessor lines indented, line feeds for new documents, the
+// I-beam pointer, code templates suggested from 2 typed characters, code
+// model tips and diagnostic pop-ups shown, the locale's encoding for a file
+// that is not UTF-8, the default colour scheme; everything else off, 0 or empty.
+void applyCodeEditOptionDefaults(CodeEditOptions &o)
+{
+    o.editorFontPitch = QStringLiteral("Auto");
+    // A margin with its icon column (breakpoints, bookmarks, error marks)
+    // and every line numbered.
+    o.showMargin = true;
+    o.lineNumbering = 2;
+    o.showDiagnosticIcons = true;
+    // Percent, once shading is switched on.
+    o.skippedRangeOpacity = 50;
+    o.detectUtf8 = true;
+}
+
+// A language record's settings the host has not made: what a new editor
+// starts with (CodeEditCore::Indentation).
+void applyCodeEditLanguageDefaults(CodeEditLanguageSettings &r)
+{
+    r.tabSize = 2;
+    r.indentSize = 2;
+    r.useTabs = 1;
+    r.autoIndent = 1;
+    r.indentOpeningBrace = true;
+    r.indentClosingBrace = true;
+    r.lookBackLines = 40;
+}
+
 } // namespace
 
 CodeEditOptions CodeEditOptions::fromEnvironment()
 {
     using E = EnvironmentSettings::EditorOptions;
     CodeEditOptions o;
+    applyCodeEditOptionDefaults(o);
     readCaretStyle(o.insertCaretStyle, &E::insertCaretStyle);
     readCaretStyle(o.overwriteCaretStyle, &E::overwriteCaretStyle);
     readText(o.editorFont, &E::editorFont);
@@ -153,9 +190,11 @@ QMap<int, CodeEditLanguageSettings> CodeEditLanguageSettings::fromEnvironment()
         return records;
     for (int i = 0; i < languageCount; ++i) {
         const EnvironmentSettings::LanguageOptions &l = environmentSettings->languageOptions[std::size_t(i)];
-        if (!l.tabSize && !l.indentSize && !l.useTabs && !l.columnGuides && !l.strings)
+        if (!l.tabSize && !l.indentSize && !l.useTabs && !l.autoIndent && !l.indentOpeningBrace
+            && !l.indentClosingBrace && !l.lookBackLines && !l.columnGuides && !l.strings)
             continue; // the host keeps no record of this language
         CodeEditLanguageSettings r;
+        applyCodeEditLanguageDefaults(r);
         r.tabSize = optionNumber(l.tabSize, r.tabSize);
         r.indentSize = optionNumber(l.indentSize, r.indentSize);
         r.useTabs = optionNumber(l.useTabs, r.useTabs);

@@ -181,6 +181,25 @@ SyntaxChecker *SyntaxChecker::checkerForFile(const QString &filePath)
     return registry().value(name.mid(dot + 1).toLower());
 }
 
+int characterColumnOfByteColumn(QStringView line, int byteColumn)
+{
+    if (byteColumn < 1)
+        return byteColumn;
+    int bytes = 1; // the byte column where character i starts
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < line.size()
+            && QChar::isLowSurrogate(line[i + 1].unicode());
+        const int length = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (byteColumn < bytes + length)
+            return int(i) + 1;
+        bytes += length;
+        if (pair)
+            ++i;
+    }
+    return int(line.size()) + 1 + (byteColumn - bytes);
+}
+
 ProgramSyntaxChecker::ProgramSyntaxChecker(const QString &program, const QStringList &arguments,
                                            int timeLimitMs, const QString &workingDirectory)
     : m_program(program), m_arguments(arguments), m_timeLimit(std::max(timeLimitMs, 1)),
@@ -248,9 +267,18 @@ QList<SourceRange> textRanges(const QString &text)
     return ranges;
 }
 
+// A JSON location's byte column: gcc's "column" counts display columns
+// (tabs expanded, wide characters twice) unless told otherwise, so its
+// "byte-column" is taken when it gives one.
+int jsonByteColumn(const QJsonObject &place)
+{
+    const QJsonValue bytes = place.value(QLatin1String("byte-column"));
+    return bytes.isDouble() ? bytes.toInt() : place.value(QLatin1String("column")).toInt();
+}
+
 // One entry of a JSON diagnostics array and its children, in order. A
 // location's "start" and "finish" are inclusive; a location with neither
-// stands for its caret's character.
+// stands for its caret's character. Columns are byte columns.
 void appendJsonDiagnostic(const QJsonObject &entry, const QString &fileName,
                           QList<SyntaxDiagnostic> &out)
 {
@@ -266,7 +294,7 @@ void appendJsonDiagnostic(const QJsonObject &entry, const QString &fileName,
             if (isCheckedText(diagnostic.file, fileName))
                 diagnostic.file.clear();
             diagnostic.line = std::max(caret.value(QLatin1String("line")).toInt(), 0);
-            diagnostic.column = std::max(caret.value(QLatin1String("column")).toInt(), 0);
+            diagnostic.column = std::max(jsonByteColumn(caret), 0);
         }
         const QJsonObject start = location.contains(QLatin1String("start"))
             ? location.value(QLatin1String("start")).toObject()
@@ -279,9 +307,9 @@ void appendJsonDiagnostic(const QJsonObject &entry, const QString &fileName,
             != caret.value(QLatin1String("file")).toString())
             continue;
         const SourceRange range{start.value(QLatin1String("line")).toInt(),
-                                start.value(QLatin1String("column")).toInt(),
+                                jsonByteColumn(start),
                                 finish.value(QLatin1String("line")).toInt(),
-                                finish.value(QLatin1String("column")).toInt() + 1};
+                                jsonByteColumn(finish) + 1};
         if (range.isValid() && diagnostic.ranges.size() < Bookmark::maxRanges)
             diagnostic.ranges.append(range);
     }

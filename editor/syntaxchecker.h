@@ -10,8 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-// One message of a checker. Lines and columns are 1-based (0: not given).
+// One message of a checker. Lines and columns are 1-based (0: not given);
+// columns, the ranges' too, count bytes of the line's UTF-8 text, as
+// compilers do (the editor turns them into characters).
 struct SyntaxDiagnostic
 {
     // The file the program named; empty for the checked text itself.
@@ -39,6 +42,12 @@ struct SyntaxCheckResult
     // Everything the checker reported, in its order.
     QList<SyntaxDiagnostic> diagnostics;
 };
+
+// The 1-based character column of a line that a compiler's 1-based byte
+// column of the line's UTF-8 text names (a column inside a character's bytes
+// names that character; past the end each further byte is one column).
+// Columns below 1 come back unchanged.
+int characterColumnOfByteColumn(QStringView line, int byteColumn);
 
 // One running check; deleting it abandons the check (a program is killed).
 class SyntaxCheck : public QObject

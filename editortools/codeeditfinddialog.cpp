@@ -68,13 +68,16 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
 
     DisclosurePanel *panel = addFindOptionsPanel(this, content);
     QWidget *options = panel->contentFrame();
-    panel->contentLayout()->addWidget(new PropertyCheckBox(
-        findOption(&EnvironmentSettings::findWholeWord), tr("Match &whole word only"), options));
-    panel->contentLayout()->addWidget(new PropertyCheckBox(
-        findOption(&EnvironmentSettings::findMatchCase), tr("Match &case"), options));
-    panel->contentLayout()->addWidget(new PropertyCheckBox(
+    m_wholeWordBox = new PropertyCheckBox(findOption(&EnvironmentSettings::findWholeWord),
+                                          tr("Match &whole word only"), options);
+    panel->contentLayout()->addWidget(m_wholeWordBox);
+    m_matchCaseBox = new PropertyCheckBox(findOption(&EnvironmentSettings::findMatchCase),
+                                          tr("Match &case"), options);
+    panel->contentLayout()->addWidget(m_matchCaseBox);
+    m_regularExpressionBox = new PropertyCheckBox(
         findOption(&EnvironmentSettings::findRegularExpression), tr("Re&gular expression"),
-        options));
+        options);
+    panel->contentLayout()->addWidget(m_regularExpressionBox);
     if (replaceMode && editor && editor->hasUsableSelection()) {
         m_inSelectionBox = new QCheckBox(tr("Replace in &selection"), options);
         m_inSelectionBox->setChecked(spansLines);
@@ -133,6 +136,28 @@ bool CodeEditFindDialog::replaceInSelection() const
     return m_inSelectionBox && m_inSelectionBox->isChecked();
 }
 
+FindParameters CodeEditFindDialog::parameters() const
+{
+    // The options the dialog does not show (greedy) come from the
+    // environment, as does the replacement in find mode.
+    FindParameters parameters;
+    if (environmentSettings)
+        environmentSettings->findOptions(parameters);
+    parameters.findText = m_findCombo->currentText();
+    if (m_replaceCombo)
+        parameters.replaceText = m_replaceCombo->currentText();
+    const int shown = FindParameters::WholeWord | FindParameters::MatchCase
+        | FindParameters::RegularExpression;
+    parameters.flags &= ~shown;
+    if (m_wholeWordBox->isChecked())
+        parameters.flags |= FindParameters::WholeWord;
+    if (m_matchCaseBox->isChecked())
+        parameters.flags |= FindParameters::MatchCase;
+    if (m_regularExpressionBox->isChecked())
+        parameters.flags |= FindParameters::RegularExpression;
+    return parameters;
+}
+
 void CodeEditFindDialog::update()
 {
     searchStringChanged(m_findCombo->currentText());
@@ -172,8 +197,9 @@ void CodeEditFindDialog::enableButtons(const QString &text)
         m_markAllButton->setEnabled(haveText);
 }
 
-// The editor's slots read the texts back from the histories, so each command
-// records them before it is signalled.
+// Each command records the texts in the histories (when the host keeps them)
+// before it is signalled; the editor's slots search with parameters(), what
+// the dialog shows, whether or not a history took the texts.
 void CodeEditFindDialog::runCommand(void (CodeEditFindDialog::*signal)())
 {
     appendHistory();
@@ -230,9 +256,7 @@ void CodeEditFindDialog::updateOptionsTitle()
     DisclosurePanel *panel = extension();
     QString title = tr("Fin&d options:");
     if (panel->header()->isConcealed()) {
-        FindParameters options;
-        if (environmentSettings)
-            environmentSettings->findOptions(options);
+        const FindParameters options = parameters();
         QStringList parts;
         if (const QString text = options.optionsText(); !text.isEmpty())
             parts << text;

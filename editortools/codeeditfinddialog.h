@@ -1,10 +1,12 @@
 // The code editor's modal find dialog and replace dialog. It does not search
-// itself: it keeps the texts and options in the environment options and
-// emits one signal per command, which the editor's find slots answer by
-// reading those options back. While it is open the editor asks it whether to
-// stay within the selection.
+// itself: it emits one signal per command, which the editor's find slots
+// answer with the dialog's parameters() (the typed texts and the shown
+// options). The texts are also kept in the environment's histories when the
+// host made them. While it is open the editor asks it whether to stay within
+// the selection.
 #pragma once
 
+#include "foundation/findparameters.h"
 #include "gui/zorvandialog.h"
 
 #include <QPointer>
@@ -32,6 +34,11 @@ public:
     // Null unless in replace mode with a usable selection in the editor.
     QCheckBox *inSelectionBox() const { return m_inSelectionBox; }
     bool replaceInSelection() const;
+    // What the commands search with: the typed find text, the typed
+    // replacement (replace mode; else the environment's), the whole word,
+    // match case and regular expression boxes, and the environment's other
+    // flags.
+    FindParameters parameters() const;
     QPushButton *nextButton() const { return m_nextButton; }
     QPushButton *previousButton() const { return m_previousButton; }
     QPushButton *replaceButton() const { return m_replaceButton; }
@@ -67,6 +74,9 @@ private:
     FindStringComboBox *m_findCombo = nullptr;
     ReplaceStringComboBox *m_replaceCombo = nullptr;
     QCheckBox *m_inSelectionBox = nullptr;
+    QCheckBox *m_wholeWordBox = nullptr;
+    QCheckBox *m_matchCaseBox = nullptr;
+    QCheckBox *m_regularExpressionBox = nullptr;
     QPushButton *m_nextButton = nullptr;
     QPushButton *m_previousButton = nullptr;
     QPushButton *m_replaceButton = nullptr;

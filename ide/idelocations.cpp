@@ -4,6 +4,7 @@
 
 #include "editor/codeedit.h"
 #include "editor/codeeditguard.h"
+#include "editor/syntaxchecker.h"
 #include "editortools/historymanager.h"
 #include "editortools/historywindow.h"
 #include "mainwindow/zorvanaction.h"
@@ -163,8 +164,15 @@ void IdeWindow::locateBookmark(const Bookmark &location)
         CodeEdit *edit = openTextFile(file, 0, QString(), QPixmap(), nullptr);
         if (!edit)
             return;
-        placeCaret(edit, location.line(), location.column());
-        if (location.severity() >= Bookmark::Note && location.severity() <= Bookmark::Fatal)
+        const bool diagnostic
+            = location.severity() >= Bookmark::Note && location.severity() <= Bookmark::Fatal;
+        // A compiler's message counts its column in bytes of the line's UTF-8
+        // text; the caret stands on the character they name.
+        const int column = diagnostic
+            ? characterColumnOfByteColumn(edit->lineText(location.line() - 1), location.column())
+            : location.column();
+        placeCaret(edit, location.line(), column);
+        if (diagnostic)
             showDiagnostic(edit, location);
         return;
     }

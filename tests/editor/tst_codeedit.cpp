@@ -117,6 +117,30 @@ TEST_F(CodeEditTest, CtrlUpAndDownScrollTheTextTheOtherWayRound)
     EXPECT_EQ(edit->topLine(), 10);
 }
 
+// A repeat count reaches the key-mapped command that follows it, and goes
+// with that command.
+TEST_F(CodeEditTest, RepeatCountRunsTheNextKeyCommandThatManyTimes)
+{
+    edit->setText(QString(40, QLatin1Char('x')));
+    edit->setCaret({0, 0});
+    edit->setArgument3();
+    QTest::keyClick(edit.get(), Qt::Key_2);
+    EXPECT_EQ(edit->text(), QString(40, QLatin1Char('x'))); // the digit extended the count
+    EXPECT_EQ(edit->core().argument(), 32);
+    QTest::keyClick(edit.get(), Qt::Key_Right);
+    EXPECT_EQ(edit->caret(), Pos(0, 32));
+    EXPECT_EQ(edit->core().argument(), 0);
+    QTest::keyClick(edit.get(), Qt::Key_Right);
+    EXPECT_EQ(edit->caret(), Pos(0, 33));
+
+    // A command that takes no count still ends it.
+    edit->setArgument4();
+    QTest::keyClick(edit.get(), Qt::Key_Home);
+    EXPECT_EQ(edit->core().argument(), 0);
+    QTest::keyClick(edit.get(), Qt::Key_Right);
+    EXPECT_EQ(edit->caret(), Pos(0, 1));
+}
+
 TEST_F(CodeEditTest, CtrlShiftSpaceTypesAMiddleDot)
 {
     edit->setText(QString());
@@ -233,9 +257,9 @@ TEST_P(GutterDigits, WidensWithTheLineCountAndStaysOutOfTheIcons)
     edit->setCaret({c.lines - 1, 0});
     const QImage image = render();
     const QRgb button = edit->palette().color(QPalette::Button).rgb();
-    // Numbers end 7 pixels before the margin's edge and may touch the icon
-    // column's last pixels; a number too wide for its column reaches far in.
-    for (int x = 0; x < CodeEdit::iconColumnWidth - 4; ++x) {
+    // Numbers end 5 pixels before the margin's edge, and the widest starts
+    // where the icon column ends: not one pixel of the icon column is drawn.
+    for (int x = 0; x < CodeEdit::iconColumnWidth; ++x) {
         for (int y = 0; y < edit->lineHeight(); ++y)
             ASSERT_EQ(image.pixel(x, y), button) << x << "," << y;
     }

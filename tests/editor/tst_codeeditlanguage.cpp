@@ -847,12 +847,64 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"caret": {"file": "/src/main.c", "line": 4, "column": 12},)"
                   R"( "finish": {"file": "/src/main.c", "line": 4, "column": 14}}]}])",
                   1, {{4, 12, 4, 15}}, ""},
+        // gcc's "column" counts display columns (a tab as 8, a two-byte letter as 1);
+        // byte columns are what the editor turns into characters.
+        RangeCase{"JsonByteColumns",
+                  R"([{"kind": "error", "message": "bad", "locations": [)"
+                  R"({"caret": {"file": "<stdin>", "line": 3, "byte-column": 32,)"
+                  R"( "display-column": 38, "column": 38},)"
+                  R"( "finish": {"file": "<stdin>", "line": 3, "byte-column": 34,)"
+                  R"( "display-column": 40, "column": 40}}]}])",
+                  1, {{3, 32, 3, 35}}, ""},
         RangeCase{"JsonCaretAloneAndAChildNote",
                   R"([{"kind": "error", "message": "undeclared", "locations": [)"
                   R"({"caret": {"file": "/src/board.h", "line": 1, "column": 36}}],)"
                   R"( "children": [{"kind": "note", "message": "once", "locations": []}]}])",
                   2, {{1, 36, 1, 37}}, "/src/board.h"}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
+
+TEST(SyntaxResult, JsonCaretColumnIsTheByteColumn)
+{
+    const QList<SyntaxDiagnostic> found = ProgramSyntaxChecker::parseDiagnostics(
+        QStringLiteral(R"([{"kind": "error", "message": "bad", "locations": [)"
+                       R"({"caret": {"file": "<stdin>", "line": 3, "byte-column": 32,)"
+                       R"( "display-column": 38, "column": 38}}]}])"),
+        QString());
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].column, 32);
+}
+
+// A compiler's byte column names a character of the line's UTF-8 text.
+struct ByteColumnCase
+{
+    const char *name;
+    QString line;
+    int byteColumn;
+    int characterColumn;
+};
+
+class ByteColumns : public ::testing::TestWithParam<ByteColumnCase>
+{
+};
+
+TEST_P(ByteColumns, NameTheCharacter)
+{
+    EXPECT_EQ(characterColumnOfByteColumn(GetParam().line, GetParam().byteColumn),
+              GetParam().characterColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Language, ByteColumns,
+    ::testing::Values(
+        ByteColumnCase{"Ascii", QStringLiteral("int x = y;"), 9, 9},
+        ByteColumnCase{"AfterTwoByteCharacter", QStringLiteral("s = \"\u00e9\"; y"), 11, 10},
+        ByteColumnCase{"AfterThreeByteCharacter", QStringLiteral("\u20ac y"), 5, 3},
+        ByteColumnCase{"AfterSurrogatePair", QString::fromUtf8("\xF0\x9F\x98\x80 y"), 6, 4},
+        ByteColumnCase{"InsideACharacter", QStringLiteral("a\u20acb"), 3, 2},
+        ByteColumnCase{"TabIsOneByte", QStringLiteral("\ty"), 2, 2},
+        ByteColumnCase{"PastTheEnd", QStringLiteral("\u00e9"), 5, 4},
+        ByteColumnCase{"NotGiven", QStringLiteral("abc"), 0, 0}),
+    [](const ::testing::TestParamInfo<ByteColumnCase> &info) { return std::string(info.param.name); });
 
 TEST(SyntaxResult, BrokenJsonIsReadAsText)
 {

@@ -86,3 +86,35 @@ TEST_F(EditorOptionsTest, LanguageRecordComesFromItsOptions)
 }
 
 } // namespace
+
+namespace {
+
+// Without a host's options every editor works with the options' defaults: a
+// margin with its icon column and every line numbered, so a click there sets
+// a breakpoint.
+TEST(EditorOptionDefaults, OptionsTheHostDidNotMakeTakeTheirDefaults)
+{
+    EnvironmentSettings *const saved = environmentSettings;
+    environmentSettings = nullptr;
+    const CodeEditOptions defaults = CodeEditOptions::fromEnvironment();
+    EXPECT_TRUE(defaults.showMargin);
+    EXPECT_EQ(defaults.lineNumbering, 2);
+    EXPECT_TRUE(defaults.showDiagnosticIcons);
+    EXPECT_TRUE(defaults.detectUtf8);
+    EXPECT_EQ(defaults.editorFontPitch, QStringLiteral("Auto"));
+    EXPECT_EQ(defaults.skippedRangeOpacity, 50);
+    EXPECT_EQ(defaults.insertCaretStyle, CodeEditOptions::VerticalCaret | CodeEditOptions::caretBlinking);
+    EXPECT_EQ(defaults.typingUndoGrouping, 1);
+    EXPECT_EQ(defaults.defaultLineEnding, 1);
+    CodeEdit::environmentOptions() = defaults;
+    {
+        CodeEdit edit;
+        edit.setText(QStringLiteral("a\nb"));
+        EXPECT_EQ(edit.lineNumberingMode(), 2);
+        EXPECT_GE(edit.gutterWidth(), CodeEdit::iconColumnWidth + 5);
+    }
+    CodeEdit::environmentOptions() = CodeEditOptions();
+    environmentSettings = saved;
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The code editor used in the IDE window as a person uses it, with the test
+// host's settings, which make none of the editor's options: find, smart
+// indentation, the margin, bookmarks of a reopened file, read-only files.
+#include "scriptedcodeedit.h"
+#include "testidewindow.h"
+
+#include "common/scriptedanswers.h"
+#include "common/whenmodal.h"
+#include "debugviews/breakpointlistitem.h"
+#include "debugviews/breakpointwindow.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditline.h"
+#include "editortools/bookmarkswindow.h"
+#include "editortools/codeeditfinddialog.h"
+#include "editortools/findcombobox.h"
+#include "foundation/bookmark.h"
+#include "mainwindow/windowgroup.h"
+#include "projectwindow/propertyhistorycombobox.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool lineBookmarked(CodeEdit *edit, int line)
+{
+    const CodeEditLine *record = edit->core().buffer().lineAt(line);
+    return record && (record->flags() & CodeEditLine::Bookmark);
+}
+
+// The find dialog searches for what is typed into it, whether or not the
+// host keeps a find history; Mark All marks the lines and highlights every
+// match, and Find Next goes on with the typed text after the dialog closed.
+TEST(IdeEditorUse, FindDialogSearchesForTheTypedTextWithoutAHistory)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QString file = window.writeFile(
+        QStringLiteral("find.c"), "int a;\nint needle = 1;\nint b;\nint needle2 = needle;\n");
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setCaret({0, 0});
+
+    QString foundAfterNext;
+    int lineAfterNext = -1;
+    QString patternAfterMarkAll;
+    WhenModal<CodeEditFindDialog> typist([&](CodeEditFindDialog *dialog) {
+        QLineEdit *field = dialog->findCombo()->comboBox()->lineEdit();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        dialog->nextButton()->click();
+        foundAfterNext = edit->selectedText();
+        lineAfterNext = edit->caret().line;
+        dialog->markAllButton()->click();
+        patternAfterMarkAll = edit->occurrencePattern().pattern();
+        dialog->reject();
+    });
+    edit->find();
+    ASSERT_EQ(typist.seen, 1);
+
+    EXPECT_EQ(foundAfterNext, QStringLiteral("needle"));
+    EXPECT_EQ(lineAfterNext, 1);
+    EXPECT_TRUE(lineBookmarked(edit, 1));
+    EXPECT_FALSE(lineBookmarked(edit, 2));
+    EXPECT_TRUE(lineBookmarked(edit, 3));
+    ASSERT_FALSE(patternAfterMarkAll.isEmpty());
+    // The highlight covers every match, two of them on the last line.
+    int matches = 0;
+    for (auto it = edit->occurrencePattern().globalMatch(edit->lineText(3)); it.hasNext(); it.next())
+        ++matches;
+    EXPECT_EQ(matches, 2);
+
+    edit->findNext();
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("needle"));
+    EXPECT_EQ(edit->caret().line, 3);
+}
+
+// Smart indentation with only the auto-indent mode and the indent size made
+// by the host: Enter indents after a statement, an open brace, a closing
+// brace, a label and a control keyword, reading the lines above as far as the
+// default look-back.
+struct SmartEnterRow
+{
+    const char *name;
+    const char *text; // the caret stands at the end of the last line
+    int column;       // the caret's column after Enter
+};
+
+class SmartEnter : public testing::TestWithParam<SmartEnterRow>
+{
+};
+
+TEST_P(SmartEnter, IndentsTheNewLine)
+{
+    IdeTestSettings settings;
+    // The C family's record: mode 2 and an indent of 4, nothing else.
+    EnvironmentSettings::LanguageOptions &c = settings.settings.languageOptions[1];
+    c.autoIndent = settings.addOption(nullptr, QStringLiteral("C Auto Indent"),
+                                      PropertyClass::Integer, QStringLiteral("2"));
+    c.indentSize = settings.addOption(nullptr, QStringLiteral("C Indent Size"),
+                                      PropertyClass::Integer, QStringLiteral("4"));
+    c.useTabs = settings.addOption(nullptr, QStringLiteral("C Use Tabs"), PropertyClass::Integer,
+                                   QStringLiteral("0"));
+    TestIdeWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QString file = window.writeFile(QStringLiteral("smart.c"), GetParam().text);
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    const int last = edit->numberOfLines() - 1;
+    edit->setCaret({last, int(edit->lineText(last).size())});
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->caret().line, last + 1);
+    EXPECT_EQ(edit->caret().column, GetParam().column);
+    EXPECT_EQ(edit->lineText(last + 1), QString(GetParam().column, QLatin1Char(' ')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SmartEnter,
+    testing::Values(
+        SmartEnterRow {"AfterAStatement", "void f()\n{\n    x = 1;", 4},
+        SmartEnterRow {"AfterAnOpenBrace", "void f()\n{", 4},
+        SmartEnterRow {"AfterAClosingBrace", "void f()\n{\n    if (a) {\n        y();\n    }", 4},
+        SmartEnterRow {"AfterALabel", "void f()\n{\n    x = 1;\n  again:", 2},
+        SmartEnterRow {"AfterAControlKeyword", "void f()\n{\n    x = 1;\n    if (a)", 8}),
+    [](const testing::TestParamInfo<SmartEnterRow> &info) { return info.param.name; });
+
+// Without any of the editor's options the margin shows, and a click in it
+// sets a breakpoint on the line.
+TEST(IdeEditorUse, MarginClickSetsABreakpointWithoutOptions)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    BreakpointWindow breakpoints;
+    window.show();
+    const QString file
+        = window.writeFile(QStringLiteral("margin.c"), QByteArray("x;\n").repeated(6));
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_GE(edit->gutterWidth(), 30);
+    const int row = 3 - edit->topLine();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, row * edit->lineHeight() + edit->lineHeight() / 2));
+    EXPECT_NE(breakpoints.find(Path(file), 4), nullptr);
+}
+
+// A file's bookmarks outlive its editor: opened again, its lines are marked.
+TEST(IdeEditorUse, ReopenedFileShowsItsBookmarks)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    BookmarksWindow bookmarks(&window);
+    window.show();
+    const QString file = window.writeFile(QStringLiteral("marks.c"), "a\nb\nc\nd\n");
+    QPointer<CodeEdit> edit = window.openTextFile(Path(file), 0);
+    ASSERT_TRUE(edit);
+    edit->setCaret({2, 0});
+    edit->bookmarkToggle();
+    ASSERT_TRUE(lineBookmarked(edit, 2));
+    ASSERT_EQ(bookmarks.bookmarkList(Path(file)).size(), 1);
+    ASSERT_TRUE(edit->close(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(edit);
+
+    CodeEdit *again = window.openTextFile(Path(file), 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(lineBookmarked(again, 2));
+    EXPECT_FALSE(lineBookmarked(again, 1));
+
+    // A bookmark the window holds for a file never opened marks it too.
+    const QString other = window.writeFile(QStringLiteral("other.c"), "a\nb\n");
+    bookmarks.setBookmark(Path(other), 1, -1, 0, 3);
+    CodeEdit *fresh = window.openTextFile(Path(other), 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(lineBookmarked(fresh, 1));
+}
+
+// A file without write bits stays read-only when the window looks at its
+// editors' files again, also for a process running as root.
+TEST(IdeEditorUse, FileWithoutWriteBitsStaysReadOnly)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("locked.c"), "a\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->readOnly());
+    window.refreshEditors();
+    EXPECT_TRUE(edit->readOnly());
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    window.refreshEditors();
+    EXPECT_FALSE(edit->readOnly());
+}
+
+// A file whose bytes the chosen encoding cannot read opens in ISO-8859-1
+// after a warning that goes through the message-box answers, also while
+// the window is not shown.
+TEST(IdeEditorUse, UndecodableFileWarnsThroughTheAnswersWithoutAShownWindow)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    ASSERT_FALSE(window.isVisible());
+    const QString file = window.writeFile(QStringLiteral("latin.c"), "caf\xE9\n");
+    ScriptedAnswers answers("OK");
+    CodeEdit *edit = window.openTextFile(Path(file), 0, QStringLiteral("UTF-8"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(answers.headings, QStringList({"Undecodable characters"}));
+    EXPECT_EQ(edit->codecName(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(edit->lineText(0), QStringLiteral("caf\u00e9"));
+}
+
+// A compiler counts a message's column in bytes of the line's UTF-8 text;
+// going to the message puts the caret on the character it names.
+TEST(IdeEditorUse, CompilerMessageColumnNamesItsCharacterAfterUtf8Text)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QString file = window.writeFile(QStringLiteral("utf8.c"),
+                                          "const char *s = \"\xC3\xA9\"; int x = y;\n");
+    // Byte 31 is the y; it is character 30 (the e-acute takes two bytes).
+    const Bookmark message(file, 1, 31, QStringLiteral("'y' undeclared"), Bookmark::Error);
+    window.locateBookmark(message);
+    CodeEdit *edit = window.findCodeEdit(Path(file));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->caret(), CodeEditBufferPosition(0, 29));
+    EXPECT_EQ(edit->lineText(0).at(edit->caret().column), QLatin1Char('y'));
+}
+
+} // namespace
