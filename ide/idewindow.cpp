@@ -128,7 +128,7 @@ IdeWindow::IdeWindow(QWidget *parent)
     connect(m_solutions, &HistoryManager::changed, this, &IdeWindow::projectHistoryChanged);
 
     m_buildActiveAction = new QAction(tr("Build Active Project"), this);
-    connect(m_buildActiveAction, &QAction::triggered, this, [this] { build(7); });
+    connect(m_buildActiveAction, &QAction::triggered, this, &IdeWindow::buildActiveProject);
     m_cancelBuildAction = new QAction(tr("Cancel Build"), this);
     m_cancelBuildAction->setEnabled(false);
     connect(m_cancelBuildAction, &QAction::triggered, this, &IdeWindow::cancelBuild);

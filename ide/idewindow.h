@@ -14,6 +14,7 @@
 #include <QDomDocument>
 #include <QList>
 #include <QMap>
+#include <QPageLayout>
 #include <QPointer>
 
 #include <array>
@@ -37,6 +38,7 @@ class HistoryWindow;
 class OutputFileInfo;
 class ZorvanAction;
 class QComboBox;
+class QDialog;
 class QMenu;
 struct MemorySummaryRecord;
 class CodeEdit;
@@ -46,6 +48,7 @@ class HistoryManager;
 class PackageInfo;
 class ProjectItem;
 class ProjectWindow;
+class PropertyValueList;
 class QToolButton;
 
 class IdeWindow : public ZorvanWindow
@@ -122,6 +125,9 @@ public:
     // The project being debugged, set when a debug session starts for one
     // and cleared when it stops.
     ProjectElement *debuggedProject() const { return m_debuggedProject; }
+
+    // The link overloads of the base stay callable beside the location one.
+    using ZorvanWindow::linkClicked;
 
 public slots:
     Edit *openFile(const Path &file, Edit::ModState mode = 0) override;
@@ -276,6 +282,51 @@ public slots:
     void redoMenuAboutToShow();
     void undoMultiple(int row);
     void redoMultiple(int row);
+
+    // Editor cycling: the next or previous editor in the window's editor
+    // order, wrapping around at either end, takes the focus (with no
+    // current editor the first or last one does); the tab commands do the
+    // same among the editors of the current editor's group (the main editor
+    // group without one), in the order their buttons stand.
+    virtual void editorNextClicked();
+    virtual void editorPrevClicked();
+    virtual void editorNextTabClicked();
+    virtual void editorPrevTabClicked();
+    // Quits as closing the window does: unsaved edits are asked about first
+    // ("Close"); a cancel keeps the window open.
+    virtual void exit();
+    // Empties the system clipboard and the selection.
+    virtual void clearClipboard();
+    // Printing the current editor through its print interface: the page
+    // setup (kept for the window's life), the preview on that paper and the
+    // print dialog; a window that cannot print is told in the status bar.
+    virtual void pageSetup();
+    virtual void printPreview();
+    virtual void print();
+    const QPageLayout &pageLayout() const { return m_pageLayout; }
+    // The current editor's folder in the desktop's file manager, and its
+    // file path on the clipboard.
+    virtual void selectInFileExplorer();
+    virtual void copyFullPath();
+    // A new untitled editor holding the clipboard's text (nothing when it
+    // holds none), and a new empty one; each takes the focus.
+    virtual void pasteNewDocument();
+    virtual void newBlankFile();
+    // Builds the active project as Build Active Project does.
+    virtual void buildActiveProject();
+    // While stopped in a debug session, shows the execution point again and
+    // has every display and memory window read the target; from the timer
+    // only while the running target can be read.
+    virtual void updateTargetFrame();
+    virtual void updateTargetFrameFromTimer();
+    // Stops the session and starts the project that was debugged (the
+    // active one when none was) again.
+    virtual void debugRestartClicked();
+    // Re-reads the item's property rows in the project explorer (null: the
+    // selected item); values, when given, is the list the caller changed.
+    virtual void refreshProperties(ProjectItem *item, PropertyValueList *values);
+    // Goes to the location (the history menu opens its entries here).
+    void linkClicked(const Bookmark &location);
 
     // Compare commands: two load files side by side, and a new file
     // comparison document.
@@ -702,6 +753,11 @@ protected:
     virtual void runFindFilesDialog(FindFilesDialog *dialog);
     // Runs the package manager modally; its result code.
     virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
+    // Runs the page setup, print preview or print dialog modally; its
+    // result code.
+    virtual int runPrintDialog(QDialog *dialog);
+    // Focuses the editor after (step 1) or before (-1) the current one.
+    void focusEditorInCycle(const QList<QWidget *> &editors, int step);
     void updateBrowseActions() override;
     // One builder slot of the host's; the default builds nothing.
     virtual std::unique_ptr<Builder> createBuilder(int index);
@@ -762,6 +818,8 @@ private:
     void routeCommands(QWidget *focus, Edit *routed, CodeEdit *routedCode);
     void updateStatusSections(Edit *routed, CodeEdit *routedCode);
 
+    QPageLayout m_pageLayout {QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                              QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter};
     HistoryManager *m_solutions;
     HistoryManager *m_files;
     HistoryManager *m_help;

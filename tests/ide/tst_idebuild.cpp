@@ -154,6 +154,25 @@ TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)
     EXPECT_TRUE(hasSummary());
 }
 
+TEST_F(BuildTest, BuildActiveProjectBuildsItWithTheMemorySummary)
+{
+    showTree(addProject("A"));
+    window.buildActiveProject();
+    EXPECT_FALSE(host.generated.isEmpty());
+    EXPECT_TRUE(hasSummary());
+}
+
+TEST_F(BuildTest, RefreshPropertiesRereadsTheSelectedItemsRows)
+{
+    ProjectElement *project = addProject("A");
+    showTree(project);
+    auto *item = dynamic_cast<ProjectItem *>(project->listItem);
+    ASSERT_NE(item, nullptr);
+    item->refreshFlags = 0;
+    window.refreshProperties(nullptr, nullptr);
+    EXPECT_TRUE(item->refreshFlags & ProjectItem::PropertyGroupRefresh);
+}
+
 TEST_F(BuildTest, BuildAndDebugStartsTheActiveProjectAfterASuccess)
 {
     showTree(addProject("A"));

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,9 @@ public:
             debugCommand("DebugAutoStep")->setOn(false);
     }
     void stepOut(quint32) override { calls << QStringLiteral("stepOut"); }
+    void debugStopClicked() override { calls << QStringLiteral("debugStop"); }
+    bool canEvaluate() override { return readsWhileRunning; }
+    bool readsWhileRunning = false;
     void selectCallFrame(int frame) override
     {
         calls << QStringLiteral("selectCallFrame(%1)").arg(frame);
@@ -129,6 +133,53 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"Reset", &IdeWindow::debugResetActiveClicked, 1},
                       StartCase{"StartSelected", &IdeWindow::debugStartSelectedClicked, 3}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DebugCommands, RestartStopsTheSessionAndStartsItAgain)
+{
+    startSession();
+    window.debugRestartClicked();
+    EXPECT_EQ(window.calls, (QStringList {QStringLiteral("debugStop"),
+                                          QStringLiteral("debugProject(, %1, 3)")
+                                              .arg(window.buildConfiguration())}));
+}
+
+TEST_F(DebugCommands, RestartWithoutASessionOnlyStarts)
+{
+    window.debugRestartClicked();
+    EXPECT_EQ(window.calls, QStringList {QStringLiteral("debugProject(, %1, 3)")
+                                             .arg(window.buildConfiguration())});
+}
+
+TEST_F(DebugCommands, TargetFrameIsReadAgainOnlyWhileStopped)
+{
+    QSignalSpy memory(&window, &ZorvanWindow::invalidateMemoryWindows);
+    QSignalSpy display(&window, &ZorvanWindow::invalidateDisplayWindows);
+    window.updateTargetFrame();
+    EXPECT_EQ(memory.size(), 0);
+    startSession();
+    window.updateTargetFrame();
+    EXPECT_EQ(memory.size(), 1);
+    // Locating the execution point may have the views read it once more.
+    EXPECT_GE(display.size(), 1);
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    window.updateTargetFrame();
+    EXPECT_EQ(memory.size(), 1);
+}
+
+TEST_F(DebugCommands, TheTimerReadsARunningTargetOnlyWhenTheEngineCan)
+{
+    startSession();
+    QSignalSpy memory(&window, &ZorvanWindow::invalidateMemoryWindows);
+    QSignalSpy display(&window, &ZorvanWindow::invalidateDisplayWindows);
+    window.updateTargetFrameFromTimer();
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    window.updateTargetFrameFromTimer();
+    EXPECT_EQ(memory.size(), 0);
+    window.readsWhileRunning = true;
+    window.updateTargetFrameFromTimer();
+    EXPECT_EQ(memory.size(), 1);
+    EXPECT_EQ(display.size(), 1);
+}
 
 TEST_F(DebugCommands, StepsWhileStoppedRunTheTarget)
 {
