@@ -1726,10 +1726,6 @@ bool CodeEdit::runClickAction(const QString &command, const QPoint &globalPos)
     return true;
 }
 
-void CodeEdit::openActionStrip(const QPoint &)
-{
-}
-
 Qt::DropAction CodeEdit::execTextDrag(QMimeData *data)
 {
     auto *drag = new QDrag(this);

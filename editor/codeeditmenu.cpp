@@ -4,17 +4,26 @@
 #include "editor/codeedit.h"
 
 #include "editor/codeeditencoding.h"
+#include "editor/codeeditmenuproject.h"
 #include "editor/codeeditparser.h"
 #include "editor/codemodel.h"
+#include "editortools/projectiterator.h"
+#include "foundation/productidentity.h"
+#include "gui/menutitle.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanslider.h"
 #include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 #include "settings/environmentsettings.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectselector.h"
+#include "projectwindow/projectwindow.h"
 
 #include <QContextMenuEvent>
 #include <QSlider>
@@ -41,7 +50,11 @@ constexpr const char *quickWatch = "DebugQuickWatch";
 constexpr const char *addWatch = "DebugAddWatch";
 constexpr const char *locateMemory = "DebugLocateMemory";
 constexpr const char *addToLocals = "DebugAddToLocals";
+constexpr const char *elementProperties = "ProjectElementProperties";
+constexpr const char *excludeFromBuild = "ProjectExcludeFromBuild";
+constexpr const char *removeElement = "ProjectDeleteElement";
 constexpr const char *checkSyntax = "BuildCheckSyntax";
+constexpr const char *buildSelection = "BuildSelection";
 constexpr const char *cut = "EditCut";
 constexpr const char *copy = "EditCopy";
 constexpr const char *paste = "EditPaste";
@@ -126,6 +139,63 @@ void CodeEdit::runContextMenu(ZorvanPopupMenu *menu, const QPoint &globalPositio
     }
 }
 
+namespace {
+
+// The configuration the menu's project entries are resolved in.
+QString codeEditMenuConfiguration()
+{
+    return mainWindow ? mainWindow->buildConfiguration() : commonConfiguration();
+}
+
+// The project window's and the project system's answers.
+class ProjectWindowMenuProject : public CodeEditMenuProject
+{
+public:
+    ProjectElement *fileElement(const Path &file) override
+    {
+        if (file.isEmpty() || !projectSystem || !projectSystem->solution())
+            return nullptr;
+        if (projectWindow)
+            return projectWindow->findFileElement(file.toString());
+        return ProjectSystem::findElementForFile(projectSystem->solution(),
+                                                 codeEditMenuConfiguration(), file);
+    }
+    ProjectElement *selectedFileElement(const Path &file) override
+    {
+        if (!projectWindow || !projectWindow->isVisible() || file.isEmpty())
+            return nullptr;
+        ProjectElement *selected = projectWindow->selectedElement();
+        if (!selected || ProjectSystem::elementPath(selected, codeEditMenuConfiguration()) != file)
+            return nullptr;
+        return selected;
+    }
+    bool solutionHasProjects() override
+    {
+        return projectSystem && projectSystem->solution()
+            && !ProjectIterator().matches(QString()).isEmpty();
+    }
+    bool hasOwnBuildStep(ProjectElement *element) override
+    {
+        return element && projectSystem
+            && projectSystem->hasOwnBuildStep(element, codeEditMenuConfiguration());
+    }
+};
+
+CodeEditMenuProject *s_menuProject = nullptr;
+
+} // namespace
+
+CodeEditMenuProject *CodeEditMenuProject::instance()
+{
+    static ProjectWindowMenuProject projectWindowAnswers;
+    return s_menuProject ? s_menuProject : &projectWindowAnswers;
+}
+
+void CodeEditMenuProject::setInstance(CodeEditMenuProject *project)
+{
+    s_menuProject = project;
+}
+
 void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *named)
 {
     const QString word = getCaretWordOrSelection();
@@ -135,14 +205,25 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
     if (codeModelHere) {
         addMenuCopy(menu, mainWindowAction(Role::goToDefinition));
         addMenuCopy(menu, mainWindowAction(Role::goToDeclaration));
+        QAction *includes = menu->addMenu(includeFilesMenu());
+        includes->setText(QStringLiteral("Go to &Included File"));
+        QAction *functions = menu->addMenu(gotoFunctionMenu());
+        functions->setText(QStringLiteral("Go to &Function"));
         menu->addSeparator();
     }
     if (!word.isEmpty()) {
+        const bool tools = mainWindow && mainWindow->hasTools();
         auto *extras = new ZorvanPopupMenu(menu);
         extras->setTitle(QStringLiteral("Find E&xtras"));
+        if (tools)
+            addMenuTitle(extras, QStringLiteral("In %1...").arg(QString::fromUtf8(productName())));
         addNamed(extras, Role::findInSolution, shown, named);
         addNamed(extras, Role::findInFiles, shown, named);
         addNamed(extras, Role::findHelp, shown, named);
+        if (tools) {
+            addMenuTitle(extras, QStringLiteral("On the Web..."));
+            mainWindow->addToolMenuItems(extras);
+        }
         ZorvanPopupMenu::removeAccels(extras);
         menu->addSeparator();
         if (codeModelHere)
@@ -174,14 +255,47 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         addNamed(menu, Role::quickWatch, shown, named);
         addNamed(menu, Role::addWatch, shown, named);
     }
+    // The project explorer's commands, when its selection is this file.
+    CodeEditMenuProject *project = CodeEditMenuProject::instance();
+    if (project->selectedFileElement(m_path)) {
+        menu->addSeparator();
+        addMenuCopy(menu, mainWindowAction(Role::elementProperties));
+        addMenuCopy(menu, mainWindowAction(Role::excludeFromBuild));
+        addMenuCopy(menu, mainWindowAction(Role::removeElement));
+    }
+    ProjectElement *fileElement = project->fileElement(m_path);
     menu->addSeparator();
     addMenuCopy(menu, mainWindowAction(Role::checkSyntax));
+    if (fileElement && project->hasOwnBuildStep(fileElement))
+        addMenuCopy(menu, mainWindowAction(Role::buildSelection));
     menu->insertItem(QStringLiteral("Compare To Dis&k Copy"), this, &CodeEdit::compareToDisk);
+    if (project->solutionHasProjects()) {
+        auto *addTo = new ZorvanPopupMenu(menu);
+        addTo->setTitle(QStringLiteral("&Add File to Project"));
+        auto *selector = new ProjectSelector(addTo, "AddFileToProjectSelector");
+        selector->setMinimumWidth(370);
+        selector->setContentsMargins(1, 1, 1, 1);
+        connect(selector, &ProjectSelector::projectSelected, this, [this, menu](const QString &project) {
+            menu->close();
+            addFileToProject(project);
+        });
+        auto *selectorAction = new QWidgetAction(addTo);
+        selectorAction->setDefaultWidget(selector);
+        addTo->addAction(selectorAction);
+        menu->addMenu(addTo);
+    }
     menu->addSeparator();
     addMenuCopy(menu, mainWindowAction(Role::cut));
     addMenuCopy(menu, mainWindowAction(Role::copy));
     addMenuCopy(menu, mainWindowAction(Role::paste));
     menu->addSeparator();
+    if (mainWindow) {
+        // The tools now act on this file's element.
+        mainWindow->setContextProject(fileElement);
+        QMenu *tools = mainWindow->toolsContextMenu();
+        tools->setTitle(QStringLiteral("&Tools"));
+        menu->addMenu(tools);
+    }
     menu->addMenu(optionsMenu(menu));
 }
 
@@ -198,8 +312,14 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
     // GUI builder; the completion options come with the code model.
     if (guiBuilder && environmentSettings) {
         const EnvironmentSettings::EditorOptions &e = environmentSettings->editorOptions;
-        for (EnvironmentPropertyValue *value : {e.suggestWhileTyping, e.suggestionAcceptKey,
-                                                e.shadeSkippedRanges, e.highlightSelectedText})
+        // The two options after the code templates are the host's own
+        // code-model options: the space before a completed call's bracket
+        // and the diagnostic pop-up at the caret.
+        for (EnvironmentPropertyValue *value :
+             {e.suggestWhileTyping, e.suggestionAcceptKey, e.completeWholeIdentifier,
+              e.codeModelCompletionOption, e.suggestCodeTemplates, e.spaceBeforeParenthesis,
+              e.showDiagnosticPopups, e.shadeSkippedRanges, e.showCodeModelTips,
+              e.highlightSelectedText})
             guiBuilder->addPropertyMenuItem(options, value, QString());
     }
     options->addSeparator();
@@ -253,6 +373,23 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
                     [this, i] { setSyntaxHighlight(i); });
         }
         options->addMenu(highlighting);
+    }
+
+    if (PropertyValue *style = environmentSettings
+            ? environmentSettings->editorOptions.formatterStyle
+            : nullptr;
+        style && style->propertyClass()) {
+        auto *formatting = new ZorvanPopupMenu(options);
+        formatting->setTitle(QStringLiteral("Code &Formatting"));
+        const QStringList styles = style->propertyClass()->enumerates();
+        const int current = style->toInt();
+        for (int i = 0; i < styles.size(); ++i) {
+            const int id = formatting->insertItem(styles.at(i));
+            formatting->setItemChecked(id, i == current);
+            connect(formatting->findActionForId(id), &QAction::triggered, this,
+                    [this, i] { setFormatterStyle(i); });
+        }
+        options->addMenu(formatting);
     }
 
     auto *encodings = new ZorvanPopupMenu(options);
