@@ -4,6 +4,7 @@
 // written), saving under a new name and noticing outside changes.
 #include "projectwindow/projectwindow.h"
 
+#include "debugviews/referenceswindow.h"
 #include "editor/codeedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditline.h"
@@ -472,6 +473,9 @@ void ProjectWindow::closeSolution()
     for (const char *command : { "BuildProject", "RebuildProject" })
         if (auto *action = qobject_cast<ZorvanAction *>(hostAction(QLatin1String(command))))
             action->setMenuTextWithName(QString());
+    // A references search has nothing left to search in a closed solution.
+    if (ReferencesWindow *references = referencesWindow())
+        references->stopFind();
 }
 
 // ---- saving ----

@@ -11,6 +11,7 @@
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
+#include "projectwindow/projectwindow.h"
 
 #include "common/qtprinters.h"
 
@@ -168,6 +169,23 @@ TEST_F(ReferencesWindowTest, AStoppedSearchIsInterruptedAndPlainDashesFollowTheS
     EXPECT_EQ(indexer.journal.last(), "cancel");
     EXPECT_FALSE(indexer.jobRunning());
     EXPECT_EQ(rows(), QStringList({ "Find interrupted" }));
+}
+
+TEST_F(ReferencesWindowTest, ClosingTheSolutionStopsARunningSearch)
+{
+    FakeSourceIndexer indexer;
+    indexer.slowPolls = 1000;
+    window.findReferences("c:@count", "count");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isSearching());
+    ProjectWindow projects;
+    projects.closeSolution();
+    for (int turn = 0; window.isSearching() && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isSearching());
+    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Interrupted")))
+        << window.statusText().toStdString();
+    EXPECT_EQ(indexer.journal.last(), "cancel");
 }
 
 TEST_F(ReferencesWindowTest, ANewSearchCancelsTheRunningJobFirst)
