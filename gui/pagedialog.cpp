@@ -22,7 +22,7 @@ void whiteBackground(QWidget *widget)
 
 PageDialog::PageDialog(QWidget *parent, const char *name, int orientation, bool modal,
                        bool withHeader, const char *geometryName, const QSize &defaultSize,
-                       Qt::WindowFlags flags)
+                       Qt::WindowFlags flags, int secondButton)
     : ZorvanDialog(parent, name, modal, geometryName, defaultSize, flags),
       m_orientation(orientation)
 {
@@ -42,7 +42,7 @@ PageDialog::PageDialog(QWidget *parent, const char *name, int orientation, bool 
     layout->setSpacing(5);
     layout->addWidget(m_buttonFrame, 0);
     layout->addWidget(m_stack, 100);
-    createButtons(0xA101, 0, 0, 200);
+    createButtons(0xA101, secondButton, 0, 200);
 }
 
 QWidget *PageDialog::pageParent() const

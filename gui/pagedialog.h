@@ -29,10 +29,12 @@ class PageDialog : public ZorvanDialog
 public:
     // orientation 1: page buttons in a column left of the pages; else in a
     // row above them, 2 also making each button at least 50 pixels high.
+    // secondButton: the code word of a button beside OK (0: OK alone).
     explicit PageDialog(QWidget *parent = nullptr, const char *name = nullptr,
                         int orientation = 1, bool modal = false, bool withHeader = false,
                         const char *geometryName = nullptr,
-                        const QSize &defaultSize = QSize(-1, -1), Qt::WindowFlags flags = {});
+                        const QSize &defaultSize = QSize(-1, -1), Qt::WindowFlags flags = {},
+                        int secondButton = 0);
 
     // The page must be a child of pageParent().
     void addPage(const QString &name, QWidget *page);
@@ -51,8 +53,11 @@ public slots:
     void accept() override;
     void reject() override;
 
-private:
+protected:
+    // Whether the page shown lets the dialog move to another page or close.
     bool currentPagePasses() const;
+
+private:
 
     Q3WidgetStack *m_stack = nullptr;
     QMap<QString, QToolButton *> m_buttons;

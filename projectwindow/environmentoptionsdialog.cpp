@@ -22,7 +22,9 @@ void collectRows(Q3ListViewItem *item, QList<PropertyAcceptorInterface *> &accep
 
 EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget *parent, const char *name)
     : PageDialog(parent, name, 1, true, true, "Environment Options Dialog", QSize(760, 540),
-                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint,
+                 ZorvanDialog::Cancel | ZorvanDialog::EscapeButton | ZorvanDialog::RejectOnClick
+                         | ZorvanDialog::DontReport)
 {
     setWindowTitle(tr("Environment Options"));
 }
@@ -42,6 +44,19 @@ void EnvironmentOptionsDialog::update()
     }
     for (PropertyAcceptorInterface *acceptor : std::as_const(m_acceptors))
         acceptor->refresh();
+}
+
+void EnvironmentOptionsDialog::reject()
+{
+    if (!currentPagePasses())
+        return;
+    for (QObject *child : pageParent()->children())
+        if (auto *page = dynamic_cast<EnvironmentOptionsPageUndoInterface *>(child))
+            page->undoChanges();
+    // Menus, sliders and other bound widgets of the application show the
+    // values taken back.
+    update();
+    PageDialog::reject();
 }
 
 void EnvironmentOptionsDialog::setFilter(const QString &text)

@@ -1,6 +1,8 @@
 // The environment options dialog: a page dialog whose pages edit the
-// environment options. It can make every bound widget of the application
-// show the current values again, and hands a filter text to the page shown.
+// environment options, with OK and Cancel: Cancel (or Escape) gives every
+// option its value from before the pages were made. It can make every bound
+// widget of the application show the current values again, and hands a
+// filter text to the page shown.
 #pragma once
 
 #include "gui/pagedialog.h"
@@ -15,6 +17,15 @@ class EnvironmentOptionsPageFilterInterface
 public:
     virtual ~EnvironmentOptionsPageFilterInterface() = default;
     virtual void setFilter(const QString &text) = 0;
+};
+
+// What a page implements when Cancel can take back what was changed on it.
+class EnvironmentOptionsPageUndoInterface
+{
+public:
+    virtual ~EnvironmentOptionsPageUndoInterface() = default;
+    // Every option of the page gets back the value it had when the page was made.
+    virtual void undoChanges() = 0;
 };
 
 class EnvironmentOptionsDialog : public PageDialog
@@ -34,6 +45,9 @@ public slots:
     void update();
     // Hands the text to the page shown when it can filter; else nothing.
     void setFilter(const QString &text);
+    // Closes without keeping the pages' changes (unless the page shown
+    // refuses to close).
+    void reject() override;
 
 private:
     QList<PropertyAcceptorInterface *> m_acceptors;

@@ -86,12 +86,22 @@ void EnvironmentPropertyOptionsWidget::installAsSimplePropertiesPage()
 
 void EnvironmentPropertyOptionsWidget::build(bool listMode, int spacing)
 {
+    if (m_values)
+        for (PropertyValue *value : *m_values) {
+            const PropertyClass *cls = value ? value->propertyClass() : nullptr;
+            if (onPage(cls, m_page) && (m_group.isEmpty() || cls->group() == m_group)
+                && !value->isReadOnly())
+                m_valuesWhenMade.append({ value, value->value() });
+        }
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(spacing);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (listMode) {
         m_list = new PropertyListView(this, objectName().toUtf8().constData());
         m_list->setItemMargin(1);
+        // The names are what a reader scans: the Option column widens to
+        // the widest of them, the Value column takes the rest.
+        m_list->setColumnWidthMode(0, Q3ListView::Maximum);
         fillPropertyListView(m_list, m_values, m_page, QString(), false, m_group, false);
         m_list->setResizeMode(Q3ListView::LastColumn);
         m_layout->addWidget(m_list, 100);
@@ -124,7 +134,7 @@ void EnvironmentPropertyOptionsWidget::build(bool listMode, int spacing)
                 &EnvironmentPropertyOptionsWidget::propertySelected);
         connect(m_list, &Q3ListView::contextMenuRequested, this,
                 &EnvironmentPropertyOptionsWidget::contextMenuRequested);
-        propertySelected(m_list->currentItem());
+        selectFirstOption();
     }
 }
 
@@ -193,8 +203,27 @@ void EnvironmentPropertyOptionsWidget::fillSheet()
 
 void EnvironmentPropertyOptionsWidget::setPropertyFilter(const QString &text)
 {
-    if (m_list)
-        fillPropertyListView(m_list, m_values, m_page, text, false, m_group, false);
+    if (!m_list)
+        return;
+    fillPropertyListView(m_list, m_values, m_page, text, false, m_group, false);
+    selectFirstOption();
+}
+
+void EnvironmentPropertyOptionsWidget::selectFirstOption()
+{
+    for (Q3ListViewItemIterator it(m_list); *it; ++it)
+        if ((*it)->rtti() == PropertyListViewItem::Rtti) {
+            m_list->setCurrentItem(*it);
+            break;
+        }
+    propertySelected(m_list->currentItem());
+}
+
+void EnvironmentPropertyOptionsWidget::undoChanges()
+{
+    for (const auto &[value, text] : std::as_const(m_valuesWhenMade))
+        if (value->value() != text)
+            value->setValue(text);
 }
 
 void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
@@ -209,7 +238,7 @@ void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
                                + QStringLiteral("</b><p>") + cls->longText()
                                + QStringLiteral("</p>"));
     else
-        m_description->setText(QStringLiteral("<b>(No Property)</b>"));
+        m_description->clear(); // no option matches the filter: nothing to describe
 }
 
 void EnvironmentPropertyOptionsWidget::contextMenuRequested(Q3ListViewItem *, const QPoint &point,

@@ -1,7 +1,10 @@
 // One page of the environment options: the option values of a page name,
 // either in a property list (with a description of the current row and a
 // "Set to default value" menu) or as a form built from the options' types,
-// each group under its title; the description label sits below either.
+// each group under its title; the description label sits below either. The
+// list's Option column is as wide as its widest name, and the first option
+// is described from the start. The page remembers its options' values when
+// it is made, so that Cancel can give them back.
 #pragma once
 
 #include "gui/qt3/q3frame.h"
@@ -28,7 +31,8 @@ public:
 };
 
 class EnvironmentPropertyOptionsWidget : public QWidget,
-                                         public EnvironmentOptionsPageFilterInterface
+                                         public EnvironmentOptionsPageFilterInterface,
+                                         public EnvironmentOptionsPageUndoInterface
 {
     Q_OBJECT
 public:
@@ -51,6 +55,7 @@ public:
     QString page() const { return m_page; }
 
     void setFilter(const QString &text) override { setPropertyFilter(text); }
+    void undoChanges() override;
 
     // Null (the default) runs the menu for a person; the chooser is not owned.
     static void setMenuChooser(PopupMenuChooser *chooser);
@@ -68,6 +73,7 @@ public slots:
 private:
     void build(bool listMode, int spacing);
     void fillSheet();
+    void selectFirstOption();
 
     ZorvanLabel *m_description = nullptr;
     PropertyListView *m_list = nullptr;
@@ -80,4 +86,6 @@ private:
     // The values of a page made from a plain list; they are not owned, so
     // the list is emptied before it goes.
     PropertyValueList m_borrowed;
+    // The page's writable options and their values when the page was made.
+    QList<QPair<PropertyValue *, QString>> m_valuesWhenMade;
 };

@@ -1,4 +1,6 @@
 #include "common/findoptions.h"
+#include "common/inkchecks.h"
+#include "gui/qt3/q3header.h"
 
 #include "gui/qt3/q3listviewitem.h"
 #include "gui/pagedialog.h"
@@ -18,6 +20,8 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,12 +154,19 @@ TEST_F(OptionsPage, ListDescribesTheCurrentRowAndFilters)
     EnvironmentPropertyOptionsWidget page(nullptr, "Text Editor", &list,
                                           QStringLiteral("Text Editor"), true, 4);
     ASSERT_NE(page.propertyList(), nullptr);
-    EXPECT_EQ(page.descriptionLabel()->text(), QStringLiteral("<b>(No Property)</b>"));
+    // The list starts on its first option, described.
     PropertyListViewItem *tabs = page.propertyList()->itemForClass(classes[1].get());
     ASSERT_NE(tabs, nullptr);
-    page.propertyList()->setCurrentItem(tabs);
-    page.propertySelected(tabs);
+    EXPECT_EQ(page.propertyList()->currentItem(), tabs);
     EXPECT_EQ(page.descriptionLabel()->text(), QStringLiteral("<b>Tabs</b><p>About Tabs</p>"));
+    PropertyListViewItem *wrap = page.propertyList()->itemForClass(classes[0].get());
+    page.propertyList()->setCurrentItem(wrap);
+    page.propertySelected(wrap);
+    EXPECT_EQ(page.descriptionLabel()->text(), QStringLiteral("<b>Wrap</b><p>About Wrap</p>"));
+    // Nothing matches: nothing is described.
+    page.setPropertyFilter(QStringLiteral("nothing like it"));
+    EXPECT_TRUE(page.descriptionLabel()->text().isEmpty());
+    page.setPropertyFilter(QString());
 
     EnvironmentOptionsDialog dialog;
     dialog.addPage(QStringLiteral("Text Editor"), new EnvironmentPropertyOptionsWidget(
@@ -279,3 +290,131 @@ TEST_F(OptionsPage, SimplePropertiesPagesAreListsOfTheirGroup)
     EXPECT_EQ(fonts->propertyList()->itemForClass(classes[0].get()), nullptr);
     EXPECT_NE(fonts->propertyList()->itemForClass(classes[1].get()), nullptr);
 }
+
+namespace {
+
+// A page of options with long names, as the IDE's environment page has.
+class OptionsDialogShot : public OptionsPage
+{
+protected:
+    void addLongNames()
+    {
+        add(QStringLiteral("Package Manager Download Folder"), QStringLiteral("Package Manager"),
+            PropertyClass::Text, QStringLiteral("$(ZorvanUserDir)/packages"), QStringLiteral("Environment"));
+        add(QStringLiteral("Check For Package Updates"), QStringLiteral("Package Manager"),
+            PropertyClass::Boolean, QStringLiteral("Yes"), QStringLiteral("Environment"));
+        add(QStringLiteral("Project Explorer Show Code And Data Sizes"), QStringLiteral("Project Explorer"),
+            PropertyClass::Boolean, QStringLiteral("No"), QStringLiteral("Environment"));
+        add(QStringLiteral("Confirm Forget Changes"), QStringLiteral("Project Explorer"),
+            PropertyClass::Boolean, QStringLiteral("Yes"), QStringLiteral("Environment"));
+    }
+    void makeDialog()
+    {
+        dialog = std::make_unique<EnvironmentOptionsDialog>();
+        dialog->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        page = new EnvironmentPropertyOptionsWidget(dialog->pageParent(), "Environment", &list,
+                                                    QStringLiteral("Environment"), true, 6);
+        dialog->addPage(QStringLiteral("Environment"), page);
+        dialog->setCurrentPage(QStringLiteral("Environment"));
+        dialog->resize(760, 540);
+    }
+    std::unique_ptr<EnvironmentOptionsDialog> dialog;
+    EnvironmentPropertyOptionsWidget *page = nullptr;
+};
+
+} // namespace
+
+// Every option's name is drawn whole in the Option column, the first option
+// is described, and Cancel stands beside OK.
+TEST_F(OptionsDialogShot, NamesFitTheirColumnBesideOkAndCancel)
+{
+    addLongNames();
+    makeDialog();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QImage image = dialog->grab().toImage();
+    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("environmentoptions.png"))));
+
+    PropertyListView *view = page->propertyList();
+    const QRect viewport = inkchecks::rectIn(view->viewport(), dialog.get());
+    int checked = 0;
+    for (const auto &cls : classes) {
+        PropertyListViewItem *row = view->itemForClass(cls.get());
+        ASSERT_NE(row, nullptr);
+        const QRect item = view->itemRect(row);
+        ASSERT_TRUE(item.isValid()) << cls->shortText().toStdString();
+        // The cell without the grid line along its bottom.
+        const QRect cell(viewport.left() + view->header()->sectionPos(0), viewport.top() + item.top(),
+                         view->header()->sectionSize(0), item.height() - 2);
+        const inkchecks::TextInCell text
+                = inkchecks::textInCell(image, cell, cls->shortText(), view->fontMetrics());
+        EXPECT_TRUE(text.whole) << cls->shortText().toStdString() << ": " << text.inkWidth
+                                << " of " << text.textWidth << " pixels drawn";
+        EXPECT_TRUE(text.clearOfRightEdge) << cls->shortText().toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+
+    ASSERT_EQ(dialog->buttonCount(), 2);
+    QPushButton *cancel = dialog->button(1);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    const QRect cancelRect = inkchecks::rectIn(cancel, dialog.get());
+    EXPECT_TRUE(image.rect().contains(cancelRect));
+    EXPECT_GT(inkchecks::inkCount(image, cancelRect.adjusted(6, 4, -6, -4),
+                                  image.pixelColor(cancelRect.center().x(), cancelRect.top() + 5)),
+              20);
+
+    // The description box describes the option the list starts on.
+    PropertyListViewItem *current = view->currentPropertyItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(page->descriptionLabel()->text().startsWith(
+            QStringLiteral("<b>") + current->value()->propertyClass()->shortText() + QStringLiteral("</b>")))
+            << page->descriptionLabel()->text().toStdString();
+    const QRect description = inkchecks::rectIn(page->descriptionLabel(), dialog.get()).adjusted(3, 3, -3, -3);
+    EXPECT_GT(inkchecks::inkCount(image, description, Qt::white), 50);
+}
+
+struct OptionsCloseCase
+{
+    const char *name;
+    bool cancel;     // else OK
+    bool keepsEdits;
+};
+
+class OptionsDialogClose : public OptionsDialogShot,
+                           public ::testing::WithParamInterface<OptionsCloseCase>
+{
+};
+
+// Cancel gives every option the value it had when the dialog opened (an
+// option back at its default leaves no entry in the settings file); OK keeps
+// the edits.
+TEST_P(OptionsDialogClose, CancelTakesBackWhatOkKeeps)
+{
+    addLongNames();
+    EnvironmentPropertyValue *folder = values[0].get();
+    EnvironmentPropertyValue *updates = values[1].get();
+    folder->setValue(QStringLiteral("/opt/packages"));
+    makeDialog();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    folder->setValue(QStringLiteral("/srv/other"));
+    updates->setValue(QStringLiteral("No"));
+    ASSERT_TRUE(stored(updates));
+    ASSERT_EQ(dialog->buttonCount(), 2);
+    dialog->button(GetParam().cancel ? 1 : 0)->click();
+    EXPECT_FALSE(dialog->isVisible());
+    if (GetParam().keepsEdits) {
+        EXPECT_EQ(folder->value(), QStringLiteral("/srv/other"));
+        EXPECT_EQ(updates->value(), QStringLiteral("No"));
+    } else {
+        EXPECT_EQ(folder->value(), QStringLiteral("/opt/packages"));
+        EXPECT_EQ(updates->value(), QStringLiteral("Yes"));
+        EXPECT_FALSE(stored(updates));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionsDialogClose,
+                         ::testing::Values(OptionsCloseCase{"cancel", true, false},
+                                           OptionsCloseCase{"ok", false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
