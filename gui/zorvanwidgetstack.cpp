@@ -20,4 +20,15 @@ void ZorvanWidgetStack::raiseWidget(QWidget *widget)
     widget->show();
     widget->raise();
     widget->resize(size());
+    updateGeometry();
+}
+
+QSize ZorvanWidgetStack::sizeHint() const
+{
+    if (m_visible && m_visible->parentWidget() == this) {
+        const QSize hint = m_visible->sizeHint();
+        if (hint.isValid())
+            return hint;
+    }
+    return QWidget::sizeHint();
 }

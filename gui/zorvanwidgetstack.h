@@ -1,4 +1,5 @@
-// Shows one of its children at a time.
+// Shows one of its children at a time, and asks for the size that child
+// asks for (so that a dock opens at its window's size hint).
 #pragma once
 
 #include <QPointer>
@@ -14,6 +15,9 @@ public:
     // widget of another parent is ignored; null only hides the visible child.
     void raiseWidget(QWidget *widget);
     QWidget *visibleWidget() const { return m_visible; }
+
+    // The visible child's size hint; the plain widget's without one.
+    QSize sizeHint() const override;
 
 signals:
     void aboutToShow(QWidget *widget);

@@ -2,6 +2,7 @@
 // look can be checked by eye, and checks that each group shows its window.
 #include "layoutwidgets.h"
 
+#include "common/inkchecks.h"
 #include "common/testsupport.h"
 
 #include <QCoreApplication>
@@ -76,4 +77,90 @@ TEST(LayoutScreenshot, GroupsAroundTheEditGroup)
     EXPECT_LT(centreIn(leftContent, &window).x(), centreIn(editor, &window).x());
     EXPECT_GT(centreIn(rightContent, &window).x(), centreIn(editor, &window).x());
     EXPECT_GT(centreIn(bottomContent, &window).y(), centreIn(editor, &window).y());
+}
+
+namespace {
+
+// The content of a tool window that asks for a size, filled with one colour.
+class HintedToolContent : public QWidget
+{
+public:
+    HintedToolContent(QWidget *parent, QSize hint, const QColor &colour)
+        : QWidget(parent), m_hint(hint)
+    {
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+    }
+    QSize sizeHint() const override { return m_hint; }
+
+private:
+    QSize m_hint;
+};
+
+HintedToolContent *hintedTool(LayoutHost &window, const char *caption, const char *group,
+                              QSize hint, const QColor &colour)
+{
+    TestDockWindow *tool = window.tool(QString::fromLatin1(caption),
+                                       { { QStringLiteral("Standard"), QStringLiteral("^") + QLatin1String(group) } });
+    auto *content = new HintedToolContent(tool, hint, colour);
+    tool->mainLayout()->addWidget(content);
+    return content;
+}
+
+} // namespace
+
+// A docked window opens at the size it asks for: an output log as tall as its
+// hint, a help window as wide as its hint, not squeezed to their title bars.
+TEST(LayoutScreenshot, DocksOpenAtTheirWindowsSizeHints)
+{
+    LayoutHost window;
+    const QColor helpColour(200, 40, 40);
+    const QColor outputColour(40, 40, 200);
+    HintedToolContent *help = hintedTool(window, "Help", "LeftGroup", QSize(269, 300), helpColour);
+    HintedToolContent *output = hintedTool(window, "Output", "BottomGroup", QSize(400, 220), outputColour);
+    auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
+    window.edit->addWidget(editor, WindowGroup::Current);
+    window.show();
+    window.setPerspective(QStringLiteral("Standard"));
+    QCoreApplication::processEvents();
+
+    const QImage shot = window.grab().toImage();
+    const QString dir = testsupport::binaryDir() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow-docks-at-size-hints.png")));
+
+    const int helpWidth = inkchecks::colourRunThrough(shot, centreIn(help, &window), helpColour, Qt::Horizontal);
+    const int outputHeight
+            = inkchecks::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
+    EXPECT_GE(helpWidth, 269 - 12) << "the help window is " << helpWidth << " pixels wide";
+    EXPECT_GE(outputHeight, 220 - 12) << "the output window is " << outputHeight << " pixels tall";
+}
+
+// A size the session stored wins over the hint when the perspective comes back.
+TEST(LayoutScreenshot, DocksKeepTheSizeTheSessionStored)
+{
+    LayoutHost window;
+    const QColor outputColour(40, 40, 200);
+    HintedToolContent *output = hintedTool(window, "Output", "BottomGroup", QSize(400, 220), outputColour);
+    auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
+    window.edit->addWidget(editor, WindowGroup::Current);
+    window.show();
+    window.setPerspective(QStringLiteral("Standard"));
+    QCoreApplication::processEvents();
+    window.resizeDocks({ window.dockOf(window.bottom) }, { 320 }, Qt::Vertical);
+    QCoreApplication::processEvents();
+    const int stored = window.dockOf(window.bottom)->height();
+    window.setPerspective(QStringLiteral("Debug"));
+    QCoreApplication::processEvents();
+    window.setPerspective(QStringLiteral("Standard"));
+    QCoreApplication::processEvents();
+
+    const QImage shot = window.grab().toImage();
+    EXPECT_TRUE(shot.save(testsupport::binaryDir() + QStringLiteral("/artifacts/mainwindow-docks-stored-size.png")));
+    EXPECT_NEAR(window.dockOf(window.bottom)->height(), stored, 2);
+    const int outputHeight
+            = inkchecks::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
+    EXPECT_GT(outputHeight, 250) << "the output window is " << outputHeight << " pixels tall";
 }
