@@ -195,13 +195,16 @@ void IdeWindow::updateGUI(QWidget *focus)
 void IdeWindow::updateStatusSections(Edit *routed, CodeEdit *routedCode)
 {
     StatusBarSections *sections = statusBarSections();
-    if (routed) {
+    // With the focus in a tool window the bar describes the editor the main
+    // editor group shows: "(No editor)" only when none does.
+    Edit *described = routed ? routed : currentEdit(true);
+    if (described) {
         // The editor's own picture: its file's type.
-        const auto *widget = dynamic_cast<const QWidget *>(routed);
+        const auto *widget = dynamic_cast<const QWidget *>(described);
         const QIcon icon = widget ? widget->windowIcon() : QIcon();
-        sections->setCaretPosition(routed->statusText(),
+        sections->setCaretPosition(described->statusText(),
                                    icon.isNull() ? QPixmap() : icon.pixmap(QSize(16, 16)));
-        sections->setReadOnlyText(routed->readOnly() ? tr("R/O") : tr("R+W"));
+        sections->setReadOnlyText(described->readOnly() ? tr("R/O") : tr("R+W"));
     } else {
         sections->showNoEditor();
     }

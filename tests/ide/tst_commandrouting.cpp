@@ -2,6 +2,8 @@
 #include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
+#include "common/inkchecks.h"
+#include "editor/codeedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditparser.h"
 #include "fakecodemodel.h"
@@ -11,7 +13,9 @@
 #include "gui/lists/zorvanlistview.h"
 #include "projectwindow/projectwindow.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,32 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusRow {"Writable", 1, "", "R+W"},
                     StatusRow {"ReadOnly", 2, "", "R/O"}),
     [](const testing::TestParamInfo<StatusRow> &info) { return info.param.name; });
+
+// With the focus in a tool window outside the editor groups, the bar still
+// describes the editor the main editor group shows.
+TEST(StatusFieldsShot, DescribeTheShownEditorWhileAToolHasTheFocus)
+{
+    RoutedWindow routed;
+    routed.window.statusBar()->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    CodeEdit *edit = routed.window.openTextFile(Path(routed.window.writeFile(QStringLiteral("main.c"))), 0);
+    ASSERT_NE(edit, nullptr);
+    QLineEdit tool(&routed.window);
+    routed.window.updateGUI(&tool);
+    QCoreApplication::processEvents();
+    StatusBarSections *sections = routed.window.statusBarSections();
+    const QImage image = routed.window.statusBar()->grab().toImage();
+    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("statusbar-shown-editor.png"))));
+
+    EXPECT_EQ(sections->text(StatusBarSections::CaretPosition), edit->statusText());
+    EXPECT_NE(sections->text(StatusBarSections::CaretPosition), QStringLiteral("(No editor)"));
+    EXPECT_EQ(sections->text(StatusBarSections::ReadOnly), QStringLiteral("R+W"));
+    // The read-only section is drawn: "(No editor)" leaves it blank.
+    QWidget *readOnly = sections->section(StatusBarSections::ReadOnly);
+    const QRect readOnlyRect = inkchecks::rectIn(readOnly, routed.window.statusBar());
+    EXPECT_GT(inkchecks::inkCount(image, readOnlyRect,
+                                  image.pixelColor(readOnlyRect.topLeft() + QPoint(1, 1))),
+              15);
+}
 
 namespace {
 
