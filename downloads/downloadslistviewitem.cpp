@@ -318,8 +318,9 @@ void DownloadsListViewItem::paintCell(QPainter *painter, const QPalette &palette
         p.drawPixmap(8, (rowHeight - 16 - image.height()) / 2 + 8, image);
     const int left = imageWidth + 16;
     p.setPen(palette.color(QPalette::Text));
+    // What the caller called the download, else its address.
     p.drawText(QRect(left, 8, qMax(0, width - left - 8), rowHeight), Qt::AlignLeft | Qt::AlignTop,
-               m_info.url.toString());
+               m_info.description.isEmpty() ? m_info.url.toString() : m_info.description);
 
     if (m_info.bytesTotal >= 0) {
         const QPixmap *stop = stopPixmap();
@@ -329,7 +330,9 @@ void DownloadsListViewItem::paintCell(QPainter *painter, const QPalette &palette
         if ((m_flags & StopImage) && stop)
             p.drawPixmap(width - 8 - stop->width(), (rowHeight - stop->height()) / 2, *stop);
     }
-    p.setPen(palette.color(QPalette::Dark));
+    // A failed download says why in red, so that it never passes for a good one.
+    const bool failedRow = m_info.finished && !m_info.errorText.isEmpty();
+    p.setPen(failedRow ? QColor(200, 30, 30) : palette.color(QPalette::Dark));
     const int fontHeight = p.fontMetrics().height();
     p.drawText(QRect(left, rowHeight - fontHeight - 8, qMax(0, width - left - 8), fontHeight),
                Qt::AlignLeft | Qt::AlignTop, m_statusText);

@@ -1,5 +1,8 @@
 #include "downloadtestsupport.h"
 
+#include "common/inkchecks.h"
+#include "downloads/downloadslistview.h"
+
 #include "downloads/downloadclock.h"
 #include "foundation/md5sum.h"
 #include "gui/popupmenuchooser.h"
@@ -402,3 +405,66 @@ TEST_F(DownloadsFixture, ViewContainingDirectoryOpensTheRowsFolder)
 }
 
 } // namespace
+
+namespace {
+
+// Reddish pixels of the picture inside the area.
+int downloadsRedPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+// A failed row (404) says so in red and a good one does not; each row's
+// first line is the description given to download(), not the address.
+TEST_F(DownloadsFixture, FailedRowsStandOutAndRowsShowTheirDescriptions)
+{
+    server.setMode(LoopbackHttpServer::NotFound);
+    const DownloadInfo *failed = download(server.url("/missing.zip"), 0, QStringLiteral("Board pack"));
+    ASSERT_TRUE(waitFinished(failed));
+    ASSERT_FALSE(failed->errorText.isEmpty());
+    server.setMode(LoopbackHttpServer::Ranged);
+    server.setContent(patternBytes(2000));
+    const DownloadInfo *good = download(server.url("/firmware-image.bin"), 0, QStringLiteral("Firmware"));
+    ASSERT_TRUE(waitFinished(good));
+    ASSERT_TRUE(good->errorText.isEmpty()) << good->errorText.toStdString();
+
+    Q3ListView *view = item(good)->listView();
+    view->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    window->resize(520, 320);
+    window->show();
+    QCoreApplication::processEvents();
+    view->triggerUpdate();
+    QCoreApplication::processEvents();
+    const QImage image = view->viewport()->grab().toImage();
+    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("downloads-failed-and-good.png"))));
+
+    const QRect failedRow = view->itemRect(item(failed));
+    const QRect goodRow = view->itemRect(item(good));
+    ASSERT_TRUE(failedRow.isValid() && goodRow.isValid());
+    EXPECT_GT(downloadsRedPixels(image, failedRow), 20);
+    EXPECT_EQ(downloadsRedPixels(image, goodRow), 0);
+
+    // The first line of text, between the picture and the right edge.
+    const QFontMetrics metrics(view->font());
+    const int textLeft = static_cast<DownloadsListView *>(view)->downloadImage().width() + 12;
+    const auto firstLine = [&](const QRect &row, const QString &text) {
+        const QRect line(row.left() + textLeft, row.top() + 8, row.width() - textLeft - 8, metrics.height());
+        return inkchecks::textInCell(image, line, text, metrics, view->palette().color(QPalette::Base));
+    };
+    for (const auto &[row, text] : { std::pair { failedRow, QStringLiteral("Board pack") },
+                                     std::pair { goodRow, QStringLiteral("Firmware") } }) {
+        const inkchecks::TextInCell drawn = firstLine(row, text);
+        EXPECT_TRUE(drawn.whole) << text.toStdString();
+        // An address would be about three times as wide as the description.
+        EXPECT_LT(drawn.inkWidth, drawn.textWidth + 2 * metrics.averageCharWidth()) << text.toStdString();
+    }
+}
