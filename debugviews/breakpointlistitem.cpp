@@ -6,6 +6,7 @@
 #include "foundation/debugger/debuggerbreakpointfailure.h"
 #include "foundation/debugger/debuggerinterface.h"
 #include "foundation/debugger/evaluationcontext.h"
+#include "foundation/parserexception.h"
 #include "gui/images/imagecatalogue.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -142,6 +143,11 @@ void BreakpointListItem::applyOnTarget(BreakpointState &result)
             // DebuggerBreakpointFailure is an HException: both leave their
             // message for the margin tip and the properties.
             errorText = error.text();
+            result = NotAccepted;
+            return;
+        } catch (const ParserException &error) {
+            // An expression the engine cannot evaluate.
+            errorText = error.message();
             result = NotAccepted;
             return;
         }

@@ -8,6 +8,7 @@
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpoint.h"
 #include "foundation/debugger/debuggerinterface.h"
+#include "foundation/hexception.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/inputdialog.h"
 #include "gui/pagedialog.h"
@@ -981,7 +982,13 @@ bool BreakpointWindow::loadSymbolsForEditing()
                                         : QString();
         symbolFileForEditing = built.isEmpty() ? outputFile() : Path(built);
     }
-    debugger->loadSymbols(symbolFileForEditing, 0);
+    try {
+        debugger->loadSymbols(symbolFileForEditing, 0);
+    } catch (const HException &) {
+        // An output file not built yet, or one the engine cannot read: the
+        // dialog opens all the same, without the file's names and lines.
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "debugviews/disassemblycodeedit.h"
 #include "foundation/debugger/debuggerinterface.h"
 #include "foundation/debugger/evaluationcontext.h"
+#include "foundation/hexception.h"
 #include "foundation/parserexception.h"
 #include "gui/zorvanlineedit.h"
 #include "mainwindow/zorvanwindow.h"
@@ -83,6 +84,8 @@ void DisassemblyWindow::locate()
         } catch (const ParserException &) {
             // A text the debugger cannot read goes nowhere; the field is
             // emptied all the same.
+        } catch (const HException &) {
+            // Nor does one naming memory the target refuses to read.
         }
     }
     m_addressEdit->clear();

@@ -7,6 +7,7 @@
 #include "foundation/debugger/evaluationcontext.h"
 #include "foundation/debugger/memoryaccessexception.h"
 #include "foundation/parserexception.h"
+#include "gui/commandguard.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
@@ -455,7 +456,8 @@ void MemoryWindow::refreshRange()
     try {
         engine->readMemoryEntries(spaceName(), rangeStart(), rangeBytes(), m_width, accessByDisplaySize(),
                                   *this);
-    } catch (const MemoryAccessException &) {
+    } catch (const HException &) {
+        // MemoryAccessException, or any other failure of the engine's read.
         m_dump.clear();
         m_view->clearElements();
         m_view->setMessage(tr("Memory secured or not readable"), true);
@@ -484,9 +486,19 @@ void MemoryWindow::entryChanged(uint address, uint64_t &value)
     DebuggerInterface *engine = memorywindowDebugger();
     if (!engine)
         return;
-    engine->writeMemoryEntry(spaceName(), address, value, m_width, accessByDisplaySize());
+    // A write the target refuses (read-only or secured memory) is told in an
+    // error box; the cell then shows what the target holds.
+    CommandGuard::run(
+            [&] { engine->writeMemoryEntry(spaceName(), address, value, m_width, accessByDisplaySize()); });
     EntryDumper reader;
-    engine->readMemoryEntries(spaceName(), address, quint32(m_width), m_width, accessByDisplaySize(), reader);
+    try {
+        engine->readMemoryEntries(spaceName(), address, quint32(m_width), m_width, accessByDisplaySize(),
+                                  reader);
+    } catch (const HException &) {
+        // Memory that cannot be read back: the whole range is read again
+        // once the view is done with the edit, and shows why.
+        QMetaObject::invokeMethod(this, &MemoryWindow::refreshRange, Qt::QueuedConnection);
+    }
     if (reader.received)
         value = reader.value;
 }

@@ -6,6 +6,7 @@
 #include "debugviews/variableviewitem.h"
 #include "foundation/debugger/debuggerinterface.h"
 #include "foundation/debugger/pointerdisplaymode.h"
+#include "foundation/hexception.h"
 #include "foundation/parserexception.h"
 #include "gui/lists/fixedwidthfont.h"
 #include "gui/pagedialog.h"
@@ -311,7 +312,14 @@ void VariableView::addExpression(const EvaluationContext &context, const QString
     EvaluationContext mapped = context;
     if (!mapped.file.isEmpty())
         mapped.file = mainWindow->debugFileName(mapped.file, false);
-    engine->evaluateInto(mapped, name, expression, *this);
+    try {
+        engine->evaluateInto(mapped, name, expression, *this);
+    } catch (const HException &error) {
+        // An engine may fail with an HException (memory it cannot read,
+        // a lost connection); every caller shows a ParserException's
+        // message in the row.
+        throw ParserException(error.text());
+    }
 }
 
 // ---- stale rows ----

@@ -9,6 +9,7 @@
 #include "foundation/debugger/debuggerinterface.h"
 #include "foundation/debugger/pointerdisplaymode.h"
 #include "foundation/parserexception.h"
+#include "gui/commandguard.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/inputdialog.h"
 #include "gui/qt3/q3header.h"
@@ -351,17 +352,22 @@ void VariableView::renamedItem(Q3ListViewItem *item, int col, const QString &tex
     if (!row || col != ValueColumn)
         return;
     const int format = row->format == DisplayFormat::EnvironmentDefault ? displayRadixSetting() : row->format;
+    ExpressionValue value;
+    bool typed = true;
     try {
-        ExpressionValue value;
         if (format == DisplayFormat::Character)
             value = ExpressionValue::fromSigned(text.isEmpty() ? 0 : text.at(0).unicode(), row->value.size());
         else
             value = ExpressionValue::fromText(row->value, text);
-        if (DebuggerInterface *engine = variableviewcommandsDebugger())
-            engine->assign(rowContext(row, selectedFrame()), row->expression(), value);
     } catch (const ParserException &) {
-        // The refresh below shows what the target holds.
+        // Text that is no value of the row's type changes nothing: the
+        // refresh below shows what the target holds.
+        typed = false;
     }
+    // What the target refuses (memory that is read-only or secured, a value
+    // that cannot be assigned) is told in an error box.
+    if (DebuggerInterface *engine = variableviewcommandsDebugger(); engine && typed)
+        CommandGuard::run([&] { engine->assign(rowContext(row, selectedFrame()), row->expression(), value); });
     reselectFrame();
 }
 
@@ -378,14 +384,14 @@ void VariableView::runDataCommand(const char *assignment, bool repeat)
     QString statement = operand + QLatin1String(assignment);
     if (repeat)
         statement += operand;
-    if (DebuggerInterface *engine = variableviewcommandsDebugger()) {
-        try {
+    // A failure (memory the target refuses to write, a statement it cannot
+    // evaluate) is told in an error box; the refresh below shows what the
+    // target holds.
+    if (DebuggerInterface *engine = variableviewcommandsDebugger())
+        CommandGuard::run([&] {
             ExpressionValue ignored;
             engine->evaluate(rowContext(row, selectedFrame()), statement, ignored);
-        } catch (const ParserException &) {
-            // The refresh below shows what the target holds.
-        }
-    }
+        });
     reselectFrame();
     if (mainWindow)
         mainWindow->focusWindow(this);

@@ -189,6 +189,34 @@ TEST_F(MemoryWindowTest, AnEditOfMemoryThatIgnoresWritesShowsWhatTheTargetHolds)
     EXPECT_EQ(window.view()->element(0).value, 0x5au);
 }
 
+TEST_F(MemoryWindowTest, AnEditOfReadOnlyMemoryIsRefusedWithAnErrorBoxAndShowsWhatTheTargetHolds)
+{
+    // 0x08000000 is flash, which the engine refuses to write.
+    show("0x08000000", "4");
+    ASSERT_EQ(window.view()->element(0).value, 0x00u);
+    ScriptedAnswers answers({ "OK" });
+    window.view()->setFocus();
+    QTest::keyClicks(window.view(), "5");
+    EXPECT_TRUE(debugger.journal.contains("writeMemoryEntry(RAM, 0x08000000, 0x50, 1, false)"));
+    EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
+    EXPECT_EQ(window.view()->element(0).value, 0x00u);
+    EXPECT_TRUE(window.view()->element(0).flags & MemoryElement::Readable);
+}
+
+TEST_F(MemoryWindowTest, AnEditOfMemoryThatCannotBeReadBackShowsTheMessageInsteadOfTheTypedValue)
+{
+    show("0x20000000", "4");
+    debugger.fail("writeMemoryEntry", SimDebugger::Failure::MemoryAccess, "secured");
+    debugger.fail("readMemoryEntries", SimDebugger::Failure::MemoryAccess, "secured");
+    ScriptedAnswers answers({ "OK" });
+    window.view()->setFocus();
+    QTest::keyClicks(window.view(), "7");
+    EXPECT_EQ(answers.messages, QStringList({ "secured" }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.view()->message(), "Memory secured or not readable");
+    EXPECT_EQ(window.view()->availableCount(), 0);
+}
+
 TEST_F(MemoryWindowTest, PeriodZeroStopsTheTimerAndRestoresRefresh)
 {
     window.setRefreshPeriod(1000);

@@ -1,4 +1,5 @@
 #include "debughostwindow.h"
+#include "common/scriptedanswers.h"
 #include "common/scriptedinput.h"
 #include "common/whenmodal.h"
 #include "simdebugger.h"
@@ -305,6 +306,29 @@ TEST_F(VariableViewTest, EditingAValueAssignsItAndCharacterFormatStoresTheCode)
     view.setFormat(row, DisplayFormat::Decimal);
     view.updateValues(host.selectedFrame());
     EXPECT_EQ(row->text(1), "65");
+}
+
+// 0x08000000 is flash, which the engine refuses to write.
+TEST_F(VariableViewTest, EditingAValueInReadOnlyMemoryShowsTheEnginesErrorAndKeepsTheValue)
+{
+    VariableViewItem *row = add("*(int *)0x08000000");
+    ASSERT_TRUE(row);
+    const QString before = row->text(1);
+    ScriptedAnswers answers({ "OK" });
+    view.renamedItem(row, 1, "7");
+    EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
+    view.updateValues(host.selectedFrame());
+    EXPECT_EQ(row->text(1), before);
+}
+
+TEST_F(VariableViewTest, ADataCommandOnReadOnlyMemoryShowsTheEnginesError)
+{
+    VariableViewItem *row = add("*(int *)0x08000000");
+    ASSERT_TRUE(row);
+    select(row);
+    ScriptedAnswers answers({ "OK" });
+    view.dataIncrement();
+    EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
 }
 
 TEST_F(VariableViewTest, DeleteWatchOnTheFirstWatchSelectsTheOneBelow)

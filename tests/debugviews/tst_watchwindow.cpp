@@ -93,6 +93,16 @@ TEST_F(WatchWindowTest, AFailingWatchStaysAsAnErrorRow)
     EXPECT_EQ(view()->firstChild(), row) << "placed first";
 }
 
+TEST_F(WatchWindowTest, AWatchTheEngineFailsOnWithAnyErrorStaysAsAnErrorRow)
+{
+    debugger.fail("evaluateInto", SimDebugger::Failure::Error, "target connection lost");
+    window.addWatch(Path(), 0, "counter", "counter");
+    VariableViewItem *row = view()->findTopLevelItem("counter");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->state, VariableViewItem::Error);
+    EXPECT_EQ(row->text(1), "target connection lost");
+}
+
 TEST_F(WatchWindowTest, TypingIntoTheBlankRowWatchesTheSimplifiedTextAndAddsABlankRow)
 {
     rename(view()->firstChild(), "  a   +  b ");
