@@ -157,6 +157,46 @@ TEST_F(HelpContentsTest, DocumentsOpenOnADoubleClickOnly)
     EXPECT_EQ(window.links, QStringList { QStringLiteral("/d/sheet.pdf") });
 }
 
+// A contents cache whose entries nest levels deep, one entry per level,
+// written in the stored layout the way a package brings its own cache.
+void writeNestedContentsCache(const QString &path, int levels)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << qint32(0);
+    for (int level = 0; level < levels; ++level)
+        stream << qint32(level + 1 < levels ? 1 : 0) << QStringLiteral("Level %1").arg(level)
+               << QStringLiteral("page.htm") << qint32(level);
+    stream << qint32(0);
+    ASSERT_EQ(stream.status(), QDataStream::Ok);
+}
+
+int contentsDepth(const Q3ListViewItem *item)
+{
+    int depth = 0;
+    for (; item; item = item->firstChild())
+        ++depth;
+    return depth;
+}
+
+TEST_F(HelpContentsTest, AContentsCache200000LevelsDeepSurvivesAReloadAndClosing)
+{
+    constexpr int levels = 200000;
+    folder = installation.root() + QStringLiteral("/html");
+    webtest::writeFile(folder + QStringLiteral("/help.htm"), "<html></html>");
+    writeNestedContentsCache(folder + QStringLiteral("/help.bin"), levels);
+    system->helpFiles = { folder + QStringLiteral("/help.htm") };
+    system->initialize();
+    ASSERT_EQ(contentsDepth(list()->firstChild()), levels);
+    // The reload empties the contents before reading the cache again.
+    system->initialize();
+    EXPECT_EQ(contentsDepth(list()->firstChild()), levels);
+    EXPECT_EQ(topTitles(), QStringList { "Level 0" });
+    contents.reset();
+}
+
 class PackageBranchTest : public HelpContentsTest
 {
 protected:
