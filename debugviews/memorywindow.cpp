@@ -331,6 +331,20 @@ bool MemoryWindow::checkRange(quint32 address, quint32 size)
             return false;
         }
     }
+    if (size > MaxDisplayBytes) {
+        // The view keeps no more than this; a larger read (4294967295 is
+        // what -1 gives) would only keep the target busy for what is never
+        // shown. Asked again at the next evaluation.
+        m_sizeCheckPending = true;
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, tr("Target System"),
+                                windowTitle() + tr(" size error"),
+                                tr("A display of %1 bytes is more than the %2 bytes %3 can show.")
+                                    .arg(size)
+                                    .arg(MaxDisplayBytes)
+                                    .arg(windowTitle().toHtmlEscaped()),
+                                1);
+        return false;
+    }
     if (!m_sizeCheckPending)
         return true;
     m_sizeCheckPending = false;

@@ -31,6 +31,9 @@ public:
     // take all the machine's memory.
     static constexpr int MaxElements = 1 << 24;
     static constexpr quint32 LargeSize = 4096;
+    // The largest size in bytes a display may have: at most MaxElements
+    // elements of any width.
+    static constexpr quint32 MaxDisplayBytes = quint32(MaxElements);
 
     explicit MemoryWindow(QWidget *parent = nullptr, const char *name = "Memory");
     ~MemoryWindow() override;

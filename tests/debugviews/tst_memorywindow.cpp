@@ -111,6 +111,44 @@ TEST_F(MemoryWindowTest, ExactlyTheLimitIsNotQuestioned)
     EXPECT_EQ(window.currentSize(), 4096u);
 }
 
+struct OversizeRow
+{
+    const char *name;
+    const char *size;
+    const char *shown; // the size as the message gives it
+};
+
+class MemoryWindowOversizeTest : public MemoryWindowTest, public testing::WithParamInterface<OversizeRow>
+{
+};
+
+TEST_P(MemoryWindowOversizeTest, ASizePastWhatTheViewKeepsIsRefusedWithoutReading)
+{
+    show("0x20000000", "16");
+    debugger.journal.clear();
+    ScriptedAnswers answers({ "OK", "OK" });
+    window.sizeBox()->setText(GetParam().size);
+    window.sizeChanged();
+    window.sizeUpdated();
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_EQ(answers.messages.first(), QString("A display of %1 bytes is more than the 16777216 bytes Memory can show.")
+                                                .arg(GetParam().shown));
+    EXPECT_EQ(answers.headings, QStringList({ "Memory size error" }));
+    EXPECT_TRUE(reads().isEmpty());
+    EXPECT_EQ(window.currentSize(), 16u);
+    EXPECT_EQ(window.view()->availableCount(), 16);
+    // Refused again at the next evaluation, never read.
+    window.evaluate();
+    EXPECT_EQ(answers.messages.size(), 2);
+    EXPECT_TRUE(reads().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MemoryWindowOversizeTest,
+                         testing::Values(OversizeRow { "AllOnes", "4294967295", "4294967295" },
+                                         OversizeRow { "MinusOne", "-1", "4294967295" },
+                                         OversizeRow { "OnePastTheCap", "0x1000001", "16777217" }),
+                         [](const testing::TestParamInfo<OversizeRow> &info) { return std::string(info.param.name); });
+
 struct WidthRow
 {
     const char *name;
