@@ -25,10 +25,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -91,6 +93,7 @@ BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
             [this](Q3ListViewItem *) { doubleClicked(); });
     connect(m_listView, &Q3ListView::contextMenuRequested, this,
             &BreakpointWindow::contextMenuRequested);
+    m_listView->installEventFilter(this);
     if (mainWindow)
         connect(mainWindow, &ZorvanWindow::fileLinesChanged, this,
                 &BreakpointWindow::editorLinesChanged);
@@ -640,6 +643,18 @@ void BreakpointWindow::deleteBreakpoint()
 void BreakpointWindow::del()
 {
     deleteBreakpoint();
+}
+
+bool BreakpointWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_listView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            del();
+            return true;
+        }
+    }
+    return ZorvanDockWindow::eventFilter(watched, event);
 }
 
 void BreakpointWindow::disableAllBreakpoints()

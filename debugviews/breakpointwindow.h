@@ -136,6 +136,12 @@ public slots:
     // did, and the caller unloads them after its dialog.
     bool loadSymbolsForEditing();
 
+protected:
+    // Delete in the list deletes the selected breakpoint, also where the host
+    // gives its main window no Delete command (one with the Delete key takes
+    // the key before the list sees it).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Calls the window's slots and commands for a breakpoint found by
     // lookup, or a new one in the active group.

@@ -15,8 +15,12 @@
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,18 +136,35 @@ void CallsWindow::update()
     if (!debugger)
         return;
     const QList<CallFrameInfo> frames = debugger->callFrames();
+    // The frame the other views show: the innermost until one is chosen.
+    const int current = std::max(mainWindow->selectedFrameIndex(), 0);
     Q3ListViewItem *after = nullptr;
     for (int frame = 0; frame < frames.size(); ++frame) {
         const CallFrameInfo &info = frames.at(frame);
         auto *row = new CallStackItem(m_listView, after, info.file, info.line, frame);
-        row->setText(0, info.text);
+        // The file's name and line first, so a narrow column still shows
+        // them; its folder after them when the debug information gives one.
+        QString place;
+        if (!info.file.isEmpty()) {
+            const QFileInfo file(info.file.toString());
+            place = QStringLiteral("%1:%2").arg(file.fileName()).arg(info.line);
+            if (file.isAbsolute())
+                place += QStringLiteral(" in ") + QDir::toNativeSeparators(file.path());
+        }
+        const QString frameText = !m_columnNumbers[File] && !info.file.isEmpty()
+                                          ? QStringLiteral("%1 at %2:%3")
+                                                    .arg(info.text, QFileInfo(info.file.toString()).fileName())
+                                                    .arg(info.line)
+                                          : info.text;
+        row->setText(0, frameText);
+        if (frame == current)
+            row->setPixmap(0, *executionPointPixmap());
         const auto put = [&](Column column, const QString &text) {
             if (m_columnNumbers[column])
                 row->setText(m_columnNumbers[column], text);
         };
         put(CallAddress, hex(info.callAddress));
-        put(File, info.file.isEmpty() ? QString()
-                                      : QStringLiteral("%1(%2)").arg(info.file.toString()).arg(info.line));
+        put(File, place);
         put(StackPointer, hex(info.stackPointer));
         put(FrameSize, byteCount(info.frameSize));
         put(StackUsed, byteCount(info.stackUsed));

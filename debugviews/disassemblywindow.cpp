@@ -32,6 +32,14 @@ DisassemblyWindow::DisassemblyWindow(QWidget *parent, const char *name)
     connect(m_addressEdit, &QLineEdit::returnPressed, this, &DisassemblyWindow::locate);
     connect(m_modes, qOverload<int>(&QComboBox::activated), m_view, &DisassemblyCodeEdit::changeMode);
     connect(m_view, &CodeEdit::finished, this, &DisassemblyWindow::updateLocation);
+    // The modes are the engine's: offered while a session is connected, also
+    // when the window is made in the middle of one.
+    if (mainWindow) {
+        connect(mainWindow, &ZorvanWindow::onConnect, this, &DisassemblyWindow::updateModes);
+        connect(mainWindow, &ZorvanWindow::onDisconnect, this, &DisassemblyWindow::clearModes);
+        connect(mainWindow, &ZorvanWindow::stoppingDebugger, this, &DisassemblyWindow::clearModes);
+    }
+    updateModes();
 }
 
 DisassemblyWindow::~DisassemblyWindow() = default;
@@ -39,9 +47,20 @@ DisassemblyWindow::~DisassemblyWindow() = default;
 void DisassemblyWindow::updateModes()
 {
     const QSignalBlocker blocker(m_modes);
+    const QString chosen = m_modes->currentText();
     m_modes->clear();
     if (DebuggerInterface *engine = mainWindow ? mainWindow->debuggerInterface() : nullptr)
         m_modes->addItems(engine->disassemblyModes());
+    // A refill within a session keeps the mode the user chose.
+    const int kept = m_modes->findText(chosen, Qt::MatchExactly);
+    if (kept >= 0)
+        m_modes->setCurrentIndex(kept);
+}
+
+void DisassemblyWindow::clearModes()
+{
+    const QSignalBlocker blocker(m_modes);
+    m_modes->clear();
 }
 
 void DisassemblyWindow::updateLocation()

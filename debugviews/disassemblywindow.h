@@ -19,10 +19,12 @@ public:
     DisassemblyCodeEdit *view() const { return m_view; }
     ZorvanLineEdit *addressEdit() const { return m_addressEdit; }
     QComboBox *modeBox() const { return m_modes; }
-    // Fills the mode choice from the debugger's modes.
-    void updateModes();
-
 public slots:
+    // Fills the mode choice from the debugger's modes (empties it without a
+    // session).
+    void updateModes();
+    // Empties the mode choice: the session is ending.
+    void clearModes();
     // Shows the location of the caret's instruction in the address field.
     void updateLocation();
     // Goes to the typed address expression and empties the field.

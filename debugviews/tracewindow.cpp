@@ -57,6 +57,9 @@ TraceWindow::TraceWindow(QWidget *parent, const char *name)
     m_countField->setObjectName(QStringLiteral("trace-count"));
     m_positionField->setText(QStringLiteral("0"));
     m_countField->setText(QString::number(DefaultCount));
+    m_automaticCount = m_countField->text();
+    m_positionField->setToolTip(tr("The first record shown"));
+    m_countField->setToolTip(tr("The number of records shown"));
     m_positionField->setMaximumWidth(100);
     m_countField->setMaximumWidth(70);
     m_slider->setRange(0, 100);
@@ -169,7 +172,19 @@ void TraceWindow::update()
     if (!ok)
         position = 0;
     position = std::min<quint64>(position, quint64(m_total));
-    const int count = int(std::min<quint64>(countValue(), MaxRows));
+    // Until the user types a count (and again once the field is emptied),
+    // the field says how many records the range holds rather than how many
+    // it could.
+    const QString typedCount = m_countField->text().trimmed();
+    if (typedCount != m_automaticCount)
+        m_automaticCount.clear();
+    const bool automatic = typedCount.isEmpty() || !m_automaticCount.isEmpty();
+    const int count = int(std::min<quint64>(automatic ? quint64(DefaultCount) : countValue(), MaxRows));
+    if (automatic) {
+        const quint64 shown = std::min<quint64>(quint64(count), quint64(m_total) - position);
+        m_countField->setText(QString::number(shown));
+        m_automaticCount = m_countField->text();
+    }
     if (count == 0)
         return;
     const QList<TraceRecord> records = debugger->traceRecords(int(position), count, m_mask);

@@ -96,5 +96,8 @@ private:
     bool m_shown[CategoryCount];
     quint32 m_mask = 0;
     int m_total = 0;
+    // The count field's text while the window chooses the count (the
+    // records there are, up to DefaultCount); empty once the user typed one.
+    QString m_automaticCount;
     bool m_traceOn = false;
 };

@@ -201,7 +201,14 @@ void VariableViewItem::refreshValueText()
 {
     if (text(0).isEmpty())
         return;
-    setText(1, valueText(value, format));
+    // A pointer's value is an address, and addresses show in hexadecimal
+    // everywhere else: the environment's default format is for numbers. A
+    // format chosen for the row still applies.
+    const QString type = typeText.trimmed();
+    const bool pointer = type.endsWith(QLatin1Char('*')) || type.contains(QLatin1String("(*)"));
+    const int shown = format == DisplayFormat::EnvironmentDefault && pointer ? int(DisplayFormat::Hexadecimal)
+                                                                             : format;
+    setText(1, valueText(value, shown));
 }
 
 void VariableViewItem::setValueColor(const QColor &color)

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -410,7 +411,8 @@ void IdeWindow::selectCallFrame(int frame)
 
 void IdeWindow::debugFrameUpClicked()
 {
-    selectCallFrame(m_currentFrame + 1);
+    // Without a chosen frame the views show the innermost one: up is its caller.
+    selectCallFrame(std::max(m_currentFrame, 0) + 1);
 }
 
 void IdeWindow::debugFrameDownClicked()
@@ -725,7 +727,7 @@ void IdeWindow::updateDebugActions()
     set("DebugRunToCursor", stopped && editorFocused);
     set("DebugSetNextStatement", stopped && editorFocused);
     set("DebugShowNextStatement", stopped);
-    set("DebugFrameUp", stopped && m_currentFrame + 1 < comboItemCount());
+    set("DebugFrameUp", stopped && std::max(m_currentFrame, 0) + 1 < comboItemCount());
     set("DebugFrameDown", stopped && m_currentFrame > 0);
     set("DebugAutoStep", session || m_autoStepRunning);
     set("DebugLocate", stopped);

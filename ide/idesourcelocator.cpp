@@ -18,6 +18,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 // Set while a Locate dialog runs its event loop, so a second request (from
@@ -180,11 +182,13 @@ void IdeWindow::clearDebugFileCaches()
 void *IdeWindow::selectedFrame()
 {
     DebuggerInterface *debugger = debuggerInterface();
-    if (!debugger || m_currentFrame == -1)
+    if (!debugger)
         return nullptr;
     if (!isDebuggerActive() && debugState() != TargetRunning && debugState() != TargetStopped)
         return nullptr;
-    return debugger->frameAddress(m_currentFrame);
+    // No frame chosen (a stop, locateToPC) is the innermost frame: the
+    // views show where the target stopped without a click in the call stack.
+    return debugger->frameAddress(std::max(m_currentFrame, 0));
 }
 
 CodeEdit *IdeWindow::openDebugSourceFile(const QString &, const Path &source, int)

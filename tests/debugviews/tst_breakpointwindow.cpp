@@ -21,10 +21,12 @@
 #include "settings/propertyvaluelist.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -334,6 +336,22 @@ TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(first->state, BreakpointListItem::Removed);
+}
+
+TEST_F(BreakpointWindowTest, TheDeleteKeyInTheListDeletesTheSelectedBreakpointWithoutAHostCommand)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.setBreakpoint(led, 41, BreakpointListItem::Set);
+    BreakpointListItem *doomed = window.find(led, 40);
+    ASSERT_NE(doomed, nullptr);
+    window.show();
+    window.listView()->setFocus();
+    window.listView()->setCurrentItem(doomed);
+    window.listView()->setSelected(doomed, true);
+    QTest::keyClick(window.listView(), Qt::Key_Delete);
+    EXPECT_EQ(window.find(led, 40), nullptr);
+    EXPECT_EQ(doomed->state, BreakpointListItem::Removed);
+    EXPECT_NE(window.find(led, 41), nullptr);
 }
 
 TEST_F(BreakpointWindowTest, FindWithAnyLineGivesTheFilesFirstBreakpoint)

@@ -6,6 +6,7 @@
 #include "debugviews/breakpointwindow.h"
 #include "debugviews/callstackitem.h"
 #include "debugviews/callswindow.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanpopupmenu.h"
@@ -82,7 +83,47 @@ TEST_F(CallsWindowTest, AllSettingsOffLeaveTheFrameColumnOnlyWithoutAHeader)
 {
     EXPECT_EQ(headers(), QStringList({ "Frame" }));
     EXPECT_FALSE(window.listView()->header()->isVisibleTo(&window));
-    EXPECT_EQ(window.lines(), QStringList({ "main", "Reset_Handler", "0x08000004" }));
+    EXPECT_EQ(window.lines(), QStringList({ "main at main.c:12", "Reset_Handler at startup.s:5", "0x08000004" }));
+}
+
+TEST_F(CallsWindowTest, TheFrameTheViewsShowIsMarkedTheInnermostUntilOneIsChosen)
+{
+    const auto marked = [this] {
+        QList<int> rows;
+        int index = 0;
+        for (Q3ListViewItem *item = window.listView()->firstChild(); item; item = item->nextSibling(), ++index)
+            if (item->pixmap(0))
+                rows.append(index);
+        return rows;
+    };
+    EXPECT_EQ(marked(), QList<int>({ 0 }));
+    ASSERT_TRUE(row(0)->pixmap(0));
+    EXPECT_EQ(row(0)->pixmap(0)->toImage(), executionPointPixmap()->toImage());
+    host.selectCallFrame(1);
+    window.refresh();
+    EXPECT_EQ(marked(), QList<int>({ 1 }));
+    host.selectCallFrame(-1);
+    window.refresh();
+    EXPECT_EQ(marked(), QList<int>({ 0 }));
+}
+
+TEST_F(CallsWindowTest, TheFileColumnPutsNameAndLineBeforeTheFolder)
+{
+    QJsonObject fixture = SimTarget::defaultFixture();
+    QJsonArray frames = fixture.value("frames").toArray();
+    QJsonObject inner = frames.at(0).toObject();
+    inner.insert("file", "/home/developer/projects/a-rather-long-folder-name/firmware/src/main.c");
+    frames.replace(0, inner);
+    fixture.insert("frames", frames);
+    session.stop();
+    SimDebugger deep { SimTarget(fixture) };
+    SimDebugSession other(host, deep);
+    other.start();
+    window.columnSetting(CallsWindow::File)->setValue("true");
+    window.refresh();
+    EXPECT_EQ(row(0)->text(0), "main");
+    EXPECT_EQ(row(0)->text(1), "main.c:12 in /home/developer/projects/a-rather-long-folder-name/firmware/src");
+    EXPECT_EQ(row(1)->text(1), "startup.s:5");
 }
 
 TEST_F(CallsWindowTest, FrameSizeComesLastAndRightAligned)
@@ -93,7 +134,7 @@ TEST_F(CallsWindowTest, FrameSizeComesLastAndRightAligned)
     EXPECT_EQ(window.columnNumber(CallsWindow::FrameSize), 2);
     EXPECT_EQ(window.listView()->columnAlignment(2) & Qt::AlignRight, int(Qt::AlignRight));
     EXPECT_TRUE(window.listView()->header()->isVisibleTo(&window));
-    EXPECT_EQ(window.lines(), QStringList({ "main\t0x20000f00\t32", "Reset_Handler\t0x20000f20\t0",
+    EXPECT_EQ(window.lines(), QStringList({ "main at main.c:12\t0x20000f00\t32", "Reset_Handler at startup.s:5\t0x20000f20\t0",
                                             "0x08000004\t0x20000f40\t" }));
 }
 
@@ -104,7 +145,8 @@ TEST_F(CallsWindowTest, AColumnTurnedOffAndOnAgainGoesBackToItsPlace)
     window.columnSetting(CallsWindow::CallAddress)->setValue("false");
     window.columnSetting(CallsWindow::CallAddress)->setValue("true");
     EXPECT_EQ(headers(), QStringList({ "Frame", "Call Address", "File" }));
-    EXPECT_EQ(row(0)->text(2), "main.c(12)");
+    EXPECT_EQ(row(0)->text(0), "main");
+    EXPECT_EQ(row(0)->text(2), "main.c:12");
 }
 
 TEST_F(CallsWindowTest, StackUsedAloneShowsNoHeader)

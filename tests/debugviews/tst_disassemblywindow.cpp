@@ -183,6 +183,36 @@ TEST_F(DisassemblyWindowTest, BadTypedAddressChangesNothing)
         EXPECT_FALSE(debugger.journal.at(i).startsWith("setDisassemblyAddress"));
 }
 
+TEST_F(DisassemblyWindowTest, ATypedAddressTheEngineFailsToReadChangesNothing)
+{
+    view()->setLocation(0x08000120, false);
+    debugger.fail("evaluate", SimDebugger::Failure::MemoryAccess, "cannot read memory at 0x50000000");
+    window.addressEdit()->setText(QStringLiteral("*(int *)0x50000000"));
+    window.locate();
+    EXPECT_TRUE(window.addressEdit()->text().isEmpty());
+    EXPECT_EQ(view()->locatedAddress(), 0x08000120u);
+}
+
+TEST(DisassemblyWindowModes, OfferTheEnginesModesWhileASessionIsConnected)
+{
+    DebugHostWindow host;
+    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugSession session(host, debugger);
+    DisassemblyWindow before;
+    EXPECT_EQ(before.modeBox()->count(), 0);
+    session.start();
+    DisassemblyWindow during;
+    for (DisassemblyWindow *window : { &before, &during }) {
+        ASSERT_EQ(window->modeBox()->count(), 2);
+        EXPECT_EQ(window->modeBox()->itemText(0), "Instructions");
+        EXPECT_EQ(window->modeBox()->itemText(1), "Raw Bytes");
+        EXPECT_EQ(window->modeBox()->currentIndex(), 0);
+    }
+    session.stop();
+    EXPECT_EQ(before.modeBox()->count(), 0);
+    EXPECT_EQ(during.modeBox()->count(), 0);
+}
+
 TEST_F(DisassemblyWindowTest, HiddenViewReloadsWhenShown)
 {
     window.hide();

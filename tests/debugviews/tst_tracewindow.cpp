@@ -152,6 +152,30 @@ TEST_F(TraceTest, ThePositionChoosesTheFirstRecordRead)
     EXPECT_EQ(row(0)->text(0), "6");
 }
 
+TEST_F(TraceTest, UntilACountIsTypedTheFieldsGiveTheRangeShown)
+{
+    EXPECT_EQ(window.positionField()->text(), "0");
+    EXPECT_EQ(window.countField()->text(), "9");
+    window.positionField()->setText("5");
+    window.refresh();
+    EXPECT_EQ(window.countField()->text(), "4");
+    EXPECT_EQ(window.listView()->childCount(), 4);
+    // The trace grows: the range follows.
+    window.positionField()->setText("0");
+    debugger.traceTotal = 5000;
+    window.refresh();
+    EXPECT_EQ(window.countField()->text(), "1000");
+    EXPECT_EQ(debugger.journal.filter("traceRecords(").last(), "traceRecords(0, 1000, 0x1bfb)");
+    // A typed count is the user's.
+    window.countField()->setText("3");
+    window.refresh();
+    EXPECT_EQ(window.countField()->text(), "3");
+    EXPECT_EQ(debugger.journal.filter("traceRecords(").last(), "traceRecords(0, 3, 0x1bfb)");
+    window.countField()->clear();
+    window.refresh();
+    EXPECT_EQ(window.countField()->text(), "1000");
+}
+
 TEST_F(TraceTest, NextInstructionSkipsOtherKinds)
 {
     select(1);

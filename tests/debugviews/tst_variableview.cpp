@@ -169,6 +169,19 @@ TEST_F(VariableViewTest, ANewEnvironmentFormatReRendersOnlyRowsThatFollowIt)
     EXPECT_EQ(value->text(1), "5");
 }
 
+TEST_F(VariableViewTest, APointerShowsItsAddressInHexadecimalWhateverTheDefaultFormat)
+{
+    setOption(&EnvironmentSettings::debuggerDisplayFormat, "Decimal");
+    VariableViewItem *p = add("p");
+    VariableViewItem *value = add("value");
+    ASSERT_TRUE(p && value);
+    EXPECT_EQ(p->text(1), "0x20000208");
+    EXPECT_EQ(value->text(1), "5");
+    // A format chosen for the row still applies.
+    view.setFormat(p, DisplayFormat::Decimal);
+    EXPECT_EQ(p->text(1), "536871432");
+}
+
 TEST_F(VariableViewTest, ExpandingADefaultPointerShowsItsValue)
 {
     VariableViewItem *p = add("p");

@@ -390,8 +390,26 @@ TEST_F(DebugCommands, SelectedFrameIsTheEnginesHandleWhileStopped)
     startSession();
     window.selectCallFrame(1);
     EXPECT_EQ(window.selectedFrame(), debugger.frameAddress(1));
+    // No frame chosen is the innermost one, so the views show where the
+    // target stopped.
     window.selectCallFrame(-1);
+    EXPECT_EQ(window.selectedFrame(), debugger.frameAddress(0));
+    window.debugger = nullptr;
     EXPECT_EQ(window.selectedFrame(), nullptr);
+}
+
+TEST_F(DebugCommands, AfterAStopTheViewsEvaluateInTheInnermostFrameAndUpGoesToItsCaller)
+{
+    startSession();
+    const QString file = window.writeFile(QStringLiteral("main.c"), QByteArray("x\n").repeated(20));
+    window.setDebugSearchPath({window.files.path()});
+    window.locateToPC(0x08000100);
+    EXPECT_EQ(window.selectedFrameIndex(), -1);
+    ASSERT_NE(window.selectedFrame(), nullptr);
+    EXPECT_EQ(window.selectedFrame(), debugger.frameAddress(0));
+    EXPECT_EQ(debugger.localExpressions(window.selectedFrame()), QStringList({ "i", "x" }));
+    window.debugFrameUpClicked();
+    EXPECT_EQ(window.selectedFrameIndex(), 1);
 }
 
 struct LoadCase

@@ -358,12 +358,22 @@ TEST_F(DataTips, FailuresAndAMissingFrameAddNoTip)
                   QStringLiteral("cannot read"));
     window.dataTipRequested(edit, 11, QStringLiteral("x"));
     debugger.clearKnobs();
+    // A target without frames (no frame chosen is the innermost one).
     window.selectCallFrame(-1);
+    debugger.refuse(QStringLiteral("frameAddress"));
     window.dataTipRequested(edit, 11, QStringLiteral("x"));
+    debugger.clearKnobs();
     window.setDebugState(ZorvanWindow::Idle);
     window.selectCallFrame(0);
     window.dataTipRequested(edit, 11, QStringLiteral("x"));
     EXPECT_TRUE(edit->tipText().isEmpty());
+}
+
+TEST_F(DataTips, WithoutAChosenFrameTheTipIsTheInnermostFramesValue)
+{
+    window.selectCallFrame(-1);
+    window.dataTipRequested(edit, 11, QStringLiteral("x"));
+    EXPECT_EQ(edit->tipText(), QStringLiteral("  x = 9  "));
 }
 
 TEST(MarginTips, ABreakpointIsDescribedBeforeABuildMessage)
