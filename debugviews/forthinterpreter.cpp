@@ -5,8 +5,12 @@
 #include "debugviews/pcode.h"
 #include "debugviews/source.h"
 
-#include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+
+#include <locale.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -224,15 +228,13 @@ std::optional<ForthCell> ForthInterpreter::convertNumber(const QString &word) co
         QByteArray text = word.toLatin1();
         if (text.endsWith('E') || text.endsWith('e'))
             text.append('0');
-        // The longest leading number, in the C locale whatever the process's
-        // locale is; a text without one (E5) converts to 0.
-        const char *begin = text.constData();
-        const char *end = begin + text.size();
-        if (begin != end && *begin == '+')
-            ++begin;
-        double value = 0;
-        if (std::from_chars(begin, end, value).ec != std::errc())
-            value = 0;
+        // The C library's conversion of the longest leading number, in the C
+        // locale whatever the process's locale is: a text without one (E5)
+        // converts to 0, one past the range of a double to an infinity
+        // (1e999) or to 0 (1e-999).
+        static const locale_t forthNumberLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const double value = forthNumberLocale ? strtod_l(text.constData(), nullptr, forthNumberLocale)
+                                               : std::strtod(text.constData(), nullptr);
         return ForthCell::fromFloat(value);
     }
 

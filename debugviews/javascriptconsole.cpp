@@ -5,6 +5,8 @@
 #include "script/esatom.h"
 #include "script/myescontext2.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString JavascriptconsolePrompt = QStringLiteral(">");
@@ -62,6 +64,12 @@ bool JavaScriptConsole::evaluate(const QString &text, const QString &fileName)
 {
     bool ok = true;
     QString output;
+    // Typed lines are numbered as the console's lines, so that an error names
+    // the line it came from.
+    const bool typed = fileName.isEmpty();
+    const int firstLine = m_enteredLines + 1;
+    if (typed)
+        m_enteredLines += int(text.count(QLatin1Char('\n'))) + 1;
     try {
         if (!m_context) {
             auto context = std::make_unique<MyESContext2>();
@@ -79,13 +87,14 @@ bool JavaScriptConsole::evaluate(const QString &text, const QString &fileName)
             ESObject *errorPrototype = context.errorPrototype(ESNativeKind::Error);
             if (errorPrototype && context.hasPrototype(errorPrototype, value)) {
                 ESObject *error = value.object;
+                // An error the script made itself carries no line: its place
+                // is then the first line of the text.
+                const ESValue lineValue = context.getProperty(error, internName(QStringLiteral("lineNumber")));
+                const int line = lineValue.isUndefined() ? 0 : context.toInt32(lineValue);
+                const QString place = typed ? tr("console line %1").arg(firstLine + std::max(line, 1) - 1)
+                                            : fileName + QLatin1Char(':') + QString::number(std::max(line, 1));
                 output = context.toString(context.getProperty(error, internName(QStringLiteral("message"))))
-                        + QLatin1Char('\n')
-                        + context.toString(context.getProperty(error, internName(QStringLiteral("fileName"))))
-                        + QLatin1Char(':')
-                        + QString::number(context.toInt32(
-                                context.getProperty(error, internName(QStringLiteral("lineNumber")))))
-                        + QLatin1Char('\n');
+                        + QLatin1Char('\n') + place + QLatin1Char('\n');
             } else {
                 output = QStringLiteral("Uncaught exception: ") + context.toString(value)
                         + QLatin1Char('\n');

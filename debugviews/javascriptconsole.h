@@ -41,4 +41,6 @@ private:
     bool evaluate(const QString &text, const QString &fileName);
 
     std::unique_ptr<MyESContext2> m_context;
+    // The lines typed so far (a pasted text counts its lines).
+    int m_enteredLines = 0;
 };

@@ -53,9 +53,19 @@ TEST_F(JavaScriptConsoleTest, PrintsErrorsWithTheirPlace)
     const QStringList printed = run(QStringLiteral("foo("));
     ASSERT_EQ(printed.size(), 2);
     EXPECT_FALSE(printed.at(0).isEmpty());
-    EXPECT_EQ(printed.at(1), "undefined:1");
+    EXPECT_EQ(printed.at(1), "console line 1");
     ASSERT_NE(console.context(), nullptr);
     EXPECT_EQ(run(QStringLiteral("2 * 4")), QStringList { "8" });
+    EXPECT_EQ(run(QStringLiteral("nosuch + 1")).value(1), "console line 3");
+    EXPECT_EQ(run(QStringLiteral("throw new Error('boom')")), QStringList({ "boom", "console line 4" }));
+}
+
+TEST_F(JavaScriptConsoleTest, AScriptsErrorNamesItsFileAndLine)
+{
+    console.runScript(QStringLiteral("var a = 1;\nnosuch();\n"), QStringLiteral("/tmp/probe.js"));
+    const int last = console.lineCount() - 1;
+    ASSERT_GE(last, 2);
+    EXPECT_EQ(console.lineText(last - 1), "/tmp/probe.js:2");
 }
 
 TEST_F(JavaScriptConsoleTest, FatalErrorStartsAFreshContext)
