@@ -786,14 +786,19 @@ void BreakpointWindow::editorLinesChanged(const Path &file, int line, int delta)
     for (Q3ListViewItem *each : allItems())
         if (BreakpointListItem *item = asBreakpoint(each); item && item->path == file)
             items.append(item);
+    // In 64 bits, and kept within the lines an int can number, whatever
+    // the editor reports.
+    const auto movedLine = [delta](int from) {
+        return int(std::clamp<qint64>(qint64(from) + delta, 0, std::numeric_limits<int>::max()));
+    };
     if (delta < 1) {
-        const int end = line - delta;
+        const qint64 end = qint64(line) - delta;
         for (BreakpointListItem *item : items) {
             if (item->line >= line && item->line < end) {
                 emit sourceBreakpointStateChanged(item->path, item->line);
                 item->setState(BreakpointListItem::Removed);
             } else if (item->line >= end) {
-                item->line += delta;
+                item->line = movedLine(item->line);
                 item->updateText();
             }
         }
@@ -801,7 +806,7 @@ void BreakpointWindow::editorLinesChanged(const Path &file, int line, int delta)
     } else {
         for (BreakpointListItem *item : items)
             if (item->line >= line) {
-                item->line += delta;
+                item->line = movedLine(item->line);
                 item->updateText();
             }
     }

@@ -20,6 +20,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 using Item = PackageManagerListViewItem;
@@ -417,7 +420,10 @@ void PackageManagerDialog::setDownloadProgress(const DownloadInfo &download)
 QString PackageManagerDialog::rateText(qint64 bytes, qint64 milliseconds)
 {
     // Whole units are grouped in thousands the same way on every machine.
-    const qint64 rate = milliseconds > 0 ? bytes * 1000 / milliseconds : 0;
+    // Worked out in 128 bits, so no count of bytes overflows; a count or a
+    // time below zero (a clock set back) is no rate.
+    const __int128 exact = bytes > 0 && milliseconds > 0 ? __int128(bytes) * 1000 / milliseconds : 0;
+    const qint64 rate = qint64(std::min<__int128>(exact, std::numeric_limits<qint64>::max()));
     const bool mega = rate >= 1048577;
     const qint64 divisor = mega ? 1048576 : 1024;
     return QStringLiteral("%1.%2 %3%4")

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The text between a leading quote and its partner, when the value is quoted.
@@ -41,21 +43,31 @@ DialogProperty parseValue(const QString &raw)
     return property;
 }
 
+// A side worked out in floating point, as a whole number of pixels within
+// the available side: a page's negative, huge or not-a-number size gives no
+// side (0, which the aspect ratio then fills) or the whole one.
+int dialogSideWithin(double length, int available)
+{
+    if (!(length > 0))
+        return 0;
+    return int(std::min(length, double(std::max(available, 0))));
+}
+
 // One side: the unit decides what the number counts.
 int sideLength(const DialogProperty &property, int available, int unitSize, int contents)
 {
     switch (property.unit) {
     case DialogPropertyUnit::Percent:
-        return int(property.value.toDouble() / 100 * available);
+        return dialogSideWithin(property.value.toDouble() / 100 * available, available);
     case DialogPropertyUnit::Ems:
-        return property.value.toInt() * unitSize;
+        return dialogSideWithin(double(property.value.toLongLong()) * unitSize, available);
     case DialogPropertyUnit::Auto:
         return contents;
     case DialogPropertyUnit::Pixels:
     case DialogPropertyUnit::Text:
         break;
     }
-    return property.value.toInt();
+    return dialogSideWithin(double(property.value.toLongLong()), available);
 }
 
 enum class Alignment { None, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Centre };

@@ -324,6 +324,22 @@ TEST_F(BreakpointWindowTest, BreakpointsFollowDeletedAndInsertedLines)
     EXPECT_NE(window.find(Path("/src/main.c"), 45), nullptr);
 }
 
+TEST_F(BreakpointWindowTest, ExtremeLineChangesStayWithinTheLinesAnIntNumbers)
+{
+    window.setBreakpoint(led, 40, BreakpointListItem::Set);
+    window.setBreakpoint(led, 5, BreakpointListItem::Set);
+    BreakpointListItem *moved = window.find(led, 40);
+    ASSERT_NE(moved, nullptr);
+    window.editorLinesChanged(led, 10, std::numeric_limits<int>::max());
+    EXPECT_EQ(moved->line, std::numeric_limits<int>::max());
+    EXPECT_NE(window.find(led, 5), nullptr);
+    // Every line from 10 on deleted: the moved breakpoint goes, line 5 stays.
+    window.editorLinesChanged(led, 10, std::numeric_limits<int>::min());
+    EXPECT_EQ(moved->state, BreakpointListItem::Removed);
+    ASSERT_NE(window.find(led, 5), nullptr);
+    EXPECT_EQ(window.find(led, 5)->line, 5);
+}
+
 TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
 {
     window.toggleBreakpoint(breakpointwindowLed, 40);

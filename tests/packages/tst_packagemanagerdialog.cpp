@@ -18,6 +18,8 @@
 #include <QCryptographicHash>
 #include <QLabel>
 
+#include <limits>
+
 using namespace packagetest;
 
 namespace {
@@ -242,7 +244,13 @@ INSTANTIATE_TEST_SUITE_P(Rate, Rates,
                          ::testing::Values(RateRow { "FiveMegabytesInFourSeconds", 5242880, 4000, "1.2 MB/sec" },
                                            RateRow { "ThreeMegabytesInTwoSeconds", 3145728, 2000, "1.5 MB/sec" },
                                            RateRow { "HalfAKilobyte", 512, 1000, "0.5 KB/sec" },
-                                           RateRow { "OneMegabyteIsStillKilobytes", 1048576, 1000, "1,024.0 KB/sec" }),
+                                           RateRow { "OneMegabyteIsStillKilobytes", 1048576, 1000, "1,024.0 KB/sec" },
+                                           RateRow { "NegativeBytesAreNoRate", -5000, 1000, "0.0 KB/sec" },
+                                           RateRow { "NegativeTimeIsNoRate", 5000, -1, "0.0 KB/sec" },
+                                           RateRow { "PastNinePetabytes", 9300000000000000, 2000,
+                                                     "4,434,585,571.2 MB/sec" },
+                                           RateRow { "TheLargestCountInAMillisecond", std::numeric_limits<qint64>::max(), 1,
+                                                     "8,796,093,022,207.9 MB/sec" }),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Wizard, NextFollowsTheMarks)
