@@ -51,15 +51,14 @@ QString exportFileName(const QString &folder, const QString &solution, const QSt
     return name;
 }
 
-// The editor gets the lines and, unsaved, the suggested name, so that its
-// first save asks where to put it.
 void fillEditor(CodeEdit *editor, const ExportedLines &exported)
 {
     if (!editor)
         return;
     editor->setText(exported.lines);
+    // In a folder that is not there the first save asks where to put it.
     if (!exported.fileName.isEmpty())
-        editor->setFileName(exported.fileName, false);
+        editor->setFileName(exported.fileName, exported.folderExists);
     if (exported.modified)
         editor->setModified();
 }

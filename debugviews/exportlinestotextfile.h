@@ -41,5 +41,10 @@ void openLinesInNewEditor(const ExportedLines &exported);
 using ExportedLinesFiller = std::function<void(CodeEdit *editor, const ExportedLines &exported)>;
 void setExportedLinesFiller(ExportedLinesFiller filler);
 
+// The filler used without an installed one: the lines, the modified state
+// and the suggested name, which is the editor's own (its first save writes
+// there without asking) only when the suggested folder exists.
+void fillEditor(CodeEdit *editor, const ExportedLines &exported);
+
 // The clock the suggested names read; an empty one restores the local time.
 void setExportClock(std::function<QDateTime()> clock);

@@ -1,6 +1,7 @@
 #include "debughostwindow.h"
 
 #include "debugviews/exportlinestotextfile.h"
+#include "editor/codeedit.h"
 #include "gui/lists/listviewtextexporter.h"
 #include "gui/qt3/q3listview.h"
 #include "gui/qt3/q3listviewitem.h"
@@ -75,3 +76,33 @@ TEST(ExportLinesToTextFile, AnEmptyListStillOpensAnEditor)
     exportLinesToTextFile(nullptr, "Trace", {});
     EXPECT_EQ(window.requests, QStringList({ "newTextEditor File%1.txt" }));
 }
+
+struct FillRow
+{
+    const char *name;
+    bool folderExists;
+    bool named;
+};
+
+class ExportFill : public testing::TestWithParam<FillRow>
+{
+};
+
+TEST_P(ExportFill, TheSuggestedNameIsTheEditorsOwnOnlyWhereItsFolderExists)
+{
+    DebugHostWindow window;
+    CodeEdit editor(nullptr);
+    ExportedLines exported;
+    exported.lines = QStringList { "main 0x08000120" };
+    exported.fileName = "/w/demo/Demo Symbols - 01-Jan-25 at 09h05.txt";
+    exported.folderExists = GetParam().folderExists;
+    exported.modified = true;
+    fillEditor(&editor, exported);
+    EXPECT_EQ(editor.path(), Path(exported.fileName));
+    EXPECT_EQ(editor.isNamed(), GetParam().named);
+    EXPECT_TRUE(editor.modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExportFill,
+                         testing::Values(FillRow { "FolderThere", true, true }, FillRow { "FolderMissing", false, false }),
+                         [](const testing::TestParamInfo<FillRow> &info) { return info.param.name; });
