@@ -104,8 +104,10 @@ QString md5OfFile(const Path &file)
 
 QString md5OfString(const QString &text)
 {
+    // UTF-8, so that every character counts; Latin-1 made each character
+    // past U+00FF a '?', and texts that differ only there hashed alike.
     return QString::fromLatin1(
-        QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Md5).toHex());
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 quint32 crc32Update(quint32 crc, const void *bytes, qsizetype length)

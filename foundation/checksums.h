@@ -10,7 +10,7 @@
 
 // The MD5 text of a whole file; empty when it cannot be read.
 QString md5OfFile(const Path &file);
-// The MD5 text of the string's one-byte-per-character form.
+// The MD5 text of the string's UTF-8 bytes.
 QString md5OfString(const QString &text);
 
 // CRC-32 with the polynomial 0x04C11DB7 taken most significant bit first,

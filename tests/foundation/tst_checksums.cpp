@@ -133,8 +133,15 @@ TEST(Md5, OfAFileAndOfAMissingFile)
     file.close();
     EXPECT_EQ(md5OfFile(Path(path)), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(md5OfFile(Path(dir.filePath("missing.txt"))), QString());
-    // Latin-1 characters count as one byte each.
-    EXPECT_EQ(md5OfString(QString(QChar(0xE9))), MD5Sum("\xE9", 1).hexDigest());
+}
+
+// A text is hashed as its UTF-8 bytes: every character counts, also past
+// Latin-1, so texts that differ there differ in their digests.
+TEST(Md5, OfATextHashesItsUtf8Bytes)
+{
+    EXPECT_EQ(md5OfString(QString(QChar(0xE9))), MD5Sum("\xC3\xA9", 2).hexDigest());
+    EXPECT_EQ(md5OfString(QStringLiteral("\u20AC 5")), MD5Sum("\xE2\x82\xAC 5", 5).hexDigest());
+    EXPECT_NE(md5OfString(QStringLiteral("\u20AC")), md5OfString(QStringLiteral("\u0152")));
 }
 
 struct Base64Case
