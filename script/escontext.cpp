@@ -616,9 +616,11 @@ bool ESContext::isBoolean(const ESValue &value) const
     return value.isObject() && value.object->cls == m_booleanClass.get();
 }
 
+// A number whether primitive or wrapped, as its callers ask of a value
+// (a key that may be either).
 bool ESContext::isNumber(const ESValue &value) const
 {
-    return value.isObject() && value.object->cls == m_numberClass.get();
+    return value.isNumber() || (value.isObject() && value.object->cls == m_numberClass.get());
 }
 
 bool ESContext::isStringObject(const ESValue &value) const

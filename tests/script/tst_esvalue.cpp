@@ -235,6 +235,18 @@ TEST_F(ScriptContextTest, ToObjectWrapsPrimitives)
     EXPECT_EQ(w.object->value.type, ESValueType::String);
 }
 
+// A number is a number whether primitive or wrapped; nothing else is.
+TEST_F(ScriptContextTest, IsNumberHoldsForPrimitiveNumbersAndNumberObjects)
+{
+    EXPECT_TRUE(context().isNumber(ESValue::fromNumber(5)));
+    EXPECT_TRUE(context().isNumber(ESValue::fromNumber(std::nan(""))));
+    EXPECT_TRUE(context().isNumber(ESValue::fromObject(context().toObject(ESValue::fromNumber(-1.5)))));
+    EXPECT_FALSE(context().isNumber(ESValue()));
+    EXPECT_FALSE(context().isNumber(ESValue::fromBoolean(true)));
+    EXPECT_FALSE(context().isNumber(context().newString(QStringLiteral("5"))));
+    EXPECT_FALSE(context().isNumber(ESValue::fromObject(context().toObject(ESValue::fromBoolean(false)))));
+}
+
 TEST_F(ScriptContextTest, ToObjectOfUndefinedThrows)
 {
     EXPECT_THROW(context().toObject(ESValue()), ESException);
