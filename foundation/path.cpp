@@ -5,10 +5,13 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 
-// The shared record behind Path values. The count is a plain integer because
-// paths live on the GUI thread only; the caches are filled lazily and belong
-// to the current text.
+// The shared record behind Path values. The count is atomic: paths cross
+// threads (the source-control status thread takes copies of the GUI's), and
+// copies made and dropped on two threads at once must neither free the
+// record early nor leak it. The caches are filled lazily and belong to the
+// current text.
 // The caches a path fills only when asked for them; most paths (every file
 // of a loaded solution) never are, so they are kept apart from the text.
 struct PathCaches
@@ -23,7 +26,7 @@ struct PathCaches
 class PathData
 {
 public:
-    int ref = 1;
+    std::atomic<int> ref{1};
     bool normalised = false;
     QString text;
     std::unique_ptr<PathCaches> extra;
@@ -69,13 +72,13 @@ Path::Path(const char *text)
 Path::Path(const Path &other)
     : d(other.d)
 {
-    ++d->ref;
+    d->ref.fetch_add(1, std::memory_order_relaxed);
 }
 
 Path &Path::operator=(const Path &other)
 {
     // Taking the new record before releasing the old keeps self-assignment safe.
-    ++other.d->ref;
+    other.d->ref.fetch_add(1, std::memory_order_relaxed);
     release(d);
     d = other.d;
     return *this;
@@ -88,13 +91,14 @@ Path::~Path()
 
 void Path::release(PathData *data)
 {
-    if (--data->ref == 0)
+    // The last owner must see every other owner's writes before it frees.
+    if (data->ref.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete data;
 }
 
 void Path::detach()
 {
-    if (d->ref == 1)
+    if (d->ref.load(std::memory_order_acquire) == 1)
         return;
     auto *copy = new PathData;
     copy->text = d->text;

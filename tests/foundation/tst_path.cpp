@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct NormaliseCase
@@ -297,3 +300,30 @@ TEST(Path, RelativeFilePath)
 }
 
 } // namespace
+
+// Copies of one path made and dropped on several threads at once, as the
+// source-control status thread does with the GUI's paths: the shared record
+// stays alive and whole as long as one copy holds it, and is freed once.
+TEST(Path, CopiesOnSeveralThreadsShareTheRecordSafely)
+{
+    const Path shared(QStringLiteral("/work/project/src/main.c"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&shared] {
+            for (int i = 0; i < 200000; ++i) {
+                Path copy(shared);
+                Path other;
+                other = copy;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    // Were the count not atomic, lost updates would leave it wrong: the
+    // record freed while this path still holds it, or never freed. A change
+    // through a copy must then not reach the original.
+    Path copy(shared);
+    copy.setPath(QStringLiteral("/work/project/src/other.c"));
+    EXPECT_EQ(shared.toString(), QStringLiteral("/work/project/src/main.c"));
+    EXPECT_EQ(copy.toString(), QStringLiteral("/work/project/src/other.c"));
+}
