@@ -1,5 +1,7 @@
 #include "foundation/helpcachewriter.h"
 
+#include "foundation/savefile.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -450,7 +452,7 @@ bool HelpCacheWriter::write(const QString &helpFile, const QString &cachePath, Q
         }
         stream.writeRawData(records.constData(), int(records.size()));
     }
-    if (stream.status() != QDataStream::Ok || !out.commit())
+    if (stream.status() != QDataStream::Ok || !QTx::commitSaveFile(out))
         return fail(QStringLiteral("Cannot write %1: %2").arg(cachePath, out.errorString()));
     m_wordsWritten = int(words.size());
     return true;

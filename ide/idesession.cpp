@@ -5,6 +5,7 @@
 #include "binaryedit/binaryedit.h"
 #include "editor/codeedit.h"
 #include "foundation/path.h"
+#include "foundation/savefile.h"
 #include "foundation/xml/macroexpander.h"
 #include "mainwindow/sessionopenfile.h"
 #include "mainwindow/sessionparticipant.h"
@@ -107,7 +108,7 @@ bool IdeWindow::saveSessionFile(const QString &path)
     // An uncommitted file removes its temporary file when it goes.
     if (file.write(declaration) != declaration.size() || file.write(body) != body.size())
         return false;
-    return file.commit();
+    return QTx::commitSaveFile(file);
 }
 
 bool IdeWindow::loadSessionFile(const QString &path)

@@ -1,6 +1,7 @@
 #include "mainwindow/keyboardmap.h"
 
 #include "foundation/directories.h"
+#include "foundation/savefile.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -92,7 +93,7 @@ bool writeKeyboardMap(const QString &fileName, QObject *owner)
     }
     writer.writeEndElement();
     writer.writeEndDocument();
-    return !writer.hasError() && file.commit();
+    return !writer.hasError() && QTx::commitSaveFile(file);
 }
 
 void applyKeyboardMap(QObject *owner, const KeyboardMap &map)

@@ -2,6 +2,7 @@
 
 #include "project/projectsystem.h"
 
+#include "foundation/savefile.h"
 #include "foundation/xml/xmldocument.h"
 #include "project/solutionwriter.h"
 
@@ -51,7 +52,7 @@ bool ProjectSystem::saveSolution(ProjectElement *solution, bool sorted)
     QSaveFile file(path.absFilePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!document.write(&file, 2, 75) || !file.commit())
+    if (!document.write(&file, 2, 75) || !QTx::commitSaveFile(file))
         return false;
 
     path.refresh();

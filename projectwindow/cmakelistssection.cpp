@@ -1,5 +1,7 @@
 #include "projectwindow/cmakelistssection.h"
 
+#include "foundation/savefile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -539,7 +541,7 @@ bool CMakeListsSection::write(const QString &path, QString *error) const
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("The file '%1' could not be written: %2.").arg(path, file.errorString()));
     file.write(text());
-    if (!file.commit())
+    if (!QTx::commitSaveFile(file))
         return fail(QStringLiteral("The file '%1' could not be written: %2.").arg(path, file.errorString()));
     return true;
 }

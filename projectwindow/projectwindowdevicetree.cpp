@@ -3,6 +3,7 @@
 #include "projectwindow/dtseditdialog.h"
 #include "projectwindow/projectwindow.h"
 
+#include "foundation/savefile.h"
 #include "gui/edit.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
@@ -70,7 +71,7 @@ void ProjectWindow::editDTSFile()
         QSaveFile file(overlay);
         if (file.open(QIODevice::WriteOnly)) {
             file.write((OverlayHeader + QLatin1Char('\n') + text).toUtf8());
-            if (file.commit())
+            if (QTx::commitSaveFile(file))
                 return true;
         }
         ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),

@@ -6,6 +6,7 @@
 #include "editortools/diffdialog.h"
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
+#include "foundation/savefile.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanmessagebox.h"
@@ -76,7 +77,7 @@ bool replaceFile(const QString &target, const QString &source)
     if (!output.open(QIODevice::WriteOnly))
         return false;
     output.setDirectWriteFallback(false);
-    if (output.write(input.readAll()) < 0 || !output.commit())
+    if (output.write(input.readAll()) < 0 || !QTx::commitSaveFile(output))
         return false;
     QFile::setPermissions(target, permissions);
     return true;

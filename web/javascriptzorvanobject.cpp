@@ -9,6 +9,7 @@
 #include "foundation/hexception.h"
 #include "foundation/parserexception.h"
 #include "foundation/productidentity.h"
+#include "foundation/savefile.h"
 #include "foundation/textformatting.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/settingsfile.h"
@@ -510,7 +511,7 @@ bool JavaScriptZorvanObject::writeStringToFile(const QString &path, const QStrin
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return QTx::commitSaveFile(file);
 }
 
 QWidget *JavaScriptZorvanObject::chooserOwner() const
