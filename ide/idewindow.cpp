@@ -428,7 +428,10 @@ CodeEdit *IdeWindow::openTextFile(const Path &file, Edit::ModState mode, const Q
     if (picture.isNull() && documentPixmap())
         picture = *documentPixmap();
     edit->setWindowIcon(picture);
-    edit->setReadOnlyMode(mode, true);
+    // Mode 0 keeps what loading read from the file's write bits: a file
+    // without them opens read-only.
+    if (mode != 0)
+        edit->setReadOnlyMode(mode, true);
     edit->markBuildResults(mainBuildLog, 0);
     CodeEdit *opened = edit.release();
     addEditor(opened, group);
