@@ -259,6 +259,10 @@ void ZorvanAction::loadTexts(const QString &name)
 void ZorvanAction::wireButton(QToolButton *button, QWidget *container)
 {
     button->setCheckable(isToggleAction());
+    // Shows the state before its toggled() is wired: a button added while
+    // the action is on starts checked, so its click turns the action off.
+    if (isToggleAction())
+        button->setChecked(isEnabled() && isOn());
     button->setEnabled(isEnabled());
     button->setAutoRaise(true);
     connect(button, &QObject::destroyed, this, &ZorvanAction::objectDestroyed);
