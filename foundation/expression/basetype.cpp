@@ -61,3 +61,37 @@ QString RegisterType::toText() const
     }
     return text;
 }
+
+std::unique_ptr<BaseType> SimpleType::clone() const
+{
+    return std::make_unique<SimpleType>(m_kind, m_unsigned);
+}
+
+std::unique_ptr<BaseType> UserType::clone() const
+{
+    return std::make_unique<UserType>(m_name);
+}
+
+std::unique_ptr<BaseType> PointerType::clone() const
+{
+    return std::make_unique<PointerType>(m_target->clone());
+}
+
+std::unique_ptr<BaseType> ArrayType::clone() const
+{
+    return std::make_unique<ArrayType>(m_element->clone(), m_size ? m_size->clone() : nullptr);
+}
+
+std::unique_ptr<BaseType> StructType::clone() const
+{
+    std::vector<Member> members;
+    members.reserve(m_members.size());
+    for (const Member &member : m_members)
+        members.push_back(Member { member.name, member.type->clone(), member.bitWidth });
+    return std::make_unique<StructType>(std::move(members));
+}
+
+std::unique_ptr<BaseType> RegisterType::clone() const
+{
+    return std::make_unique<RegisterType>(m_size, m_fields);
+}

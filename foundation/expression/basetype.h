@@ -15,6 +15,9 @@ class BaseType
 {
 public:
     virtual QString toText() const = 0;
+    // A deep copy, so that a cast can be duplicated ("(*(int *)a)++" reads
+    // and writes through its own copy); raises where the copy cannot be made.
+    virtual std::unique_ptr<BaseType> clone() const = 0;
     virtual ~BaseType();
 };
 
@@ -25,6 +28,7 @@ public:
 
     SimpleType(Kind kind, bool isUnsigned) : m_kind(kind), m_unsigned(isUnsigned) {}
     QString toText() const override;
+    std::unique_ptr<BaseType> clone() const override;
 
     Kind kind() const { return m_kind; }
     bool isUnsigned() const { return m_unsigned; }
@@ -39,6 +43,7 @@ class UserType : public BaseType
 public:
     explicit UserType(QString name) : m_name(std::move(name)) {}
     QString toText() const override;
+    std::unique_ptr<BaseType> clone() const override;
 
     const QString &name() const { return m_name; }
     void appendScope(const QString &identifier);
@@ -52,6 +57,7 @@ class PointerType : public BaseType
 public:
     explicit PointerType(std::unique_ptr<BaseType> target) : m_target(std::move(target)) {}
     QString toText() const override;
+    std::unique_ptr<BaseType> clone() const override;
 
     const BaseType *target() const { return m_target.get(); }
 
@@ -65,6 +71,7 @@ public:
     ArrayType(std::unique_ptr<BaseType> element, std::unique_ptr<Expression> size);
     ~ArrayType() override;
     QString toText() const override;
+    std::unique_ptr<BaseType> clone() const override;
 
     const BaseType *element() const { return m_element.get(); }
     // Kept unevaluated: the debugger's parser decides what it means.
@@ -87,6 +94,7 @@ public:
 
     explicit StructType(std::vector<Member> members) : m_members(std::move(members)) {}
     QString toText() const override;
+    std::unique_ptr<BaseType> clone() const override;
 
     const std::vector<Member> &members() const { return m_members; }
 
@@ -106,6 +114,7 @@ public:
 
     RegisterType(qint64 size, QList<Field> fields) : m_size(size), m_fields(std::move(fields)) {}
     QString toText() const override;
+    std::unique_ptr<BaseType> clone() const override;
 
     qint64 size() const { return m_size; }
     const QList<Field> &fields() const { return m_fields; }

@@ -439,6 +439,11 @@ QString CastExpression::toText() const
             + QLatin1Char(')');
 }
 
+std::unique_ptr<Expression> CastExpression::clone() const
+{
+    return std::make_unique<CastExpression>(m_parser, m_type->clone(), m_operand->clone());
+}
+
 bool CastExpression::bind(const QByteArray &name, quint32 value)
 {
     m_operand->bind(name, value);

@@ -287,6 +287,7 @@ public:
     ~CastExpression() override;
     ExpressionValue evaluate() const override;
     QString toText() const override;
+    std::unique_ptr<Expression> clone() const override;
     bool bind(const QByteArray &name, quint32 value) override;
 
     const BaseType *type() const { return m_type.get(); }

@@ -364,6 +364,19 @@ TEST(ExpressionTree, CloneRefusedForComputedNodes)
     }
 }
 
+// A cast is duplicated with its type, so that "(*(int *)a)++" can read and
+// write through it.
+TEST(ExpressionTree, CastsAreDuplicatedWithTheirTypes)
+{
+    SimpleExpressionParser parser;
+    for (const char *text : { "(int)x", "(unsigned char *)0x08000000", "*(int *)p" }) {
+        const auto tree = parser.parse(QString::fromLatin1(text));
+        const auto copy = tree->clone();
+        ASSERT_TRUE(copy) << text;
+        EXPECT_EQ(copy->toText(), tree->toText()) << text;
+    }
+}
+
 // ------------------------------------------------- a debugger's hooks, stubbed
 
 class StubSymbol : public ExpressionSymbol
