@@ -82,9 +82,11 @@ int ZorvanMessageBox::run(ZorvanMessageBox *created)
 
     QPointer<ZorvanMessageBox> box = created;
     const int result = box->exec();
-    // The parent may have taken the box with it during the nested loop.
-    if (box)
-        box->deleteLater();
+    // Gone at once, not later: until it is deleted an answered box can stay
+    // the active window, and the next box (an error told right after this
+    // one) would be made its child and go with it, unseen. The parent may
+    // have taken the box with it during the nested loop.
+    delete box.data();
 
     if (updatesSwitchedOn && window)
         window->setUpdatesEnabled(false);
