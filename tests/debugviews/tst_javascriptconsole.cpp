@@ -56,8 +56,11 @@ TEST_F(JavaScriptConsoleTest, PrintsErrorsWithTheirPlace)
     EXPECT_EQ(printed.at(1), "console line 1");
     ASSERT_NE(console.context(), nullptr);
     EXPECT_EQ(run(QStringLiteral("2 * 4")), QStringList { "8" });
-    EXPECT_EQ(run(QStringLiteral("nosuch + 1")).value(1), "console line 3");
-    EXPECT_EQ(run(QStringLiteral("throw new Error('boom')")), QStringList({ "boom", "console line 4" }));
+    // The engine reads an undeclared name as undefined and knows no throw
+    // statement: its run-time errors come from what a line does.
+    EXPECT_EQ(run(QStringLiteral("nosuch()")), QStringList({ "not a function object", "console line 3" }));
+    EXPECT_EQ(run(QStringLiteral("new Array(-1)")),
+              QStringList({ "bad length in array constructor", "console line 4" }));
 }
 
 TEST_F(JavaScriptConsoleTest, AScriptsErrorNamesItsFileAndLine)
