@@ -235,7 +235,7 @@ TEST_F(MemoryWindowTest, AnEditOfReadOnlyMemoryIsRefusedWithAnErrorBoxAndShowsWh
     ScriptedAnswers answers({ "OK" });
     window.view()->setFocus();
     QTest::keyClicks(window.view(), "5");
-    EXPECT_TRUE(debugger.journal.contains("writeMemoryEntry(RAM, 0x08000000, 0x50, 1, false)"));
+    EXPECT_TRUE(debugger.journal.contains("writeMemoryEntry(RAM, 0x8000000, 0x50, 1, false)"));
     EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
     EXPECT_EQ(window.view()->element(0).value, 0x00u);
     EXPECT_TRUE(window.view()->element(0).flags & MemoryElement::Readable);
