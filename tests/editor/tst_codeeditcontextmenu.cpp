@@ -29,20 +29,32 @@ namespace {
 
 // Lists the menu ("Sub/Item" inside sub-menus, "[title]" for title rows,
 // "<selector>" for the project chooser; separators left out) and triggers
-// the entry at the chosen path.
+// the entry at the chosen path, or picks the chosen project in the chooser,
+// while the menu is up (it goes when the chooser returns).
 class ContextMenuWalker : public PopupMenuChooser
 {
 public:
     int choose(Q3PopupMenu *menu, const QPoint &) override
     {
         entries.clear();
+        checked.clear();
         subMenus.clear();
+        selector = nullptr;
         walk(menu, QString());
+        if (selector && !project.isEmpty())
+            emit selector->projectSelected(project);
+        selector = nullptr;
         return -1;
     }
     QStringList entries;
+    QStringList checked;
+    // Only to compare: the menu and its own sub-menus are gone once the
+    // chooser has returned.
     QMap<QString, QMenu *> subMenus;
     QString choice;
+    QString project;
+
+private:
     ProjectSelector *selector = nullptr;
 
 private:
@@ -62,6 +74,8 @@ private:
                 continue;
             const QString path = prefix + action->text();
             entries << path;
+            if (action->isChecked())
+                checked << path;
             if (QMenu *sub = action->menu()) {
                 subMenus.insert(path, sub);
                 walk(sub, path + QLatin1Char('/'));
@@ -207,10 +221,18 @@ TEST_F(CodeEditContextMenu, EntriesStandInTheirOrder)
                             "HelpFindHelp", "[On the Web...]", "&Lint"}));
     EXPECT_EQ(entriesUnder(QStringLiteral("&Add File to Project/")), QStringList {"<selector>"});
     EXPECT_EQ(entriesUnder(QStringLiteral("&Tools/")), QStringList {"&Lint"});
+    // The Options menu's own rows: its sub-menus' entries left out (an
+    // option's name, "Editor/...", holds a slash of its own).
     QStringList options;
-    for (const QString &entry : entriesUnder(QStringLiteral("Option&s/")))
-        if (!entry.contains(QLatin1Char('/')))
+    const QString optionsPrefix = QStringLiteral("Option&s/");
+    for (const QString &entry : entriesUnder(optionsPrefix)) {
+        bool inSubMenu = false;
+        for (const QString &sub : walker.subMenus.keys())
+            if (sub.startsWith(optionsPrefix) && entry.startsWith(sub.mid(optionsPrefix.size()) + QLatin1Char('/')))
+                inSubMenu = true;
+        if (!inSubMenu)
             options << entry;
+    }
     QStringList bound;
     for (const QString &entry : options)
         if (entry.startsWith(QLatin1String("Editor/")))
@@ -227,9 +249,7 @@ TEST_F(CodeEditContextMenu, EntriesStandInTheirOrder)
     EXPECT_EQ(options.at(formatting + 1), QStringLiteral("Text Encoding"));
     EXPECT_EQ(entriesUnder(QStringLiteral("Option&s/Code &Formatting/")),
               (QStringList {"LLVM", "Google", "GNU"}));
-    QMenu *styles = walker.subMenus.value(QStringLiteral("Option&s/Code &Formatting"));
-    ASSERT_NE(styles, nullptr);
-    EXPECT_TRUE(styles->actions().first()->isChecked());
+    EXPECT_TRUE(walker.checked.contains(QStringLiteral("Option&s/Code &Formatting/LLVM")));
 }
 
 TEST_F(CodeEditContextMenu, TheNavigationSubMenusAreTheEditorsOwn)
@@ -258,9 +278,9 @@ TEST_F(CodeEditContextMenu, WithoutTheProjectTheProjectEntriesAreAbsent)
 
 TEST_F(CodeEditContextMenu, ChoosingAProjectAddsTheFileToIt)
 {
+    walker.project = QStringLiteral("App");
     openMenu();
-    ASSERT_NE(walker.selector, nullptr);
-    emit walker.selector->projectSelected(QStringLiteral("App"));
+    ASSERT_TRUE(walker.entries.contains(QStringLiteral("&Add File to Project/<selector>")));
     EXPECT_EQ(edit.calls, QStringList {"addFileToProject App"});
 }
 
