@@ -1,9 +1,20 @@
 # Every header of the library must compile on its own: for each level, a
 # target compiles one translation unit per header that includes nothing but
 # that header (twice, so that a missing include guard shows too), except the
-# headers another header includes first, which its unit checks. No
-# precompiled header and no moc, so nothing hides a missing include.
+# headers another header includes first, which its unit checks. No moc, so
+# nothing hides a missing include of the library.
+#
+# With clang at hand, the units are parsed by clang only (-fsyntax-only)
+# against a precompiled header of the system headers (Qt, the standard
+# library, zlib) that the level's headers and those of the levels below it
+# name: clang reads such a header lazily, so a unit costs what its own
+# library headers cost. What the check then proves is that each header
+# includes the library headers it needs; the system headers a header names
+# are compiled with it by the level's own sources. Without clang, every unit
+# is compiled whole by the project's compiler.
 option(ZORVAN_HEADER_CHECK "Compile every library header on its own" ON)
+find_program(ZORVAN_HEADER_CHECK_CLANG NAMES clang++ clang++-14
+    DOC "clang that parses the header check's units (empty: the project's compiler)")
 
 # The headers of one level, relative to the source tree.
 function(zorvan_level_headers level_target out)
@@ -47,6 +58,31 @@ function(zorvan_headers_checked_by_others out)
     set(${out} ${covered} PARENT_SCOPE)
 endfunction()
 
+# The system headers (#include <...>) the headers of a level and of the
+# levels below it name, as the body of a header.
+function(zorvan_level_system_includes level_target out)
+    list(FIND ZORVAN_LEVELS ${level_target} rank)
+    set(includes)
+    foreach(level IN LISTS ZORVAN_LEVELS)
+        list(FIND ZORVAN_LEVELS ${level} at)
+        if(at GREATER rank)
+            break()
+        endif()
+        zorvan_level_headers(${level} headers)
+        foreach(h IN LISTS headers)
+            file(STRINGS ${PROJECT_SOURCE_DIR}/${h} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+            foreach(line IN LISTS lines)
+                string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*(<[^>]+>).*" "#include \\1" line "${line}")
+                list(APPEND includes "${line}")
+            endforeach()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES includes)
+    list(SORT includes)
+    list(JOIN includes "\n" body)
+    set(${out} "${body}\n" PARENT_SCOPE)
+endfunction()
+
 function(zorvan_add_header_check level_target covered)
     set(units)
     zorvan_level_headers(${level_target} _headers)
@@ -71,4 +107,12 @@ function(zorvan_add_header_check level_target covered)
     target_link_libraries(${target} PRIVATE ${level_target})
     # Parsing is what is checked; code generation would only cost time.
     target_compile_options(${target} PRIVATE -O0 -g0)
+    if(ZORVAN_HEADER_CHECK_CLANG)
+        zorvan_level_system_includes(${level_target} system)
+        set(system_header ${PROJECT_BINARY_DIR}/headercheck/${level_target}_system.h)
+        file(CONFIGURE OUTPUT ${system_header} CONTENT "${system}" @ONLY)
+        target_precompile_headers(${target} PRIVATE ${system_header})
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${PROJECT_SOURCE_DIR}/cmake/headercheck-clang.sh;${ZORVAN_HEADER_CHECK_CLANG}")
+    endif()
 endfunction()
