@@ -4,7 +4,8 @@
 // is timed as the file comparison window runs it, in this process (CPU
 // time): both files read and split into lines, then compared into hunks.
 // GNU diff runs as a child process on the same files (its CPU time from
-// getrusage, output to /dev/null), so no process-launching library is in its
+// getrusage, output to /dev/null), spawned so that launching it leaves this
+// process's memory as it was, and no process-launching library is in its
 // figure. GNU diff's start-up alone is shown on two one-line files. The
 // engine's share alone (from ready lists) is printed beside.
 //
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -124,15 +128,39 @@ double runGnuDiff(const QString &a, const QString &b, bool minimal, int *kept = 
     if (kept && pipe(pipeFds) != 0)
         return -1;
     const QByteArray pa = a.toLocal8Bit(), pb = b.toLocal8Bit();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = kept ? pipeFds[1] : open("/dev/null", O_WRONLY);
-        dup2(out, 1);
-        if (minimal)
-            execlp("diff", "diff", "--minimal", pa.constData(), pb.constData(), static_cast<char *>(nullptr));
-        else
-            execlp("diff", "diff", pa.constData(), pb.constData(), static_cast<char *>(nullptr));
-        _exit(127);
+    // Spawned, not forked: a fork makes every page of this process
+    // copy-on-write, and the engine's next run would pay a page fault for
+    // each page it writes, a cost of launching the peer that a comparison in
+    // the window pays only after the program forked. BENCH_DIFF_FORK=1
+    // forks, to show that case.
+    pid_t pid = -1;
+    if (qEnvironmentVariableIntValue("BENCH_DIFF_FORK") == 1) {
+        pid = fork();
+        if (pid == 0) {
+            const int out = kept ? pipeFds[1] : open("/dev/null", O_WRONLY);
+            dup2(out, 1);
+            if (minimal)
+                execlp("diff", "diff", "--minimal", pa.constData(), pb.constData(), static_cast<char *>(nullptr));
+            else
+                execlp("diff", "diff", pa.constData(), pb.constData(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (kept) {
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+            posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+            posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        }
+        char *const arguments[] = {const_cast<char *>("diff"), const_cast<char *>("--minimal"),
+                                   const_cast<char *>(pa.constData()), const_cast<char *>(pb.constData()), nullptr};
+        char *const plainArguments[] = {arguments[0], arguments[2], arguments[3], nullptr};
+        if (posix_spawnp(&pid, "diff", &actions, nullptr, minimal ? arguments : plainArguments, environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     int removed = 0;
     if (kept) {
@@ -196,7 +224,8 @@ int main(int argc, char **argv)
     writeLines(oneA, {QStringLiteral("a")});
     writeLines(oneB, {QStringLiteral("b")});
 
-    std::vector<std::vector<double>> ours(cases.size()), gnu(cases.size()), engineOnly(cases.size());
+    std::vector<std::vector<double>> ours(cases.size()), gnu(cases.size()), engineOnly(cases.size()),
+        readOnly(cases.size());
     std::vector<double> startUp;
     std::vector<int> oursKept(cases.size());
     QString joinedLeft, joinedRight; // the character case's texts
@@ -214,6 +243,7 @@ int main(int argc, char **argv)
                     QStringList left, right;
                     DiffDocument::readLines(files[k].first, &left);
                     DiffDocument::readLines(files[k].second, &right);
+                    readOnly[k].push_back(processCpuSeconds() - before);
                     DiffEngine engine;
                     const QList<DiffHunk> hunks = engine.diffLines(left, right);
                     ours[k].push_back(processCpuSeconds() - before);
@@ -238,18 +268,19 @@ int main(int argc, char **argv)
     std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
     std::printf("GNU diff start-up (two one-line files): %.4f / %.4f\n", peerFigures(startUp).min,
                 peerFigures(startUp).median);
-    std::printf("%-44s %21s %21s %15s %21s %17s\n", "case", "read, split, diff", "GNU diff", "ratio",
-                "engine alone", "kept: ours / GNU");
+    std::printf("%-44s %21s %21s %15s %21s %21s %17s\n", "case", "read, split, diff", "GNU diff", "ratio",
+                "of which read, split", "engine alone", "kept: ours / GNU");
     for (size_t k = 0; k < cases.size(); ++k) {
-        const PeerFigures o = peerFigures(ours[k]), g = peerFigures(gnu[k]), e = peerFigures(engineOnly[k]);
+        const PeerFigures o = peerFigures(ours[k]), g = peerFigures(gnu[k]), e = peerFigures(engineOnly[k]),
+                          r = peerFigures(readOnly[k]);
         int gnuKept = 0;
         runGnuDiff(files[k].first, files[k].second, true, &gnuKept);
         // The files end in a line feed, which the window reads as a last
         // empty line: one more kept line on its side.
         gnuKept += int(cases[k].left.size()) + 1;
-        std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %9.4f / %9.4f %8d / %d\n",
+        std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %9.4f / %9.4f %9.4f / %9.4f %8d / %d\n",
                     qPrintable(cases[k].name), o.min, o.median, g.min, g.median, peerRatio(o.min, g.min),
-                    peerRatio(o.median, g.median), e.min, e.median, oursKept[k], gnuKept);
+                    peerRatio(o.median, g.median), r.min, r.median, e.min, e.median, oursKept[k], gnuKept);
     }
     return 0;
 }

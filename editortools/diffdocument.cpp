@@ -6,7 +6,12 @@
 
 #include <QBoxLayout>
 #include <QFile>
-#include <QTextStream>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 DiffDocument::DiffDocument(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -41,15 +46,107 @@ DiffDocument::DiffDocument(QWidget *parent, const char *name, Qt::WindowFlags fl
 
 DiffDocument::~DiffDocument() = default;
 
+namespace {
+
+// Lines of up to this many bytes that repeat (blank lines, braces, "else")
+// share one string instead of each making its own.
+constexpr qsizetype diffdocumentSharedLineBytes = 16;
+constexpr size_t diffdocumentSharedLineSlots = 1024;
+
+// The text of a file that starts with a UTF-16 or UTF-32 byte order mark,
+// split at line feeds with every carriage return dropped.
+QStringList diffdocumentDecodedLines(QByteArray bytes)
+{
+    bytes.replace('\r', QByteArrayView());
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+// One line's characters. A byte order mark that opens a line after the
+// first is a character of it (QString::fromUtf8 would drop it).
+QString diffdocumentDecodedLine(QByteArrayView line)
+{
+    static constexpr QByteArrayView mark("\xEF\xBB\xBF");
+    if (!line.startsWith(mark))
+        return QString::fromUtf8(line);
+    QString text;
+    while (line.startsWith(mark)) {
+        text.append(QChar(0xFEFF));
+        line = line.sliced(mark.size());
+    }
+    return text + QString::fromUtf8(line);
+}
+
+} // namespace
+
+// The file's bytes are read at once and each line decoded straight into its
+// own string: no decoded copy of the whole text to split again, and short
+// lines that repeat share one string, which saves most of the memory a file
+// of braces and blank lines would take.
 bool DiffDocument::readLines(const QString &path, QStringList *lines)
 {
     QFile file(path);
-    // Text mode, so that CR LF line ends arrive as LF.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    QTextStream stream(&file);
-    const QString text = stream.readAll();
-    *lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    QByteArray bytes = file.readAll();
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    if (encoding && *encoding != QStringConverter::Utf8) {
+        *lines = diffdocumentDecodedLines(std::move(bytes));
+        return true;
+    }
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    // Carriage returns are dropped wherever they stand, so CR LF line ends
+    // arrive as LF; a text of nothing else has no lines.
+    if (rest.isEmpty() || std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\r'; })) {
+        *lines = QStringList();
+        return true;
+    }
+    QStringList result;
+    result.reserve(rest.count('\n') + 1);
+    std::vector<QString> shared(diffdocumentSharedLineSlots);
+    QByteArray withoutReturns;
+    for (;;) {
+        const qsizetype feed = rest.indexOf('\n');
+        QByteArrayView line = feed < 0 ? rest : rest.first(feed);
+        if (line.contains('\r')) {
+            withoutReturns = line.toByteArray();
+            withoutReturns.replace('\r', QByteArrayView());
+            line = withoutReturns;
+        }
+        if (line.isEmpty()) {
+            result.append(QString());
+        } else if (line.size() <= diffdocumentSharedLineBytes) {
+            uint32_t hash = 0;
+            bool ascii = true;
+            for (char c : line) {
+                hash = hash * 31 + uchar(c);
+                ascii = ascii && uchar(c) < 0x80;
+            }
+            QString &slot = shared[hash % diffdocumentSharedLineSlots];
+            // An ASCII line's characters are its bytes.
+            const bool same = ascii && slot.size() == line.size()
+                && std::equal(line.begin(), line.end(), slot.constBegin(),
+                    [](char b, QChar c) { return c.unicode() == uchar(b); });
+            if (!same) {
+                QString decoded = diffdocumentDecodedLine(line);
+                if (ascii)
+                    slot = decoded;
+                result.append(std::move(decoded));
+            } else {
+                result.append(slot);
+            }
+        } else {
+            result.append(diffdocumentDecodedLine(line));
+        }
+        if (feed < 0)
+            break;
+        rest = rest.sliced(feed + 1);
+    }
+    *lines = std::move(result);
     return true;
 }
 

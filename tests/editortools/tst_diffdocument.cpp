@@ -39,7 +39,27 @@ TEST_P(ReadLines, SplitsAtLineFeedsKeepingEmptyParts)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadLines,
     ::testing::Values(ReadCase{"Empty", "", {}}, ReadCase{"NoFinalBreak", "a\nb", {"a", "b"}},
-        ReadCase{"FinalBreak", "a\n", {"a", ""}}, ReadCase{"CrLf", "a\r\nb\r\n", {"a", "b", ""}}),
+        ReadCase{"FinalBreak", "a\n", {"a", ""}}, ReadCase{"CrLf", "a\r\nb\r\n", {"a", "b", ""}},
+        // Carriage returns go wherever they stand; a file of nothing else has no lines.
+        ReadCase{"LoneReturn", "a\rb\n", {"ab", ""}}, ReadCase{"OnlyReturns", "\r\r", {}},
+        ReadCase{"ReturnsThenFeed", "\r\n", {"", ""}},
+        // A UTF-8 byte order mark opening the file is no character; later it is one.
+        ReadCase{"Utf8Mark", "\xEF\xBB\xBFx\n", {"x", ""}}, ReadCase{"OnlyUtf8Mark", "\xEF\xBB\xBF", {}},
+        ReadCase{"LaterUtf8Mark", "x\n\xEF\xBB\xBFy\n\xEF\xBB\xBF\xEF\xBB\xBF",
+            {"x", QStringLiteral(u"\uFEFFy"), QStringLiteral(u"\uFEFF\uFEFF")}},
+        ReadCase{"Utf16Mark", QByteArray("\xFF\xFE" "a\0\n\0b\0", 8), {"a", "b"}},
+        ReadCase{"NonAscii", "\xC3\xA9\n\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n\xC3\xA9",
+            {QStringLiteral(u"\u00E9"), QStringLiteral(u"\u00E9t\u00E9 \u20AC"), QStringLiteral(u"\u00E9")}},
+        ReadCase{"InvalidBytes", "\xC3\n\xFF", {QStringLiteral(u"\uFFFD"), QStringLiteral(u"\uFFFD")}},
+        // A character cut off at the end of the file is shown as one that
+        // cannot be read, not dropped (two such files are not the same).
+        ReadCase{"CutCharacter", "a\n\xE2\x82", {"a", QStringLiteral(u"\uFFFD\uFFFD")}},
+        ReadCase{"NulByte", QByteArray("a\0b\n", 4), {QStringLiteral(u"a\0b"), ""}},
+        // Short lines that repeat are shared; lines whose hashes agree stay apart.
+        ReadCase{"Repeated", "{\n}\n{\n\n}\nelse\n{", {"{", "}", "{", "", "}", "else", "{"}},
+        ReadCase{"SameHash", "Aa\nBB\nAa\nBB", {"Aa", "BB", "Aa", "BB"}},
+        ReadCase{"LongAndShort", "a long line of more than sixteen bytes\nab\na long line of more than sixteen bytes",
+            {"a long line of more than sixteen bytes", "ab", "a long line of more than sixteen bytes"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class DiffDocumentTest : public ::testing::Test
