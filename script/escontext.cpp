@@ -5,12 +5,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
-#include <unordered_set>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -660,7 +661,9 @@ void ESContext::collectGarbage()
 {
     ++m_collections;
     std::vector<ESObject *> pending;
-    std::unordered_set<const QString *> liveStrings;
+    // The texts reached, sorted once marking ends: one pointer each, where a
+    // hashed set would make a node of every one.
+    std::vector<const QString *> liveStrings;
     const auto markObject = [&pending](ESObject *object) {
         if (object && !object->marked) {
             object->marked = true;
@@ -671,7 +674,7 @@ void ESContext::collectGarbage()
         if (value.type == ESValueType::Object)
             markObject(value.object);
         else if (value.type == ESValueType::String)
-            liveStrings.insert(value.string);
+            liveStrings.push_back(value.string);
     };
     for (int i = 0; i < m_stackTop; ++i)
         mark(m_stack[i]);
@@ -729,10 +732,12 @@ void ESContext::collectGarbage()
     m_objectBudget = m_collectionInterval >= 0 ? m_collectionInterval
                                                : std::max<qint64>(4096, survivors);
 
+    std::sort(liveStrings.begin(), liveStrings.end(), std::less<const QString *>());
     qint64 kept = 0;
     size_t out = m_stringFloor;
     for (size_t i = m_stringFloor; i < m_strings.size(); ++i) {
-        if (!liveStrings.count(m_strings[i].get()))
+        if (!std::binary_search(liveStrings.begin(), liveStrings.end(), m_strings[i].get(),
+                                std::less<const QString *>()))
             continue;
         kept += qint64(sizeof(QString)) + 32 + 2 * qint64(m_strings[i]->size());
         if (out != i)
@@ -741,7 +746,7 @@ void ESContext::collectGarbage()
     }
     m_strings.resize(out);
     m_stringBytes = 0;
-    m_stringBudget = std::max<qint64>(8 * 1024 * 1024, kept);
+    m_stringBudget = std::max<qint64>(2 * 1024 * 1024, kept);
 }
 
 void ESContext::freeFunctionRecord(ESFunction *record)

@@ -381,7 +381,7 @@ private:
     std::vector<std::unique_ptr<QString>> m_strings;
     size_t m_stringFloor = 0;
     qint64 m_stringBytes = 0; // made since the last collection
-    qint64 m_stringBudget = 8 * 1024 * 1024;
+    qint64 m_stringBudget = 2 * 1024 * 1024;
     int m_nativeCallbacks = 0;
     int m_evaluateDepth = 0;
     // The collector's state (see safePoint).

@@ -70,6 +70,32 @@ static void readProperty(ESContext *cx, const ESValue &base, ESAtom *name, ESVal
     object->cls->getProperty(result, cx, object, name);
 }
 
+// The decimal text of a whole number of at most 15 digits (as the number's
+// conversion to text writes it) into digits, and its length; 0 for any other
+// number, which takes the general conversion.
+static qsizetype esmachineIntegerDigits(double value, char (&digits)[24])
+{
+    if (!(value > -1e15 && value < 1e15) || value != std::trunc(value))
+        return 0;
+    if (value == 0) {
+        digits[0] = '0';
+        return 1;
+    }
+    char reversed[24];
+    qsizetype count = 0;
+    quint64 magnitude = quint64(value < 0 ? -value : value);
+    while (magnitude) {
+        reversed[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    qsizetype at = 0;
+    if (value < 0)
+        digits[at++] = '-';
+    while (count)
+        digits[at++] = reversed[--count];
+    return at;
+}
+
 static ESValue addValues(ESContext *cx, ESValue left, ESValue right)
 {
     if (left.type == ESValueType::Number && right.type == ESValueType::Number)
@@ -79,6 +105,28 @@ static ESValue addValues(ESContext *cx, ESValue left, ESValue right)
     if (right.isObject())
         cx->toPrimitive(&right, ESValueType::NoHint);
     if (left.isString() || right.isString()) {
+        // A text and an integer ('key' + i): the digits go straight into the
+        // one new text, with no text of the number made and dropped.
+        if (left.type == ESValueType::Number || right.type == ESValueType::Number) {
+            const bool numberFirst = left.type == ESValueType::Number;
+            char digits[24];
+            const qsizetype count = esmachineIntegerDigits(numberFirst ? left.number : right.number, digits);
+            if (count > 0) {
+                const QString &text = numberFirst ? right.text() : left.text();
+                QString joined(text.size() + count, Qt::Uninitialized);
+                QChar *out = joined.data();
+                const auto putDigits = [&] {
+                    for (qsizetype k = 0; k < count; ++k)
+                        *out++ = QLatin1Char(digits[k]);
+                };
+                if (numberFirst)
+                    putDigits();
+                out = std::copy(text.cbegin(), text.cend(), out);
+                if (!numberFirst)
+                    putDigits();
+                return cx->newString(joined);
+            }
+        }
         // A context-owned text rather than an atom: atoms are never freed,
         // so interning every intermediate of a string built in a loop would
         // grow the process for good.

@@ -39,6 +39,11 @@ const EsmachineScriptCase machineCases[] = {
     {"EmptyTextIsUndefined", "", "undefined"},
     {"CompletionIsLastStatement", "1; 2; 'x'", "x"},
     {"StringPlusNumber", "'1' + 2", "12"},
+    // A text joined with a number reads as the number's own conversion.
+    {"TextJoinsNumbers", "var s = 'k'; [s + 0, s + -0, s + -7, 7 + s, s + 123456789012345, s + -999999999999999, "
+                         "s + 1e15, s + 0.5, s + -2.25, s + 1/0, s + 0/0, 1e21 + s, '' + 42, 42 + '', "
+                         "'length' + 3, String(s + 3).length].join('|')",
+     "k0|k0|k-7|7k|k123456789012345|k-999999999999999|k1000000000000000|k0.5|k-2.25|kInfinity|kNaN|1e+21k|42|42|length3|2"},
     {"NotFive", "!5", "false"},
     {"NotEmptyObject", "!{}", "false"},
     {"NotZero", "!0", "true"},
