@@ -459,7 +459,7 @@ private:
         for (int c : m_touched)
             work += qint64(m_countLeft[c]) * m_countRight[c];
         if (work <= pairBudget) {
-            chain(r, 0);
+            chain(r, 0, work);
             commit();
         } else {
             // Set the classes that cost most aside until the rest fits the
@@ -474,7 +474,7 @@ private:
                 work -= qint64(m_countLeft[c]) * m_countRight[c];
                 m_excluded[c] = 1;
             }
-            chain(r, 0);
+            chain(r, 0, work);
             if (m_chain.empty()) {
                 // Nothing but frequent lines: pairs near the rectangle's
                 // diagonal only, which bounds the work at the cost of
@@ -482,7 +482,7 @@ private:
                 const int window = int(std::max<qint64>(16, pairBudget / (r.a1 - r.a0)));
                 for (int c : order)
                     m_excluded[c] = 0;
-                chain(r, window);
+                chain(r, window, std::min<qint64>(qint64(2 * window + 1) * (r.a1 - r.a0), 2 * pairBudget));
                 commit();
             } else {
                 for (int c : order)
@@ -554,12 +554,17 @@ private:
 
     // The longest chain over the classes not set aside into m_chain (in
     // order); with a window, only pairs within it of the diagonal count.
-    void chain(const Range &r, int window)
+    // pairs bounds the pairs it may visit, each of which adds at most one
+    // node: room for them is made at once, so the node list is never copied
+    // as it grows (pages reserved and never written cost nothing).
+    void chain(const Range &r, int window, qint64 pairs)
     {
         m_thresh.clear();
         m_link.clear();
         m_nodes.clear();
         m_chain.clear();
+        if (pairs > 0 && size_t(pairs) > m_nodes.capacity())
+            m_nodes.reserve(size_t(pairs));
         const double slope = double(r.b1 - r.b0) / double(r.a1 - r.a0);
         for (int i = r.a0; i < r.a1; ++i) {
             const int c = m_class0[i];
