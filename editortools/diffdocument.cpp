@@ -112,6 +112,8 @@ bool DiffDocument::readLines(const QString &path, QStringList *lines)
     for (;;) {
         const qsizetype feed = rest.indexOf('\n');
         QByteArrayView line = feed < 0 ? rest : rest.first(feed);
+        if (line.endsWith('\r'))
+            line.chop(1); // CR LF, without a copy
         if (line.contains('\r')) {
             withoutReturns = line.toByteArray();
             withoutReturns.replace('\r', QByteArrayView());

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadLines,
         // Carriage returns go wherever they stand; a file of nothing else has no lines.
         ReadCase{"LoneReturn", "a\rb\n", {"ab", ""}}, ReadCase{"OnlyReturns", "\r\r", {}},
         ReadCase{"ReturnsThenFeed", "\r\n", {"", ""}},
+        ReadCase{"ReturnsBeforeFeed", "a\r\r\nb\r\rc\r", {"a", "bc"}},
         // A UTF-8 byte order mark opening the file is no character; later it is one.
         ReadCase{"Utf8Mark", "\xEF\xBB\xBFx\n", {"x", ""}}, ReadCase{"OnlyUtf8Mark", "\xEF\xBB\xBF", {}},
         ReadCase{"LaterUtf8Mark", "x\n\xEF\xBB\xBFy\n\xEF\xBB\xBF\xEF\xBB\xBF",
