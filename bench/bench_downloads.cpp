@@ -1,15 +1,18 @@
-// The downloads window against curl: 16, 64 and 256 MiB files served by
-// `python3 -m http.server` on 127.0.0.1, each fetched by a window download
-// and by `curl -s -o` to the same folder, in rounds that alternate which
-// goes first. Prints the wall-time min / median of each side and their ratio,
-// the CPU time of each side (this whole process; curl's child), and the GUI
-// thread's CPU time per MiB of the window's downloads.
+// The downloads window with each downloader kind against curl: 16, 64 and
+// 256 MiB files served by `python3 -m http.server` on 127.0.0.1, each
+// fetched by a window download with the network downloader ("Qt"), by one
+// with the threaded downloader ("Threaded", libcurl in a worker thread) and
+// by `curl -s -o` to the same folder, in rounds that rotate which side goes
+// first. Prints each side's wall-time min / median and its ratio to curl's
+// median, the CPU time of each side (this whole process; curl's child), and
+// the GUI thread's CPU time per MiB of the window's downloads.
 // `bench_downloads [rounds]` (default 5).
 #include "downloads/downloader.h"
 #include "downloads/downloadslistviewitem.h"
 #include "downloads/downloadswindow.h"
 #include "downloads/internetoptions.h"
 #include "peerfigures.h"
+#include "settings/environmentpropertyvalue.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -145,43 +148,51 @@ int main(int argc, char **argv)
 
     InternetOptions::instance().reset();
     DownloadsWindow window;
-    std::printf("seconds, min / median of %d interleaved rounds; ratios of the medians\n", rounds);
-    std::printf("%-8s %21s %21s %6s %21s %21s %6s %16s\n", "size", "window wall", "curl wall", "ratio",
-                "window CPU", "curl CPU", "ratio", "GUI CPU ms/MiB");
+    const char *const kinds[] = { QtDownloaderKind, ThreadedDownloaderKind };
+    std::printf("seconds, min / median of %d rounds that rotate the order; ratios of the medians to curl's\n",
+                rounds);
+    std::printf("%-8s %-9s %21s %6s %21s %6s %16s\n", "size", "side", "wall", "ratio", "CPU", "ratio",
+                "GUI CPU ms/MiB");
     for (int mib : sizes) {
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
-        std::vector<double> ours, curl, oursCpu, curlCpu, cpuPerMib;
+        // Sides 0 and 1: the window with each kind; side 2: curl.
+        std::vector<double> wall[3], cpu[3], cpuPerMib[2];
         bool ok = true;
         for (int round = 0; round < rounds; ++round) {
-            const auto windowSide = [&] {
-                const Run run = runWindow(window, url, folder);
-                ok = ok && run.ok;
-                ours.push_back(run.wall);
-                oursCpu.push_back(run.cpu);
-                cpuPerMib.push_back(run.guiCpu * 1000.0 / mib);
-            };
-            const auto curlSide = [&] {
-                const Run run = runCurl(url, folder + QStringLiteral("/curl.bin"));
-                ok = ok && run.ok;
-                curl.push_back(run.wall);
-                curlCpu.push_back(run.cpu);
-            };
-            if (round % 2) {
-                curlSide();
-                windowSide();
-            } else {
-                windowSide();
-                curlSide();
+            for (int step = 0; step < 3; ++step) {
+                const int side = (round + step) % 3;
+                if (side < 2) {
+                    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kinds[side]));
+                    const Run run = runWindow(window, url, folder);
+                    ok = ok && run.ok;
+                    wall[side].push_back(run.wall);
+                    cpu[side].push_back(run.cpu);
+                    cpuPerMib[side].push_back(run.guiCpu * 1000.0 / mib);
+                } else {
+                    const Run run = runCurl(url, folder + QStringLiteral("/curl.bin"));
+                    ok = ok && run.ok;
+                    wall[2].push_back(run.wall);
+                    cpu[2].push_back(run.cpu);
+                }
             }
         }
-        const PeerFigures o = peerFigures(ours);
-        const PeerFigures c = peerFigures(curl);
-        const PeerFigures oc = peerFigures(oursCpu);
-        const PeerFigures cc = peerFigures(curlCpu);
-        const PeerFigures g = peerFigures(cpuPerMib);
-        std::printf("%4d MiB %9.3f / %9.3f %9.3f / %9.3f %6.2f %9.3f / %9.3f %9.3f / %9.3f %6.2f %7.2f / %6.2f%s\n",
-                    mib, o.min, o.median, c.min, c.median, peerRatio(o.median, c.median), oc.min, oc.median, cc.min,
-                    cc.median, peerRatio(oc.median, cc.median), g.min, g.median, ok ? "" : "  (a download failed)");
+        const PeerFigures curlWall = peerFigures(wall[2]);
+        const PeerFigures curlCpu = peerFigures(cpu[2]);
+        const char *const names[] = { "Qt", "Threaded", "curl" };
+        for (int side = 0; side < 3; ++side) {
+            const PeerFigures w = peerFigures(wall[side]);
+            const PeerFigures c = peerFigures(cpu[side]);
+            char gui[32] = "-";
+            if (side < 2) {
+                const PeerFigures g = peerFigures(cpuPerMib[side]);
+                std::snprintf(gui, sizeof gui, "%7.2f / %6.2f", g.min, g.median);
+            }
+            std::printf("%4d MiB %-9s %9.3f / %9.3f %6.2f %9.3f / %9.3f %6.2f %16s\n", mib, names[side], w.min,
+                        w.median, peerRatio(w.median, curlWall.median), c.min, c.median,
+                        peerRatio(c.median, curlCpu.median), gui);
+        }
+        if (!ok)
+            std::printf("         (a download failed)\n");
     }
     server.kill();
     server.waitForFinished();

@@ -1,5 +1,6 @@
 #include "downloads/downloader.h"
 
+#include "downloads/curldownloader.h"
 #include "downloads/internetoptions.h"
 #include "downloads/qhttpdownloader.h"
 #include "foundation/productidentity.h"
@@ -37,10 +38,13 @@ void Downloader::setTransferTimeout(int milliseconds)
 
 Downloader *createDownloader(QObject *parent)
 {
-    // The threaded kind of other systems has no use here: the network
-    // downloader already works off the GUI thread inside Qt, so every kind
-    // option gets it.
-    auto *downloader = new QHttpDownloader(parent);
+    // "Qt" (the default) is the network downloader on the GUI thread; any
+    // other kind, such as "Threaded", transfers in a worker thread.
+    Downloader *downloader = nullptr;
+    if (InternetOptions::instance().downloaderKind()->value() == QLatin1String(QtDownloaderKind))
+        downloader = new QHttpDownloader(parent);
+    else
+        downloader = new CurlDownloader(parent);
     downloader->allowCaching = InternetOptions::instance().allowCaching()->toBool();
     return downloader;
 }

@@ -49,8 +49,14 @@ protected:
     qint64 m_dataOffset = 0;
 };
 
-// A new downloader for one download, with caching as its option says. The
-// network downloader serves every kind option.
+// The downloader-kind option's values: the network downloader on Qt's
+// access manager (the default), and the threaded one on libcurl. Any text
+// other than the first one chooses the threaded downloader.
+inline constexpr char QtDownloaderKind[] = "Qt";
+inline constexpr char ThreadedDownloaderKind[] = "Threaded";
+
+// A new downloader for one download, of the kind its option names, with
+// caching as its option says.
 Downloader *createDownloader(QObject *parent);
 
 // The User-Agent every request sends: the application identifier and, in

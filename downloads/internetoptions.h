@@ -16,6 +16,7 @@ class InternetOptions
 public:
     static InternetOptions &instance();
 
+    // "Qt" (the default) or "Threaded" (createDownloader in downloader.h).
     EnvironmentPropertyValue *downloaderKind() const { return m_values[DownloaderKind].get(); }
     EnvironmentPropertyValue *allowCaching() const { return m_values[AllowCaching].get(); }
     EnvironmentPropertyValue *proxyHost() const { return m_values[ProxyHost].get(); }

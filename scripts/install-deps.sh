@@ -24,9 +24,13 @@ packages=(
     fonts-dejavu-core tzdata
     # libraries
     zlib1g-dev libbz2-dev libdeflate-dev libhunspell-dev hunspell-en-us
+    # the threaded downloader's transport
+    libcurl4-openssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-aiosmtpd srecord diffutils mujs duktape hyperfine curl
+    python3 python3-aiosmtpd srecord diffutils mujs duktape hyperfine
+    # the downloaders' benchmark peer
+    curl
     # the source formatter the code editor runs
     clang-format
     # a private session bus for the taskbar progress test

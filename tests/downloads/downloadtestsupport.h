@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <tuple>
 #include <memory>
 
 namespace downloadtest {
@@ -106,5 +108,55 @@ protected:
     Receiver receiver;
     std::unique_ptr<DownloadsWindow> window;
 };
+
+// The downloader kinds every transfer test runs with, side by side.
+struct DownloaderKindCase
+{
+    const char *name;
+    const char *kind; // the downloader-kind option's value
+};
+
+inline auto eachDownloaderKind()
+{
+    return ::testing::Values(DownloaderKindCase{ "Qt", QtDownloaderKind },
+                             DownloaderKindCase{ "Threaded", ThreadedDownloaderKind });
+}
+
+// A download test run once with each downloader kind.
+class EachKind : public DownloadsFixture, public ::testing::WithParamInterface<DownloaderKindCase>
+{
+protected:
+    void SetUp() override
+    {
+        DownloadsFixture::SetUp();
+        InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(GetParam().kind));
+    }
+};
+
+inline std::string kindCaseName(const ::testing::TestParamInfo<DownloaderKindCase> &info)
+{
+    return info.param.name;
+}
+
+// A table of cases run once with each downloader kind; testCase() is the row.
+template <typename Case>
+class EachKindAndCase : public DownloadsFixture,
+                        public ::testing::WithParamInterface<std::tuple<DownloaderKindCase, Case>>
+{
+protected:
+    void SetUp() override
+    {
+        DownloadsFixture::SetUp();
+        InternetOptions::instance().downloaderKind()->setValue(
+                QString::fromLatin1(std::get<0>(this->GetParam()).kind));
+    }
+    const Case &testCase() const { return std::get<1>(this->GetParam()); }
+};
+
+template <typename Case>
+std::string kindAndCaseName(const ::testing::TestParamInfo<std::tuple<DownloaderKindCase, Case>> &info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 } // namespace downloadtest

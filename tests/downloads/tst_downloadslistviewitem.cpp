@@ -15,6 +15,9 @@ using namespace downloadtest;
 
 namespace {
 
+// The row's transfers, once with each downloader kind.
+class DownloadRow : public EachKind {};
+
 // ---- resuming a broken transfer ----
 
 struct ResumeCase
@@ -23,14 +26,14 @@ struct ResumeCase
     LoopbackHttpServer::Mode retryMode; // how the server answers the retry
 };
 
-class Resume : public DownloadsFixture, public ::testing::WithParamInterface<ResumeCase> {};
+using Resume = EachKindAndCase<ResumeCase>;
 
 TEST_P(Resume, RetryAsksForTheRestAndTheTargetEqualsTheSource)
 {
     const QByteArray source = patternBytes(100000);
     server.setContent(source);
     server.setDropFirstAfter(65536);
-    server.setMode(GetParam().retryMode);
+    server.setMode(testCase().retryMode);
     server.setOtherOffset(0);
     const DownloadInfo *handle = download(server.url("/fw.bin"));
     ASSERT_TRUE(waitFinished(handle));
@@ -46,12 +49,13 @@ TEST_P(Resume, RetryAsksForTheRestAndTheTargetEqualsTheSource)
 
 INSTANTIATE_TEST_SUITE_P(
         Downloads, Resume,
-        ::testing::Values(ResumeCase{ "PartialContentFromTheOffset", LoopbackHttpServer::Ranged },
-                          ResumeCase{ "WholeFileAgain", LoopbackHttpServer::IgnoreRange },
-                          ResumeCase{ "PartialContentFromZero", LoopbackHttpServer::OtherOffset }),
-        [](const auto &info) { return std::string(info.param.name); });
+        ::testing::Combine(eachDownloaderKind(),
+                           ::testing::Values(ResumeCase{ "PartialContentFromTheOffset", LoopbackHttpServer::Ranged },
+                                             ResumeCase{ "WholeFileAgain", LoopbackHttpServer::IgnoreRange },
+                                             ResumeCase{ "PartialContentFromZero", LoopbackHttpServer::OtherOffset })),
+        kindAndCaseName<ResumeCase>);
 
-TEST_F(DownloadsFixture, PartialContentFromAnotherOffsetIsAnError)
+TEST_P(DownloadRow, PartialContentFromAnotherOffsetIsAnError)
 {
     server.setContent(patternBytes(100000));
     server.setDropFirstAfter(65536);
@@ -64,7 +68,7 @@ TEST_F(DownloadsFixture, PartialContentFromAnotherOffsetIsAnError)
     EXPECT_FALSE(QFile::exists(folder + "/fw.bin.part"));
 }
 
-TEST_F(DownloadsFixture, ALengthAboveTwoGigabytesIsShownAndRetriesAreBounded)
+TEST_P(DownloadRow, ALengthAboveTwoGigabytesIsShownAndRetriesAreBounded)
 {
     server.setContent(patternBytes(1000));
     server.setMode(LoopbackHttpServer::ClaimLength);
@@ -85,7 +89,7 @@ TEST_F(DownloadsFixture, ALengthAboveTwoGigabytesIsShownAndRetriesAreBounded)
     EXPECT_FALSE(QFile::exists(folder + "/big.bin.part"));
 }
 
-TEST_F(DownloadsFixture, NotFoundLeavesNoFileAndReportsTheError)
+TEST_P(DownloadRow, NotFoundLeavesNoFileAndReportsTheError)
 {
     server.setMode(LoopbackHttpServer::NotFound);
     const DownloadInfo *handle = download(server.url("/missing.zip"));
@@ -104,12 +108,12 @@ struct StuckCase
     LoopbackHttpServer::Mode mode;
 };
 
-class StuckServer : public DownloadsFixture, public ::testing::WithParamInterface<StuckCase> {};
+using StuckServer = EachKindAndCase<StuckCase>;
 
 TEST_P(StuckServer, TheDownloadEndsWithAnError)
 {
     Downloader::setTransferTimeout(300);
-    server.setMode(GetParam().mode);
+    server.setMode(testCase().mode);
     server.setContent("data");
     const DownloadInfo *handle = download(server.url("/stuck.bin"));
     ASSERT_TRUE(waitFinished(handle));
@@ -119,9 +123,12 @@ TEST_P(StuckServer, TheDownloadEndsWithAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, StuckServer,
-                         ::testing::Values(StuckCase{ "NeverAnswers", LoopbackHttpServer::Silent },
-                                           StuckCase{ "AnswersNotInHttp", LoopbackHttpServer::Malformed }),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Combine(eachDownloaderKind(),
+                                            ::testing::Values(StuckCase{ "NeverAnswers", LoopbackHttpServer::Silent },
+                                                              StuckCase{ "AnswersNotInHttp", LoopbackHttpServer::Malformed })),
+                         kindAndCaseName<StuckCase>);
+
+INSTANTIATE_TEST_SUITE_P(Downloads, DownloadRow, eachDownloaderKind(), kindCaseName);
 
 // ---- queue ----
 
@@ -277,7 +284,7 @@ struct ChecksumCase
     bool upperCase;
 };
 
-class Checksum : public DownloadsFixture, public ::testing::WithParamInterface<ChecksumCase> {};
+using Checksum = EachKindAndCase<ChecksumCase>;
 
 TEST_P(Checksum, DecidesWhetherTheFileReplacesTheOlderOne)
 {
@@ -288,12 +295,12 @@ TEST_P(Checksum, DecidesWhetherTheFileReplacesTheOlderOne)
     older.open(QIODevice::WriteOnly);
     older.write("older");
     older.close();
-    QString md5 = GetParam().matching ? MD5Sum(source).hexDigest() : MD5Sum(QByteArray("other")).hexDigest();
-    if (GetParam().upperCase)
+    QString md5 = testCase().matching ? MD5Sum(source).hexDigest() : MD5Sum(QByteArray("other")).hexDigest();
+    if (testCase().upperCase)
         md5 = md5.toUpper();
     const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite, QString(), md5);
     ASSERT_TRUE(waitFinished(handle));
-    if (GetParam().matching) {
+    if (testCase().matching) {
         EXPECT_EQ(handle->errorText, QString());
         EXPECT_EQ(fileBytes(folder + "/pkg.zip"), source);
         EXPECT_TRUE(receiver.errors.isEmpty());
@@ -306,10 +313,11 @@ TEST_P(Checksum, DecidesWhetherTheFileReplacesTheOlderOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, Checksum,
-                         ::testing::Values(ChecksumCase{ "MatchingInCapitals", true, true },
-                                           ChecksumCase{ "Matching", true, false },
-                                           ChecksumCase{ "Wrong", false, false }),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Combine(eachDownloaderKind(),
+                                            ::testing::Values(ChecksumCase{ "MatchingInCapitals", true, true },
+                                                              ChecksumCase{ "Matching", true, false },
+                                                              ChecksumCase{ "Wrong", false, false })),
+                         kindAndCaseName<ChecksumCase>);
 
 TEST_F(DownloadsFixture, AFailedRenameIsReportedAndThePartFileStays)
 {
