@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -83,7 +84,7 @@ double childrenCpuSeconds()
     return cpuSecondsOf(usage);
 }
 
-Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder)
+Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder, qint64 bytes)
 {
     Run run;
     QFile::remove(folder + QLatin1Char('/') + url.fileName());
@@ -99,11 +100,12 @@ Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder)
     run.wall = double(timer.nsecsElapsed()) / 1e9;
     run.guiCpu = threadCpuSeconds() - cpu;
     run.cpu = processCpuSeconds() - processCpu;
-    run.ok = handle->errorText.isEmpty();
+    // A run counts only when the whole file arrived.
+    run.ok = handle->errorText.isEmpty() && QFileInfo(folder + QLatin1Char('/') + url.fileName()).size() == bytes;
     return run;
 }
 
-Run runCurl(const QUrl &url, const QString &target)
+Run runCurl(const QUrl &url, const QString &target, qint64 bytes)
 {
     Run run;
     QFile::remove(target);
@@ -111,7 +113,8 @@ Run runCurl(const QUrl &url, const QString &target)
     QElapsedTimer timer;
     timer.start();
     run.ok = QProcess::execute(QStringLiteral("curl"),
-                               { QStringLiteral("-s"), QStringLiteral("-o"), target, url.toString() }) == 0;
+                               { QStringLiteral("-s"), QStringLiteral("-o"), target, url.toString() }) == 0
+            && QFileInfo(target).size() == bytes;
     run.wall = double(timer.nsecsElapsed()) / 1e9;
     run.cpu = childrenCpuSeconds() - cpu;
     return run;
@@ -163,13 +166,13 @@ int main(int argc, char **argv)
                 const int side = (round + step) % 3;
                 if (side < 2) {
                     InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kinds[side]));
-                    const Run run = runWindow(window, url, folder);
+                    const Run run = runWindow(window, url, folder, qint64(mib) << 20);
                     ok = ok && run.ok;
                     wall[side].push_back(run.wall);
                     cpu[side].push_back(run.cpu);
                     cpuPerMib[side].push_back(run.guiCpu * 1000.0 / mib);
                 } else {
-                    const Run run = runCurl(url, folder + QStringLiteral("/curl.bin"));
+                    const Run run = runCurl(url, folder + QStringLiteral("/curl.bin"), qint64(mib) << 20);
                     ok = ok && run.ok;
                     wall[2].push_back(run.wall);
                     cpu[2].push_back(run.cpu);

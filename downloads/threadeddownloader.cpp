@@ -122,8 +122,11 @@ bool ThreadedDownloader::postBlock(QByteArray block)
     const qint64 size = block.size();
     {
         QMutexLocker lock(&m_flowMutex);
-        while (m_bytesInFlight > 0 && m_bytesInFlight + size > MaxBytesInFlight && !isCancelled())
+        while (m_bytesInFlight > 0 && m_bytesInFlight + size > MaxBytesInFlight && !isCancelled()) {
+            m_workerWaiting = true;
             m_flowCondition.wait(&m_flowMutex);
+            m_workerWaiting = false;
+        }
         if (isCancelled())
             return false;
         m_bytesInFlight += size;
@@ -136,7 +139,8 @@ void ThreadedDownloader::releaseBytes(qint64 bytes)
 {
     QMutexLocker lock(&m_flowMutex);
     m_bytesInFlight -= bytes;
-    m_flowCondition.wakeAll();
+    if (m_workerWaiting)
+        m_flowCondition.wakeAll();
 }
 
 void ThreadedDownloader::customEvent(QEvent *event)

@@ -137,4 +137,5 @@ private:
     mutable QMutex m_flowMutex;
     QWaitCondition m_flowCondition;
     qint64 m_bytesInFlight = 0; // guarded by m_flowMutex
+    bool m_workerWaiting = false; // guarded by m_flowMutex
 };
