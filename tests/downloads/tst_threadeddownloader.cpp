@@ -79,10 +79,14 @@ TEST_F(DownloadsFixture, TheWorkerWaitsWhileTheGuiThreadIsBehind)
     QObject::connect(&downloader, &Downloader::dataReceived, [&](const QByteArray &bytes) { data += bytes; });
     QObject::connect(&downloader, &Downloader::downloadComplete, [&](bool error) { completions.append(error); });
     downloader.start(QUrl::fromLocalFile(path), 0);
-    // The GUI thread handles nothing for a while: the worker stops at the
+    // The GUI thread handles nothing meanwhile: the worker stops at the
     // bound instead of queueing the whole file.
-    QThread::msleep(400);
-    EXPECT_GT(downloader.bytesInFlight(), 0);
+    QDeadlineTimer deadline(10000);
+    while (downloader.bytesInFlight() < ThreadedDownloader::MaxBytesInFlight - ThreadedDownloader::BlockSize
+           && !deadline.hasExpired())
+        QThread::msleep(10);
+    QThread::msleep(200);
+    EXPECT_GE(downloader.bytesInFlight(), ThreadedDownloader::MaxBytesInFlight - ThreadedDownloader::BlockSize);
     EXPECT_LE(downloader.bytesInFlight(), ThreadedDownloader::MaxBytesInFlight);
     EXPECT_FALSE(downloader.isFinished());
     ASSERT_TRUE(waitUntil([&] { return !completions.isEmpty(); }));
