@@ -79,14 +79,10 @@ ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, ProjectElem
     : ZorvanListViewItem(parent, after)
     , m_kind(PropertyKind)
 {
+    // The caption is read from the value whenever it is shown, so a row
+    // follows an edit of its setting without being made again.
     details().owner = owner;
     details().value = std::move(value);
-    const PropertyValue *setting = m_details->value.get();
-    if (setting && setting->propertyClass()) {
-        const PropertyClass *cls = setting->propertyClass();
-        const QString title = cls->shortText().isEmpty() ? cls->name() : cls->shortText();
-        setText(0, title + QStringLiteral(": ") + setting->toString());
-    }
 }
 
 ProjectItem::ProjectItem(ProjectItem *parent, Q3ListViewItem *after, const QString &text, int kind)
@@ -329,8 +325,65 @@ int ProjectItem::sizeMeasure(const Sizes &sizes, int column) const
     return sizes.data + (readOnlyAsCode ? 0 : sizes.readOnly);
 }
 
+QString ProjectItem::propertyLabel() const
+{
+    const PropertyValue *setting = propertyValue();
+    const PropertyClass *cls = setting ? setting->propertyClass() : nullptr;
+    if (!cls)
+        return QString();
+    return (cls->shortText().isEmpty() ? cls->name() : cls->shortText()) + QStringLiteral(": ");
+}
+
+QString ProjectItem::propertyValueText(const PropertyValue *value)
+{
+    const PropertyClass *cls = value ? value->propertyClass() : nullptr;
+    if (!cls)
+        return QString();
+    const QString shown = value->toString();
+    const int type = cls->type();
+    if (type == PropertyClass::Font || type == PropertyClass::FontAlternative) {
+        if (shown.isEmpty())
+            return shown;
+        // A font's stored text is Qt's description list, which tells the
+        // user little: the family, the size and the style say it all.
+        const QFont font = value->toFont();
+        QString text = QStringLiteral("%1, %2pt").arg(font.family()).arg(font.pointSize());
+        const bool bold = font.weight() > QFont::Medium;
+        const bool italic = font.style() != QFont::StyleNormal;
+        if (bold || italic)
+            text += bold && italic ? QStringLiteral(", Bold Italic")
+                                   : (bold ? QStringLiteral(", Bold") : QStringLiteral(", Italic"));
+        return text;
+    }
+    if (type != PropertyClass::Integer && type != PropertyClass::HexInteger
+        && type != PropertyClass::BoundedInteger)
+        return shown;
+    // A text that is no number is shown as it is, so a mistake in the
+    // project file stays visible rather than turning into 0.
+    bool number = false;
+    const qlonglong integer = shown.trimmed().toLongLong(&number, 0);
+    if (!number)
+        return shown;
+    if (integer == 0 && !cls->specialValueText().isEmpty())
+        return cls->specialValueText();
+    if (type == PropertyClass::HexInteger)
+        return shown;
+    // Negative numbers are grouped too (the plain form leaves them as
+    // digits); the sign form writes them with their minus and no plus.
+    QString text = formatThousands(integer, integer < 0);
+    if (!cls->suffix().isEmpty())
+        text += QLatin1Char(' ') + cls->suffix();
+    return text;
+}
+
 QString ProjectItem::text(int column) const
 {
+    if (m_kind == PropertyKind && column == 0 && propertyValue()) {
+        // What sorting, the name filter and copying read; the painting
+        // draws the same two parts in their own colours.
+        const QString shown = propertyValueText(propertyValue());
+        return propertyLabel() + (shown.isEmpty() ? QStringLiteral("None") : shown);
+    }
     if (column != 1 && column != 2)
         return ZorvanListViewItem::text(column);
     if (!treeFlag(&EnvironmentSettings::ProjectTreeOptions::showCodeAndDataSizes, true))
@@ -624,7 +677,59 @@ void ProjectItem::paintCell(QPainter *painter, const QPalette &palette, int colu
     // Rows are refreshed as they are shown, so the visible ones come first.
     if (refreshFlags && projectWindow)
         projectWindow->queueRefresh(this);
+    if (m_kind == PropertyKind && column == 0 && propertyValue()) {
+        paintPropertyCell(painter, palette, width);
+        return;
+    }
     ZorvanListViewItem::paintCell(painter, palette, column, width, alignment);
+}
+
+void ProjectItem::paintPropertyCell(QPainter *painter, const QPalette &palette, int width)
+{
+    const Q3ListView *view = listView();
+    const int h = height();
+    const QRect cell(0, 0, width, h);
+    painter->save();
+    painter->fillRect(cell, palette.color(QPalette::Base));
+    const ZorvanListView *zorvanView = zorvanListView();
+    const QFont font = zorvanView ? zorvanView->cellFont(0, isBold(), isUnderline(), isFixedFont())
+                                  : (view ? view->font() : painter->font());
+    painter->setFont(font);
+    // The label is black on the row whatever the palette says; the current
+    // row's selection look brings the palette's own text colour.
+    const QColor labelColour = view && view->currentItem() == this
+        ? palette.color(QPalette::Text)
+        : QColor(Qt::black);
+    if (isSelected()) {
+        paintSelection(painter, palette, cell);
+    } else if (isViewCurrent()) {
+        ZorvanLinearGradient hover(27);
+        hover.m_leftBorder = QColor();
+        hover.m_rightBorder = QColor();
+        hover.paintRoundedRect(painter, cell, true, 0);
+    } else {
+        painter->fillRect(cell, rowBackground());
+    }
+    int x = 4;
+    if (const QPixmap *picture = pixmap(0)) {
+        painter->drawPixmap(2, (h - picture->height()) / 2, *picture);
+        x = picture->width() + 6;
+    }
+    const int align = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QString label = propertyLabel();
+    painter->setPen(labelColour);
+    painter->drawText(QRect(x, 0, std::max(0, width - x), h), align, label);
+    x += painter->fontMetrics().horizontalAdvance(label) + 3;
+    QString shown = propertyValueText(propertyValue());
+    if (shown.isEmpty()) {
+        QFont italic = font;
+        italic.setItalic(true);
+        painter->setFont(italic);
+        shown = QStringLiteral("None");
+    }
+    painter->setPen(palette.color(QPalette::Mid));
+    painter->drawText(QRect(x, 0, std::max(0, width - x), h), align, shown);
+    painter->restore();
 }
 
 bool ProjectItem::acceptDrop(const QMimeData *) const

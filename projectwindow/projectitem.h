@@ -137,6 +137,14 @@ public:
     QString badgeText(int column, int index) const override;
     void cancelRename(int column) override;
 
+    // A setting row's label: the class's short text (its name when it has
+    // none) and ": ".
+    QString propertyLabel() const;
+    // How a setting row shows a value after its label: integers in groups of
+    // three digits with the class's suffix, the class's zero text for 0,
+    // fonts by family, size and style; otherwise the value's text.
+    static QString propertyValueText(const PropertyValue *value);
+
     // The view as a project tree, null in another view.
     ProjectListView *projectListView() const;
 
@@ -144,6 +152,9 @@ private:
     friend class ProjectItemList;
 
     void init(ProjectElement *element);
+    // Column 0 of a setting row: the label in black, the value in the mid
+    // colour after it, "None" in italics for an empty value.
+    void paintPropertyCell(QPainter *painter, const QPalette &palette, int width);
     int sizeMeasure(const Sizes &sizes, int column) const;
     const QPixmap *basePixmap() const;
     // The swatch of the colour the element's own "Common" value of a role

@@ -1302,11 +1302,9 @@ void ProjectWindow::editPropertyRow(ProjectItem *item)
     value->edit(text, accepted);
     if (!accepted)
         return;
+    // The row reads the stored value whenever it shows it.
     value->setValue(text);
-    const PropertyClass *cls = value->propertyClass();
-    const QString title = cls && !cls->shortText().isEmpty() ? cls->shortText()
-                                                             : (cls ? cls->name() : QString());
-    item->setText(0, title + QStringLiteral(": ") + text);
+    item->repaint();
     m_tree->triggerUpdate();
     refresh(false);
 }

@@ -7,6 +7,15 @@
 #include "projectwindow/folderlistviewitem.h"
 #include "treefixture.h"
 
+#include "common/inkchecks.h"
+#include "project/projectpropertyvalue.h"
+#include "projectwindow/projectlistview.h"
+#include "settings/propertyclass.h"
+#include "settings/simplepropertyvalue.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using testsupport::TreeFixture;
@@ -328,5 +337,232 @@ INSTANTIATE_TEST_SUITE_P(ProjectItem, SuffixPictures,
         SuffixPictureCase { "/w/src.c/notes", documentPixmap },
         SuffixPictureCase { "/w/name.c.txt", documentPixmap },
         SuffixPictureCase { "/w/trailing.", documentPixmap }));
+
+// ---- setting rows ------------------------------------------------------------
+
+struct ValueTextCase
+{
+    const char *name;
+    int type;
+    const char *value;
+    const char *suffix;
+    const char *zeroText;
+    const char *expected;
+};
+
+class PropertyValueText : public ::testing::TestWithParam<ValueTextCase>
+{
+};
+
+TEST_P(PropertyValueText, GroupsSuffixesAndZeroTexts)
+{
+    const ValueTextCase &c = GetParam();
+    PropertyClass cls(QStringLiteral("setting"), QString(), QString(), QStringLiteral("Setting"),
+                      QString(), QString(), c.type);
+    cls.setSuffix(QString::fromUtf8(c.suffix));
+    cls.setSpecialValueText(QString::fromUtf8(c.zeroText));
+    SimplePropertyValue value(&cls, QString::fromUtf8(c.value));
+    EXPECT_EQ(ProjectItem::propertyValueText(&value), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropertyValueText,
+    ::testing::Values(
+        ValueTextCase { "IntegerInGroups", PropertyClass::Integer, "1234567", "", "", "1,234,567" },
+        ValueTextCase { "NegativeInGroups", PropertyClass::Integer, "-98765", "", "", "-98,765" },
+        ValueTextCase { "WithSuffix", PropertyClass::BoundedInteger, "2048", "bytes", "",
+                        "2,048 bytes" },
+        ValueTextCase { "ZeroWithSuffixOnly", PropertyClass::Integer, "0", "ms", "", "0 ms" },
+        ValueTextCase { "ZeroText", PropertyClass::BoundedInteger, "0", "KB", "Unlimited",
+                        "Unlimited" },
+        ValueTextCase { "ZeroTextOfHex", PropertyClass::HexInteger, "0x0", "", "Default",
+                        "Default" },
+        ValueTextCase { "HexKeepsItsDigits", PropertyClass::HexInteger, "0x12345", "", "Default",
+                        "0x12345" },
+        ValueTextCase { "ZeroTextOnlyForZero", PropertyClass::Integer, "10000", "", "Off",
+                        "10,000" },
+        ValueTextCase { "BeyondThirtyTwoBits", PropertyClass::Integer, "12345678901", "", "",
+                        "12,345,678,901" },
+        ValueTextCase { "NotANumberStays", PropertyClass::Integer, "12k", "bytes", "Off", "12k" },
+        ValueTextCase { "TextUntouched", PropertyClass::Text, "1234567", "units", "", "1234567" },
+        ValueTextCase { "EmptyStaysEmpty", PropertyClass::Integer, "", "bytes", "Off", "" },
+        ValueTextCase { "FontByItsLooks", PropertyClass::Font,
+                        "DejaVu Sans,11,-1,5,700,1,0,0,0,0", "", "",
+                        "DejaVu Sans, 11pt, Bold Italic" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The first setting row below the item, depth first.
+ProjectItem *firstSettingRow(Q3ListViewItem *item)
+{
+    for (Q3ListViewItem *child = item->firstChild(); child; child = child->nextSibling()) {
+        auto *row = dynamic_cast<ProjectItem *>(child);
+        if (row && row->kind() == ProjectItem::PropertyKind)
+            return row;
+        if (ProjectItem *below = firstSettingRow(child))
+            return below;
+    }
+    return nullptr;
+}
+
+TEST_F(ProjectItemTest, SettingRowsShowTheirValueAsItIsNow)
+{
+    PropertyClass *stack = project.newClass(QStringLiteral("stack_size"), PropertyClass::Integer);
+    stack->setShortText(QStringLiteral("Stack Size"));
+    stack->setSuffix(QStringLiteral("bytes"));
+    stack->setSpecialValueText(QStringLiteral("No Stack"));
+    ProjectHost::setValue(app, QStringLiteral("Debug"), stack, QStringLiteral("65536"));
+    build();
+    auto *item = dynamic_cast<ProjectItem *>(app->listItem);
+    ASSERT_NE(item, nullptr);
+    window.rebuildPropertyGroupItems(item);
+    ProjectItem *row = firstSettingRow(item);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), QStringLiteral("Stack Size: 65,536 bytes"));
+    EXPECT_EQ(row->propertyLabel(), QStringLiteral("Stack Size: "));
+    // The row follows the model without being made again.
+    ProjectHost::setValue(app, QStringLiteral("Debug"), stack, QStringLiteral("0"));
+    EXPECT_EQ(row->text(0), QStringLiteral("Stack Size: No Stack"));
+    ProjectHost::setValue(app, QStringLiteral("Debug"), stack, QString());
+    EXPECT_EQ(row->text(0), QStringLiteral("Stack Size: None"));
+}
+
+// Pixels of the area whose colour is near black (the label's ink), and
+// those that are red rather than grey (the value's ink in the red mid
+// colour the test gives the palette).
+int projectitemDarkPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() < 90 && c.green() < 90 && c.blue() < 90;
+        }
+    return count;
+}
+
+QList<QPoint> projectitemRedPixels(const QImage &image, const QRect &area)
+{
+    QList<QPoint> points;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                points.append(QPoint(x, y));
+        }
+    return points;
+}
+
+// How far the ink of the top third lies right of the ink of the bottom
+// third, in pixels: about 0 for upright letters, clearly more for slanted.
+double projectitemSlant(const QList<QPoint> &ink)
+{
+    if (ink.isEmpty())
+        return 0;
+    int top = ink.first().y(), bottom = top;
+    for (const QPoint &p : ink) {
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const int third = std::max(1, (bottom - top + 1) / 3);
+    double upper = 0, lower = 0;
+    int upperCount = 0, lowerCount = 0;
+    for (const QPoint &p : ink) {
+        if (p.y() < top + third) {
+            upper += p.x();
+            ++upperCount;
+        } else if (p.y() > bottom - third) {
+            lower += p.x();
+            ++lowerCount;
+        }
+    }
+    if (!upperCount || !lowerCount)
+        return 0;
+    return upper / upperCount - lower / lowerCount;
+}
+
+// "None" drawn in red as the row draws its value, upright or slanted.
+double projectitemReferenceSlant(const QFont &font, bool italic)
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont shown = font;
+    shown.setItalic(italic);
+    painter.setFont(shown);
+    painter.setPen(Qt::red);
+    painter.drawText(QRect(10, 0, 190, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("None"));
+    painter.end();
+    return projectitemSlant(projectitemRedPixels(image, image.rect()));
+}
+
+TEST_F(ProjectItemTest, SettingRowsPaintABlackLabelAndTheValueInTheMidColour)
+{
+    PropertyClass *heap = project.newClass(QStringLiteral("heap_size"), PropertyClass::Integer);
+    heap->setShortText(QStringLiteral("Heap"));
+    heap->setSuffix(QStringLiteral("bytes"));
+    PropertyClass *script = project.newClass(QStringLiteral("linker_script"), PropertyClass::Text);
+    script->setShortText(QStringLiteral("Script"));
+    ProjectHost::setValue(app, QStringLiteral("Debug"), heap, QStringLiteral("4096"));
+
+    ProjectListView view;
+    view.addColumn(QStringLiteral("Name"));
+    view.setColumnWidth(0, 360);
+    view.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    QPalette palette = view.palette();
+    // A mid colour no antialiased black or grey can be taken for.
+    palette.setColor(QPalette::Mid, QColor(255, 0, 0));
+    view.setPalette(palette);
+    view.resize(400, 120);
+    auto *top = new ProjectItem(&view, nullptr, ProjectItem::OptionsKind, QStringLiteral("Options"));
+    auto *set = new ProjectItem(top, nullptr, app,
+                                std::make_unique<ProjectPropertyValue>(heap, QStringLiteral("Debug"), app));
+    auto *empty = new ProjectItem(top, set, app,
+                                  std::make_unique<ProjectPropertyValue>(script, QStringLiteral("Debug"), app));
+    top->setOpen(true);
+    view.show();
+    const QImage image = view.viewport()->grab().toImage();
+    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("projecttree-settingrows.png"))));
+
+    const QFontMetrics metrics(view.cellFont(0, false, false, false));
+    // Where a row's text starts: the tree's indentation, the picture and
+    // its gap.
+    const auto textLeft = [&](ProjectItem *row) {
+        return view.treeStepSize() * (row->depth() + (view.rootIsDecorated() ? 1 : 0))
+               + row->pixmap(0)->width() + 6;
+    };
+    for (ProjectItem *row : { set, empty }) {
+        const QRect rect = view.itemRect(row);
+        ASSERT_TRUE(rect.isValid());
+        const int left = textLeft(row);
+        const int labelEnd = left + metrics.horizontalAdvance(row->propertyLabel());
+        const QRect label(left + 1, rect.top(), labelEnd - left - 2, rect.height());
+        const QRect value(labelEnd + 3, rect.top(), view.columnWidth(0) - labelEnd - 3, rect.height());
+        EXPECT_GT(projectitemDarkPixels(image, label), 20) << "label of " << qPrintable(row->text(0));
+        EXPECT_TRUE(projectitemRedPixels(image, label).isEmpty()) << qPrintable(row->text(0));
+        EXPECT_GT(projectitemRedPixels(image, value).size(), 20) << "value of " << qPrintable(row->text(0));
+        EXPECT_EQ(projectitemDarkPixels(image, value), 0) << qPrintable(row->text(0));
+    }
+    // The empty value says "None", slanted as italics are.
+    const QRect emptyRect = view.itemRect(empty);
+    const int valueLeft = textLeft(empty) + metrics.horizontalAdvance(empty->propertyLabel()) + 3;
+    const QList<QPoint> none = projectitemRedPixels(
+        image, QRect(valueLeft, emptyRect.top(), view.columnWidth(0) - valueLeft, emptyRect.height()));
+    const QFont font = view.cellFont(0, false, false, false);
+    const double italic = projectitemReferenceSlant(font, true);
+    const double upright = projectitemReferenceSlant(font, false);
+    ASSERT_GT(italic - upright, 1.0);
+    const double slant = projectitemSlant(none);
+    EXPECT_LT(std::abs(slant - italic), std::abs(slant - upright))
+        << "slant " << slant << ", italic " << italic << ", upright " << upright;
+    // The number row's value reads as its value text says.
+    const QRect setRect = view.itemRect(set);
+    const int setValueLeft = textLeft(set) + metrics.horizontalAdvance(set->propertyLabel()) + 3;
+    const QRect ink = inkchecks::inkBounds(
+        image, QRect(setValueLeft, setRect.top(), view.columnWidth(0) - setValueLeft, setRect.height()),
+        view.palette().color(QPalette::Base));
+    EXPECT_NEAR(ink.width(), metrics.horizontalAdvance(QStringLiteral("4,096 bytes")), 4);
+}
 
 } // namespace
