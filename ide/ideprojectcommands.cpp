@@ -10,8 +10,10 @@
 #include "project/projectelement.h"
 #include "project/projectpropertyvalue.h"
 #include "project/projectsystem.h"
+#include "settings/propertyclass.h"
 #include "projectwindow/batchbuildconfigurationseditor.h"
 #include "projectwindow/configurationeditor.h"
+#include "projectwindow/inheritedconfigurationeditor.h"
 #include "projectwindow/newprojectdialog.h"
 #include "projectwindow/projectdependencyeditor.h"
 #include "projectwindow/projectitem.h"
@@ -182,6 +184,17 @@ void IdeWindow::editProjectDependencies()
         return;
     ProjectDependencyEditor editor(value.get(), this);
     runValueEditor(editor, *value);
+}
+
+PropertyEditor *IdeWindow::propertyEditor(PropertyClass *propertyClass)
+{
+    // A solution's configuration keeps the configurations it inherits under
+    // this name, so a class of that name edits the inheritance itself: the
+    // user ticks the solution's private configurations in lookup order.
+    // The editor is laid out when the grid binds it to the value.
+    if (propertyClass && propertyClass->name() == QLatin1String("inherited_configurations"))
+        return new InheritedConfigurationEditor(nullptr, this);
+    return ZorvanWindow::propertyEditor(propertyClass);
 }
 
 void IdeWindow::editBatchBuildConfigurations()

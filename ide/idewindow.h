@@ -35,6 +35,8 @@ class ScriptWindow;
 class ZorvanScriptSystem;
 class Dashboard;
 class HistoryWindow;
+class PropertyEditor;
+class PropertyClass;
 class OutputFileInfo;
 class ZorvanAction;
 class QComboBox;
@@ -641,6 +643,10 @@ public:
     // "Close" closes the solution; other operations only ask about unsaved
     // edits.
     bool querySaveModified(const QString &caption) override;
+    // The editor the property grid opens for a setting the tree itself
+    // reads: a configuration's inherited configurations, ticked from the
+    // solution's private ones (a class named "inherited_configurations").
+    PropertyEditor *propertyEditor(PropertyClass *propertyClass) override;
     void setActiveProjectByName(const QString &name) override;
     QString activeProjectName() const override;
 

@@ -605,6 +605,9 @@ private:
     // Drops the records of elements that are about to be deleted.
     void forgetChangesOf(const ProjectElement *subtree);
     bool removeConfigurationChildIfBare(ProjectElement *element, ProjectElement *child);
+    // After a configuration setting of a solution changed: when it is the
+    // inherited list, the inheritance map is read again and announced.
+    void inheritanceChanged(ProjectElement *element, const QString &propertyName);
     bool mergeTemplateConfiguration(ProjectTemplates &templates, ProjectElement *solution,
                                     ProjectElement *project, const QString &configuration,
                                     QStringList &merging);

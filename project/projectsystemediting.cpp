@@ -174,6 +174,18 @@ void ProjectSystem::setConfigurationProperty(ProjectElement *element, const QStr
     m_lastConfigurationWasModified = child->modified;
     child->setProperty(propertyName, value);
     child->modified = true;
+    inheritanceChanged(element, propertyName);
+}
+
+void ProjectSystem::inheritanceChanged(ProjectElement *element, const QString &propertyName)
+{
+    // A solution's configuration lists what it inherits under this name,
+    // however the text got there (the property grid, undo): the lookup
+    // follows at once.
+    if (propertyName != inheritedKey() || element->kind != ProjectElement::Solution)
+        return;
+    element->updateInheritedConfigurations();
+    emit configurationsChanged(element);
 }
 
 void ProjectSystem::setPropertyValue(ProjectElement *element, const PropertyClass *propertyClass,
@@ -213,6 +225,7 @@ void ProjectSystem::removeProperty(ProjectElement *element, const QString &prope
     child->properties.remove(propertyName);
     child->modified = true;
     removeConfigurationChildIfBare(element, child);
+    inheritanceChanged(element, propertyName);
 }
 
 bool ProjectSystem::removeConfigurationChildIfBare(ProjectElement *element, ProjectElement *child)

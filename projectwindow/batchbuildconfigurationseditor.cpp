@@ -7,7 +7,8 @@ BatchBuildConfigurationsEditor::BatchBuildConfigurationsEditor(PropertyValue *va
     : CheckListEditor(value, parent, "BatchBuildConfigurationsEditor",
                       "Batch Build Configurations Editor")
 {
-    buildDialog(false);
+    if (value)
+        buildDialog(false);
 }
 
 QStringList BatchBuildConfigurationsEditor::candidates() const

@@ -41,6 +41,24 @@ void CheckListEditor::createEditingWidget(QGridLayout *grid, int row)
     connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &CheckListEditor::doubleClicked);
     connect(m_list, &ZorvanListView::checkboxClicked, this, &CheckListEditor::doubleClicked);
+    fillRows();
+    placeList(grid, row);
+}
+
+void CheckListEditor::setPropertyValue(PropertyValue *value)
+{
+    PropertyEditor::setPropertyValue(value);
+    m_ticked = value ? value->toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                     : QStringList();
+    if (!grid())
+        buildDialog(false);
+    else
+        fillRows();
+}
+
+void CheckListEditor::fillRows()
+{
+    m_list->clear();
     const QStringList names = candidates();
     // Names the value holds that are no longer offered are dropped.
     QStringList kept;
@@ -56,7 +74,6 @@ void CheckListEditor::createEditingWidget(QGridLayout *grid, int row)
         check->setChecked(m_ticked.contains(name));
         check->setSortRank(rank++);
     }
-    placeList(grid, row);
 }
 
 void CheckListEditor::placeList(QGridLayout *grid, int row)

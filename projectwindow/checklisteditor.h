@@ -3,7 +3,8 @@
 // projects a project depends on): one check row per candidate, ticked when
 // the value names it. The edited value is the ticked names joined with ";",
 // in the order they were ticked (names ticked before editing keep their
-// place).
+// place). Made with a value the editor lays itself out at once; made
+// without, when it is bound to one.
 #pragma once
 
 #include "projectwindow/propertyeditor.h"
@@ -27,6 +28,10 @@ public:
 
     QString editedValue() override;
     void createEditingWidget(QGridLayout *grid, int row) override;
+    // Binds the editor to a value. An editor made without one (as the main
+    // window's propertyEditor makes it, for the grid to bind) lays itself
+    // out now; one laid out already shows the new value's rows.
+    void setPropertyValue(PropertyValue *value) override;
 
     ZorvanListView *listView() const { return m_list; }
     QStringList ticked() const { return m_ticked; }
@@ -41,6 +46,8 @@ protected:
     virtual QStringList candidates() const = 0;
     // Where the list sits in the grid; derived editors add beside it.
     virtual void placeList(QGridLayout *grid, int row);
+    // One check row per candidate, ticked when the value names it.
+    void fillRows();
 
     ZorvanListView *m_list = nullptr;
     QStringList m_ticked;

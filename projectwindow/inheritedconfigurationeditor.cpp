@@ -6,7 +6,8 @@ InheritedConfigurationEditor::InheritedConfigurationEditor(PropertyValue *value,
     : CheckListEditor(value, parent, "InheritedConfigurationEditor",
                       "Inherited Configuration Editor")
 {
-    buildDialog(false);
+    if (value)
+        buildDialog(false);
 }
 
 QStringList InheritedConfigurationEditor::candidates() const

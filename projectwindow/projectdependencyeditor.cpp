@@ -15,7 +15,15 @@
 ProjectDependencyEditor::ProjectDependencyEditor(PropertyValue *value, QWidget *parent)
     : CheckListEditor(value, parent, "ProjectDependencyEditor", "Project Dependency Editor")
 {
-    buildDialog(false);
+    if (value) {
+        buildDialog(false);
+        updateButtons();
+    }
+}
+
+void ProjectDependencyEditor::setPropertyValue(PropertyValue *value)
+{
+    CheckListEditor::setPropertyValue(value);
     updateButtons();
 }
 

@@ -15,6 +15,7 @@ public:
 
     // The ticked names in row order.
     QString editedValue() override;
+    void setPropertyValue(PropertyValue *value) override;
 
     QToolButton *earlierButton() const { return m_earlier; }
     QToolButton *laterButton() const { return m_later; }

@@ -12,13 +12,22 @@
 #include "gui/texticonlabel.h"
 #include "mainwindow/zorvanaction.h"
 #include "project/projectsystem.h"
+#include "project/projectelement.h"
+#include "project/projectpropertyvalue.h"
 #include "projectwindow/checklisteditor.h"
+#include "projectwindow/inheritedconfigurationeditor.h"
+#include "projectwindow/propertylistview.h"
+#include "projectwindow/propertylistviewitem.h"
+#include "settings/propertyclass.h"
+#include "settings/propertyvaluelist.h"
 #include "projectwindow/configurationselector.h"
 #include "projectwindow/projectdependencyeditor.h"
 #include "projectwindow/projectselector.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QWidgetAction>
 
@@ -155,6 +164,61 @@ TEST_F(ProjectCommands, AnAcceptedDependencyEditorStoresTheTickedProjects)
                       b, host.roleClass(ProjectSystem::ProjectDependenciesRole),
                       window.buildConfiguration()),
               QStringLiteral("A"));
+}
+
+TEST_F(ProjectCommands, TheGridEditsAConfigurationsInheritanceAndTheLookupFollows)
+{
+    ProjectElement *solution = projectSystem->solution();
+    ProjectHost::addConfiguration(solution, QStringLiteral("Board A"), QString(), true);
+    ProjectHost::addConfiguration(solution, QStringLiteral("Board B"), QString(), true);
+    solution->updateInheritedConfigurations();
+    PropertyClass *inherited =
+            host.newClass(QStringLiteral("inherited_configurations"), PropertyClass::Text);
+    inherited->setShortText(QStringLiteral("Inherited Configurations"));
+    PropertyClass *defines = host.newClass(QStringLiteral("defines"), PropertyClass::Text);
+    defines->setShortText(QStringLiteral("Defines"));
+    ProjectHost::setValue(solution, QStringLiteral("Board B"), defines, QStringLiteral("BOARD=2"));
+    ProjectHost::setValue(solution, QStringLiteral("Board A"), defines, QStringLiteral("BOARD=1"));
+    // Only the inheritance has an editor of the window's own.
+    EXPECT_TRUE(window.hasPropertyEditor(inherited));
+    EXPECT_FALSE(window.hasPropertyEditor(defines));
+
+    PropertyValueList values;
+    values.append(new ProjectPropertyValue(inherited, QStringLiteral("Release"), solution));
+    PropertyListView grid;
+    fillPropertyListView(&grid, &values, QString(), QString(), true, QString(), false);
+    PropertyListViewItem *row = grid.itemForClass(inherited);
+    ASSERT_NE(row, nullptr);
+    QStringList offered;
+    QString scope;
+    WhenModal<InheritedConfigurationEditor> answer([&](InheritedConfigurationEditor *editor) {
+        for (Q3ListViewItem *item = editor->listView()->firstChild(); item;
+             item = item->nextSibling())
+            offered.append(item->text(0));
+        // Laid out for the value it was bound to: its solution and
+        // configuration above the list.
+        for (int line = 0; line < 2; ++line) {
+            QLayoutItem *item = editor->grid()->itemAtPosition(line, 1);
+            auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+            scope += (label ? label->text() : QStringLiteral("<none>")) + QLatin1Char('|');
+        }
+        scope += editor->propertyValue()->propertyClass()->name();
+        // Ticked in this order, looked up in this order.
+        editor->doubleClicked(editor->row(QStringLiteral("Board B")));
+        editor->doubleClicked(editor->row(QStringLiteral("Board A")));
+        editor->accept();
+    });
+    row->editPropertyUsingDialog();
+    ASSERT_EQ(answer.seen, 1);
+    EXPECT_EQ(offered, QStringList({ "Board A", "Board B" }));
+    EXPECT_EQ(scope, QStringLiteral("s|Release|inherited_configurations"));
+    EXPECT_EQ(solution->configurations.value(QStringLiteral("Release"))
+                      ->property(QStringLiteral("inherited_configurations")),
+              QStringLiteral("Board B;Board A"));
+    EXPECT_EQ(solution->inheritedConfigurations(QStringLiteral("Release")),
+              QStringList({ "Board B", "Board A" }));
+    EXPECT_EQ(projectSystem->propertyValue(solution, defines, QStringLiteral("Release")),
+              QStringLiteral("BOARD=2"));
 }
 
 TEST_F(ProjectCommands, ChosenFilesJoinTheActiveProject)
