@@ -317,6 +317,7 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
         m_lastBuildResult = result;
         reportBuildResult(result, start, showSummary || quiet);
         markEditorsFromBuildLog();
+        collectBuildErrors();
         refreshEditors();
         if (result == ProjectSystem::BuildDone) {
             releaseActiveOutputFileInfo();

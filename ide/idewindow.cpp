@@ -73,6 +73,7 @@ IdeWindow::IdeWindow(QWidget *parent)
     , m_packageFiles(new HistoryManager(QLatin1String(packageDocumentHistoryName), 0))
     , m_news(new HistoryManager(QStringLiteral("Environment/History/News"), 1))
     , m_waypoints(new HistoryManager(QStringLiteral("Environment/History/Waypoints"), 1))
+    , m_errors(new HistoryManager(QString(), 0))
     , m_fileDialog(new FileDialog(this, "IdeFileDialog"))
 {
     qRegisterMetaType<CodeEdit *>();
@@ -80,7 +81,7 @@ IdeWindow::IdeWindow(QWidget *parent)
     // The outline window previews HTML in a rendered pane.
     HTMLPreviewPane::installOutlinePreview();
     for (HistoryManager *store : {m_solutions, m_files, m_help, m_favourites, m_packageFiles,
-                                  m_news, m_waypoints})
+                                  m_news, m_waypoints, m_errors})
         store->setParent(this);
     // News come from downloaded feeds, also after a restart.
     m_news->setHoldsOutsideLinks(true);

@@ -35,6 +35,7 @@ class ScriptWindow;
 class ZorvanScriptSystem;
 class Dashboard;
 class HistoryWindow;
+class ErrorsWindow;
 class PropertyEditor;
 class PropertyClass;
 class OutputFileInfo;
@@ -74,6 +75,8 @@ public:
     HistoryManager *packageFileHistory() const { return m_packageFiles; }
     HistoryManager *newsHistory() const { return m_news; }
     HistoryManager *waypointHistory() const { return m_waypoints; }
+    // The last build's errors and warnings that name a file; not saved.
+    HistoryManager *errorsHistory() const { return m_errors; }
 
     // The open editors.
     Edit *findEditor(const Path &file) override;
@@ -745,6 +748,12 @@ public:
     // Every open code editor marks the error and warning lines the main
     // build log added since the editors last looked.
     void markEditorsFromBuildLog();
+    // The errors window's entries become the main build log's errors and
+    // warnings that name a file, each opening its file at its line.
+    void collectBuildErrors();
+    // The errors window over errorsHistory(): grouped by file, ordered by
+    // line; made on first use, owned by the window.
+    ErrorsWindow *errorsWindow();
     // Adds the memory summary of the element's output file to the build log.
     void showMemorySummary(ProjectElement *element, const QString &configuration);
     // The span of one section in a segment's row: green inside the
@@ -833,6 +842,7 @@ private:
     HistoryManager *m_packageFiles;
     HistoryManager *m_news;
     HistoryManager *m_waypoints;
+    HistoryManager *m_errors;
     QList<CodeEdit *> m_codeEditors;
     QList<BinaryEdit *> m_binaryEditors;
     QList<QWidget *> m_recordedOrder;
@@ -903,6 +913,7 @@ private:
     bool m_outputFileInfoForced = false;
     QPointer<DisassemblyWindow> m_disassemblyWindow;
     QPointer<HistoryWindow> m_waypointWindow;
+    QPointer<ErrorsWindow> m_errorsWindow;
     QPointer<ScriptWindow> m_scriptWindow;
     QPointer<JavaScriptConsole> m_scriptConsole;
     QPointer<ZorvanScriptSystem> m_scriptSystem;

@@ -8,6 +8,9 @@
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeedit.h"
+#include "editortools/historymanager.h"
+#include "editortools/historywindow.h"
+#include "gui/lists/hyperlinklistviewitem.h"
 #include "foundation/debugger/outputfileinfo.h"
 #include "foundation/debugger/sectioninformation.h"
 #include "foundation/debugger/segmentinformation.h"
@@ -142,6 +145,48 @@ TEST_F(BuildTest, BuildingTheActiveProjectReportsCompleteThenUpToDate)
     EXPECT_TRUE(window.build(7, false, false));
     EXPECT_EQ(window.lastBuildResult(), 0);
     EXPECT_TRUE(logTexts().contains("Build up to date"));
+}
+
+TEST_F(BuildTest, TheErrorsWindowListsTheBuildsLocatedErrorsAndWarnings)
+{
+    ErrorsWindow *errors = window.errorsWindow();
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(window.errorsWindow(), errors);
+    EXPECT_EQ(errors->objectName(), QStringLiteral("ErrorsWindow"));
+    EXPECT_EQ(errors->windowTitle(), QStringLiteral("Errors"));
+    EXPECT_EQ(errors->store(), window.errorsHistory());
+    EXPECT_EQ(errors->view()->columnList(), QList<int>({ 1, 20, 19 }));
+
+    const auto result = [&](const char *file, int line, const char *title, int severity) {
+        Bookmark record;
+        record.setLocation(root + QLatin1Char('/') + QLatin1String(file));
+        record.setLine(line);
+        record.setTitle(QString::fromLatin1(title));
+        record.setSeverity(severity);
+        log.addResult(record, 0);
+    };
+    result("main.c", 7, "'x' undeclared", Bookmark::Error);
+    result("util.c", 2, "unused variable 'y'", Bookmark::Warning);
+    result("main.c", 3, "declared here", Bookmark::Note);
+    result("main.c", 1, "implicit declaration", Bookmark::Warning);
+    log.addError(QStringLiteral("Build failed"));
+    window.collectBuildErrors();
+    QStringList listed;
+    for (Bookmark entry : window.errorsHistory()->history({ 5, 20, 0 }, 100))
+        listed.append(QStringLiteral("%1:%2 %3").arg(entry.fieldText(5)).arg(entry.line()).arg(entry.title()));
+    EXPECT_EQ(listed, QStringList({ "main.c:1 implicit declaration", "main.c:7 'x' undeclared",
+                                    "util.c:2 unused variable 'y'" }));
+    // Its list has a row for each, which opens its file.
+    errors->view()->populate();
+    int links = 0;
+    for (Q3ListViewItemIterator it(errors->view()); it.current(); ++it)
+        links += dynamic_cast<HyperlinkListViewItem *>(it.current()) != nullptr;
+    EXPECT_EQ(links, 3);
+
+    // A build replaces them with its own: a clean one leaves none.
+    showTree(addProject("A"));
+    EXPECT_TRUE(window.build(7, false, false));
+    EXPECT_EQ(window.errorsHistory()->count(), 0);
 }
 
 TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)
