@@ -152,6 +152,11 @@ TEST_F(DebugCommands, RestartWithoutASessionOnlyStarts)
 
 TEST_F(DebugCommands, TargetFrameIsReadAgainOnlyWhileStopped)
 {
+    // Locating the execution point after the stop asks where its source
+    // file is, as the simulated target's file is not on this machine; both
+    // questions are declined rather than left waiting for a user.
+    setFileDialogRunner([](const FileDialogRequest &) { return FileDialogAnswer(); });
+    ScriptedAnswers answers("No");
     QSignalSpy memory(&window, &ZorvanWindow::invalidateMemoryWindows);
     QSignalSpy display(&window, &ZorvanWindow::invalidateDisplayWindows);
     window.updateTargetFrame();
