@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(ProjectItem, SuffixPictures,
 
 // ---- setting rows ------------------------------------------------------------
 
-struct ValueTextCase
+struct ProjectItemValueTextCase
 {
     const char *name;
     int type;
@@ -350,13 +350,13 @@ struct ValueTextCase
     const char *expected;
 };
 
-class PropertyValueText : public ::testing::TestWithParam<ValueTextCase>
+class ProjectItemValueText : public ::testing::TestWithParam<ProjectItemValueTextCase>
 {
 };
 
-TEST_P(PropertyValueText, GroupsSuffixesAndZeroTexts)
+TEST_P(ProjectItemValueText, GroupsSuffixesAndZeroTexts)
 {
-    const ValueTextCase &c = GetParam();
+    const ProjectItemValueTextCase &c = GetParam();
     PropertyClass cls(QStringLiteral("setting"), QString(), QString(), QStringLiteral("Setting"),
                       QString(), QString(), c.type);
     cls.setSuffix(QString::fromUtf8(c.suffix));
@@ -366,39 +366,39 @@ TEST_P(PropertyValueText, GroupsSuffixesAndZeroTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PropertyValueText,
+    Table, ProjectItemValueText,
     ::testing::Values(
-        ValueTextCase { "IntegerInGroups", PropertyClass::Integer, "1234567", "", "", "1,234,567" },
-        ValueTextCase { "NegativeInGroups", PropertyClass::Integer, "-98765", "", "", "-98,765" },
-        ValueTextCase { "WithSuffix", PropertyClass::BoundedInteger, "2048", "bytes", "",
+        ProjectItemValueTextCase { "IntegerInGroups", PropertyClass::Integer, "1234567", "", "", "1,234,567" },
+        ProjectItemValueTextCase { "NegativeInGroups", PropertyClass::Integer, "-98765", "", "", "-98,765" },
+        ProjectItemValueTextCase { "WithSuffix", PropertyClass::BoundedInteger, "2048", "bytes", "",
                         "2,048 bytes" },
-        ValueTextCase { "ZeroWithSuffixOnly", PropertyClass::Integer, "0", "ms", "", "0 ms" },
-        ValueTextCase { "ZeroText", PropertyClass::BoundedInteger, "0", "KB", "Unlimited",
+        ProjectItemValueTextCase { "ZeroWithSuffixOnly", PropertyClass::Integer, "0", "ms", "", "0 ms" },
+        ProjectItemValueTextCase { "ZeroText", PropertyClass::BoundedInteger, "0", "KB", "Unlimited",
                         "Unlimited" },
-        ValueTextCase { "ZeroTextOfHex", PropertyClass::HexInteger, "0x0", "", "Default",
+        ProjectItemValueTextCase { "ZeroTextOfHex", PropertyClass::HexInteger, "0x0", "", "Default",
                         "Default" },
-        ValueTextCase { "HexKeepsItsDigits", PropertyClass::HexInteger, "0x12345", "", "Default",
+        ProjectItemValueTextCase { "HexKeepsItsDigits", PropertyClass::HexInteger, "0x12345", "", "Default",
                         "0x12345" },
-        ValueTextCase { "ZeroTextOnlyForZero", PropertyClass::Integer, "10000", "", "Off",
+        ProjectItemValueTextCase { "ZeroTextOnlyForZero", PropertyClass::Integer, "10000", "", "Off",
                         "10,000" },
-        ValueTextCase { "BeyondThirtyTwoBits", PropertyClass::Integer, "12345678901", "", "",
+        ProjectItemValueTextCase { "BeyondThirtyTwoBits", PropertyClass::Integer, "12345678901", "", "",
                         "12,345,678,901" },
-        ValueTextCase { "NotANumberStays", PropertyClass::Integer, "12k", "bytes", "Off", "12k" },
-        ValueTextCase { "TextUntouched", PropertyClass::Text, "1234567", "units", "", "1234567" },
-        ValueTextCase { "EmptyStaysEmpty", PropertyClass::Integer, "", "bytes", "Off", "" },
-        ValueTextCase { "FontByItsLooks", PropertyClass::Font,
+        ProjectItemValueTextCase { "NotANumberStays", PropertyClass::Integer, "12k", "bytes", "Off", "12k" },
+        ProjectItemValueTextCase { "TextUntouched", PropertyClass::Text, "1234567", "units", "", "1234567" },
+        ProjectItemValueTextCase { "EmptyStaysEmpty", PropertyClass::Integer, "", "bytes", "Off", "" },
+        ProjectItemValueTextCase { "FontByItsLooks", PropertyClass::Font,
                         "DejaVu Sans,11,-1,5,700,1,0,0,0,0", "", "",
                         "DejaVu Sans, 11pt, Bold Italic" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The first setting row below the item, depth first.
-ProjectItem *firstSettingRow(Q3ListViewItem *item)
+ProjectItem *projectitemFirstSettingRow(Q3ListViewItem *item)
 {
     for (Q3ListViewItem *child = item->firstChild(); child; child = child->nextSibling()) {
         auto *row = dynamic_cast<ProjectItem *>(child);
         if (row && row->kind() == ProjectItem::PropertyKind)
             return row;
-        if (ProjectItem *below = firstSettingRow(child))
+        if (ProjectItem *below = projectitemFirstSettingRow(child))
             return below;
     }
     return nullptr;
@@ -415,7 +415,7 @@ TEST_F(ProjectItemTest, SettingRowsShowTheirValueAsItIsNow)
     auto *item = dynamic_cast<ProjectItem *>(app->listItem);
     ASSERT_NE(item, nullptr);
     window.rebuildPropertyGroupItems(item);
-    ProjectItem *row = firstSettingRow(item);
+    ProjectItem *row = projectitemFirstSettingRow(item);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(0), QStringLiteral("Stack Size: 65,536 bytes"));
     EXPECT_EQ(row->propertyLabel(), QStringLiteral("Stack Size: "));
