@@ -10,8 +10,13 @@
 #include <QJsonDocument>
 #include <QMetaMethod>
 #include <QStringList>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace {
+
+const QString pagebridgeScriptName = QStringLiteral("zorvan-page-bridge");
 
 // Defaults of the trailing arguments of the shorter forms, as script values.
 QStringList defaultsOf(const QByteArray &name)
@@ -282,9 +287,9 @@ QString pageBridgeScript()
     static const QString body = buildScript();
     if (body.isEmpty())
         return QString();
-    // The view keeps this script for every document it shows, so the script
-    // itself applies the own-page rule; the IDE still registers the object
-    // only for documents it takes for its own.
+    // The profile keeps this script for every document, so the script itself
+    // applies the own-page rule; the IDE still registers the object only for
+    // documents it takes for its own.
     const OwnPageFolders folders = ownPageFolders();
     QString script = QStringLiteral(
             "(function () {\n"
@@ -306,4 +311,26 @@ QString pageBridgeScript()
     script += body;
     script += QStringLiteral("})();\n");
     return script;
+}
+
+void updatePageBridge(QWebEngineProfile *profile)
+{
+    if (!profile)
+        return;
+    const QString source = pageBridgeScript();
+    QWebEngineScriptCollection *scripts = profile->scripts();
+    const QList<QWebEngineScript> present = scripts->find(pagebridgeScriptName);
+    if (present.size() == 1 && present.first().sourceCode() == source)
+        return;
+    for (const QWebEngineScript &script : present)
+        scripts->remove(script);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(pagebridgeScriptName);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts->insert(script);
 }

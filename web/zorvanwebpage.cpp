@@ -2,6 +2,7 @@
 
 #include "foundation/debugprint.h"
 #include "platform/shellopener.h"
+#include "web/pagebridge.h"
 #include "web/webschemes.h"
 
 #include <QBuffer>
@@ -116,6 +117,7 @@ ZorvanWebPage::ZorvanWebPage(QObject *parent)
     , m_interceptor(new ZorvanRequestInterceptor(this))
 {
     installSchemeHandlers(profile());
+    updatePageBridge(profile());
     setUrlRequestInterceptor(m_interceptor);
     connect(this, &QWebEnginePage::loadingChanged, this, &ZorvanWebPage::handleLoadingChanged);
 }
@@ -152,6 +154,9 @@ bool ZorvanWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
                                       Qt::QueuedConnection);
             return false;
         }
+        // The bridge script of the folders as they are now reaches the
+        // renderer before the document this navigation makes.
+        updatePageBridge(profile());
         emit mainFrameNavigationAccepted(url);
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include "mainwindow/zorvanwindow.h"
 #include "web/javascriptzorvanobject.h"
-#include "web/pagebridge.h"
 #include "web/webschemes.h"
 #include "web/zorvanwebpage.h"
 
@@ -11,11 +10,9 @@
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 
 namespace {
 
-const QString BridgeScriptName = QStringLiteral("zorvan-page-bridge");
 const QString ObjectName = QStringLiteral("zorvan");
 
 } // namespace
@@ -27,10 +24,9 @@ ZorvanWebView::ZorvanWebView(QWidget *parent)
 {
     setPage(m_page);
     m_page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
-    // The bridge stays for every document: a script added or removed while
-    // the view navigates from another site's page may miss the next
-    // document, so the script applies the own-page rule itself.
-    updateBridgeScript();
+    // The page script that builds window.zorvan is the profile's, brought up
+    // to date by the page as each main-frame navigation begins
+    // (updatePageBridge): it applies the own-page rule per document.
     connect(m_page, &ZorvanWebPage::mainFrameNavigationAccepted, this,
             &ZorvanWebView::mainFrameNavigationAccepted, Qt::UniqueConnection);
     connect(m_page, &QWebEnginePage::urlChanged, this, &ZorvanWebView::mainFrameUrlChanged,
@@ -68,7 +64,6 @@ void ZorvanWebView::linkHovered(const QString &link)
 void ZorvanWebView::mainFrameNavigationAccepted(const QUrl &url)
 {
     dropScriptObject();
-    updateBridgeScript();
     if (!isOwnPageUrl(url))
         return;
     JavaScriptZorvanObject *object = mainWindow ? mainWindow->createPageScriptObject(this) : nullptr;
@@ -95,25 +90,4 @@ void ZorvanWebView::dropScriptObject()
     m_zorvanObject = nullptr;
     m_channel->deregisterObject(object);
     object->deleteWhenIdle();
-}
-
-void ZorvanWebView::updateBridgeScript()
-{
-    // The script changes only when the installation or packages folder does.
-    const QString source = pageBridgeScript();
-    QWebEngineScriptCollection &scripts = m_page->scripts();
-    const QList<QWebEngineScript> present = scripts.find(BridgeScriptName);
-    if (present.size() == 1 && present.first().sourceCode() == source)
-        return;
-    for (const QWebEngineScript &script : present)
-        scripts.remove(script);
-    if (source.isEmpty())
-        return;
-    QWebEngineScript script;
-    script.setName(BridgeScriptName);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    scripts.insert(script);
 }

@@ -38,7 +38,6 @@ private:
     void mainFrameNavigationAccepted(const QUrl &url);
     void mainFrameUrlChanged(const QUrl &url);
     void dropScriptObject();
-    void updateBridgeScript();
 
     ZorvanWebPage *m_page;
     QWebChannel *m_channel;

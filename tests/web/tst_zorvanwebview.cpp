@@ -12,8 +12,12 @@
 #include "web/zorvanwebpage.h"
 #include "web/zorvanwebwidget.h"
 
+#include "common/qtprinters.h"
+
 #include <QPointer>
 #include <QStatusBar>
+
+#include <vector>
 
 using namespace webtest;
 
@@ -204,6 +208,102 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(BridgeBeforeScriptCase { "Nothing", BridgeBeforeScriptCase::Nothing },
                           BridgeBeforeScriptCase { "ForeignPage", BridgeBeforeScriptCase::ForeignPage },
                           BridgeBeforeScriptCase { "OwnFile", BridgeBeforeScriptCase::OwnFile }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// Each document is judged by the own-page rule as it stands when the document
+// is made, whatever the view showed before and whenever the packages folder
+// was set: a page of the packages folder never sees window.zorvan, an own
+// page always reaches the object. HTML given as text sees the bridge of its
+// base address but never reaches the object.
+struct BridgeStep
+{
+    bool packagesFolderSet;
+    enum Go { HtmlText, PackagesPage, OwnPage, Reload } go;
+    bool seesBridge;
+    bool reachesObject;
+};
+
+struct BridgeSequence
+{
+    const char *name;
+    std::vector<BridgeStep> steps;
+};
+
+class BridgePerDocument : public WebViewTest, public ::testing::WithParamInterface<BridgeSequence>
+{
+protected:
+    void TearDown() override
+    {
+        MacroExpander::instance()->systemMacros.remove(QStringLiteral("PackagesDir"));
+        WebViewTest::TearDown();
+    }
+};
+
+TEST_P(BridgePerDocument, FollowsTheRuleAtEveryDocument)
+{
+    ZorvanWebView view;
+    const QUrl packagesPage = installation.page(QStringLiteral("packages/vendor/page.html"), ProbePage);
+    const QUrl ownPage = installation.page(QStringLiteral("html/own.html"), ProbePage);
+    int index = 0;
+    for (const BridgeStep &step : GetParam().steps) {
+        SCOPED_TRACE(index++);
+        if (step.packagesFolderSet)
+            MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"),
+                                                           installation.root() + QStringLiteral("/packages"));
+        else
+            MacroExpander::instance()->systemMacros.remove(QStringLiteral("PackagesDir"));
+        switch (step.go) {
+        case BridgeStep::HtmlText:
+            ASSERT_TRUE(setHtmlAndWait(&view, QString::fromUtf8(ProbePage),
+                                       QUrl::fromLocalFile(installation.root() + QStringLiteral("/index.html"))));
+            break;
+        case BridgeStep::PackagesPage:
+            ASSERT_TRUE(loadAndWait(&view, packagesPage));
+            break;
+        case BridgeStep::OwnPage:
+            ASSERT_TRUE(loadAndWait(&view, ownPage));
+            break;
+        case BridgeStep::Reload: {
+            QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
+            view.reload();
+            ASSERT_TRUE(finished.wait(LoadWait));
+            ASSERT_TRUE(finished.last().at(0).toBool());
+            break;
+        }
+        }
+        EXPECT_EQ(evaluate(&view, QStringLiteral("typeof zorvan")),
+                  step.seesBridge ? QStringLiteral("\"object\"") : QStringLiteral("\"undefined\""));
+        EXPECT_EQ(view.zorvanObject() != nullptr, step.reachesObject);
+        if (step.reachesObject)
+            EXPECT_EQ(evaluate(&view, QStringLiteral("zorvanReady.then(z => typeof z.getUserSetting)")),
+                      QStringLiteral("\"function\""));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Sequences, BridgePerDocument,
+        ::testing::Values(
+                BridgeSequence { "FolderSetBeforeHtmlTextThenPackagesPage",
+                                 { { true, BridgeStep::HtmlText, true, false },
+                                   { true, BridgeStep::PackagesPage, false, false } } },
+                BridgeSequence { "FolderSetAfterHtmlTextThenPackagesPage",
+                                 { { false, BridgeStep::HtmlText, true, false },
+                                   { true, BridgeStep::PackagesPage, false, false } } },
+                BridgeSequence { "FolderUnsetAfterHtmlTextThenPackagesPage",
+                                 { { true, BridgeStep::HtmlText, true, false },
+                                   { false, BridgeStep::PackagesPage, true, true } } },
+                BridgeSequence { "PackagesPageReloadedAfterTheFolderIsSet",
+                                 { { false, BridgeStep::PackagesPage, true, true },
+                                   { true, BridgeStep::Reload, false, false } } },
+                BridgeSequence { "PackagesPageReloadedAfterTheFolderIsUnset",
+                                 { { true, BridgeStep::PackagesPage, false, false },
+                                   { false, BridgeStep::Reload, true, true } } },
+                BridgeSequence { "OwnAndPackagesPagesInTurn",
+                                 { { true, BridgeStep::HtmlText, true, false },
+                                   { true, BridgeStep::OwnPage, true, true },
+                                   { true, BridgeStep::PackagesPage, false, false },
+                                   { false, BridgeStep::OwnPage, true, true },
+                                   { true, BridgeStep::PackagesPage, false, false } } }),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WebViewTest, OwnPageLoadsNoRemoteFrame)
