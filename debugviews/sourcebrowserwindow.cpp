@@ -448,8 +448,9 @@ void SourceBrowserWindow::goToCursor(const SBLocation &location, const QString &
         return;
     const Bookmark record(location.file, location.line + 1, location.column + 1);
     emit locateBookmark(record);
+    // Browse Back returns to where the go-to started.
     if (mainWindow)
-        mainWindow->locateTextEditor(Path(location.file), location.column + 1, location.line + 1);
+        mainWindow->goToBookmarkWithSnapback(record);
 }
 
 void SourceBrowserWindow::findReferences()

@@ -2,6 +2,7 @@
 
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
+#include "project/projectsystem.h"
 #include "projectwindow/projectwindow.h"
 
 namespace {
@@ -10,17 +11,6 @@ SourceFiles::Lister &listerSlot()
 {
     static SourceFiles::Lister lister;
     return lister;
-}
-
-bool isCOrCpp(const QString &name)
-{
-    static const QStringList suffixes = { QStringLiteral(".c"), QStringLiteral(".cpp"),
-                                          QStringLiteral(".cc"), QStringLiteral(".cxx"),
-                                          QStringLiteral(".C") };
-    for (const QString &suffix : suffixes)
-        if (name.endsWith(suffix))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -52,16 +42,18 @@ QList<SourceFile> SourceFiles::ofActiveProject()
     if (!project)
         return {};
     const QString configuration = mainWindow ? mainWindow->buildConfiguration() : QString();
+    if (!projectSystem)
+        return {};
+    // The active project's files, then those of the projects it depends on,
+    // each parsed with the arguments the project system gives it.
     QList<SourceFile> files;
-    walkSubtree(project, [&](ProjectElement *element) {
-        if (element->kind == ProjectElement::File && isCOrCpp(element->getFileName())) {
-            const QString directory = element->getCommonPath();
-            element->resolved = false;
-            element->resolvePath(configuration);
-            files.append({ element->resolvedPath, directory,
-                           arguments({}, directory, element->resolvedPath) });
-        }
-        return element->kind != ProjectElement::File;
-    });
+    for (ProjectElement *element : projectSystem->browsedSourceFiles(project, configuration)) {
+        const QString directory = element->getCommonPath();
+        element->resolved = false;
+        element->resolvePath(configuration);
+        files.append({ element->resolvedPath, directory,
+                       arguments(projectSystem->parserArguments(element, configuration), directory,
+                                 element->resolvedPath) });
+    }
     return files;
 }

@@ -1,7 +1,8 @@
 // The C and C++ files the source browser indexes and the references window
-// searches: the source files of the active project, each with the compiler
-// arguments the indexer parses it with. A host or a test may supply the list
-// itself.
+// searches: the source files of the active project and of the projects it
+// depends on (ProjectSystem::browsedSourceFiles), each with the arguments the
+// indexer parses it with (ProjectSystem::parserArguments). A host or a test
+// may supply the list itself.
 #pragma once
 
 #include "foundation/path.h"
@@ -27,7 +28,8 @@ public:
 
     // Whether there is an active project (or a lister) to take files from.
     static bool hasProject();
-    // The files of the active project in the build configuration.
+    // The files of the active project and its dependencies in the build
+    // configuration.
     static QList<SourceFile> ofActiveProject();
     // Replaces where the files come from; an empty lister restores the
     // project window's active project.

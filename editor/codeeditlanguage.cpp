@@ -215,13 +215,7 @@ bool CodeEdit::goToTarget(const Bookmark &target, const QString &word)
         return false;
     // The IDE window records a waypoint first, so Browse Back returns here;
     // a plain main window just opens the file there.
-    CodeEdit *opened = nullptr;
-    if (mainWindow->metaObject()->indexOfSlot("goToBookmarkWithSnapback(Bookmark)") >= 0)
-        QMetaObject::invokeMethod(mainWindow, "goToBookmarkWithSnapback", Qt::DirectConnection,
-                                  Q_RETURN_ARG(CodeEdit *, opened), Q_ARG(Bookmark, target));
-    else
-        opened = mainWindow->locateTextEditor(Path(target.location()), target.column(),
-                                              target.line());
+    CodeEdit *opened = mainWindow->goToBookmarkWithSnapback(target);
     if (!opened)
         return false;
     if (opened != this)

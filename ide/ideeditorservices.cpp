@@ -117,7 +117,7 @@ QStringList IdeWindow::parserArguments(const QStringList &arguments, CodeEdit *e
     ProjectElement *source = element ? element : project;
     if (!source)
         return result;
-    result += projectSystem->compileArguments(source, configuration);
+    result += projectSystem->parserArguments(source, configuration);
     result.append(QStringLiteral("-working-directory=") + ProjectSystem::elementDirectory(source));
     result.append(file.toString());
     return result;

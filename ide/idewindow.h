@@ -576,7 +576,7 @@ public slots:
     CodeEdit *goToBookmark(const Bookmark &location, const QString &text);
     CodeEdit *goToBookmark(const Bookmark &location, bool unused);
     CodeEdit *goToBookmark(const Bookmark &location);
-    CodeEdit *goToBookmarkWithSnapback(const Bookmark &location);
+    CodeEdit *goToBookmarkWithSnapback(const Bookmark &location) override;
     CodeEdit *goToBookmarkWithSnapback(const Bookmark &location, const QString &text);
     CodeEdit *locateTextEditor(const Path &file, int column, int line) override;
     void locateNext();

@@ -719,6 +719,11 @@ CodeEdit *ZorvanWindow::locateTextEditor(const Path &, int, int)
     return nullptr;
 }
 
+CodeEdit *ZorvanWindow::goToBookmarkWithSnapback(const Bookmark &location)
+{
+    return locateTextEditor(Path(location.location()), location.column(), location.line());
+}
+
 void ZorvanWindow::showNextStatement() { }
 
 void ZorvanWindow::updateEditor(bool)

@@ -355,6 +355,9 @@ public:
     // Opens the file or focuses its editor, at the line (and column) when
     // positive; null when it could not be opened.
     virtual CodeEdit *locateTextEditor(const Path &file, int column, int line);
+    // Goes to the location as locateTextEditor does, first keeping the place
+    // it leaves as a waypoint to come back to where the host keeps them.
+    virtual CodeEdit *goToBookmarkWithSnapback(const Bookmark &location);
     // Shows the current execution point.
     virtual void showNextStatement();
     // Repaints every code editor and the disassembly window.

@@ -28,6 +28,22 @@ bool isCompiledProjectType(const QString &type)
             || type == QLatin1String("Externally Built Library");
 }
 
+// The language of a C or C++ source by its name's extension; empty for
+// any other file.
+QString projectdependenciesLanguageByExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    const QString suffix = name.mid(dot + 1);
+    if (suffix == QLatin1String("c"))
+        return QStringLiteral("C");
+    if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cc")
+        || suffix == QLatin1String("cxx") || suffix == QLatin1String("C"))
+        return QStringLiteral("C++");
+    return {};
+}
+
 } // namespace
 
 QString ProjectSystem::fileType(ProjectElement *, const QString &) const
@@ -43,6 +59,11 @@ QString ProjectSystem::fileLanguage(ProjectElement *file, const QString &configu
 QStringList ProjectSystem::compileArguments(ProjectElement *, const QString &)
 {
     return {};
+}
+
+QStringList ProjectSystem::parserArguments(ProjectElement *element, const QString &configuration)
+{
+    return compileArguments(element, configuration);
 }
 
 QString ProjectSystem::compilerProgram(ProjectElement *, const QString &)
@@ -241,6 +262,19 @@ void ProjectSystem::packageDependencies(ProjectElement *solution, const QString 
 QList<ProjectElement *> ProjectSystem::compiledSourceFiles(ProjectElement *project,
                                                            const QString &configuration) const
 {
+    return sourceFilesOfProjects(project, configuration, false);
+}
+
+QList<ProjectElement *> ProjectSystem::browsedSourceFiles(ProjectElement *project,
+                                                          const QString &configuration) const
+{
+    return sourceFilesOfProjects(project, configuration, true);
+}
+
+QList<ProjectElement *> ProjectSystem::sourceFilesOfProjects(ProjectElement *project,
+                                                             const QString &configuration,
+                                                             bool browsing) const
+{
     QList<ProjectElement *> files;
     const PropertyClass *typeClass = roleClass(ProjectTypeRole);
     const PropertyClass *excludeClass = roleClass(ExcludeFromBuildRole);
@@ -248,8 +282,14 @@ QList<ProjectElement *> ProjectSystem::compiledSourceFiles(ProjectElement *proje
     const auto isNo = [&](ProjectElement *e, const PropertyClass *cls) {
         return !cls || propertyValue(e, cls, configuration) == QLatin1String("No");
     };
+    const auto isCOrCpp = [&](ProjectElement *file) {
+        QString language = browsing ? fileLanguage(file, configuration) : fileType(file, configuration);
+        if (browsing && language.isEmpty())
+            language = projectdependenciesLanguageByExtension(file->getFileName());
+        return language == QLatin1String("C") || language == QLatin1String("C++");
+    };
     for (ProjectElement *p : dependencies(project, configuration)) {
-        if (!typeClass || !isCompiledProjectType(propertyValue(p, typeClass, configuration)))
+        if (typeClass ? !isCompiledProjectType(propertyValue(p, typeClass, configuration)) : !browsing)
             continue;
         if (browseClass
             && propertyValue(p, browseClass, commonConfiguration()) == QLatin1String("Yes"))
@@ -257,8 +297,7 @@ QList<ProjectElement *> ProjectSystem::compiledSourceFiles(ProjectElement *proje
         for (ProjectElement *file : sourceFiles(p)) {
             if (!isNo(file, excludeClass) || !isNo(file, browseClass))
                 continue;
-            const QString type = fileType(file, configuration);
-            if (type == QLatin1String("C") || type == QLatin1String("C++"))
+            if (isCOrCpp(file))
                 files.append(file);
         }
     }

@@ -245,6 +245,11 @@ public:
     // defines, include folders, language options), as the C code model reads
     // them; none by default.
     virtual QStringList compileArguments(ProjectElement *element, const QString &configuration);
+    // The arguments a file of the element is parsed with in the
+    // configuration (its defines, include folders, language options), by the
+    // source indexer and the code editor's code model; by default its
+    // compile arguments.
+    virtual QStringList parserArguments(ProjectElement *element, const QString &configuration);
     // The compiler program that builds the file element in the
     // configuration (a path, or a name looked up on PATH); empty when the
     // host does not say, as by default. The syntax check runs it with the
@@ -348,6 +353,13 @@ public:
     // compiles, projects in dependency order.
     QList<ProjectElement *> compiledSourceFiles(ProjectElement *project,
                                                 const QString &configuration) const;
+    // The C and C++ files the source browser indexes and the references
+    // window searches: as compiledSourceFiles, each file's language as
+    // fileLanguage gives it. Where the host names no project types every
+    // project counts, and a file whose language it does not give counts by
+    // its extension (c; cpp, cc, cxx).
+    QList<ProjectElement *> browsedSourceFiles(ProjectElement *project,
+                                               const QString &configuration) const;
 
     // Property-group files, cached by name and read again when the file
     // changes; an empty name or "None" is the unnamed file, which holds only
@@ -573,6 +585,11 @@ private:
 
     QString roleValue(ProjectElement *element, PropertyRole role,
                       const QString &configuration) const;
+    // The C and C++ files of the project and its dependencies, as built or
+    // as browsed.
+    QList<ProjectElement *> sourceFilesOfProjects(ProjectElement *project,
+                                                  const QString &configuration,
+                                                  bool browsing) const;
     void setMacro(MacroMap &macros, MacroRole role, const QString &value) const;
 
     std::unique_ptr<ProjectElement> m_root;

@@ -1,5 +1,6 @@
 #include "testidewindow.h"
 
+#include "debugviews/sourcebrowserwindow.h"
 #include "editor/codeedit.h"
 #include "editortools/historymanager.h"
 #include "editortools/historywindow.h"
@@ -170,6 +171,26 @@ TEST_F(Locations, SnapJumpBackReturnsToTheSnappedCaret)
     EXPECT_EQ(window.zorvanStatusBar()->currentMessage(), QStringLiteral("No more waypoints"));
     // Stepping records nothing new.
     EXPECT_EQ(window.waypointHistory()->entries().size(), 2);
+}
+
+// The source browser's go-to keeps where it started as a waypoint.
+TEST_F(Locations, SourceBrowserGoToKeepsASnapbackWaypoint)
+{
+    const QString first = writeLines(QStringLiteral("a.c"));
+    const QString second = writeLines(QStringLiteral("b.c"));
+    CodeEdit *a = window.locateTextEditor(Path(first), 0, 4);
+    ASSERT_NE(a, nullptr);
+    window.setTrackedFocusWidget(a);
+    SourceBrowserWindow browser;
+    browser.goToCursor(SBLocation { second, 4, 11 }, QStringLiteral("Definition"));
+    CodeEdit *b = dynamic_cast<CodeEdit *>(window.findEditor(Path(second)));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->caret().line, 11);
+    EXPECT_EQ(b->caret().column, 4);
+    window.setTrackedFocusWidget(b);
+    window.waypointBack();
+    EXPECT_EQ(a->caret().line, 3);
+    EXPECT_EQ(window.waypointWindow()->selected().location(), Path(first).toString());
 }
 
 TEST_F(Locations, NewSnapPointDropsTheWaypointsAfterIt)

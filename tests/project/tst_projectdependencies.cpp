@@ -190,4 +190,35 @@ TEST_F(DependencyTest, CompiledSourcesAreCAndCppFilesOfBuiltProjects)
     EXPECT_EQ(ProjectSystem::sourceFiles(app).size(), 6);
 }
 
+// The files the source browser reads: the compiled ones, and where the host
+// names no project types, those of every project the active one reaches.
+TEST_F(DependencyTest, BrowsedSourcesAreTheCompiledOnesAndWithoutTypesEveryProjects)
+{
+    depend("App", "Lib");
+    ProjectHost::addFile(projects["App"], "main.c");
+    ProjectHost::addFile(projects["App"], "notes.txt");
+    ProjectHost::addFile(projects["Lib"], "lib.cc");
+    ProjectHost::addFile(projects["Util"], "util.c");
+    ProjectHost::setValue(projects["Lib"], "Common", host.roleClass(ProjectSystem::ProjectTypeRole),
+                          "Staging");
+    const auto fileNames = [](const QList<ProjectElement *> &files) {
+        QStringList list;
+        for (ProjectElement *f : files)
+            list.append(f->getFileName());
+        return list;
+    };
+    EXPECT_EQ(fileNames(host.browsedSourceFiles(projects["App"], "Debug")), QStringList{ "main.c" });
+    host.setRoleClass(ProjectSystem::ProjectTypeRole, nullptr);
+    EXPECT_EQ(fileNames(host.browsedSourceFiles(projects["App"], "Debug")),
+              (QStringList{ "main.c", "lib.cc" }));
+    EXPECT_TRUE(host.compiledSourceFiles(projects["App"], "Debug").isEmpty());
+}
+
+TEST_F(DependencyTest, ParserArgumentsAreTheCompileArgumentsByDefault)
+{
+    ProjectElement *file = ProjectHost::addFile(projects["App"], "main.c");
+    host.compilerArguments = { "-DBOARD=1", "-I/work/include" };
+    EXPECT_EQ(host.parserArguments(file, "Debug"), host.compilerArguments);
+}
+
 } // namespace
