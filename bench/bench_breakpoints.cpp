@@ -3,6 +3,10 @@
 // asked against 10, 1,000 and 10,000 breakpoints spread over 100 files; the
 // cost per query should stay flat across the sizes (an index by file and
 // line, not a walk of the list).
+//
+// A host that restores a session sets its breakpoints one by one through
+// setBreakpoint. Loading 100, 1,000 and 10,000 of them into an empty window
+// should cost the same per breakpoint at every size.
 #include "debugviews/breakpointlistitem.h"
 #include "debugviews/breakpointwindow.h"
 
@@ -49,6 +53,26 @@ void BM_MarginScreen(benchmark::State &state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MarginScreen)->Arg(10)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(false);
+
+void BM_BulkLoad(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<BreakpointWindow>();
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            window->setBreakpoint(fileNumber(i % Files), 10 + 3 * (i / Files), BreakpointListItem::Set);
+        state.PauseTiming();
+        if (!window->find(fileNumber(Files - 1), 10 + 3 * ((count - 1) / Files)))
+            state.SkipWithError("the last breakpoint is missing");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per breakpoint"] = benchmark::Counter(
+        double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BulkLoad)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 } // namespace
 

@@ -154,15 +154,35 @@ QList<Q3ListViewItem *> BreakpointWindow::allItems() const
 void BreakpointWindow::rebuildIndex()
 {
     m_index.clear();
+    m_textIndex.clear();
     for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling())
         for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling()) {
             BreakpointListItem *item = asBreakpoint(child);
-            if (!item || item->path.isEmpty())
+            if (!item)
+                continue;
+            m_textIndex.insert(item->text(0), m_textIndex.value(item->text(0), item));
+            if (item->path.isEmpty())
                 continue;
             QHash<int, BreakpointListItem *> &lines = m_index[item->path];
             lines.insert(-1, lines.value(-1, item));
             lines.insert(item->line, lines.value(item->line, item));
         }
+    m_indexValid = true;
+}
+
+void BreakpointWindow::indexAddedItem(BreakpointListItem *item, bool indexWasValid)
+{
+    // Only an item after every other keeps the first-item rule of the
+    // entries without a look at the others.
+    if (!indexWasValid || m_indexValid || item->nextSibling()
+        || item->parent() != m_listView->lastTopLevelItem())
+        return;
+    m_textIndex.insert(item->text(0), m_textIndex.value(item->text(0), item));
+    if (!item->path.isEmpty()) {
+        QHash<int, BreakpointListItem *> &lines = m_index[item->path];
+        lines.insert(-1, lines.value(-1, item));
+        lines.insert(item->line, lines.value(item->line, item));
+    }
     m_indexValid = true;
 }
 
@@ -197,13 +217,13 @@ BreakpointListItem *BreakpointWindow::find(const Path &file, int line)
 
 BreakpointListItem *BreakpointWindow::findByExpression(const QString &expression)
 {
-    const QList<Q3ListViewItem *> items = allItems();
-    for (Q3ListViewItem *each : items)
-        if (BreakpointListItem *item = asBreakpoint(each); item && item->text(0) == expression)
-            return item;
+    if (!m_indexValid)
+        rebuildIndex();
+    if (BreakpointListItem *item = m_textIndex.value(expression))
+        return item;
     if (!breakpointwindowDebuggingActive())
         return nullptr;
-    for (Q3ListViewItem *each : items) {
+    for (Q3ListViewItem *each : allItems()) {
         BreakpointListItem *item = asBreakpoint(each);
         DebuggerBreakpoint *handle = item ? item->entryForCurrentTarget() : nullptr;
         if (handle && handle->addressText() == expression)
@@ -448,8 +468,12 @@ void BreakpointWindow::applyAt(BreakpointListItem *item, BreakpointState state,
         changeState(item, state);
         reapplyBreakpoints();
     } else if (state == BreakpointListItem::Set) {
+        // The lookup before left the index valid: a breakpoint added at the
+        // end keeps it so, and a load of many costs each the same.
+        const bool indexWasValid = m_indexValid;
         item = make();
         changeState(item, BreakpointListItem::Set);
+        indexAddedItem(item, indexWasValid);
         select(item);
     }
     repaint();

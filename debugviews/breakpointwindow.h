@@ -80,7 +80,8 @@ public:
     // Bookkeeping of the items and groups.
     void itemRemoved(BreakpointListItem *item);
     void groupDeleted(BreakpointGroupItem *group);
-    // The file and line index is rebuilt on the next find.
+    // The file and line index and the text index are rebuilt on the next
+    // lookup.
     void invalidateIndex() { m_indexValid = false; }
 
 signals:
@@ -155,6 +156,9 @@ private:
     // Every item of the list, groups and children, in pre-order.
     QList<Q3ListViewItem *> allItems() const;
     void rebuildIndex();
+    // Enters the item that was just added after every other: an index that
+    // was valid before it came stays valid, as a rebuild would make it.
+    void indexAddedItem(BreakpointListItem *item, bool indexWasValid);
     void freeRemovedWithoutHandles();
     void unloadSymbolsForEditing(bool loaded);
 
@@ -165,6 +169,8 @@ private:
     std::vector<std::unique_ptr<PropertyClass>> m_propertyClasses;
     // File -> line -> first item there; line -1 holds the file's first item.
     QHash<Path, QHash<int, BreakpointListItem *>> m_index;
+    // The first item showing each text (what findByExpression compares).
+    QHash<QString, BreakpointListItem *> m_textIndex;
     bool m_indexValid = false;
 };
 

@@ -77,6 +77,14 @@ protected:
         return names;
     }
 
+    int allBreakpoints() const
+    {
+        int count = 0;
+        for (Q3ListViewItem *group = window.listView()->firstChild(); group; group = group->nextSibling())
+            count += group->childCount();
+        return count;
+    }
+
     DebugHostWindow host;
     std::optional<SimDebugger> debugger;
     std::optional<SimDebugSession> session;
@@ -377,6 +385,42 @@ TEST_F(BreakpointWindowTest, FindWithAnyLineGivesTheFilesFirstBreakpoint)
     ASSERT_NE(window.find(Path("/src/led.c"), -1), nullptr);
     EXPECT_EQ(window.find(Path("/src/led.c"), -1)->line, 45);
     EXPECT_EQ(window.find(Path("/src/other/led.c"), -1), nullptr);
+}
+
+// Breakpoints set one by one keep the index up to date as they come; the
+// lookups answer as an index rebuilt from the list does, also when the
+// active group is not the last one.
+TEST_F(BreakpointWindowTest, LookupsAfterSettingManyAnswerAsARebuiltIndex)
+{
+    const Path motor("/src/motor.c");
+    BreakpointGroupItem *first = window.activeGroup();
+    window.setBreakpoint(breakpointwindowLed, 30, BreakpointListItem::Set);
+    window.setActiveGroup(window.createGroup("Later"));
+    window.setBreakpoint(breakpointwindowLed, 20, BreakpointListItem::Set);
+    window.setBreakpoint(motor, 5, BreakpointListItem::Set);
+    window.setBreakpoint(Path(), -1, QStringLiteral("main"), BreakpointListItem::Set);
+    window.setActiveGroup(first);
+    window.setBreakpoint(motor, 7, BreakpointListItem::Set);
+    window.setBreakpoint(Path(), -1, QStringLiteral("reset"), BreakpointListItem::Set);
+    window.setBreakpoint(0x08000100u, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 30, BreakpointListItem::Set); // already there
+    const auto answers = [&] {
+        QList<BreakpointListItem *> found;
+        for (const Path &file : { breakpointwindowLed, motor })
+            for (int line : { -1, 5, 7, 20, 30, 99 })
+                found.append(window.find(file, line));
+        for (const char *text : { "main", "reset", "0x8000100", "led.c, line 30", "none" })
+            found.append(window.findByExpression(QString::fromLatin1(text)));
+        return found;
+    };
+    const QList<BreakpointListItem *> asSet = answers();
+    window.invalidateIndex();
+    EXPECT_EQ(asSet, answers());
+    ASSERT_NE(window.find(motor, -1), nullptr);
+    EXPECT_EQ(window.find(motor, -1)->line, 7);
+    EXPECT_EQ(window.find(breakpointwindowLed, -1)->line, 30);
+    EXPECT_NE(window.findByExpression(QStringLiteral("0x8000100")), nullptr);
+    EXPECT_EQ(allBreakpoints(), 7);
 }
 
 TEST_F(BreakpointWindowTest, WhileDebuggingALineFindsTheAddressBreakpointOnItsCode)
