@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QSet>
 
+#include <algorithm>
+
 HistoryMenu::HistoryMenu(HistoryManager *store, int maximumCount, const HistorySortKeys *keys,
     const HistoryMenuFormatter *formatter, QWidget *parent, QAction *manageAction)
     : ZorvanPopupMenu(parent)
@@ -23,7 +25,10 @@ HistoryMenu::~HistoryMenu() = default;
 
 void HistoryMenu::populateMenu()
 {
-    QList<Bookmark> listed = m_store->history(*m_keys, HistoryListView::MaximumRows);
+    // Only what the menu shows is listed, as the store's own entries: a
+    // store of thousands costs a show no more than a store of a few.
+    const int shown = std::min(m_maximumCount, int(HistoryListView::MaximumRows));
+    const QList<const Bookmark *> listed = m_store->listing(*m_keys, shown);
     // The manage action belongs to its owner; it must survive the clearing.
     if (m_manageAction)
         removeAction(m_manageAction);
@@ -33,8 +38,8 @@ void HistoryMenu::populateMenu()
         return;
     }
     QSet<QString> headings;
-    for (int i = 0; i < m_maximumCount && i < listed.size(); ++i) {
-        Bookmark &entry = listed[i];
+    for (int i = 0; i < shown && i < listed.size(); ++i) {
+        const Bookmark &entry = *listed.at(i);
         const QString heading = m_formatter->heading(entry);
         if (!heading.isEmpty() && !headings.contains(heading)) {
             headings.insert(heading);
@@ -42,11 +47,11 @@ void HistoryMenu::populateMenu()
             title->setSeparator(true);
             addAction(title);
         }
-        const QPixmap icon = entry.pixmap(1);
+        const QPixmap *picture = Bookmark::icon(entry, 1);
         const QString text = m_formatter->text(entry);
         const QString label
             = i < 9 && m_numbered ? QStringLiteral("&%1 %2").arg(i + 1).arg(text) : text;
-        QAction *action = addAction(QIcon(icon), label);
+        QAction *action = addAction(picture ? QIcon(*picture) : QIcon(), label);
         action->setToolTip(m_formatter->toolTip(entry));
         action->setData(i);
         connect(action, &QAction::triggered, this, &HistoryMenu::selectMenuAction);
@@ -62,9 +67,13 @@ void HistoryMenu::populateMenu()
 
 void HistoryMenu::selectMenuItem(int index)
 {
-    const QList<Bookmark> listed = m_store->history(*m_keys, HistoryListView::MaximumRows);
-    if (index >= 0 && index < listed.size())
-        HistoryListView::openEntry(listed.at(index), m_store->holdsOutsideLinks());
+    if (index < 0 || index >= HistoryListView::MaximumRows)
+        return;
+    const QList<const Bookmark *> listed = m_store->listing(*m_keys, index + 1);
+    if (index < listed.size()) {
+        const Bookmark entry = *listed.at(index);
+        HistoryListView::openEntry(entry, m_store->holdsOutsideLinks());
+    }
 }
 
 void HistoryMenu::selectMenuAction()

@@ -55,6 +55,35 @@ TEST(HistoryMenu, ListsEntriesUnderTheirHeadingsAndOpensTheChosenOne)
     EXPECT_EQ(opened, QStringList{"/x/b"});
 }
 
+// A store far larger than the menu: the menu lists only its first entries in
+// the keys' order, and a chosen one opens.
+TEST(HistoryMenu, ALargeStoreShowsItsFirstEntriesInKeyOrder)
+{
+    HistoryManager store{QString()};
+    for (int i = 9998; i >= 0; --i) {
+        const QString number = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        Bookmark record(QStringLiteral("/x/") + number, -1, -1, QStringLiteral("t") + number);
+        record.setCategory(QStringLiteral("C"));
+        store.storeEntry(record);
+    }
+    const HistorySortKeys keys{9, 1, 0};
+    ByCategory formatter;
+    HistoryMenu menu(&store, 10, &keys, &formatter);
+    menu.populateMenu();
+    QStringList expected{"# C"};
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("t000%1").arg(i);
+    EXPECT_EQ(texts(menu), expected);
+
+    QStringList opened;
+    HistoryListView::setOpener([&](const Bookmark &entry, bool) { opened << entry.location(); });
+    menu.actions().at(8)->trigger();
+    menu.selectMenuItem(1234); // an index past the menu still names an entry
+    menu.selectMenuItem(9999);
+    HistoryListView::setOpener({});
+    EXPECT_EQ(opened, (QStringList{"/x/0007", "/x/1234"}));
+}
+
 TEST(HistoryMenu, EmptyStoreSaysSo)
 {
     HistoryManager store{QString()};
