@@ -188,6 +188,7 @@ TEST_F(Locations, SourceBrowserGoToKeepsASnapbackWaypoint)
     EXPECT_EQ(b->caret().line, 11);
     EXPECT_EQ(b->caret().column, 4);
     window.setTrackedFocusWidget(b);
+    a->setCaret({15, 0});
     window.waypointBack();
     EXPECT_EQ(a->caret().line, 3);
     EXPECT_EQ(window.waypointWindow()->selected().location(), Path(first).toString());
