@@ -172,16 +172,33 @@ void BreakpointWindow::rebuildIndex()
 
 void BreakpointWindow::indexAddedItem(BreakpointListItem *item, bool indexWasValid)
 {
-    // Only an item after every other keeps the first-item rule of the
-    // entries without a look at the others.
-    if (!indexWasValid || m_indexValid || item->nextSibling()
-        || item->parent() != m_listView->lastTopLevelItem())
+    // The item is the last of its group: it comes before an item already
+    // entered only when its group comes before that item's group (the
+    // exception groups stay after the user's, so the active group is often
+    // not the last).
+    Q3ListViewItem *group = item->parent();
+    if (!indexWasValid || m_indexValid || !group || group->parent() || item->nextSibling())
         return;
-    m_textIndex.insert(item->text(0), m_textIndex.value(item->text(0), item));
+    const auto comesFirst = [&](BreakpointListItem *entered) {
+        if (!entered || entered->parent() == group)
+            return !entered;
+        for (Q3ListViewItem *each = m_listView->firstChild(); each; each = each->nextSibling()) {
+            if (each == group)
+                return true;
+            if (each == entered->parent())
+                return false;
+        }
+        return false;
+    };
+    const auto enter = [&](BreakpointListItem *&slot) {
+        if (comesFirst(slot))
+            slot = item;
+    };
+    enter(m_textIndex[item->text(0)]);
     if (!item->path.isEmpty()) {
         QHash<int, BreakpointListItem *> &lines = m_index[item->path];
-        lines.insert(-1, lines.value(-1, item));
-        lines.insert(item->line, lines.value(item->line, item));
+        enter(lines[-1]);
+        enter(lines[item->line]);
     }
     m_indexValid = true;
 }

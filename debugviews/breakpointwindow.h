@@ -156,8 +156,8 @@ private:
     // Every item of the list, groups and children, in pre-order.
     QList<Q3ListViewItem *> allItems() const;
     void rebuildIndex();
-    // Enters the item that was just added after every other: an index that
-    // was valid before it came stays valid, as a rebuild would make it.
+    // Enters the item just added as the last of its group: an index that was
+    // valid before it came stays valid, as a rebuild would make it.
     void indexAddedItem(BreakpointListItem *item, bool indexWasValid);
     void freeRemovedWithoutHandles();
     void unloadSymbolsForEditing(bool loaded);
