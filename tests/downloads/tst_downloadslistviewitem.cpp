@@ -1,6 +1,6 @@
 #include "downloadtestsupport.h"
 
-#include "common/inkchecks.h"
+#include "common/picturechecks.h"
 #include "downloads/downloadslistview.h"
 
 #include "downloads/downloadclock.h"
@@ -453,7 +453,7 @@ TEST_F(DownloadsFixture, FailedRowsStandOutAndRowsShowTheirDescriptions)
     view->triggerUpdate();
     QCoreApplication::processEvents();
     const QImage image = view->viewport()->grab().toImage();
-    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("downloads-failed-and-good.png"))));
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("downloads-failed-and-good.png"))));
 
     const QRect failedRow = view->itemRect(item(failed));
     const QRect goodRow = view->itemRect(item(good));
@@ -466,11 +466,11 @@ TEST_F(DownloadsFixture, FailedRowsStandOutAndRowsShowTheirDescriptions)
     const int textLeft = static_cast<DownloadsListView *>(view)->downloadImage().width() + 12;
     const auto firstLine = [&](const QRect &row, const QString &text) {
         const QRect line(row.left() + textLeft, row.top() + 8, row.width() - textLeft - 8, metrics.height());
-        return inkchecks::textInCell(image, line, text, metrics, view->palette().color(QPalette::Base));
+        return testsupport::textInCell(image, line, text, metrics, view->palette().color(QPalette::Base));
     };
     for (const auto &[row, text] : { std::pair { failedRow, QStringLiteral("Board pack") },
                                      std::pair { goodRow, QStringLiteral("Firmware") } }) {
-        const inkchecks::TextInCell drawn = firstLine(row, text);
+        const testsupport::TextInCell drawn = firstLine(row, text);
         EXPECT_TRUE(drawn.whole) << text.toStdString();
         // An address would be about three times as wide as the description.
         EXPECT_LT(drawn.inkWidth, drawn.textWidth + 2 * metrics.averageCharWidth()) << text.toStdString();

@@ -2,7 +2,7 @@
 #include "scriptedcodeedit.h"
 #include "testidewindow.h"
 
-#include "common/inkchecks.h"
+#include "common/picturechecks.h"
 #include "editor/codeedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditparser.h"
@@ -201,15 +201,15 @@ TEST(StatusFieldsShot, DescribeTheShownEditorWhileAToolHasTheFocus)
     QCoreApplication::processEvents();
     StatusBarSections *sections = routed.window.statusBarSections();
     const QImage image = routed.window.statusBar()->grab().toImage();
-    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("statusbar-shown-editor.png"))));
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("statusbar-shown-editor.png"))));
 
     EXPECT_EQ(sections->text(StatusBarSections::CaretPosition), edit->statusText());
     EXPECT_NE(sections->text(StatusBarSections::CaretPosition), QStringLiteral("(No editor)"));
     EXPECT_EQ(sections->text(StatusBarSections::ReadOnly), QStringLiteral("R+W"));
     // The read-only section is drawn: "(No editor)" leaves it blank.
     QWidget *readOnly = sections->section(StatusBarSections::ReadOnly);
-    const QRect readOnlyRect = inkchecks::rectIn(readOnly, routed.window.statusBar());
-    EXPECT_GT(inkchecks::inkCount(image, readOnlyRect,
+    const QRect readOnlyRect = testsupport::rectIn(readOnly, routed.window.statusBar());
+    EXPECT_GT(testsupport::inkCount(image, readOnlyRect,
                                   image.pixelColor(readOnlyRect.topLeft() + QPoint(1, 1))),
               15);
 }

@@ -2,7 +2,7 @@
 // look can be checked by eye, and checks that each group shows its window.
 #include "layoutwidgets.h"
 
-#include "common/inkchecks.h"
+#include "common/picturechecks.h"
 #include "common/testsupport.h"
 
 #include <QCoreApplication>
@@ -131,9 +131,9 @@ TEST(LayoutScreenshot, DocksOpenAtTheirWindowsSizeHints)
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow-docks-at-size-hints.png")));
 
-    const int helpWidth = inkchecks::colourRunThrough(shot, centreIn(help, &window), helpColour, Qt::Horizontal);
+    const int helpWidth = testsupport::colourRunThrough(shot, centreIn(help, &window), helpColour, Qt::Horizontal);
     const int outputHeight
-            = inkchecks::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
+            = testsupport::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
     EXPECT_GE(helpWidth, 269 - 12) << "the help window is " << helpWidth << " pixels wide";
     EXPECT_GE(outputHeight, 220 - 12) << "the output window is " << outputHeight << " pixels tall";
 }
@@ -161,6 +161,6 @@ TEST(LayoutScreenshot, DocksKeepTheSizeTheSessionStored)
     EXPECT_TRUE(shot.save(testsupport::binaryDir() + QStringLiteral("/artifacts/mainwindow-docks-stored-size.png")));
     EXPECT_NEAR(window.dockOf(window.bottom)->height(), stored, 2);
     const int outputHeight
-            = inkchecks::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
+            = testsupport::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
     EXPECT_GT(outputHeight, 250) << "the output window is " << outputHeight << " pixels tall";
 }

@@ -1,5 +1,5 @@
 #include "common/findoptions.h"
-#include "common/inkchecks.h"
+#include "common/picturechecks.h"
 #include "gui/qt3/q3header.h"
 
 #include "gui/qt3/q3listviewitem.h"
@@ -333,10 +333,10 @@ TEST_F(OptionsDialogShot, NamesFitTheirColumnBesideOkAndCancel)
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     const QImage image = dialog->grab().toImage();
-    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("environmentoptions.png"))));
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("environmentoptions.png"))));
 
     PropertyListView *view = page->propertyList();
-    const QRect viewport = inkchecks::rectIn(view->viewport(), dialog.get());
+    const QRect viewport = testsupport::rectIn(view->viewport(), dialog.get());
     int checked = 0;
     for (const auto &cls : classes) {
         PropertyListViewItem *row = view->itemForClass(cls.get());
@@ -346,8 +346,8 @@ TEST_F(OptionsDialogShot, NamesFitTheirColumnBesideOkAndCancel)
         // The cell without the grid line along its bottom.
         const QRect cell(viewport.left() + view->header()->sectionPos(0), viewport.top() + item.top(),
                          view->header()->sectionSize(0), item.height() - 2);
-        const inkchecks::TextInCell text
-                = inkchecks::textInCell(image, cell, cls->shortText(), view->fontMetrics());
+        const testsupport::TextInCell text
+                = testsupport::textInCell(image, cell, cls->shortText(), view->fontMetrics());
         EXPECT_TRUE(text.whole) << cls->shortText().toStdString() << ": " << text.inkWidth
                                 << " of " << text.textWidth << " pixels drawn";
         EXPECT_TRUE(text.clearOfRightEdge) << cls->shortText().toStdString();
@@ -358,9 +358,9 @@ TEST_F(OptionsDialogShot, NamesFitTheirColumnBesideOkAndCancel)
     ASSERT_EQ(dialog->buttonCount(), 2);
     QPushButton *cancel = dialog->button(1);
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
-    const QRect cancelRect = inkchecks::rectIn(cancel, dialog.get());
+    const QRect cancelRect = testsupport::rectIn(cancel, dialog.get());
     EXPECT_TRUE(image.rect().contains(cancelRect));
-    EXPECT_GT(inkchecks::inkCount(image, cancelRect.adjusted(6, 4, -6, -4),
+    EXPECT_GT(testsupport::inkCount(image, cancelRect.adjusted(6, 4, -6, -4),
                                   image.pixelColor(cancelRect.center().x(), cancelRect.top() + 5)),
               20);
 
@@ -370,8 +370,8 @@ TEST_F(OptionsDialogShot, NamesFitTheirColumnBesideOkAndCancel)
     EXPECT_TRUE(page->descriptionLabel()->text().startsWith(
             QStringLiteral("<b>") + current->value()->propertyClass()->shortText() + QStringLiteral("</b>")))
             << page->descriptionLabel()->text().toStdString();
-    const QRect description = inkchecks::rectIn(page->descriptionLabel(), dialog.get()).adjusted(3, 3, -3, -3);
-    EXPECT_GT(inkchecks::inkCount(image, description, Qt::white), 50);
+    const QRect description = testsupport::rectIn(page->descriptionLabel(), dialog.get()).adjusted(3, 3, -3, -3);
+    EXPECT_GT(testsupport::inkCount(image, description, Qt::white), 50);
 }
 
 struct OptionsCloseCase
