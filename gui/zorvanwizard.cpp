@@ -26,6 +26,7 @@ struct Page
     bool nextEnabled = true;
     bool finishEnabled = false;
     bool appropriate = true;
+    bool nextShownDisabled = false;
 };
 
 } // namespace
@@ -310,6 +311,22 @@ QString ZorvanWizard::title(QWidget *page) const
     return record ? record->title : QString();
 }
 
+void ZorvanWizard::setBackArrowVisible(bool visible)
+{
+    d->backArrow->setVisible(visible);
+}
+
+void ZorvanWizard::setNextShownWhileDisabled(QWidget *page, bool shown)
+{
+    Page *record = d->find(page);
+    if (!record)
+        return;
+    record->nextShownDisabled = shown;
+    if (record == d->current)
+        layOut();
+    updateButtons();
+}
+
 QPushButton *ZorvanWizard::backButton() const { return d->back; }
 QPushButton *ZorvanWizard::nextButton() const { return d->next; }
 QPushButton *ZorvanWizard::finishButton() const { return d->finish; }
@@ -365,10 +382,10 @@ void ZorvanWizard::layOutButtonRow()
     for (size_t i = 0; i + 1 < d->pages.size(); ++i)
         earlyFinish = earlyFinish || d->pages[i]->finishEnabled;
     if (earlyFinish && current != last) {
-        d->next->setVisible(current && current->nextEnabled);
+        d->next->setVisible(current && (current->nextEnabled || current->nextShownDisabled));
         d->finish->show();
     } else if (current && !current->finishEnabled && current != last) {
-        d->next->setVisible(current->nextEnabled);
+        d->next->setVisible(current->nextEnabled || current->nextShownDisabled);
         d->finish->hide();
     } else {
         d->next->hide();
@@ -408,7 +425,7 @@ void ZorvanWizard::updateButtons()
     d->accel->setItemEnabled(d->backKey, backPossible);
     d->next->setEnabled(current->nextEnabled);
     d->accel->setItemEnabled(d->nextKey, current->nextEnabled);
-    d->next->setVisible(current->nextEnabled);
+    d->next->setVisible(current->nextEnabled || current->nextShownDisabled);
     d->finish->setEnabled(current->finishEnabled);
     d->finish->setVisible(current->finishEnabled);
     if ((current->finishEnabled && !d->finish->isVisible())

@@ -33,6 +33,13 @@ public:
     // Renames a page; the header follows when the page is showing.
     virtual void setTitle(QWidget *page, const QString &title);
 
+    // Hides the back arrow beside the title, for a wizard whose pages lead
+    // back by the button row's Back alone.
+    void setBackArrowVisible(bool visible);
+    // Keeps the page's Next shown while it is disabled, so that the way on
+    // shows before the page lets the user take it.
+    void setNextShownWhileDisabled(QWidget *page, bool shown);
+
     QPushButton *backButton() const;
     QPushButton *nextButton() const;
     QPushButton *finishButton() const;

@@ -44,6 +44,14 @@ const LogoName logoNames[] = {
     { "toshiba", "toshiba", false },
 };
 
+// A group row is about two text lines high, so that a list of a few
+// companies still shows their packages: a shipped logo is scaled down to
+// this height, a drawn name label is made to fit it.
+int companylogoHeight(const QFont &font)
+{
+    return 2 * QFontMetrics(font).height();
+}
+
 const QPixmap &logoFor(const QString &company, const QFont &font)
 {
     QMap<QString, QPixmap> &cache = logoCache();
@@ -54,10 +62,18 @@ const QPixmap &logoFor(const QString &company, const QFont &font)
     int size = 0;
     if (const unsigned char *data = companyLogoData(company, size))
         logo.loadFromData(data, uint(size), "PNG");
+    const int height = companylogoHeight(font);
+    if (!logo.isNull() && logo.height() > height)
+        logo = logo.scaledToHeight(height, Qt::SmoothTransformation);
     if (logo.isNull())
-        logo = ZorvanLinearGradient(0x0F23).textPixmap(company, font, 20, 15, 7);
+        logo = ZorvanLinearGradient(0x0F23).textPixmap(company, font, 10, 4, 5);
     return *cache.insert(company, logo);
 }
+
+// The room above a group that is not the first, holding its separator line,
+// and the margin around the logo.
+constexpr int companylogoSeparatorRoom = 8;
+constexpr int companylogoMargin = 5;
 
 } // namespace
 
@@ -113,7 +129,14 @@ void CompanyLogoListViewItem::setFirstGroup(bool first)
 
 void CompanyLogoListViewItem::setupHeight()
 {
-    setHeight(m_logo->height() + 50 + (m_firstGroup ? 0 : 30));
+    setHeight(m_logo->height() + 2 * companylogoMargin + (m_firstGroup ? 0 : companylogoSeparatorRoom));
+}
+
+QRect CompanyLogoListViewItem::logoRect() const
+{
+    const int p = listView() ? listView()->header()->sectionPos(0) : 0;
+    return QRect(QPoint(2 * companylogoMargin - p, height() - companylogoMargin - m_logo->height()),
+                 m_logo->size());
 }
 
 void CompanyLogoListViewItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width, int)
@@ -122,20 +145,41 @@ void CompanyLogoListViewItem::paintCell(QPainter *painter, const QPalette &palet
     painter->fillRect(0, 0, width, h, palette.color(QPalette::Base));
     if (!m_firstGroup) {
         painter->setPen(darkBackground ? palette.color(QPalette::Mid) : QColor(0xE0, 0xE0, 0xE0));
-        painter->drawLine(0, 30, width - 1, 30);
+        painter->drawLine(0, companylogoSeparatorRoom / 2, width - 1, companylogoSeparatorRoom / 2);
     }
     if (column != 0)
         return;
-    const int p = listView() ? listView()->header()->sectionPos(0) : 0;
-    const int w = m_logo->width();
-    const int lh = m_logo->height();
+    const QRect logo = logoRect();
     if (darkBackground) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(Qt::white);
-        painter->drawRoundedRect(QRect(QPoint(10 - p, h - lh - 30), QPoint(w + 29 - p, h - 11)), 10, 10);
+        painter->drawRoundedRect(logo.adjusted(-4, -3, 4, 3), 5, 5);
         painter->restore();
     }
-    painter->drawPixmap(20 - p, h - lh - 20, *m_logo);
+    painter->drawPixmap(logo.topLeft(), *m_logo);
+    // A shipped logo is a picture: the company's name follows it. A drawn
+    // label already is the name.
+    int size = 0;
+    if (companyLogoData(text(0), size)) {
+        QFont font = listView() ? listView()->font() : painter->font();
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(palette.color(QPalette::Text));
+        painter->drawText(QRect(logo.right() + 1 + 2 * companylogoMargin, logo.top(),
+                                std::max(0, width - logo.right() - 1 - 2 * companylogoMargin), logo.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, text(0));
+    }
+}
+
+int CompanyLogoListViewItem::width(const QFontMetrics &metrics, const Q3ListView *view, int column) const
+{
+    if (column != 0)
+        return ZorvanListViewItem::width(metrics, view, column);
+    int size = 0;
+    QFont bold = view ? view->font() : QFont();
+    bold.setBold(true);
+    const int name = companyLogoData(text(0), size) ? 2 * companylogoMargin + QFontMetrics(bold).horizontalAdvance(text(0)) : 0;
+    return 2 * companylogoMargin + m_logo->width() + name + companylogoMargin;
 }

@@ -1,5 +1,5 @@
 // A group row that shows a company's logo, or its name drawn as a label when
-// no logo ships for it. Lists of packages, boards and devices group their
+// no logo ships for it, about two text lines high. Lists of packages, boards and devices group their
 // rows under such items; these stay open.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 class CompanyLogoListViewItem : public ZorvanListViewItem
@@ -21,8 +22,11 @@ public:
     void setOpen(bool open) override;
     void setupHeight() override;
     void paintCell(QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
+    int width(const QFontMetrics &metrics, const Q3ListView *view, int column) const override;
 
     const QPixmap &logo() const { return *m_logo; }
+    // Where the logo is drawn in the row's first cell.
+    QRect logoRect() const;
     bool isFirstGroup() const { return m_firstGroup; }
     // The first visible group draws no separator line above it.
     void setFirstGroup(bool first);

@@ -26,9 +26,10 @@ void PackageManagerCompanyLogoListViewItem::paintCell(QPainter *painter, const Q
     const QFontMetrics metrics(font);
     const QString text = countText();
     const QRect bounds = metrics.boundingRect(text);
-    const int h = height();
-    const QRect pill(width - bounds.width() - 28, h - metrics.ascent() - 24, bounds.width() + 16,
-                     bounds.height() + 8);
+    // Right in the cell, level with the logo.
+    const QRect logo = logoRect();
+    const QRect pill(width - bounds.width() - 28, logo.center().y() - (bounds.height() + 8) / 2,
+                     bounds.width() + 16, bounds.height() + 8);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
@@ -37,7 +38,7 @@ void PackageManagerCompanyLogoListViewItem::paintCell(QPainter *painter, const Q
     painter->drawRoundedRect(pill, radius, radius);
     painter->setFont(font);
     painter->setPen(palette.color(QPalette::Link));
-    painter->drawText(pill.left() + 8, h - 20, text);
+    painter->drawText(pill.left() + 8, pill.top() + 4 + metrics.ascent(), text);
     painter->restore();
     // The painter stands at the cell's top left in the viewport: store the pill where
     // pointer positions are given.

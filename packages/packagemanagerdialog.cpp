@@ -76,6 +76,9 @@ PackageManagerDialog::PackageManagerDialog(QWidget *parent)
     addPage(m_progressPage, QStringLiteral("Progress"));
     addPage(m_finishedPage, QStringLiteral("Finished"));
     setNextEnabled(m_packagesPage, false);
+    // Next shows from the start, disabled until a package is marked, so
+    // that the way on is in sight while the user picks.
+    setNextShownWhileDisabled(m_packagesPage, true);
     setNextEnabled(m_progressPage, false);
     setBackEnabled(m_progressPage, false);
     setFinishEnabled(m_finishedPage, true);

@@ -54,11 +54,14 @@ PackageManagerListView::PackageManagerListView(QWidget *parent)
         addColumn(QLatin1String(column.title),
                   std::max(metrics.horizontalAdvance(QLatin1String(column.title)),
                            metrics.horizontalAdvance(QLatin1String(column.widest)))
-                          + 2 * itemMargin() + 24);
+                          + 2 * itemMargin() + 12);
     setAllColumnsShowFocus(true);
     setSelectionMode(Extended);
     setItemMargin(1);
     setTreeStepSize(40);
+    // The titles take what the other columns leave: the last column keeps
+    // its width instead of sharing the room.
+    setResizeMode(NoColumn);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     connect(this, &Q3ListView::contextMenuRequested, this, &PackageManagerListView::contextMenuRequested);
