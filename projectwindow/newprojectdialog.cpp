@@ -126,6 +126,8 @@ NewProjectDialog::NewProjectDialog(QWidget *parent, const QList<Entry> &entries)
     , m_entries(entries)
 {
     setWindowTitle(QStringLiteral("New Project"));
+    // The button row's Back is the one way back; the header holds the title.
+    setBackArrowVisible(false);
     m_solution = projectSystem ? projectSystem->solution() : nullptr;
     build();
     refresh();
@@ -154,12 +156,23 @@ void NewProjectDialog::build()
     auto *grid = new QGridLayout;
     m_name = new ZorvanLineEdit(m_projectPage, "new-project-name:flat");
     m_location = new FileSelectorComboBox(1, m_projectPage, "new-project-location:flat");
-    grid->addWidget(new QLabel(QStringLiteral("&Name:"), m_projectPage), 0, 0);
+    // Each label names its field, so its mnemonic moves the focus there.
+    auto *nameLabel = new QLabel(QStringLiteral("&Name:"), m_projectPage);
+    nameLabel->setBuddy(m_name);
+    auto *locationLabel = new QLabel(QStringLiteral("&Location:"), m_projectPage);
+    locationLabel->setBuddy(m_location);
+    grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_name, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Location:"), m_projectPage), 1, 0);
+    grid->addWidget(locationLabel, 1, 0);
     grid->addWidget(m_location, 1, 1);
     layout->addLayout(grid);
     auto *buttons = new QHBoxLayout;
+    // Without a template to choose from, the way to get some: the package
+    // manager, which opens once this dialog has closed.
+    m_installPackages = new QPushButton(QStringLiteral("&Install Packages..."), m_projectPage);
+    m_installPackages->setObjectName(QStringLiteral("new-project-install-packages"));
+    m_installPackages->setVisible(m_entries.isEmpty());
+    buttons->addWidget(m_installPackages);
     buttons->addStretch(100);
     auto *newSolution = new QPushButton(QStringLiteral("New &Solution"), m_projectPage);
     auto *addToSolution = new QPushButton(QStringLiteral("&Add to Solution"), m_projectPage);
@@ -187,6 +200,7 @@ void NewProjectDialog::build()
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_nameEdited = true; });
     connect(m_location->lineEdit(), &QLineEdit::textEdited, this,
             [this] { m_locationEdited = true; });
+    connect(m_installPackages, &QPushButton::clicked, this, &NewProjectDialog::openPackageManager);
     connect(newSolution, &QPushButton::clicked, this, &NewProjectDialog::newSolutionButtonClicked);
     connect(addToSolution, &QPushButton::clicked, this,
             &NewProjectDialog::addToSolutionButtonClicked);

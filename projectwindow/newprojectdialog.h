@@ -105,4 +105,5 @@ private:
     QLineEdit *m_name = nullptr;
     FileSelectorComboBox *m_location = nullptr;
     ZorvanListView *m_properties = nullptr;
+    QPushButton *m_installPackages = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "common/picturechecks.h"
 #include "common/scriptedanswers.h"
 #include "gui/fileselectorcombobox.h"
 #include "gui/lists/searchbox.h"
@@ -9,6 +10,10 @@
 #include "treefixture.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +153,98 @@ TEST_F(NewProjectDialogTest, AddingToTheSolutionGrowsTheTree)
     ASSERT_NE(added->listItem, nullptr);
     EXPECT_EQ(added->listItem->parent(), solution->listItem);
     EXPECT_TRUE(solution->projects.contains("Blink_LED_1"));
+}
+
+// The first page as a user sees it: each field's label names it (its
+// mnemonic underlined, not a literal "&"), and one way back, not two.
+TEST_F(NewProjectDialogTest, LabelsNameTheirFieldsAndOneWayBackShows)
+{
+    NewProjectDialog dialog(nullptr, entries);
+    dialog.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    dialog.resize(700, 500);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = dialog.grab().toImage();
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("newproject-templates.png"))));
+
+    struct Field
+    {
+        const char *text;
+        QWidget *field;
+    };
+    const Field fields[] = { { "Name:", dialog.nameEdit() }, { "Location:", dialog.location() } };
+    for (const Field &field : fields) {
+        QLabel *label = nullptr;
+        for (QLabel *candidate : dialog.projectPage()->findChildren<QLabel *>())
+            if (QString(candidate->text()).remove(QLatin1Char('&')) == QLatin1String(field.text))
+                label = candidate;
+        ASSERT_NE(label, nullptr) << field.text;
+        EXPECT_TRUE(label->buddy() == field.field || (label->buddy() && field.field->isAncestorOf(label->buddy())))
+                << field.text;
+        // Drawn as the bare text: a literal '&' would widen the ink by its own width.
+        const QRect area = testsupport::rectIn(label, &dialog);
+        const QRect ink = testsupport::inkBounds(image, area, image.pixelColor(area.topLeft()));
+        const QFontMetrics metrics(label->font());
+        ASSERT_FALSE(ink.isEmpty()) << field.text;
+        EXPECT_LT(ink.width(), metrics.horizontalAdvance(QLatin1String(field.text))
+                                       + metrics.horizontalAdvance(QLatin1Char('&')) / 2)
+                << field.text << " is drawn " << ink.width() << " pixels wide";
+    }
+    EXPECT_EQ(testsupport::cutTexts(&dialog).join(QLatin1Char('|')), QString());
+
+    // One way back: the button row's Back; the header holds the title alone.
+    int backs = 0;
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        if (button->isVisible()
+            && (button == dialog.backButton()
+                || button->objectName() == QLatin1String("wizard-back-no-background")))
+            ++backs;
+    EXPECT_EQ(backs, 1);
+    auto *title = dialog.findChild<QLabel *>(QStringLiteral("wizard-title-label"));
+    ASSERT_NE(title, nullptr);
+    const QRect titleRect = testsupport::rectIn(title, &dialog);
+    const QRect leftOfTitle(0, titleRect.top(), titleRect.left(), titleRect.height());
+    EXPECT_EQ(testsupport::inkCount(image, leftOfTitle, image.pixelColor(leftOfTitle.topLeft())), 0);
+}
+
+// With no package installed the list says so and offers the package
+// manager, whose button leaves the dialog for it.
+TEST_F(NewProjectDialogTest, WithoutPackagesTheListSaysSoAndOffersThePackageManager)
+{
+    NewProjectDialog dialog(nullptr, {});
+    dialog.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    dialog.resize(700, 500);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = dialog.grab().toImage();
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("newproject-no-packages.png"))));
+
+    ZorvanListView *list = dialog.templateList();
+    EXPECT_EQ(list->emptyMessage(), QStringLiteral("No packages installed"));
+    const QRect viewport = testsupport::rectIn(list->viewport(), &dialog);
+    const QRect ink = testsupport::inkBounds(image, viewport, list->palette().color(QPalette::Base));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.width(), list->fontMetrics().horizontalAdvance(list->emptyMessage())
+                                   - list->fontMetrics().averageCharWidth());
+
+    auto *install = dialog.projectPage()->findChild<QPushButton *>(QStringLiteral("new-project-install-packages"));
+    ASSERT_NE(install, nullptr);
+    ASSERT_TRUE(install->isVisible());
+    const QRect installRect = testsupport::rectIn(install, &dialog);
+    EXPECT_TRUE(image.rect().contains(installRect));
+    EXPECT_GT(testsupport::inkCount(image, installRect.adjusted(6, 4, -6, -4),
+                                    image.pixelColor(installRect.center().x(), installRect.top() + 5), 24),
+              20);
+    EXPECT_EQ(testsupport::cutTexts(&dialog).join(QLatin1Char('|')), QString());
+    install->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(dialog.isVisible());
+
+    // With templates the offer is not in the way.
+    NewProjectDialog offered(nullptr, entries);
+    offered.show();
+    auto *hidden = offered.projectPage()->findChild<QPushButton *>(QStringLiteral("new-project-install-packages"));
+    EXPECT_TRUE(!hidden || !hidden->isVisible());
 }
 
 } // namespace
