@@ -4,6 +4,7 @@
 #include "foundation/process.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/qt3/q3action.h"
+#include "gui/qt3/q3header.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/windowgroup.h"
@@ -117,10 +118,19 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     PlaceSources::setInstance(m_placeSources.get());
     setWindowTitle(QStringLiteral("Project Explorer"));
     m_tree->addColumn(QStringLiteral("Name"), 240);
+    // The size columns widen to their largest figure (a folder's sum in
+    // brackets, a change with its sign).
     m_tree->addColumn(QStringLiteral("Code"), 70);
     m_tree->addColumn(QStringLiteral("Data"), 70);
-    // Source control writes its state here; shown only when asked for.
+    m_tree->setColumnWidthMode(1, Q3ListView::Maximum);
+    m_tree->setColumnWidthMode(2, Q3ListView::Maximum);
+    // Source control writes its state here; not shown.
     m_tree->addColumn(QStringLiteral("Source Control"), 0);
+    m_tree->header()->setSectionHidden(3, true);
+    // The names take the room the sizes leave, rather than the last column
+    // stretching past the sizes.
+    m_tree->setResizeMode(Q3ListView::NoColumn);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tree->setSorting(0);
     m_tree->setRootIsDecorated(true);
     m_tree->setAcceptDrops(true);
@@ -1460,6 +1470,10 @@ void ProjectWindow::readSessionState(QDomDocument &, QDomElement &element, const
 {
     if (element.isNull())
         return;
+    // The stored rows are the ones the user had open: the others close.
+    for (ProjectItem *item : allItems())
+        if (item->isOpen())
+            item->setOpen(false);
     // Caps what a session file can make the tree do.
     int remaining = 100000;
     for (QDomElement open = element.firstChildElement(QStringLiteral("OpenItem"));

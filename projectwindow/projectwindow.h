@@ -105,6 +105,8 @@ public:
     ProjectItem *buildItems(ProjectElement *first, ProjectItem *parent,
                             ProjectLoadProgressInterface *progress, int total, int &count);
     static int countProjects(ProjectElement *first);
+    // Opens a freshly loaded tree down to the files of each project.
+    void openNewlyLoadedRows();
     // "file:line:column" at the start of the text (or after a blank, for a
     // path); -1 for what is missing. Null when no file is found.
     static const QChar *parseFileLocation(const QString &text, QString &file, int &line,

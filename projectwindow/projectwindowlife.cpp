@@ -261,6 +261,7 @@ bool ProjectWindow::openSolution(QString &path, ProjectLoadProgressInterface *pr
     }
     m_tree->setSorting(0, true);
     m_tree->sort();
+    openNewlyLoadedRows();
     m_declinedCMakeInputs.clear();
     readCMakeLists();
     m_tree->blockSignals(blocked);
@@ -367,6 +368,26 @@ ProjectItem *ProjectWindow::buildItems(ProjectElement *first, ProjectItem *paren
         last = item;
     }
     return last;
+}
+
+void ProjectWindow::openNewlyLoadedRows()
+{
+    // A solution opens on its projects and each project on its folders, so
+    // that the files show; a session stored with the solution then puts
+    // back the rows the user had open.
+    for (Q3ListViewItem *top = m_tree->firstChild(); top; top = top->nextSibling()) {
+        top->setOpen(true);
+        for (Q3ListViewItem *row = top->firstChild(); row; row = row->nextSibling()) {
+            auto *project = dynamic_cast<ProjectItem *>(row);
+            if (!project || project->kind() != ProjectItem::ProjectKind)
+                continue;
+            project->setOpen(true);
+            for (Q3ListViewItem *child = project->firstChild(); child; child = child->nextSibling())
+                if (auto *folder = dynamic_cast<ProjectItem *>(child);
+                    folder && folder->kind() == ProjectItem::FolderKind)
+                    folder->setOpen(true);
+        }
+    }
 }
 
 int ProjectWindow::countProjects(ProjectElement *first)

@@ -1,3 +1,4 @@
+#include "common/picturechecks.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditline.h"
@@ -5,6 +6,8 @@
 #include "foundation/productidentity.h"
 #include "foundation/punctuationprovider.h"
 #include "gui/filedialog.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/qt3/q3header.h"
 #include "project/projectsystem.h"
 #include "recordingloadprogress.h"
 #include "treefixture.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -378,6 +382,109 @@ TEST_F(ProjectWindowLife, DeclinedCMakeInputIsNotAskedAgain)
     ScriptedAnswers none(QStringList {});
     EXPECT_FALSE(window.checkExternalChanges());
     EXPECT_TRUE(none.messages.isEmpty());
+}
+
+// A newly opened solution as a user sees it: the solution and its projects
+// open on their folders, the folders on their files, every size whole in the
+// Code and Data columns, and the executable project drawn with a program's
+// picture (in colour), not a grey warning box.
+TEST_F(ProjectWindowLife, OpensTheSolutionExpandedWithWholeSizesAndProgramPictures)
+{
+    QByteArray body;
+    const char *const names[2][5] = { { "main", "board", "clock", "leds", "uart" },
+                                      { "gpio", "spi", "i2c", "adc", "timer" } };
+    QByteArray text = "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"blinky\">\n";
+    const char *const projects[2] = { "application", "drivers" };
+    for (int p = 0; p < 2; ++p) {
+        text += QByteArray("  <project Name=\"") + projects[p] + "\">\n    <folder Name=\"Source Files\">\n";
+        for (const char *name : names[p]) {
+            text += QByteArray("      <file file_name=\"src/") + name + ".c\"/>\n";
+            host.sizes[QString::fromLatin1(name) + QStringLiteral(".c")] = { 12345 + 1000 * p, 1234, 0 };
+        }
+        text += "    </folder>\n  </project>\n";
+    }
+    text += "</solution>\n";
+    ASSERT_TRUE(open(write("blinky/blinky.hvProject", text)));
+    QApplication::processEvents();
+
+    ProjectListView *tree = window.tree();
+    window.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    window.resize(420, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("projecttree-opened.png"))));
+
+    // Open down to the files: every file row is shown.
+    int files = 0;
+    for (Q3ListViewItemIterator it(tree); it.current(); ++it) {
+        auto *item = dynamic_cast<ProjectItem *>(it.current());
+        if (!item || item->kind() != ProjectItem::FileKind)
+            continue;
+        ++files;
+        const QRect row = tree->itemRect(item);
+        EXPECT_TRUE(row.isValid() && tree->viewport()->rect().contains(row))
+                << item->text(0).toStdString() << " is not shown";
+    }
+    EXPECT_EQ(files, 10);
+
+    // The sizes are whole in their columns, and so are the titles.
+    EXPECT_EQ(testsupport::narrowColumns(tree).join(QLatin1Char('|')), QString());
+    const QRect viewport = testsupport::rectIn(tree->viewport(), &window);
+    const QColor base = tree->palette().color(QPalette::Base);
+    int sizesChecked = 0;
+    for (Q3ListViewItemIterator it(tree); it.current(); ++it) {
+        Q3ListViewItem *item = it.current();
+        const QRect row = tree->itemRect(item);
+        if (!row.isValid())
+            continue;
+        for (int column = 1; column <= 2; ++column) {
+            const QString shown = item->text(column).trimmed();
+            if (shown.isEmpty())
+                continue;
+            const QRect cell(viewport.left() + tree->header()->sectionPos(column) - tree->contentsX(),
+                             viewport.top() + row.top() + 1, tree->header()->sectionSize(column), row.height() - 2);
+            EXPECT_LE(cell.right(), viewport.right()) << shown.toStdString() << " is past the tree's edge";
+            const testsupport::TextInCell drawn
+                    = testsupport::textInCell(image, cell, shown, tree->fontMetrics(), base);
+            EXPECT_TRUE(drawn.whole && drawn.clearOfRightEdge)
+                    << shown.toStdString() << " in column " << column << ": " << drawn.inkWidth << " of "
+                    << drawn.textWidth << " pixels drawn";
+            ++sizesChecked;
+        }
+    }
+    EXPECT_GE(sizesChecked, 20);
+
+    // The executable projects show a coloured program picture.
+    int projectRows = 0;
+    for (ProjectElement *element = project.solution()->firstChildElement(); element;
+         element = element->nextSiblingElement()) {
+        if (element->kind != ProjectElement::Project)
+            continue;
+        auto *item = dynamic_cast<ProjectItem *>(element->listItem);
+        ASSERT_NE(item, nullptr);
+        ++projectRows;
+        const QRect row = tree->itemRect(item);
+        ASSERT_TRUE(row.isValid());
+        const int indent = tree->treeStepSize() * (item->depth() + (tree->rootIsDecorated() ? 1 : 0));
+        const QRect picture(viewport.left() + indent - tree->contentsX(), viewport.top() + row.top(), 20,
+                            row.height());
+        int coloured = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                coloured += pixel.hsvSaturation() > 90 && pixel.value() > 60 ? 1 : 0;
+            }
+        EXPECT_GT(coloured, 12) << element->name().toStdString() << " shows a grey picture";
+    }
+    EXPECT_EQ(projectRows, 2);
+    const QImage program = executablePixmap()->toImage();
+    int colouredInPicture = 0;
+    for (int y = 0; y < program.height(); ++y)
+        for (int x = 0; x < program.width(); ++x)
+            colouredInPicture += program.pixelColor(x, y).hsvSaturation() > 90 && program.pixelColor(x, y).alpha() > 128;
+    EXPECT_GT(colouredInPicture, 12);
 }
 
 } // namespace
