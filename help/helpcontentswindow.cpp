@@ -3,6 +3,7 @@
 #include "editortools/historymanager.h"
 #include "foundation/helpcachewriter.h"
 #include "gui/qt3/q3action.h"
+#include "gui/qt3/q3header.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvanlineedit.h"
 #include "gui/zorvanmessagebox.h"
@@ -70,12 +71,22 @@ HelpContentsWindow::HelpContentsWindow(QWidget *parent)
     m_contents->addColumn(tr("Address"), 0);
     m_contents->addColumn(QString(), 0);
     m_contents->setSorting(-1);
-    m_contents->setRootIsDecorated(true);
+    // A top-level entry is a title that draws its own expander; the rows
+    // under it are indented with the tree's expanders.
+    m_contents->setRootIsDecorated(false);
     m_results = new ZorvanListView(m_stack, "HelpSearchResults");
     m_results->addColumn(tr("Title"));
     m_results->addColumn(tr("Address"), 0);
     m_results->addColumn(tr("Rank"), 0);
     m_results->setSorting(-1);
+    // The address and rank are kept for the commands, not shown: the one
+    // shown column spans the list.
+    for (ZorvanListView *list : { static_cast<ZorvanListView *>(m_contents), m_results }) {
+        list->setResizeMode(Q3ListView::NoColumn);
+        list->header()->setSectionHidden(1, true);
+        list->header()->setSectionHidden(2, true);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     m_stack->addWidget(m_contents);
     m_stack->addWidget(m_results);
     m_stack->setCurrentWidget(m_contents);

@@ -1,9 +1,13 @@
 #include "helptestsupport.h"
 
+#include "common/picturechecks.h"
 #include "common/scriptedanswers.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
+#include "gui/qt3/q3header.h"
 #include "gui/zorvanlineedit.h"
+
+#include <QTest>
 
 using namespace helptest;
 
@@ -290,6 +294,72 @@ TEST_F(PackageBranchTest, ContextMenuOffersTheExternalBrowserForFilesAndWebPages
     ContentsListView::setMenuChooser(nullptr);
     EXPECT_EQ(chooser.entries, 1);
     EXPECT_EQ(window.external, QStringList { QStringLiteral("http://example.com/") });
+}
+
+// The contents window as a user sees it: one header column titled
+// Contents across the list, the manual's pages each on a row of its own, and
+// no expander beside a row that has nothing under it.
+TEST_F(HelpContentsTest, ContentsShowOneColumnAndNoStrayExpander)
+{
+    loadHelp(GpioHelp, GpioWords);
+    contents->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    contents->resize(300, 320);
+    contents->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(contents.get()));
+    QApplication::processEvents();
+    const QImage image = contents->grab().toImage();
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("helpcontents.png"))));
+
+    ContentsListView *view = list();
+    // The header: one section, as wide as the view, titled Contents; no
+    // second, empty one.
+    int shownSections = 0;
+    for (int column = 0; column < view->columns(); ++column)
+        if (view->columnWidth(column) > 0 && !view->header()->isSectionHidden(column))
+            ++shownSections;
+    EXPECT_EQ(shownSections, 1);
+    EXPECT_GE(view->columnWidth(0), view->viewport()->width() - 1);
+    const QRect header = testsupport::rectIn(view->header(), contents.get());
+    const QString title = view->columnText(0);
+    const QFontMetrics headerMetrics(view->header()->font());
+    // Nothing is drawn in the header past the title but the section's own border.
+    const QRect pastTitle(header.left() + headerMetrics.horizontalAdvance(title) + 20, header.top() + 3,
+                          header.width() - headerMetrics.horizontalAdvance(title) - 24, header.height() - 6);
+    EXPECT_EQ(testsupport::inkCount(image, pastTitle, image.pixelColor(pastTitle.topLeft()), 24), 0)
+            << "a second header section is drawn";
+
+    // A title row shows one expander, its own, and no tree expander beside it.
+    for (Q3ListViewItem *top = view->firstChild(); top; top = top->nextSibling()) {
+        const QRect row = view->itemRect(top);
+        ASSERT_TRUE(row.isValid());
+        const int indent = view->treeStepSize() * (view->rootIsDecorated() ? 1 : 0);
+        const QRect left(testsupport::rectIn(view->viewport(), contents.get()).left() - view->contentsX(),
+                         testsupport::rectIn(view->viewport(), contents.get()).top() + row.top(), indent + 24,
+                         row.height());
+        const int runs = testsupport::inkColumnRuns(image, left.adjusted(0, 2, 0, -3), image.pixelColor(left.left(), left.top() + 2));
+        EXPECT_EQ(runs, 1) << top->text(0).toStdString() << " shows " << runs << " expanders";
+    }
+
+    // Rows without children show no expander, the manual's row shows its
+    // pages under it, and every row is a row with a title.
+    const QRect viewport = testsupport::rectIn(view->viewport(), contents.get());
+    const QColor base = view->palette().color(QPalette::Base);
+    int rows = 0;
+    for (Q3ListViewItemIterator it(view); it.current(); ++it) {
+        Q3ListViewItem *item = it.current();
+        const QRect row = view->itemRect(item);
+        if (!item->isVisible() || !row.isValid())
+            continue;
+        ++rows;
+        EXPECT_FALSE(item->text(0).isEmpty()) << "a row without a title at " << row.top();
+        if (item->childCount() > 0 || item->isExpandable())
+            continue;
+        const int indent = view->treeStepSize() * (item->depth() + (view->rootIsDecorated() ? 1 : 0));
+        const QRect branch(viewport.left() - view->contentsX(), viewport.top() + row.top(), indent, row.height());
+        EXPECT_EQ(testsupport::inkCount(image, branch, base), 0)
+                << item->text(0).toStdString() << " shows an expander without rows under it";
+    }
+    EXPECT_EQ(rows, 4);
 }
 
 } // namespace
