@@ -48,6 +48,34 @@ void BreakpointListItem::paintCell(QPainter *painter, const QPalette &palette, i
     ZorvanListViewItem::paintCell(painter, palette, column, width, alignment);
 }
 
+QString BreakpointListItem::text(int column) const
+{
+    switch (column) {
+    case 1:
+        if (!isBreakpoint)
+            return QStringLiteral("Exception");
+        if (isTracepoint())
+            return QStringLiteral("Tracepoint");
+        return hardware ? QStringLiteral("Hardware") : QStringLiteral("Software");
+    case 2:
+        return isBreakpoint ? QString::number(ignoreCount) : QString();
+    case 3:
+        switch (state) {
+        case Set:
+            return isBreakpoint ? QStringLiteral("Enabled") : QStringLiteral("On");
+        case Disabled:
+            return isBreakpoint ? QStringLiteral("Disabled") : QStringLiteral("Off");
+        case NotAccepted:
+            return errorText.isEmpty() ? QStringLiteral("Not set")
+                                       : QStringLiteral("Not set: ") + errorText.simplified();
+        default:
+            return QString();
+        }
+    default:
+        return ZorvanListViewItem::text(column);
+    }
+}
+
 bool BreakpointListItem::isTracepoint() const
 {
     return action.contains(QLatin1String("Trace"));

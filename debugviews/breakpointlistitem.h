@@ -36,6 +36,9 @@ public:
     ~BreakpointListItem() override;
 
     int rtti() const override;
+    // Column 0 names the breakpoint (updateText); the others are read from
+    // the record as it stands: 1 its kind, 2 its ignore count, 3 its state.
+    QString text(int column) const override;
     void paintCell(QPainter *painter, const QPalette &palette, int column, int width,
                    int alignment) override;
 

@@ -82,7 +82,12 @@ BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
     EditorDebugWindows::installOnce();
     setWindowTitle(tr("Breakpoints"));
     m_listView = new ZorvanListView(this, "breakpoint-list");
+    // Each column as wide as its widest text: the kind, ignore count and
+    // state are read at a glance beside the breakpoint.
     m_listView->addColumn(tr("Breakpoint"));
+    m_listView->addColumn(tr("Kind"));
+    m_listView->addColumn(tr("Ignore Count"));
+    m_listView->addColumn(tr("State"));
     m_listView->setAllColumnsShowFocus(true);
     m_listView->setRootIsDecorated(true);
     // Groups keep the order they were made in; exception groups come last

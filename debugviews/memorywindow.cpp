@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -134,19 +135,27 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
     m_refreshButton->setAutoRaise(true);
     connect(m_refreshButton, &QToolButton::clicked, this, &DisplayWindow::refresh);
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(2);
-    bar->addWidget(m_spaceBox);
-    bar->addWidget(m_addressBox, 1);
-    bar->addWidget(m_sizeBox);
-    bar->addWidget(m_columnsBox);
-    for (QToolButton *button : m_buttons)
-        bar->addWidget(button);
-    bar->addWidget(m_refreshButton);
+    // The address box keeps room for an address expression.
+    m_addressBox->setMinimumWidth(m_addressBox->fontMetrics().horizontalAdvance(QStringLiteral("0x20000000 + 0x100"))
+                                  + 12);
+    m_addressRow = new QHBoxLayout;
+    m_addressRow->setContentsMargins(2, 2, 2, 2);
+    m_addressRow->setSpacing(2);
+    m_addressRow->addWidget(m_spaceBox);
+    m_addressRow->addWidget(m_addressBox, 1);
+    m_addressRow->addWidget(m_sizeBox);
+    m_addressRow->addWidget(m_columnsBox);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setContentsMargins(2, 0, 2, 2);
+    m_buttonRow->setSpacing(2);
+    m_buttonRow->addStretch(1);
     buildFileMenu();
-    bar->addWidget(m_fileButton);
-    mainLayout()->addLayout(bar);
+    for (QToolButton *button : m_buttons)
+        m_addressRow->addWidget(button);
+    m_addressRow->addWidget(m_refreshButton);
+    m_addressRow->addWidget(m_fileButton);
+    mainLayout()->addLayout(m_addressRow);
+    mainLayout()->addLayout(m_buttonRow);
     mainLayout()->addWidget(m_view, 1);
 
     connect(m_addressBox, &QLineEdit::returnPressed, this, &MemoryWindow::addressUpdated);
@@ -175,6 +184,47 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
 }
 
 MemoryWindow::~MemoryWindow() = default;
+
+int MemoryWindow::stripWidthNeeded() const
+{
+    const int spacing = m_addressRow->spacing();
+    const QMargins margins = m_addressRow->contentsMargins();
+    int width = margins.left() + margins.right() + m_addressBox->minimumWidth();
+    for (QWidget *widget : { static_cast<QWidget *>(m_spaceBox), static_cast<QWidget *>(m_sizeBox),
+                             static_cast<QWidget *>(m_columnsBox) })
+        if (!widget->isHidden())
+            width += spacing + std::min(widget->sizeHint().width(), widget->maximumWidth());
+    for (QToolButton *button : m_buttons)
+        width += spacing + button->sizeHint().width();
+    width += spacing + m_refreshButton->sizeHint().width() + spacing + m_fileButton->sizeHint().width();
+    const QMargins outer = mainLayout()->contentsMargins();
+    return width + outer.left() + outer.right();
+}
+
+void MemoryWindow::arrangeStrip(int width)
+{
+    const bool ownRow = width < stripWidthNeeded();
+    if (ownRow == m_buttonsOnOwnRow)
+        return;
+    m_buttonsOnOwnRow = ownRow;
+    QList<QToolButton *> buttons(std::begin(m_buttons), std::end(m_buttons));
+    buttons << m_refreshButton << m_fileButton;
+    for (QToolButton *button : buttons) {
+        m_addressRow->removeWidget(button);
+        m_buttonRow->removeWidget(button);
+    }
+    // On its own row the strip keeps its buttons to the left, a stretch after.
+    QHBoxLayout *row = ownRow ? m_buttonRow : m_addressRow;
+    int index = ownRow ? 0 : m_addressRow->count();
+    for (QToolButton *button : buttons)
+        row->insertWidget(index++, button);
+}
+
+void MemoryWindow::resizeEvent(QResizeEvent *event)
+{
+    arrangeStrip(event->size().width());
+    DisplayWindow::resizeEvent(event);
+}
 
 ZorvanAction *MemoryWindow::makeChoice(Group group, int value, const QString &text, const QIcon &icon,
                                        void (MemoryWindow::*slot)(bool))

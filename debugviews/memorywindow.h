@@ -20,6 +20,7 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QTimer;
+class QHBoxLayout;
 class QToolButton;
 class ZorvanAction;
 
@@ -135,7 +136,14 @@ public slots:
     void onConnect() override;
     void reset() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The address boxes and the buttons share one row when the window is
+    // wide enough for all of them whole; else the buttons go to a second row.
+    void arrangeStrip(int width);
+    int stripWidthNeeded() const;
     enum Group { RadixGroup, WidthGroup, DataTextGroup, OrderGroup, GroupCount };
     ZorvanAction *makeChoice(Group group, int value, const QString &text, const QIcon &icon,
                              void (MemoryWindow::*slot)(bool));
@@ -169,6 +177,9 @@ private:
     QMenu *m_periodMenu;
     QToolButton *m_fileButton = nullptr;
     QMenu *m_fileMenu = nullptr;
+    QHBoxLayout *m_addressRow = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    bool m_buttonsOnOwnRow = false;
     QTimer *m_refreshTimer;
     QTimer *m_delayTimer;
     quint32 m_address = 0;

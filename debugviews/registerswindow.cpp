@@ -76,6 +76,9 @@ RegistersWindow::RegistersWindow(QWidget *parent, const char *name)
 {
     setWindowTitle(tr("Registers"));
     m_tree = new RegistersWindowListView(m_pages, "register-tree");
+    // The groups are title rows that draw their own sign; the registers
+    // under them carry the tree's signs for their bit fields.
+    m_tree->setRootIsDecorated(false);
     m_selectList = new ZorvanListView(m_pages, "register-select-list");
     m_selectList->addColumn(tr("Register"));
     m_selectList->addColumn(tr("Group"));

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -128,6 +129,11 @@ SymbolsWindow::SymbolsWindow(QWidget *parent, const char *name) : ZorvanDockWind
 
     m_listView = new ZorvanListView(this, "symbols-list");
     m_listView->addColumn(tr("Name"));
+    // The names take the room the other columns leave, so that a narrow
+    // window shortens them rather than pushing Size and Section out of sight.
+    m_listView->setColumnWidthMode(0, Q3ListView::Manual);
+    m_listView->setResizeMode(Q3ListView::NoColumn);
+    m_listView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_listView->setAllColumnsShowFocus(true);
     mainLayout()->addWidget(m_listView);
 
@@ -352,6 +358,12 @@ void SymbolsWindow::setUpColumns()
         if (!shown)
             continue;
         m_columnNumbers[column] = m_listView->addColumn(tr(symbolswindowColumnSpecs[column].title));
+        // The long texts, the range and the type, share the room left over
+        // with the names; the figures and sections keep their widths.
+        if (column == Range || column == Type) {
+            m_listView->setColumnWidthMode(m_columnNumbers[column], Q3ListView::Manual);
+            m_listView->header()->setSectionResizeMode(m_columnNumbers[column], QHeaderView::Stretch);
+        }
         if (symbolswindowColumnSpecs[column].rightAligned)
             m_listView->setColumnAlignment(m_columnNumbers[column], Qt::AlignRight);
     }
