@@ -243,7 +243,9 @@ TEST_F(PackageListFixture, EmptiedCompanyHidesAndTheNextGroupLosesItsLine)
     list.filterStringChanged(QStringLiteral("stm"));
     EXPECT_FALSE(acme->isVisible());
     EXPECT_TRUE(st->isFirstGroup());
-    EXPECT_EQ(st->height(), lineHeight - 30);
+    // The first group has no room above it for the separator line.
+    EXPECT_EQ(st->height(), lineHeight - 8);
+    EXPECT_EQ(st->height(), st->logo().height() + 10);
     list.filterStringChanged(QString());
     EXPECT_TRUE(acme->isVisible());
     EXPECT_FALSE(st->isFirstGroup());
