@@ -7,9 +7,15 @@ if(NOT ZORVAN_LIBCLANG_INCLUDE OR NOT ZORVAN_LIBCLANG)
     message(FATAL_ERROR "libclang 14 is missing from ${ZORVAN_LLVM_DIR}; "
                         "run scripts/install-deps.sh (package libclang-14-dev)")
 endif()
+# The indexer loads libclang (and LLVM behind it) when its first job runs,
+# so the level does not link it: loading it costs more than all of Qt's
+# widgets.
+# An installation without the development package still has the runtime's
+# name.
+set(_libclang_name libclang-14.so.1)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/debugviews/clangsourceindexer.cpp
-    PROPERTIES INCLUDE_DIRECTORIES ${ZORVAN_LIBCLANG_INCLUDE})
-target_link_libraries(${ZORVAN_TARGET} PRIVATE ${ZORVAN_LIBCLANG})
+    PROPERTIES INCLUDE_DIRECTORIES ${ZORVAN_LIBCLANG_INCLUDE}
+    COMPILE_DEFINITIONS "ZORVAN_LIBCLANG_PATH=\"${ZORVAN_LIBCLANG}\";ZORVAN_LIBCLANG_NAME=\"${_libclang_name}\"")
 
 # The terminal emulator talks to the board over a serial port.
 find_package(Qt6 REQUIRED COMPONENTS SerialPort)

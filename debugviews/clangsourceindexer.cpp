@@ -5,8 +5,82 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <dlfcn.h>
 #include <functional>
 #include <vector>
+
+namespace {
+
+// libclang (with LLVM behind it, about half a million relocations) is loaded
+// when the first job runs, not with the library: most sessions never index.
+#define CLANGSOURCEINDEXER_FUNCTIONS(F) \
+    F(clang_Cursor_isNull) \
+    F(clang_Location_isInSystemHeader) \
+    F(clang_createIndex) \
+    F(clang_disposeDiagnostic) \
+    F(clang_disposeIndex) \
+    F(clang_disposeString) \
+    F(clang_disposeTranslationUnit) \
+    F(clang_getCString) \
+    F(clang_getCursorDisplayName) \
+    F(clang_getCursorKind) \
+    F(clang_getCursorLocation) \
+    F(clang_getCursorReferenced) \
+    F(clang_getCursorUSR) \
+    F(clang_getDiagnostic) \
+    F(clang_getDiagnosticLocation) \
+    F(clang_getDiagnosticSeverity) \
+    F(clang_getDiagnosticSpelling) \
+    F(clang_getFileName) \
+    F(clang_getNumDiagnostics) \
+    F(clang_getSpellingLocation) \
+    F(clang_getTranslationUnitCursor) \
+    F(clang_isCursorDefinition) \
+    F(clang_isDeclaration) \
+    F(clang_parseTranslationUnit2) \
+    F(clang_visitChildren)
+
+struct ClangsourceindexerLibclang
+{
+#define CLANGSOURCEINDEXER_MEMBER(name) decltype(&::name) name = nullptr;
+    CLANGSOURCEINDEXER_FUNCTIONS(CLANGSOURCEINDEXER_MEMBER)
+#undef CLANGSOURCEINDEXER_MEMBER
+    // Empty when every function was found.
+    QString error;
+};
+
+ClangsourceindexerLibclang clangsourceindexerLoad()
+{
+    ClangsourceindexerLibclang api;
+    // The library the build was configured with, else whichever the loader
+    // finds by its file name.
+    void *handle = nullptr;
+    for (const char *name : { ZORVAN_LIBCLANG_PATH, ZORVAN_LIBCLANG_NAME }) {
+        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+    }
+    if (!handle) {
+        api.error = QStringLiteral("libclang cannot be loaded: %1").arg(QString::fromLocal8Bit(dlerror()));
+        return api;
+    }
+    // Stays loaded for the process: jobs on worker threads use it.
+#define CLANGSOURCEINDEXER_RESOLVE(name) \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name)); \
+    if (!api.name && api.error.isEmpty()) \
+        api.error = QStringLiteral("libclang lacks %1").arg(QLatin1String(#name));
+    CLANGSOURCEINDEXER_FUNCTIONS(CLANGSOURCEINDEXER_RESOLVE)
+#undef CLANGSOURCEINDEXER_RESOLVE
+    return api;
+}
+
+const ClangsourceindexerLibclang &libclang()
+{
+    static const ClangsourceindexerLibclang api = clangsourceindexerLoad();
+    return api;
+}
+
+} // namespace
 
 namespace {
 
@@ -16,8 +90,8 @@ constexpr int MaxRecords = 1000000;
 
 QString take(CXString text)
 {
-    const QString result = QString::fromUtf8(clang_getCString(text));
-    clang_disposeString(text);
+    const QString result = QString::fromUtf8(libclang().clang_getCString(text));
+    libclang().clang_disposeString(text);
     return result;
 }
 
@@ -47,10 +121,10 @@ Location locationOf(CXSourceLocation location)
     CXFile file = nullptr;
     unsigned line = 0;
     unsigned column = 0;
-    clang_getSpellingLocation(location, &file, &line, &column, nullptr);
+    libclang().clang_getSpellingLocation(location, &file, &line, &column, nullptr);
     Location result;
     if (file)
-        result.file = QDir::cleanPath(take(clang_getFileName(file)));
+        result.file = QDir::cleanPath(take(libclang().clang_getFileName(file)));
     result.line = int(line);
     result.column = int(column);
     return result;
@@ -60,7 +134,9 @@ struct TranslationUnit
 {
     TranslationUnit(const QList<UnsavedBuffer> &buffers, const QStringList &arguments)
     {
-        index = clang_createIndex(0, 0);
+        if (!libclang().error.isEmpty())
+            return;
+        index = libclang().clang_createIndex(0, 0);
         ArgumentVector argv(arguments);
         std::vector<QByteArray> names;
         std::vector<CXUnsavedFile> unsaved;
@@ -70,7 +146,7 @@ struct TranslationUnit
             unsaved.push_back({ names[size_t(i)].constData(), buffers[i].contents.constData(),
                                 static_cast<unsigned long>(buffers[i].contents.size()) });
         // The clang driver takes the source file among the arguments.
-        const CXErrorCode error = clang_parseTranslationUnit2(
+        const CXErrorCode error = libclang().clang_parseTranslationUnit2(
             index, nullptr, argv.pointers.data(), int(argv.pointers.size()),
             unsaved.empty() ? nullptr : unsaved.data(), unsigned(unsaved.size()),
             CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_KeepGoing, &unit);
@@ -80,8 +156,9 @@ struct TranslationUnit
     ~TranslationUnit()
     {
         if (unit)
-            clang_disposeTranslationUnit(unit);
-        clang_disposeIndex(index);
+            libclang().clang_disposeTranslationUnit(unit);
+        if (index)
+            libclang().clang_disposeIndex(index);
     }
     TranslationUnit(const TranslationUnit &) = delete;
     TranslationUnit &operator=(const TranslationUnit &) = delete;
@@ -99,12 +176,12 @@ CXChildVisitResult visitThrough(CXCursor cursor, CXCursor, CXClientData data)
 
 void visit(CXCursor cursor, Visitor visitor)
 {
-    clang_visitChildren(cursor, visitThrough, &visitor);
+    libclang().clang_visitChildren(cursor, visitThrough, &visitor);
 }
 
 bool inSystemHeader(CXCursor cursor)
 {
-    return clang_Location_isInSystemHeader(clang_getCursorLocation(cursor)) != 0;
+    return libclang().clang_Location_isInSystemHeader(libclang().clang_getCursorLocation(cursor)) != 0;
 }
 
 // Containers whose members are declarations of their own.
@@ -221,37 +298,39 @@ void ClangSourceIndexer::index(const QList<UnsavedBuffer> &buffers, const QStrin
 {
     TranslationUnit tu(buffers, arguments);
     if (!tu.unit) {
+        const QString error = libclang().error;
         diagnostics.append({ arguments.value(arguments.size() - 1), 0, 0,
-                             QStringLiteral("The file could not be parsed"), 4 });
+                             error.isEmpty() ? QStringLiteral("The file could not be parsed") : error,
+                             4 });
         return;
     }
-    const unsigned count = clang_getNumDiagnostics(tu.unit);
+    const unsigned count = libclang().clang_getNumDiagnostics(tu.unit);
     for (unsigned i = 0; i < count && diagnostics.size() < MaxRecords; ++i) {
-        CXDiagnostic diagnostic = clang_getDiagnostic(tu.unit, i);
-        const Location where = locationOf(clang_getDiagnosticLocation(diagnostic));
+        CXDiagnostic diagnostic = libclang().clang_getDiagnostic(tu.unit, i);
+        const Location where = locationOf(libclang().clang_getDiagnosticLocation(diagnostic));
         diagnostics.append({ where.file, where.line, where.column,
-                             take(clang_getDiagnosticSpelling(diagnostic)),
-                             int(clang_getDiagnosticSeverity(diagnostic)) });
-        clang_disposeDiagnostic(diagnostic);
+                             take(libclang().clang_getDiagnosticSpelling(diagnostic)),
+                             int(libclang().clang_getDiagnosticSeverity(diagnostic)) });
+        libclang().clang_disposeDiagnostic(diagnostic);
     }
     Visitor visitor = [&](CXCursor cursor) {
         if (entries.size() >= MaxRecords)
             return CXChildVisit_Break;
         if (inSystemHeader(cursor))
             return CXChildVisit_Continue;
-        const CXCursorKind kind = clang_getCursorKind(cursor);
-        if (clang_isDeclaration(kind) || kind == CXCursor_MacroDefinition) {
-            const Location where = locationOf(clang_getCursorLocation(cursor));
-            const QString key = take(clang_getCursorUSR(cursor));
+        const CXCursorKind kind = libclang().clang_getCursorKind(cursor);
+        if (libclang().clang_isDeclaration(kind) || kind == CXCursor_MacroDefinition) {
+            const Location where = locationOf(libclang().clang_getCursorLocation(cursor));
+            const QString key = take(libclang().clang_getCursorUSR(cursor));
             // Built-in macros have no file; unnamed declarations no key.
             if (!where.file.isEmpty() && !key.isEmpty()) {
                 SourceEntry entry;
                 entry.key = key;
-                entry.displayName = take(clang_getCursorDisplayName(cursor));
+                entry.displayName = take(libclang().clang_getCursorDisplayName(cursor));
                 entry.file = where.file;
                 entry.line = where.line;
                 entry.column = where.column;
-                entry.definition = kind == CXCursor_MacroDefinition || clang_isCursorDefinition(cursor);
+                entry.definition = kind == CXCursor_MacroDefinition || libclang().clang_isCursorDefinition(cursor);
                 entry.kind = int(kind);
                 entries.append(entry);
             }
@@ -260,7 +339,7 @@ void ClangSourceIndexer::index(const QList<UnsavedBuffer> &buffers, const QStrin
             visit(cursor, visitor);
         return CXChildVisit_Continue;
     };
-    visit(clang_getTranslationUnitCursor(tu.unit), visitor);
+    visit(libclang().clang_getTranslationUnitCursor(tu.unit), visitor);
 }
 
 void ClangSourceIndexer::references(const QStringList &arguments, const QString &key,
@@ -275,26 +354,26 @@ void ClangSourceIndexer::references(const QStringList &arguments, const QString 
             return CXChildVisit_Break;
         if (inSystemHeader(cursor))
             return CXChildVisit_Continue;
-        const CXCursorKind kind = clang_getCursorKind(cursor);
+        const CXCursorKind kind = libclang().clang_getCursorKind(cursor);
         const bool use = kind == CXCursor_DeclRefExpr || kind == CXCursor_MemberRefExpr
                          || kind == CXCursor_TypeRef || kind == CXCursor_MacroExpansion
-                         || kind == CXCursor_MemberRef || clang_isDeclaration(kind)
+                         || kind == CXCursor_MemberRef || libclang().clang_isDeclaration(kind)
                          || kind == CXCursor_MacroDefinition;
         if (use) {
-            CXCursor target = clang_isDeclaration(kind) || kind == CXCursor_MacroDefinition
+            CXCursor target = libclang().clang_isDeclaration(kind) || kind == CXCursor_MacroDefinition
                                   ? cursor
-                                  : clang_getCursorReferenced(cursor);
-            if (!clang_Cursor_isNull(target)) {
-                CXString usr = clang_getCursorUSR(target);
-                if (wanted == clang_getCString(usr)) {
-                    const Location where = locationOf(clang_getCursorLocation(cursor));
+                                  : libclang().clang_getCursorReferenced(cursor);
+            if (!libclang().clang_Cursor_isNull(target)) {
+                CXString usr = libclang().clang_getCursorUSR(target);
+                if (wanted == libclang().clang_getCString(usr)) {
+                    const Location where = locationOf(libclang().clang_getCursorLocation(cursor));
                     if (!where.file.isEmpty())
                         result.append({ where.file, where.line, where.column });
                 }
-                clang_disposeString(usr);
+                libclang().clang_disposeString(usr);
             }
         }
         return CXChildVisit_Recurse;
     };
-    visit(clang_getTranslationUnitCursor(tu.unit), visitor);
+    visit(libclang().clang_getTranslationUnitCursor(tu.unit), visitor);
 }
