@@ -105,6 +105,12 @@ function(zorvan_add_header_check level_target covered)
         UNITY_BUILD OFF)
     # Only the include paths and definitions of the level: nothing is linked.
     target_link_libraries(${target} PRIVATE ${level_target})
+    # Headers of a level whose code is built into a library of its own (the
+    # web engine's views of the services level, cmake/web.cmake) need that
+    # library's outside headers too.
+    if(DEFINED ZORVAN_HEADER_CHECK_USES_${level_target})
+        target_link_libraries(${target} PRIVATE ${ZORVAN_HEADER_CHECK_USES_${level_target}})
+    endif()
     # Parsing is what is checked; code generation would only cost time.
     target_compile_options(${target} PRIVATE -O0 -g0)
     if(ZORVAN_HEADER_CHECK_CLANG)

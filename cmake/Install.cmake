@@ -40,7 +40,15 @@ foreach(level IN LISTS ZORVAN_LEVELS)
     endforeach()
 endforeach()
 
-install(TARGETS ${ZORVAN_LEVELS} EXPORT ZorvanTargets
+# A library the levels load when first needed (the web engine's views) sits
+# beside them, where they look for it; a host may also link it.
+foreach(loaded IN LISTS ZORVAN_LOADED_LIBRARIES)
+    string(REGEX REPLACE "^zorvan_" "" _name ${loaded})
+    set_target_properties(${loaded} PROPERTIES EXPORT_NAME ${_name} INSTALL_RPATH "$ORIGIN")
+    add_library(Zorvan::${_name} ALIAS ${loaded})
+endforeach()
+
+install(TARGETS ${ZORVAN_LEVELS} ${ZORVAN_LOADED_LIBRARIES} EXPORT ZorvanTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${ZORVAN_INSTALL_INCLUDEDIR}

@@ -113,33 +113,6 @@ HelpView::HelpView(QWidget *parent)
 
 HelpView::~HelpView() = default;
 
-QString HelpView::textSizeKey()
-{
-    return QStringLiteral("Environment/Web Browser/Text Size");
-}
-
-EnvironmentPropertyValue *HelpView::textSizeOption()
-{
-    if (environmentSettings)
-        if (auto *option = dynamic_cast<EnvironmentPropertyValue *>(
-                    environmentSettings->option(textSizeKey())))
-            return option;
-    static const std::unique_ptr<PropertyClass> optionClass = std::make_unique<PropertyClass>(
-            textSizeKey(), EnvironmentSettings::environmentPageName(), QStringLiteral("Web Browser"),
-            QStringLiteral("Text Size"),
-            QStringLiteral("The size of the text of help and web pages, 0 smallest to 4 largest."),
-            QStringLiteral("2"), PropertyClass::Integer);
-    static const std::unique_ptr<EnvironmentPropertyValue> option =
-            std::make_unique<EnvironmentPropertyValue>(optionClass.get(), 0);
-    return option.get();
-}
-
-double HelpView::textSizeFactor(int size)
-{
-    static constexpr std::array<double, 5> factors = { 0.5, 0.75, 1.0, 1.5, 2.0 };
-    return size >= 0 && size < int(factors.size()) ? factors[size_t(size)] : 1.0;
-}
-
 void HelpView::showTitle(const QString &title, const QStringList &path, bool inContents)
 {
     if (!inContents || title.isEmpty()) {

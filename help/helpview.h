@@ -5,6 +5,9 @@
 // moves within the page stay in the view.
 #pragma once
 
+#include "help/helptextsize.h"
+#include "web/webviews.h"
+
 #include <QPoint>
 #include <QString>
 #include <QTemporaryFile>
@@ -19,7 +22,7 @@ class HelpFindWidget;
 class HelpHeader;
 class HTMLView;
 
-class HelpView : public QWidget
+class HelpView : public QWidget, public HelpPage
 {
     Q_OBJECT
 public:
@@ -32,10 +35,11 @@ public:
 
     // Shows a page: a plain path as a local file, an address with a scheme as
     // given. The header shows when the page is in the help contents.
-    void showUrl(const QString &address, const QString &title = QString());
+    void showUrl(const QString &address, const QString &title = QString()) override;
     // Shows HTML text whose relative links go from the base address.
     void showHtml(const QString &html, const QString &title = QString(),
-                  const QString &baseAddress = QString());
+                  const QString &baseAddress = QString()) override;
+    QWidget *widget() override { return this; }
 
     QString currentUrl() const { return m_currentUrl; }
     HTMLView *webView() const { return m_view; }
@@ -48,10 +52,10 @@ public:
 
     // The option of the help text size (0 smallest to 4 largest, default 2),
     // made on first use when the host has not registered one.
-    static EnvironmentPropertyValue *textSizeOption();
-    static QString textSizeKey();
+    static EnvironmentPropertyValue *textSizeOption() { return helpTextSizeOption(); }
+    static QString textSizeKey() { return helpTextSizeKey(); }
     // The zoom of a text size, relative to the view's base zoom.
-    static double textSizeFactor(int size);
+    static double textSizeFactor(int size) { return helpTextSizeFactor(size); }
 
 signals:
     void message(const QString &text);

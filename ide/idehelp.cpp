@@ -9,7 +9,7 @@
 #include "gui/zorvanpopupmenu.h"
 #include "help/helpcontentswindow.h"
 #include "help/helpsystem.h"
-#include "help/helpview.h"
+#include "help/helptextsize.h"
 #include "ide/productaddresses.h"
 #include "ide/webbrowserwindow.h"
 #include "mainwindow/guibuilder.h"
@@ -28,7 +28,7 @@ namespace {
 
 int textSize()
 {
-    return HelpView::textSizeOption()->toInt();
+    return helpTextSizeOption()->toInt();
 }
 
 } // namespace
@@ -160,7 +160,7 @@ void IdeWindow::browseOpenExternal()
 
 void IdeWindow::setWebBrowserTextSize(int size)
 {
-    HelpView::textSizeOption()->setValue(size);
+    helpTextSizeOption()->setValue(size);
 }
 
 void IdeWindow::browseSmallestTextSize() { setWebBrowserTextSize(0); }

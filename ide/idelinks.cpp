@@ -16,7 +16,6 @@
 #include "help/contentslistviewitem.h"
 #include "help/helpcontentswindow.h"
 #include "help/helpsystem.h"
-#include "help/helpview.h"
 #include "ide/ideoptions.h"
 #include "ide/productaddresses.h"
 #include "ide/webbrowserwindow.h"

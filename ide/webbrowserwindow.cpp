@@ -1,16 +1,16 @@
 #include "ide/webbrowserwindow.h"
 
-#include "help/helpview.h"
+#include "web/webviews.h"
 
 #include <QVBoxLayout>
 
 WebBrowserWindow::WebBrowserWindow(QWidget *parent)
     : ZorvanDockWindow(parent, "WebBrowserWindow")
-    , m_view(new HelpView(this))
+    , m_view(WebViews::instance().createHelpPage(this))
 {
     setWindowTitle(tr("Web Browser"));
-    mainLayout()->addWidget(m_view, 1);
-    setFocusProxy(m_view);
+    mainLayout()->addWidget(m_view->widget(), 1);
+    setFocusProxy(m_view->widget());
 }
 
 WebBrowserWindow::~WebBrowserWindow() = default;

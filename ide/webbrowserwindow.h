@@ -1,11 +1,12 @@
 // The IDE's web browser window: the tool window in which help pages, the
 // package pages and other pages that links lead to are read. It holds one
-// help view; the main window decides what it shows.
+// help view (made, and the web engine loaded, with the window); the main
+// window decides what it shows.
 #pragma once
 
 #include "mainwindow/zorvandockwindow.h"
 
-class HelpView;
+class HelpPage;
 
 class WebBrowserWindow : public ZorvanDockWindow
 {
@@ -14,7 +15,7 @@ public:
     explicit WebBrowserWindow(QWidget *parent = nullptr);
     ~WebBrowserWindow() override;
 
-    HelpView *helpView() const { return m_view; }
+    HelpPage *helpView() const { return m_view; }
     // Shows a page by its address, under the title (the page's own when
     // empty).
     void showUrl(const QString &address, const QString &title = QString());
@@ -22,5 +23,5 @@ public:
     void showHtml(const QString &html, const QString &title, const QString &baseAddress);
 
 private:
-    HelpView *m_view;
+    HelpPage *m_view;
 };

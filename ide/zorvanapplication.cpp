@@ -4,13 +4,13 @@
 #include "ide/idewindow.h"
 #include "ide/singleinstance.h"
 #include "platform/heappolicy.h"
-#include "web/webschemes.h"
 
 std::unique_ptr<ZorvanApplication> ZorvanApplication::create(int &argc, char **argv)
 {
-    // The web engine takes scheme registrations only before the
-    // application object exists.
-    registerWebSchemes();
+    // The web engine is loaded when the first page is shown, not here (it
+    // is most of the cost of starting); it shares the application's OpenGL
+    // contexts only when asked before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Views are built and dropped all the time; their memory stays with the
     // process for the next one instead of being faulted in again.
     HeapPolicy::keepFreedMemory();

@@ -14,13 +14,11 @@
 #include "packages/packagemanagerlistviewitem.h"
 #include "packages/packagesystem.h"
 #include "settings/environmentpropertyvalue.h"
-#include "web/zorvanwebwidget.h"
+#include "web/webviews.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 namespace {
 
@@ -98,12 +96,11 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
     m_searchBox->keyTarget = m_list;
     layout->addWidget(m_list, 100);
 
-    m_panel = new ZorvanWebWidget(this);
     // Catalogue texts may carry scripts: the panel runs none.
-    m_panel->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    m_panel = WebViews::instance().createHtmlPanel(this);
     m_panel->setStyleSheetText(
             QStringLiteral("h3, h4 { margin: 0px 2px 0px 2px; } table { margin: 0px 0px 1em 0px; }"));
-    layout->addWidget(m_panel, 40);
+    layout->addWidget(m_panel->widget(), 40);
 
     connect(m_list, qOverload<>(&Q3ListView::selectionChanged), this, &PackageManagerPackagesWidget::selectionChanged);
     connect(m_refreshButton, &QToolButton::clicked, m_list, &PackageManagerListView::refreshPackageList);
@@ -157,7 +154,7 @@ QAction *PackageManagerPackagesWidget::optionAction(int id) const
 void PackageManagerPackagesWidget::showPanel(const QString &html)
 {
     m_panelHtml = html;
-    m_panel->setEnabled(true);
+    m_panel->widget()->setEnabled(true);
     m_panel->setBodyHtml(html);
 }
 

@@ -15,7 +15,7 @@ class SearchBox;
 class WidgetStrip;
 class ZorvanPopupMenu;
 class ZorvanToolButton;
-class ZorvanWebWidget;
+class HtmlPanel;
 
 class PackageManagerPackagesWidget : public QWidget
 {
@@ -30,7 +30,7 @@ public:
 
     PackageManagerListView *listView() const { return m_list; }
     SearchBox *searchBox() const { return m_searchBox; }
-    ZorvanWebWidget *informationPanel() const { return m_panel; }
+    HtmlPanel *informationPanel() const { return m_panel; }
     ZorvanToolButton *refreshButton() const { return m_refreshButton; }
     // The display option's menu entry, checkable, its id as data.
     QAction *optionAction(int id) const;
@@ -61,7 +61,7 @@ private:
     ZorvanPopupMenu *m_optionsMenu;
     PackageManagerListView *m_list;
     PackageManagerListViewItem *m_lastShown = nullptr;
-    ZorvanWebWidget *m_panel;
+    HtmlPanel *m_panel;
     ZorvanToolButton *m_refreshButton;
     DropdownAction *m_optionsAction;
     QString m_panelHtml;

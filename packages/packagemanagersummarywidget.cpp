@@ -1,11 +1,9 @@
 #include "packages/packagemanagersummarywidget.h"
 
-#include "web/zorvanwebwidget.h"
+#include "web/webviews.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 PackageManagerSummaryWidget::PackageManagerSummaryWidget(QWidget *parent)
     : QWidget(parent)
@@ -17,10 +15,9 @@ PackageManagerSummaryWidget::PackageManagerSummaryWidget(QWidget *parent)
     m_heading = new QLabel(this);
     m_heading->setWordWrap(true);
     layout->addWidget(m_heading);
-    m_web = new ZorvanWebWidget(this);
     // Package titles and error texts come from outside: no script runs here.
-    m_web->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    layout->addWidget(m_web);
+    m_web = WebViews::instance().createHtmlPanel(this);
+    layout->addWidget(m_web->widget());
     m_trailing = new QLabel(this);
     m_trailing->setWordWrap(true);
     layout->addWidget(m_trailing);
@@ -31,9 +28,9 @@ void PackageManagerSummaryWidget::setHtml(const QString &html)
 {
     m_html = html;
     if (html.isEmpty()) {
-        m_web->hide();
+        m_web->widget()->hide();
         return;
     }
     m_web->setBodyHtml(html);
-    m_web->show();
+    m_web->widget()->show();
 }

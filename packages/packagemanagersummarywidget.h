@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-class ZorvanWebWidget;
+class HtmlPanel;
 
 class PackageManagerSummaryWidget : public QWidget
 {
@@ -16,14 +16,14 @@ public:
 
     QLabel *headingLabel() const { return m_heading; }
     QLabel *trailingLabel() const { return m_trailing; }
-    ZorvanWebWidget *webWidget() const { return m_web; }
+    HtmlPanel *webWidget() const { return m_web; }
     // Shows the HTML, or hides the web widget when it is empty.
     void setHtml(const QString &html);
     QString html() const { return m_html; }
 
 private:
     QLabel *m_heading;
-    ZorvanWebWidget *m_web;
+    HtmlPanel *m_web;
     QLabel *m_trailing;
     QString m_html;
 };

@@ -3,7 +3,7 @@
 #include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
 #include "editortools/outlinepreview.h"
-#include "help/helpview.h"
+#include "web/webviews.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,12 +28,12 @@ private:
 
 HTMLPreviewPane::HTMLPreviewPane(QWidget *parent)
     : QWidget(parent)
-    , m_preview(new HelpView(this))
+    , m_preview(WebViews::instance().createHelpPage(this))
     , m_updateTimer(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_preview);
+    layout->addWidget(m_preview->widget());
     m_updateTimer->setSingleShot(true);
     m_updateTimer->setTimerType(Qt::PreciseTimer);
     connect(m_updateTimer, &QTimer::timeout, this, &HTMLPreviewPane::delayedUpdateHtml);

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class CodeEdit;
-class HelpView;
+class HelpPage;
 class QTimer;
 
 class HTMLPreviewPane : public QWidget
@@ -18,7 +18,7 @@ public:
     explicit HTMLPreviewPane(QWidget *parent = nullptr);
     ~HTMLPreviewPane() override;
 
-    HelpView *preview() const { return m_preview; }
+    HelpPage *preview() const { return m_preview; }
     CodeEdit *sourceEditor() const { return m_sourceEditor; }
     // Follows the editor's text changes; null stops following.
     void setSourceEditor(CodeEdit *editor);
@@ -45,7 +45,7 @@ public slots:
     void delayedUpdateHtml();
 
 private:
-    HelpView *m_preview;
+    HelpPage *m_preview;
     CodeEdit *m_sourceEditor = nullptr;
     QTimer *m_updateTimer;
     QString m_html;

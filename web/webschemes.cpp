@@ -2,11 +2,11 @@
 
 #include "foundation/directories.h"
 #include "foundation/xml/macroexpander.h"
+#include "web/webviews.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QWebEngineUrlScheme>
 
 namespace {
 
@@ -31,29 +31,8 @@ QString resolvedPath(const QString &path)
 
 void registerWebSchemes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-
-    // Local: remote pages may neither link to it nor load it in frames.
-    QWebEngineUrlScheme internal(InternalScheme);
-    internal.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    internal.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed
-                      | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
-    QWebEngineUrlScheme::registerScheme(internal);
-
-    for (const char *name : { "action", "qk" }) {
-        QWebEngineUrlScheme command(name);
-        command.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        QWebEngineUrlScheme::registerScheme(command);
-    }
-
-    // Local access lets its pages load the installation's style sheets.
-    QWebEngineUrlScheme dynamic(DynamicScheme);
-    dynamic.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    dynamic.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(dynamic);
+    // The engine's library registers the schemes when it is loaded.
+    WebViews::instance();
 }
 
 namespace {

@@ -21,8 +21,11 @@ inline constexpr char DynamicScheme[] = "dynamic";
 // is not own runs one) instead of the desktop's handler. They never load.
 bool isCommandScheme(const QString &scheme);
 
-// Registers the schemes with the web engine. The engine takes registrations
-// only before the application object exists, so main calls this first.
+// Loads the web engine's views now and registers the schemes with the
+// engine, for a host that wants the engine set up before its application
+// object. Without it the engine is loaded, and the schemes registered, when
+// the first view is made (web/webviews.h); the engine takes registrations
+// until its first page exists.
 void registerWebSchemes();
 
 // Fills the title and body of the dynamic page of the address; both start

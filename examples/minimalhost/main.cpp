@@ -16,6 +16,7 @@
 #include "debugviews/localswindow.h"
 #include "foundation/xml/settingsfile.h"
 #include "ide/idewindow.h"
+#include "ide/webbrowserwindow.h"
 #include "mainwindow/outputwindow.h"
 #include "mainwindow/windowgroup.h"
 #include "project/buildlog.h"
@@ -25,7 +26,7 @@
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
-#include "web/webschemes.h"
+#include "web/webviews.h"
 
 #include "simdebugger.h"
 
@@ -117,16 +118,29 @@ QString writeSampleSolution(const QString &folder)
     return solution;
 }
 
+// Whether a library whose file name starts with the prefix is mapped.
+bool minimalhostLoaded(const char *prefix)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = QByteArray("/") + prefix;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        if (line.contains(name))
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The web engine takes its settings and the IDE's schemes only before the
-    // application object exists. Its sandbox cannot start for root.
+    // The web engine is loaded with the first page shown (registerWebSchemes()
+    // here would load it now); it reads its settings then. Its sandbox cannot
+    // start for root.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    registerWebSchemes();
     QApplication app(argc, argv);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
 
@@ -183,10 +197,23 @@ int main(int argc, char **argv)
     ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
     const int projectCount = solution ? int(solution->projects.size()) : 0;
     const bool shown = window->isVisible() && projectWindow->isVisible() && calls->isVisible();
-    std::printf("minimalhost: %d projects, windows %s\n", projectCount, shown ? "shown" : "missing");
+    // No page has been shown and no file indexed: the web engine and
+    // libclang, the two largest libraries behind the window, are not loaded.
+    const bool engineLoaded = minimalhostLoaded("libQt6WebEngineCore.so")
+                              || minimalhostLoaded("libclang");
+    // The first page loads the engine, after the application object.
+    WebBrowserWindow *browser = window->webBrowserWindow();
+    browser->showHtml(QStringLiteral("<p>Smoke</p>"), QStringLiteral("Smoke"), QString());
+    // (A plain text browser stands in when the engine cannot be loaded.)
+    const bool pageMade = minimalhostLoaded("libQt6WebEngineCore.so")
+                          && browser->helpView()->widget()->inherits("HelpView");
+    std::printf("minimalhost: %d projects, windows %s, web engine and libclang %s, "
+                "web engine %s with the first page\n",
+                projectCount, shown ? "shown" : "missing", engineLoaded ? "loaded" : "not loaded",
+                pageMade ? "loaded" : "not loaded");
     window->debugger = nullptr;
     window->setDebugState(ZorvanWindow::Idle);
     window.reset();
     mainBuildLog = nullptr;
-    return projectCount == 2 && shown ? 0 : 1;
+    return projectCount == 2 && shown && !engineLoaded && pageMade ? 0 : 1;
 }

@@ -9,3 +9,5 @@ target_link_libraries(tst_${dir} PRIVATE debugviewshost)
 target_link_libraries(tst_${dir} PRIVATE downloadshost)
 # The code-model commands are routed with the editor tests' code model.
 target_link_libraries(tst_${dir} PRIVATE editorhost)
+# The web browser window's view is driven here as the help view it is.
+target_link_libraries(tst_${dir} PRIVATE zorvan_webengine)

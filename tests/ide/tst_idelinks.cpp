@@ -242,7 +242,7 @@ TEST_F(PageFixture, SamePageTwiceLeavesTheHistoryAlone)
     window.linkClicked(pages[1]);
     EXPECT_EQ(window.backHistory(), QStringList { pages[0] });
     EXPECT_EQ(window.currentUrl(), pages[1]);
-    EXPECT_EQ(window.webBrowserWindow()->helpView()->currentUrl(), pages[1]);
+    EXPECT_EQ(dynamic_cast<HelpView *>(window.webBrowserWindow()->helpView())->currentUrl(), pages[1]);
     EXPECT_TRUE(on(IdeWindow::BrowseBackAction));
     EXPECT_FALSE(on(IdeWindow::BrowseForwardAction));
 }
@@ -275,15 +275,15 @@ TEST_F(PageFixture, TextFileWithAnAnchorIsShownInsideWithTheAnchor)
     const QString text = writeFile(window.files.path() + QStringLiteral("/read me.txt"), "x\n");
     window.linkClicked(text + QStringLiteral("#part"));
     EXPECT_EQ(window.currentUrl(), text + QStringLiteral("#part"));
-    EXPECT_EQ(window.webBrowserWindow()->helpView()->currentUrl(), text + QStringLiteral("#part"));
+    EXPECT_EQ(dynamic_cast<HelpView *>(window.webBrowserWindow()->helpView())->currentUrl(), text + QStringLiteral("#part"));
     EXPECT_TRUE(window.openedFiles.isEmpty());
 }
 
 TEST_F(PageFixture, DynamicAddressLoadsAsItIs)
 {
     window.linkClicked(QStringLiteral("dynamic://packages"));
-    EXPECT_EQ(window.webBrowserWindow()->helpView()->currentUrl(), QStringLiteral("dynamic://packages"));
-    EXPECT_FALSE(window.webBrowserWindow()->helpView()->pageTrusted());
+    EXPECT_EQ(dynamic_cast<HelpView *>(window.webBrowserWindow()->helpView())->currentUrl(), QStringLiteral("dynamic://packages"));
+    EXPECT_FALSE(dynamic_cast<HelpView *>(window.webBrowserWindow()->helpView())->pageTrusted());
     EXPECT_EQ(window.currentUrl(), QStringLiteral("dynamic://packages"));
 }
 

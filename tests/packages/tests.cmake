@@ -4,3 +4,5 @@
 target_sources(tst_${dir} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/webtestenvironment.cpp)
 target_include_directories(tst_${dir} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web ${CMAKE_CURRENT_SOURCE_DIR}/downloads)
 target_link_libraries(tst_${dir} PRIVATE downloadshost)
+# The pages' panels are the web engine's views, driven here as such.
+target_link_libraries(tst_${dir} PRIVATE zorvan_webengine)

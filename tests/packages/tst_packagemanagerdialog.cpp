@@ -11,6 +11,7 @@
 #include "packages/packageinstaller.h"
 #include "packages/packagemanagerdialog.h"
 #include "packages/packagemanagerpackageswidget.h"
+#include "web/webviews.h"
 #include "packages/packagemanagerprogresswidget.h"
 #include "packages/packagemanagersummarywidget.h"
 #include "web/zorvanwebwidget.h"
@@ -266,7 +267,7 @@ TEST_F(Wizard, NextFollowsTheMarks)
     EXPECT_FALSE(dialog.nextButton()->isEnabled());
     dialog.showPage(dialog.summaryPage());
     EXPECT_EQ(dialog.summaryPage()->headingLabel()->text(), QStringLiteral("<p>No actions have been selected.</p>"));
-    EXPECT_FALSE(dialog.summaryPage()->webWidget()->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.summaryPage()->webWidget()->widget()->isVisibleTo(&dialog));
 }
 
 TEST_F(Wizard, SelectPackagesOpensOnTheSummary)

@@ -93,7 +93,9 @@ TEST_F(PackagesPage, ADescriptionsScriptDoesNotRunInThePanel)
     PackageManagerPackagesWidget page;
     page.resize(600, 500);
     page.show();
-    QSignalSpy loaded(page.informationPanel(), &QWebEngineView::loadFinished);
+    auto *panel = dynamic_cast<ZorvanWebWidget *>(page.informationPanel());
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy loaded(panel, &QWebEngineView::loadFinished);
     page.listView()->clearSelection();
     page.listView()->setSelected(page.listView()->findPackageItem(QStringLiteral("s")), true);
     ASSERT_TRUE(page.panelHtml().contains(QStringLiteral("<script>")));
@@ -105,7 +107,7 @@ TEST_F(PackagesPage, ADescriptionsScriptDoesNotRunInThePanel)
         QTest::qWait(20);
     ASSERT_TRUE(loadedWell());
     QTest::qWait(500);
-    EXPECT_NE(page.informationPanel()->title(), QStringLiteral("ran"));
+    EXPECT_NE(panel->title(), QStringLiteral("ran"));
 }
 
 TEST_F(PackagesPage, TypingFiltersTheList)
