@@ -11,6 +11,15 @@
 
 set(ZORVAN_LEVELS "" CACHE INTERNAL "")
 
+# A shared library of ours calls its own functions directly, not through the
+# dynamic loader's symbol search: about a quarter of the symbol relocations
+# and a seventh of the loader's work when every level is loaded (measured in
+# docs/benchmarks.md, "Start-up"). Functions only: a variable still has one
+# address in the process.
+function(zorvan_bind_locally target)
+    target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
+endfunction()
+
 function(zorvan_add_level name)
     cmake_parse_arguments(L "" "PCH" "FOLDERS;USES;QT;LIBRARIES" ${ARGN})
     set(target zorvan_${name})
@@ -48,6 +57,7 @@ function(zorvan_add_level name)
     if(NOT ZORVAN_FUZZ)
         target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()
+    zorvan_bind_locally(${target})
     if(L_PCH)
         target_precompile_headers(${target} PRIVATE ${L_PCH})
     endif()

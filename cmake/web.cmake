@@ -26,6 +26,7 @@ target_compile_options(zorvan_webengine PRIVATE -Wall -Wextra -Wno-unused-parame
 if(NOT ZORVAN_FUZZ)
     target_link_options(zorvan_webengine PRIVATE -Wl,--no-undefined)
 endif()
+zorvan_bind_locally(zorvan_webengine)
 target_precompile_headers(zorvan_webengine PRIVATE <cmake/pch.h>)
 # The header check compiles the level's headers with these in reach.
 set(ZORVAN_HEADER_CHECK_USES_${ZORVAN_TARGET} Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel
