@@ -12,6 +12,8 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-14-dev
+    # a faster linker than GNU ld (the build falls back on lld, then on ld)
+    mold lld
     # the source indexer parses C files through libclang
     libclang-14-dev
     # Qt 6
