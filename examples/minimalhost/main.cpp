@@ -131,6 +131,17 @@ bool minimalhostLoaded(const char *prefix)
     return false;
 }
 
+// Warnings of the web engine refusing a scheme registered too late.
+int minimalhostLateSchemes = 0;
+QtMessageHandler minimalhostPreviousHandler = nullptr;
+
+void minimalhostMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("Too late to register scheme")))
+        ++minimalhostLateSchemes;
+    minimalhostPreviousHandler(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,12 +212,15 @@ int main(int argc, char **argv)
     // libclang, the two largest libraries behind the window, are not loaded.
     const bool engineLoaded = minimalhostLoaded("libQt6WebEngineCore.so")
                               || minimalhostLoaded("libclang");
-    // The first page loads the engine, after the application object.
+    // The first page loads the engine, after the application object, and
+    // the engine still takes the IDE's schemes.
+    minimalhostPreviousHandler = qInstallMessageHandler(minimalhostMessage);
     WebBrowserWindow *browser = window->webBrowserWindow();
     browser->showHtml(QStringLiteral("<p>Smoke</p>"), QStringLiteral("Smoke"), QString());
     // (A plain text browser stands in when the engine cannot be loaded.)
     const bool pageMade = minimalhostLoaded("libQt6WebEngineCore.so")
-                          && browser->helpView()->widget()->inherits("HelpView");
+                          && browser->helpView()->widget()->inherits("HelpView")
+                          && minimalhostLateSchemes == 0;
     std::printf("minimalhost: %d projects, windows %s, web engine and libclang %s, "
                 "web engine %s with the first page\n",
                 projectCount, shown ? "shown" : "missing", engineLoaded ? "loaded" : "not loaded",
