@@ -107,10 +107,18 @@ function(zorvan_add_header_check level_target covered)
     target_link_libraries(${target} PRIVATE ${level_target})
     # Headers of a level whose code is built into a library of its own (the
     # web engine's views of the services level, cmake/web.cmake) need that
-    # library's outside headers too.
-    if(DEFINED ZORVAN_HEADER_CHECK_USES_${level_target})
-        target_link_libraries(${target} PRIVATE ${ZORVAN_HEADER_CHECK_USES_${level_target}})
-    endif()
+    # library's outside headers too, and so do the levels above it, whose
+    # precompiled header of system headers holds that level's.
+    list(FIND ZORVAN_LEVELS ${level_target} rank)
+    foreach(level IN LISTS ZORVAN_LEVELS)
+        list(FIND ZORVAN_LEVELS ${level} at)
+        if(at GREATER rank)
+            break()
+        endif()
+        if(DEFINED ZORVAN_HEADER_CHECK_USES_${level})
+            target_link_libraries(${target} PRIVATE ${ZORVAN_HEADER_CHECK_USES_${level}})
+        endif()
+    endforeach()
     # Parsing is what is checked; code generation would only cost time.
     target_compile_options(${target} PRIVATE -O0 -g0)
     if(ZORVAN_HEADER_CHECK_CLANG)

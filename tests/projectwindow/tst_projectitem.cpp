@@ -7,7 +7,7 @@
 #include "projectwindow/folderlistviewitem.h"
 #include "treefixture.h"
 
-#include "common/inkchecks.h"
+#include "common/picturechecks.h"
 #include "project/projectpropertyvalue.h"
 #include "projectwindow/projectlistview.h"
 #include "settings/propertyclass.h"
@@ -523,7 +523,7 @@ TEST_F(ProjectItemTest, SettingRowsPaintABlackLabelAndTheValueInTheMidColour)
     top->setOpen(true);
     view.show();
     const QImage image = view.viewport()->grab().toImage();
-    EXPECT_TRUE(image.save(inkchecks::artifactFile(QStringLiteral("projecttree-settingrows.png"))));
+    EXPECT_TRUE(image.save(testsupport::artifactFile(QStringLiteral("projecttree-settingrows.png"))));
 
     const QFontMetrics metrics(view.cellFont(0, false, false, false));
     // Where a row's text starts: the tree's indentation, the picture and
@@ -559,7 +559,7 @@ TEST_F(ProjectItemTest, SettingRowsPaintABlackLabelAndTheValueInTheMidColour)
     // The number row's value reads as its value text says.
     const QRect setRect = view.itemRect(set);
     const int setValueLeft = textLeft(set) + metrics.horizontalAdvance(set->propertyLabel()) + 3;
-    const QRect ink = inkchecks::inkBounds(
+    const QRect ink = testsupport::inkBounds(
         image, QRect(setValueLeft, setRect.top(), view.columnWidth(0) - setValueLeft, setRect.height()),
         view.palette().color(QPalette::Base));
     EXPECT_NEAR(ink.width(), metrics.horizontalAdvance(QStringLiteral("4,096 bytes")), 4);
