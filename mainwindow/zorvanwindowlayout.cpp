@@ -90,6 +90,39 @@ void ZorvanWindow::applyDockLayout(const QString &perspective)
     for (WindowGroup *group : std::as_const(windowGroups))
         if (m_groupDocks.contains(group))
             group->updateEmptyState();
+    if (!layout.isEmpty())
+        return;
+    // Nothing stored for the perspective: each shown dock opens at the size
+    // its group asks for (its current window's size hint), across the edge
+    // it is docked at, rather than at what the area had left over.
+    // The groups' own layouts (tab rows shown or hidden above) settle first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QDockWidget *> sideDocks, edgeDocks;
+    QList<int> widths, heights;
+    for (auto it = m_groupDocks.cbegin(); it != m_groupDocks.cend(); ++it) {
+        QDockWidget *dock = it.value();
+        if (!dock || dock->isHidden() || dock->isFloating())
+            continue;
+        const QSize hint = dock->sizeHint();
+        switch (dockWidgetArea(dock)) {
+        case Qt::LeftDockWidgetArea:
+        case Qt::RightDockWidgetArea:
+            sideDocks << dock;
+            widths << hint.width();
+            break;
+        case Qt::TopDockWidgetArea:
+        case Qt::BottomDockWidgetArea:
+            edgeDocks << dock;
+            heights << hint.height();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!sideDocks.isEmpty())
+        resizeDocks(sideDocks, widths, Qt::Horizontal);
+    if (!edgeDocks.isEmpty())
+        resizeDocks(edgeDocks, heights, Qt::Vertical);
 }
 
 void ZorvanWindow::discardUnusedHuds()

@@ -16,6 +16,7 @@
 #include "common/qtprinters.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -78,8 +79,10 @@ protected:
     void runSearch(const QString &key, const QString &name)
     {
         window.findReferences(key, name);
-        for (int turn = 0; window.isSearching() && turn < 100000; ++turn)
-            QCoreApplication::processEvents();
+        // The work runs on a worker thread: wait for it by the clock, not by a
+        // count of idle turns, which a loaded machine runs through first.
+        for (const QDeadlineTimer deadline(60000); window.isSearching() && !deadline.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
     // The top-level rows with their result rows' texts.
@@ -274,8 +277,10 @@ TEST_F(ReferencesWindowTest, TheEditorsFindReferencesSearchesByTheUniqueName)
     indexer.references[path("counter.c")]["c:@count"] = { at(path("counter.c"), 13, 5) };
     EditorDebugWindows windows;
     windows.findReferences("c:@count", "count");
-    for (int turn = 0; window.isSearching() && turn < 100000; ++turn)
-        QCoreApplication::processEvents();
+    // The work runs on a worker thread: wait for it by the clock, not by a
+    // count of idle turns, which a loaded machine runs through first.
+    for (const QDeadlineTimer deadline(60000); window.isSearching() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(window.matches(), 1);
     ASSERT_NE(resultRow(0), nullptr);
     EXPECT_EQ(resultRow(0)->text(0), "count = count + 1;");

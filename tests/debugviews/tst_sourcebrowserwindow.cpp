@@ -17,6 +17,7 @@
 #include "common/qtprinters.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,8 +53,12 @@ protected:
     void runPass()
     {
         window.update();
-        for (int turn = 0; window.state() == SourceBrowserWindow::Indexing && turn < 100000; ++turn)
-            QCoreApplication::processEvents();
+        // The parse runs on a worker thread (the first one loads libclang):
+        // wait for it by the clock, not by a count of idle turns, which a
+        // loaded machine runs through before the parse is done.
+        const QDeadlineTimer deadline(60000);
+        while (window.state() == SourceBrowserWindow::Indexing && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
     Q3ListViewItem *heading(const QString &text) const

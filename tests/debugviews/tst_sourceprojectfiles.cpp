@@ -15,6 +15,7 @@
 #include "common/qtprinters.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,8 +113,10 @@ TEST_F(SourceProjectFilesTest, TheSourceBrowserIndexesWithTheProjectsDefinesAndI
 {
     SourceBrowserWindow browser;
     browser.update();
-    for (int turn = 0; browser.state() == SourceBrowserWindow::Indexing && turn < 100000; ++turn)
-        QCoreApplication::processEvents();
+    // The work runs on a worker thread: wait for it by the clock, not by a
+    // count of idle turns, which a loaded machine runs through first.
+    for (const QDeadlineTimer deadline(60000); browser.state() == SourceBrowserWindow::Indexing && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(browser.state(), SourceBrowserWindow::Indexed);
     EXPECT_EQ(headingRows(browser, "Functions"), QStringList({ "led_on()", "main()" }));
     EXPECT_EQ(headingRows(browser, "Typedefs"), QStringList({ "board_pin" }));
@@ -131,8 +134,10 @@ TEST_F(SourceProjectFilesTest, TheReferencesWindowSearchesTheProjectsTheActiveOn
 {
     ReferencesWindow references;
     references.findReferences(QStringLiteral("c:@F@led_on"), QStringLiteral("led_on"));
-    for (int turn = 0; references.isSearching() && turn < 100000; ++turn)
-        QCoreApplication::processEvents();
+    // The work runs on a worker thread: wait for it by the clock, not by a
+    // count of idle turns, which a loaded machine runs through first.
+    for (const QDeadlineTimer deadline(60000); references.isSearching() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(references.matches(), 3);
     EXPECT_TRUE(references.statusText().endsWith("3 matches in 2 files")) << qPrintable(references.statusText());
 }
