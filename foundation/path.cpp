@@ -155,8 +155,8 @@ QString Path::nativePath() const
     PathCaches &caches = d->caches();
     if (!caches.nativeValid) {
         d->normalise();
+        // The normal form already uses this machine's separator.
         caches.native = d->text;
-        caches.native.replace(QLatin1Char('/'), QLatin1Char('\\'));
         caches.nativeValid = true;
     }
     return caches.native;
@@ -477,7 +477,7 @@ void normalisePath(QString &text, QChar separator)
 QString toNativeSeparators(const QString &text)
 {
     QString copy = text;
-    normalisePath(copy, QLatin1Char('\\'));
+    normalisePath(copy, QLatin1Char('/'));
     return copy;
 }
 

@@ -38,7 +38,8 @@ public:
     const QString &comparisonKey() const;
     // The normal form in lower case, for callers that match loosely.
     QString lowerCasePath() const;
-    // The normal form with "\" separators, as stored in Windows-style texts.
+    // The normal form with this machine's separator ("/"), as handed to the
+    // system's own programs.
     QString nativePath() const;
     // Looks at the text as stored, before any normalisation.
     bool isEmpty() const;
@@ -88,7 +89,9 @@ Q_DECLARE_METATYPE(Path)
 // "." and empty parts are dropped, ".." folds a named part, and the result
 // is joined with `separator`. A text already in normal form is left as is.
 void normalisePath(QString &text, QChar separator = QLatin1Char('/'));
-// A copy normalised with "\" separators.
+// A copy normalised with this machine's separator ("/"): for paths given to
+// the system (file operations, the file manager, a build's "cd"). A text
+// stored in the Windows form is made with normalisePath(text, '\\').
 QString toNativeSeparators(const QString &text);
 // The relative path from a folder to a target; false when they share no
 // folder beyond the root or drive.

@@ -30,9 +30,13 @@ TEST_P(Normalise, BothSeparators)
     QString text = QString::fromUtf8(c.input);
     normalisePath(text, QLatin1Char('/'));
     EXPECT_EQ(text.toStdString(), c.slashForm);
-    EXPECT_EQ(toNativeSeparators(QString::fromUtf8(c.input)).toStdString(), c.backslashForm);
+    QString windowsForm = QString::fromUtf8(c.input);
+    normalisePath(windowsForm, QLatin1Char('\\'));
+    EXPECT_EQ(windowsForm.toStdString(), c.backslashForm);
     EXPECT_EQ(Path(QString::fromUtf8(c.input)).toString().toStdString(), c.slashForm);
-    EXPECT_EQ(Path(QString::fromUtf8(c.input)).nativePath().toStdString(), c.backslashForm);
+    // This machine's separator is "/": the native forms are the normal form.
+    EXPECT_EQ(toNativeSeparators(QString::fromUtf8(c.input)).toStdString(), c.slashForm);
+    EXPECT_EQ(Path(QString::fromUtf8(c.input)).nativePath().toStdString(), c.slashForm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Normalise,
