@@ -144,19 +144,23 @@ TEST_F(PackagesPage, CheckQuestionComesOnceACalendarDay)
     PackageManagerPackagesWidget::setLastCheckQuestion(QDateTime());
 
     ScriptedAnswers answers(QStringList { QStringLiteral("No") });
-    const auto showAndWait = [] {
+    // The question comes 100 ms after the page shows; a loaded machine can
+    // hold the event loop longer (the first page loads the web engine), so
+    // an expected question is waited for, then 300 ms more for any other.
+    const auto showAndWait = [](const ScriptedAnswers &asked, int expected) {
         PackageManagerPackagesWidget page;
         page.show();
+        QTest::qWaitFor([&] { return asked.headings.size() >= expected; }, 10000);
         QTest::qWait(300);
     };
-    showAndWait();
+    showAndWait(answers, 1);
     EXPECT_EQ(answers.headings, QStringList({ QStringLiteral("Check For Packages") }));
-    showAndWait();
+    showAndWait(answers, 1);
     EXPECT_EQ(answers.headings.size(), 1);
     // A new calendar day asks again.
     PackageManagerPackagesWidget::setLastCheckQuestion(yesterday);
     ScriptedAnswers again(QStringList { QStringLiteral("No") });
-    showAndWait();
+    showAndWait(again, 1);
     EXPECT_EQ(again.headings.size(), 1);
     PackageManagerPackagesWidget::setLastCheckQuestion(QDateTime());
 }
