@@ -1,6 +1,7 @@
 #include "editor/printpreviewdocument.h"
 
 #include "editor/printinterface.h"
+#include "editor/printpagelayout.h"
 
 #include <QPainter>
 
@@ -38,16 +39,7 @@ void PrintPreviewDocument::layOut(QPainter *painter)
     PrintContext context;
     context.painter = painter;
     m_printable->setupPrintFonts(context);
-    const QRect full = m_layout.fullRectPixels(Resolution);
-    const QRect text = m_layout.paintRectPixels(Resolution);
-    PrintPageLayout page;
-    page.pageWidth = full.width();
-    page.pageHeight = full.height();
-    page.left = text.left();
-    page.top = text.top();
-    page.right = text.right();
-    page.bottom = text.bottom();
-    m_printable->beginPrintLayout(page);
+    m_printable->beginPrintLayout(printPageLayout(m_layout, Resolution));
 }
 
 void PrintPreviewDocument::finish()

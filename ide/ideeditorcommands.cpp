@@ -6,6 +6,7 @@
 
 #include "editor/codeedit.h"
 #include "editor/printinterface.h"
+#include "editor/printpagelayout.h"
 #include "editor/printpreviewdocument.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/pagesetupdialog.h"
@@ -166,17 +167,7 @@ void IdeWindow::print()
     PrintContext context;
     context.painter = &painter;
     printable->setupPrintFonts(context);
-    const QPageLayout layout = printer.pageLayout();
-    const QRect full = layout.fullRectPixels(printer.resolution());
-    const QRect text = layout.paintRectPixels(printer.resolution());
-    PrintPageLayout page;
-    page.pageWidth = full.width();
-    page.pageHeight = full.height();
-    page.left = text.left();
-    page.top = text.top();
-    page.right = text.right();
-    page.bottom = text.bottom();
-    printable->beginPrintLayout(page);
+    printable->beginPrintLayout(printPageLayout(printer.pageLayout(), printer.resolution()));
     const int pages = printable->pageCount();
     int first = 0;
     int last = pages - 1;
