@@ -251,7 +251,9 @@ int main(int argc, char **argv)
         const QString text = fileText(lines);
         Ours ours(text);
         Peer peer(text);
-        for (const auto &[name, run] : cases()) {
+        for (const auto &benchCase : cases()) {
+            const auto &name = benchCase.first;
+            const auto &run = benchCase.second;
             std::vector<double> a;
             std::vector<double> b;
             for (int round = 0; round < rounds; ++round) {

@@ -196,7 +196,7 @@ int main(int argc, char **argv)
 
     // A debug session on the simulated engine, stopped: the host selects the
     // top frame, and the views fill themselves.
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     window->debugger = &debugger;
     window->setDebugState(ZorvanWindow::TargetStopped);
     window->selectCallFrame(0);

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cctype>
@@ -117,6 +118,21 @@ inline QString makeRecursionDump(const QString &folder, int stackKiB)
 // walker) and the archive packed from it.
 inline QString crashTestHostSymbolsDir() { return QStringLiteral(ZORVAN_CRASHTESTHOST_SYMBOLS); }
 inline QString crashTestHostArchive() { return QStringLiteral(ZORVAN_CRASHTESTHOST_ARCHIVE); }
+
+// Whether text holds the walker's line of the host's recursion at frame
+// (a frame number, then the function and its place). The function is named
+// as the compiler's debug information names it: "recurse" from GCC,
+// "(anonymous namespace)::recurse(int)" from clang.
+inline bool holdsRecursionFrame(const QString &text, int frame)
+{
+    static const QRegularExpression line(QStringLiteral(
+        R"(\n *(\d+)  crashtesthost!(\(anonymous namespace\)::)?recurse(\(int\))? \[main\.cpp : )"));
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+        if (it.next().capturedView(1).toInt() == frame)
+            return true;
+    }
+    return false;
+}
 #endif
 
 } // namespace minidumptest

@@ -669,7 +669,7 @@ TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRes
     EXPECT_TRUE(outcome.hasStack());
 
     const QByteArray walker = minidumptest::stackwalkOutput(dump, minidumptest::crashTestHostSymbolsDir());
-    ASSERT_TRUE(walker.contains("crashtesthost!recurse [main.cpp : ")) << walker.left(3000).constData();
+    ASSERT_TRUE(minidumptest::holdsRecursionFrame(QString::fromUtf8(walker), 1)) << walker.left(3000).constData();
     const QByteArray expected =
         minidumptest::boundedWalkerOutput(walker, AnalysisFramesPerThread, AnalysisFramesInAll);
     EXPECT_EQ(crashInfo.toUtf8(), expected);
@@ -680,7 +680,7 @@ TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRes
     ASSERT_GT(thread, 0);
     ASSERT_GT(line, thread);
     const QString block = crashInfo.mid(thread, line - thread);
-    EXPECT_TRUE(block.contains(QStringLiteral("\n999  crashtesthost!recurse [main.cpp : ")));
+    EXPECT_TRUE(minidumptest::holdsRecursionFrame(block, 999));
     EXPECT_FALSE(block.contains(QStringLiteral("\n1000  ")));
     const qsizetype open = crashInfo.lastIndexOf(QLatin1Char('<'), line);
     EXPECT_GT(crashInfo.mid(open + 1, line - open - 1).toLongLong(), 3000);

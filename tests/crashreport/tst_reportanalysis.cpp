@@ -515,7 +515,7 @@ TEST_F(ReportAnalysis, RunawayRecursionMailsABoundedStackWithinAUsualMailLimit)
     const QString report = sendCrashReport(QString(), dump, route());
 
     const QString crashInfo = section(report, QStringLiteral("Crash Info"));
-    EXPECT_TRUE(crashInfo.contains(QStringLiteral("\n999  crashtesthost!recurse [main.cpp : "))) << qPrintable(report.left(4000));
+    EXPECT_TRUE(minidumptest::holdsRecursionFrame(crashInfo, 999)) << qPrintable(report.left(4000));
     EXPECT_TRUE(crashInfo.contains(QStringLiteral(" more frames left out>\n")));
     EXPECT_FALSE(section(report, QStringLiteral("Errors")).contains(QStringLiteral("failed")))
         << qPrintable(section(report, QStringLiteral("Errors")));

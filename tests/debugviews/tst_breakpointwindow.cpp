@@ -334,18 +334,18 @@ TEST_F(BreakpointWindowTest, BreakpointsFollowDeletedAndInsertedLines)
 
 TEST_F(BreakpointWindowTest, ExtremeLineChangesStayWithinTheLinesAnIntNumbers)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    window.setBreakpoint(led, 5, BreakpointListItem::Set);
-    BreakpointListItem *moved = window.find(led, 40);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 5, BreakpointListItem::Set);
+    BreakpointListItem *moved = window.find(breakpointwindowLed, 40);
     ASSERT_NE(moved, nullptr);
-    window.editorLinesChanged(led, 10, std::numeric_limits<int>::max());
+    window.editorLinesChanged(breakpointwindowLed, 10, std::numeric_limits<int>::max());
     EXPECT_EQ(moved->line, std::numeric_limits<int>::max());
-    EXPECT_NE(window.find(led, 5), nullptr);
+    EXPECT_NE(window.find(breakpointwindowLed, 5), nullptr);
     // Every line from 10 on deleted: the moved breakpoint goes, line 5 stays.
-    window.editorLinesChanged(led, 10, std::numeric_limits<int>::min());
+    window.editorLinesChanged(breakpointwindowLed, 10, std::numeric_limits<int>::min());
     EXPECT_EQ(moved->state, BreakpointListItem::Removed);
-    ASSERT_NE(window.find(led, 5), nullptr);
-    EXPECT_EQ(window.find(led, 5)->line, 5);
+    ASSERT_NE(window.find(breakpointwindowLed, 5), nullptr);
+    EXPECT_EQ(window.find(breakpointwindowLed, 5)->line, 5);
 }
 
 TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
@@ -364,18 +364,18 @@ TEST_F(BreakpointWindowTest, ToggleTwiceOnOneLineMakesANewItem)
 
 TEST_F(BreakpointWindowTest, TheDeleteKeyInTheListDeletesTheSelectedBreakpointWithoutAHostCommand)
 {
-    window.setBreakpoint(led, 40, BreakpointListItem::Set);
-    window.setBreakpoint(led, 41, BreakpointListItem::Set);
-    BreakpointListItem *doomed = window.find(led, 40);
+    window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
+    window.setBreakpoint(breakpointwindowLed, 41, BreakpointListItem::Set);
+    BreakpointListItem *doomed = window.find(breakpointwindowLed, 40);
     ASSERT_NE(doomed, nullptr);
     window.show();
     window.listView()->setFocus();
     window.listView()->setCurrentItem(doomed);
     window.listView()->setSelected(doomed, true);
     QTest::keyClick(window.listView(), Qt::Key_Delete);
-    EXPECT_EQ(window.find(led, 40), nullptr);
+    EXPECT_EQ(window.find(breakpointwindowLed, 40), nullptr);
     EXPECT_EQ(doomed->state, BreakpointListItem::Removed);
-    EXPECT_NE(window.find(led, 41), nullptr);
+    EXPECT_NE(window.find(breakpointwindowLed, 41), nullptr);
 }
 
 TEST_F(BreakpointWindowTest, FindWithAnyLineGivesTheFilesFirstBreakpoint)

@@ -110,7 +110,7 @@ TEST(DebugImmediateWindow, EvaluatesThroughTheDebugger)
 TEST(DebugImmediateWindow, OtherFailuresPrintTheirMessageAndPromptAgain)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     session.start();
     debugger.fail(QStringLiteral("evaluateInto"), SimDebugger::Failure::Error,

@@ -196,7 +196,7 @@ TEST_F(DisassemblyWindowTest, ATypedAddressTheEngineFailsToReadChangesNothing)
 TEST(DisassemblyWindowModes, OfferTheEnginesModesWhileASessionIsConnected)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     DisassemblyWindow before;
     EXPECT_EQ(before.modeBox()->count(), 0);

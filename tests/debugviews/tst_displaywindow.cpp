@@ -107,7 +107,7 @@ TEST(DisplayWindow, OnlyAVisibleWindowRebuildsOnInvalidate)
 TEST(DisplayWindow, FollowsTheSessionThroughTheMainWindowsSignals)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     CountingWindow window;
     window.expression = "counter";
     connectDisplayWindow(&host, &window);
@@ -131,7 +131,7 @@ TEST(DisplayWindow, FollowsTheSessionThroughTheMainWindowsSignals)
 TEST(DisplayWindow, ADebuggerFailureInUpdateIsShownNotFatal)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     session.start();
     CountingWindow window;

@@ -14,7 +14,7 @@
 TEST(QuickWatchDialog, ReturnEvaluatesTheStrippedTextAndOpensItsRow)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     session.start();
     QuickWatchDialog dialog(nullptr, "/src/main.c", 12);
@@ -58,7 +58,7 @@ TEST(QuickWatchDialog, WithoutAFrameTheRowSaysSo)
 TEST(QuickWatchDialog, AnErrorRowRecoversWhenTheExpressionEvaluatesAgain)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     session.start();
     QuickWatchDialog dialog(nullptr, QString(), 0);

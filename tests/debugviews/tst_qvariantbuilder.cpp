@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QVariantBuilder, NestedMembersOfATargetStructureReachThePage)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     session.start();
     QVariantBuilder builder;

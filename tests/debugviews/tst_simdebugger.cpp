@@ -39,7 +39,7 @@ class SimEvaluate : public testing::TestWithParam<EvaluateRow>
 TEST_P(SimEvaluate, GivesTheValueOfTheTarget)
 {
     const EvaluateRow &row = GetParam();
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     EvaluationContext context;
     context.frame = row.frame >= 0 ? debugger.frameAddress(row.frame) : nullptr;
     ExpressionValue value;

@@ -31,7 +31,7 @@ class TextVariableViewRenders : public testing::TestWithParam<RenderRow>
 TEST_P(TextVariableViewRenders, TheWholeValueAsOneText)
 {
     const RenderRow &row = GetParam();
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     TextVariableView view(row.radix, row.elementLimit, false, row.showNames, true, row.charsAsStrings,
                           "%g", row.expandAggregates, false, false);
     ASSERT_TRUE(debugger.evaluateInto({}, row.expression, row.expression, view));
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextVariableView, GetValueHoldsOnlyATopLevelScalar)
 {
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     TextVariableView scalar(10, 16, false, false, true, true, "%g", true, false, false);
     debugger.evaluateInto({}, "counter", "counter", scalar);
     ExpressionValue value;
@@ -71,7 +71,7 @@ TEST(TextVariableView, GetValueHoldsOnlyATopLevelScalar)
 
 TEST(TextVariableView, KeepsWhatArrivedBeforeAFailure)
 {
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     TextVariableView view(10, 16, false, false, true, true, "%g", true, false, false);
     EXPECT_THROW(debugger.evaluateInto({}, "edge", "edge", view), ParserException);
     EXPECT_EQ(view.text(), "{a=11, b=12");

@@ -216,7 +216,7 @@ TEST_F(WatchWindowTest, ExportsItsRowsAsText)
 TEST(VariableWindows, LocalsAndGlobalsComeFromTheEnginesLists)
 {
     DebugHostWindow host;
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     SimDebugSession session(host, debugger);
     LocalsWindow locals;
     GlobalsWindow globals;

@@ -341,7 +341,9 @@ class DiffEngineCollisions : public ::testing::TestWithParam<CollisionCase>
 
 TEST_P(DiffEngineCollisions, KeepsTheEqualLines)
 {
-    const auto [p, q] = hashCollision();
+    const std::pair<QString, QString> collision = hashCollision();
+    const QString &p = collision.first;
+    const QString &q = collision.second;
     ASSERT_FALSE(p.isEmpty());
     const auto expand = [&p, &q](const char *letters) {
         QStringList out;

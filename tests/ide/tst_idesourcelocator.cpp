@@ -171,7 +171,7 @@ TEST_F(SourceLocator, IgnoreMissingFilesOptionAnswersWithoutAsking)
 
 TEST_F(SourceLocator, DebugNameWithoutSourceListIsTheLocalPathUncached)
 {
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     window.debugger = &debugger;
     const QString file = window.writeFile(QStringLiteral("main.c"));
     EXPECT_EQ(window.debugFileName(Path(file), false), Path(file));
@@ -187,7 +187,7 @@ TEST_F(SourceLocator, DebugNameWithoutSourceListIsTheLocalPathUncached)
 
 TEST_F(SourceLocator, DebugNameOfAnUnknownFileIsTheLocalPath)
 {
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     window.debugger = &debugger;
     debugger.sourceFileList = {QStringLiteral("/build/other.c")};
     const QString file = window.writeFile(QStringLiteral("main.c"));
@@ -203,7 +203,7 @@ TEST_F(SourceLocator, SearchPathsDialogOkStoresEverythingAndForgetsLearntNames)
                                                PropertyClass::Text, QStringLiteral("/usr/src"));
     settings.settings.addPropertyValue(EnvironmentSettings::environmentPageName(),
                                        static_cast<EnvironmentPropertyValue *>(global));
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     window.debugger = &debugger;
     debugger.sourceFileList = {QStringLiteral("/build/other.c")};
     const QString file = window.writeFile(QStringLiteral("main.c"));

@@ -793,7 +793,7 @@ class DebuggerExpression : public ScriptObjectTest, public ::testing::WithParamI
 
 TEST_P(DebuggerExpression, Evaluates)
 {
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     window.debugger = &debugger;
     const QVariant value = object.evaluateDebuggerExpression(QString::fromLatin1(GetParam().expression));
     window.debugger = nullptr;
@@ -809,7 +809,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptObjectTest, EngineFaultsGiveNoValue)
 {
-    SimDebugger debugger(SimTarget(SimTarget::defaultFixture()));
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     debugger.fail(QStringLiteral("evaluateInto"), SimDebugger::Failure::MemoryAccess,
                   QStringLiteral("bus fault"));
     window.debugger = &debugger;

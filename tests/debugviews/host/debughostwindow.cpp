@@ -85,7 +85,7 @@ CodeEdit *DebugHostWindow::openDebugSourceFile(const QString &context, const Pat
     return nullptr;
 }
 
-CodeEdit *DebugHostWindow::openTextFile(const Path &file, Edit::ModState, const QString &,
+CodeEdit *DebugHostWindow::openTextFile(const Path &file, int, const QString &,
                                         const QPixmap &, WindowGroup *)
 {
     requests.append(QStringLiteral("openTextFile %1").arg(file.toString()));

@@ -49,7 +49,7 @@ public:
     CodeEdit *locateTextEditor(const Path &file, int column, int line) override;
     void showNextStatement() override;
     void locateBookmark(const Bookmark &location) override;
-    CodeEdit *openTextFile(const Path &file, Edit::ModState mode, const QString &codec,
+    CodeEdit *openTextFile(const Path &file, int mode, const QString &codec,
                            const QPixmap &icon, WindowGroup *group) override;
     void registerScriptContext(ESContext *context) override;
     void updateEditor(bool all) override;
