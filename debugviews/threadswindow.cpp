@@ -385,5 +385,5 @@ void ThreadsWindow::activated(QAction *action)
 void ThreadsWindow::editScript()
 {
     if (!m_scriptPath.isEmpty() && mainWindow)
-        mainWindow->openTextFile(Path(m_scriptPath.absFilePath()), Edit::ModState(0));
+        mainWindow->openTextFile(Path(m_scriptPath.absFilePath()), 0);
 }

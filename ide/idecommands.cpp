@@ -73,7 +73,7 @@ void IdeWindow::openToolsDotXML()
 {
     const QString file = userToolsFile();
     if (QFileInfo::exists(file)) {
-        openFile(Path(file), Edit::ModState(0));
+        openFile(Path(file), 0);
         return;
     }
     QDir().mkpath(QFileInfo(file).absolutePath());

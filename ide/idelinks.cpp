@@ -160,7 +160,7 @@ void IdeWindow::followLink(const QString &link, LinkOrigin origin)
         } else {
             const QString file = link.mid(5);
             if (confirmLink(link, origin, tr("open the file \"%1\"").arg(file)))
-                openFile(Path(file), Edit::ModState(0));
+                openFile(Path(file), 0);
         }
         return;
     }
@@ -224,7 +224,7 @@ void IdeWindow::followLink(const QString &link, LinkOrigin origin)
     const QString file = MacroExpander::instance()->expandAll(
             parts.url.isLocalFile() ? parts.url.toLocalFile() : parts.url.path());
     if (!file.isEmpty())
-        openFile(Path(file), Edit::ModState(0));
+        openFile(Path(file), 0);
 }
 
 void IdeWindow::openSolutionLink(const QString &file)

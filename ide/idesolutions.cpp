@@ -5,6 +5,7 @@
 #include "foundation/bookmark.h"
 #include "foundation/productidentity.h"
 #include "foundation/zorvancancelexception.h"
+#include "gui/edit.h"
 #include "gui/filedialog.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"

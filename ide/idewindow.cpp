@@ -393,7 +393,7 @@ void IdeWindow::visitCaret(CodeEdit *edit)
     m_files->visit(location);
 }
 
-CodeEdit *IdeWindow::openTextFile(const Path &file, Edit::ModState mode, const QString &codec,
+CodeEdit *IdeWindow::openTextFile(const Path &file, int mode, const QString &codec,
                                   const QPixmap &icon, WindowGroup *group)
 {
     if (Edit *open = findEditor(file)) {
@@ -441,7 +441,7 @@ CodeEdit *IdeWindow::openTextFile(const Path &file, Edit::ModState mode, const Q
     return opened;
 }
 
-Edit *IdeWindow::openBinaryFile(const Path &file, Edit::ModState mode, const QPixmap &icon,
+Edit *IdeWindow::openBinaryFile(const Path &file, int mode, const QPixmap &icon,
                                 WindowGroup *group)
 {
     if (Edit *open = findEditor(file)) {
@@ -467,7 +467,7 @@ Edit *IdeWindow::openBinaryFile(const Path &file, Edit::ModState mode, const QPi
     return edit;
 }
 
-Edit *IdeWindow::openFile(const Path &file, Edit::ModState mode)
+Edit *IdeWindow::openFile(const Path &file, int mode)
 {
     if (FileType *type = findFileType(fileTypeRegistry(), file)) {
         if (Edit *open = findEditor(file)) {
@@ -493,7 +493,7 @@ Edit *IdeWindow::openFile(const Path &file, const QString &editorName)
     } else if (editorName == QLatin1String("Run File")) {
         runFile(file);
     } else {
-        return openFile(file, Edit::ModState(0));
+        return openFile(file, 0);
     }
     return nullptr;
 }
@@ -577,7 +577,7 @@ void IdeWindow::openQuickClicked()
         return;
     }
     for (const QString &name : chooseFilesToOpen())
-        openFile(Path(name), Edit::ModState(0));
+        openFile(Path(name), 0);
 }
 
 void IdeWindow::runProjectOpenDialog(QWidget *parent, int placeKind)
@@ -600,7 +600,7 @@ void IdeWindow::openInFileEditor()
     if (!action)
         return;
     openFile(Path(MacroExpander::instance()->expandSystem(action->nameArgument())),
-             Edit::ModState(0));
+             0);
 }
 
 void IdeWindow::openInFileExplorer()
@@ -617,7 +617,7 @@ void IdeWindow::openInFileExplorer()
 
 bool IdeWindow::onFileView(FileType *, const Path &file, ProjectElement *)
 {
-    return openFile(file, Edit::ModState(0)) != nullptr;
+    return openFile(file, 0) != nullptr;
 }
 
 bool IdeWindow::onFileEdit(FileType *, const Path &file, ProjectElement *)

@@ -135,16 +135,16 @@ public:
     using ZorvanWindow::linkClicked;
 
 public slots:
-    Edit *openFile(const Path &file, Edit::ModState mode = 0) override;
+    Edit *openFile(const Path &file, int mode = 0) override;
     // Opens with the editor kind of that name ("Text Editor", "Binary
     // Editor", "Web Browser", "HTML Viewer", "Run File"); any other name opens
     // as openFile(file), whose editor it returns. The named kinds answer
     // nothing, whatever they opened.
     Edit *openFile(const Path &file, const QString &editorName) override;
-    CodeEdit *openTextFile(const Path &file, Edit::ModState mode,
+    CodeEdit *openTextFile(const Path &file, int mode,
                            const QString &codec = QString(), const QPixmap &icon = QPixmap(),
                            WindowGroup *group = nullptr) override;
-    Edit *openBinaryFile(const Path &file, Edit::ModState mode = 0,
+    Edit *openBinaryFile(const Path &file, int mode = 0,
                          const QPixmap &icon = QPixmap(), WindowGroup *group = nullptr);
     // Starts the external editor on the file without waiting for it; false
     // when none is set or it cannot be started (the user is told).

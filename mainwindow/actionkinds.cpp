@@ -1,6 +1,7 @@
 #include "mainwindow/actionkinds.h"
 
 #include "gui/commandguard.h"
+#include "gui/edit.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/widgetstrip.h"
 #include "mainwindow/fluentpanel.h"

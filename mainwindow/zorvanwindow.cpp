@@ -130,12 +130,12 @@ QWidget *ZorvanWindow::currentCodeEdit(int mode) const
     return current && current->inherits("CodeEdit") ? current : nullptr;
 }
 
-Edit *ZorvanWindow::openFile(const Path &, Edit::ModState)
+Edit *ZorvanWindow::openFile(const Path &, int)
 {
     return nullptr;
 }
 
-CodeEdit *ZorvanWindow::openTextFile(const Path &, Edit::ModState, const QString &, const QPixmap &,
+CodeEdit *ZorvanWindow::openTextFile(const Path &, int, const QString &, const QPixmap &,
                                      WindowGroup *)
 {
     return nullptr;

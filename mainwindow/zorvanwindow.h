@@ -5,7 +5,6 @@
 #include "foundation/bookmark.h"
 #include "foundation/path.h"
 #include "foundation/pathmap.h"
-#include "gui/edit.h"
 #include "gui/qt3/q3action.h"
 #include "mainwindow/linkorigin.h"
 
@@ -21,6 +20,7 @@
 class BinaryEdit;
 class BuildLog;
 class CodeEdit;
+class Edit;
 class DebuggerInterface;
 class ESContext;
 class HUD;
@@ -535,13 +535,15 @@ public slots:
     bool saveSession();
     // Open a file in the editor its type asks for, or in the code editor
     // whatever its type; the editor shown, null when none could be. Without
-    // the host's editors nothing opens.
-    virtual Edit *openFile(const Path &file, Edit::ModState mode = 0);
+    // the host's editors nothing opens. The mode is an Edit::ModState (this
+    // header declares Edit only, so that a change to it rebuilds the editors
+    // and not every window).
+    virtual Edit *openFile(const Path &file, int mode = 0);
     // Runs the dialog that opens files of the solution, modally under the
     // parent and starting at the place of that kind. A host with the dialog
     // supplies it; here nothing runs.
     virtual void runProjectOpenDialog(QWidget *parent, int placeKind);
-    virtual CodeEdit *openTextFile(const Path &file, Edit::ModState mode,
+    virtual CodeEdit *openTextFile(const Path &file, int mode,
                                    const QString &codec = QString(),
                                    const QPixmap &icon = QPixmap(), WindowGroup *group = nullptr);
 

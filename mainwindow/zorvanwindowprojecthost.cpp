@@ -10,7 +10,7 @@
 
 Edit *ZorvanWindow::openFile(const Path &file, const QString &)
 {
-    return openFile(file, Edit::ModState(0));
+    return openFile(file, 0);
 }
 
 void ZorvanWindow::editFile(const Path &, bool) { }

@@ -32,7 +32,7 @@ void NewFileTemplate::createEmptyFile(const QString &path)
 void NewFileTemplate::openInEditor(const QString &path)
 {
     if (mainWindow && QFileInfo::exists(path))
-        mainWindow->openFile(Path(path), Edit::ModState(0));
+        mainWindow->openFile(Path(path), 0);
 }
 
 ProjectElement *NewFileTemplate::createFile(ProjectItem *item, const QString &path,

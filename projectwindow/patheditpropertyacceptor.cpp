@@ -78,5 +78,5 @@ void PathEditPropertyAcceptor::open()
         return;
     // Reached by name: opening by file type is the host window's command.
     QMetaObject::invokeMethod(mainWindow, "openFile", Qt::DirectConnection,
-                              Q_ARG(Path, Path(text)), Q_ARG(Edit::ModState, 0));
+                              Q_ARG(Path, Path(text)), Q_ARG(int, 0));
 }

@@ -373,5 +373,5 @@ void ProjectOpenDialog::openFile()
         return;
     accept();
     if (mainWindow)
-        mainWindow->openFile(Path(info.absoluteFilePath()), Edit::ModState(0));
+        mainWindow->openFile(Path(info.absoluteFilePath()), 0);
 }

@@ -1179,7 +1179,7 @@ void ProjectWindow::openItem(ProjectItem *item)
     if (extension == QLatin1String("htm") || extension == QLatin1String("html"))
         mainWindow->openFile(Path(path), QStringLiteral("Web Browser"));
     else
-        mainWindow->openFile(Path(path), Edit::ModState(0));
+        mainWindow->openFile(Path(path), 0);
 }
 
 void ProjectWindow::openAll()
@@ -1246,7 +1246,7 @@ void ProjectWindow::openPropertyFile(ProjectElement *element, const PropertyClas
         value = base.isEmpty() ? value : base + QLatin1Char('/') + value;
     }
     if (mainWindow)
-        mainWindow->openFile(Path(value), Edit::ModState(0));
+        mainWindow->openFile(Path(value), 0);
 }
 
 void ProjectWindow::run()

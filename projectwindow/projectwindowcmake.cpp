@@ -8,6 +8,7 @@
 #include "projectwindow/projectwindow.h"
 
 #include "foundation/path.h"
+#include "gui/edit.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
@@ -107,7 +108,7 @@ ProjectItem *ProjectWindow::cmakeProjectItem() const
 void ProjectWindow::editCMakeLists()
 {
     if (ProjectItem *project = cmakeProjectItem(); project && mainWindow)
-        mainWindow->openTextFile(project->getPath(), Edit::ModState(0));
+        mainWindow->openTextFile(project->getPath(), 0);
 }
 
 void ProjectWindow::addExistingFileToCMakeLists()

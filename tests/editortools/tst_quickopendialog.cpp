@@ -20,7 +20,7 @@ namespace {
 class RecordingWindow : public ZorvanWindow
 {
 public:
-    Edit *openFile(const Path &file, Edit::ModState) override
+    Edit *openFile(const Path &file, int) override
     {
         opened << file.toString();
         return nullptr;

@@ -45,7 +45,7 @@ public:
                                               QKeySequence(), this));
     }
     void openSolution(const QString &path, bool) override { solutions << path; }
-    Edit *openFile(const Path &file, Edit::ModState) override
+    Edit *openFile(const Path &file, int) override
     {
         openedFiles << file.toString();
         return nullptr;

@@ -438,12 +438,12 @@ namespace {
 class OpeningWindow : public TestHostWindow
 {
 public:
-    Edit *openFile(const Path &file, Edit::ModState mode) override
+    Edit *openFile(const Path &file, int mode) override
     {
         calls << QString("open %1 %2").arg(file.toString()).arg(mode);
         return nullptr;
     }
-    CodeEdit *openTextFile(const Path &file, Edit::ModState mode, const QString &codec,
+    CodeEdit *openTextFile(const Path &file, int mode, const QString &codec,
                            const QPixmap &icon, WindowGroup *group) override
     {
         calls << QString("text %1 %2 %3 %4 %5")

@@ -52,7 +52,7 @@ public:
     }
     void releaseOutputFileInfo(OutputFileInfo *info) override { delete info; }
     using ZorvanWindow::openFile;
-    Edit *openFile(const Path &file, Edit::ModState) override
+    Edit *openFile(const Path &file, int) override
     {
         opened.append(file.toString());
         return nullptr;
@@ -62,7 +62,7 @@ public:
         opened.append(file.toString() + (kind.isEmpty() ? QString() : QLatin1Char(' ') + kind));
         return nullptr;
     }
-    CodeEdit *openTextFile(const Path &file, Edit::ModState, const QString &, const QPixmap &,
+    CodeEdit *openTextFile(const Path &file, int, const QString &, const QPixmap &,
                            WindowGroup *) override
     {
         textFiles.append(file.toString());

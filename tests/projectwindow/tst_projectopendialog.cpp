@@ -32,7 +32,7 @@ class OpenedFiles : public ZorvanWindow
 {
 public:
     using ZorvanWindow::openFile;
-    Edit *openFile(const Path &file, Edit::ModState) override
+    Edit *openFile(const Path &file, int) override
     {
         opened.append(file.toString());
         return nullptr;

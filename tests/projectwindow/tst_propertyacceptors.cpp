@@ -214,7 +214,7 @@ public:
     QStringList opened;
 
 public slots:
-    Edit *openFile(const Path &path, Edit::ModState mode) override
+    Edit *openFile(const Path &path, int mode) override
     {
         opened << path.toString() + QLatin1Char('/') + QString::number(mode);
         return nullptr;
