@@ -3,6 +3,7 @@
 #include "script/escode.h"
 #include "script/escompiler.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -162,7 +163,7 @@ ESContext::~ESContext()
 
 void ESContext::StackDeleter::operator()(ESValue *stack) const
 {
-    std::free(stack);
+    munmap(stack, size_t(ESContext::defaultStackSize) * sizeof(ESValue));
 }
 
 bool ESContext::poll()
@@ -1039,14 +1040,18 @@ ESContext *initializeContext(ESContext *context)
     }
     c.m_activationClass = std::make_unique<ESActivation>();
 
-    // A zero-filled block is a block of undefined values. Taken from calloc,
-    // the 16 MB stack is reserved without being touched: the system hands
-    // out zero pages as the stack grows, so a context starts in microseconds.
+    // A zero-filled block is a block of undefined values. Mapped straight
+    // from the system (not through malloc, whose heap may already hold
+    // enough room and would then clear all of it), the 16 MB stack is
+    // reserved without being touched: the system hands out zero pages as the
+    // stack grows, so a context starts in microseconds.
     static_assert(std::is_trivially_copyable_v<ESValue> && ESValue().bits == 0
                   && int(ESValue().type) == 0);
-    c.m_stack.reset(static_cast<ESValue *>(std::calloc(ESContext::defaultStackSize, sizeof(ESValue))));
-    if (!c.m_stack)
+    void *stack = mmap(nullptr, size_t(ESContext::defaultStackSize) * sizeof(ESValue), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (stack == MAP_FAILED)
         throw std::bad_alloc();
+    c.m_stack.reset(static_cast<ESValue *>(stack));
     c.m_stackSize = ESContext::defaultStackSize;
     c.m_stackTop = 0;
     c.m_scopeChain = nullptr;

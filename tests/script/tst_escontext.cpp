@@ -2,8 +2,14 @@
 // scope chain, script errors and the set-up of a fresh context.
 #include "script/escontext.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -34,6 +40,34 @@ TEST_F(ESContextTest, FreshContext)
     EXPECT_NE(c().functionPrototype()->call, nullptr);
     EXPECT_EQ(c().toString(c().functionPrototype()->value), QStringLiteral("Function.prototype"));
     EXPECT_EQ(c().nativeClass(ESNativeKind::Array), c().arrayClass());
+}
+
+qint64 escontextTestResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// The 16 MB value stack is reserved, not touched, even when malloc's heap
+// has that much free already (which would have it cleared byte by byte).
+TEST(ESContextStack, AFreshContextLeavesItsStackUntouchedWhateverTheHeapHolds)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    void *volatile large = std::malloc(30 << 20);
+    std::free(large);
+    const qint64 before = escontextTestResidentBytes();
+    std::unique_ptr<ESContext> context(initializeContext(nullptr));
+    const qint64 after = escontextTestResidentBytes();
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, qint64(4) << 20);
+    EXPECT_TRUE(context->stack()[context->stackSize() - 1].isUndefined());
+    EXPECT_TRUE(context->stack()[0].isUndefined());
 }
 
 TEST_F(ESContextTest, PushBeyondTheStackIsAFatalError)

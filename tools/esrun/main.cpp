@@ -12,7 +12,13 @@
 #include <QFile>
 #include <QStringList>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -52,12 +58,51 @@ QString describe(ESContext *context, const ESValue &value)
     return QStringLiteral("Uncaught exception: ") + context->toString(value);
 }
 
+// A short run's own work is mostly first touches of fresh heap pages, and
+// on a virtual machine each costs as much as thousands of instructions. So
+// the heap is grown once by a large reserve (address space only), marked for
+// 2 MB pages, and what malloc hands out next starts at the first 2 MB
+// boundary: one fault then serves 512 pages. The part below that boundary is
+// taken by a block never touched, and blocks up to 4 MB stay in the heap
+// rather than in mappings of their own. Where the system gives no large
+// pages, this only costs address space.
+void esrunReserveHeap()
+{
+    constexpr size_t reserve = size_t(32) << 20;
+    constexpr uintptr_t largePage = uintptr_t(2) << 20;
+    constexpr uintptr_t chunkHeader = 2 * sizeof(size_t);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, int(reserve));
+    // A block that the heap's free space cannot hold: malloc grows the heap
+    // by it and the reserve, and freeing it leaves all of that free space
+    // starting at the block's header.
+    void *volatile probe = std::malloc(256 * 1024);
+    const uintptr_t top = uintptr_t(probe) - chunkHeader;
+    std::free(probe);
+    mallopt(M_TOP_PAD, 128 * 1024);
+    const uintptr_t end = uintptr_t(sbrk(0));
+    if (!probe || top >= end || end - top < reserve)
+        return; // the heap is not where this expects it: leave it as it is
+    const uintptr_t first = (top + largePage - 1) & ~(largePage - 1);
+    const uintptr_t last = end & ~(largePage - 1);
+    if (last <= first || madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE) != 0)
+        return;
+    if (first - top >= 4 * chunkHeader) {
+        // Exactly the space up to the boundary: malloc rounds a request up
+        // by one size field to a multiple of 16, and first - top is one.
+        static void *volatile below = std::malloc(first - top - sizeof(size_t));
+        Q_UNUSED(below);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // No application object: nothing here needs an event loop, and making
     // one is a noticeable part of an empty script's run.
+    esrunReserveHeap();
     QStringList files;
     for (int i = 1; i < argc; ++i)
         files << QString::fromLocal8Bit(argv[i]);
