@@ -1211,6 +1211,6 @@ void ESContext::collectAfterEvaluation(const ESValue &completion)
     if (m_evaluateDepth != 1 || m_nativeCallbacks != 0)
         return;
     m_lastCompletion = completion;
-    if (m_objectsMade != 0)
+    if (m_objectsMade != 0 && m_collectsAfterEvaluation)
         collectGarbage();
 }

@@ -169,6 +169,11 @@ public:
     // Collects after every `objects` objects made (0: at every such point)
     // instead of the default, which grows with what survives; for tests.
     void setCollectionInterval(qint64 objects);
+    // Off, an outermost evaluation ends without its collection (the ones
+    // during it still run): for a host that exits right after it, such as a
+    // command-line runner on its last file, where it would only free what
+    // the exit gives back anyway.
+    void setCollectsAfterEvaluation(bool collects) { m_collectsAfterEvaluation = collects; }
     // Object records taken from the pool and not given back, and collections
     // run so far (for tests and figures).
     size_t objectCount() const { return m_objectsInUse; }
@@ -394,6 +399,7 @@ private:
     qint64 m_objectsMade = 0; // since the last collection
     qint64 m_objectBudget = 4096;
     qint64 m_collectionInterval = -1;
+    bool m_collectsAfterEvaluation = true;
     size_t m_objectsInUse = 0;
     quint64 m_collections = 0;
     // Function records made with a scope chain so far: a call during which

@@ -420,6 +420,29 @@ TEST(Collector, EveryEvaluationFreesItsOwnGarbage)
     EXPECT_LT(context->objectCount(), afterFirst + 10000);
 }
 
+// A host about to exit may end its last evaluation without the collection:
+// the evaluation's garbage stays, and the next evaluation with the
+// collection back on frees it.
+TEST(Collector, AnEvaluationMayEndWithoutItsCollection)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    const QString loop = QStringLiteral("for (var i = 0; i < 1000; i++) { var o = {a: 'x' + i}; } 'done'");
+    const quint64 collections = context->collectionCount();
+    const size_t objects = context->objectCount();
+    const size_t texts = context->stringCount();
+    context->setCollectsAfterEvaluation(false);
+    EXPECT_EQ(host.run(loop), QStringLiteral("done"));
+    EXPECT_EQ(context->collectionCount(), collections);
+    EXPECT_GE(context->objectCount(), objects + 999);
+    EXPECT_GE(context->stringCount(), texts + 1000);
+    context->setCollectsAfterEvaluation(true);
+    EXPECT_EQ(host.run(loop), QStringLiteral("done"));
+    EXPECT_EQ(context->collectionCount(), collections + 1);
+    EXPECT_LT(context->objectCount(), objects + 10);
+    EXPECT_LT(context->stringCount(), texts + 10);
+}
+
 // A text's function templates go when no function made from it is left.
 TEST(Collector, FunctionTemplatesGoWithTheirLastFunction)
 {

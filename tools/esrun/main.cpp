@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -130,38 +129,43 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: esrun [-l] [-c objects] file.js...\n");
         return 2;
     }
-    PrintClass printClass;
+    // The context is never destroyed, nor does the last file's evaluation
+    // end with a collection: the process exits right after it, and giving
+    // back every object and text one by one would cost a short script a
+    // good part of its run. Both stay reachable from here for leak checkers.
+    static PrintClass printClass;
+    static ESContext *context = nullptr;
+    context = initializeContext(nullptr);
+    if (collectionInterval >= 0)
+        context->setCollectionInterval(collectionInterval);
+    ESBuiltinMethod method;
+    makeBuiltinMethod(&method, "print", "print", 1, 0, 0);
+    context->defineBuiltinMethod(context->globalObject(), method, context->functionPrototype(), &printClass);
     int status = 0;
-    {
-        std::unique_ptr<ESContext> context(initializeContext(nullptr));
-        if (collectionInterval >= 0)
-            context->setCollectionInterval(collectionInterval);
-        ESBuiltinMethod method;
-        makeBuiltinMethod(&method, "print", "print", 1, 0, 0);
-        context->defineBuiltinMethod(context->globalObject(), method, context->functionPrototype(), &printClass);
-        for (const QString &fileName : files) {
-            QFile file(fileName);
-            if (!file.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "esrun: cannot read %s\n", qPrintable(fileName));
-                return 2;
-            }
-            const QString text = QString::fromUtf8(file.readAll());
-            try {
-                const ESCompletion completion = context->evaluate(fileName, text);
-                if (completion.type == ESCompletion::Throw) {
-                    std::fflush(stdout);
-                    std::fprintf(stderr, "%s\n", qPrintable(describe(context.get(), completion.value)));
-                    status = 1;
-                    break;
-                }
-            } catch (const ESFatalError &error) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &fileName = files.at(i);
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "esrun: cannot read %s\n", qPrintable(fileName));
+            return 2;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        context->setCollectsAfterEvaluation(i + 1 < files.size());
+        try {
+            const ESCompletion completion = context->evaluate(fileName, text);
+            if (completion.type == ESCompletion::Throw) {
                 std::fflush(stdout);
-                std::fprintf(stderr, "esrun: fatal: %s\n", error.message().c_str());
-                status = 3;
+                std::fprintf(stderr, "%s\n", qPrintable(describe(context, completion.value)));
+                status = 1;
                 break;
             }
+        } catch (const ESFatalError &error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "esrun: fatal: %s\n", error.message().c_str());
+            status = 3;
+            break;
         }
-        std::fflush(stdout);
     }
+    std::fflush(stdout);
     return status;
 }
