@@ -50,11 +50,13 @@ struct AtomTable
     // size follows the indexes actually walked, not the largest one named.
     std::vector<ESAtom *> moreElementNames;
 
-    // The names the natives install (about 300) fit without rehashing.
+    // The names the natives install (about 300) and a script's first few
+    // thousand fit without rehashing: growing the table moves every name,
+    // which costs more than the room (about 18 KB for the hash's buckets).
     AtomTable()
     {
-        byText.reserve(512);
-        byIndex.reserve(512);
+        byText.reserve(8192);
+        byIndex.reserve(8192);
     }
 
     ESAtom *add(const QString &text)
