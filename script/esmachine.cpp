@@ -716,9 +716,27 @@ void ESContext::execute(ESCode *code)
             else
                 acc = ESValue::fromNumber(toNumber(m_scratch) - toNumber(acc));
             break;
+        case OpMod:
+            m_scratch = TAKE();
+            if (m_scratch.type == ESValueType::Number && acc.type == ESValueType::Number) {
+                // Whole numbers, the left not negative and the right not
+                // zero, below 2^53: the integer remainder is exactly fmod's,
+                // without its loop over the quotient's bits.
+                const double left = m_scratch.number;
+                const double right = acc.number;
+                if (left >= 0 && left < 9007199254740992.0 && right >= 1 && right < 9007199254740992.0) {
+                    const quint64 dividend = quint64(left);
+                    const quint64 divisor = quint64(right);
+                    if (double(dividend) == left && double(divisor) == right) {
+                        acc.number = double(dividend % divisor);
+                        break;
+                    }
+                }
+            }
+            acc = arithmetic(this, opcode, m_scratch, acc);
+            break;
         case OpMul:
         case OpDiv:
-        case OpMod:
         case OpBitAnd:
         case OpBitOr:
         case OpBitXor:

@@ -196,6 +196,21 @@ void mergeSortPositions(std::vector<quint32> &order, Less less)
     }
 }
 
+// The order of texts by code units (QString::compare's, case kept), here
+// inline: a sort of short texts spends most of its comparisons on their
+// first few units.
+bool esnativearrayCodeUnitsLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t *left = a.utf16();
+    const char16_t *right = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (left[i] != right[i])
+            return left[i] < right[i];
+    }
+    return a.size() < b.size();
+}
+
 // Sorts the defined values, then the undefined ones, then the holes, as the
 // language orders them. Without a comparator, values compare as texts by
 // code units, each converted once. The array is written only once the order
@@ -235,7 +250,7 @@ void sortArray(ESContext *cx, ESObject *array, ESObject *comparator)
         for (const ESValue &value : values)
             texts.push_back(cx->toString(value));
         mergeSortPositions(order, [&texts](quint32 a, quint32 b) {
-            return QString::compare(texts[a], texts[b], Qt::CaseSensitive) < 0;
+            return esnativearrayCodeUnitsLess(texts[a], texts[b]);
         });
     }
 

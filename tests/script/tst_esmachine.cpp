@@ -69,6 +69,11 @@ const EsmachineScriptCase machineCases[] = {
     {"Bitwise", "(5 & 3) + ',' + (5 | 3) + ',' + (5 ^ 3) + ',' + ~5", "1,7,6,-6"},
     {"Shifts", "(1 << 31) + ',' + (-16 >> 2) + ',' + (-1 >>> 28)", "-2147483648,-4,15"},
     {"Modulo", "-7 % 3", "-1"},
+    // Whole numbers take an integer remainder; every other pair, fmod's.
+    {"ModuloOfVariables", "var a = 1103 * 5 + 12345, b = 65536, z = 0; [a % b, 7 % 7, 0 % 5, 9007199254740991 % 2, "
+                          "4 % z, 5.5 % 2, -4 % 2, 1 / (-4 % 2), -7 % 3, 4 % -3, 4 % 0.5, 9007199254740992 % 10, "
+                          "1e300 % 7, 3 % (1/0), (1/0) % 3].join('|')",
+     "17860|0|0|1|NaN|1.5|0|-Infinity|-1|1|0|2|1|3|NaN"},
     {"Typeofs", "typeof 1 + typeof 'a' + typeof true + typeof null + typeof undefined + typeof {} + typeof print", "numberstringbooleanobjectundefinedobjectfunction"},
     {"Conditional", "1 ? 'y' : 'n'", "y"},
     {"LogicalOrKeepsValue", "0 || 'x'", "x"},
