@@ -648,9 +648,22 @@ bool ESContext::hasPrototype(ESObject *object, const ESValue &value) const
 
 ESValue ESContext::newString(const QString &text)
 {
-    m_strings.push_back(std::make_unique<QString>(text));
+    constexpr size_t blockSize = 256;
+    QString *holder;
+    if (!m_freeStrings.empty()) {
+        holder = m_freeStrings.back();
+        m_freeStrings.pop_back();
+    } else {
+        if (m_stringBlocks.empty() || m_stringBlockUsed == blockSize) {
+            m_stringBlocks.emplace_back(new QString[blockSize]);
+            m_stringBlockUsed = 0;
+        }
+        holder = &m_stringBlocks.back()[m_stringBlockUsed++];
+    }
+    *holder = text;
+    m_strings.push_back(holder);
     m_stringBytes += qint64(sizeof(QString)) + 32 + 2 * qint64(text.size());
-    return ESValue::fromString(m_strings.back().get());
+    return ESValue::fromString(holder);
 }
 
 // Marks what the roots reach (see safePoint), gives every unreached object
@@ -737,13 +750,14 @@ void ESContext::collectGarbage()
     qint64 kept = 0;
     size_t out = m_stringFloor;
     for (size_t i = m_stringFloor; i < m_strings.size(); ++i) {
-        if (!std::binary_search(liveStrings.begin(), liveStrings.end(), m_strings[i].get(),
-                                std::less<const QString *>()))
+        QString *holder = m_strings[i];
+        if (!std::binary_search(liveStrings.begin(), liveStrings.end(), holder, std::less<const QString *>())) {
+            *holder = QString();
+            m_freeStrings.push_back(holder);
             continue;
-        kept += qint64(sizeof(QString)) + 32 + 2 * qint64(m_strings[i]->size());
-        if (out != i)
-            m_strings[out] = std::move(m_strings[i]);
-        ++out;
+        }
+        kept += qint64(sizeof(QString)) + 32 + 2 * qint64(holder->size());
+        m_strings[out++] = holder;
     }
     m_strings.resize(out);
     m_stringBytes = 0;

@@ -383,7 +383,12 @@ private:
     std::deque<ESFunction> m_functions;
     // Texts of tag-4 values. Those below m_stringFloor were made while the
     // context was set up and stay; the others are collected when unreachable.
-    std::vector<std::unique_ptr<QString>> m_strings;
+    // Their holders come in blocks and a collected one is emptied and reused,
+    // so that making a text costs one allocation (its characters), not two.
+    std::vector<QString *> m_strings;
+    std::vector<std::unique_ptr<QString[]>> m_stringBlocks;
+    size_t m_stringBlockUsed = 0; // holders handed out of the last block
+    std::vector<QString *> m_freeStrings;
     size_t m_stringFloor = 0;
     qint64 m_stringBytes = 0; // made since the last collection
     qint64 m_stringBudget = 2 * 1024 * 1024;
