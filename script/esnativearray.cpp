@@ -249,7 +249,21 @@ void sortArray(ESContext *cx, ESObject *array, ESObject *comparator)
         texts.reserve(values.size());
         for (const ESValue &value : values)
             texts.push_back(cx->toString(value));
-        mergeSortPositions(order, [&texts](quint32 a, quint32 b) {
+        // Each text's first four code units in one number, the first unit
+        // highest and 0 past the end: numbers that differ order their texts
+        // (a shorter text is then a prefix of the other), so most
+        // comparisons read no text.
+        std::vector<quint64> prefixes(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const QString &text = texts[i];
+            quint64 prefix = 0;
+            for (qsizetype k = 0; k < 4; ++k)
+                prefix = prefix << 16 | (k < text.size() ? text.at(k).unicode() : 0u);
+            prefixes[i] = prefix;
+        }
+        mergeSortPositions(order, [&texts, &prefixes](quint32 a, quint32 b) {
+            if (prefixes[a] != prefixes[b])
+                return prefixes[a] < prefixes[b];
             return esnativearrayCodeUnitsLess(texts[a], texts[b]);
         });
     }

@@ -195,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "s = ''; for (i = 0; i < 4; i++) s += a[i].v; s",
                    "'bdac'"},
         ScriptCase{"sortTextsByCodeUnits", "[10, 9, 1, 'a', 'B'].sort().join()", "'1,10,9,B,a'"},
+        // A prefix first; units above the Latin ones, surrogates included, by
+        // value; texts alike in their first four units, and zero units.
+        ScriptCase{"sortTextsAlikeAtFirst",
+                   "e = ['ab\\u0000d', 'abc', 'abc\\u0000', 'abcd', 'abcda', 'abcdb', 'abcdz', 'abcdz\\u0000'];"
+                   "a = [e[6], e[3], e[5], e[2], e[7], e[1], e[0], e[4]].sort(); s = '';"
+                   "for (i = 0; i < a.length; i++) for (j = 0; j < e.length; j++) if (a[i] == e[j]) s += j; s",
+                   "'01234567'"},
         // A prefix first; units above the Latin ones, surrogates included, by value.
         ScriptCase{"sortTextsPrefixesAndHighUnits",
                    "e = ['', 'Z', 'a', 'ab', 'a\\ud800', 'a\\uffff', 'b', '\\u00e9'];"
