@@ -716,6 +716,20 @@ void ESContext::execute(ESCode *code)
             else
                 acc = ESValue::fromNumber(toNumber(m_scratch) - toNumber(acc));
             break;
+        case OpMul:
+            m_scratch = TAKE();
+            if (m_scratch.type == ESValueType::Number && acc.type == ESValueType::Number)
+                acc.number = m_scratch.number * acc.number;
+            else
+                acc = arithmetic(this, opcode, m_scratch, acc);
+            break;
+        case OpDiv:
+            m_scratch = TAKE();
+            if (m_scratch.type == ESValueType::Number && acc.type == ESValueType::Number)
+                acc.number = m_scratch.number / acc.number;
+            else
+                acc = arithmetic(this, opcode, m_scratch, acc);
+            break;
         case OpMod:
             m_scratch = TAKE();
             if (m_scratch.type == ESValueType::Number && acc.type == ESValueType::Number) {
@@ -735,8 +749,6 @@ void ESContext::execute(ESCode *code)
             }
             acc = arithmetic(this, opcode, m_scratch, acc);
             break;
-        case OpMul:
-        case OpDiv:
         case OpBitAnd:
         case OpBitOr:
         case OpBitXor:
