@@ -69,6 +69,11 @@ const EsmachineScriptCase machineCases[] = {
     {"Bitwise", "(5 & 3) + ',' + (5 | 3) + ',' + (5 ^ 3) + ',' + ~5", "1,7,6,-6"},
     {"Shifts", "(1 << 31) + ',' + (-16 >> 2) + ',' + (-1 >>> 28)", "-2147483648,-4,15"},
     {"Modulo", "-7 % 3", "-1"},
+    // Two numbers multiply and divide in the loop; anything else converts.
+    {"ProductsAndQuotients", "var t = '6', o = {valueOf: function () { return 4; }}, x = 3, y = 0;"
+                             "[t * 2, t / 4, o * o, x / y, -x / y, y / y, t * 'x', null * x, true / 2, x * o, "
+                             "x * 0.5, x / -0.5].join('|')",
+     "12|1.5|16|Infinity|-Infinity|NaN|NaN|0|0.5|12|1.5|-6"},
     // Whole numbers take an integer remainder; every other pair, fmod's.
     {"ModuloOfVariables", "var a = 1103 * 5 + 12345, b = 65536, z = 0; [a % b, 7 % 7, 0 % 5, 9007199254740991 % 2, "
                           "4 % z, 5.5 % 2, -4 % 2, 1 / (-4 % 2), -7 % 3, 4 % -3, 4 % 0.5, 9007199254740992 % 10, "
