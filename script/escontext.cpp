@@ -674,10 +674,12 @@ ESValue ESContext::newString(const QString &text)
 void ESContext::collectGarbage()
 {
     ++m_collections;
-    std::vector<ESObject *> pending;
+    std::vector<ESObject *> &pending = m_markStack;
+    pending.clear();
     // The texts reached, sorted once marking ends: one pointer each, where a
     // hashed set would make a node of every one.
-    std::vector<const QString *> liveStrings;
+    std::vector<const QString *> &liveStrings = m_reachedStrings;
+    liveStrings.clear();
     const auto markObject = [&pending](ESObject *object) {
         if (object && !object->marked) {
             object->marked = true;

@@ -398,6 +398,9 @@ private:
     CallFrame *m_frames = nullptr;
     ESRoot *m_roots = nullptr;
     std::vector<ESFunction *> m_freeFunctions;
+    // The collector's work lists, kept between collections with their room.
+    std::vector<ESObject *> m_markStack;
+    std::vector<const QString *> m_reachedStrings;
     // Until initializeContext ends, every record made is permanent.
     bool m_settingUp = true;
     ESValue m_lastCompletion;
