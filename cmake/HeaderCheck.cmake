@@ -10,8 +10,10 @@
 # name: clang reads such a header lazily, so a unit costs what its own
 # library headers cost. What the check then proves is that each header
 # includes the library headers it needs; the system headers a header names
-# are compiled with it by the level's own sources. Without clang, every unit
-# is compiled whole by the project's compiler.
+# are compiled with it by the level's own sources. A passed check is kept
+# (cmake/headercheck-cache.py), so that another checkout or a rebuilt tree
+# does not parse unchanged headers again. Without clang, every unit is
+# compiled whole by the project's compiler.
 option(ZORVAN_HEADER_CHECK "Compile every library header on its own" ON)
 find_program(ZORVAN_HEADER_CHECK_CLANG NAMES clang++ clang++-14
     DOC "clang that parses the header check's units (empty: the project's compiler)")
