@@ -8,11 +8,6 @@
 
 namespace {
 
-DebuggerInterface *debugger()
-{
-    return mainWindow ? mainWindow->debuggerInterface() : nullptr;
-}
-
 // The transaction the execution marker moves in.
 constexpr int ExecutionLineTransaction = 0xa10;
 

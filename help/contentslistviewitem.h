@@ -43,7 +43,7 @@ public:
     bool isPackageCategory() const { return m_isPackageCategory; }
     void setPackageCategory(bool category) { m_isPackageCategory = category; }
     bool dragEnabled() const { return m_dragEnabled; }
-    void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
+    void setDragEnabled(bool enabled) override { m_dragEnabled = enabled; }
 
 private:
     void init(const QString &url, int style);

@@ -101,7 +101,7 @@ HelpView::HelpView(QWidget *parent)
         if (m_followPageTitle)
             showTitle(pageTitle(), m_header->path(), m_headerWanted);
     });
-    connect(m_header, &HelpHeader::linkClicked, this, [this](const QString &address) {
+    connect(m_header, &HelpHeader::linkClicked, this, [](const QString &address) {
         if (mainWindow)
             mainWindow->linkClicked(address, LinkOrigin::Trusted);
     });

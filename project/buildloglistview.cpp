@@ -16,7 +16,7 @@ BuildLogListView::BuildLogListView(BuildLog *log, QWidget *parent, const char *n
 
 BuildLogListView::~BuildLogListView() = default;
 
-QMimeData *BuildLogListView::dragObject() const
+QMimeData *BuildLogListView::dragObject()
 {
     const auto *item = dynamic_cast<const BuildLogItem *>(selectedItem());
     if (!item)

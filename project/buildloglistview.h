@@ -20,7 +20,7 @@ public:
     BuildLog *buildLog() const { return m_log; }
     // The drag data of the selected item, owned by the caller; null when the
     // item has no location worth dragging (no file, or level 0).
-    QMimeData *dragObject() const;
+    QMimeData *dragObject() override;
 
 protected:
     void contentsMousePressEvent(QMouseEvent *event) override;

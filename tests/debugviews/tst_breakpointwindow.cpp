@@ -296,7 +296,7 @@ TEST_F(BreakpointWindowTest, DeletingTheActiveGroupSendsTheNextBreakpointToANewB
     window.setActiveGroup(mine);
     window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
     window.listView()->setCurrentItem(mine);
-    ScriptedAnswers answers({ "Yes" });
+    ScriptedAnswers answers("Yes");
     window.deleteBreakpointGroup();
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages[0].contains("Delete breakpoint group 'Mine'?"));
@@ -310,7 +310,7 @@ TEST_F(BreakpointWindowTest, AnsweringNoKeepsTheGroup)
 {
     window.setBreakpoint(breakpointwindowLed, 40, BreakpointListItem::Set);
     window.listView()->setCurrentItem(window.activeGroup());
-    ScriptedAnswers answers({ "No" });
+    ScriptedAnswers answers("No");
     window.deleteBreakpointGroup();
     EXPECT_NE(window.find(breakpointwindowLed, 40), nullptr);
 }

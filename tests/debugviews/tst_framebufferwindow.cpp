@@ -105,7 +105,7 @@ TEST_F(FrameBufferTest, AnEmptyAddressReadsFromZero)
 
 TEST_F(FrameBufferTest, AnAddressOutsideMemoryIsReportedAndNothingRead)
 {
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     show("4", "4", "0x60000000");
     EXPECT_TRUE(reads().isEmpty());
     ASSERT_EQ(answers.messages.size(), 1) << answers.messages.join("|").toStdString();

@@ -74,7 +74,7 @@ TEST_F(MemoryWindowTest, AnUnknownSpaceLeavesTheSelection)
 TEST_F(MemoryWindowTest, AnAddressOutsideEveryRangeIsRefusedWithACriticalBox)
 {
     show("0x20000000", "16");
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     show("0x60000000");
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages.first() == "Address 0x60000000 not in a valid memory range");
@@ -232,7 +232,7 @@ TEST_F(MemoryWindowTest, AnEditOfReadOnlyMemoryIsRefusedWithAnErrorBoxAndShowsWh
     // 0x08000000 is flash, which the engine refuses to write.
     show("0x08000000", "4");
     ASSERT_EQ(window.view()->element(0).value, 0x00u);
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     window.view()->setFocus();
     QTest::keyClicks(window.view(), "5");
     EXPECT_TRUE(debugger.journal.contains("writeMemoryEntry(RAM, 0x8000000, 0x50, 1, false)"));
@@ -246,7 +246,7 @@ TEST_F(MemoryWindowTest, AnEditOfMemoryThatCannotBeReadBackShowsTheMessageInstea
     show("0x20000000", "4");
     debugger.fail("writeMemoryEntry", SimDebugger::Failure::MemoryAccess, "secured");
     debugger.fail("readMemoryEntries", SimDebugger::Failure::MemoryAccess, "secured");
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     window.view()->setFocus();
     QTest::keyClicks(window.view(), "7");
     EXPECT_EQ(answers.messages, QStringList({ "secured" }));

@@ -169,7 +169,7 @@ TEST_F(MemoryFileTest, ASecuredRangeWritesNoFileAndShowsTheError)
     show("0x20000000", "16");
     debugger.fail("readMemory", SimDebugger::Failure::MemoryAccess, "Memory is secured");
     chosen = path("secured");
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     window.saveToSRecord();
     EXPECT_FALSE(QFile::exists(path("secured.srec")));
     ASSERT_EQ(answers.messages.size(), 1);
@@ -182,7 +182,7 @@ TEST_F(MemoryFileTest, AnExistingReadOnlyFileIsWarnedAboutAndKept)
     writeFile("locked.srec", "keep");
     QFile::setPermissions(path("locked.srec"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     chosen = path("locked.srec");
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     window.saveToSRecord();
     EXPECT_EQ(answers.headings, QStringList({ "locked.srec read-only" }));
     ASSERT_EQ(answers.messages.size(), 1);
@@ -237,7 +237,7 @@ TEST_P(MalformedFiles, AreReportedAndWriteNothing)
     if (row.contents)
         writeFile(row.file, row.contents);
     chosen = path(row.file);
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     (window.*row.load)();
     answers.messages.removeAll(QString());
     ASSERT_GE(answers.messages.size(), 1);

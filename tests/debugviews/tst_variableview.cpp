@@ -327,7 +327,7 @@ TEST_F(VariableViewTest, EditingAValueInReadOnlyMemoryShowsTheEnginesErrorAndKee
     VariableViewItem *row = add("*(int *)0x08000000");
     ASSERT_TRUE(row);
     const QString before = row->text(1);
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     view.renamedItem(row, 1, "7");
     EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
     view.updateValues(host.selectedFrame());
@@ -339,7 +339,7 @@ TEST_F(VariableViewTest, ADataCommandOnReadOnlyMemoryShowsTheEnginesError)
     VariableViewItem *row = add("*(int *)0x08000000");
     ASSERT_TRUE(row);
     select(row);
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     view.dataIncrement();
     EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
 }

@@ -233,7 +233,7 @@ TEST_F(BuildTest, WhileDebuggingNothingIsBuilt)
 {
     showTree(addProject("A"));
     window.setDebugState(ZorvanWindow::TargetRunning);
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     EXPECT_FALSE(window.build(0));
     EXPECT_EQ(answers.headings, QStringList {"Build cancelled"});
     EXPECT_TRUE(answers.messages.first().contains("You cannot build while debugging."));

@@ -242,7 +242,7 @@ TEST_F(DebugCommands, BreakpointFailureWhileStepping)
     startSession();
     debugger.fail(QStringLiteral("locatePC"), SimDebugger::Failure::Breakpoint,
                   QStringLiteral("No free hardware comparator"));
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     window.debugStepOverClicked();
     ASSERT_EQ(answers.headings, QStringList{"Error reported"});
     EXPECT_TRUE(answers.messages.first().contains("No free hardware comparator"));
@@ -266,7 +266,7 @@ TEST_F(DebugCommands, EngineFailureInAStepIsShownAndTheIdeGoesOn)
     startSession();
     debugger.fail(QStringLiteral("locatePC"), SimDebugger::Failure::Error,
                   QStringLiteral("Target not responding"));
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     window.debugStepIntoClicked();
     ASSERT_EQ(answers.headings, QStringList{"Error reported"});
     EXPECT_TRUE(answers.messages.first().contains("Target not responding"));
@@ -309,7 +309,7 @@ TEST_F(DebugCommands, LocateToPCKeepsTheDisplayWhenTheEngineFails)
     startSession();
     debugger.fail(QStringLiteral("sourceLocation"), SimDebugger::Failure::Error,
                   QStringLiteral("Lost"));
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     window.locateToPC(0x08000100);
     EXPECT_EQ(answers.headings.size(), 1);
     EXPECT_TRUE(window.displayEnabled());

@@ -56,7 +56,7 @@ TEST_P(EditorClose, AsksAboutUnsavedEdits)
     ASSERT_TRUE(edit->modified());
 
     {
-        ScriptedAnswers answers({row.answer});
+        ScriptedAnswers answers(row.answer);
         row.close(window, edit);
         EXPECT_EQ(answers.headings, QStringList({"File edited.c is modified"}));
     }
@@ -143,7 +143,7 @@ TEST(EditorCloseSeveral, CancelStopsTheRest)
     first->core().setModified();
     second->core().setModified();
     {
-        ScriptedAnswers answers({"Cancel"});
+        ScriptedAnswers answers("Cancel");
         window.edit->closeAllWindows();
         EXPECT_EQ(answers.headings.size(), 1);
     }
@@ -178,7 +178,7 @@ TEST_P(IdeWindowClose, AsksAboutTheUnsavedEditors)
     edit->core().typeText(QStringLiteral("x"));
     ASSERT_TRUE(edit->modified());
     {
-        ScriptedAnswers answers({row.answer});
+        ScriptedAnswers answers(row.answer);
         EXPECT_EQ(window.close(), !row.stays);
         EXPECT_EQ(answers.headings, QStringList({"Unsaved edits"}));
     }

@@ -134,7 +134,7 @@ TEST(EditorCommands, ExitAsksAboutUnsavedEditsAndCancelKeepsTheWindow)
     groups.editors.at(0)->setText(QStringLiteral("changed"));
     groups.editors.at(0)->setModified();
     {
-        ScriptedAnswers answers({"Cancel"});
+        ScriptedAnswers answers("Cancel");
         groups.window.exit();
         EXPECT_EQ(answers.headings.size(), 1);
     }

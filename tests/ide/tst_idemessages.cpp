@@ -224,7 +224,7 @@ TEST(HandleMessage, SolutionsPackagesAndDocuments)
         EXPECT_EQ(type.opened, QStringList({ "/work/board.rev.hvPackage" }));
     }
     {
-        ScriptedAnswers answers({ "No" });
+        ScriptedAnswers answers("No");
         window.handleMessage(QStringLiteral("/work/b.hvPackage"));
         EXPECT_EQ(answers.headings, QStringList({ "Install package?" }));
     }

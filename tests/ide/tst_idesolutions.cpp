@@ -44,7 +44,7 @@ TEST_F(SolutionTest, AMissingFileIsReportedAndLeavesTheHistory)
     window.solutionHistory()->visit(visit);
     ASSERT_EQ(historyEntries(path), 1);
     QFile::remove(path);
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     window.openSolution(path, true);
     ASSERT_EQ(answers.headings, QStringList {"Can't load project file"});
     EXPECT_TRUE(answers.messages.first().contains("The project file '")) << answers.messages.first().toStdString();
@@ -99,7 +99,7 @@ TEST_F(SolutionTest, DecliningTheCloseQuestionKeepsTheOldSolution)
     edit->setModified();
     ASSERT_TRUE(edit->modified());
     QSignalSpy loaded(&window, &ZorvanWindow::solutionLoaded);
-    ScriptedAnswers answers({"Cancel"});
+    ScriptedAnswers answers("Cancel");
     window.openSolution(writeSolution(QStringLiteral("t.hvProject"), {"B"}), true);
     EXPECT_EQ(answers.headings, QStringList {"Unsaved edits"});
     EXPECT_EQ(projectSystem->solution(), old);
@@ -230,7 +230,7 @@ TEST_P(UnsavedEdits, TheQuestionListsUpToTwentyFiles)
         edit->setText(QStringLiteral("changed"));
         edit->setModified();
     }
-    ScriptedAnswers answers({"Cancel"});
+    ScriptedAnswers answers("Cancel");
     EXPECT_FALSE(window.closeAllEditors(true));
     ASSERT_EQ(answers.messages.size(), 1);
     const QString text = answers.messages.first();
@@ -256,7 +256,7 @@ TEST_F(SolutionTest, SaveNoneClosesEveryEditorWithoutSaving)
     CodeEdit *edit = window.openTextFile(Path(file), 0);
     edit->setText(QStringLiteral("new"));
     edit->setModified();
-    ScriptedAnswers answers({"Save None"});
+    ScriptedAnswers answers("Save None");
     EXPECT_TRUE(window.closeAllEditors(true));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.openEditors().isEmpty());

@@ -137,7 +137,7 @@ TEST_F(SourceLocator, ChosenFileIsRememberedWithItsFolderRule)
 TEST_F(SourceLocator, CancelledThenYesIgnoresTheFileUnasked)
 {
     ScriptedFileDialog dialogs({});
-    ScriptedAnswers answers({"Yes"});
+    ScriptedAnswers answers("Yes");
     EXPECT_TRUE(window.locateSourceFile(Path("/old/lost.c"), true).isEmpty());
     EXPECT_EQ(answers.headings, QStringList{"Can't find source file"});
     EXPECT_TRUE(answers.messages.first().contains("Ignore searches for '/old/lost.c' in future?"));

@@ -104,7 +104,7 @@ TEST(IdeWindow, TextEditorRefusesAFileABinaryEditorShowsAndFocusesIt)
     CodeEdit *other = window.openTextFile(Path(window.files.path() + QStringLiteral("/other.c")), 0);
     ASSERT_EQ(window.edit->currentWindow(), other);
 
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     EXPECT_EQ(window.openTextFile(Path(file), 0), nullptr);
     ASSERT_EQ(answers.headings.size(), 1);
     EXPECT_EQ(answers.headings.first(), "Cannot open x.c");
@@ -127,7 +127,7 @@ TEST(IdeWindow, BinaryEditorRefusesAFileATextEditorShowsAndKeepsTheFocus)
     ASSERT_NE(text, nullptr);
     ASSERT_EQ(window.edit->currentWindow(), other);
 
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     EXPECT_EQ(window.openBinaryFile(Path(file)), nullptr);
     EXPECT_EQ(answers.headings, QStringList({"Cannot open x.c"}));
     EXPECT_EQ(window.edit->currentWindow(), other);
@@ -249,7 +249,7 @@ TEST(IdeWindow, ExternalEditorCommandIsOneProgramAndIsNotAwaited)
     EXPECT_EQ(written.readAll(), "/tmp/a b.c|");
 
     environmentSettings->externalEditor->setValue(window.files.path() + QStringLiteral("/none"));
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     EXPECT_FALSE(window.startExternalEditor(Path(QStringLiteral("/tmp/x.c"))));
     EXPECT_EQ(answers.headings, QStringList({"Cannot start external editor"}));
 }
@@ -363,11 +363,11 @@ TEST(IdeWindow, ReadOnlyFileEditMakesTheFileWritableAfterAsking)
     CodeEdit *edit = window.openTextFile(Path(file), 1);
     ASSERT_TRUE(edit->readOnly());
     {
-        ScriptedAnswers answers({"No"});
+        ScriptedAnswers answers("No");
         emit edit->readOnlyFileEdit();
         EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner);
     }
-    ScriptedAnswers answers({"Yes"});
+    ScriptedAnswers answers("Yes");
     emit edit->readOnlyFileEdit();
     EXPECT_TRUE(QFile::permissions(file) & QFile::WriteOwner);
     EXPECT_FALSE(edit->readOnly());

@@ -288,7 +288,7 @@ TEST_F(KeyboardPage, ResetAppliesTheDefaultAndDeletesTheUsersCopy)
     page.assignButton()->click();
     ASSERT_TRUE(page.isModified());
 
-    ScriptedAnswers answers({ "Yes" });
+    ScriptedAnswers answers("Yes");
     page.resetClicked();
     EXPECT_TRUE(commands.named("Find")->accel().isEmpty());
     EXPECT_TRUE(commands.named("Find")->alternateAccel().isEmpty());
@@ -303,12 +303,12 @@ TEST_F(KeyboardPage, ResetDeclinedOrWithoutDefaultChangesNothing)
     KeyboardShortcutsWidget page(nullptr, &commands.owner);
     {
         writeDefaultMap("<keyboard/>");
-        ScriptedAnswers answers({ "No" });
+        ScriptedAnswers answers("No");
         page.resetClicked();
     }
     EXPECT_EQ(keyText(commands.named("Find")->accel()), "Ctrl+F");
     QFile::remove(m_dir.filePath(QStringLiteral("install/bin/keyboard.xml")));
-    ScriptedAnswers answers({ "Yes" });
+    ScriptedAnswers answers("Yes");
     page.resetClicked();
     EXPECT_EQ(keyText(commands.named("Find")->accel()), "Ctrl+F");
 }
@@ -318,13 +318,13 @@ TEST_F(KeyboardPage, CheckReportsConflictsOrNone)
     commands.add("First", "Ctrl+B");
     KeyboardShortcutsWidget page(nullptr, &commands.owner);
     {
-        ScriptedAnswers answers({ "OK" });
+        ScriptedAnswers answers("OK");
         page.checkClicked();
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_TRUE(answers.messages[0].contains("No conflicts found"));
     }
     commands.add("Second", "Ctrl+B");
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     page.checkClicked();
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages[0].contains("Second conflicts with First (Ctrl+B)"));

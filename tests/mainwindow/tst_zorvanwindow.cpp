@@ -142,7 +142,7 @@ TEST(ActivateByName, FailedCommandIsShownNotThrown)
     TestHostWindow window;
     ZorvanAction *action = window.addNamedAction("fails");
     QObject::connect(action, &Q3Action::activated, [] { throw HException("It broke."); });
-    ScriptedAnswers answers({ "OK" });
+    ScriptedAnswers answers("OK");
     activateActionByName("fails");
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages.first().contains("It broke."));
@@ -220,7 +220,7 @@ TEST(SaveSession, CancelEndsTheCommandOnly)
         window.saveSession();
         after = true;
     });
-    ScriptedAnswers answers({ "Cancel" });
+    ScriptedAnswers answers("Cancel");
     activateActionByName("saveSession");
     EXPECT_FALSE(after);
     EXPECT_EQ(answers.headings.size(), 1); // no second box for the cancel

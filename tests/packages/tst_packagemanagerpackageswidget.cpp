@@ -150,7 +150,7 @@ TEST_F(PackagesPage, CheckQuestionComesOnceACalendarDay)
     const auto showAndWait = [](const ScriptedAnswers &asked, int expected) {
         PackageManagerPackagesWidget page;
         page.show();
-        QTest::qWaitFor([&] { return asked.headings.size() >= expected; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.headings.size() >= expected; }, 10000));
         QTest::qWait(300);
     };
     showAndWait(answers, 1);

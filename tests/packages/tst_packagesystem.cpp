@@ -65,7 +65,7 @@ TEST_F(Catalogue, ACatalogueTooLargeIsReportedAndTheLastOneStays)
         ASSERT_TRUE(big.resize(64 * 1024 * 1024 + 1));
     }
     DebugPrintCapture log(1);
-    ScriptedAnswers answers({"OK"});
+    ScriptedAnswers answers("OK");
     QSignalSpy changed(system.get(), &PackageSystem::packageListChanged);
     system->refreshPackageList();
     ASSERT_EQ(answers.headings, QStringList {"Package catalogue too large"});

@@ -117,7 +117,7 @@ TEST_F(ProjectWindowLife, NewerFileOnDiskIsAskedAbout)
     const QString mine = write("unpacked/src/a.c", "mine\n");
     setTime(mine, QFileInfo(archive).lastModified().toSecsSinceEpoch() + 3600);
     answerFileDialogs({ target });
-    ScriptedAnswers answers({ "No" });
+    ScriptedAnswers answers("No");
     ASSERT_TRUE(open(archive));
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages.first().contains(
@@ -162,7 +162,7 @@ TEST_F(ProjectWindowLife, UnpackedLoadCommandIsShownAndAsked)
     const QString target = root + QStringLiteral("/unpacked");
     QDir().mkpath(target);
     answerFileDialogs({ target });
-    ScriptedAnswers answers({ "No" });
+    ScriptedAnswers answers("No");
     EXPECT_FALSE(open(archive));
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages.first().contains("touch " + marker));
@@ -253,7 +253,7 @@ TEST_F(ProjectWindowLife, OutsideChangeWithUnsavedEditsNamesTheProduct)
     project.solution()->firstChildElement()->modified = true;
     setTime(path, QFileInfo(path).lastModified().toSecsSinceEpoch() + 60);
     {
-        ScriptedAnswers answers({ "No" });
+        ScriptedAnswers answers("No");
         window.checkProjectChanged();
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_TRUE(answers.messages.first().contains(
@@ -271,7 +271,7 @@ TEST_F(ProjectWindowLife, ReloadKeepsTheActiveProject)
     ASSERT_TRUE(open(path));
     window.setActiveProjectByName(QStringLiteral("lib"));
     setTime(path, QFileInfo(path).lastModified().toSecsSinceEpoch() + 60);
-    ScriptedAnswers answers({ "Yes" });
+    ScriptedAnswers answers("Yes");
     // Source control is looked for again in the solution's folder.
     struct Discovery : ProjectWindowSourceControl
     {
@@ -298,12 +298,12 @@ TEST_F(ProjectWindowLife, UnwritableSolutionAsksAndIgnoreGoesOn)
     ASSERT_TRUE(QDir(root).rename(QStringLiteral("sol"), QStringLiteral("gone")));
     QSignalSpy messages(&window, &ProjectWindow::message);
     {
-        ScriptedAnswers answers({ "Ignore" });
+        ScriptedAnswers answers("Ignore");
         EXPECT_TRUE(window.saveSolution());
         EXPECT_EQ(answers.headings, QStringList({ "Cannot save solution" }));
     }
     {
-        ScriptedAnswers answers({ "Cancel" });
+        ScriptedAnswers answers("Cancel");
         EXPECT_FALSE(window.saveSolution());
     }
     ASSERT_FALSE(messages.isEmpty());
@@ -373,7 +373,7 @@ TEST_F(ProjectWindowLife, DeclinedCMakeInputIsNotAskedAgain)
     ASSERT_TRUE(open(path));
     setTime(cmake, QDateTime::currentSecsSinceEpoch() + 120);
     {
-        ScriptedAnswers answers({ "No" });
+        ScriptedAnswers answers("No");
         EXPECT_FALSE(window.checkExternalChanges());
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_TRUE(answers.messages.first().contains(cmake));
