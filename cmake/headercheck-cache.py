@@ -11,15 +11,18 @@ it) and the unit's text, together with what the unit read: the content of
 each file of the source and build trees, and the size and time of each
 system header. When all of that is unchanged the check has passed before:
 the dependency file the build expects is written again and clang is not
-run. A failed check is never recorded.
+run. A failed check is never recorded; records unused for 30 days are
+dropped now and then.
 """
 import hashlib
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 BUILD = os.getcwd()
@@ -72,6 +75,7 @@ def main():
             with open(entry) as f:
                 record = json.load(f)
             if all(identity(paths(p)) == i for p, i in record["read"]):
+                os.utime(entry)
                 with open(depfile, "w") as f:
                     f.write("%s: %s\n" % (obj, " \\\n  ".join(paths(p) for p, _ in record["read"])))
                 open(obj, "w").close()
@@ -96,9 +100,24 @@ def main():
             with os.fdopen(fd, "w") as f:
                 json.dump({"read": read}, f)
             os.replace(tmp, entry)
+            if random.randrange(256) == 0:
+                prune(cache)
         except OSError:
             pass
     return 0
+
+
+def prune(cache):
+    """Drops the records no check has used for 30 days (a hit renews one)."""
+    limit = time.time() - 30 * 24 * 3600
+    for folder, _, names in os.walk(cache):
+        for name in names:
+            path = os.path.join(folder, name)
+            try:
+                if os.stat(path).st_mtime < limit:
+                    os.remove(path)
+            except OSError:
+                pass
 
 
 if __name__ == "__main__":
