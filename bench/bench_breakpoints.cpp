@@ -9,6 +9,7 @@
 // should cost the same per breakpoint at every size.
 #include "debugviews/breakpointlistitem.h"
 #include "debugviews/breakpointwindow.h"
+#include "offscreenbenchmarkmain.h"
 
 #include <QApplication>
 
@@ -75,12 +76,3 @@ void BM_BulkLoad(benchmark::State &state)
 BENCHMARK(BM_BulkLoad)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

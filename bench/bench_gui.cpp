@@ -3,6 +3,7 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanlineargradient.h"
+#include "offscreenbenchmarkmain.h"
 
 #include <QApplication>
 #include <QFont>
@@ -85,12 +86,3 @@ void BM_CatalogueGetter(benchmark::State &state)
 BENCHMARK(BM_CatalogueGetter);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

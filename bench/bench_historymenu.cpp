@@ -3,6 +3,7 @@
 // menu shows ten entries whatever the store holds, so a show should cost the
 // same at every size.
 #include "editortools/historymenu.h"
+#include "offscreenbenchmarkmain.h"
 
 #include <QApplication>
 
@@ -39,12 +40,3 @@ void BM_HistoryMenuShow(benchmark::State &state)
 BENCHMARK(BM_HistoryMenuShow)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

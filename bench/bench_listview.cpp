@@ -4,6 +4,7 @@
 #include "gui/lists/listviewtextexporter.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
+#include "offscreenbenchmarkmain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -177,12 +178,3 @@ void BM_ExportAsText(benchmark::State &state)
 BENCHMARK(BM_ExportAsText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -11,6 +11,7 @@
 #include "packages/packageinstaller.h"
 #include "packages/packagesystem.h"
 #include "packages/productidentityrecord.h"
+#include "offscreenbenchmarkmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,13 +165,3 @@ BENCHMARK(BM_ExtractAndDelete)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark:
 BENCHMARK(BM_RefreshPackageList)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

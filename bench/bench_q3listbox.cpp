@@ -2,6 +2,7 @@
 // paging through it, and hit-testing; each should cost what the rows on
 // screen cost, not what the whole list costs.
 #include "gui/qt3/q3listbox.h"
+#include "offscreenbenchmarkmain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -100,12 +101,3 @@ void BM_ItemAt(benchmark::State &state)
 BENCHMARK(BM_ItemAt)->Arg(1000)->Arg(100000);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
