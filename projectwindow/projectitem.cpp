@@ -700,16 +700,7 @@ void ProjectItem::paintPropertyCell(QPainter *painter, const QPalette &palette, 
     const QColor labelColour = view && view->currentItem() == this
         ? palette.color(QPalette::Text)
         : QColor(Qt::black);
-    if (isSelected()) {
-        paintSelection(painter, palette, cell);
-    } else if (isViewCurrent()) {
-        ZorvanLinearGradient hover(27);
-        hover.m_leftBorder = QColor();
-        hover.m_rightBorder = QColor();
-        hover.paintRoundedRect(painter, cell, true, 0);
-    } else {
-        painter->fillRect(cell, rowBackground());
-    }
+    paintRowBackground(painter, palette, cell);
     int x = 4;
     if (const QPixmap *picture = pixmap(0)) {
         painter->drawPixmap(2, (h - picture->height()) / 2, *picture);

@@ -526,6 +526,20 @@ void ZorvanListViewItem::paintCheckBox(
     painter->restore();
 }
 
+void ZorvanListViewItem::paintRowBackground(QPainter *painter, const QPalette &palette, const QRect &rect)
+{
+    if (isSelected()) {
+        paintSelection(painter, palette, rect);
+    } else if (isViewCurrent()) {
+        ZorvanLinearGradient hover(27);
+        hover.m_leftBorder = QColor();
+        hover.m_rightBorder = QColor();
+        hover.paintRoundedRect(painter, rect, true, 0);
+    } else {
+        painter->fillRect(rect, rowBackground());
+    }
+}
+
 void ZorvanListViewItem::paintRowAllColumns(
     QPainter *painter, const QPalette &palette, int column, int w, int alignment)
 {
@@ -535,18 +549,10 @@ void ZorvanListViewItem::paintRowAllColumns(
 
     // 1. Background
     const ZorvanLinearGradient::Fill fill = (column == 0 && isSelected()) ? 0 : columnIcon(column);
-    if (fill != 0) {
+    if (fill != 0)
         ZorvanLinearGradient(fill).paintRoundedRect(painter, cell, true, 0);
-    } else if (isSelected()) {
-        paintSelection(painter, palette, cell);
-    } else if (isViewCurrent()) {
-        ZorvanLinearGradient hover(27);
-        hover.m_leftBorder = QColor();
-        hover.m_rightBorder = QColor();
-        hover.paintRoundedRect(painter, cell, true, 0);
-    } else {
-        painter->fillRect(cell, rowBackground());
-    }
+    else
+        paintRowBackground(painter, palette, cell);
 
     // 2.-4. Check box and pixmaps
     int x = m;

@@ -83,6 +83,9 @@ public:
     QColor rowBackground();
     bool isViewCurrent() const;
     void paintSelection(QPainter *painter, const QPalette &palette, const QRect &rect) const;
+    // A row's plain background: the selection, else the hover look of the
+    // row under the mouse, else the row colour.
+    void paintRowBackground(QPainter *painter, const QPalette &palette, const QRect &rect);
     int checkBoxSize() const;
 
     // Set directly by derived items: the painter reads them.
