@@ -1,6 +1,5 @@
 #include "downloads/curldownloader.h"
 
-#include <QRegularExpression>
 
 #include <curl/curl.h>
 
@@ -15,20 +14,6 @@ void curldownloaderGlobalInit()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool curldownloaderIsHttp(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-// The first byte of a "bytes first-last/length" value; -1 for another form.
-qint64 curldownloaderRangeStart(const QByteArray &value)
-{
-    static const QRegularExpression form(QStringLiteral("^\\s*bytes\\s+(\\d{1,18})-\\d{1,18}/(\\d{1,18}|\\*)\\s*$"));
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(value));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 } // namespace
@@ -102,7 +87,7 @@ bool CurlDownloader::acceptResponse()
     curl_off_t length = -1;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     m_length = length;
-    if (!curldownloaderIsHttp(m_url)) {
+    if (!isHttpUrl(m_url)) {
         // Other schemes (file:) are read whole: no range was asked for.
         setResponse(0, m_length);
         m_accepted = true;
@@ -115,7 +100,7 @@ bool CurlDownloader::acceptResponse()
         // A server that ignores the Range sends the whole file again.
         dataOffset = 0;
     } else if (status == 206) {
-        const qint64 first = curldownloaderRangeStart(m_contentRange);
+        const qint64 first = contentRangeStart(m_contentRange);
         if (first != m_offset && first != 0) {
             m_refused = true;
             return fail(QStringLiteral("Unexpected range in the reply (%1) for a download from %2")
@@ -175,7 +160,7 @@ bool CurlDownloader::transfer()
     if (!handles.multi || !handles.easy)
         return fail(QStringLiteral("Cannot start a transfer"));
 
-    const bool http = curldownloaderIsHttp(m_url);
+    const bool http = isHttpUrl(m_url);
     const bool https = m_url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     const QByteArray address = m_url.toEncoded();
     const QByteArray agent = m_userAgent.toUtf8();

@@ -10,6 +10,7 @@
 #include "settings/environmentpropertyvalue.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -70,6 +71,19 @@ QString userAgent()
 bool networkLogEnabled()
 {
     return InternetOptions::instance().networkLog()->toBool();
+}
+
+bool isHttpUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+qint64 contentRangeStart(const QByteArray &value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*bytes\\s+(\\d{1,18})-\\d{1,18}/(\\d{1,18}|\\*)\\s*$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(value));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 void networkLog(const QString &text)

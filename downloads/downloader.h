@@ -69,3 +69,10 @@ void networkLog(const QString &text);
 // Whether the network log option is on; callers that log for every block
 // ask first, so that the off case builds no text.
 bool networkLogEnabled();
+
+// Whether the address is one that a request with a Range header applies to
+// (http or https).
+bool isHttpUrl(const QUrl &url);
+// The first byte of a Content-Range value "bytes first-last/length"; -1 when
+// the value has another form.
+qint64 contentRangeStart(const QByteArray &value);

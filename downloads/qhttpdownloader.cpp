@@ -9,7 +9,6 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 
 namespace {
 
@@ -37,21 +36,6 @@ QNetworkProxy proxyFor(const QUrl &url)
         return QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(options.proxyPort()->toInt()));
     const QList<QNetworkProxy> system = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     return system.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : system.first();
-}
-
-bool isHttp(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-// The first byte of a "Content-Range: bytes first-last/length" value; -1
-// when the value has another form.
-qint64 rangeStart(const QByteArray &value)
-{
-    static const QRegularExpression form(QStringLiteral("^\\s*bytes\\s+(\\d{1,18})-\\d{1,18}/(\\d{1,18}|\\*)\\s*$"));
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(value));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 } // namespace
@@ -102,7 +86,7 @@ int QHttpDownloader::start(const QUrl &url, qint64 offset)
     request.setMaximumRedirectsAllowed(10);
 
     QNetworkAccessManager *manager = networkManager();
-    if (isHttp(url))
+    if (isHttpUrl(url))
         manager->setProxy(proxyFor(url));
     m_reply = manager->get(request);
     m_reply->setParent(this);
@@ -137,7 +121,7 @@ QString QHttpDownloader::errorString() const
 bool QHttpDownloader::acceptReply()
 {
     const QUrl url = m_reply->url();
-    if (!isHttp(url)) {
+    if (!isHttpUrl(url)) {
         // Other schemes (file:) know no ranges: their data is the whole file.
         m_dataOffset = 0;
         m_accepted = true;
@@ -152,7 +136,7 @@ bool QHttpDownloader::acceptReply()
         // A server that ignores the Range sends the whole file again.
         m_dataOffset = 0;
     } else if (status == 206) {
-        const qint64 first = rangeStart(m_reply->rawHeader("Content-Range"));
+        const qint64 first = contentRangeStart(m_reply->rawHeader("Content-Range"));
         if (first != m_offset && first != 0) {
             fail(QStringLiteral("Unexpected range in the reply (%1) for a download from %2")
                          .arg(QString::fromLatin1(m_reply->rawHeader("Content-Range")))
