@@ -15,6 +15,30 @@
 # At the end of every configure, each target with AUTOMOC gets its final list
 # of sources compared with the one recorded at the configure before; when it
 # differs, the step's stamp is removed, so the next build runs it.
+#
+# The same pass gives every such target the moc launcher of
+# cmake/moc-cache.py, which keeps moc's outputs for the next checkout
+# (-DZORVAN_MOC_CACHE=OFF runs moc itself).
+option(ZORVAN_MOC_CACHE "Keep moc's outputs in a cache for fresh checkouts" ON)
+set(_zorvan_moc_launcher "")
+# The system's Python: a version manager's shim in PATH costs more to start
+# than a cached moc call.
+find_program(ZORVAN_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT ZORVAN_PYTHON3)
+    find_program(ZORVAN_PYTHON3 NAMES python3)
+endif()
+if(ZORVAN_MOC_CACHE AND TARGET Qt6::moc)
+    get_target_property(_zorvan_moc Qt6::moc IMPORTED_LOCATION)
+    if(ZORVAN_PYTHON3 AND _zorvan_moc)
+        set(_zorvan_moc_launcher ${CMAKE_BINARY_DIR}/moc-cached)
+        file(CONFIGURE OUTPUT ${_zorvan_moc_launcher}.in CONTENT [=[#!/bin/sh
+exec "@ZORVAN_PYTHON3@" "@PROJECT_SOURCE_DIR@/cmake/moc-cache.py" "@PROJECT_SOURCE_DIR@" "@CMAKE_BINARY_DIR@" "@_zorvan_moc@" "$@"
+]=] @ONLY)
+        file(COPY_FILE ${_zorvan_moc_launcher}.in ${_zorvan_moc_launcher} ONLY_IF_DIFFERENT)
+        file(CHMOD ${_zorvan_moc_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+endif()
 
 function(_zorvan_autogen_follows_sources target)
     get_target_property(_sources ${target} SOURCES)
@@ -47,6 +71,9 @@ function(_zorvan_autogen_follows_directory dir)
         get_target_property(_automoc ${t} AUTOMOC)
         if(_automoc)
             _zorvan_autogen_follows_sources(${t})
+            if(_zorvan_moc_launcher)
+                set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${_zorvan_moc_launcher})
+            endif()
         endif()
     endforeach()
     get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

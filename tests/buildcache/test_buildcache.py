@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""The build's own caches (cmake/moc-cache.py, cmake/headercheck-cache.py)
+give what the tool they stand for gives, and only while nothing it read
+changed.
+
+    test_buildcache.py <moc> <clang++ or "">
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CMAKE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__)))), "cmake")
+MOC = CLANG = None
+
+
+class Tree:
+    """A source folder with a build folder inside, a counting tool and a cache."""
+
+    def __init__(self, tool, shared):
+        self.root = tempfile.mkdtemp(dir=shared)
+        self.source = os.path.join(self.root, "src")
+        self.build = os.path.join(self.source, "build")
+        os.makedirs(self.build, exist_ok=True)
+        self.calls = os.path.join(shared, "calls")
+        self.tool = os.path.join(shared, "tool")
+        if not os.path.exists(self.tool):
+            with open(self.tool, "w") as f:
+                f.write('#!/bin/sh\necho x >> "%s"\nexec "%s" "$@"\n' % (self.calls, tool))
+            os.chmod(self.tool, 0o755)
+        self.env = dict(os.environ, ZORVAN_MOC_CACHE=os.path.join(shared, "cache"),
+                        ZORVAN_HEADERCHECK_CACHE=os.path.join(shared, "cache"))
+
+    def write(self, name, text):
+        with open(os.path.join(self.source, name), "w") as f:
+            f.write(text)
+
+    def count(self):
+        try:
+            with open(self.calls) as f:
+                return len(f.readlines())
+        except OSError:
+            return 0
+
+    def moc(self, header, out):
+        out = os.path.join(self.build, out)
+        run = subprocess.run(
+            [sys.executable, os.path.join(CMAKE, "moc-cache.py"), self.source, self.build, self.tool,
+             "-I" + self.source, "--output-dep-file", "-o", out, os.path.join(self.source, header)],
+            env=self.env, capture_output=True, text=True)
+        if run.returncode != 0:
+            return None
+        with open(out) as f:
+            return f.read()
+
+    def check(self, unit):
+        obj = os.path.join(self.build, unit + ".o")
+        dep = obj + ".d"
+        run = subprocess.run(
+            [sys.executable, os.path.join(CMAKE, "headercheck-cache.py"), self.tool, obj,
+             "-std=c++20", "-I" + self.source, "-MD", "-MF", dep, "-c", os.path.join(self.source, unit)],
+            env=self.env, cwd=self.build, capture_output=True, text=True)
+        return run.returncode
+
+
+SIGNALS = "#pragma once\n#define EXTRA_SIGNALS void %s();\n"
+HEADER = """#pragma once
+#include <QObject>
+#include "signals.h"
+class Lamp : public QObject
+{
+    Q_OBJECT
+signals:
+    void lit();
+    EXTRA_SIGNALS
+};
+"""
+
+
+@unittest.skipUnless(os.environ.get("MOC"), "no moc given")
+class MocCache(unittest.TestCase):
+    def setUp(self):
+        self.shared = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.shared)
+        self.tree = Tree(os.environ["MOC"], self.shared)
+        self.tree.write("signals.h", SIGNALS % "dimmed")
+        self.tree.write("lamp.h", HEADER)
+
+    def test_a_fresh_checkout_gets_moc_output_without_moc(self):
+        first = self.tree.moc("lamp.h", "moc_lamp.cpp")
+        self.assertIn("dimmed", first)
+        self.assertEqual(self.tree.count(), 1)
+        # Another checkout, in another folder, with the same cache.
+        other = Tree(os.environ["MOC"], self.shared)
+        other.write("signals.h", SIGNALS % "dimmed")
+        other.write("lamp.h", HEADER)
+        second = other.moc("lamp.h", "moc_lamp.cpp")
+        self.assertEqual(other.count(), 1)
+        self.assertEqual(second, first)
+        with open(os.path.join(other.build, "moc_lamp.cpp.d")) as f:
+            deps = f.read()
+        self.assertIn(os.path.join(other.source, "signals.h"), deps)
+        self.assertNotIn(self.tree.root + "/", deps)
+
+    def test_a_changed_included_header_runs_moc_again(self):
+        self.tree.moc("lamp.h", "moc_lamp.cpp")
+        self.tree.write("signals.h", SIGNALS % "flickered")
+        again = self.tree.moc("lamp.h", "moc_lamp.cpp")
+        self.assertEqual(self.tree.count(), 2)
+        self.assertIn("flickered", again)
+        self.assertNotIn("dimmed", again)
+
+    def test_a_failed_moc_fails_and_is_not_kept(self):
+        self.tree.write("lamp.h", HEADER.replace("void lit();", "Q_PROPERTY(int level READ)"))
+        for _ in range(2):
+            self.assertIsNone(self.tree.moc("lamp.h", "moc_lamp.cpp"))
+        self.assertEqual(self.tree.count(), 2)
+
+
+@unittest.skipUnless(os.environ.get("CLANG"), "no clang given")
+class HeaderCheckCache(unittest.TestCase):
+    def setUp(self):
+        self.shared = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.shared)
+        self.tree = Tree(os.environ["CLANG"], self.shared)
+        self.tree.write("path.h", "#pragma once\nstruct Path { int parts; };\n")
+        self.tree.write("sums.h", '#pragma once\n#include "path.h"\nint sum(const Path &p);\n')
+        self.tree.write("unit.cpp", '#include "sums.h"\n')
+
+    def test_a_passed_unit_is_not_parsed_again_until_a_header_it_read_changes(self):
+        self.assertEqual(self.tree.check("unit.cpp"), 0)
+        self.assertEqual(self.tree.check("unit.cpp"), 0)
+        self.assertEqual(self.tree.count(), 1)
+        # The header the unit reached through another now misses a name.
+        self.tree.write("path.h", "#pragma once\n")
+        self.assertNotEqual(self.tree.check("unit.cpp"), 0)
+        self.assertNotEqual(self.tree.check("unit.cpp"), 0)
+        self.assertEqual(self.tree.count(), 3)
+
+
+if __name__ == "__main__":
+    unittest.main()
