@@ -19,6 +19,20 @@ def main():
     root, listing, headers = sys.argv[1], sys.argv[2], sys.argv[3:]
     targets = {os.path.normpath(os.path.join(root, h)) for h in headers}
     known = {}
+    by_name = {}
+    for folder, dirs, names in os.walk(root):
+        dirs[:] = [d for d in dirs if not d.startswith((".", "build")) and d != "node_modules"
+                   and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))]
+        for name in names:
+            if name.endswith(".h"):
+                by_name.setdefault(name, []).append(os.path.join(folder, name))
+
+    def found_as(name, including):
+        for base in (os.path.dirname(including), root):
+            candidate = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(candidate):
+                return [candidate]
+        return [p for p in by_name.get(os.path.basename(name), []) if p.endswith("/" + name)]
 
     def reaches(path):
         if path in known:
@@ -31,13 +45,8 @@ def main():
             return False
         found = False
         for name in INCLUDE.findall(text):
-            for base in (os.path.dirname(path), root):
-                candidate = os.path.normpath(os.path.join(base, name))
-                if os.path.isfile(candidate):
-                    if candidate in targets or reaches(candidate):
-                        found = True
-                    break
-            if found:
+            if any(c in targets or reaches(c) for c in found_as(name, path)):
+                found = True
                 break
         known[path] = found
         return found
