@@ -29,10 +29,15 @@ if(NOT ZORVAN_PYTHON3)
 endif()
 if(ZORVAN_MOC_CACHE AND TARGET Qt6::moc)
     get_target_property(_zorvan_moc Qt6::moc IMPORTED_LOCATION)
+    # Qt's include folders (moc-cache.py shows moc these and the project's
+    # own only): the one holding the module folders, and the mkspec.
+    get_target_property(_zorvan_qt_folders Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    list(FILTER _zorvan_qt_folders EXCLUDE REGEX "/QtCore$")
+    list(JOIN _zorvan_qt_folders ":" _zorvan_qt_folders)
     if(ZORVAN_PYTHON3 AND _zorvan_moc)
         set(_zorvan_moc_launcher ${CMAKE_BINARY_DIR}/moc-cached)
         file(CONFIGURE OUTPUT ${_zorvan_moc_launcher}.in CONTENT [=[#!/bin/sh
-exec "@ZORVAN_PYTHON3@" "@PROJECT_SOURCE_DIR@/cmake/moc-cache.py" "@PROJECT_SOURCE_DIR@" "@CMAKE_BINARY_DIR@" "@_zorvan_moc@" "$@"
+exec "@ZORVAN_PYTHON3@" -S "@PROJECT_SOURCE_DIR@/cmake/moc-cache.py" "@PROJECT_SOURCE_DIR@" "@CMAKE_BINARY_DIR@" "@_zorvan_qt_folders@" "@_zorvan_moc@" "$@"
 ]=] @ONLY)
         file(COPY_FILE ${_zorvan_moc_launcher}.in ${_zorvan_moc_launcher} ONLY_IF_DIFFERENT)
         file(CHMOD ${_zorvan_moc_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE

@@ -9,11 +9,8 @@ only while all of these are unchanged. Records unused for 30 days are
 dropped now and then.
 """
 import hashlib
-import json
+import marshal  # not json: its import alone costs a quarter of a cached call
 import os
-import random
-import tempfile
-import time
 
 
 class Cache:
@@ -56,19 +53,21 @@ class Cache:
         """The record kept under key, when every file it read is unchanged."""
         entry = self.entry(key)
         try:
-            with open(entry) as f:
-                record = json.load(f)
+            with open(entry, "rb") as f:
+                record = marshal.load(f)
             if all(self.identity(self.paths(p)) == i for p, i in record["read"]):
                 os.utime(entry)
                 record["read"] = [self.paths(p) for p, _ in record["read"]]
                 return record
-        except (OSError, ValueError, KeyError, TypeError):
+        except (OSError, ValueError, EOFError, KeyError, TypeError):
             pass
         return None
 
     def store(self, key, read, **fields):
         """Keeps a record of the files read and the given fields; nothing when
         a file read is gone."""
+        import random  # here: a hit, the common call, is faster without
+        import tempfile
         listed = []
         for path in read:
             i = self.identity(path)
@@ -79,8 +78,8 @@ class Cache:
         try:
             os.makedirs(os.path.dirname(entry), exist_ok=True)
             fd, tmp = tempfile.mkstemp(dir=os.path.dirname(entry))
-            with os.fdopen(fd, "w") as f:
-                json.dump(dict(fields, read=listed), f)
+            with os.fdopen(fd, "wb") as f:
+                marshal.dump(dict(fields, read=listed), f)
             os.replace(tmp, entry)
         except OSError:
             return
@@ -89,6 +88,7 @@ class Cache:
 
     def prune(self):
         """Drops the records nothing has used for 30 days (a hit renews one)."""
+        import time
         limit = time.time() - 30 * 24 * 3600
         for folder, _, names in os.walk(self.folder):
             for name in names:

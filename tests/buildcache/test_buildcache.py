@@ -12,6 +12,9 @@ import sys
 import tempfile
 import unittest
 
+# Qt's include folders, ":"-separated: the first holds the module folders.
+QT = os.environ.get("QT_FOLDERS", "/usr/include/x86_64-linux-gnu/qt6")
+QT_INCLUDES = ["-I" + QT.split(":")[0], "-I" + QT.split(":")[0] + "/QtCore"]
 CMAKE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__)))), "cmake")
 MOC = CLANG = None
 
@@ -44,12 +47,23 @@ class Tree:
         except OSError:
             return 0
 
-    def moc(self, header, out):
+    def moc(self, header, out, plain=False):
         out = os.path.join(self.build, out)
-        run = subprocess.run(
-            [sys.executable, os.path.join(CMAKE, "moc-cache.py"), self.source, self.build, self.tool,
-             "-I" + self.source, "--output-dep-file", "-o", out, os.path.join(self.source, header)],
-            env=self.env, capture_output=True, text=True)
+        # The compiler's predefined macros, as the build gives them to moc.
+        predefs = os.path.join(self.build, "moc_predefs.h")
+        if not os.path.exists(predefs):
+            with open(predefs, "w") as f:
+                subprocess.run([os.environ.get("CLANG") or "c++", "-std=c++20", "-dM", "-E", "-x", "c++",
+                                "/dev/null"], stdout=f, check=True)
+        args = ["-I" + self.source] + QT_INCLUDES + [
+            "-I/usr/include/c++/12", "-I/usr/include/x86_64-linux-gnu/c++/12", "-I/usr/include",
+            "--include", predefs, "--output-dep-file", "-o", out, os.path.join(self.source, header)]
+        if plain:
+            run = subprocess.run([os.environ["MOC"]] + args, capture_output=True, text=True)
+        else:
+            run = subprocess.run([sys.executable, os.path.join(CMAKE, "moc-cache.py"), self.source,
+                                  self.build, QT, self.tool] + args,
+                                 env=self.env, capture_output=True, text=True)
         if run.returncode != 0:
             return None
         with open(out) as f:
@@ -92,6 +106,9 @@ class MocCache(unittest.TestCase):
         first = self.tree.moc("lamp.h", "moc_lamp.cpp")
         self.assertIn("dimmed", first)
         self.assertEqual(self.tree.count(), 1)
+        # What moc gives shown every include folder.
+        self.assertEqual(first, self.tree.moc("lamp.h", "plain_lamp.cpp", plain=True).replace(
+            "plain_lamp", "moc_lamp"))
         # Another checkout, in another folder, with the same cache.
         other = Tree(os.environ["MOC"], self.shared)
         other.write("signals.h", SIGNALS % "dimmed")
@@ -111,6 +128,15 @@ class MocCache(unittest.TestCase):
         self.assertEqual(self.tree.count(), 2)
         self.assertIn("flickered", again)
         self.assertNotIn("dimmed", again)
+
+    def test_a_damaged_record_runs_moc_again(self):
+        first = self.tree.moc("lamp.h", "moc_lamp.cpp")
+        for folder, _, names in os.walk(os.path.join(self.shared, "cache")):
+            for name in names:
+                with open(os.path.join(folder, name), "r+b") as f:
+                    f.truncate(7)
+        self.assertEqual(self.tree.moc("lamp.h", "moc_lamp.cpp"), first)
+        self.assertEqual(self.tree.count(), 2)
 
     def test_a_failed_moc_fails_and_is_not_kept(self):
         self.tree.write("lamp.h", HEADER.replace("void lit();", "Q_PROPERTY(int level READ)"))
