@@ -1,5 +1,7 @@
-# ccache with settings that let precompiled headers hit the cache and let
-# several checkouts of the tree share one cache.
+# ccache with settings that let precompiled headers hit the cache, and a
+# fresh checkout in the folder of an earlier one hit what that one compiled.
+# A checkout in another folder misses: CMake's unity files and the
+# precompiled-header arguments name the folder.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(_launcher ${CMAKE_COMMAND} -E env

@@ -44,4 +44,4 @@ fi
 # than a cached check.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-exec "$python" "$(dirname "$0")/headercheck-cache.py" "$clang" "$out" "${args[@]}"
+exec "$python" -S "$(dirname "$0")/headercheck-cache.py" "$clang" "$out" "${args[@]}"
