@@ -12,14 +12,15 @@ foreach(header ide/idewindow.h foundation/path.h productconfig.h)
         message(FATAL_ERROR "the installed headers lack ${header}")
     endif()
 endforeach()
-# The compiler cache keeps a repeated run cheap.
+# The compiler cache keeps a repeated run cheap. No build type: what is
+# checked is that the package builds and links, so nothing is optimised.
 find_program(_ccache ccache)
 set(_launcher)
 if(_ccache)
     set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${_ccache})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${WORK_DIR}/build -G ${GENERATOR}
-                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+                        -DCMAKE_BUILD_TYPE= -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
                         -DZORVAN_SOURCE_TREE=${SOURCE_DIR} -DCMAKE_CXX_FLAGS=-g0 ${_launcher}
                 RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
