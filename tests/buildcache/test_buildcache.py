@@ -93,12 +93,22 @@ signals:
 """
 
 
-@unittest.skipUnless(os.environ.get("MOC"), "no moc given")
-class MocCache(unittest.TestCase):
+class TreeCase(unittest.TestCase):
+    """A tree whose tool (moc or clang) is named by the environment variable TOOL."""
+    TOOL = None
+
     def setUp(self):
         self.shared = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.shared)
-        self.tree = Tree(os.environ["MOC"], self.shared)
+        self.tree = Tree(os.environ[self.TOOL], self.shared)
+
+
+@unittest.skipUnless(os.environ.get("MOC"), "no moc given")
+class MocCache(TreeCase):
+    TOOL = "MOC"
+
+    def setUp(self):
+        super().setUp()
         self.tree.write("signals.h", SIGNALS % "dimmed")
         self.tree.write("lamp.h", HEADER)
 
@@ -146,11 +156,11 @@ class MocCache(unittest.TestCase):
 
 
 @unittest.skipUnless(os.environ.get("CLANG"), "no clang given")
-class HeaderCheckCache(unittest.TestCase):
+class HeaderCheckCache(TreeCase):
+    TOOL = "CLANG"
+
     def setUp(self):
-        self.shared = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, self.shared)
-        self.tree = Tree(os.environ["CLANG"], self.shared)
+        super().setUp()
         self.tree.write("path.h", "#pragma once\nstruct Path { int parts; };\n")
         self.tree.write("sums.h", '#pragma once\n#include "path.h"\nint sum(const Path &p);\n')
         self.tree.write("unit.cpp", '#include "sums.h"\n')
