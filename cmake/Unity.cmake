@@ -29,8 +29,10 @@ zorvan_unity_exclude(${PROJECT_SOURCE_DIR}/foundation/hexception.cpp)
 # widely included header whose change should rebuild only the files that use
 # it gets those files batched apart: in each target, the sources that reach
 # one of these headers come first (cmake/unity-order.py), and so share
-# batches with each other rather than with the rest. Measured with
-# gui/edit.h, the code editor (docs/benchmarks.md, "Build").
+# batches with each other rather than with the rest. Their last batch is
+# filled up with empty files (build/unity-pad/), so that the rest begins a
+# batch of its own. Measured with gui/edit.h, the code editor
+# (docs/benchmarks.md, "Build").
 set(ZORVAN_UNITY_APART "gui/edit.h" CACHE STRING
     "Headers whose users are batched apart from the other sources (;-list)")
 
@@ -106,16 +108,43 @@ function(_zorvan_unity_order)
         _zorvan_unity_sources(${t} _paths)
         set(_first "")
         set(_rest "")
+        set(_batched_first 0)
+        set(_batched_rest 0)
         foreach(s p IN ZIP_LISTS _sources _paths)
+            set(_batched 0)
+            if(NOT p STREQUAL "-")
+                get_source_file_property(_skip ${p} TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
+                if(NOT _skip)
+                    set(_batched 1)
+                endif()
+            endif()
             if(DEFINED "_apart:${p}")
                 list(APPEND _first "${s}")
+                math(EXPR _batched_first "${_batched_first} + ${_batched}")
             else()
                 list(APPEND _rest "${s}")
+                math(EXPR _batched_rest "${_batched_rest} + ${_batched}")
             endif()
         endforeach()
-        if(_first)
-            set_property(TARGET ${t} PROPERTY SOURCES ${_first} ${_rest})
+        if(NOT _first)
+            continue()
         endif()
+        get_target_property(_size ${t} UNITY_BUILD_BATCH_SIZE)
+        set(_pads "")
+        if(_size GREATER 0 AND _batched_rest GREATER 0)
+            math(EXPR _missing "(${_size} - ${_batched_first} % ${_size}) % ${_size}")
+            foreach(i RANGE 1 ${_missing})
+                if(i GREATER _missing)
+                    break()
+                endif()
+                set(_pad ${CMAKE_BINARY_DIR}/unity-pad/pad_${i}.cpp)
+                if(NOT EXISTS ${_pad})
+                    file(WRITE ${_pad} "// Fills a unity batch, so that the sources after it begin one of their own.\n")
+                endif()
+                list(APPEND _pads ${_pad})
+            endforeach()
+        endif()
+        set_property(TARGET ${t} PROPERTY SOURCES ${_first} ${_pads} ${_rest})
     endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _zorvan_unity_order)
