@@ -3,9 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# No debug information: the suite runs the same code and builds in three
-# quarters of the time (DEBUG_INFO=ON keeps it).
-DEBUG_INFO=${DEBUG_INFO:-OFF} bash scripts/build.sh
+# The main job's build, settings and all: either command after the other
+# builds nothing again (tests/buildscripts checks it).
+bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 # Each shard writes its results there; the skipped tests are listed at the end
