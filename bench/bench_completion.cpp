@@ -2,7 +2,8 @@
 // 50k, in no order, every fifth a function) and the editor collates them,
 // sorts them, builds its pop-up with one row per suggestion, picks the best
 // row and paints the list. The peer is what a Qt developer would write: the
-// same labels and kinds collated and sorted, handed to a list model in one
+// same labels and kinds sorted (by code unit, case-sensitively: less work
+// than the editor's case-free collation), handed to a list model in one
 // reset (the icon chosen by kind), a QListView pop-up on it with rows of one
 // height, the best row (the first that starts with the typed word, found by
 // binary search) made current and the list painted. CPU seconds,

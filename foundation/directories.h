@@ -25,7 +25,7 @@ QString rootUserDirectory();
 // Forgets the kept answer, so that the next call looks again.
 void clearRootUserDirectoryCache();
 // This product's own folder below the user's data root: the product name and
-// "v" with the major version ("<root>/Morvec Halvorin/v3").
+// "v" with the major version ("<root>/Morvec Halvorin/v8" for 8.x).
 QString userDataDirectory();
 // Where the IDE's downloads (feeds, packages) land.
 QString downloadsDirectory();
