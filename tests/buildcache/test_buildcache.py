@@ -3,10 +3,21 @@
 give what the tool they stand for gives, and only while nothing it read
 changed.
 
-    test_buildcache.py <moc> <clang++ or "">
+    MOC=<moc> CLANG=<clang++> test_buildcache.py [unittest options] [tests]
+
+Environment (ctest sets it from the build's configuration):
+  MOC          Qt's moc; without it the moc cache's tests skip
+  CLANG        the header check's clang++; without it its tests skip
+  CXX          the compiler whose macros and system include folders moc is
+               shown (default: CLANG, else c++)
+  QT_FOLDERS   Qt's include folders, ":"-separated, the module folders' parent
+               first
+  GTEST_OUTPUT "xml:<file>": where the results go, in GoogleTest's form, so
+               that the test command's summary lists the skipped ones
 """
 import os
 import shutil
+import xml.etree.ElementTree as ElementTree
 import subprocess
 import sys
 import tempfile
@@ -16,7 +27,22 @@ import unittest
 QT = os.environ.get("QT_FOLDERS", "/usr/include/x86_64-linux-gnu/qt6")
 QT_INCLUDES = ["-I" + QT.split(":")[0], "-I" + QT.split(":")[0] + "/QtCore"]
 CMAKE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.realpath(__file__)))), "cmake")
-MOC = CLANG = None
+COMPILER = os.environ.get("CXX") or os.environ.get("CLANG") or "c++"
+
+
+def system_include_folders(compiler):
+    """The folders the compiler searches for <...> includes, in its order."""
+    run = subprocess.run([compiler, "-x", "c++", "-std=c++20", "-E", "-v", "/dev/null"],
+                         capture_output=True, text=True)
+    folders, inside = [], False
+    for line in run.stderr.splitlines():
+        if line.startswith("#include <...> search starts here"):
+            inside = True
+        elif line.startswith("End of search list"):
+            break
+        elif inside:
+            folders.append(os.path.normpath(line.strip().split(" (")[0]))
+    return folders
 
 
 class Tree:
@@ -53,10 +79,10 @@ class Tree:
         predefs = os.path.join(self.build, "moc_predefs.h")
         if not os.path.exists(predefs):
             with open(predefs, "w") as f:
-                subprocess.run([os.environ.get("CLANG") or "c++", "-std=c++20", "-dM", "-E", "-x", "c++",
-                                "/dev/null"], stdout=f, check=True)
+                subprocess.run([COMPILER, "-std=c++20", "-dM", "-E", "-x", "c++", "/dev/null"],
+                               stdout=f, check=True)
         args = ["-I" + self.source] + QT_INCLUDES + [
-            "-I/usr/include/c++/12", "-I/usr/include/x86_64-linux-gnu/c++/12", "-I/usr/include",
+            "-I" + folder for folder in system_include_folders(COMPILER)] + [
             "--include", predefs, "--output-dep-file", "-o", out, os.path.join(self.source, header)]
         if plain:
             run = subprocess.run([os.environ["MOC"]] + args, capture_output=True, text=True)
@@ -176,5 +202,67 @@ class HeaderCheckCache(TreeCase):
         self.assertEqual(self.tree.count(), 3)
 
 
+class SkipSummary(unittest.TestCase):
+    """The test command's summary of skipped tests lists this file's too."""
+
+    def test_skips_reach_the_summary_with_their_reasons(self):
+        here = os.path.realpath(__file__)
+        scripts = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(here))), "scripts")
+        results = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, results)
+        env = dict(os.environ, MOC="", CLANG="",
+                   GTEST_OUTPUT="xml:" + os.path.join(results, "build_caches.xml"))
+        run = subprocess.run([sys.executable, here, "MocCache", "HeaderCheckCache"], env=env,
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        summary = subprocess.run([sys.executable, os.path.join(scripts, "skipped-tests.py"), results],
+                                 capture_output=True, text=True, check=True).stdout
+        self.assertIn("Skipped tests: 5 (from 1 result files)", summary)
+        self.assertIn("build_caches: MocCache.test_a_changed_included_header_runs_moc_again: no moc given",
+                      summary)
+        self.assertIn("build_caches: HeaderCheckCache.test_a_passed_unit_is_not_parsed_again_until_a_header_"
+                      "it_read_changes: no clang given", summary)
+
+
+class RecordingResult(unittest.TextTestResult):
+    """Keeps the ids of the tests run, in their order."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.started = []
+
+    def startTest(self, test):
+        self.started.append(test.id())
+        super().startTest(test)
+
+
+def write_results(path, result):
+    """GoogleTest's XML form of the run, as scripts/skipped-tests.py reads it."""
+    outcome = {}
+    for test, reason in result.skipped:
+        outcome[test.id()] = ("skipped", reason)
+    for test, trace in result.failures + result.errors:
+        outcome[test.id()] = ("failed", trace)
+    root = ElementTree.Element("testsuites", name=os.path.basename(path).rsplit(".", 1)[0])
+    classes = {}
+    for test_id in result.started:
+        _, cls, name = test_id.rsplit(".", 2)
+        if cls not in classes:
+            classes[cls] = ElementTree.SubElement(root, "testsuite", name=cls)
+        kind, text = outcome.get(test_id, ("completed", ""))
+        case = ElementTree.SubElement(classes[cls], "testcase", name=name, classname=cls,
+                                      status="run", result="skipped" if kind == "skipped" else "completed")
+        if kind == "skipped":
+            ElementTree.SubElement(case, "skipped", message=text)
+        elif kind == "failed":
+            ElementTree.SubElement(case, "failure", message=text.splitlines()[-1] if text else "")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    ElementTree.ElementTree(root).write(path, encoding="utf-8", xml_declaration=True)
+
+
 if __name__ == "__main__":
-    unittest.main()
+    program = unittest.main(testRunner=unittest.TextTestRunner(resultclass=RecordingResult), exit=False)
+    output = os.environ.get("GTEST_OUTPUT", "")
+    if output.startswith("xml:"):
+        write_results(output[4:], program.result)
+    sys.exit(0 if program.result.wasSuccessful() else 1)

@@ -3,12 +3,13 @@
 # for the tests) share one configuration of the build folder: whichever runs
 # second rebuilds at most a handful of steps of what the first built.
 #
-# It runs both scripts for real into one scratch build folder, in both orders,
-# with the expensive parts stood in for: nothing is installed, `cmake --build`
-# and ctest do nothing. Ninja reruns a step when its command line changes (or
-# an input the configuration wrote changes), so after each configuration the
-# commands of every step and the files the configuration wrote are compared
-# with those of the configuration before.
+# It runs each script for real into the same, empty scratch build folder, with
+# the expensive parts stood in for: nothing is installed, `cmake --build` and
+# ctest do nothing. Ninja reruns a step when its command line changes (or an
+# input the configuration wrote changes), so the commands of every step and
+# the files each configuration wrote are compared. Comparing the two fresh
+# configurations covers both orders: a setting one script leaves to CMake's
+# cache keeps the other's value, which equals its own when the fresh ones do.
 #
 #   test_buildscripts.sh [source folder]
 #
@@ -69,20 +70,17 @@ plan() {
     } | sort
 }
 
-status=0
-previous=
-for script in test.sh build.sh test.sh; do
+for script in test.sh build.sh; do
+    rm -rf "$build"
     run "$script"
-    plan >"$scratch/plan.$script.new"
-    if [ -n "$previous" ]; then
-        changed=$(comm -13 "$scratch/plan.$previous" "$scratch/plan.$script.new" | wc -l)
-        echo "scripts/$script after scripts/$previous: $changed steps or files differ (at most $allowed may)"
-        if [ "$changed" -gt "$allowed" ]; then
-            comm -13 "$scratch/plan.$previous" "$scratch/plan.$script.new" | head -n 5 | cut -c1-400
-            status=1
-        fi
-    fi
-    mv "$scratch/plan.$script.new" "$scratch/plan.$script"
-    previous=$script
+    plan >"$scratch/plan.$script"
 done
-exit "$status"
+# What the second command reruns, whichever it is.
+changed=$(comm -13 "$scratch/plan.test.sh" "$scratch/plan.build.sh" | wc -l)
+other=$(comm -23 "$scratch/plan.test.sh" "$scratch/plan.build.sh" | wc -l)
+[ "$other" -le "$changed" ] || changed=$other
+echo "scripts/test.sh and scripts/build.sh: $changed step commands or files differ (at most $allowed may)"
+if [ "$changed" -gt "$allowed" ]; then
+    comm -3 "$scratch/plan.test.sh" "$scratch/plan.build.sh" | head -n 6 | cut -c1-400
+    exit 1
+fi
