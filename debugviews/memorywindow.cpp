@@ -17,10 +17,13 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <limits>
 
 namespace {
 
@@ -38,6 +41,82 @@ bool targetRunning()
 {
     return mainWindow && mainWindow->isTargetRunning();
 }
+
+// The strip's buttons on a row of their own: they wrap onto further rows
+// where the window is narrower than all of them side by side, so that the
+// window fits a narrow dock and no button is squeezed.
+class MemoryStripFlow : public QLayout
+{
+public:
+    MemoryStripFlow() { setSpacing(2); }
+    ~MemoryStripFlow() override { qDeleteAll(m_items); }
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+    // All of them on one row.
+    QSize sizeHint() const override
+    {
+        QSize size;
+        for (const QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize hint = item->sizeHint();
+            size.rwidth() += (size.width() > 0 ? spacing() : 0) + hint.width();
+            size.setHeight(std::max(size.height(), hint.height()));
+        }
+        return size.grownBy(contentsMargins());
+    }
+    // The widest one alone.
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (const QLayoutItem *item : m_items)
+            if (!item->isEmpty())
+                size = size.expandedTo(item->sizeHint());
+        return size.grownBy(contentsMargins());
+    }
+
+private:
+    // Lays the items out in rows across the rectangle (when apply); the
+    // height that takes.
+    int place(const QRect &rect, bool apply) const
+    {
+        const QRect inside = rect.marginsRemoved(contentsMargins());
+        int x = inside.x();
+        int y = inside.y();
+        int rowHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize hint = item->sizeHint();
+            if (x > inside.x() && x + hint.width() > inside.right() + 1) {
+                x = inside.x();
+                y += rowHeight + spacing();
+                rowHeight = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width() + spacing();
+            rowHeight = std::max(rowHeight, hint.height());
+        }
+        return y + rowHeight - rect.y() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem *> m_items;
+};
 
 // Reads one element back after a write.
 class EntryDumper : public MemoryDump
@@ -145,15 +224,12 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
     m_addressRow->addWidget(m_addressBox, 1);
     m_addressRow->addWidget(m_sizeBox);
     m_addressRow->addWidget(m_columnsBox);
-    m_buttonRow = new QHBoxLayout;
+    m_buttonRow = new MemoryStripFlow;
     m_buttonRow->setContentsMargins(2, 0, 2, 2);
-    m_buttonRow->setSpacing(2);
-    m_buttonRow->addStretch(1);
     buildFileMenu();
-    for (QToolButton *button : m_buttons)
-        m_addressRow->addWidget(button);
-    m_addressRow->addWidget(m_refreshButton);
-    m_addressRow->addWidget(m_fileButton);
+    // One row to begin with, until the first size is known.
+    m_buttonsOnOwnRow = true;
+    arrangeStrip(std::numeric_limits<int>::max());
     mainLayout()->addLayout(m_addressRow);
     mainLayout()->addLayout(m_buttonRow);
     mainLayout()->addWidget(m_view, 1);
@@ -213,11 +289,18 @@ void MemoryWindow::arrangeStrip(int width)
         m_addressRow->removeWidget(button);
         m_buttonRow->removeWidget(button);
     }
-    // On its own row the strip keeps its buttons to the left, a stretch after.
-    QHBoxLayout *row = ownRow ? m_buttonRow : m_addressRow;
-    int index = ownRow ? 0 : m_addressRow->count();
-    for (QToolButton *button : buttons)
-        row->insertWidget(index++, button);
+    // Below the address boxes the buttons start at the left and wrap. Beside
+    // them they must not set the window's least width (1 instead of their
+    // own): the window could then never become narrow enough to move them
+    // below. They get their whole width there all the same, as they only
+    // sit there while the row has room for every control's.
+    for (QToolButton *button : buttons) {
+        button->setMinimumWidth(ownRow ? 0 : 1);
+        if (ownRow)
+            m_buttonRow->addWidget(button);
+        else
+            m_addressRow->addWidget(button);
+    }
 }
 
 void MemoryWindow::resizeEvent(QResizeEvent *event)

@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class QHBoxLayout;
+class QLayout;
 class QToolButton;
 class ZorvanAction;
 
@@ -141,7 +142,8 @@ protected:
 
 private:
     // The address boxes and the buttons share one row when the window is
-    // wide enough for all of them whole; else the buttons go to a second row.
+    // wide enough for all of them whole; else the buttons go below, wrapping
+    // onto as many rows as the width needs.
     void arrangeStrip(int width);
     int stripWidthNeeded() const;
     enum Group { RadixGroup, WidthGroup, DataTextGroup, OrderGroup, GroupCount };
@@ -178,7 +180,7 @@ private:
     QToolButton *m_fileButton = nullptr;
     QMenu *m_fileMenu = nullptr;
     QHBoxLayout *m_addressRow = nullptr;
-    QHBoxLayout *m_buttonRow = nullptr;
+    QLayout *m_buttonRow = nullptr;
     bool m_buttonsOnOwnRow = false;
     QTimer *m_refreshTimer;
     QTimer *m_delayTimer;

@@ -65,20 +65,34 @@ void debugviewshotExpectHeaderShown(const QImage &image, QWidget *window, Q3List
 
 } // namespace
 
-// The memory window's strip holds every control whole, "File" included,
-// with room to type an address: on one row across a 1400 pixel window, on
-// two in a dock beside an editor and in a narrow one.
+// The memory window takes the width it is given, from a 1400 pixel window
+// down to a narrow dock, and its strip holds every control whole, "File"
+// included: on the address box's row when there is room, else on rows of
+// their own below it. The address box shows a typed address whole.
 TEST(DebugViewShots, MemoryStripFitsItsWindow)
 {
     DebugHostWindow host;
     SimDebugger debugger { SimTarget(SimTarget::defaultFixture()) };
     SimDebugSession session(host, debugger);
     session.start();
-    for (const int width : { 1400, 700, 420 }) {
+    struct Case {
+        int width;
+        bool oneRow; // the buttons beside the address box
+    };
+    for (const Case c : { Case { 1400, true }, Case { 760, false }, Case { 700, false }, Case { 420, false },
+                          Case { 300, false } }) {
+        SCOPED_TRACE(c.width);
         MemoryWindow window;
         connectDisplayWindow(&host, &window);
-        const QImage image = debugviewshotGrab(&window, QSize(width, 300),
-                                               QStringLiteral("memorywindow-%1.png").arg(width));
+        auto *address = window.findChild<QLineEdit *>(QStringLiteral("memory-address"));
+        ASSERT_NE(address, nullptr);
+        const QString typed = QStringLiteral("0x20000400 + 0x80");
+        address->setText(typed);
+        address->setCursorPosition(0);
+        const QImage image = debugviewshotGrab(&window, QSize(c.width, 300),
+                                               QStringLiteral("memorywindow-%1.png").arg(c.width));
+        EXPECT_EQ(window.width(), c.width) << "the window refuses the width";
+        const QRect addressPlaced = testsupport::rectIn(address, &window);
         QList<QToolButton *> buttons;
         for (QToolButton *button : window.findChildren<QToolButton *>())
             if (button->isVisible())
@@ -87,10 +101,12 @@ TEST(DebugViewShots, MemoryStripFitsItsWindow)
         bool file = false;
         for (QToolButton *button : buttons) {
             const QRect placed = testsupport::rectIn(button, &window);
-            EXPECT_TRUE(window.rect().contains(placed))
-                    << button->text().toStdString() << " reaches past the window at " << width;
-            EXPECT_GE(button->width(), button->sizeHint().width())
-                    << button->text().toStdString() << " is squeezed at " << width;
+            EXPECT_TRUE(window.rect().contains(placed)) << button->text().toStdString() << " reaches past the window";
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString() << " is squeezed";
+            EXPECT_EQ(placed.top() < addressPlaced.bottom(), c.oneRow) << button->text().toStdString();
+            for (QToolButton *other : buttons)
+                EXPECT_TRUE(other == button || !placed.intersects(testsupport::rectIn(other, &window)))
+                        << button->text().toStdString() << " overlaps " << other->text().toStdString();
             file = file || button->text() == QLatin1String("File");
             if (!button->text().isEmpty() && button->toolButtonStyle() != Qt::ToolButtonIconOnly) {
                 const QRect ink = testsupport::inkBounds(image, placed.adjusted(2, 2, -2, -2),
@@ -99,11 +115,10 @@ TEST(DebugViewShots, MemoryStripFitsItsWindow)
             }
         }
         EXPECT_TRUE(file);
-        // The address box keeps room to type an address.
-        auto *address = window.findChild<QLineEdit *>(QStringLiteral("memory-address"));
-        ASSERT_NE(address, nullptr);
-        EXPECT_GE(address->width(), address->fontMetrics().horizontalAdvance(QStringLiteral("0x20000000 + 0x100")))
-                << "at " << width;
+        const testsupport::TextInCell shown = testsupport::textInCell(
+                image, addressPlaced.adjusted(3, 3, -3, -3), typed, address->fontMetrics());
+        EXPECT_TRUE(shown.whole && shown.clearOfRightEdge)
+                << "the address box shows " << shown.inkWidth << " of " << shown.textWidth << " pixels of an address";
     }
 }
 
