@@ -625,25 +625,30 @@ TEST(ListCellDrawing, ProgressBarWithoutTotalIsAllGreyAndFullWhenDone)
     EXPECT_EQ(image.pixelColor(59, 5), QColor(163, 163, 163)); // the frame stays
 }
 
-TEST(ListCellDrawing, MemoryBarPlacesRangesAndSurvivesAZeroTotal)
+TEST(ListCellDrawing, MemoryBarPlacesRangesOnlyAgainstAPositiveTotal)
 {
-    QImage image(102, 10, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        drawMemoryBar(&painter, 0, 0, 102, 10, 100, { { 50, 25, QColor(Qt::red) } });
-        drawMemoryBar(&painter, 0, 0, 102, 10, 0, { { 50, 25, QColor(Qt::red) } });
+    struct Case {
+        qint64 total;
+        bool rangeShows; // the range covers 50..75 of the total
+    };
+    for (const Case c : { Case { 100, true }, Case { 0, false }, Case { -5, false } }) {
+        SCOPED_TRACE(c.total);
+        QImage image(102, 10, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            drawMemoryBar(&painter, 0, 0, 102, 10, c.total, { { 50, 25, QColor(Qt::red) } });
+        }
+        const QColor inside = image.pixelColor(60, 5);
+        if (c.rangeShows)
+            EXPECT_GT(inside.red(), inside.blue() + 30);
+        else
+            EXPECT_LT(std::abs(inside.red() - inside.blue()), 20);
+        // The bar itself is drawn either way.
+        const QColor before = image.pixelColor(40, 5);
+        EXPECT_LT(std::abs(before.red() - before.blue()), 20);
+        EXPECT_NE(before, QColor(Qt::white));
     }
-    SUCCEED();
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        drawMemoryBar(&painter, 0, 0, 102, 10, 100, { { 50, 25, QColor(Qt::red) } });
-    }
-    const QColor inside = image.pixelColor(60, 5);
-    EXPECT_GT(inside.red(), inside.blue() + 30);
-    const QColor before = image.pixelColor(40, 5);
-    EXPECT_LT(std::abs(before.red() - before.blue()), 20);
 }
 
 // ---- screenshot ----

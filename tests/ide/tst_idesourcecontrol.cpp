@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -109,27 +112,38 @@ TEST(SourceControlOfSolutions, ClosingTheControlledOneLeavesNothingForTheNext)
         EXPECT_EQ(row->overlayPixmap(), nullptr) << row->text(0).toStdString();
 }
 
-TEST(CrashTest, CommandsDoNothingWithoutTheFlag)
-{
-    IdeTestSettings settings;
-    TestIdeWindow window;
-    IdeWindow::crashTestEnabled = false;
-    window.crashTestClicked();
-    window.crashTest2Clicked();
-    SUCCEED();
-}
-
-TEST(CrashTestDeathTest, SecondCommandEndsTheProcessByAccessFault)
+// Each command runs in a child process: with the flag it must end that
+// process by an access fault; without it it must return and start no thread.
+TEST(CrashTestDeathTest, CommandsFaultOnlyWithTheFlag)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    IdeTestSettings settings;
-    TestIdeWindow window;
-    EXPECT_EXIT(
-        {
-            IdeWindow::crashTestEnabled = true;
-            window.crashTest2Clicked();
-        },
-        ::testing::KilledBySignal(SIGSEGV), "");
+    struct Case {
+        const char *name;
+        void (IdeWindow::*command)();
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "crash test, flag off", &IdeWindow::crashTestClicked, false },
+        { "crash test 2, flag off", &IdeWindow::crashTest2Clicked, false },
+        { "crash test, flag on", &IdeWindow::crashTestClicked, true },
+        { "crash test 2, flag on", &IdeWindow::crashTest2Clicked, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IdeTestSettings settings;
+        TestIdeWindow window;
+        const auto run = [&] {
+            IdeWindow::crashTestEnabled = c.enabled;
+            (window.*c.command)();
+            const bool threadStarted = window.findChild<QThread *>(QStringLiteral("CrashThread"));
+            std::fprintf(stderr, "returned\n");
+            std::_Exit(threadStarted ? 3 : 0);
+        };
+        if (c.enabled)
+            EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGSEGV), "");
+        else
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "returned");
+    }
 }
 
 } // namespace
