@@ -9,16 +9,26 @@
 // figure. GNU diff's start-up alone is shown on two one-line files. The
 // engine's share alone (from ready lists) is printed beside.
 //
-// The repeated-line case (half the lines blank or a lone brace, 5% changed)
-// and the few-distinct-lines case (every line one of eight, 5% changed) run
-// at three sizes; the kept-line counts of both tools are printed as well.
-// The character case is two 100,000-character texts written one character a
-// line, as GNU diff (which has no character mode) must read them: both sides
-// read, split and compare those files. The engine's own character comparison
-// of the two texts in memory, as the diff display runs it within a changed
-// line, is its "engine alone" figure.
+// The ordinary case (distinct lines, 5% changed), the repeated-line case
+// (half the lines blank or a lone brace, 5% changed) and the few-distinct-
+// lines case (every line one of eight, 5% changed) run at three sizes; the
+// kept-line counts of both tools are printed as well. The character case is
+// two 100,000-character texts written one character a line, as GNU diff
+// (which has no character mode) must read them: both sides read, split and
+// compare those files. The engine's own character comparison of the two
+// texts in memory, as the diff display runs it within a changed line, is its
+// "engine alone" figure.
 //
-//   bench_diff [rounds]
+// Those rounds run in one process that already compared the files once, so
+// its memory is warm. A user's first comparison is not: the second table
+// times the first comparison of a fresh process (this program started again
+// with --first, every level of the library loaded as a host loads it; its
+// CPU seconds and page faults from just before the first file is read to
+// the hunks) against GNU diff's whole run, for the three cases at three
+// sizes.
+//
+//   bench_diff [rounds] [first]   (first: the fresh-process table alone)
+//   bench_diff --first <left file> <right file>
 #include "editortools/diffdocument.h"
 #include "editortools/diffengine.h"
 #include "peerfigures.h"
@@ -36,6 +46,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -54,6 +65,7 @@ struct Case
     QString name;
     QStringList left, right;
     bool characters = false; // the engine compares one line character by character
+    bool first = true; // in the fresh-process table too
 };
 
 Case changedFile(int lines, double changedShare, bool halfTrivial)
@@ -106,6 +118,7 @@ Case longLine()
     Case c;
     c.name = QStringLiteral("characters: 100k, 1% changed");
     c.characters = true;
+    c.first = false;
     // GNU diff has no character mode: both sides compare the texts one
     // character a line.
     c.left = a.split(QString(), Qt::SkipEmptyParts);
@@ -202,16 +215,136 @@ int keptLines(int leftCount, const QList<DiffHunk> &hunks)
     return kept;
 }
 
+// The child of the fresh-process rounds: one comparison, as the window's
+// first, printed as "CPU seconds, page faults, kept lines".
+int firstComparison(const char *leftPath, const char *rightPath)
+{
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QStringList left, right;
+    if (!DiffDocument::readLines(QString::fromLocal8Bit(leftPath), &left)
+        || !DiffDocument::readLines(QString::fromLocal8Bit(rightPath), &right))
+        return 2;
+    DiffEngine engine;
+    const QList<DiffHunk> hunks = engine.diffLines(left, right);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%.6f %ld %d\n", cpuSecondsOf(after) - cpuSecondsOf(before),
+                after.ru_minflt - before.ru_minflt, keptLines(int(left.size()), hunks));
+    return 0;
+}
+
+struct FreshRun
+{
+    double cpu = -1;
+    long faults = 0;
+    int kept = 0;
+};
+
+// This program in a fresh process comparing the files once, or GNU diff
+// (its whole run, output to /dev/null).
+FreshRun runFresh(const QString &a, const QString &b, bool gnu)
+{
+    const QByteArray pa = a.toLocal8Bit(), pb = b.toLocal8Bit();
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (gnu) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    }
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    char self[] = "/proc/self/exe";
+    char *const gnuArguments[] = {const_cast<char *>("diff"), const_cast<char *>(pa.constData()),
+                                  const_cast<char *>(pb.constData()), nullptr};
+    char *const ourArguments[] = {const_cast<char *>("bench_diff"), const_cast<char *>("--first"),
+                                  const_cast<char *>(pa.constData()),
+                                  const_cast<char *>(pb.constData()), nullptr};
+    pid_t pid = -1;
+    const int spawned = gnu ? posix_spawnp(&pid, "diff", &actions, nullptr, gnuArguments, environ)
+                            : posix_spawn(&pid, self, &actions, nullptr, ourArguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    QByteArray output;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)
+        || WEXITSTATUS(status) > 1)
+        return {};
+    FreshRun run;
+    if (gnu) {
+        run.cpu = cpuSecondsOf(usage);
+        run.faults = usage.ru_minflt;
+    } else if (std::sscanf(output.constData(), "%lf %ld %d", &run.cpu, &run.faults, &run.kept)
+               != 3) {
+        return {};
+    }
+    return run;
+}
+
+void benchFirstComparison(int rounds, const std::vector<Case> &cases,
+                          const std::vector<std::pair<QString, QString>> &files)
+{
+    std::printf("\nthe first comparison of a fresh process against GNU diff's whole run, "
+                "CPU seconds and page faults, min / median of %d interleaved rounds\n",
+                rounds);
+    std::printf("%-44s %21s %21s %15s %17s %11s\n", "case", "ours, first", "GNU diff", "ratio",
+                "faults: ours / GNU", "us a line");
+    for (size_t k = 0; k < cases.size(); ++k) {
+        if (!cases[k].first)
+            continue;
+        std::vector<double> ours, gnu, ourFaults, gnuFaults;
+        // One run of each first, so that both files are in the page cache.
+        runFresh(files[k].first, files[k].second, false);
+        runFresh(files[k].first, files[k].second, true);
+        for (int round = 0; round < rounds; ++round) {
+            runAlternating(
+                round,
+                [&] {
+                    const FreshRun run = runFresh(files[k].first, files[k].second, false);
+                    ours.push_back(run.cpu);
+                    ourFaults.push_back(double(run.faults));
+                },
+                [&] {
+                    const FreshRun run = runFresh(files[k].first, files[k].second, true);
+                    gnu.push_back(run.cpu);
+                    gnuFaults.push_back(double(run.faults));
+                });
+        }
+        const PeerFigures o = peerFigures(ours), g = peerFigures(gnu);
+        const double lines = double(cases[k].left.size() + cases[k].right.size());
+        std::printf("%-44s %9.4f / %9.4f %9.4f / %9.4f %6.2f / %6.2f %8.0f / %-8.0f %11.3f\n",
+                    qPrintable(cases[k].name), o.min, o.median, g.min, g.median,
+                    peerRatio(o.min, g.min), peerRatio(o.median, g.median),
+                    peerFigures(ourFaults).median, peerFigures(gnuFaults).median,
+                    o.median / lines * 1e6);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--first") == 0)
+        return firstComparison(argv[2], argv[3]);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::vector<Case> cases = {changedFile(10000, 0.01, false), changedFile(10000, 0.20, false),
+                               changedFile(10000, 0.05, false), changedFile(40000, 0.05, false),
+                               changedFile(160000, 0.05, false),
                                changedFile(10000, 0.05, true),  changedFile(40000, 0.05, true),
                                changedFile(160000, 0.05, true), fewDistinctLines(10000),
                                fewDistinctLines(40000),         fewDistinctLines(160000),
                                longLine()};
+    cases[0].first = cases[1].first = false;
     QTemporaryDir dir;
     std::vector<std::pair<QString, QString>> files;
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -233,6 +366,10 @@ int main(int argc, char **argv)
         joinedLeft += s;
     for (const QString &s : cases.back().right)
         joinedRight += s;
+    if (argc > 2 && std::strcmp(argv[2], "first") == 0) {
+        benchFirstComparison(rounds, cases, files);
+        return 0;
+    }
     for (int round = 0; round < rounds; ++round) {
         startUp.push_back(runGnuDiff(oneA, oneB, false));
         for (size_t k = 0; k < cases.size(); ++k) {
@@ -282,5 +419,6 @@ int main(int argc, char **argv)
                     qPrintable(cases[k].name), o.min, o.median, g.min, g.median, peerRatio(o.min, g.min),
                     peerRatio(o.median, g.median), r.min, r.median, e.min, e.median, oursKept[k], gnuKept);
     }
+    benchFirstComparison(rounds, cases, files);
     return 0;
 }

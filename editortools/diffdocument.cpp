@@ -10,8 +10,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
+#include <cstring>
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 DiffDocument::DiffDocument(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -48,11 +52,6 @@ DiffDocument::~DiffDocument() = default;
 
 namespace {
 
-// Lines of up to this many bytes that repeat (blank lines, braces, "else")
-// share one string instead of each making its own.
-constexpr qsizetype diffdocumentSharedLineBytes = 16;
-constexpr size_t diffdocumentSharedLineSlots = 1024;
-
 // The text of a file that starts with a UTF-16 or UTF-32 byte order mark,
 // split at line feeds with every carriage return dropped.
 QStringList diffdocumentDecodedLines(QByteArray bytes)
@@ -64,90 +63,176 @@ QStringList diffdocumentDecodedLines(QByteArray bytes)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-// One line's characters. A byte order mark that opens a line after the
-// first is a character of it (QString::fromUtf8 would drop it).
-QString diffdocumentDecodedLine(QByteArrayView line)
+// Makes the strings of UTF-8 lines as slices of a few large blocks of
+// UTF-16, each followed by a null as any string's characters are.
+class DiffDocumentLineBlocks
 {
-    static constexpr QByteArrayView mark("\xEF\xBB\xBF");
-    if (!line.startsWith(mark))
-        return QString::fromUtf8(line);
-    QString text;
-    while (line.startsWith(mark)) {
-        text.append(QChar(0xFEFF));
-        line = line.sliced(mark.size());
+public:
+    // A block's size in code units: a line longer than it gets a block of
+    // its own.
+    static constexpr qsizetype blockUnits = qsizetype(1) << 19;
+
+    // bytesLeft: the bytes of the file from this line on, as far as known,
+    // so that a small file's one block is no larger than it needs.
+    QString line(QByteArrayView bytes, qint64 bytesLeft)
+    {
+        if (bytes.isEmpty())
+            return QString();
+        // A byte gives at most one code unit, and the line feed's unit its
+        // null.
+        if (m_end - m_out < bytes.size() + 1) {
+            const qsizetype units = qsizetype(std::clamp<qint64>(bytesLeft + 1, 1, blockUnits));
+            m_block = QString(std::max(units, bytes.size() + 1), Qt::Uninitialized);
+            m_out = reinterpret_cast<char16_t *>(m_block.data());
+            m_end = m_out + m_block.size();
+            populate(m_out, m_end);
+        }
+        char16_t *const start = m_out;
+        const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+        const qsizetype n = bytes.size();
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time become sixteen code units.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            if (_mm_movemask_epi8(chunk) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_out), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_out + 8), _mm_unpackhi_epi8(chunk, zero));
+            m_out += 16;
+        }
+#endif
+        while (i < n && in[i] < 0x80)
+            *m_out++ = in[i++];
+        if (i < n)
+            m_out = reinterpret_cast<char16_t *>(
+                m_decoder.appendToBuffer(reinterpret_cast<QChar *>(m_out), bytes.sliced(i)));
+        const qsizetype length = m_out - start;
+        *m_out++ = 0;
+        QString::DataPointer slice = m_block.data_ptr();
+        slice.ptr = start;
+        slice.size = length;
+        return QString(std::move(slice));
     }
-    return text + QString::fromUtf8(line);
-}
+
+private:
+    // Takes the block's pages in one call rather than a fault each (about a
+    // third cheaper a page); a kernel without the call takes them as they
+    // are written.
+    static void populate(char16_t *from, char16_t *to)
+    {
+#if defined(MADV_POPULATE_WRITE)
+        const uintptr_t page = 4096;
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+        if (end > start)
+            madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+#else
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+#endif
+    }
+
+    QString m_block;
+    char16_t *m_out = nullptr;
+    char16_t *m_end = nullptr;
+    // Each line is decoded alone (lines end at an ASCII byte, so the result
+    // is the whole text's), and a byte order mark that opens a line after
+    // the first is a character of it, as in the whole text.
+    QStringDecoder m_decoder{QStringConverter::Utf8,
+                             QStringConverter::Flag::Stateless
+                                 | QStringConverter::Flag::ConvertInitialBom};
+};
 
 } // namespace
 
-// The file's bytes are read at once and each line decoded straight into its
-// own string: no decoded copy of the whole text to split again, and short
-// lines that repeat share one string, which saves most of the memory a file
-// of braces and blank lines would take.
+// The file is read in pieces into one reused buffer, and each line decoded
+// into a few large blocks that its string is a slice of. A comparison pays a
+// page fault for every fresh page it fills, most of all the first one in a
+// process: a string allocated for each line took about twice the pages of the
+// text it held (and a call to the allocator a line), and a copy of the whole
+// file as many again.
 bool DiffDocument::readLines(const QString &path, QStringList *lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
-    const auto encoding = QStringConverter::encodingForData(bytes);
-    if (encoding && *encoding != QStringConverter::Utf8) {
-        *lines = diffdocumentDecodedLines(std::move(bytes));
-        return true;
-    }
-    QByteArrayView rest(bytes);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
+    constexpr qsizetype pieceBytes = qsizetype(1) << 18;
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    QStringList result;
+    DiffDocumentLineBlocks blocks;
+    QByteArray withoutReturns;
     // Carriage returns are dropped wherever they stand, so CR LF line ends
     // arrive as LF; a text of nothing else has no lines.
-    if (rest.isEmpty() || std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\r'; })) {
-        *lines = QStringList();
-        return true;
-    }
-    QStringList result;
-    result.reserve(rest.count('\n') + 1);
-    std::vector<QString> shared(diffdocumentSharedLineSlots);
-    QByteArray withoutReturns;
-    for (;;) {
-        const qsizetype feed = rest.indexOf('\n');
-        QByteArrayView line = feed < 0 ? rest : rest.first(feed);
-        if (line.endsWith('\r'))
+    bool onlyReturns = true;
+    bool first = true;
+    qsizetype carried = 0; // the start of a line whose end is not read yet
+    const qint64 size = file.size();
+    qint64 done = 0; // the bytes before the line being added
+    const auto addLine = [&](QByteArrayView line, bool returns) {
+        const qint64 left = size - done;
+        done += line.size() + 1;
+        if (returns && line.endsWith('\r'))
             line.chop(1); // CR LF, without a copy
-        if (line.contains('\r')) {
+        if (returns && line.contains('\r')) {
             withoutReturns = line.toByteArray();
             withoutReturns.replace('\r', QByteArrayView());
             line = withoutReturns;
         }
-        if (line.isEmpty()) {
-            result.append(QString());
-        } else if (line.size() <= diffdocumentSharedLineBytes) {
-            uint32_t hash = 0;
-            bool ascii = true;
-            for (char c : line) {
-                hash = hash * 31 + uchar(c);
-                ascii = ascii && uchar(c) < 0x80;
+        result.append(blocks.line(line, left));
+    };
+    for (;;) {
+        if (carried == piece.size())
+            piece.resize(piece.size() * 2); // a line longer than the buffer
+        const qint64 got = file.read(piece.data() + carried, piece.size() - carried);
+        if (got < 0)
+            return false;
+        QByteArrayView data(piece.constData(), carried + got);
+        if (first) {
+            first = false;
+            const auto encoding = QStringConverter::encodingForData(data);
+            if (encoding && *encoding != QStringConverter::Utf8) {
+                *lines = diffdocumentDecodedLines(data.toByteArray() + file.readAll());
+                return true;
             }
-            QString &slot = shared[hash % diffdocumentSharedLineSlots];
-            // An ASCII line's characters are its bytes.
-            const bool same = ascii && slot.size() == line.size()
-                && std::equal(line.begin(), line.end(), slot.constBegin(),
-                    [](char b, QChar c) { return c.unicode() == uchar(b); });
-            if (!same) {
-                QString decoded = diffdocumentDecodedLine(line);
-                if (ascii)
-                    slot = decoded;
-                result.append(std::move(decoded));
-            } else {
-                result.append(slot);
+            if (data.startsWith("\xEF\xBB\xBF")) {
+                data = data.sliced(3);
+                done = 3;
             }
-        } else {
-            result.append(diffdocumentDecodedLine(line));
+            // The list is made about as long as the file needs at once.
+            const qsizetype feeds = std::count(data.begin(), data.end(), '\n');
+            if (got > 0 && size > got)
+                result.reserve(qsizetype(double(feeds + 1) * double(size) / double(got)) + 16);
+            else
+                result.reserve(feeds + 1);
         }
-        if (feed < 0)
+        if (got == 0) {
+            // The last line, which has no line feed after it (maybe empty).
+            if (onlyReturns)
+                onlyReturns = std::all_of(data.begin(), data.end(), [](char c) { return c == '\r'; });
+            if (!onlyReturns)
+                addLine(data, data.contains('\r'));
             break;
-        rest = rest.sliced(feed + 1);
+        }
+        const bool returns = data.contains('\r');
+        QByteArrayView rest = data;
+        for (;;) {
+            const qsizetype feed = rest.indexOf('\n');
+            if (feed < 0)
+                break;
+            onlyReturns = false;
+            addLine(rest.first(feed), returns);
+            rest = rest.sliced(feed + 1);
+        }
+        if (onlyReturns && !std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\r'; }))
+            onlyReturns = false;
+        carried = rest.size();
+        if (carried > 0 && rest.data() != piece.constData())
+            std::memmove(piece.data(), rest.data(), size_t(carried));
     }
+    if (onlyReturns)
+        result.clear();
     *lines = std::move(result);
     return true;
 }

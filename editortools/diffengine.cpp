@@ -178,7 +178,12 @@ void DiffEngine::numberLines()
             uint32_t hash;
             QStringView text;
         };
-        std::vector<Numbered> numbered(1, Numbered{0, 0, {}}); // by number
+        // Room for every line to be a number of its own: the pages never
+        // written are never taken, and growing would copy the numbers into
+        // fresh pages each time (a fresh page costs a fault).
+        std::vector<Numbered> numbered;
+        numbered.reserve(total + 1);
+        numbered.push_back(Numbered{0, 0, {}}); // by number
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < m_len[side]; ++i) {
                 DiffLine &record = m_lines[side][size_t(i) + 1];
@@ -315,6 +320,9 @@ int DiffEngine::buildCandidates()
 {
     const int slen0 = m_slen[0];
     m_candidates.clear();
+    // About one candidate a line of the shorter side in files that differ
+    // little; reserved rather than grown for the reason numberLines gives.
+    m_candidates.reserve(size_t(std::min(slen0, m_slen[1])) + 2);
     m_candidates.push_back({0, 0, 0});
     m_klist.assign(size_t(slen0) + 2, 0);
     int K = 0;

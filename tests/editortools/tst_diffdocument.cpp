@@ -16,6 +16,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct ReadCase
@@ -35,6 +39,10 @@ TEST_P(ReadLines, SplitsAtLineFeedsKeepingEmptyParts)
     QStringList lines{"stale"};
     ASSERT_TRUE(DiffDocument::readLines(testsupport::writeFile(dir.filePath("f"), GetParam().bytes), &lines));
     EXPECT_EQ(lines, GetParam().lines);
+    // Every line ends in a null, as any string's characters do, for callers
+    // that hand them to C interfaces.
+    for (const QString &line : std::as_const(lines))
+        EXPECT_EQ(line.utf16()[line.size()], 0) << qPrintable(line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadLines,
@@ -62,6 +70,61 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadLines,
         ReadCase{"LongAndShort", "a long line of more than sixteen bytes\nab\na long line of more than sixteen bytes",
             {"a long line of more than sixteen bytes", "ab", "a long line of more than sixteen bytes"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+#if defined(__GLIBC__)
+// A comparison's first run in a process pays a page fault for every page
+// its lines fill: the lines of a file hold little more than their
+// characters and the list's own entries, not a block of their own each.
+TEST(ReadLinesMemory, LinesHoldLittleMoreThanTheirCharacters)
+{
+    QTemporaryDir dir;
+    constexpr int count = 20000;
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "    value_" + QByteArray::number(100000 + i) + " = compute(1, 2);\n";
+    const QString path = testsupport::writeFile(dir.filePath("f"), text);
+    // Blocks from the heap and blocks mapped on their own alike.
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = inUse();
+    QStringList lines;
+    ASSERT_TRUE(DiffDocument::readLines(path, &lines));
+    const size_t held = inUse() - before;
+    ASSERT_EQ(lines.size(), count + 1);
+    const qsizetype characters = text.size();
+    // Two bytes a character and one null a line, the list's entry a line,
+    // and a little for the list and the blocks themselves.
+    const size_t expected = size_t(characters) * 2 + size_t(lines.size()) * sizeof(QString);
+    EXPECT_LE(held, expected + expected / 20) << held << " bytes held, " << expected << " expected";
+}
+#endif
+
+// A line changed by its holder is that line's copy: the others, which share
+// the text they were read from, stay as read.
+TEST(ReadLinesSharing, ChangingOneLineLeavesTheOthersAsRead)
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    ASSERT_TRUE(DiffDocument::readLines(
+        testsupport::writeFile(dir.filePath("f"), "first\nsecond\nthird"), &lines));
+    QString first = lines.at(0);
+    lines.clear();
+    QStringList again;
+    ASSERT_TRUE(DiffDocument::readLines(
+        testsupport::writeFile(dir.filePath("g"), "alpha\nbeta\ngamma"), &again));
+    QString beta = again.at(1);
+    beta.append(QStringLiteral(" and more"));
+    EXPECT_EQ(again, QStringList({"alpha", "beta", "gamma"}));
+    again.clear();
+    // Now the last holder of its text: changed in place or copied, the
+    // result is the same.
+    first.append(QStringLiteral("!"));
+    first[0] = QLatin1Char('F');
+    EXPECT_EQ(first, "First!");
+    EXPECT_EQ(beta, "beta and more");
+}
 
 class DiffDocumentTest : public ::testing::Test
 {
