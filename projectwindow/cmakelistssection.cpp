@@ -128,9 +128,10 @@ int cmakeSectionListOf(const CMakeListsSection::Command &command)
     // one the lists cannot stand for: it is kept as it is.
     for (qsizetype i = 2; i < command.arguments.size(); ++i) {
         const QString &value = command.arguments.at(i).value;
+        const bool parenthesis = command.arguments.at(i).unquoted
+            && (value == QLatin1String("(") || value == QLatin1String(")"));
         if (value == QLatin1String("PRIVATE") || value == QLatin1String("PUBLIC")
-            || value == QLatin1String("INTERFACE") || value == QLatin1String("FILE_SET")
-            || value == QLatin1String("(") || value == QLatin1String(")"))
+            || value == QLatin1String("INTERFACE") || value == QLatin1String("FILE_SET") || parenthesis)
             return -1;
     }
     return list;
@@ -174,7 +175,54 @@ CMakeSectionEdit cmakeArgumentRemoval(const QString &text, const CMakeListsSecti
     qsizetype before = argument.begin;
     while (before > 0 && isCMakeSpace(text.at(before - 1)))
         --before;
-    return { before, argument.end, QString() };
+    // Neighbours that touch once it is gone ('a "x""y"' losing "x") would
+    // be read as one argument: a blank keeps them apart.
+    const bool joins = before > 0 && argument.end < text.size()
+        && !isCMakeSpace(text.at(before - 1)) && text.at(before - 1) != QLatin1Char('(')
+        && !isCMakeSpace(text.at(argument.end)) && text.at(argument.end) != QLatin1Char(')');
+    return { before, argument.end, joins ? QStringLiteral(" ") : QString() };
+}
+
+// The edit that puts a new argument after the text that ends at anchor.
+// separator goes before it; lineSeparator starts a line of its own. A line
+// comment after the anchor stays with what it was written after: the new
+// argument goes on the next line instead of taking the comment over.
+CMakeSectionEdit cmakeArgumentInsertion(const QString &text, qsizetype anchor, const QString &separator,
+                                        const QString &lineSeparator, const QString &argument)
+{
+    qsizetype i = anchor;
+    while (i < text.size() && isCMakeBlank(text.at(i)))
+        ++i;
+    qsizetype level = 0;
+    if (i < text.size() && text.at(i) == QLatin1Char('#')
+        && cmakeBracketOpen(text, i + 1, text.size(), level) == 0) {
+        qsizetype lineEnd = cmakeSkipComment(text, i, text.size());
+        if (lineEnd > i && text.at(lineEnd - 1) == QLatin1Char('\r'))
+            --lineEnd;
+        return { lineEnd, lineEnd, lineSeparator + argument };
+    }
+    QString inserted = separator + argument;
+    // An argument right after the anchor ('"x""y"') must not be joined to
+    // the new one.
+    if (anchor < text.size()) {
+        const QChar next = text.at(anchor);
+        if (!isCMakeSpace(next) && next != QLatin1Char(')') && next != QLatin1Char('(')
+            && next != QLatin1Char('#'))
+            inserted += QLatin1Char(' ');
+    }
+    return { anchor, anchor, inserted };
+}
+
+// The indentation of the line that holds position at.
+QString cmakeIndentOf(const QString &text, qsizetype at)
+{
+    qsizetype lineStart = at;
+    while (lineStart > 0 && text.at(lineStart - 1) != QLatin1Char('\n'))
+        --lineStart;
+    qsizetype end = lineStart;
+    while (end < text.size() && isCMakeBlank(text.at(end)))
+        ++end;
+    return text.mid(lineStart, end - lineStart);
 }
 
 } // namespace
@@ -364,6 +412,7 @@ void CMakeListsSection::clear()
         list.clear();
     m_writable = false;
     m_problem.clear();
+    m_newline = QStringLiteral("\n");
 }
 
 bool CMakeListsSection::read(const QString &path, const QString &startMarker,
@@ -396,6 +445,11 @@ bool CMakeListsSection::read(const QString &path, const QString &startMarker,
     }
     tail = text.mid(end);
     m_section = text.mid(scan, end - scan);
+    // Lines added get the line end most lines of the section have, or else
+    // of the file.
+    const QString &lines = m_section.contains(QLatin1Char('\n')) ? m_section : text;
+    if (2 * lines.count(QLatin1String("\r\n")) > lines.count(QLatin1Char('\n')))
+        m_newline = QStringLiteral("\r\n");
     QString why;
     if (!parse(text, scan, end, m_commands, &why)) {
         m_problem = QStringLiteral("The managed section of '%1' cannot be read as CMake (%2), so "
@@ -461,12 +515,10 @@ QByteArray CMakeListsSection::text() const
         // others go, and the new ones follow the last one kept.
         const Command &first = m_commands.at(m_listCommands[k].first());
         QString separator = QStringLiteral(" ");
+        QString lineSeparator = m_newline + cmakeIndentOf(m_section, first.begin) + QLatin1String("    ");
         for (const Argument *argument : std::as_const(old))
             if (cmakeStartsLine(m_section, argument->begin)) {
-                qsizetype indent = argument->begin;
-                while (indent > 0 && isCMakeBlank(m_section.at(indent - 1)))
-                    --indent;
-                separator = QLatin1Char('\n') + m_section.mid(indent, argument->begin - indent);
+                separator = lineSeparator = m_newline + cmakeIndentOf(m_section, argument->begin);
                 break;
             }
         QList<bool> kept(old.size(), false);
@@ -482,7 +534,8 @@ QByteArray CMakeListsSection::text() const
                 cursor = found + 1;
                 anchor = old.at(found)->end;
             } else {
-                edits.append({ anchor, anchor, separator + argumentText(value) });
+                edits.append(cmakeArgumentInsertion(m_section, anchor, separator, lineSeparator,
+                                                    argumentText(value)));
             }
         }
         for (qsizetype j = 0; j < old.size(); ++j)
@@ -491,20 +544,31 @@ QByteArray CMakeListsSection::text() const
     }
     if (!appended.isEmpty()) {
         // New commands go on the lines after the section's last command
-        // (after its comment), or after the section's last text.
+        // (after its comment, which may be a bracket comment over several
+        // lines), or after the section's last text.
         qsizetype at = m_section.size();
         while (at > 0 && isCMakeSpace(m_section.at(at - 1)))
             --at;
         if (!m_commands.isEmpty()) {
-            const qsizetype newline = m_section.indexOf(QLatin1Char('\n'), m_commands.last().end);
-            if (newline >= 0) {
-                at = newline;
+            qsizetype i = m_commands.last().end;
+            for (;;) {
+                while (i < m_section.size() && isCMakeBlank(m_section.at(i)))
+                    ++i;
+                if (i >= m_section.size() || m_section.at(i) != QLatin1Char('#'))
+                    break;
+                i = cmakeSkipComment(m_section, i, m_section.size());
+                if (i < 0)
+                    break;
+            }
+            // The parse saw to it that only a line end can follow here.
+            if (i >= 0 && i < m_section.size()) {
+                at = i;
                 if (at > 0 && m_section.at(at - 1) == QLatin1Char('\r'))
                     --at;
             }
         }
         for (const CMakeSectionEdit &command : std::as_const(appended))
-            edits.append({ at, at, QLatin1Char('\n') + command.text });
+            edits.append({ at, at, m_newline + command.text });
     }
     // Insertions before removals that start where they are.
     std::stable_sort(edits.begin(), edits.end(), [](const CMakeSectionEdit &a, const CMakeSectionEdit &b) {

@@ -82,4 +82,5 @@ private:
     QList<qsizetype> m_listCommands[4];
     bool m_writable = false;
     QString m_problem;
+    QString m_newline = QStringLiteral("\n");
 };

@@ -351,7 +351,47 @@ INSTANTIATE_TEST_SUITE_P(
                          s.sources = { QStringLiteral("a.c"), QStringLiteral("x.c"), QStringLiteral("b.c") };
                      },
                      { "target_sources|app|PRIVATE|a.c|x.c", "target_sources|app|PRIVATE|b.c" },
-                     "target_sources(app PRIVATE a.c x.c)\ntarget_sources(app PRIVATE b.c)" }),
+                     "target_sources(app PRIVATE a.c x.c)\ntarget_sources(app PRIVATE b.c)" },
+        RewriteRow { "ANewLineGoesAfterATrailingComment",
+                     "target_sources(app PRIVATE\n    src/one.c\n    src/two.c # second) tricky (\n)",
+                     [](CMakeListsSection &s) { s.sources.append(QStringLiteral("src/added.c")); },
+                     { "target_sources|app|PRIVATE|src/one.c|src/two.c|src/added.c" },
+                     "target_sources(app PRIVATE\n    src/one.c\n    src/two.c # second) tricky (\n"
+                     "    src/added.c\n)" },
+        RewriteRow { "AfterACommentOnTheCommandLineANewArgumentGetsALine",
+                     "  target_sources(app PRIVATE a.c b.c # last\n  )",
+                     [](CMakeListsSection &s) { s.sources.append(QStringLiteral("c.c")); },
+                     { "target_sources|app|PRIVATE|a.c|b.c|c.c" },
+                     "  target_sources(app PRIVATE a.c b.c # last\n      c.c\n  )" },
+        RewriteRow { "ACommentAfterTheKeywordStaysOnItsLine",
+                     "target_sources(app PRIVATE # files\n  a.c)",
+                     [](CMakeListsSection &s) { s.sources.prepend(QStringLiteral("x.c")); },
+                     { "target_sources|app|PRIVATE|x.c|a.c" },
+                     "target_sources(app PRIVATE # files\n  x.c\n  a.c)" },
+        RewriteRow { "WindowsLineEndsForEveryAddedLine",
+                     "target_sources(app PRIVATE\r\n    a.c # first\r\n)\r\nset(Y 2) #[[ x\r\n ]]",
+                     [](CMakeListsSection &s) {
+                         s.sources.append(QStringLiteral("b.c"));
+                         s.definitions.append(QStringLiteral("D"));
+                     },
+                     { "target_sources|app|PRIVATE|a.c|b.c", "target_compile_definitions|app|PRIVATE|D" },
+                     "target_sources(app PRIVATE\r\n    a.c # first\r\n    b.c\r\n)\r\nset(Y 2) #[[ x\r\n ]]"
+                     "\r\ntarget_compile_definitions(app PRIVATE D)" },
+        RewriteRow { "RemovingAnArgumentKeepsItsNeighboursApart",
+                     "target_include_directories(app PRIVATE a \"x\"\"y\")",
+                     [](CMakeListsSection &s) { s.includeDirectories.removeAt(1); },
+                     { "target_include_directories|app|PRIVATE|a|y" },
+                     "target_include_directories(app PRIVATE a \"y\")" },
+        RewriteRow { "AddingBetweenArgumentsThatTouchKeepsThemApart",
+                     "target_include_directories(app PRIVATE \"x\"\"y\")",
+                     [](CMakeListsSection &s) { s.includeDirectories.insert(1, QStringLiteral("n")); },
+                     { "target_include_directories|app|PRIVATE|x|n|y" },
+                     "target_include_directories(app PRIVATE \"x\" n \"y\")" },
+        RewriteRow { "AQuotedParenthesisIsAValue",
+                     "target_sources(app PRIVATE a.c)",
+                     [](CMakeListsSection &s) { s.sources.append(QStringLiteral(")")); },
+                     { "target_sources|app|PRIVATE|a.c|)" },
+                     "target_sources(app PRIVATE a.c \")\")" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
