@@ -191,9 +191,10 @@ public:
     static QString storedPathForm(const QString &path, const QString &baseFolder, bool directory);
 
     // The linked CMakeLists file: its managed section is read when a
-    // solution opens (from the solution's "cmakelists_..." attributes) and
-    // written back by the CMake commands, only after a read that found the
-    // file and both markers; a refused or failed write is shown in a box.
+    // solution opens (from the solution's "cmakelists_..." attributes), read
+    // again before every change by the CMake commands and written back only
+    // after a read that found the file and both markers; a refused read or a
+    // failed write is shown in a box and leaves the file as it is.
     void readCMakeLists();
     bool writeCMakeLists(const Path &path);
     const CMakeListsSection &cmakeLists() const { return m_cmakeLists; }
@@ -444,6 +445,13 @@ private:
     QStringList m_declinedCMakeInputs;
     QStringList m_dtsFileNames;
     ProjectItem *cmakeProjectItem() const;
+    // An editor with unsaved changes to the file is saved first, when the
+    // user agrees: the change is made to the file, and reloading the
+    // editor afterwards must not throw the typing away. False: cancelled.
+    bool saveCMakeListsEditor(const Path &path);
+    // Reads the file as it is now; false (after saying why) when it can no
+    // longer be changed.
+    bool rereadCMakeLists(const Path &path);
     // The new-file dialog for the current row over the kinds, through the
     // installed runner when there is one.
     void runNewFileDialog(std::initializer_list<NewFileTemplate *> kinds);

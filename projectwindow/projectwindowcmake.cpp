@@ -1,6 +1,7 @@
 // The project window's link to a CMakeLists file: the managed section is
-// read when a solution opens and written back by the commands that change
-// its source list, definitions, include directories and options.
+// read when a solution opens, and read again and written back by the
+// commands that change its source list, definitions, include directories
+// and options, so that edits made to the file meanwhile are kept.
 #include "projectwindow/cfilekinds.h"
 #include "projectwindow/cmakelistsdialog.h"
 #include "projectwindow/mynewfiletemplate.h"
@@ -62,18 +63,52 @@ void ProjectWindow::readCMakeLists()
         emit warning(m_cmakeLists.problem());
 }
 
+namespace {
+
+void reportCMakeListsLeftAlone(QWidget *parent, const QString &why)
+{
+    ZorvanMessageBox::popup(ZorvanMessageBox::Error, parent, QString(),
+                            QStringLiteral("Can't update CMakeLists file"),
+                            why.toHtmlEscaped() + QStringLiteral("\n\nThe file was left as it was."),
+                            ZorvanDialog::Ok);
+}
+
+} // namespace
+
+bool ProjectWindow::saveCMakeListsEditor(const Path &path)
+{
+    Edit *editor = mainWindow ? mainWindow->findEditor(path) : nullptr;
+    if (!editor || !editor->modified())
+        return true;
+    const int answer = ZorvanMessageBox::popup(
+        ZorvanMessageBox::Warning, this, QString(), QStringLiteral("CMakeLists file is modified"),
+        QStringLiteral("Save the changes made to %1 first? The project explorer changes the file "
+                       "as it is saved.")
+            .arg(path.toString().toHtmlEscaped()),
+        ZorvanDialog::Save | ZorvanDialog::DefaultButton, ZorvanDialog::Cancel | ZorvanDialog::EscapeButton);
+    // A failed save has said why in its own box.
+    return answer == ZorvanDialog::Save && editor->save();
+}
+
+bool ProjectWindow::rereadCMakeLists(const Path &path)
+{
+    if (m_cmakeLists.read(path.toString(), m_cmakeStartMarker, m_cmakeEndMarker))
+        return true;
+    reportCMakeListsLeftAlone(this, m_cmakeLists.problem());
+    return false;
+}
+
 bool ProjectWindow::writeCMakeLists(const Path &path)
 {
     QString error;
     if (!m_cmakeLists.write(path.toString(), &error)) {
-        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
-                                QStringLiteral("Can't update CMakeLists file"),
-                                error.toHtmlEscaped() + QStringLiteral("\n\nThe file was left as it was."),
-                                ZorvanDialog::Ok);
+        reportCMakeListsLeftAlone(this, error);
         return false;
     }
     if (mainWindow) {
-        if (Edit *editor = mainWindow->findEditor(path))
+        // An editor still holding unsaved typing keeps it; the file on disk
+        // then differs from it, as after any outside change.
+        if (Edit *editor = mainWindow->findEditor(path); editor && !editor->modified())
             editor->load(path);
         activateActionByName(QStringLiteral("RunCMakeDialog"));
     }
@@ -114,7 +149,7 @@ void ProjectWindow::editCMakeLists()
 void ProjectWindow::addExistingFileToCMakeLists()
 {
     ProjectItem *project = cmakeProjectItem();
-    if (!project)
+    if (!project || !saveCMakeListsEditor(project->getPath()))
         return;
     const QString folder = directoryOf(project->getPath());
     FileDialogRequest request;
@@ -126,7 +161,8 @@ void ProjectWindow::addExistingFileToCMakeLists()
     request.selectedFilter = 1;
     request.owner = mainWindow;
     const FileDialogAnswer answer = runFileDialog(request);
-    if (!answer.accepted || answer.files.isEmpty() || answer.files.first().isEmpty())
+    if (!answer.accepted || answer.files.isEmpty() || answer.files.first().isEmpty()
+        || !rereadCMakeLists(project->getPath()))
         return;
     const CMakeListsSection before = m_cmakeLists;
     m_cmakeLists.sources.append(sectionForm(relativeFilePath(folder, answer.files.first())));
@@ -137,12 +173,12 @@ void ProjectWindow::addExistingFileToCMakeLists()
 void ProjectWindow::addNewFileToCMakeLists()
 {
     ProjectItem *project = cmakeProjectItem();
-    if (!project)
+    if (!project || !saveCMakeListsEditor(project->getPath()))
         return;
     CFileKinds<MyNewFileTemplate> kinds;
     runNewFileDialog({ &kinds.c, &kinds.cpp });
     const QString made = !kinds.c.lastFile().isEmpty() ? kinds.c.lastFile() : kinds.cpp.lastFile();
-    if (made.isEmpty())
+    if (made.isEmpty() || !rereadCMakeLists(project->getPath()))
         return;
     const CMakeListsSection before = m_cmakeLists;
     m_cmakeLists.sources.append(sectionForm(relativeFilePath(directoryOf(project->getPath()), made)));
@@ -153,7 +189,8 @@ void ProjectWindow::addNewFileToCMakeLists()
 void ProjectWindow::editCMakeListsOptions()
 {
     ProjectItem *project = cmakeProjectItem();
-    if (!project)
+    // The dialog shows the lists as the file holds them now.
+    if (!project || !saveCMakeListsEditor(project->getPath()) || !rereadCMakeLists(project->getPath()))
         return;
     auto fromSection = [](const QStringList &list) {
         QStringList names;
@@ -172,6 +209,8 @@ void ProjectWindow::editCMakeListsOptions()
             entries.append(sectionForm(line));
         return entries;
     };
+    if (!rereadCMakeLists(project->getPath()))
+        return;
     const CMakeListsSection before = m_cmakeLists;
     m_cmakeLists.definitions = toSection(dialog.definitions());
     m_cmakeLists.includeDirectories = toSection(dialog.includeDirectories());
@@ -184,7 +223,8 @@ void ProjectWindow::removeFileFromCMakeLists()
 {
     ProjectItem *item = selectedItem();
     ProjectItem *project = cmakeProjectItem();
-    if (!item || !project)
+    if (!item || !project || !saveCMakeListsEditor(project->getPath())
+        || !rereadCMakeLists(project->getPath()))
         return;
     const Path file = item->getPath();
     const QString folder = directoryOf(project->getPath()) + QLatin1Char('/');

@@ -48,6 +48,16 @@ protected:
         return nullptr;
     }
     void select(const QString &name) { window.tree()->setCurrentItem(row(name)); }
+    // The new-file dialog makes src/made.c.
+    void answerNewFileDialog()
+    {
+        window.setNewFileDialogRunner([this](NewFileDialog &dialog) {
+            dialog.location()->setText(root + QStringLiteral("/src"));
+            dialog.nameEdit()->setText(QStringLiteral("made"));
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+    }
     QByteArray cmakeText() const
     {
         QFile file(cmake);
@@ -139,12 +149,7 @@ TEST_F(CMakeCommands, CommandsOnTheSolutionRowChangeNothing)
 
 TEST_F(CMakeCommands, ANewFileIsAddedToTheSources)
 {
-    window.setNewFileDialogRunner([this](NewFileDialog &dialog) {
-        dialog.location()->setText(root + QStringLiteral("/src"));
-        dialog.nameEdit()->setText(QStringLiteral("made"));
-        dialog.accept();
-        return int(QDialog::Accepted);
-    });
+    answerNewFileDialog();
     select("app");
     window.addNewFileToCMakeLists();
     EXPECT_TRUE(QFileInfo::exists(root + "/src/made.c"));
@@ -178,19 +183,77 @@ TEST_F(CMakeCommands, BlankDefineLinesAreDropped)
                                      "target_compile_options(app PRIVATE -O2)\n"));
 }
 
-TEST_F(CMakeCommands, AFileThatLostItsEndMarkerIsNotWiped)
+// What was written to the file since the solution opened, inside the
+// section and after it, stays.
+TEST_F(CMakeCommands, AChangeMadeSinceOpeningIsKept)
 {
-    write("CMakeLists.txt", "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c)\nkeep me\n");
-    window.readCMakeLists();
-    const QByteArray before = cmakeText();
-    answerFileDialog(root + "/src/b.c");
-    ScriptedAnswers answers(QStringList { "OK" });
+    const QByteArray changed = "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c src/b.c src/a.c)\n"
+                               "target_compile_definitions(app PRIVATE SAVED_EDIT=1)\n# END\n"
+                               "add_subdirectory(lib)\n";
+    write("CMakeLists.txt", changed);
+    answerFileDialog(write("src/c.c", "int c;\n"));
     select("app");
     window.addExistingFileToCMakeLists();
-    EXPECT_EQ(cmakeText(), before);
-    ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_TRUE(answers.messages.first().contains("no end marker"));
+    EXPECT_EQ(cmakeText(), QByteArray(changed).replace("src/a.c)", "src/a.c src/c.c)"));
+    EXPECT_EQ(window.cmakeLists().definitions, QStringList { "SAVED_EDIT=1" });
+
+    write("CMakeLists.txt", "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/b.c src/a.c)\n# END\n");
+    select("a.c");
+    window.removeFileFromCMakeLists();
+    EXPECT_EQ(cmakeText(), "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/b.c)\n# END\n");
 }
+
+struct LeftAloneRow
+{
+    const char *name;
+    QByteArray text;
+    const char *said;
+};
+
+class CMakeFileLeftAlone : public CMakeCommands, public ::testing::WithParamInterface<LeftAloneRow>
+{
+};
+
+// A file changed since opening so that its section is no longer known is
+// never rewritten, by any command; the user is told why.
+TEST_P(CMakeFileLeftAlone, SaysWhyAndWritesNothing)
+{
+    const LeftAloneRow &row = GetParam();
+    if (row.text.isEmpty())
+        QFile::remove(cmake);
+    else
+        write("CMakeLists.txt", row.text);
+    answerFileDialog(root + "/src/b.c");
+    answerNewFileDialog();
+    ScriptedAnswers answers("OK");
+    // The options dialog is not shown over lists the file no longer holds.
+    WhenModal<CMakeListsDialog> options([](CMakeListsDialog *dialog) { dialog->reject(); });
+    select("app");
+    window.addExistingFileToCMakeLists();
+    window.addNewFileToCMakeLists();
+    window.editCMakeListsOptions();
+    select("a.c");
+    window.removeFileFromCMakeLists();
+    EXPECT_EQ(options.seen, 0);
+    EXPECT_EQ(cmakeText(), row.text);
+    ASSERT_EQ(answers.messages.size(), 4);
+    for (const QString &message : std::as_const(answers.messages))
+        EXPECT_TRUE(message.contains(QLatin1String(row.said))) << message.toStdString();
+    EXPECT_EQ(answers.headings.first(), "Can't update CMakeLists file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CMakeFileLeftAlone,
+    ::testing::Values(
+        LeftAloneRow { "LostItsEndMarker", "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c)\nkeep me\n",
+                       "no end marker" },
+        LeftAloneRow { "LostItsStartMarker", "project(p)\ntarget_sources(app PRIVATE src/a.c)\n# END\n",
+                       "no start marker" },
+        LeftAloneRow { "NoLongerParses",
+                       "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c\n# END\nkeep me\n",
+                       "cannot be read as CMake" },
+        LeftAloneRow { "IsGone", "", "could not be read" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CMakeCommands, EditOpensTheFileAsText)
 {
