@@ -11,4 +11,9 @@ public:
     ~GlobalsVariableView() override;
 
     void updateValues(void *frame) override;
+
+protected:
+    // Global names mean the globals wherever the target stopped: in a frame
+    // a local of the same name would hide them.
+    void *evaluationFrame(void *) const override { return nullptr; }
 };

@@ -365,6 +365,10 @@ void VariableView::ensureBlankRow()
     for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
         if (item->text(0).isEmpty()) {
             item->setRenameEnabled(0, true);
+            // Below the watches, where a list's row for a new entry is: rows
+            // added since went after it.
+            if (Q3ListViewItem *last = lastTopLevelItem(); last != item)
+                item->moveItem(last);
             return;
         }
     }
@@ -375,7 +379,7 @@ void VariableView::ensureBlankRow()
 EvaluationContext VariableView::rowContext(const VariableViewItem *row, void *frame) const
 {
     EvaluationContext context;
-    context.frame = frame;
+    context.frame = evaluationFrame(frame);
     context.file = row->file;
     context.line = row->line;
     context.flag = true;
@@ -431,7 +435,7 @@ void VariableView::evaluateExpressions(void *frame, const QStringList &expressio
         markStale(static_cast<VariableViewItem *>(item));
     beginUpdate();
     EvaluationContext context;
-    context.frame = frame;
+    context.frame = evaluationFrame(frame);
     for (const QString &expression : expressions) {
         m_parentItem = nullptr;
         try {

@@ -73,14 +73,15 @@ public:
     // Re-evaluates the view's rows in the call frame.
     virtual void updateValues(void *frame) = 0;
     void clear() override;
-    // Makes the first top-level row without a name editable in its name, or
-    // adds one: the row a watch view types new watches into.
+    // Makes the first top-level row without a name editable in its name and
+    // the last row, or adds one: the row a watch view types new watches into.
     void ensureBlankRow();
     // Re-evaluates every named top-level row in its own file and line and
     // the given frame, in place; a failure turns the row into an error row.
     void reevaluateRows(void *frame);
     // Shows exactly these expressions as top-level rows, evaluated in the
-    // frame, keeping the rows of expressions shown before.
+    // frame (the view's evaluationFrame of it), keeping the rows of
+    // expressions shown before.
     void evaluateExpressions(void *frame, const QStringList &expressions);
     // The row shows the message instead of a value; its children go at the
     // next pruning.
@@ -175,6 +176,9 @@ public slots:
 
 protected:
     void viewportResizeEvent(QResizeEvent *event) override;
+    // The call frame the view's names are looked up in when the given one is
+    // selected; null looks them up without a frame.
+    virtual void *evaluationFrame(void *selected) const { return selected; }
     // The context of an evaluation of the row in the selected call frame.
     EvaluationContext rowContext(const VariableViewItem *row, void *frame) const;
     // Sorting off while rows are re-evaluated; back on the outermost exit.

@@ -351,6 +351,11 @@ void VariableView::renamedItem(Q3ListViewItem *item, int col, const QString &tex
     auto *row = dynamic_cast<VariableViewItem *>(item);
     if (!row || col != ValueColumn)
         return;
+    // The in-place editor has already put the typed text into the cell. The
+    // cell shows what the target holds instead: a refused or unparsable value
+    // would otherwise stay on screen, as a refresh that finds the value
+    // unchanged does not write the cell again.
+    row->refreshValueText();
     const int format = row->format == DisplayFormat::EnvironmentDefault ? displayRadixSetting() : row->format;
     ExpressionValue value;
     bool typed = true;

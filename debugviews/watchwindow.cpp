@@ -89,6 +89,7 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
         row->setExpression(expression);
         row->format = displayRadixSetting();
     }
+    m_view->ensureBlankRow();
 }
 
 void WatchWindow::removeWatch(const Path &, int, const QString &expression)

@@ -1,3 +1,4 @@
+#include "common/scriptedanswers.h"
 #include "debughostwindow.h"
 #include "simdebugger.h"
 #include "simdebugsession.h"
@@ -8,9 +9,13 @@
 #include "debugviews/variableviewitem.h"
 #include "debugviews/watchvariableview.h"
 #include "debugviews/watchwindow.h"
+#include "gui/qt3/q3header.h"
 #include "mainwindow/zorvanstatusbar.h"
+#include "mainwindow/zorvanwindow.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "common/qtprinters.h"
@@ -29,6 +34,22 @@ public:
 public slots:
     void update(const QString &address, const QString &size) { calls.append(address + " " + size); }
 };
+
+// Clicks the row's cell and types the text into the editor that opens there,
+// ending with Return; false when no editor opened.
+bool typeIntoVariableCell(VariableView *view, Q3ListViewItem *row, int column, const QString &text)
+{
+    const QPoint at(view->header()->sectionPos(column) - view->contentsX() + 4,
+                    view->itemRect(row).center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    auto *box = view->viewport()->findChild<QLineEdit *>("qt_renamebox");
+    if (!box)
+        return false;
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    return true;
+}
 
 class WatchWindowTest : public testing::Test
 {
@@ -55,6 +76,26 @@ protected:
         emit view()->itemRenamed(row, 0, text);
     }
 
+    // The window as the user has it: joined to the debugging signals, shown.
+    void showWindow()
+    {
+        connectDisplayWindow(&host, &window);
+        window.resize(600, 300);
+        window.show();
+    }
+
+    bool typeIntoCell(Q3ListViewItem *row, int column, const QString &text)
+    {
+        return typeIntoVariableCell(view(), row, column, text);
+    }
+
+    void clickHeader(int column)
+    {
+        Q3Header *header = view()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+    }
+
     DebugHostWindow host;
     SimDebugger debugger;
     SimDebugSession session;
@@ -74,12 +115,12 @@ TEST_F(WatchWindowTest, AddingAWatchedExpressionAgainSelectsIt)
 {
     window.addWatch(Path("main.c"), 12, "counter", "counter");
     window.addWatch(Path("main.c"), 12, "x", "x");
-    EXPECT_EQ(names(), QStringList({ "", "counter", "x" }));
+    EXPECT_EQ(names(), QStringList({ "counter", "x", "" }));
     VariableViewItem *counter = view()->findTopLevelItem("counter");
     EXPECT_EQ(counter->text(1), "42");
     EXPECT_TRUE(counter->renameEnabled(0));
     window.addWatch(Path("main.c"), 12, "counter", "counter");
-    EXPECT_EQ(names(), QStringList({ "", "counter", "x" }));
+    EXPECT_EQ(names(), QStringList({ "counter", "x", "" }));
     EXPECT_EQ(view()->selectedVariableItem(), counter);
 }
 
@@ -112,6 +153,52 @@ TEST_F(WatchWindowTest, TypingIntoTheBlankRowWatchesTheSimplifiedTextAndAddsABla
     rename(view()->firstChild(), "  counter ");
     EXPECT_EQ(names(), QStringList({ "counter", "" }));
     EXPECT_EQ(view()->firstChild()->text(1), "42");
+}
+
+TEST_F(WatchWindowTest, TheBlankRowStaysBelowTheWatchesHoweverTheyCome)
+{
+    showWindow();
+    window.addWatch(Path("main.c"), 12, "counter", "counter");
+    EXPECT_EQ(names(), QStringList({ "counter", "" })) << "added from the editor";
+    ASSERT_TRUE(typeIntoCell(view()->lastTopLevelItem(), 0, "value"));
+    EXPECT_EQ(names(), QStringList({ "counter", "value", "" })) << "typed into the blank row";
+    window.addWatch(Path(), 0, "nosuch", "nosuch");
+    EXPECT_EQ(names(), QStringList({ "nosuch", "counter", "value", "" }))
+            << "a failing watch goes first";
+    clickHeader(0);
+    EXPECT_EQ(names(), QStringList({ "counter", "nosuch", "value", "" })) << "sorted by name";
+    clickHeader(0);
+    EXPECT_EQ(names(), QStringList({ "value", "nosuch", "counter", "" })) << "sorted the other way";
+    window.addWatch(Path(), 0, "x", "x");
+    EXPECT_EQ(names(), QStringList({ "x", "value", "nosuch", "counter", "" })) << "and while sorted";
+}
+
+// 0x08000000 is flash, which the engine refuses to write.
+TEST_F(WatchWindowTest, AValueTheTargetRefusesLeavesTheCellShowingWhatTheTargetHolds)
+{
+    showWindow();
+    window.addWatch(Path(), 0, "*(int *)0x08000000", "*(int *)0x08000000");
+    VariableViewItem *row = view()->findTopLevelItem("*(int *)0x08000000");
+    ASSERT_TRUE(row);
+    const QString held = row->text(1);
+    ASSERT_NE(held, "7");
+    ScriptedAnswers answers("OK");
+    ASSERT_TRUE(typeIntoCell(row, VariableView::ValueColumn, "7"));
+    EXPECT_EQ(answers.messages, QStringList({ "cannot write memory at 0x08000000" }));
+    EXPECT_EQ(row->text(1), held);
+    session.step();
+    EXPECT_EQ(row->text(1), held) << "after a refresh too";
+
+    // Text that is no number changes nothing either.
+    ASSERT_TRUE(typeIntoCell(row, VariableView::ValueColumn, "seven"));
+    EXPECT_EQ(row->text(1), held);
+
+    // A value the target takes shows once the views are read again.
+    window.addWatch(Path(), 0, "counter", "counter");
+    VariableViewItem *counter = view()->findTopLevelItem("counter");
+    ASSERT_TRUE(counter);
+    ASSERT_TRUE(typeIntoCell(counter, VariableView::ValueColumn, "0x10"));
+    EXPECT_EQ(counter->text(1), "16");
 }
 
 TEST_F(WatchWindowTest, RenamingToAWatchedExpressionIsRefused)
@@ -237,6 +324,41 @@ TEST(VariableWindows, LocalsAndGlobalsComeFromTheEnginesLists)
     EXPECT_EQ(i->state, VariableViewItem::Changed);
     session.stop();
     EXPECT_EQ(locals.view()->firstChild(), nullptr) << "emptied when the session ends";
+}
+
+// The fixture stops in main, whose local "short x" (9) has the name of the
+// global "int x" (1).
+TEST(VariableWindows, GlobalsShowAndChangeTheGlobalsWhereALocalHasTheirName)
+{
+    DebugHostWindow host;
+    SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
+    SimDebugSession session(host, debugger);
+    GlobalsWindow globals;
+    connectDisplayWindow(&host, &globals);
+    globals.resize(600, 300);
+    globals.show();
+    session.start();
+    VariableView *view = globals.view();
+    VariableViewItem *x = view->findTopLevelItem("x");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->text(VariableView::ValueColumn), "1");
+    EXPECT_EQ(x->text(VariableView::TypeColumn), "int");
+    EXPECT_EQ(x->text(VariableView::AddressColumn), "0x20000020");
+
+    view->setSelected(x, true);
+    view->setCurrentItem(x);
+    view->dataIncrement();
+    EXPECT_EQ(x->text(VariableView::ValueColumn), "2");
+
+    ASSERT_TRUE(typeIntoVariableCell(view, x, VariableView::ValueColumn, "5"));
+    EXPECT_EQ(x->text(VariableView::ValueColumn), "5");
+
+    EvaluationContext inMain;
+    inMain.frame = host.selectedFrame();
+    ExpressionValue local;
+    debugger.evaluate(inMain, "x", local);
+    local.resolve();
+    EXPECT_EQ(local.toSigned(), 9) << "the local is left alone";
 }
 
 #include "tst_watchwindow.moc"
