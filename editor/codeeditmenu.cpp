@@ -9,6 +9,7 @@
 #include "editor/codemodel.h"
 #include "editortools/projectiterator.h"
 #include "foundation/productidentity.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/menutitle.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/zorvanpopupmenu.h"
@@ -97,8 +98,9 @@ void CodeEdit::setMenuChooser(PopupMenuChooser *chooser)
 
 bool CodeEdit::codeModelUsable() const
 {
-    return codeModel && m_language && CodeEditLanguageSettings::languageOf(m_path.toString())
-        == CodeEditLanguageSettings::CFamily;
+    // A busy model takes no request, so its commands would do nothing.
+    return codeModel && !codeModel->isBusy() && m_language
+        && CodeEditLanguageSettings::languageOf(m_path.toString()) == CodeEditLanguageSettings::CFamily;
 }
 
 bool CodeEdit::hasDebuggerInterface() const
@@ -217,9 +219,9 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         extras->setTitle(QStringLiteral("Find E&xtras"));
         if (tools)
             addMenuTitle(extras, QStringLiteral("In %1...").arg(QString::fromUtf8(productName())));
-        addNamed(extras, Role::findInSolution, shown, named);
-        addNamed(extras, Role::findInFiles, shown, named);
-        addNamed(extras, Role::findHelp, shown, named);
+        bool finds = false;
+        for (const char *role : {Role::findInSolution, Role::findInFiles, Role::findHelp})
+            finds = addNamed(extras, role, shown, named) || finds;
         if (tools) {
             addMenuTitle(extras, QStringLiteral("On the Web..."));
             mainWindow->addToolMenuItems(extras);
@@ -228,7 +230,11 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         menu->addSeparator();
         if (codeModelHere)
             addNamed(menu, Role::findReferences, shown, nullptr);
-        menu->addMenu(extras);
+        // A host without these finds and tools would offer an empty menu.
+        if (finds || tools)
+            menu->addMenu(extras);
+        else
+            delete extras;
     }
     menu->addSeparator();
     addMenuCopy(menu, mainWindowAction(Role::general));
@@ -294,7 +300,9 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         mainWindow->setContextProject(fileElement);
         QMenu *tools = mainWindow->toolsContextMenu();
         tools->setTitle(QStringLiteral("&Tools"));
-        menu->addMenu(tools);
+        // Only the tools that apply to the file are in it: none, no menu.
+        if (!tools->isEmpty())
+            menu->addMenu(tools);
     }
     menu->addMenu(optionsMenu(menu));
 }
@@ -327,6 +335,14 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
     auto *textSize = new ZorvanPopupMenu(options);
     textSize->setTitle(QStringLiteral("&Text Size"));
     auto *textSlider = new ZorvanSlider(textSize, "TextSizeSlider");
+    textSlider->setContentsMargins(2, 2, 2, 2);
+    // The steps look like the window's own smaller- and larger-text commands.
+    const std::pair<QToolButton *, const char *> steps[] = {
+        {textSlider->decreaseButton(), Role::smallerText},
+        {textSlider->increaseButton(), Role::largerText}};
+    for (const auto &[button, role] : steps)
+        if (QAction *action = mainWindowAction(role); action && !action->icon().isNull())
+            button->setIcon(action->icon());
     QSlider *slider = textSlider->slider();
     slider->setOrientation(Qt::Horizontal);
     slider->setMinimumSize(100, 20);
@@ -335,7 +351,11 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
     slider->setValue(m_fonts[0].pointSize());
     connect(slider, &QSlider::valueChanged, this, &CodeEdit::setFontSize);
     auto *keep = new QToolButton(textSlider);
+    keep->setObjectName(QStringLiteral("KeepTextSize"));
     keep->setAutoRaise(true);
+    // The text shows where the picture is missing.
+    keep->setIcon(*saveIcon());
+    keep->setText(QStringLiteral("Keep"));
     keep->setToolTip(QStringLiteral("Make text size change permanent"));
     textSlider->currentRow()->addWidget(keep);
     connect(keep, &QToolButton::clicked, this, &CodeEdit::saveTextSize);

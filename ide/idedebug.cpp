@@ -37,6 +37,9 @@ struct DebugCommand
     const char *name;
     const char *text;
     void (IdeWindow::*slot)();
+    // The menu's text where it differs: "%1" is where the code editor's
+    // context menu names the word it acts on.
+    const char *menuText = nullptr;
 };
 
 const DebugCommand debugCommands[] = {
@@ -65,7 +68,7 @@ const DebugCommand debugCommands[] = {
     {"DebugDataSetToOne", QT_TR_NOOP("Set To One"), &IdeWindow::dataSetToOne},
     {"DebugDataInvert", QT_TR_NOOP("Invert"), &IdeWindow::dataInvert},
     {"DebugDataNegate", QT_TR_NOOP("Negate"), &IdeWindow::dataNegate},
-    {"DebugLocateMemory", QT_TR_NOOP("Locate Memory"), &IdeWindow::locateMemory},
+    {"DebugLocateMemory", QT_TR_NOOP("Locate Memory"), &IdeWindow::locateMemory, QT_TR_NOOP("Locate Memory%1")},
     {"DebugDeleteWatch", QT_TR_NOOP("Delete Watch"), &IdeWindow::deleteWatch},
 };
 
@@ -140,8 +143,9 @@ ZorvanAction *IdeWindow::debugCommand(const char *name)
         if (qstrcmp(command.name, name) != 0)
             continue;
         const QString text = tr(command.text);
+        const QString menuText = command.menuText ? tr(command.menuText) : text;
         const bool toggle = !command.slot;
-        auto *action = new ZorvanAction(text, QIcon(), text, QKeySequence(), this, command.name, toggle);
+        auto *action = new ZorvanAction(text, QIcon(), menuText, QKeySequence(), this, command.name, toggle);
         if (toggle)
             connect(action, &Q3Action::toggled, this, &IdeWindow::debugAutoStepToggled);
         else
