@@ -200,6 +200,63 @@ int characterColumnOfByteColumn(QStringView line, int byteColumn)
     return int(line.size()) + 1 + (byteColumn - bytes);
 }
 
+namespace {
+
+// The cells a terminal gives a code point: Unicode's East Asian wide and
+// full-width blocks take two, marks and invisible format characters none.
+int displayWidth(char32_t c)
+{
+    if (c == 0x200B || (c >= 0x1160 && c <= 0x11FF))
+        return 0;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return 0;
+    default:
+        break;
+    }
+    static constexpr char32_t wide[][2] = {
+        { 0x1100, 0x115F }, { 0x231A, 0x231B }, { 0x2329, 0x232A }, { 0x23E9, 0x23EC },
+        { 0x2E80, 0x303E }, { 0x3041, 0x33FF }, { 0x3400, 0x4DBF }, { 0x4E00, 0x9FFF },
+        { 0xA000, 0xA4CF }, { 0xA960, 0xA97F }, { 0xAC00, 0xD7A3 }, { 0xF900, 0xFAFF },
+        { 0xFE10, 0xFE19 }, { 0xFE30, 0xFE6F }, { 0xFF00, 0xFF60 }, { 0xFFE0, 0xFFE6 },
+        { 0x16FE0, 0x18CFF }, { 0x1B000, 0x1B2FF }, { 0x1F004, 0x1F004 }, { 0x1F0CF, 0x1F0CF },
+        { 0x1F18E, 0x1F18E }, { 0x1F191, 0x1F19A }, { 0x1F200, 0x1F251 }, { 0x1F300, 0x1F64F },
+        { 0x1F680, 0x1F6FF }, { 0x1F900, 0x1F9FF }, { 0x1FA70, 0x1FAFF }, { 0x20000, 0x3FFFD },
+    };
+    for (const auto &range : wide) {
+        if (c < range[0])
+            return 1;
+        if (c <= range[1])
+            return 2;
+    }
+    return 1;
+}
+
+} // namespace
+
+int characterColumnOfDisplayColumn(QStringView line, int displayColumn)
+{
+    if (displayColumn < 1)
+        return displayColumn;
+    constexpr int tabStop = 8;
+    int cells = 1; // the display column where character i starts
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < line.size()
+            && QChar::isLowSurrogate(line[i + 1].unicode());
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, line[i + 1].unicode()) : c;
+        const int width = c == u'\t' ? tabStop - (cells - 1) % tabStop : displayWidth(code);
+        if (width > 0 && displayColumn < cells + width)
+            return int(i) + 1;
+        cells += width;
+        if (pair)
+            ++i;
+    }
+    return int(line.size()) + 1 + (displayColumn - cells);
+}
+
 ProgramSyntaxChecker::ProgramSyntaxChecker(const QString &program, const QStringList &arguments,
                                            int timeLimitMs, const QString &workingDirectory)
     : m_program(program), m_arguments(arguments), m_timeLimit(std::max(timeLimitMs, 1)),

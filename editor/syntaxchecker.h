@@ -48,6 +48,12 @@ struct SyntaxCheckResult
 // names that character; past the end each further byte is one column).
 // Columns below 1 come back unchanged.
 int characterColumnOfByteColumn(QStringView line, int byteColumn);
+// The same for a display column, as gcc 11 and later count by default: a
+// tab reaches the next multiple of 8 columns, an East Asian wide or
+// full-width character takes two, a combining mark or other zero-width
+// character none (it belongs to the character before it). A column inside
+// a tab's or a wide character's cells names that character.
+int characterColumnOfDisplayColumn(QStringView line, int displayColumn);
 
 // One running check; deleting it abandons the check (a program is killed).
 class SyntaxCheck : public QObject

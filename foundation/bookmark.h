@@ -76,6 +76,12 @@ public:
     void setLine(int line) { m_line = line; }
     int column() const { return m_column; }
     void setColumn(int column) { m_column = column; }
+    // What a diagnostic's column counts in the line's text: UTF-8 bytes,
+    // display cells (a tab to the next multiple of 8, a wide character as
+    // two) or characters. Not stored with the entry, as the column is not.
+    enum ColumnUnit : quint8 { ByteColumns, DisplayColumns, CharacterColumns };
+    ColumnUnit columnUnit() const { return m_columnUnit; }
+    void setColumnUnit(ColumnUnit unit) { m_columnUnit = unit; }
     int hits() const { return m_hits; }
     void setHits(int hits) { m_hits = hits; }
     int rating() const { return m_rating; }
@@ -192,6 +198,7 @@ private:
     QString m_title;
     int m_line = -1;
     int m_column = -1;
+    ColumnUnit m_columnUnit = ByteColumns;
     int m_hits = 0;
     int m_rating = 0;
     int m_serialNumber;

@@ -167,10 +167,13 @@ void IdeWindow::locateBookmark(const Bookmark &location)
         const bool diagnostic
             = location.severity() >= Bookmark::Note && location.severity() <= Bookmark::Fatal;
         // A compiler's message counts its column in bytes of the line's UTF-8
-        // text; the caret stands on the character they name.
-        const int column = diagnostic
-            ? characterColumnOfByteColumn(edit->lineText(location.line() - 1), location.column())
-            : location.column();
+        // text or in display cells, as its parser said; the caret stands on
+        // the character they name.
+        int column = location.column();
+        if (diagnostic && location.columnUnit() == Bookmark::ByteColumns)
+            column = characterColumnOfByteColumn(edit->lineText(location.line() - 1), column);
+        else if (diagnostic && location.columnUnit() == Bookmark::DisplayColumns)
+            column = characterColumnOfDisplayColumn(edit->lineText(location.line() - 1), column);
         placeCaret(edit, location.line(), column);
         if (diagnostic)
             showDiagnostic(edit, location);

@@ -482,6 +482,7 @@ BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser
     Bookmark result;
     if (!parser->parse(shown, result, fromStandardError))
         return nullptr;
+    result.setColumnUnit(parser->columnUnit());
     return addProcessedOutput(builderIndex, parent, result);
 }
 

@@ -3,9 +3,9 @@
 // recorded at all. The host owns its parser; the build log only calls it.
 #pragma once
 
-#include <QString>
+#include "foundation/bookmark.h"
 
-class Bookmark;
+#include <QString>
 
 class DiagnosticParser
 {
@@ -17,4 +17,10 @@ public:
     virtual bool parse(const QString &line, Bookmark &result, bool fromStandardError) = 0;
     // True when the line must not be recorded as a result.
     virtual bool swallow(const QString &line) = 0;
+    // What the columns parse() gives count. gcc 11 and later count display
+    // cells (tab stops every 8 columns, gcc's default -ftabstop) unless told
+    // -fdiagnostics-column-unit=byte; older compilers and most other tools
+    // count bytes. The build log stamps every result with
+    // it, and a click on the result places the caret by it.
+    virtual Bookmark::ColumnUnit columnUnit() const { return Bookmark::ByteColumns; }
 };

@@ -14,7 +14,10 @@
 #include "editortools/codeeditfinddialog.h"
 #include "editortools/findcombobox.h"
 #include "foundation/bookmark.h"
+#include "gccdiagnosticparser.h"
+#include "mainwindow/outputwindow.h"
 #include "mainwindow/windowgroup.h"
+#include "project/buildlog.h"
 #include "projectwindow/propertyhistorycombobox.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
@@ -238,5 +241,67 @@ TEST(IdeEditorUse, CompilerMessageColumnNamesItsCharacterAfterUtf8Text)
     EXPECT_EQ(edit->caret(), CodeEditBufferPosition(0, 29));
     EXPECT_EQ(edit->lineText(0).at(edit->caret().column), QLatin1Char('y'));
 }
+
+struct ColumnUnitCase
+{
+    const char *name;
+    Bookmark::ColumnUnit unit;
+    const char *line; // UTF-8; the message is about its "y"
+    int column;       // as the compiler prints it
+};
+
+class CompilerColumnUnit : public ::testing::TestWithParam<ColumnUnitCase>
+{
+};
+
+// A build's message, clicked in the Output window's build log, puts the
+// caret on the character the compiler named, whichever unit its parser says
+// the compiler counts in.
+TEST_P(CompilerColumnUnit, AClickedMessageLandsOnItsCharacter)
+{
+    const ColumnUnitCase &c = GetParam();
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    OutputWindow output(&window, "Output");
+    window.setOutputWindow(&output);
+    GccDiagnosticParser parser(c.unit);
+    auto *log = new BuildLog(&output, "BuildLog");
+    log->setDiagnosticParser(&parser);
+    window.attachLog(log, QStringLiteral("Build"));
+    const QString file = window.writeFile(QStringLiteral("columns.c"),
+                                          QByteArray("int a;\n") + c.line + "\n");
+    log->processOutput(QStringLiteral("%1:2:%2: error: 'y' undeclared").arg(file).arg(c.column),
+                       true);
+    log->locateNext();
+    CodeEdit *edit = window.findCodeEdit(Path(file));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->caret().line, 1);
+    ASSERT_LT(edit->caret().column, edit->lineText(1).size());
+    EXPECT_EQ(edit->lineText(1).at(edit->caret().column), QLatin1Char('y'))
+        << "caret at " << edit->caret().column;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, CompilerColumnUnit,
+    ::testing::Values(
+        // gcc 11 and later: each e-acute is one cell, a tab reaches the next
+        // multiple of 8, a CJK character takes two cells, a combining accent none.
+        ColumnUnitCase { "DisplayAfterTwoAccents", Bookmark::DisplayColumns,
+                         "s = \"\xC3\xA9\xC3\xA9\"; y;", 11 },
+        ColumnUnitCase { "DisplayAfterATab", Bookmark::DisplayColumns, "\ty = 1;", 9 },
+        ColumnUnitCase { "DisplayAfterTabsMidStop", Bookmark::DisplayColumns, "ab\t\ty;", 17 },
+        ColumnUnitCase { "DisplayAfterAWideCharacter", Bookmark::DisplayColumns,
+                         "s = \"\xE4\xB8\xAD\"; y;", 11 },
+        ColumnUnitCase { "DisplayAfterACombiningMark", Bookmark::DisplayColumns,
+                         "s = \"e\xCC\x81\"; y;", 10 },
+        ColumnUnitCase { "DisplayAfterAnAstralWideCharacter", Bookmark::DisplayColumns,
+                         "s = \"\xF0\x9F\x98\x80\"; y;", 11 },
+        // Older compilers, and -fdiagnostics-column-unit=byte.
+        ColumnUnitCase { "BytesAfterTwoAccents", Bookmark::ByteColumns,
+                         "s = \"\xC3\xA9\xC3\xA9\"; y;", 13 },
+        ColumnUnitCase { "BytesAfterATab", Bookmark::ByteColumns, "\ty = 1;", 2 },
+        ColumnUnitCase { "CharactersAfterTwoAccents", Bookmark::CharacterColumns,
+                         "s = \"\xC3\xA9\xC3\xA9\"; y;", 11 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,10 @@
 class GccDiagnosticParser : public DiagnosticParser
 {
 public:
+    // gcc before 11, or told -fdiagnostics-column-unit=byte, counts bytes.
+    explicit GccDiagnosticParser(Bookmark::ColumnUnit unit = Bookmark::ByteColumns) : m_unit(unit)
+    { }
+    Bookmark::ColumnUnit columnUnit() const override { return m_unit; }
     bool parse(const QString &line, Bookmark &result, bool) override
     {
         static const QRegularExpression located(
@@ -34,4 +38,7 @@ public:
     {
         return line.contains(QLatin1String(": In function"));
     }
+
+private:
+    Bookmark::ColumnUnit m_unit;
 };
