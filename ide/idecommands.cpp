@@ -87,13 +87,16 @@ void IdeWindow::openToolsDotXML()
     updateEditInfo(edit);
 }
 
-QObject *IdeWindow::environmentOptionsDialog(const QString &)
+QObject *IdeWindow::environmentOptionsDialog(const QString &page)
 {
     auto *dialog = new EnvironmentOptionsDialog(this);
+    QString firstPage = QLatin1String(keyboardPageName);
     if (environmentSettings) {
         for (const auto &[name, values] : environmentSettings->pages()) {
             if (name.isEmpty() || name == QLatin1String("(Internal)"))
                 continue;
+            if (firstPage == QLatin1String(keyboardPageName))
+                firstPage = name;
             dialog->addPage(name, new EnvironmentPropertyOptionsWidget(
                                           dialog->pageParent(), name.toUtf8().constData(),
                                           values.get(), name, true, 6));
@@ -106,5 +109,10 @@ QObject *IdeWindow::environmentOptionsDialog(const QString &)
         if (keys->isModified())
             keys->save();
     });
+    // A dialog never opens on a blank stack: a page not asked for, or one
+    // that does not exist, shows the first page instead.
+    dialog->setCurrentPage(page);
+    if (!dialog->currentPage())
+        dialog->setCurrentPage(firstPage);
     return dialog;
 }

@@ -70,7 +70,9 @@ void ZorvanWindow::viewEnvironmentOptionsDialog(const QString &page)
     if (!dialog)
         return;
     dialog->setWindowIcon(QIcon());
-    dialog->setCurrentPage(page);
+    // A name the dialog has no page for leaves the page it opened on.
+    if (dialog->pageButton(page.simplified()))
+        dialog->setCurrentPage(page);
     dialog->exec();
 }
 

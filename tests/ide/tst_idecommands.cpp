@@ -9,9 +9,15 @@
 #include "gui/qt3/q3listviewitem.h"
 #include "mainwindow/keyboardmapdialog.h"
 #include "mainwindow/zorvanaction.h"
+#include "projectwindow/environmentoptionsdialog.h"
+#include "settings/environmentpropertyvalue.h"
+#include "settings/propertyclass.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -128,3 +134,51 @@ TEST(IdeCommands, ToolsFileIsWrittenOnceAndOpenedAfterwards)
     EXPECT_TRUE(shown->text().endsWith(QStringLiteral("<!-- mine -->\n"))
                 || shown->text().endsWith(QStringLiteral("<!-- mine -->")));
 }
+
+namespace {
+
+struct OptionsPageCase
+{
+    const char *name;
+    const char *asked;
+    const char *shown;
+};
+
+class OptionsDialogPage : public ::testing::TestWithParam<OptionsPageCase>
+{
+};
+
+// A host that makes the dialog itself (to show it its own way) gets it open
+// on the page it asked for, never on an empty stack.
+TEST_P(OptionsDialogPage, OpensOnTheAskedPageOrTheFirst)
+{
+    IdeTestSettings settings;
+    settings.addOption(nullptr, QStringLiteral("Tools/Compiler"), PropertyClass::Text,
+                       QStringLiteral("gcc"));
+    PropertyClass editorClass(QStringLiteral("Editor/TabSize"), QStringLiteral("Text Editor"),
+                              QString(), QStringLiteral("Tab size"), QStringLiteral("Tab size"),
+                              QStringLiteral("8"), PropertyClass::Integer);
+    EnvironmentPropertyValue editorOption(&editorClass, 1);
+    TestIdeWindow window;
+    std::unique_ptr<QObject> made(
+        window.environmentOptionsDialog(QString::fromUtf8(GetParam().asked)));
+    auto *dialog = qobject_cast<EnvironmentOptionsDialog *>(made.get());
+    ASSERT_NE(dialog, nullptr);
+    const QString shown = QString::fromUtf8(GetParam().shown);
+    EXPECT_EQ(dialog->currentPageName(), shown);
+    ASSERT_NE(dialog->currentPage(), nullptr);
+    ASSERT_NE(dialog->pageButton(shown), nullptr);
+    EXPECT_TRUE(dialog->pageButton(shown)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, OptionsDialogPage,
+    ::testing::Values(OptionsPageCase { "Keyboard", "Keyboard", "Keyboard" },
+                      OptionsPageCase { "TextEditor", "Text Editor", "Text Editor" },
+                      OptionsPageCase { "PaddedName", "  Text Editor ", "Text Editor" },
+                      OptionsPageCase { "Environment", "Environment", "Environment" },
+                      OptionsPageCase { "NoneAsked", "", "Environment" },
+                      OptionsPageCase { "Unknown", "Debugger", "Environment" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
