@@ -166,6 +166,16 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     m_contextStripStack->hide();
     layout->addWidget(m_contextStripStack);
 
+    m_emptyPlaceholder = new QLabel(this);
+    m_emptyPlaceholder->setObjectName(QStringLiteral("WindowGroupEmptyPlaceholder"));
+    m_emptyPlaceholder->setAlignment(Qt::AlignCenter);
+    m_emptyPlaceholder->setWordWrap(true);
+    m_emptyPlaceholder->setTextFormat(Qt::PlainText);
+    m_emptyPlaceholder->setForegroundRole(QPalette::PlaceholderText);
+    m_emptyPlaceholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_emptyPlaceholder->hide();
+    layout->addWidget(m_emptyPlaceholder, 1);
+
     m_stack = new ZorvanWidgetStack(this);
     m_stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The stack sizes a window only when it raises it; the group keeps the
@@ -190,6 +200,7 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
             &WindowGroup::settingChanged);
     updateTitleButtons();
+    showEmptyPlaceholder();
 }
 
 WindowGroup::~WindowGroup()
@@ -271,6 +282,8 @@ void WindowGroup::setWidgetState(QWidget *window, int state)
         state = Current;
     if (!m_shown.contains(window)) {
         m_shown.append(window);
+        // The stack shows before the window is raised or focused in it.
+        showEmptyPlaceholder();
         if (state >= Current) {
             m_recent.removeAll(window);
             m_recent.prepend(window);
@@ -470,8 +483,28 @@ void WindowGroup::updateEmptyState()
              w = w->parentWidget())
             w->show();
     }
-    m_titleBar->setVisible(optionOn(&EnvironmentSettings::dockTitles, true));
+    showEmptyPlaceholder();
     updateContextStrip();
+}
+
+void WindowGroup::setEmptyHint(const QString &hint)
+{
+    m_emptyHint = hint;
+    showEmptyPlaceholder();
+}
+
+void WindowGroup::showEmptyPlaceholder()
+{
+    // A tool group hides when empty; the edit area stays, and an empty edit
+    // area says so rather than showing a title bar that names no window.
+    const bool placeholder = m_shown.isEmpty() && !m_hideWhenEmpty;
+    if (placeholder)
+        m_emptyPlaceholder->setText(m_emptyHint.isEmpty()
+                                        ? tr("No open documents")
+                                        : tr("No open documents") + QLatin1String("\n\n") + m_emptyHint);
+    m_emptyPlaceholder->setVisible(placeholder);
+    m_stack->setVisible(!placeholder);
+    m_titleBar->setVisible(!placeholder && optionOn(&EnvironmentSettings::dockTitles, true));
 }
 
 void WindowGroup::updateContextStrip()

@@ -16,6 +16,7 @@
 
 class QBoxLayout;
 class QStackedWidget;
+class QLabel;
 class WidgetStrip;
 class ZorvanPopupMenu;
 class ZorvanWidgetStack;
@@ -100,6 +101,11 @@ public:
     int documentButtonsMode() const { return m_documentButtonsMode; }
     bool hideWhenEmpty() const { return m_hideWhenEmpty; }
     void setHideWhenEmpty(bool hide) { m_hideWhenEmpty = hide; }
+    // What a group that stays when empty (the edit area) shows meanwhile,
+    // in place of its title bar and windows: a line saying nothing is open,
+    // and the host's hint below it (how to open a file).
+    QLabel *emptyPlaceholder() const { return m_emptyPlaceholder; }
+    void setEmptyHint(const QString &hint);
 
     WindowGroupButton *titleButton() const { return m_titleButton; }
     QWidget *titleBar() const { return m_titleBar; }
@@ -142,6 +148,7 @@ protected:
 private:
     void forgetWindow(QObject *window);
     void dropButton(QWidget *window);
+    void showEmptyPlaceholder();
     void recordDockState(QWidget *window, int state);
 
     WindowGroupButton *m_titleButton;
@@ -162,6 +169,8 @@ private:
     QMap<QWidget *, WindowGroupButton *> m_buttons;
     QMap<int, QWidget *> m_ids;
     QList<QWidget *> m_recent;
+    QLabel *m_emptyPlaceholder;
+    QString m_emptyHint;
     int m_documentButtonsMode = 0;
     bool m_hideWhenEmpty = false;
 };

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -333,3 +335,53 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContextStrip,
         StripRow { "ToolbarOff", true, "No", ZorvanWindow::Idle, "" },
         StripRow { "ToolWindow", false, "Yes", ZorvanWindow::Idle, "" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A picture of the group as shown: whether any pixel of the rectangle has
+// the colour.
+bool colourIn(const QImage &shot, const QRect &area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shot.rect().contains(x, y) && shot.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The edit area with nothing open says so (and how to open a file) instead
+// of a title bar naming an "Empty Dock"; a tool group docked at an edge
+// hides instead. Opening a window brings the title bar back.
+TEST(WindowGroup, AnEmptyEditAreaSaysNothingIsOpen)
+{
+    LayoutHost window;
+    window.edit->setEmptyHint(QStringLiteral("Open a file with File > Open."));
+    window.show();
+    QCoreApplication::processEvents();
+    QLabel *placeholder = window.edit->emptyPlaceholder();
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->text(), QStringLiteral("No open documents\n\nOpen a file with File > Open."));
+    EXPECT_FALSE(window.edit->titleBar()->isVisible());
+    EXPECT_FALSE(window.dockOf(window.bottom)->isVisible());
+    // The placeholder's text is drawn where the edit area is, not the
+    // title button's.
+    QPalette palette = placeholder->palette();
+    const QColor ink(200, 30, 30);
+    palette.setColor(QPalette::PlaceholderText, ink);
+    placeholder->setPalette(palette);
+    const QImage shot = window.grab().toImage();
+    EXPECT_TRUE(colourIn(shot, QRect(placeholder->mapTo(&window, QPoint(0, 0)), placeholder->size()), ink));
+
+    auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
+    window.edit->addWidget(editor, WindowGroup::Current);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_TRUE(window.edit->titleBar()->isVisible());
+    EXPECT_TRUE(editor->isVisible());
+    window.edit->hideWidget(editor);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_FALSE(editor->isVisible());
+}
