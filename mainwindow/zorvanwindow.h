@@ -626,6 +626,9 @@ protected:
     // The browse-back and browse-forward commands follow the navigation
     // history; the IDE window keeps one.
     virtual void updateBrowseActions() { }
+    // The first show opens the docks at their windows' size hints, unless
+    // the session's stored arrangement of the perspective placed them.
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Installs the main window behind the seams the base widgets declare.
@@ -636,6 +639,7 @@ private:
 
     QWidget *focusedGroupWindow() const;
     void applyDockLayout(const QString &perspective);
+    void openDocksAtHints();
 
     ZorvanSplitter *m_editSplitter = nullptr;
     QMap<WindowGroup *, QDockWidget *> m_groupDocks;
@@ -651,6 +655,8 @@ private:
     bool m_useMatchingRootDirectories = false;
     QString m_perspective;
     bool m_displayEnabled = true;
+    bool m_dockLayoutStored = false;
+    bool m_shownOnce = false;
     int m_debugState = Idle;
     bool m_findMode = false;
     bool m_restartRequested = false;

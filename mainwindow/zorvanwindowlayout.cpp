@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QShowEvent>
 #include <QToolButton>
 
 void ZorvanWindow::addWindowGroup(WindowGroup *group, Qt::DockWidgetArea area)
@@ -86,6 +87,7 @@ void ZorvanWindow::applyDockLayout(const QString &perspective)
         = QByteArray::fromBase64(dockLayoutRecord(perspective)->value().toLatin1());
     if (!layout.isEmpty())
         restoreState(layout);
+    m_dockLayoutStored = !layout.isEmpty();
     // The arrangement holds areas and sizes; whether a group shows is its own.
     for (WindowGroup *group : std::as_const(windowGroups))
         if (m_groupDocks.contains(group))
@@ -94,8 +96,30 @@ void ZorvanWindow::applyDockLayout(const QString &perspective)
         return;
     // Nothing stored for the perspective: each shown dock opens at the size
     // its group asks for (its current window's size hint), across the edge
-    // it is docked at, rather than at what the area had left over.
-    // The groups' own layouts (tab rows shown or hidden above) settle first.
+    // it is docked at, rather than at what the area had left over. Sizes
+    // given while the window is hidden are lost when it is laid out; the
+    // first show gives them again.
+    openDocksAtHints();
+}
+
+void ZorvanWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce || event->spontaneous())
+        return;
+    m_shownOnce = true;
+    if (!m_dockLayoutStored)
+        openDocksAtHints();
+}
+
+void ZorvanWindow::openDocksAtHints()
+{
+    // The groups' own layouts (tab rows shown or hidden above) settle first,
+    // and each group asks again what its window asks for: a window whose
+    // hint grew while it was hidden (the Output window when a log is
+    // attached) told no layout, and the group's would answer from before.
+    for (auto it = m_groupDocks.cbegin(); it != m_groupDocks.cend(); ++it)
+        it.key()->widgetStack()->updateGeometry();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QList<QDockWidget *> sideDocks, edgeDocks;
     QList<int> widths, heights;

@@ -4,6 +4,10 @@
 
 #include "common/picturechecks.h"
 #include "common/testsupport.h"
+#include "gui/lists/zorvanlistview.h"
+#include "mainwindow/outputwindow.h"
+#include "project/buildlog.h"
+#include "project/buildloglistview.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,15 +115,13 @@ HintedToolContent *hintedTool(LayoutHost &window, const char *caption, const cha
 
 } // namespace
 
-// A docked window opens at the size it asks for: an output log as tall as its
-// hint, a help window as wide as its hint, not squeezed to their title bars.
+// A docked window opens at the size it asks for: a help window as wide as
+// its hint, not squeezed to its title bar.
 TEST(LayoutScreenshot, DocksOpenAtTheirWindowsSizeHints)
 {
     LayoutHost window;
     const QColor helpColour(200, 40, 40);
-    const QColor outputColour(40, 40, 200);
     HintedToolContent *help = hintedTool(window, "Help", "LeftGroup", QSize(269, 300), helpColour);
-    HintedToolContent *output = hintedTool(window, "Output", "BottomGroup", QSize(400, 220), outputColour);
     auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
     window.edit->addWidget(editor, WindowGroup::Current);
     window.show();
@@ -132,11 +134,64 @@ TEST(LayoutScreenshot, DocksOpenAtTheirWindowsSizeHints)
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow-docks-at-size-hints.png")));
 
     const int helpWidth = testsupport::colourRunThrough(shot, centreIn(help, &window), helpColour, Qt::Horizontal);
-    const int outputHeight
-            = testsupport::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
     EXPECT_GE(helpWidth, 269 - 12) << "the help window is " << helpWidth << " pixels wide";
-    EXPECT_GE(outputHeight, 220 - 12) << "the output window is " << outputHeight << " pixels tall";
 }
+
+struct OutputDockCase
+{
+    const char *name;
+    // When the host chooses the perspective: 0 never, 1 before the window
+    // shows, 2 after.
+    int perspective;
+};
+
+class OutputDockAtItsHint : public ::testing::TestWithParam<OutputDockCase>
+{
+};
+
+// The real Output window with the build log attached opens as tall as it
+// asks for, whether or not the host chose a perspective, and whenever.
+TEST_P(OutputDockAtItsHint, OpensAsTallAsItsHint)
+{
+    LayoutHost window;
+    auto *output = new OutputWindow(&window, "Output");
+    window.bottom->addWidget(output, WindowGroup::Current);
+    window.setOutputWindow(output);
+    auto *log = new BuildLog(output, "BuildLog");
+    window.attachLog(log, QStringLiteral("&Build"));
+    auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
+    window.edit->addWidget(editor, WindowGroup::Current);
+    if (GetParam().perspective == 1)
+        window.setPerspective(QStringLiteral("Standard"));
+    window.show();
+    if (GetParam().perspective == 2)
+        window.setPerspective(QStringLiteral("Standard"));
+    QCoreApplication::processEvents();
+
+    const QImage shot = window.grab().toImage();
+    const QString dir = testsupport::binaryDir() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow-output-dock-%1.png").arg(GetParam().name)));
+
+    const int hint = output->sizeHint().height();
+    ASSERT_GT(hint, 200) << "the output window asks for too little to tell";
+    EXPECT_GE(output->height(), hint) << "the output window is " << output->height()
+                                      << " pixels tall, its hint " << hint;
+    // The empty log's background, through its middle, takes what the
+    // window's own controls leave.
+    const QPoint middle = log->listView()->viewport()->mapTo(
+            &window, log->listView()->viewport()->rect().center());
+    ASSERT_TRUE(shot.rect().contains(middle));
+    const int logHeight
+            = testsupport::colourRunThrough(shot, middle, shot.pixelColor(middle), Qt::Vertical);
+    EXPECT_GE(logHeight, hint - 80) << "the build log shows " << logHeight << " pixels of rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Perspectives, OutputDockAtItsHint,
+                         ::testing::Values(OutputDockCase { "NoPerspective", 0 },
+                                           OutputDockCase { "PerspectiveBeforeShow", 1 },
+                                           OutputDockCase { "PerspectiveAfterShow", 2 }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A size the session stored wins over the hint when the perspective comes back.
 TEST(LayoutScreenshot, DocksKeepTheSizeTheSessionStored)
