@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,6 +59,19 @@ QString byteCount(qint32 bytes)
 CallsWindow *callsWindow()
 {
     return callswindowWindowSlot();
+}
+
+QSize CallsWindow::sizeHint() const
+{
+    // The empty list asks only for its empty column. About forty characters
+    // hold a frame's function, file name and line.
+    constexpr int frameLineCharacters = 40;
+    QSize hint = DisplayWindow::sizeHint();
+    const int frameLine = m_listView->fontMetrics().averageCharWidth() * frameLineCharacters
+                          + 2 * m_listView->frameWidth() + 2 * m_listView->itemMargin()
+                          + m_listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    hint.setWidth(std::max(hint.width(), frameLine));
+    return hint;
 }
 
 CallsWindow::CallsWindow(QWidget *parent, const char *name) : DisplayWindow(parent, name)

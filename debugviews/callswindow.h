@@ -41,6 +41,11 @@ public:
     // the shared command when the main window has it.
     std::unique_ptr<ZorvanPopupMenu> contextMenu();
 
+    // Wide enough for a frame's line ("function at file.c:123") before a
+    // session has filled the list, so that a dock opened at the hint shows
+    // the frames whole.
+    QSize sizeHint() const override;
+
     void update() override;
     using QWidget::update;
     QStringList lines() override;

@@ -10,6 +10,7 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
@@ -18,6 +19,7 @@
 #include "common/menuentries.h"
 #include "common/qtprinters.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSignalBlocker>
 
@@ -253,4 +255,39 @@ TEST_F(CallsWindowTest, TheFrameCommandsActOnTheCurrentRow)
     window.listView()->setCurrentItem(row(0));
     window.goToSourceAction()->activate();
     EXPECT_TRUE(host.requests.last().startsWith("locateTextEditor main.c"));
+}
+
+// The call stack docked at the side of a window shown before debugging
+// starts (as the IDE opens) shows each frame's line whole once a session
+// fills it: the dock opened wide enough, and no column runs past the view.
+TEST(CallsWindowDocked, FramesShowWholeInADockOpenedBeforeTheSession)
+{
+    DebugHostWindow host;
+    auto *edit = new WindowGroup(&host, "Edit");
+    auto *right = new WindowGroup(&host, "RightGroup");
+    host.addWindowGroup(edit);
+    host.addWindowGroup(right, Qt::RightDockWidgetArea);
+    auto *calls = new CallsWindow(&host);
+    right->addWidget(calls, WindowGroup::Current);
+    connectDisplayWindow(&host, calls);
+    host.resize(1000, 700);
+    host.show();
+    QCoreApplication::processEvents();
+
+    SimDebugger debugger { SimTarget(SimTarget::defaultFixture()) };
+    SimDebugSession session(host, debugger);
+    session.start();
+    calls->refresh();
+    QCoreApplication::processEvents();
+
+    ZorvanListView *list = calls->listView();
+    ASSERT_NE(list->firstChild(), nullptr);
+    const QFontMetrics metrics(list->font());
+    for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling()) {
+        const int need = item->width(metrics, list, 0);
+        EXPECT_GE(list->columnWidth(0), need) << qPrintable(item->text(0));
+        EXPECT_LE(list->header()->sectionPos(0) + need, list->viewport()->width())
+            << qPrintable(item->text(0)) << " runs past the view, " << list->viewport()->width()
+            << " pixels wide";
+    }
 }
