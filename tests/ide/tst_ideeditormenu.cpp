@@ -141,9 +141,14 @@ class CodeModelEntries : public IdeEditorMenu, public ::testing::WithParamInterf
 TEST_P(CodeModelEntries, AreOfferedOnlyWhileTheModelIsFree)
 {
     ASSERT_NE(edit, nullptr);
+    // The host's code-model commands, as its GUI description makes them.
+    for (const char *name : {"EditGoToDefinition", "EditGoToDeclaration", "EditFindReferences"})
+        new ZorvanAction(QLatin1String(name), QIcon(), QLatin1String(name), QKeySequence(), &window,
+                         name);
     model.busy = GetParam().busy;
     openMenuOn(0, 5);
-    for (const char *entry : {"Go to &Included File", "Go to &Function"})
+    for (const char *entry : {"EditGoToDefinition", "EditGoToDeclaration", "EditFindReferences",
+                              "Go to &Included File", "Go to &Function"})
         EXPECT_EQ(offers(QLatin1String(entry)), !GetParam().busy)
             << entry << ": " << reader.entries.join(QLatin1Char('|')).toStdString();
 }
