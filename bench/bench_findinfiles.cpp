@@ -15,7 +15,14 @@
 // CPU seconds of this process and of the child, min / median and ratio, for
 // a literal, a case-free literal and an expression.
 //
-//   bench_findinfiles [rounds] [largest size] [alone|window]
+// Then a common literal, as the window keeps its results: "size_t" on one
+// line in fifteen of trees of 500, 2,000 and 8,000 files of 750 lines
+// (25,000, 100,000 and 400,000 results), from FindWindow::findInFiles to its
+// finish with every result in the window's list, CPU seconds of this
+// process against `grep -r -n` (CPU seconds of the child, output to a file),
+// and what each kept result costs in time and heap.
+//
+//   bench_findinfiles [rounds] [largest size] [alone|window|many]
 #include "editor/codeedit.h"
 #include "editortools/findinfilesengine.h"
 #include "editortools/findwindow.h"
@@ -33,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +53,23 @@ constexpr int FilesPerFolder = 100;
 constexpr int LinesPerFile = 60;
 constexpr int MatchEvery = 50;
 const char *const Needle = "zorvanNeedle";
+
+// A file of the common-literal trees: a declaration with "size_t" on every
+// fifteenth line.
+QByteArray manyHitsText(int index, int lines)
+{
+    QByteArray text;
+    text.reserve(lines * 41);
+    text += "/* generated source " + QByteArray::number(index) + " */\n";
+    for (int line = 1; line < lines; ++line) {
+        if (line % 15 == 7)
+            text += "\tsize_t length_" + QByteArray::number(line) + " = count * stride;\n";
+        else
+            text += "\tregister_" + QByteArray::number(line % 7) + " = value * "
+                    + QByteArray::number(line) + " + offset;\n";
+    }
+    return text;
+}
 
 QByteArray fileText(int index, int lines = LinesPerFile)
 {
@@ -66,7 +91,8 @@ QByteArray fileText(int index, int lines = LinesPerFile)
 }
 
 // Folders of a hundred files, ten folders to a parent folder.
-void generateTree(const QString &root, int files, int lines = LinesPerFile)
+void generateTree(const QString &root, int files, int lines = LinesPerFile,
+                  QByteArray (*text)(int, int) = fileText)
 {
     for (int i = 0; i < files; ++i) {
         const int folder = i / FilesPerFolder;
@@ -76,7 +102,7 @@ void generateTree(const QString &root, int files, int lines = LinesPerFile)
         QFile file(QStringLiteral("%1/s%2.c").arg(dir).arg(i));
         if (!file.open(QIODevice::WriteOnly))
             std::abort();
-        file.write(fileText(i, lines));
+        file.write(text(i, lines));
     }
 }
 
@@ -283,6 +309,52 @@ void benchSearchAlone(int rounds, int largest)
     }
 }
 
+// The common literal with every result kept in the window's list: CPU
+// seconds of the whole search, and the heap the results hold once it ended.
+void benchManyHits(int rounds, int largest)
+{
+    std::printf("common literal, results kept in the window: CPU seconds, min / median of %d "
+                "interleaved rounds; ratio ours / grep -r -n\n", rounds);
+    std::printf("  %-34s %19s   %19s   %13s\n", "", "ours", "grep", "ratio");
+    const Search search{"size_t, match case", FindParameters::MatchCase,
+                        QStringLiteral("size_t"), QString()};
+    for (int size : {500, 2000, 8000}) {
+        if (size > largest)
+            continue;
+        QTemporaryDir dir;
+        generateTree(dir.path(), size, 750, manyHitsText);
+        FindWindow window;
+        int peerLines = 0;
+        size_t heldBytes = 0;
+        const auto ours = [&] {
+            window.resultList()->clear();
+            const size_t before = mallinfo2().uordblks;
+            const double start = processCpuSeconds();
+            oursSeconds(window, dir.path(), search);
+            const double seconds = processCpuSeconds() - start;
+            heldBytes = mallinfo2().uordblks - before;
+            return seconds;
+        };
+        const QStringList options{QStringLiteral("-r"), QStringLiteral("-n")};
+        ours();
+        grepCpuSeconds(dir.path(), options, search.text, &peerLines);
+        std::vector<double> oursTimes, peerTimes;
+        for (int round = 0; round < rounds; ++round)
+            runAlternating(
+                round, [&] { oursTimes.push_back(ours()); },
+                [&] {
+                    peerTimes.push_back(grepCpuSeconds(dir.path(), options, search.text,
+                                                       &peerLines));
+                });
+        std::printf("%d files of 750 lines\n", size);
+        printRow(search.name, oursTimes, peerTimes);
+        const PeerFigures o = peerFigures(oursTimes);
+        std::printf("  %-34s %d results (grep %d lines), %.2f us and %.0f bytes a result\n", "",
+                    ourMatches, peerLines, o.median / std::max(ourMatches, 1) * 1e6,
+                    double(heldBytes) / std::max(ourMatches, 1));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -294,6 +366,10 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int largest = argc > 2 ? std::max(100, std::atoi(argv[2])) : 50000;
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (part == "many") {
+        benchManyHits(rounds, largest);
+        return 0;
+    }
     if (part != "window")
         benchSearchAlone(rounds, largest);
     if (part == "alone")
@@ -331,5 +407,7 @@ int main(int argc, char **argv)
         }
     }
     benchCounting(rounds);
+    if (part.isEmpty())
+        benchManyHits(rounds, largest);
     return 0;
 }

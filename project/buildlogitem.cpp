@@ -2,15 +2,19 @@
 
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/lists/zorvanlistview.h"
 #include "project/buildlog.h"
 #include "project/buildlogkeptrows.h"
 #include "project/buildloglistview.h"
 #include "settings/environmentsettings.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -225,6 +229,49 @@ int BuildLogItem::width(const QFontMetrics &metrics, const Q3ListView *view, int
         return cell.horizontalAdvance(text(0)) + 10;
     }
     return ZorvanListViewItem::width(metrics, view, column);
+}
+
+namespace {
+
+// The widest advance of a printable ASCII character in the fixed-width cell
+// font, by weight and underline: the fonts are the process's own, made once.
+qreal buildlogitemWidestFixedAdvance(const ZorvanListView *view, bool bold, bool underline)
+{
+    static qreal widest[2][2] = {{-1, -1}, {-1, -1}};
+    qreal &slot = widest[bold][underline];
+    if (slot < 0) {
+        const QFontMetricsF metrics(view->cellFont(0, bold, underline, true));
+        qreal most = 0;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            most = std::max(most, metrics.horizontalAdvance(QChar(c)));
+        slot = most;
+    }
+    return slot;
+}
+
+} // namespace
+
+// Result rows in the fixed-width font, which is most of a large search's
+// rows: a printable ASCII text of n characters is no wider than n times the
+// widest of them (which in an even font is every one's advance), so a row
+// needs its text shaped only when it could widen the column.
+int BuildLogItem::widthBound(const Q3ListView *, int column) const
+{
+    if (column != 0 || !(parent() || (m_flags & PlainRow)) || !zorvanListView()
+        || !isFixedFont())
+        return -1;
+    const QString text = this->text(0);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            return -1;
+    }
+    // As tight as width() itself, so that rows as wide as the widest so far
+    // are not measured again.
+    const qreal bound =
+        std::ceil(qreal(text.size())
+                  * buildlogitemWidestFixedAdvance(zorvanListView(), isBold(), isUnderline()))
+        + 10;
+    return bound > qreal(std::numeric_limits<int>::max()) ? -1 : int(bound);
 }
 
 QString BuildLogItem::badgeText(int column, int index) const

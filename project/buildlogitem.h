@@ -54,6 +54,7 @@ public:
     int rtti() const override { return m_messageIndex; }
     void setupHeight() override;
     int width(const QFontMetrics &metrics, const Q3ListView *view, int column) const override;
+    int widthBound(const Q3ListView *view, int column) const override;
     void paintCell(
         QPainter *painter, const QPalette &palette, int column, int width, int alignment) override;
     QString badgeText(int column, int index) const override;

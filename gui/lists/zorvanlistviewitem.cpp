@@ -234,6 +234,22 @@ void ZorvanListViewItem::setupHeight()
     }
     if (!m_bold && !m_underline && !m_fixedFont && !m_wordWrap && m_renderStyle == NormalRow)
         return; // the height the base computed stays
+    if (m_fixedFont && !m_wordWrap) {
+        // The fixed-width font is the process's own and never changes: its
+        // heights are looked up once, not again for every row of a large
+        // search's results.
+        static int fixedHeights[2][2] = {{-1, -1}, {-1, -1}};
+        int &height = fixedHeights[m_bold][m_underline];
+        if (height < 0) {
+            QFont font = fixedWidthFont();
+            font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
+            font.setUnderline(m_underline);
+            height = QFontMetrics(font).height();
+        }
+        const QPixmap *pm = pixmap(0);
+        setHeight(std::max(pm ? pm->height() : 0, height) + 2 * m_view->itemMargin());
+        return;
+    }
     // Most rows draw in the view's own font: its metrics are at hand, where
     // a font of the row's own would be looked up again for every row.
     const QFont &viewFont = m_view->font();
@@ -245,8 +261,8 @@ void ZorvanListViewItem::setupHeight()
         font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
         font.setUnderline(m_underline);
     }
-    const QFontMetrics metrics = viewsFont ? m_view->fontMetrics() : QFontMetrics(font);
     const QPixmap *pm = pixmap(0);
+    const QFontMetrics metrics = viewsFont ? m_view->fontMetrics() : QFontMetrics(font);
     int d = std::max(pm ? pm->height() : 0, metrics.height());
     const int m = m_view->itemMargin();
     if (m_wordWrap) {

@@ -315,6 +315,11 @@ int Q3ListViewItem::width(const QFontMetrics &metrics, const Q3ListView *view, i
     return w;
 }
 
+int Q3ListViewItem::widthBound(const Q3ListView *, int) const
+{
+    return -1;
+}
+
 void Q3ListViewItem::paintCell(
     QPainter *painter, const QPalette &palette, int column, int width, int alignment)
 {

@@ -70,6 +70,10 @@ public:
     void setHeight(int height);
     virtual void widthChanged(int column = -1) const;
     virtual int width(const QFontMetrics &metrics, const Q3ListView *view, int column) const;
+    // A width the item is sure not to exceed, cheaper to find than width()
+    // itself, or -1 when there is none: a column that is already as wide
+    // need not measure the item (measuring shapes its text).
+    virtual int widthBound(const Q3ListView *view, int column) const;
 
     // Paints one cell: the painter's origin is the cell's top left (for the
     // first column, right of the tree indentation), width is the cell's.

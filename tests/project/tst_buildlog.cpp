@@ -798,3 +798,57 @@ TEST(BuildLogClockReadings, AreCurrentLocalTimeAndNeverGoBack)
     EXPECT_GE(previous, before.addMSecs(-1));
     EXPECT_LE(previous, QDateTime::currentDateTime());
 }
+
+namespace {
+
+struct ResultWidthCase
+{
+    const char *name;
+    QStringList titles;
+};
+
+class ResultColumnWidth : public ::testing::TestWithParam<ResultWidthCase>
+{
+};
+
+} // namespace
+
+// Result rows in the fixed-width font are measured only when they could
+// widen the column; whatever the order and the characters, the column ends
+// as wide as every row needs, up to its cap.
+TEST_P(ResultColumnWidth, FitsEveryRowUpToTheCap)
+{
+    BuildLog log(nullptr, "results");
+    BuildLogItem *group = log.beginGroup(nullptr, "g", 0x200100);
+    std::vector<BuildLogItem *> rows;
+    int line = 0;
+    for (const QString &title : GetParam().titles)
+        rows.push_back(log.addResult(group, located("/w/a.c", ++line, Bookmark::FindResult, title),
+                                     BuildLogItem::FixedFont, 0, 1));
+    log.endGroup(group);
+    BuildLogListView *view = log.listView();
+    view->ensureItemVisible(rows.back());
+    const int cap = view->fontMetrics().averageCharWidth() * 60;
+    for (BuildLogItem *row : rows) {
+        const int needed = row->width(view->fontMetrics(), view, 0)
+            + view->treeStepSize() * (row->depth() + (view->rootIsDecorated() ? 1 : 0));
+        EXPECT_GE(view->columnWidth(0), std::min(needed, cap)) << qPrintable(row->text(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildLog, ResultColumnWidth,
+    ::testing::Values(
+        ResultWidthCase { "LongerAndLonger", { "a", "size_t n;", "size_t length = count;",
+            "size_t length_742 = count * stride;" } },
+        ResultWidthCase { "LongestFirst", { "size_t length_742 = count * stride;", "size_t n;",
+            "size_t length_7 = count * stride;" } },
+        ResultWidthCase { "SameLengthNarrowAndWideLetters", { "iiiiiiiiiiiiiiiiiiii",
+            "WWWWWWWWWWWWWWWWWWWW", "mmmmmmmmmmmmmmmmmmmm" } },
+        // Characters beyond ASCII may come from another font, wider than
+        // the fixed one's: such rows are always measured.
+        ResultWidthCase { "BeyondAscii", { "size_t n;", QStringLiteral(u"size_t \u00E9\u00E8\u00EA;"),
+            QStringLiteral(u"\u6F22\u5B57\u6F22\u5B57\u6F22\u5B57\u6F22\u5B57\u6F22\u5B57") } },
+        ResultWidthCase { "TabsAndControls", { QStringLiteral("a\tb"), QStringLiteral("x\x01y") } },
+        ResultWidthCase { "WiderThanTheCap", { "short", QString(200, QLatin1Char('x')),
+            "size_t length = count;" } }),
+    [](const auto &info) { return std::string(info.param.name); });
