@@ -54,20 +54,27 @@ constexpr int LinesPerFile = 60;
 constexpr int MatchEvery = 50;
 const char *const Needle = "zorvanNeedle";
 
+// The generated files' ordinary statement and opening comment.
+QByteArray statementLine(int line)
+{
+    return "\tregister_" + QByteArray::number(line % 7) + " = value * " + QByteArray::number(line)
+           + " + offset;\n";
+}
+
+QByteArray openingComment(int index)
+{
+    return "/* generated source " + QByteArray::number(index) + " */\n";
+}
+
 // A file of the common-literal trees: a declaration with "size_t" on every
 // fifteenth line.
 QByteArray manyHitsText(int index, int lines)
 {
-    QByteArray text;
-    text.reserve(lines * 41);
-    text += "/* generated source " + QByteArray::number(index) + " */\n";
-    for (int line = 1; line < lines; ++line) {
-        if (line % 15 == 7)
-            text += "\tsize_t length_" + QByteArray::number(line) + " = count * stride;\n";
-        else
-            text += "\tregister_" + QByteArray::number(line % 7) + " = value * "
-                    + QByteArray::number(line) + " + offset;\n";
-    }
+    QByteArray text = openingComment(index);
+    for (int line = 1; line < lines; ++line)
+        text += line % 15 == 7
+                    ? "\tsize_t length_" + QByteArray::number(line) + " = count * stride;\n"
+                    : statementLine(line);
     return text;
 }
 
@@ -75,7 +82,7 @@ QByteArray fileText(int index, int lines = LinesPerFile)
 {
     QByteArray text;
     text.reserve(lines * 41);
-    text += "/* generated source " + QByteArray::number(index) + " */\n#include <stdint.h>\n\n";
+    text += openingComment(index) + "#include <stdint.h>\n\n";
     for (int line = 3; line < lines; ++line) {
         if (line % 12 == 3)
             text += "static int function_" + QByteArray::number(line) + "(int value)\n{\n";
@@ -84,8 +91,7 @@ QByteArray fileText(int index, int lines = LinesPerFile)
         else if (index % MatchEvery == 0 && line == 30)
             text += "\tcounter += zorvanNeedle(value); /* the one match */\n";
         else
-            text += "\tregister_" + QByteArray::number(line % 7) + " = value * "
-                    + QByteArray::number(line) + " + offset;\n";
+            text += statementLine(line);
     }
     return text;
 }
