@@ -428,7 +428,15 @@ bool CMakeListsSection::read(const QString &path, const QString &startMarker,
         m_problem = QStringLiteral("The file '%1' is larger than %2 bytes.").arg(path).arg(MaxFileSize);
         return false;
     }
-    const QString text = QString::fromLatin1(file.readAll());
+    return readText(QString::fromLatin1(file.readAll()), path, startMarker, endMarker);
+}
+
+bool CMakeListsSection::readText(const QString &text, const QString &path, const QString &startMarker,
+                                 const QString &endMarker)
+{
+    clear();
+    m_startMarker = startMarker;
+    m_endMarker = endMarker;
     qsizetype scan = 0;
     const qsizetype start = text.indexOf(startMarker);
     if (start >= 0) {
@@ -600,11 +608,44 @@ bool CMakeListsSection::write(const QString &path, QString *error) const
     if (!m_writable)
         return fail(m_problem.isEmpty() ? QStringLiteral("The CMakeLists file was not read.")
                                         : m_problem);
+    // A new value the section cannot hold would make the file say something
+    // else than the lists: a scope keyword takes its command out of them, a
+    // marker's text moves the section's bounds.
+    const QStringList *asked[4] = { &sources, &definitions, &includeDirectories, &options };
+    for (int k = 0; k < 4; ++k) {
+        QStringList oldValues;
+        for (qsizetype c : m_listCommands[k])
+            for (qsizetype a = 2; a < m_commands.at(c).arguments.size(); ++a)
+                oldValues.append(m_commands.at(c).arguments.at(a).value);
+        for (const QString &value : *asked[k]) {
+            if (oldValues.contains(value))
+                continue;
+            const QString written = argumentText(value);
+            if (value == QLatin1String("PRIVATE") || value == QLatin1String("PUBLIC")
+                || value == QLatin1String("INTERFACE") || value == QLatin1String("FILE_SET")
+                || (!m_startMarker.isEmpty() && written.contains(m_startMarker))
+                || (!m_endMarker.isEmpty() && written.contains(m_endMarker)))
+                return fail(QStringLiteral("The managed section of '%1' cannot hold '%2' as an "
+                                           "argument of %3(app PRIVATE ...).")
+                                .arg(path, QString::fromUtf8(value.toLatin1()),
+                                     QLatin1String(cmakeSectionCommandNames[k])));
+        }
+    }
+    // And what would be written is read back, so that no other such value
+    // is written without a word.
+    const QByteArray bytes = text();
+    CMakeListsSection back;
+    back.readText(QString::fromLatin1(bytes), path, m_startMarker, m_endMarker);
+    if (!back.writable() || back.sources != sources || back.definitions != definitions
+        || back.includeDirectories != includeDirectories || back.options != options)
+        return fail(QStringLiteral("The managed section of '%1' would not read back as the edited "
+                                   "lists.")
+                        .arg(path));
     // Written beside and renamed: a failed write leaves the old file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("The file '%1' could not be written: %2.").arg(path, file.errorString()));
-    file.write(text());
+    file.write(bytes);
     if (!QTx::commitSaveFile(file))
         return fail(QStringLiteral("The file '%1' could not be written: %2.").arg(path, file.errorString()));
     return true;

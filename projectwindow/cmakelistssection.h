@@ -52,6 +52,9 @@ public:
     // its start marker runs from the top of the file, but is never written
     // back.
     bool read(const QString &path, const QString &startMarker, const QString &endMarker);
+    // The same, from the file's text; path only names the file in problem().
+    bool readText(const QString &text, const QString &path, const QString &startMarker,
+                  const QString &endMarker);
     // Empties everything; nothing may be written afterwards.
     void clear();
     // Whether the last read found the file, both markers and a section CMake
@@ -62,7 +65,8 @@ public:
     // the lists below changed where the lists were.
     QByteArray text() const;
     // Rewrites the file; false with the reason when the last read did not
-    // allow it or the file cannot be written.
+    // allow it, when the file would not read back as the lists, or when the
+    // file cannot be written.
     bool write(const QString &path, QString *error) const;
 
     QString head;
@@ -83,4 +87,6 @@ private:
     bool m_writable = false;
     QString m_problem;
     QString m_newline = QStringLiteral("\n");
+    QString m_startMarker;
+    QString m_endMarker;
 };

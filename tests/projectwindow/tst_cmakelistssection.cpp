@@ -394,6 +394,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "target_sources(app PRIVATE a.c \")\")" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct UnholdableRow
+{
+    const char *name;
+    std::function<void(CMakeListsSection &)> edit;
+    const char *said;
+};
+
+class UnholdableValue : public ::testing::TestWithParam<UnholdableRow>
+{
+};
+
+// A value that would read back otherwise (taking its command out of the
+// lists, or ending the section inside it) is refused, and the file stays.
+TEST_P(UnholdableValue, IsRefusedAndTheFileStays)
+{
+    const UnholdableRow &row = GetParam();
+    QTemporaryDir dir;
+    const QByteArray before = "project(p)\n# BEGIN\ntarget_compile_definitions(app PRIVATE A)\n# END\n";
+    const QString path = writeFile(dir, before);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    row.edit(section);
+    QString error;
+    EXPECT_FALSE(section.write(path, &error));
+    EXPECT_TRUE(error.contains(QLatin1String(row.said))) << error.toStdString();
+    EXPECT_EQ(readFile(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnholdableValue,
+    ::testing::Values(
+        UnholdableRow { "AScopeKeyword",
+                        [](CMakeListsSection &s) { s.definitions.append(QStringLiteral("PUBLIC")); },
+                        "cannot hold 'PUBLIC' as an argument of target_compile_definitions(app PRIVATE ...)" },
+        UnholdableRow { "TheEndMarker",
+                        [](CMakeListsSection &s) { s.options.append(QStringLiteral("-DM=\"# END\"")); },
+                        "cannot hold '-DM=\"# END\"' as an argument of target_compile_options(app PRIVATE ...)" },
+        UnholdableRow { "AFileSetInTheSources",
+                        [](CMakeListsSection &s) { s.sources = { QStringLiteral("FILE_SET"), QStringLiteral("a.c") }; },
+                        "cannot hold 'FILE_SET'" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
 {
     QTemporaryDir dir;
