@@ -55,10 +55,23 @@ install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${ZORVAN_INSTALL_
         COMPONENT development FILES_MATCHING PATTERN "*.h")
 install(EXPORT ZorvanTargets NAMESPACE Zorvan:: DESTINATION ${ZORVAN_INSTALL_CMAKEDIR}
         COMPONENT development)
+set(ZORVAN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZorvanConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/ZorvanConfig.cmake
-                              INSTALL_DESTINATION ${ZORVAN_INSTALL_CMAKEDIR})
+                              INSTALL_DESTINATION ${ZORVAN_INSTALL_CMAKEDIR}
+                              PATH_VARS ZORVAN_INSTALL_DATADIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZorvanConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ZorvanConfig.cmake ${PROJECT_BINARY_DIR}/ZorvanConfigVersion.cmake
         DESTINATION ${ZORVAN_INSTALL_CMAKEDIR} COMPONENT development)
+
+# The example host's simulated debug engine (the debugger views' test engine)
+# and its target, so that examples/minimalhost builds against the package
+# alone; ZorvanConfig.cmake names the folder Zorvan_SIMULATED_ENGINE_DIR.
+set(_engine ${PROJECT_SOURCE_DIR}/tests/debugviews/host)
+set(ZORVAN_SIMULATED_ENGINE_FILES)
+foreach(part simdebugger simdisassembly simexpressionparser simoutputfile simtarget)
+    list(APPEND ZORVAN_SIMULATED_ENGINE_FILES ${_engine}/${part}.cpp ${_engine}/${part}.h)
+endforeach()
+install(FILES ${ZORVAN_SIMULATED_ENGINE_FILES} ${PROJECT_SOURCE_DIR}/tests/debugviews/data/target.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zorvan/simulatedengine COMPONENT development)

@@ -1,25 +1,41 @@
 // The smallest complete host of the IDE window (docs/hosting.md): the
-// environment settings over two settings files, the project system and the
-// main build log, the IDE window with its edit group and three docked groups
-// (project window at the left, call stack and locals at the right, output
-// below), a sample embedded C solution of two projects and ten C files in
-// Debug and Release, and the simulated debug engine of the debugger views'
-// tests, stopped in its first frame.
+// environment settings over two settings files, the project system with the
+// property classes the project tree reads, the main build log shown in the
+// Output window with a compiler-message parser, the menus, tool bars and keys
+// of minimalhost.xml and keyboard.xml, a parser that colours C keywords, the
+// IDE window with its edit area and three docked groups (project window at
+// the left, call stack and locals at the right, output below), a sample
+// embedded C solution of two projects and ten C files in Debug and Release,
+// and the simulated debug engine of the debugger views' tests, stopped in its
+// first frame.
 //
-//   minimalhost [--smoke]
+//   minimalhost [--smoke] [--picture FILE]
 //
-// With --smoke it checks what it shows, prints one line and exits (0 when all
-// was there); otherwise the window stays until it is closed.
+// With --smoke it checks what a user sees, prints one line and exits (0 when
+// all was there); --picture saves the window's picture. Otherwise the window
+// stays until it is closed.
 #include "debugviews/callswindow.h"
 #include "debugviews/debuggeroptions.h"
 #include "debugviews/displaywindow.h"
 #include "debugviews/localswindow.h"
+#include "editor/codeedit.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditparser.h"
+#include "foundation/bookmark.h"
 #include "foundation/xml/settingsfile.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/qt3/q3header.h"
+#include "gui/qt3/q3listviewitem.h"
 #include "ide/idewindow.h"
 #include "ide/webbrowserwindow.h"
+#include "mainwindow/guibuilder.h"
+#include "mainwindow/keyboardmap.h"
 #include "mainwindow/outputwindow.h"
 #include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvantoolbar.h"
 #include "project/buildlog.h"
+#include "project/diagnosticparser.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 #include "projectwindow/projectwindow.h"
@@ -32,9 +48,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -61,6 +81,29 @@ public:
     int selectedFrameIndex() override { return debugger ? frame : -1; }
 };
 
+// The host's project system: the property classes the project tree reads
+// (a project's type chooses its picture, its dependencies the build order),
+// under the names the solution file uses.
+class MinimalProjectSystem : public ProjectSystem
+{
+public:
+    MinimalProjectSystem()
+    {
+        auto *type = addPropertyClass(std::make_unique<PropertyClass>(
+                QStringLiteral("project_type"), QStringLiteral("Project"), QStringLiteral("General"),
+                QStringLiteral("Project Type"), QStringLiteral("The kind of output the project makes"),
+                QStringLiteral("Executable"), PropertyClass::Enumeration));
+        type->setEnumerates({ QStringLiteral("Executable"), QStringLiteral("Library") });
+        setRoleClass(ProjectTypeRole, type);
+        setRoleClass(ProjectDependenciesRole,
+                     addPropertyClass(std::make_unique<PropertyClass>(
+                             QStringLiteral("project_dependencies"), QStringLiteral("Project"),
+                             QStringLiteral("General"), QStringLiteral("Project Dependencies"),
+                             QStringLiteral("The projects built before this one"), QString(),
+                             PropertyClass::Text)));
+    }
+};
+
 // The options the host makes: here the debugger views' options with their
 // defaults, each stored under its key.
 struct MinimalHostOptions
@@ -79,6 +122,85 @@ struct MinimalHostOptions
     }
     std::vector<std::unique_ptr<PropertyClass>> classes;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> values;
+};
+
+// gcc's located messages ("file:line:column: error: text"). gcc 11 and later
+// count columns in display cells, so the parser says so and a click on a
+// message lands on the character it names.
+class GccMessageParser : public DiagnosticParser
+{
+public:
+    bool parse(const QString &line, Bookmark &result, bool) override
+    {
+        static const QRegularExpression located(
+                QStringLiteral("^(.+?):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$"));
+        const QRegularExpressionMatch m = located.match(line);
+        if (!m.hasMatch())
+            return false;
+        const QString kind = m.captured(4);
+        result.setLocation(m.captured(1));
+        result.setLine(m.captured(2).toInt());
+        result.setColumn(m.captured(3).toInt());
+        result.setSeverity(kind == QLatin1String("fatal error") ? Bookmark::Fatal
+                           : kind == QLatin1String("error")     ? Bookmark::Error
+                           : kind == QLatin1String("warning")   ? Bookmark::Warning
+                                                                : Bookmark::Note);
+        result.setTitle(m.captured(5));
+        return true;
+    }
+    bool swallow(const QString &line) override { return line.contains(QLatin1String(": In function")); }
+    Bookmark::ColumnUnit columnUnit() const override { return Bookmark::DisplayColumns; }
+};
+
+// The smallest colouring parser: a handful of C keywords in style 3 (bold
+// in the built-in schemes) and line comments in style 2. The editor shows
+// files uncoloured until the host registers a parser for their extension.
+class MinimalCParser : public CodeEditParser
+{
+public:
+    Kind kind() const override { return CKind; }
+    void colourLine(const QString &text, QString &out, int &delta) override
+    {
+        static const QStringList keywords = {
+            QStringLiteral("char"),  QStringLiteral("const"),  QStringLiteral("else"),
+            QStringLiteral("for"),   QStringLiteral("if"),     QStringLiteral("int"),
+            QStringLiteral("return"), QStringLiteral("static"), QStringLiteral("struct"),
+            QStringLiteral("unsigned"), QStringLiteral("void"), QStringLiteral("while"),
+        };
+        out.resize(0);
+        delta = int(text.count(QLatin1Char('{')) - text.count(QLatin1Char('}')));
+        const auto style = [&out](int number) {
+            out += QChar(switchChar);
+            out += QChar(char16_t(number));
+        };
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('/') && text.mid(i, 2) == QLatin1String("//")) {
+                style(2);
+                out += text.mid(i);
+                style(0);
+                return;
+            }
+            if (!c.isLetter() && c != QLatin1Char('_')) {
+                out += c;
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_')))
+                ++end;
+            const QString word = text.mid(i, end - i);
+            if (keywords.contains(word)) {
+                style(3);
+                out += word;
+                style(0);
+            } else {
+                out += word;
+            }
+            i = end;
+        }
+    }
 };
 
 void writeText(const QString &path, const QByteArray &text)
@@ -108,14 +230,129 @@ QString writeSampleSolution(const QString &folder)
     for (const char *name : appFiles) {
         text += "    <file file_name=\"app/" + QByteArray(name) + ".c\"/>\n";
         writeText(folder + "/app/" + name + ".c",
-                  QByteArray(name) == "main" ? "int main(void)\n{\n    for (;;) {\n    }\n}\n"
-                                             : "void " + QByteArray(name) + "_start(void)\n{\n}\n");
+                  QByteArray(name) == "main"
+                          ? "// Blinks the board's LED for ever.\nint main(void)\n{\n    for (;;) {\n    }\n}\n"
+                          : "void " + QByteArray(name) + "_start(void)\n{\n}\n");
     }
     text += "  </project>\n  <configuration Name=\"Debug\"/>\n  <configuration Name=\"Release\"/>\n"
             "</solution>\n";
     const QString solution = folder + QStringLiteral("/Blinky.hvProject");
     writeText(solution, text);
     return solution;
+}
+
+// The host's commands, by object name: the GUI description places them and
+// keyboard.xml gives their keys. A number enters the command in the
+// window's table (ZorvanWindow::setAction), whose entries the window
+// enables and names from the focus (docs/hosting.md lists the numbers).
+struct HostCommand
+{
+    const char *name;
+    const char *text;
+    int number;
+    QStyle::StandardPixmap icon;
+};
+
+const HostCommand hostCommands[] = {
+    { "FileOpen", "&Open File...", -1, QStyle::SP_DialogOpenButton },
+    { "FileOpenSolution", "Open &Solution...", -1, QStyle::SP_DirOpenIcon },
+    { "FileSave", "&Save", 13, QStyle::SP_DialogSaveButton },
+    { "FileSaveAll", "Save A&ll", -1, QStyle::SP_DriveFDIcon },
+    { "FileClose", "&Close", 11, QStyle::SP_DialogCloseButton },
+    { "FileExit", "E&xit", -1, QStyle::SP_CustomBase },
+    { "EditUndo", "&Undo", 37, QStyle::SP_ArrowBack },
+    { "EditRedo", "&Redo", 38, QStyle::SP_ArrowForward },
+    { "EditCut", "Cu&t", 41, QStyle::SP_CustomBase },
+    { "EditCopy", "&Copy", 48, QStyle::SP_CustomBase },
+    { "EditPaste", "&Paste", 55, QStyle::SP_CustomBase },
+    { "EditSelectAll", "Select &All", 76, QStyle::SP_CustomBase },
+    { "ViewProject", "&Project Explorer", -1, QStyle::SP_CustomBase },
+    { "ViewOutput", "&Output", -1, QStyle::SP_CustomBase },
+    { "ViewCallStack", "Call &Stack", -1, QStyle::SP_CustomBase },
+    { "ViewLocals", "&Locals", -1, QStyle::SP_CustomBase },
+    { "ToolsOptions", "&Options...", -1, QStyle::SP_CustomBase },
+    { "HelpAbout", "&About", -1, QStyle::SP_MessageBoxInformation },
+};
+
+// Runs the slot on the nearest widget of the focus chain that has it (the
+// code editor's cut(), copy(), ...), as the window's routing asks them.
+void sendToFocus(const char *slot)
+{
+    const QByteArray signature = QByteArray(slot) + "()";
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0) {
+            QMetaObject::invokeMethod(widget, slot);
+            return;
+        }
+    }
+}
+
+// Makes the host's commands, the menu bar and the tool bars, and applies the
+// keys. The window's own commands (Window and Debug menus) are registered by
+// name too, so that the description can place them.
+void buildMenus(MinimalHostWindow *window, GUIBuilder &builder,
+                const QMap<QString, QWidget *> &toolWindows)
+{
+    for (const HostCommand &command : hostCommands) {
+        const QString text = QString::fromUtf8(command.text);
+        const QIcon icon = command.icon == QStyle::SP_CustomBase ? QIcon()
+                                                                : window->style()->standardIcon(command.icon);
+        auto *action = new ZorvanAction(QString(text).remove(QLatin1Char('&')), icon, text,
+                                        QKeySequence(), window, command.name);
+        if (command.number >= 0)
+            window->setAction(command.number, action);
+        GUIBuilder::registerObject(action);
+        const QByteArray name(command.name);
+        QObject::connect(action, &Q3Action::activated, window, [window, name, toolWindows] {
+            if (name == "FileOpen")
+                window->fileOpenFileClicked();
+            else if (name == "FileOpenSolution")
+                window->fileOpenSolutionClicked();
+            else if (name == "FileSave")
+                sendToFocus("save");
+            else if (name == "FileSaveAll")
+                window->fileSaveAllClicked();
+            else if (name == "FileClose")
+                window->fileCloseClicked();
+            else if (name == "FileExit")
+                window->close();
+            else if (name == "EditUndo")
+                sendToFocus("undo");
+            else if (name == "EditRedo")
+                sendToFocus("redo");
+            else if (name == "EditCut")
+                sendToFocus("cut");
+            else if (name == "EditCopy")
+                sendToFocus("copy");
+            else if (name == "EditPaste")
+                sendToFocus("paste");
+            else if (name == "EditSelectAll")
+                sendToFocus("selectAll");
+            else if (name == "ToolsOptions")
+                window->viewEnvironmentOptionsDialog(EnvironmentSettings::environmentPageName());
+            else if (name == "HelpAbout")
+                window->aboutClicked();
+            else if (QWidget *tool = toolWindows.value(QString::fromLatin1(name)))
+                window->focusWindow(tool);
+        });
+    }
+    for (const char *name : { "WindowCloseAll", "WindowSortTabs" })
+        GUIBuilder::registerObject(window->windowCommand(name));
+    for (const char *name : { "DebugGo", "DebugStop", "DebugStepInto", "DebugStepOver", "DebugStepOut" })
+        GUIBuilder::registerObject(window->debugCommand(name));
+
+    QString error;
+    if (!builder.loadDescription(QStringLiteral(":/minimalhost/minimalhost.xml"), &error))
+        std::fprintf(stderr, "minimalhost: the GUI description: %s\n", qUtf8Printable(error));
+    builder.populate(window->menuBar(), QStringLiteral("MainMenu"));
+    for (const char *name : { "StandardToolbar", "DebugToolbar" }) {
+        auto *toolbar = new ZorvanToolBar(QString(), window, name);
+        window->addToolBar(toolbar);
+        builder.populate(toolbar, QString::fromLatin1(name));
+    }
+    KeyboardMap keys;
+    if (readKeyboardMap(QStringLiteral(":/minimalhost/keyboard.xml"), keys))
+        applyKeyboardMap(window, keys);
 }
 
 // Whether a library whose file name starts with the prefix is mapped.
@@ -142,6 +379,45 @@ void minimalhostMessage(QtMsgType type, const QMessageLogContext &context, const
     minimalhostPreviousHandler(type, context, text);
 }
 
+// What a user sees, checked from outside: each failure is one line of text.
+struct PictureCheck
+{
+    QStringList failures;
+
+    void expect(bool holds, const QString &what)
+    {
+        if (!holds)
+            failures << what;
+    }
+    // A docked tool window at least as large across its edge as it asks.
+    void dockAtHint(QWidget *tool, Qt::Orientation across)
+    {
+        const QSize hint = tool->sizeHint();
+        const int have = across == Qt::Horizontal ? tool->width() : tool->height();
+        const int want = across == Qt::Horizontal ? hint.width() : hint.height();
+        expect(have >= want, QStringLiteral("%1 is %2 pixels %3, its hint %4")
+                                     .arg(tool->windowTitle())
+                                     .arg(have)
+                                     .arg(across == Qt::Horizontal ? "wide" : "tall")
+                                     .arg(want));
+    }
+    // No cell of a list shows less than its whole text.
+    void noCutText(ZorvanListView *list, const QString &what)
+    {
+        const QFontMetrics metrics(list->font());
+        for (Q3ListViewItem *item = list->firstChild(); item; item = item->itemBelow()) {
+            for (int column = 0; column < list->columns(); ++column) {
+                const int need = metrics.horizontalAdvance(item->text(column))
+                                 + 2 * list->itemMargin() + (column == 0 ? list->treeStepSize() * item->depth() : 0);
+                const int left = list->header()->sectionPos(column) - list->contentsX();
+                const bool visible = left + list->columnWidth(column) <= list->viewport()->width();
+                expect(list->columnWidth(column) >= need && visible,
+                       QStringLiteral("%1 cuts \"%2\"").arg(what, item->text(column)));
+            }
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,7 +429,10 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const QStringList arguments = app.arguments();
+    const bool smoke = arguments.contains(QStringLiteral("--smoke"));
+    const qsizetype pictureAt = arguments.indexOf(QStringLiteral("--picture"));
+    const QString picture = pictureAt > 0 ? arguments.value(pictureAt + 1) : QString();
 
     QTemporaryDir work;
     SettingsFile userStore(Path(work.filePath(QStringLiteral("user.xml"))));
@@ -163,13 +442,26 @@ int main(int argc, char **argv)
     EnvironmentSettings settings;
     settings.setStores(&userStore, &machineStore);
     MinimalHostOptions options(settings);
+    GUIBuilder builder;
 
-    ProjectSystem projects;
-    BuildLog log;
-    mainBuildLog = &log;
+    // C files open coloured: the editor asks the registry by extension.
+    MinimalCParser cParser;
+    CodeEditParser::registerParser(QStringLiteral("C"), &cParser);
+    CodeEditParser::registerExtension(QStringLiteral("c"), &cParser);
+    CodeEditParser::registerExtension(QStringLiteral("h"), &cParser);
+
+    MinimalProjectSystem projects;
+    // The main build log, made before the window (which gives it its
+    // context menu); the Output window shows it once attached below.
+    GccMessageParser messages;
+    auto *log = new BuildLog(nullptr, "BuildLog");
+    log->setDiagnosticParser(&messages);
+    mainBuildLog = log;
 
     auto window = std::make_unique<MinimalHostWindow>();
     auto *edit = new WindowGroup(window.get(), "Edit");
+    edit->setEmptyHint(QStringLiteral("Open a file with File > Open File (Ctrl+O), or double-click "
+                                      "one in the Project Explorer."));
     auto *left = new WindowGroup(window.get(), "LeftGroup");
     auto *right = new WindowGroup(window.get(), "RightGroup");
     auto *bottom = new WindowGroup(window.get(), "BottomGroup");
@@ -182,6 +474,10 @@ int main(int argc, char **argv)
     left->addWidget(projectWindow, WindowGroup::Current);
     auto *output = new OutputWindow(window.get(), "Output");
     bottom->addWidget(output, WindowGroup::Current);
+    // Messages clicked in the log go to the window's editors; the window's
+    // status bar hears the log's messages.
+    window->setOutputWindow(output);
+    window->attachLog(log, QStringLiteral("&Build"));
     auto *calls = new CallsWindow(window.get());
     auto *locals = new LocalsWindow(window.get());
     right->addWidget(calls, WindowGroup::Current);
@@ -190,24 +486,63 @@ int main(int argc, char **argv)
     connectDisplayWindow(window.get(), calls);
     connectDisplayWindow(window.get(), locals);
 
-    window->resize(1200, 800);
+    buildMenus(window.get(), builder,
+               { { QStringLiteral("ViewProject"), projectWindow },
+                 { QStringLiteral("ViewOutput"), output },
+                 { QStringLiteral("ViewCallStack"), calls },
+                 { QStringLiteral("ViewLocals"), locals } });
+
+    window->resize(1280, 860);
     window->show();
+    // The docks open at their windows' hints (or where the session left them).
+    window->setPerspective(QStringLiteral("Standard"));
     window->openSolution(writeSampleSolution(work.path()), true);
 
-    // A debug session on the simulated engine, stopped: the host selects the
-    // top frame, and the views fill themselves.
+    // A debug session on the simulated engine, stopped: the views hear that
+    // a session starts and connects, the host selects the top frame, and
+    // the views fill themselves.
     SimDebugger debugger{SimTarget(SimTarget::defaultFixture())};
     window->debugger = &debugger;
+    ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
+    emit window->startingDebugger(solution ? solution->projects.value(QStringLiteral("Blinky")) : nullptr,
+                                  QStringLiteral("Debug"));
+    emit window->onConnect();
     window->setDebugState(ZorvanWindow::TargetStopped);
     window->selectCallFrame(0);
     QCoreApplication::processEvents();
 
+    PictureCheck check;
+    // Before any file is open the edit area says how to open one.
+    check.expect(edit->emptyPlaceholder()->isVisible()
+                         && edit->emptyPlaceholder()->text().startsWith(QLatin1String("No open documents")),
+                 QStringLiteral("the empty edit area shows no placeholder"));
+    const QString mainFile = work.filePath(QStringLiteral("app/main.c"));
+    CodeEdit *mainEdit = window->openTextFile(Path(mainFile), 0);
+    QCoreApplication::processEvents();
+
+    if (!picture.isEmpty() && QDir().mkpath(QFileInfo(picture).path())
+        && !window->grab().save(picture))
+        std::fprintf(stderr, "minimalhost: cannot write %s\n", qUtf8Printable(picture));
     if (!smoke)
         return app.exec();
 
-    ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
     const int projectCount = solution ? int(solution->projects.size()) : 0;
     const bool shown = window->isVisible() && projectWindow->isVisible() && calls->isVisible();
+    check.expect(window->menuBar()->isVisible() && window->menuBar()->actions().size() == 7,
+                 QStringLiteral("the menu bar does not show its seven menus"));
+    for (ZorvanToolBar *toolbar : window->findChildren<ZorvanToolBar *>())
+        check.expect(toolbar->isVisible() && toolbar->actions().size() >= 5,
+                     QStringLiteral("the %1 tool bar is missing").arg(toolbar->objectName()));
+    check.expect(window->action(13) && window->action(13)->accel() == QKeySequence(QStringLiteral("Ctrl+S")),
+                 QStringLiteral("Save has no key"));
+    check.dockAtHint(projectWindow, Qt::Horizontal);
+    check.dockAtHint(calls, Qt::Horizontal);
+    check.dockAtHint(output, Qt::Vertical);
+    check.noCutText(calls->listView(), QStringLiteral("the call stack"));
+    // The sample's main.c opens with its keywords coloured.
+    const QString *coloured = mainEdit ? mainEdit->buffer().colouredLine(1, 4, false) : nullptr;
+    check.expect(coloured && coloured->contains(QString(QChar(CodeEditParser::switchChar)) + QChar(char16_t(3))),
+                 QStringLiteral("main.c is not coloured"));
     // No page has been shown and no file indexed: the web engine and
     // libclang, the two largest libraries behind the window, are not loaded.
     const bool engineLoaded = minimalhostLoaded("libQt6WebEngineCore.so")
@@ -221,13 +556,16 @@ int main(int argc, char **argv)
     const bool pageMade = minimalhostLoaded("libQt6WebEngineCore.so")
                           && browser->helpView()->widget()->inherits("HelpView")
                           && minimalhostLateSchemes == 0;
+    for (const QString &failure : std::as_const(check.failures))
+        std::fprintf(stderr, "minimalhost: %s\n", qUtf8Printable(failure));
     std::printf("minimalhost: %d projects, windows %s, web engine and libclang %s, "
-                "web engine %s with the first page\n",
+                "web engine %s with the first page, picture %s\n",
                 projectCount, shown ? "shown" : "missing", engineLoaded ? "loaded" : "not loaded",
-                pageMade ? "loaded" : "not loaded");
+                pageMade ? "loaded" : "not loaded", check.failures.isEmpty() ? "as a user expects" : "wrong");
     window->debugger = nullptr;
     window->setDebugState(ZorvanWindow::Idle);
-    window.reset();
     mainBuildLog = nullptr;
-    return projectCount == 2 && shown && !engineLoaded && pageMade ? 0 : 1;
+    window.reset();
+    CodeEditParser::unregister(&cParser);
+    return projectCount == 2 && shown && !engineLoaded && pageMade && check.failures.isEmpty() ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 //
 //   packsymbols <symbol folder> <archive file>
 //
-// A build tool: it is not installed with the IDE.
+// A build tool, installed for the hosts that ship the crash reporter.
 #include "crashreport/symbolarchive.h"
 #include "foundation/hexception.h"
 

@@ -238,9 +238,15 @@ SimTarget SimTarget::fromFile(const QString &path)
     return SimTarget(document.object());
 }
 
+// The tests read the fixture from the source tree; a program that carries
+// the engine elsewhere (the example host) names its own copy.
+#ifndef ZORVAN_SIM_TARGET_FILE
+#define ZORVAN_SIM_TARGET_FILE ZORVAN_SOURCE_DIR "/tests/debugviews/data/target.json"
+#endif
+
 QJsonObject SimTarget::defaultFixture()
 {
-    QFile file(QStringLiteral(ZORVAN_SOURCE_DIR "/tests/debugviews/data/target.json"));
+    QFile file(QStringLiteral(ZORVAN_SIM_TARGET_FILE));
     if (!file.open(QIODevice::ReadOnly))
         throw HException("cannot read the target fixture");
     return QJsonDocument::fromJson(file.readAll()).object();
