@@ -35,7 +35,7 @@
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvantoolbar.h"
 #include "project/buildlog.h"
-#include "project/diagnosticparser.h"
+#include "project/gccdiagnosticparser.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 #include "projectwindow/projectwindow.h"
@@ -52,7 +52,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -122,34 +121,6 @@ struct MinimalHostOptions
     }
     std::vector<std::unique_ptr<PropertyClass>> classes;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> values;
-};
-
-// gcc's located messages ("file:line:column: error: text"). gcc 11 and later
-// count columns in display cells, so the parser says so and a click on a
-// message lands on the character it names.
-class GccMessageParser : public DiagnosticParser
-{
-public:
-    bool parse(const QString &line, Bookmark &result, bool) override
-    {
-        static const QRegularExpression located(
-                QStringLiteral("^(.+?):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$"));
-        const QRegularExpressionMatch m = located.match(line);
-        if (!m.hasMatch())
-            return false;
-        const QString kind = m.captured(4);
-        result.setLocation(m.captured(1));
-        result.setLine(m.captured(2).toInt());
-        result.setColumn(m.captured(3).toInt());
-        result.setSeverity(kind == QLatin1String("fatal error") ? Bookmark::Fatal
-                           : kind == QLatin1String("error")     ? Bookmark::Error
-                           : kind == QLatin1String("warning")   ? Bookmark::Warning
-                                                                : Bookmark::Note);
-        result.setTitle(m.captured(5));
-        return true;
-    }
-    bool swallow(const QString &line) override { return line.contains(QLatin1String(": In function")); }
-    Bookmark::ColumnUnit columnUnit() const override { return Bookmark::DisplayColumns; }
 };
 
 // The smallest colouring parser: a handful of C keywords in style 3 (bold
@@ -452,8 +423,9 @@ int main(int argc, char **argv)
 
     MinimalProjectSystem projects;
     // The main build log, made before the window (which gives it its
-    // context menu); the Output window shows it once attached below.
-    GccMessageParser messages;
+    // context menu); the Output window shows it once attached below. gcc 11
+    // and later count message columns in display cells.
+    GccDiagnosticParser messages(Bookmark::DisplayColumns);
     auto *log = new BuildLog(nullptr, "BuildLog");
     log->setDiagnosticParser(&messages);
     mainBuildLog = log;

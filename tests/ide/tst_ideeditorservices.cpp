@@ -3,7 +3,7 @@
 
 #include "common/scriptedanswers.h"
 #include "common/whenmodal.h"
-#include "gccdiagnosticparser.h"
+#include "project/gccdiagnosticparser.h"
 #include "projecthost.h"
 #include "simdebugger.h"
 

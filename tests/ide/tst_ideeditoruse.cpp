@@ -14,7 +14,7 @@
 #include "editortools/codeeditfinddialog.h"
 #include "editortools/findcombobox.h"
 #include "foundation/bookmark.h"
-#include "gccdiagnosticparser.h"
+#include "project/gccdiagnosticparser.h"
 #include "mainwindow/outputwindow.h"
 #include "mainwindow/windowgroup.h"
 #include "project/buildlog.h"

@@ -1,5 +1,5 @@
 #include "buildlogtestsupport.h"
-#include "host/gccdiagnosticparser.h"
+#include "project/gccdiagnosticparser.h"
 
 #include "foundation/linetracker.h"
 #include "foundation/xml/settingsfile.h"
