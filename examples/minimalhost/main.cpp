@@ -222,27 +222,29 @@ struct HostCommand
     const char *text;
     int number;
     QStyle::StandardPixmap icon;
+    // The slot the focused widget runs, for the commands on the focus.
+    const char *focusSlot;
 };
 
 const HostCommand hostCommands[] = {
-    { "FileOpen", "&Open File...", -1, QStyle::SP_DialogOpenButton },
-    { "FileOpenSolution", "Open &Solution...", -1, QStyle::SP_DirOpenIcon },
-    { "FileSave", "&Save", 13, QStyle::SP_DialogSaveButton },
-    { "FileSaveAll", "Save A&ll", -1, QStyle::SP_DriveFDIcon },
-    { "FileClose", "&Close", 11, QStyle::SP_DialogCloseButton },
-    { "FileExit", "E&xit", -1, QStyle::SP_CustomBase },
-    { "EditUndo", "&Undo", 37, QStyle::SP_ArrowBack },
-    { "EditRedo", "&Redo", 38, QStyle::SP_ArrowForward },
-    { "EditCut", "Cu&t", 41, QStyle::SP_CustomBase },
-    { "EditCopy", "&Copy", 48, QStyle::SP_CustomBase },
-    { "EditPaste", "&Paste", 55, QStyle::SP_CustomBase },
-    { "EditSelectAll", "Select &All", 76, QStyle::SP_CustomBase },
-    { "ViewProject", "&Project Explorer", -1, QStyle::SP_CustomBase },
-    { "ViewOutput", "&Output", -1, QStyle::SP_CustomBase },
-    { "ViewCallStack", "Call &Stack", -1, QStyle::SP_CustomBase },
-    { "ViewLocals", "&Locals", -1, QStyle::SP_CustomBase },
-    { "ToolsOptions", "&Options...", -1, QStyle::SP_CustomBase },
-    { "HelpAbout", "&About", -1, QStyle::SP_MessageBoxInformation },
+    { "FileOpen", "&Open File...", -1, QStyle::SP_DialogOpenButton, nullptr },
+    { "FileOpenSolution", "Open &Solution...", -1, QStyle::SP_DirOpenIcon, nullptr },
+    { "FileSave", "&Save", 13, QStyle::SP_DialogSaveButton, "save" },
+    { "FileSaveAll", "Save A&ll", -1, QStyle::SP_DriveFDIcon, nullptr },
+    { "FileClose", "&Close", 11, QStyle::SP_DialogCloseButton, nullptr },
+    { "FileExit", "E&xit", -1, QStyle::SP_CustomBase, nullptr },
+    { "EditUndo", "&Undo", 37, QStyle::SP_ArrowBack, "undo" },
+    { "EditRedo", "&Redo", 38, QStyle::SP_ArrowForward, "redo" },
+    { "EditCut", "Cu&t", 41, QStyle::SP_CustomBase, "cut" },
+    { "EditCopy", "&Copy", 48, QStyle::SP_CustomBase, "copy" },
+    { "EditPaste", "&Paste", 55, QStyle::SP_CustomBase, "paste" },
+    { "EditSelectAll", "Select &All", 76, QStyle::SP_CustomBase, "selectAll" },
+    { "ViewProject", "&Project Explorer", -1, QStyle::SP_CustomBase, nullptr },
+    { "ViewOutput", "&Output", -1, QStyle::SP_CustomBase, nullptr },
+    { "ViewCallStack", "Call &Stack", -1, QStyle::SP_CustomBase, nullptr },
+    { "ViewLocals", "&Locals", -1, QStyle::SP_CustomBase, nullptr },
+    { "ToolsOptions", "&Options...", -1, QStyle::SP_CustomBase, nullptr },
+    { "HelpAbout", "&About", -1, QStyle::SP_MessageBoxInformation, nullptr },
 };
 
 // Runs the slot on the nearest widget of the focus chain that has it (the
@@ -274,31 +276,20 @@ void buildMenus(MinimalHostWindow *window, GUIBuilder &builder,
             window->setAction(command.number, action);
         GUIBuilder::registerObject(action);
         const QByteArray name(command.name);
-        QObject::connect(action, &Q3Action::activated, window, [window, name, toolWindows] {
-            if (name == "FileOpen")
+        const char *focusSlot = command.focusSlot;
+        QObject::connect(action, &Q3Action::activated, window, [window, name, focusSlot, toolWindows] {
+            if (focusSlot)
+                sendToFocus(focusSlot);
+            else if (name == "FileOpen")
                 window->fileOpenFileClicked();
             else if (name == "FileOpenSolution")
                 window->fileOpenSolutionClicked();
-            else if (name == "FileSave")
-                sendToFocus("save");
             else if (name == "FileSaveAll")
                 window->fileSaveAllClicked();
             else if (name == "FileClose")
                 window->fileCloseClicked();
             else if (name == "FileExit")
                 window->close();
-            else if (name == "EditUndo")
-                sendToFocus("undo");
-            else if (name == "EditRedo")
-                sendToFocus("redo");
-            else if (name == "EditCut")
-                sendToFocus("cut");
-            else if (name == "EditCopy")
-                sendToFocus("copy");
-            else if (name == "EditPaste")
-                sendToFocus("paste");
-            else if (name == "EditSelectAll")
-                sendToFocus("selectAll");
             else if (name == "ToolsOptions")
                 window->viewEnvironmentOptionsDialog(EnvironmentSettings::environmentPageName());
             else if (name == "HelpAbout")
