@@ -37,15 +37,16 @@ protected:
     }
     bool showAndWait(const QString &address, const QString &title = QString())
     {
-        QSignalSpy finished(view.webView()->page(), &QWebEnginePage::loadFinished);
+        LoadWatch load(view.webView()->page());
         view.showUrl(address, title);
-        return finished.wait(LoadWait) && finished.last().at(0).toBool();
+        return load.wait();
     }
-    bool htmlAndWait(const QString &html, const QString &title, const QString &base = QString())
+    bool htmlAndWait(const QString &html, const QString &title, const QString &base = QString(),
+                     int limit = LoadWait)
     {
-        QSignalSpy finished(view.webView()->page(), &QWebEnginePage::loadFinished);
+        LoadWatch load(view.webView()->page());
         view.showHtml(html, title, base);
-        return finished.wait(LoadWait) && finished.last().at(0).toBool();
+        return load.wait(limit);
     }
     // Runs the search and waits for the engine's count.
     int matches(void (HelpView::*search)())
@@ -120,7 +121,10 @@ TEST_F(HelpViewTest, LargeHtmlTextShows)
                                   "<link rel=stylesheet href=\"style.css\"></head><body><p id=\"last\">");
     html += QString(3 * 1024 * 1024, QLatin1Char('x'));
     html += QStringLiteral("</p></body></html>");
-    ASSERT_TRUE(htmlAndWait(html, QString(), base));
+    // Three mebibytes from a file, parsed and styled: 1 to 2 s alone, about
+    // 10 among a dozen such runs on two processors, past a minute once in a
+    // whole parallel test run on a busy machine.
+    ASSERT_TRUE(htmlAndWait(html, QString(), base, 4 * LoadWait));
     EXPECT_EQ(evaluate(view.webView(), QStringLiteral("document.getElementById('last').textContent.length")),
               QStringLiteral("3145728"));
     EXPECT_EQ(evaluate(view.webView(), QStringLiteral("document.compatMode")), QStringLiteral("\"CSS1Compat\""));

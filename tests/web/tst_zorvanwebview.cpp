@@ -14,6 +14,7 @@
 
 #include "common/qtprinters.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -36,6 +37,34 @@ protected:
 
     Installation installation;
 };
+
+// What the tests wait for: the end of the load they started, even when it
+// was reported before the wait began (something else turned the event
+// loop), and not the end of a load it replaced.
+TEST_F(WebViewTest, WaitingForALoadTakesItsOwnEndOnly)
+{
+    ZorvanWebView view;
+    const QUrl first = installation.page(QStringLiteral("first.html"), ProbePage);
+    const QUrl second = installation.page(QStringLiteral("second.html"),
+                                          "<html><head><title>second</title></head></html>");
+    ASSERT_TRUE(loadAndWait(&view, first));
+
+    LoadWatch ended(view.page());
+    QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
+    view.load(second);
+    ASSERT_TRUE(finished.wait(LoadWait));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(ended.wait());
+    EXPECT_LT(took.elapsed(), 1000);
+
+    LoadWatch replaced(view.page());
+    view.load(first);
+    view.load(second);
+    EXPECT_TRUE(replaced.wait());
+    EXPECT_EQ(view.url(), second);
+    EXPECT_EQ(view.title(), QStringLiteral("second"));
+}
 
 TEST_F(WebViewTest, OwnPageAwaitsASettingInOneStatement)
 {

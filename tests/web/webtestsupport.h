@@ -8,6 +8,7 @@
 #include "platform/shellopener.h"
 #include "web/zorvanwebview.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,11 +21,14 @@
 #include <QTest>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace webtest {
 
@@ -67,21 +71,70 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Made before a navigation is started, waits for that navigation's end;
+// whether it loaded. It goes by the page's loading reports, address and
+// status: an end reported before the wait began still counts, and the end
+// of an earlier navigation is not taken for it.
+class LoadWatch
+{
+public:
+    explicit LoadWatch(QWebEnginePage *page)
+        : m_connection(QObject::connect(page, &QWebEnginePage::loadingChanged,
+                                        [this](const QWebEngineLoadingInfo &info) {
+                                            m_reports.append({ info.url(), info.status() });
+                                        }))
+    {
+    }
+    ~LoadWatch() { QObject::disconnect(m_connection); }
+    LoadWatch(const LoadWatch &) = delete;
+    LoadWatch &operator=(const LoadWatch &) = delete;
+
+    bool wait(int limit = LoadWait)
+    {
+        return QTest::qWaitFor([this] { return newestEnded().has_value(); }, limit)
+                && newestEnded().value_or(false);
+    }
+
+private:
+    // Whether the newest navigation started since the watch was made loaded;
+    // nothing while none has started or it has not ended. Its end may name
+    // another address (the page's scheme or a rewrite answered it), but not
+    // that of a navigation it replaced, whose end comes late.
+    std::optional<bool> newestEnded() const
+    {
+        QList<QUrl> replaced;
+        std::optional<QUrl> started;
+        std::optional<bool> loaded;
+        for (const auto &[url, status] : m_reports) {
+            if (status == QWebEngineLoadingInfo::LoadStartedStatus) {
+                if (started)
+                    replaced.append(*started);
+                started = url;
+                loaded.reset();
+            } else if (started && (url == *started || !replaced.contains(url))) {
+                loaded = status == QWebEngineLoadingInfo::LoadSucceededStatus;
+            }
+        }
+        return loaded;
+    }
+
+    QList<std::pair<QUrl, QWebEngineLoadingInfo::LoadStatus>> m_reports;
+    QMetaObject::Connection m_connection;
+};
+
 // Loads the URL and waits for the load to end; its success.
 inline bool loadAndWait(QWebEngineView *view, const QUrl &url)
 {
-    QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
+    LoadWatch load(view->page());
     view->load(url);
-    if (!finished.wait(LoadWait))
-        return false;
-    return finished.last().at(0).toBool();
+    return load.wait();
 }
 
 inline bool setHtmlAndWait(QWebEngineView *view, const QString &html, const QUrl &base)
 {
-    QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
+    LoadWatch load(view->page());
     view->setHtml(html, base);
-    return finished.wait(LoadWait) && finished.last().at(0).toBool();
+    return load.wait();
 }
 
 // Waits until the page's title is the text; whether it came.
@@ -105,7 +158,10 @@ inline QString evaluate(QWebEngineView *view, const QString &expression)
     view->page()->runJavaScript(script);
     QString result;
     bool done = false;
-    for (int attempt = 0; attempt < LoadWait / 10 && !done; ++attempt) {
+    // A time limit, not a count of tries: on a loaded machine each try takes
+    // longer.
+    const QDeadlineTimer deadline(LoadWait);
+    while (!done && !deadline.hasExpired()) {
         bool answered = false;
         view->page()->runJavaScript(QStringLiteral("window.__result"), [&](const QVariant &v) {
             answered = true;
