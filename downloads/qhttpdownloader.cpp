@@ -38,6 +38,17 @@ QNetworkProxy proxyFor(const QUrl &url)
     return system.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : system.first();
 }
 
+// Ends a reply that is no longer wanted. It is deleted, never aborted: the
+// reply's end stops the transfer all the same, whereas an abort reports an
+// error of its own, and when the reply's own error (a 404 the downloader
+// refused on its status) is still on its way from the network thread, Qt
+// takes the second error for an internal fault and says so.
+void dropReply(QNetworkReply *reply, QObject *receiver)
+{
+    reply->disconnect(receiver);
+    reply->deleteLater();
+}
+
 } // namespace
 
 QHttpDownloader::QHttpDownloader(QObject *parent)
@@ -49,21 +60,15 @@ QHttpDownloader::QHttpDownloader(QObject *parent)
 
 QHttpDownloader::~QHttpDownloader()
 {
-    if (m_reply) {
-        // Nothing of a dropped download may reach its owner any more.
-        m_reply->disconnect(this);
-        m_reply->abort();
-        delete m_reply.data();
-    }
+    // Nothing of a dropped download may reach its owner any more.
+    if (m_reply)
+        dropReply(m_reply, this);
 }
 
 int QHttpDownloader::start(const QUrl &url, qint64 offset)
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    if (m_reply)
+        dropReply(m_reply, this);
     m_offset = qMax<qint64>(0, offset);
     m_dataOffset = m_offset;
     m_accepted = false;
@@ -227,9 +232,7 @@ void QHttpDownloader::fail(const QString &text)
     m_timeout.stop();
     m_errorText = text;
     if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
+        dropReply(m_reply, this);
         m_reply = nullptr;
     }
     // Reported from the event loop: the owner may be inside its own data

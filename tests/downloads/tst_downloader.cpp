@@ -311,6 +311,72 @@ TEST_P(DownloaderKind, ARestartDropsWhatTheEarlierTransferSends)
 
 INSTANTIATE_TEST_SUITE_P(Downloads, DownloaderKind, eachDownloaderKind(), kindCaseName);
 
+// ---- replies the downloader refuses ----
+
+// The warnings Qt prints while it lives.
+class DownloaderQtWarnings
+{
+public:
+    DownloaderQtWarnings() { s_previous = qInstallMessageHandler(&DownloaderQtWarnings::record); }
+    ~DownloaderQtWarnings() { qInstallMessageHandler(s_previous); }
+    static QStringList &texts()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            texts().append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+struct RefusalCase
+{
+    const char *name;
+    LoopbackHttpServer::Mode mode;
+    qint64 offset;
+    const char *error; // a part of the error text
+};
+
+class DownloaderRefusal : public EachKindAndCase<RefusalCase> {};
+
+TEST_P(DownloaderRefusal, EndsTheAttemptOnceWithItsReasonAndNoInternalFault)
+{
+    server.setContent(patternBytes(100000));
+    server.setMode(testCase().mode);
+    server.setOtherOffset(5000);
+    DownloaderQtWarnings::texts().clear();
+    DownloaderQtWarnings warnings;
+    const std::unique_ptr<Downloader> downloader = makeDownloader();
+    DownloaderRecord record(downloader.get());
+    downloader->start(server.url("/refused.bin"), testCase().offset);
+    ASSERT_TRUE(record.waitComplete());
+    // Anything late still comes in meanwhile.
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(record.completions, QList<bool>{ true });
+    EXPECT_TRUE(downloader->errorString().contains(testCase().error)) << downloader->errorString().toStdString();
+    EXPECT_EQ(record.data, QByteArray());
+    EXPECT_EQ(DownloaderQtWarnings::texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, DownloaderRefusal,
+        ::testing::Combine(eachDownloaderKind(),
+                           ::testing::Values(RefusalCase{ "NotFound", LoopbackHttpServer::NotFound, 0, "Not Found" },
+                                             RefusalCase{ "BeyondTheEnd", LoopbackHttpServer::Ranged, 200000,
+                                                          "offset beyond file length" },
+                                             RefusalCase{ "RangeFromElsewhere", LoopbackHttpServer::OtherOffset,
+                                                          1000, "Unexpected range" })),
+        kindAndCaseName<RefusalCase>);
+
+
+
 // ---- the downloader-kind option ----
 
 struct ChoiceCase
