@@ -1,6 +1,5 @@
 #include "downloads/curldownloader.h"
 
-
 #include <curl/curl.h>
 
 #include <mutex>
@@ -257,4 +256,10 @@ void CurlDownloader::cleanup()
         curl_multi_cleanup(m_handles->multi);
     curl_slist_free_all(m_handles->headers);
     m_handles.reset();
+}
+
+// What the services level resolves when it loads this library.
+extern "C" Q_DECL_EXPORT Downloader *zorvanCreateCurlDownloader(QObject *parent)
+{
+    return new CurlDownloader(parent);
 }

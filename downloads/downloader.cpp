@@ -1,8 +1,8 @@
 #include "downloads/downloader.h"
 
-#include "downloads/curldownloader.h"
 #include "downloads/internetoptions.h"
 #include "downloads/qhttpdownloader.h"
+#include "foundation/ondemandlibrary.h"
 #include "foundation/productidentity.h"
 #include "foundation/systeminformation.h"
 #include "mainwindow/zorvanwindow.h"
@@ -17,6 +17,26 @@ namespace {
 // A minute without a byte: long enough for a slow proxy to answer, short
 // enough that a server that stopped talking does not keep a row for ever.
 int s_transferTimeout = 60000;
+
+// The threaded downloader's transport, libcurl's, is a library of its own
+// loaded with the first threaded downloader (see curldownloader.h).
+constexpr char CurlTransportLibrary[] = "libzorvan_curltransport.so";
+constexpr char CurlTransportEntry[] = "zorvanCreateCurlDownloader";
+using CurlTransportEntryFunction = Downloader *(*)(QObject *parent);
+
+CurlTransportEntryFunction curlTransport()
+{
+    static const CurlTransportEntryFunction entry = [] {
+        QString error;
+        auto found = reinterpret_cast<CurlTransportEntryFunction>(
+                resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, &error));
+        if (!found)
+            qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
+                     qPrintable(error));
+        return found;
+    }();
+    return entry;
+}
 
 } // namespace
 
@@ -40,12 +60,15 @@ void Downloader::setTransferTimeout(int milliseconds)
 Downloader *createDownloader(QObject *parent)
 {
     // "Qt" (the default) is the network downloader on the GUI thread; any
-    // other kind, such as "Threaded", transfers in a worker thread.
+    // other kind, such as "Threaded", transfers in a worker thread. Without
+    // the threaded one's library the download still goes, on the network
+    // downloader, and the warning says why.
     Downloader *downloader = nullptr;
-    if (InternetOptions::instance().downloaderKind()->value() == QLatin1String(QtDownloaderKind))
+    if (InternetOptions::instance().downloaderKind()->value() != QLatin1String(QtDownloaderKind))
+        if (CurlTransportEntryFunction make = curlTransport())
+            downloader = make(parent);
+    if (!downloader)
         downloader = new QHttpDownloader(parent);
-    else
-        downloader = new CurlDownloader(parent);
     downloader->allowCaching = InternetOptions::instance().allowCaching()->toBool();
     return downloader;
 }

@@ -1,12 +1,9 @@
 #include "web/webviews.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include "foundation/ondemandlibrary.h"
+
 #include <QTextBrowser>
 #include <QUrl>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -21,15 +18,6 @@ QString &webviewsError()
 {
     static QString error;
     return error;
-}
-
-QString webviewsEnginePath()
-{
-    Dl_info info {};
-    if (!dladdr(reinterpret_cast<const void *>(&webviewsEnginePath), &info) || !info.dli_fname)
-        return QString::fromLatin1(WebviewsEngineLibrary);
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(
-            QString::fromLatin1(WebviewsEngineLibrary));
 }
 
 // Without the engine a page is shown as rich text, local files only, and
@@ -68,12 +56,10 @@ public:
 
 WebViews *webviewsLoad()
 {
-    QLibrary library(webviewsEnginePath());
-    if (auto entry = reinterpret_cast<WebviewsEntryFunction>(library.resolve(WebviewsEntry)))
+    if (auto entry = reinterpret_cast<WebviewsEntryFunction>(
+                resolveOnDemandLibrary(WebviewsEngineLibrary, WebviewsEntry, &webviewsError())))
         if (WebViews *views = entry())
             return views;
-    // Stays loaded: QLibrary leaves a library in the process when it goes.
-    webviewsError() = library.errorString();
     qWarning("The web engine's views cannot be loaded (%s); pages are shown as plain text.",
              qPrintable(webviewsError()));
     static WebviewsFallback fallback;

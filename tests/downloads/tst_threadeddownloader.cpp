@@ -1,8 +1,14 @@
 #include "downloadtestsupport.h"
 
-#include "downloads/curldownloader.h"
+#include "downloads/threadeddownloader.h"
 
 #include <QThread>
+
+#include <link.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 using namespace downloadtest;
 
@@ -31,11 +37,47 @@ public:
     bool foreign = false;
 };
 
+// A threaded downloader as a row makes it.
+std::unique_ptr<ThreadedDownloader> makeThreadedDownloader()
+{
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    std::unique_ptr<Downloader> made(createDownloader(nullptr));
+    if (auto *threaded = qobject_cast<ThreadedDownloader *>(made.get())) {
+        made.release();
+        return std::unique_ptr<ThreadedDownloader>(threaded);
+    }
+    return nullptr;
+}
+
+bool threadeddownloaderLibcurlLoaded()
+{
+    return dl_iterate_phdr([](dl_phdr_info *info, size_t, void *) {
+        return info->dlpi_name && std::strstr(info->dlpi_name, "/libcurl") ? 1 : 0;
+    }, nullptr) != 0;
+}
+
+// In a process of its own: 0 when libcurl came with the first threaded
+// downloader and not before, else which check failed.
+int threadeddownloaderLoadsLibcurlOnDemand()
+{
+    if (threadeddownloaderLibcurlLoaded())
+        return 1;
+    InternetOptions::instance().reset();
+    std::unique_ptr<Downloader> qtOne(createDownloader(nullptr));
+    if (threadeddownloaderLibcurlLoaded())
+        return 2;
+    if (!makeThreadedDownloader())
+        return 3;
+    return threadeddownloaderLibcurlLoaded() ? 0 : 4;
+}
+
 TEST_F(DownloadsFixture, TheThreadedDownloaderPostsBlocksOfAtMost32KiBAsEvents)
 {
     const QByteArray source = patternBytes(5 * ThreadedDownloader::BlockSize + 1234);
     server.setContent(source);
-    CurlDownloader downloader;
+    const std::unique_ptr<ThreadedDownloader> made = makeThreadedDownloader();
+    ASSERT_TRUE(made);
+    ThreadedDownloader &downloader = *made;
     ThreadeddownloaderEventLog log;
     downloader.installEventFilter(&log);
     QByteArray data;
@@ -73,7 +115,9 @@ TEST_F(DownloadsFixture, TheWorkerWaitsWhileTheGuiThreadIsBehind)
     ASSERT_EQ(file.write(source), source.size());
     file.close();
 
-    CurlDownloader downloader;
+    const std::unique_ptr<ThreadedDownloader> made = makeThreadedDownloader();
+    ASSERT_TRUE(made);
+    ThreadedDownloader &downloader = *made;
     QByteArray data;
     QList<bool> completions;
     QObject::connect(&downloader, &Downloader::dataReceived, [&](const QByteArray &bytes) { data += bytes; });
@@ -92,6 +136,14 @@ TEST_F(DownloadsFixture, TheWorkerWaitsWhileTheGuiThreadIsBehind)
     ASSERT_TRUE(waitUntil([&] { return !completions.isEmpty(); }));
     EXPECT_EQ(completions, QList<bool>{ false }) << downloader.errorString().toStdString();
     EXPECT_TRUE(data == source);
+}
+
+// libcurl and what it loads cost every host their load time; only a host
+// whose user chose the threaded downloader pays for them.
+TEST(ThreadedDownloaderDeathTest, LibcurlIsLoadedWithTheFirstThreadedDownloaderOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderLoadsLibcurlOnDemand()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
