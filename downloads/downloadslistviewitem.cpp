@@ -42,6 +42,8 @@ DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl
     m_info.userData = userData;
     setVisible(!(flags & Hidden) && !queued);
     setRowHeight(ShortRowHeight);
+    m_progressPaint.setSingleShot(true);
+    connect(&m_progressPaint, &QTimer::timeout, this, &DownloadsListViewItem::repaintProgress);
 }
 
 DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target,
@@ -167,6 +169,19 @@ void DownloadsListViewItem::readProgress(qint64 done, qint64 total)
             m_statusText = remaining;
     }
     emit progress(m_info);
+    repaintProgress();
+}
+
+void DownloadsListViewItem::repaintProgress()
+{
+    const qint64 since = m_sinceProgressPaint.isValid() ? m_sinceProgressPaint.elapsed() : ProgressPaintInterval;
+    if (since < ProgressPaintInterval) {
+        if (!m_progressPaint.isActive())
+            m_progressPaint.start(int(ProgressPaintInterval - since));
+        return;
+    }
+    m_progressPaint.stop();
+    m_sinceProgressPaint.start();
     repaint();
 }
 
@@ -228,6 +243,7 @@ void DownloadsListViewItem::end(const QString &errorText)
     setRowHeight(ShortRowHeight);
     m_statusText = errorText.isEmpty() ? finishedStatus(m_info) : errorText;
     moveBelowRunningRows();
+    m_progressPaint.stop();
     repaint();
     // The downloader may be the sender of this call: it goes from the event
     // loop.

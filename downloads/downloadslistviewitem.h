@@ -9,9 +9,11 @@
 #include "downloads/downloadinfo.h"
 #include "gui/lists/zorvanlistviewitem.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class DownloadsListView;
 
@@ -29,6 +31,10 @@ public:
     // A server that keeps dropping the connection after a few bytes must not
     // keep a row busy for ever.
     static constexpr int MaxRetries = 16;
+    // The shortest time between two paints of a running row's progress: a
+    // fast transfer reports a block every few microseconds, and painting
+    // each one would keep the GUI thread from everything else.
+    static constexpr int ProgressPaintInterval = 50;
 
     // Appended after the last row; a queued row waits hidden until started.
     DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target, void *userData,
@@ -89,6 +95,9 @@ private:
     // The text of a successful end: the file's own checks and rename.
     QString completeFile();
     void setRowHeight(int height);
+    // Repaints the row now, or once the paint interval since the last
+    // progress paint has passed.
+    void repaintProgress();
     void moveBelowRunningRows();
     DownloadsListView *downloadsView() const;
 
@@ -104,4 +113,6 @@ private:
     QString m_expectedMd5;
     QPointer<Downloader> m_downloader;
     QFile m_part;
+    QElapsedTimer m_sinceProgressPaint;
+    QTimer m_progressPaint;
 };

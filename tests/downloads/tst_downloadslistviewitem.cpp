@@ -1,5 +1,6 @@
 #include "downloadtestsupport.h"
 
+#include "common/paintcounter.h"
 #include "common/picturechecks.h"
 #include "downloads/downloadslistview.h"
 
@@ -9,6 +10,7 @@
 #include "gui/qt3/q3popupmenu.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace downloadtest;
@@ -100,6 +102,33 @@ TEST_P(DownloadRow, NotFoundLeavesNoFileAndReportsTheError)
     EXPECT_FALSE(receiver.errors.first().errorText.isEmpty());
     EXPECT_EQ(receiver.errors.first().bytesTotal, -1);
     EXPECT_EQ(item(handle)->statusText(), handle->errorText) << "the row shows the error, not a size";
+}
+
+TEST_P(DownloadRow, ATransferOfManyBlocksRepaintsTheRowAFewTimesASecondOnly)
+{
+    // Blocks come far faster than anyone reads a progress bar; painting the
+    // row for each kept the GUI thread from its other work.
+    const QByteArray source = patternBytes(150 * 4096);
+    server.setContent(source);
+    server.setMode(LoopbackHttpServer::Slow);
+    server.setChunks(4096, 2);
+    window->resize(500, 300);
+    window->show();
+    PaintCounter counter;
+    window->listView()->viewport()->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    const DownloadInfo *handle = download(server.url("/blocks.bin"));
+    ASSERT_TRUE(waitFinished(handle));
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(handle->errorText, QString());
+    // Progress still reaches the requester (Qt's network access reports it
+    // ten times a second, the threaded downloader for every block).
+    EXPECT_GE(receiver.progress.size(), 3);
+    // A paint per interval, and a few for the start and the end.
+    EXPECT_LE(counter.paints, elapsed / DownloadsListViewItem::ProgressPaintInterval + 6)
+            << "in " << elapsed << " ms with " << receiver.progress.size() << " progress reports";
+    EXPECT_EQ(fileBytes(folder + "/blocks.bin"), source);
 }
 
 struct StuckCase

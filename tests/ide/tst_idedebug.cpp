@@ -1,6 +1,7 @@
 #include "solutionfixture.h"
 #include "testidewindow.h"
 
+#include "common/paintcounter.h"
 #include "common/scriptedanswers.h"
 #include "simdebugger.h"
 
@@ -579,19 +580,6 @@ TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWind
     EXPECT_EQ(item->state, BreakpointListItem::Set);
     window.setTrackedFocusWidget(nullptr);
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
 
 // A breakpoint disabled or removed in the Breakpoints window: the open
 // editor's margin shows it so at once, on the IDE window itself.
