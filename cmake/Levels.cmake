@@ -20,6 +20,36 @@ function(zorvan_bind_locally target)
     target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
 endfunction()
 
+# The dynamic loader resolves every symbol relocation by searching the
+# program's libraries in the order of its needed list, and Qt's own libraries
+# are bound at load: some 20,000 searches before main. A program lists the
+# levels ahead of the libraries they link, so each of those searches passed
+# every level's symbol table first (a sixth of the start-up of a program
+# that loads all nine). So a level asks the programs that link it to list
+# its main Qt libraries, and the lowest level the C and C++ runtimes, ahead
+# of everything: they are loaded with the level all the same, only searched
+# sooner (docs/benchmarks.md, "Start-up").
+function(zorvan_searched_first target)
+    # A sanitizer's runtime must come first itself.
+    if(ZORVAN_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(S "RUNTIME" "" "QT" ${ARGN})
+    set(first)
+    foreach(m IN ITEMS Widgets Gui Core)
+        if(m IN_LIST S_QT)
+            list(APPEND first $<TARGET_LINKER_FILE:Qt6::${m}>)
+        endif()
+    endforeach()
+    if(S_RUNTIME)
+        list(APPEND first -lstdc++ -lm -lc)
+    endif()
+    if(first)
+        list(JOIN first " " first)
+        target_link_options(${target} INTERFACE "SHELL:-Wl,--push-state,--no-as-needed ${first} -Wl,--pop-state")
+    endif()
+endfunction()
+
 function(zorvan_add_level name)
     cmake_parse_arguments(L "" "PCH" "FOLDERS;USES;QT;LIBRARIES" ${ARGN})
     set(target zorvan_${name})
@@ -58,6 +88,11 @@ function(zorvan_add_level name)
         target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()
     zorvan_bind_locally(${target})
+    if(L_USES)
+        zorvan_searched_first(${target} QT ${L_QT})
+    else()
+        zorvan_searched_first(${target} QT ${L_QT} RUNTIME)
+    endif()
     if(L_PCH)
         target_precompile_headers(${target} PRIVATE ${L_PCH})
     endif()
