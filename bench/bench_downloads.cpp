@@ -1,11 +1,15 @@
-// The downloads window with each downloader kind against curl: 16, 64 and
-// 256 MiB files served by `python3 -m http.server` on 127.0.0.1, each
+// The downloads window with each downloader kind against curl: 16, 50 and
+// 200 MiB files served by `python3 -m http.server` on 127.0.0.1, each
 // fetched by a window download with the network downloader ("Qt"), by one
 // with the threaded downloader ("Threaded", libcurl in a worker thread) and
 // by `curl -s -o` to the same folder, in rounds that rotate which side goes
-// first. Prints each side's wall-time min / median and its ratio to curl's
-// median, the CPU time of each side (this whole process; curl's child), and
-// the GUI thread's CPU time per MiB of the window's downloads.
+// first. The window is shown and its rows are visible, as a user sees them;
+// the first round of each kind includes what its first download sets up
+// (the threaded one loads libcurl then). Prints each side's wall-time min /
+// median and its ratio to curl's median, the CPU time of each side (this
+// whole process; curl's child), the GUI thread's CPU time per MiB of the
+// window's downloads, and the GUI thread's longest stall: the longest gap
+// between two turns of a 5 ms timer during the download.
 // `bench_downloads [rounds]` (default 5).
 #include "downloads/downloader.h"
 #include "downloads/downloadslistviewitem.h"
@@ -25,7 +29,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -74,6 +80,7 @@ struct Run
     double wall = 0;
     double cpu = 0;    // every thread of the process, or the child's
     double guiCpu = 0; // the GUI thread alone
+    double stall = 0;  // the longest gap between the ticks of a 5 ms timer
     bool ok = true;
 };
 
@@ -92,12 +99,22 @@ Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder, q
     const double cpu = threadCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    const DownloadInfo *handle = window.download(url, folder, nullptr, DownloadsListViewItem::Hidden
-                                                 | DownloadsListViewItem::Overwrite, nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr);
+    qint64 lastTick = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = timer.nsecsElapsed();
+        run.stall = qMax(run.stall, double(now - lastTick) / 1e9);
+        lastTick = now;
+    });
+    ticks.start(5);
+    const DownloadInfo *handle = window.download(url, folder, nullptr, DownloadsListViewItem::Overwrite, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
     while (!handle->finished)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.wall = double(timer.nsecsElapsed()) / 1e9;
+    ticks.stop();
+    run.stall = qMax(run.stall, double(timer.nsecsElapsed() - lastTick) / 1e9);
     run.guiCpu = threadCpuSeconds() - cpu;
     run.cpu = processCpuSeconds() - processCpu;
     // A run counts only when the whole file arrived.
@@ -135,7 +152,7 @@ int main(int argc, char **argv)
     const QString folder = temp.path() + QStringLiteral("/fetched");
     QDir().mkpath(served);
     QDir().mkpath(folder);
-    const int sizes[] = { 16, 64, 256 };
+    const int sizes[] = { 16, 50, 200 };
     for (int mib : sizes)
         writeSource(served + QStringLiteral("/f%1.bin").arg(mib), qint64(mib) << 20);
 
@@ -151,15 +168,17 @@ int main(int argc, char **argv)
 
     InternetOptions::instance().reset();
     DownloadsWindow window;
+    window.resize(640, 400);
+    window.show();
     const char *const kinds[] = { QtDownloaderKind, ThreadedDownloaderKind };
     std::printf("seconds, min / median of %d rounds that rotate the order; ratios of the medians to curl's\n",
                 rounds);
-    std::printf("%-8s %-9s %21s %6s %21s %6s %16s\n", "size", "side", "wall", "ratio", "CPU", "ratio",
-                "GUI CPU ms/MiB");
+    std::printf("%-8s %-9s %21s %6s %21s %6s %16s %16s\n", "size", "side", "wall", "ratio", "CPU", "ratio",
+                "GUI CPU ms/MiB", "GUI stall ms");
     for (int mib : sizes) {
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
         // Sides 0 and 1: the window with each kind; side 2: curl.
-        std::vector<double> wall[3], cpu[3], cpuPerMib[2];
+        std::vector<double> wall[3], cpu[3], cpuPerMib[2], stall[2];
         bool ok = true;
         for (int round = 0; round < rounds; ++round) {
             for (int step = 0; step < 3; ++step) {
@@ -171,6 +190,7 @@ int main(int argc, char **argv)
                     wall[side].push_back(run.wall);
                     cpu[side].push_back(run.cpu);
                     cpuPerMib[side].push_back(run.guiCpu * 1000.0 / mib);
+                    stall[side].push_back(run.stall * 1000.0);
                 } else {
                     const Run run = runCurl(url, folder + QStringLiteral("/curl.bin"), qint64(mib) << 20);
                     ok = ok && run.ok;
@@ -186,13 +206,17 @@ int main(int argc, char **argv)
             const PeerFigures w = peerFigures(wall[side]);
             const PeerFigures c = peerFigures(cpu[side]);
             char gui[32] = "-";
+            char stalls[48] = "-";
             if (side < 2) {
                 const PeerFigures g = peerFigures(cpuPerMib[side]);
                 std::snprintf(gui, sizeof gui, "%7.2f / %6.2f", g.min, g.median);
+                const PeerFigures t = peerFigures(stall[side]);
+                std::snprintf(stalls, sizeof stalls, "%6.1f / %6.1f / %6.1f", t.min, t.median,
+                              *std::max_element(stall[side].begin(), stall[side].end()));
             }
-            std::printf("%4d MiB %-9s %9.3f / %9.3f %6.2f %9.3f / %9.3f %6.2f %16s\n", mib, names[side], w.min,
+            std::printf("%4d MiB %-9s %9.3f / %9.3f %6.2f %9.3f / %9.3f %6.2f %16s %22s\n", mib, names[side], w.min,
                         w.median, peerRatio(w.median, curlWall.median), c.min, c.median,
-                        peerRatio(c.median, curlCpu.median), gui);
+                        peerRatio(c.median, curlCpu.median), gui, stalls);
         }
         if (!ok)
             std::printf("         (a download failed)\n");

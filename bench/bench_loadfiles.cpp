@@ -86,18 +86,8 @@ struct Usage
 
 Usage run(const std::vector<std::string> &arguments)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!runChildProcess(arguments, usage)) {
         std::fprintf(stderr, "%s failed\n", arguments.front().c_str());
         return {};
     }

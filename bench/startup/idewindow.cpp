@@ -3,7 +3,8 @@
 // the main build log, and the IDE window with its edit group, the project
 // window at the left and the output window below, shown; the process ends
 // when the window first paints, so a whole-process timer measures start to
-// first paint (see docs/benchmarks.md, "Start-up").
+// first paint (see docs/benchmarks.md, "Start-up"). `startup_idewindow
+// [WxH]` (default 1200x800).
 #include "foundation/xml/settingsfile.h"
 #include "ide/idewindow.h"
 #include "ide/zorvanapplication.h"
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
 
         IdewindowFirstPaint firstPaint;
         window.installEventFilter(&firstPaint);
-        window.resize(1200, 800);
+        const QStringList size = argc > 1 ? QString::fromLocal8Bit(argv[1]).split(QLatin1Char('x')) : QStringList();
+        window.resize(size.size() == 2 ? size.at(0).toInt() : 1200, size.size() == 2 ? size.at(1).toInt() : 800);
         window.show();
         // A window that never paints ends the run as a failure.
         QTimer::singleShot(30000, qApp, &QCoreApplication::quit);
