@@ -540,15 +540,15 @@ void Q3ListView::widenForItem(Q3ListViewItem *item) const
     for (int column = 0; column < count; ++column) {
         if (m_widthModes[column] != Maximum)
             continue;
-        // A column at its cap, or as wide as the item can be, stays as it
+        // A column as wide as the item can be, or at its cap, stays as it
         // is without measuring the item.
-        const int cap = columnWidthCap(column);
         const int size = m_header->sectionSize(column);
-        if (size >= cap)
-            continue;
         const int indent = column == 0 ? indentOf(item) : 0;
         const int bound = item->widthBound(this, column);
         if (bound >= 0 && bound + indent <= size)
+            continue;
+        const int cap = columnWidthCap(column);
+        if (size >= cap)
             continue;
         int w = item->width(fontMetrics(), this, column) + indent;
         w = std::min(w, cap);
