@@ -223,6 +223,24 @@ void BuildLogItem::setupHeight()
 
 int BuildLogItem::width(const QFontMetrics &metrics, const Q3ListView *view, int column) const
 {
+    if (column == 0 && isCard() && view) {
+        // A card draws its picture, then its text with the status line in
+        // the small font below it: the column holds both whole, whichever
+        // picture the card's state shows (it changes without a new width).
+        int iconWidth = 16;
+        for (const QPixmap *icon : { busyFrame1Pixmap(), taskDonePixmap(), taskFailedPixmap() })
+            if (icon)
+                iconWidth = std::max(iconWidth, icon->width());
+        const int textLeft = 7 + iconWidth + 13;
+        // Room between the text's end and the status column's counts.
+        constexpr int cardTextGap = 8;
+        QFont status = smallFont(view->font());
+        status.setBold(false);
+        return textLeft
+            + std::max(QFontMetrics(view->font()).horizontalAdvance(m_text),
+                       QFontMetrics(status).horizontalAdvance(statusLine()))
+            + cardTextGap;
+    }
     if (column == 0 && (parent() || (m_flags & PlainRow)) && zorvanListView()) {
         const QFontMetrics cell(
             zorvanListView()->cellFont(0, isBold(), isUnderline(), isFixedFont()));

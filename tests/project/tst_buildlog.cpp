@@ -5,6 +5,7 @@
 #include "foundation/xml/settingsfile.h"
 #include "gui/bookmarkdragobject.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/qt3/q3header.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
 #include "project/outputlog.h"
@@ -13,7 +14,9 @@
 #include "settings/propertyclass.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
@@ -851,4 +854,58 @@ INSTANTIATE_TEST_SUITE_P(BuildLog, ResultColumnWidth,
         ResultWidthCase { "TabsAndControls", { QStringLiteral("a\tb"), QStringLiteral("x\x01y") } },
         ResultWidthCase { "WiderThanTheCap", { "short", QString(200, QLatin1Char('x')),
             "size_t length = count;" } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct CardTextCase
+{
+    const char *name;
+    const char *text;
+};
+
+class CardText : public ::testing::TestWithParam<CardTextCase>
+{
+};
+
+} // namespace
+
+// A card's text is drawn whole: the message column is as wide as the card's
+// picture and text (up to the list's cap of about 60 characters), so no
+// letter runs under the status column. Seen from
+// the picture: the last pixels of the message column in the text's band
+// hold no ink, and the text left some.
+TEST_P(CardText, ShowsWhole)
+{
+    ManualClock clock;
+    BuildLog log(nullptr, "build-log");
+    log.resize(900, 300);
+    log.show();
+    BuildLogItem *card = log.beginGroup(QString::fromUtf8(GetParam().text), BuildLogItem::Timed);
+    log.endGroup();
+    QCoreApplication::processEvents();
+    Q3ListView *list = log.listView();
+    const QRect row = list->itemRect(card);
+    ASSERT_TRUE(row.isValid());
+    const QImage shot = list->viewport()->grab().toImage();
+    const int edge = list->header()->sectionPos(1) - list->contentsX();
+    const QColor background = shot.pixelColor(2, row.top() + 2);
+    const auto inkBetween = [&](int left, int right) {
+        int ink = 0;
+        for (int y = row.top() + 2; y < row.top() + row.height() / 2; ++y)
+            for (int x = std::max(left, 0); x < std::min(right, shot.width()); ++x)
+                if (shot.pixelColor(x, y) != background)
+                    ++ink;
+        return ink;
+    };
+    EXPECT_GT(inkBetween(30, edge), 0) << "no text drawn";
+    EXPECT_EQ(inkBetween(edge - 4, edge), 0)
+        << "\"" << GetParam().text << "\" runs to the status column at " << edge;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CardText,
+    ::testing::Values(CardTextCase { "Short", "Build" },
+                      CardTextCase { "Long", "Restoring state from previous session" },
+                      CardTextCase { "Quoted", "Preparing solution \u2018Blinky\u2019" }),
     [](const auto &info) { return std::string(info.param.name); });
