@@ -35,6 +35,7 @@
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvantoolbar.h"
 #include "project/buildlog.h"
+#include "project/buildloglistview.h"
 #include "project/gccdiagnosticparser.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
@@ -369,8 +370,10 @@ struct PictureCheck
         const QFontMetrics metrics(list->font());
         for (Q3ListViewItem *item = list->firstChild(); item; item = item->itemBelow()) {
             for (int column = 0; column < list->columns(); ++column) {
-                const int need = metrics.horizontalAdvance(item->text(column))
-                                 + 2 * list->itemMargin() + (column == 0 ? list->treeStepSize() * item->depth() : 0);
+                if (item->text(column).isEmpty())
+                    continue;
+                const int need = item->width(metrics, list, column)
+                                 + (column == 0 ? list->treeStepSize() * item->depth() : 0);
                 const int left = list->header()->sectionPos(column) - list->contentsX();
                 const bool visible = left + list->columnWidth(column) <= list->viewport()->width();
                 expect(list->columnWidth(column) >= need && visible,
@@ -502,6 +505,7 @@ int main(int argc, char **argv)
     check.dockAtHint(calls, Qt::Horizontal);
     check.dockAtHint(output, Qt::Vertical);
     check.noCutText(calls->listView(), QStringLiteral("the call stack"));
+    check.noCutText(log->listView(), QStringLiteral("the build log"));
     // The sample's main.c opens with its keywords coloured.
     const QString *coloured = mainEdit ? mainEdit->buffer().colouredLine(1, 4, false) : nullptr;
     check.expect(coloured && coloured->contains(QString(QChar(CodeEditParser::switchChar)) + QChar(char16_t(3))),
