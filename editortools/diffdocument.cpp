@@ -81,11 +81,17 @@ public:
         // A byte gives at most one code unit, and the line feed's unit its
         // null.
         if (m_end - m_out < bytes.size() + 1) {
-            const qsizetype units = qsizetype(std::clamp<qint64>(bytesLeft + 1, 1, blockUnits));
+            // A file longer than its size said (it grew, or has no size)
+            // takes full blocks, whose pages are taken only as they are
+            // written.
+            const bool sized = bytesLeft > 0;
+            const qsizetype units =
+                sized ? qsizetype(std::min<qint64>(bytesLeft + 1, blockUnits)) : blockUnits;
             m_block = QString(std::max(units, bytes.size() + 1), Qt::Uninitialized);
             m_out = reinterpret_cast<char16_t *>(m_block.data());
             m_end = m_out + m_block.size();
-            populate(m_out, m_end);
+            if (sized)
+                populate(m_out, m_end);
         }
         char16_t *const start = m_out;
         const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
