@@ -98,9 +98,11 @@ void CodeEdit::setMenuChooser(PopupMenuChooser *chooser)
 
 bool CodeEdit::codeModelUsable() const
 {
-    // A busy model takes no request, so its commands would do nothing.
-    return codeModel && !codeModel->isBusy() && m_language
-        && CodeEditLanguageSettings::languageOf(m_path.toString()) == CodeEditLanguageSettings::CFamily;
+    // A busy model takes no request, so its commands would do nothing. The
+    // model reads what the C parser reads, whatever the host keeps of the
+    // language's settings: the window enables its own code-model commands on
+    // the same test, so the menu never hides what the window offers.
+    return codeModel && !codeModel->isBusy() && const_cast<CodeEdit *>(this)->isCParsed();
 }
 
 bool CodeEdit::hasDebuggerInterface() const

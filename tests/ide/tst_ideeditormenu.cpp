@@ -87,14 +87,17 @@ private:
 class IdeEditorMenu : public ::testing::Test
 {
 protected:
-    IdeEditorMenu() : debugger(SimTarget(SimTarget::defaultFixture()))
+    // Opens the file; cSettings: whether the host keeps a settings record of
+    // the C family (most do, some keep none).
+    explicit IdeEditorMenu(const char *file = "main.c", bool cSettings = true)
+        : debugger(SimTarget(SimTarget::defaultFixture()))
     {
-        // The host keeps a record of the C family, as a real one does.
-        settings.settings.languageOptions[1].tabSize = settings.addOption(
-            nullptr, QStringLiteral("C Tab Size"), PropertyClass::Integer, QStringLiteral("4"));
+        if (cSettings)
+            settings.settings.languageOptions[1].tabSize = settings.addOption(
+                nullptr, QStringLiteral("C Tab Size"), PropertyClass::Integer, QStringLiteral("4"));
         codeModel = &model;
-        edit = window.openTextFile(
-            Path(window.writeFile(QStringLiteral("main.c"), "int counter;\nint main(void) { return counter; }\n")),
+        edit = window.openTextFile(Path(window.writeFile(QLatin1String(file),
+                                       "int counter;\nint main(void) { return counter; }\n")),
             0);
     }
     ~IdeEditorMenu() override { codeModel = nullptr; }
@@ -130,32 +133,53 @@ protected:
 struct MenuCodeModelRow
 {
     const char *name;
+    const char *file;
+    bool cSettings;
     bool busy;
+    bool highlighted; // false: the user switched syntax highlighting off
+    bool offered;
 };
 
-class CodeModelEntries : public IdeEditorMenu, public ::testing::WithParamInterface<MenuCodeModelRow>
+class CodeModelEntries : public ::testing::WithParamInterface<MenuCodeModelRow>,
+                         public IdeEditorMenu
 {
+protected:
+    CodeModelEntries()
+        : IdeEditorMenu(GetParam().file, GetParam().cSettings)
+    { }
 };
 
-// A busy model takes no request: its entries would do nothing.
-TEST_P(CodeModelEntries, AreOfferedOnlyWhileTheModelIsFree)
+// The menu offers the code model's entries exactly when the window enables
+// its own go-to command: a free model and a file the C parser reads.
+TEST_P(CodeModelEntries, AreOfferedWhenTheWindowEnablesGoToDefinition)
 {
+    const MenuCodeModelRow &row = GetParam();
     ASSERT_NE(edit, nullptr);
     // The host's code-model commands, as its GUI description makes them.
     for (const char *name : {"EditGoToDefinition", "EditGoToDeclaration", "EditFindReferences"})
         new ZorvanAction(QLatin1String(name), QIcon(), QLatin1String(name), QKeySequence(), &window,
                          name);
-    model.busy = GetParam().busy;
+    window.setAction(137, window.findChild<ZorvanAction *>(QStringLiteral("EditGoToDefinition")));
+    model.busy = row.busy;
+    if (!row.highlighted)
+        edit->setSyntaxHighlight(CodeEditParser::noParser);
+    window.updateGUI(edit);
+    EXPECT_EQ(window.action(137)->isEnabled(), row.offered);
     openMenuOn(0, 5);
     for (const char *entry : {"EditGoToDefinition", "EditGoToDeclaration", "EditFindReferences",
                               "Go to &Included File", "Go to &Function"})
-        EXPECT_EQ(offers(QLatin1String(entry)), !GetParam().busy)
+        EXPECT_EQ(offers(QLatin1String(entry)), row.offered)
             << entry << ": " << reader.entries.join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(IdeEditorMenu, CodeModelEntries,
-                         ::testing::Values(MenuCodeModelRow {"Free", false}, MenuCodeModelRow {"Busy", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(MenuCodeModelRow { "Free", "main.c", true, false, true, true },
+        // A busy model takes no request: its entries would do nothing.
+        MenuCodeModelRow { "Busy", "main.c", true, true, true, false },
+        MenuCodeModelRow { "NoCSettingsRecord", "main.c", false, false, true, true },
+        MenuCodeModelRow { "HighlightingOff", "main.c", true, false, false, false },
+        MenuCodeModelRow { "AssemblyFile", "start.s", true, false, true, false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct MenuToolsRow
 {
