@@ -733,12 +733,13 @@ void ESContext::execute(ESCode *code)
         case OpMod:
             m_scratch = TAKE();
             if (m_scratch.type == ESValueType::Number && acc.type == ESValueType::Number) {
-                // Whole numbers, the left not negative and the right not
+                // Whole numbers, the left above zero and the right not
                 // zero, below 2^53: the integer remainder is exactly fmod's,
-                // without its loop over the quotient's bits.
+                // without its loop over the quotient's bits. A left zero
+                // goes to fmod, which keeps the sign of -0.
                 const double left = m_scratch.number;
                 const double right = acc.number;
-                if (left >= 0 && left < 9007199254740992.0 && right >= 1 && right < 9007199254740992.0) {
+                if (left > 0 && left < 9007199254740992.0 && right >= 1 && right < 9007199254740992.0) {
                     const quint64 dividend = quint64(left);
                     const quint64 divisor = quint64(right);
                     if (double(dividend) == left && double(divisor) == right) {

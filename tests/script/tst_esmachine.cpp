@@ -79,6 +79,11 @@ const EsmachineScriptCase machineCases[] = {
                           "4 % z, 5.5 % 2, -4 % 2, 1 / (-4 % 2), -7 % 3, 4 % -3, 4 % 0.5, 9007199254740992 % 10, "
                           "1e300 % 7, 3 % (1/0), (1/0) % 3].join('|')",
      "17860|0|0|1|NaN|1.5|0|-Infinity|-1|1|0|2|1|3|NaN"},
+    // A remainder keeps the sign of its left side, zero included: read through 1 / r.
+    {"ModuloOfNegativeZero", "var n = -0, d = 7, g = -0; function local() { var v = -0; v %= 3; return 1 / v; } g %= 2;"
+                             "[1 / (-0 % 1), 1 / (n % d), 1 / (n % 1e300), 1 / (0 % 1), 1 / (n % -3), local(), 1 / g, "
+                             "1 / (-14 % 7), 1 / (14 % 7)].join('|')",
+     "-Infinity|-Infinity|-Infinity|Infinity|-Infinity|-Infinity|-Infinity|-Infinity|Infinity"},
     {"Typeofs", "typeof 1 + typeof 'a' + typeof true + typeof null + typeof undefined + typeof {} + typeof print", "numberstringbooleanobjectundefinedobjectfunction"},
     {"Conditional", "1 ? 'y' : 'n'", "y"},
     {"LogicalOrKeepsValue", "0 || 'x'", "x"},
