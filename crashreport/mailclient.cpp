@@ -6,6 +6,7 @@
 
 #include "productconfig.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -38,13 +39,17 @@ void command(HClientSocketLink &link, const QString &text, int expectedCode)
     expectReply(link, expectedCode);
 }
 
+// The longest line SMTP carries, its CRLF not counted: a server that holds
+// to it refuses the whole message for one longer line.
+constexpr qsizetype MailLineLimit = 998;
+// Quoted-printable's own limit on an encoded line, its soft break included.
+constexpr qsizetype EncodedLineLimit = 76;
+
 // The body as lines of UTF-8 bytes, split at LF with a CR before the LF
-// belonging to the line end; lines that begin with "." get one more in front
-// so that only the final "." line ends the message.
-QList<QByteArray> bodyLines(const QString &body)
+// belonging to the line end.
+QList<QByteArray> textLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines;
-    const QByteArray bytes = body.toUtf8();
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -54,15 +59,66 @@ QList<QByteArray> bodyLines(const QString &body)
         QByteArray line = bytes.mid(start, end - start);
         if (hasLineFeed && line.endsWith('\r'))
             line.chop(1);
-        if (line.startsWith('.'))
-            line.prepend('.');
         lines.append(line);
         start = end + 1;
     }
     return lines;
 }
 
+// Whether every line, with the dot that leads a line doubled, stays within
+// the mail line limit as it is.
+bool fitsAsItIs(const QList<QByteArray> &lines)
+{
+    return std::all_of(lines.cbegin(), lines.cend(), [](const QByteArray &line) {
+        return line.size() + (line.startsWith('.') ? 1 : 0) <= MailLineLimit;
+    });
+}
+
+// The lines in quoted-printable: what is not printable ASCII (a lone CR,
+// a byte of a UTF-8 sequence, "=") as "=XX", a blank at a line's end too so
+// that no relay strips it, long lines broken with soft breaks ("=" at the
+// end) that a mail reader joins again. Every byte of the text comes back.
+QList<QByteArray> quotedPrintable(const QList<QByteArray> &lines)
+{
+    static const char hexDigits[] = "0123456789ABCDEF";
+    QList<QByteArray> encoded;
+    for (const QByteArray &line : lines) {
+        QByteArray current;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const auto byte = uchar(line.at(i));
+            const bool blank = byte == ' ' || byte == '\t';
+            const bool literal = (byte >= 33 && byte <= 126 && byte != '=') || (blank && i + 1 < line.size());
+            char piece[3] = {char(byte), 0, 0};
+            qsizetype pieceSize = 1;
+            if (!literal) {
+                piece[0] = '=';
+                piece[1] = hexDigits[byte >> 4];
+                piece[2] = hexDigits[byte & 15];
+                pieceSize = 3;
+            }
+            if (current.size() + pieceSize > EncodedLineLimit - 1) {
+                encoded.append(current + '=');
+                current.clear();
+            }
+            current.append(piece, pieceSize);
+        }
+        encoded.append(current);
+    }
+    return encoded;
+}
+
 } // namespace
+
+QList<QByteArray> encodedMailBody(const QString &body, QByteArray *transferEncoding)
+{
+    QList<QByteArray> lines = textLines(body.toUtf8());
+    const bool asItIs = fitsAsItIs(lines);
+    if (!asItIs)
+        lines = quotedPrintable(lines);
+    if (transferEncoding)
+        *transferEncoding = asItIs ? QByteArray("8bit") : QByteArray("quoted-printable");
+    return lines;
+}
 
 QByteArray rfc5322Date(const QDateTime &instant)
 {
@@ -117,14 +173,20 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
     if (!cc.isEmpty())
         addLine((QStringLiteral("Cc: ") + cc.join(QStringLiteral(", "))).toLatin1());
     addLine("User-Agent: Tamsolin Ravelbot");
-    // The body is UTF-8 sent as it is: a strict reader decodes non-ASCII text
-    // only when the message says it is MIME and its body 8-bit.
+    // The body is UTF-8, sent as it is while every line fits the mail line
+    // limit and quoted-printable once one does not: a strict reader decodes
+    // non-ASCII text only when the message says it is MIME and how its body
+    // is encoded.
+    QByteArray transferEncoding;
+    const QList<QByteArray> lines = encodedMailBody(body, &transferEncoding);
     addLine("Content-Type: text/plain; charset=utf-8");
     addLine("MIME-Version: 1.0");
-    addLine("Content-Transfer-Encoding: 8bit");
+    addLine("Content-Transfer-Encoding: " + transferEncoding);
     addLine(QByteArray());
-    for (const QByteArray &line : bodyLines(body))
-        addLine(line);
+    // A line that begins with "." gets one more in front, so that only the
+    // final "." line ends the message.
+    for (const QByteArray &line : lines)
+        addLine(line.startsWith('.') ? '.' + line : line);
     addLine(".");
     link.write(message.constData(), int(message.size()));
     expectReply(link, 250);

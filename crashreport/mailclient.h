@@ -27,6 +27,13 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
               QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
               const std::atomic<bool> *cancel = nullptr);
 
+// The message body as the lines that go out, without line ends or the SMTP
+// dot-stuffing: the UTF-8 text as it is while every line fits SMTP's limit of
+// 998 bytes, otherwise all of it quoted-printable (lines of at most 76). The
+// encoding's header value ("8bit" or "quoted-printable") goes to
+// transferEncoding when given.
+QList<QByteArray> encodedMailBody(const QString &body, QByteArray *transferEncoding = nullptr);
+
 // "Tue, 05 Mar 2024 14:07:09 +0000": the instant in UTC in RFC 5322 form,
 // with English names whatever the locale.
 QByteArray rfc5322Date(const QDateTime &instant);

@@ -109,6 +109,9 @@ QList<ReceivedMail> SmtpServer::receivedMails() const
         QFile eml(dir.filePath(QFileInfo(record).completeBaseName() + QStringLiteral(".eml")));
         if (eml.open(QIODevice::ReadOnly))
             mail.content = eml.readAll();
+        QFile text(dir.filePath(QFileInfo(record).completeBaseName() + QStringLiteral(".txt")));
+        if (text.open(QIODevice::ReadOnly))
+            mail.text = QString::fromUtf8(text.readAll());
         mails.append(mail);
     }
     return mails;

@@ -20,6 +20,7 @@ struct ReceivedMail
     QByteArray mailFrom;        // envelope sender, without angle brackets
     QList<QByteArray> rcptTos;  // envelope recipients, in order
     QByteArray content;         // message bytes, CRLF line ends, dot-stuffing removed
+    QString text;               // the text body as a mail reader decodes it, CRLF line ends
 };
 
 class SmtpServer

@@ -13,12 +13,13 @@ namespace {
 
 const FixedClock clock2024(march5th2024(), QTimeZone::utc());
 
-std::string sendError(quint16 port, const QStringList &to, int timeout = 5)
+std::string sendError(quint16 port, const QStringList &to, int timeout = 5,
+                      const QString &body = QStringLiteral("body\n"))
 {
     try {
         sendMail(QStringLiteral("127.0.0.1"), QStringLiteral("morvec.example"),
                  QStringLiteral("crashreport@morvec.example"), to, {}, {},
-                 QStringLiteral("Subject"), QStringLiteral("body\n"), port, timeout, clock2024);
+                 QStringLiteral("Subject"), body, port, timeout, clock2024);
     } catch (const HException &e) {
         return e.message();
     }
@@ -203,6 +204,67 @@ TEST(MailClient, RealServerReceivesEnvelopeHeadersAndBody)
                          "\r\n")
                   + body.toUtf8().replace("\n", "\r\n") + "\r\n");
 }
+
+// Bodies whose lines press on the 998-byte line limit, mailed to a server
+// that refuses any longer line: each arrives, a mail reader gets back every
+// byte, and the body goes as it is while every line fits.
+struct BodyCase
+{
+    const char *name;
+    QString body;
+    QByteArray encoding;
+};
+
+class MailBody : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(MailBody, ArrivesWholeThroughAServerThatHoldsToTheLineLimit)
+{
+    const BodyCase &c = GetParam();
+    testsupport::SmtpServer smtp;
+    ASSERT_TRUE(smtp.start()) << smtp.errorString().toStdString();
+    EXPECT_EQ(sendError(smtp.port(), {QStringLiteral("to@d")}, 10, c.body), "sent");
+    const auto mails = smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray &content = mails.first().content;
+    EXPECT_TRUE(content.contains("\r\nContent-Transfer-Encoding: " + c.encoding + "\r\n\r\n"));
+    for (const QByteArray &line : content.split('\n'))
+        EXPECT_LE(line.size(), 999) << line.left(80).constData();
+    QString sent = c.body;
+    sent.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!sent.isEmpty() && !sent.endsWith(QLatin1Char('\n')))
+        sent += QLatin1Char('\n');
+    QString received = mails.first().text;
+    received.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(received, sent);
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MailBody,
+    ::testing::Values(
+        BodyCase{"LineOf998Bytes", QString(998, QLatin1Char('a')) + QStringLiteral("\nend"), "8bit"},
+        BodyCase{"DottedLineOf997Bytes", QLatin1Char('.') + QString(996, QLatin1Char('a')), "8bit"},
+        BodyCase{"LineOf999Bytes", QStringLiteral("head\n") + QString(999, QLatin1Char('a')), "quoted-printable"},
+        BodyCase{"DottedLineOf998Bytes", QLatin1Char('.') + QString(997, QLatin1Char('a')),
+                 "quoted-printable"},
+        BodyCase{"PastedLogLine", QStringLiteral("2024-03-05 14:07:09 build: ")
+                     + repeated(QStringLiteral("warning: unused x=1 \t"), 80) + QStringLiteral("\n.\n..\n"),
+                 "quoted-printable"},
+        BodyCase{"NonAsciiPastTheLimit", repeated(QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c "), 200),
+                 "quoted-printable"},
+        BodyCase{"TrailingBlanksLoneCrAndEquals",
+                 QStringLiteral("tail  \nt\tab\t\nlone\rcr\n=3D stays=\n") + QString(1200, QLatin1Char('=')),
+                 "quoted-printable"},
+        BodyCase{"CrlfLineEnds", QStringLiteral("one\r\n") + QString(1500, QLatin1Char('b')) + QStringLiteral("\r\n"),
+                 "quoted-printable"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MailClient, RealServerTakesTwoMailsInTurn)
 {

@@ -14,6 +14,7 @@
 #include "loopbackserver.h"
 #include "minidumptestdata.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <QApplication>
 #include <QCursor>
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -447,6 +450,125 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(dump));
 }
+
+// A long line in a report, each the way users have met it: a pasted log line
+// as the description, a C++ symbol name from the symbols, a module name from
+// the dump. The server refuses any line past 998 bytes; the report still
+// arrives, a mail reader shows the long line whole, and the dump goes.
+enum class LongLineSource { Description, SymbolName, ModuleName };
+
+struct LongLineCase
+{
+    const char *name;
+    LongLineSource source;
+    int characters;
+};
+
+class ReportLongLine : public ReportAnalysis, public ::testing::WithParamInterface<LongLineCase>
+{
+};
+
+QString repeatedTo(const QString &piece, int characters)
+{
+    QString text;
+    while (text.size() < characters)
+        text += piece;
+    return text.left(characters);
+}
+
+// The dump with one module's name replaced: the name, UTF-16 as the dump
+// stores names, goes at the file's end and the module points there.
+QByteArray withModuleName(QByteArray dump, int module, const QString &name)
+{
+    const auto at = [&dump](qsizetype offset) { return qFromLittleEndian<quint32>(dump.constData() + offset); };
+    constexpr quint32 moduleListStream = 4;
+    constexpr qsizetype moduleSize = 108;
+    constexpr qsizetype nameOffset = 20;
+    for (quint32 stream = 0; stream < at(8); ++stream) {
+        const qsizetype entry = qsizetype(at(12)) + 12 * stream;
+        if (at(entry) != moduleListStream)
+            continue;
+        const qsizetype nameAt = qsizetype(at(entry + 8)) + 4 + moduleSize * module + nameOffset;
+        QByteArray string(4, '\0');
+        qToLittleEndian<quint32>(quint32(name.size() * 2), string.data());
+        string.append(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+        string.append(2, '\0');
+        qToLittleEndian<quint32>(quint32(dump.size()), dump.data() + nameAt);
+        dump.append(string);
+    }
+    return dump;
+}
+
+TEST_P(ReportLongLine, ArrivesWholeThroughAServerThatHoldsToTheLineLimit)
+{
+    const LongLineCase &c = GetParam();
+    QString description = QStringLiteral("It crashed during a build.");
+    QString symbols = minidumptest::symbolsDir();
+    QFile original(minidumptest::minidump2Path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray dumpBytes = original.readAll();
+    QString longText;
+    switch (c.source) {
+    case LongLineSource::Description:
+        longText = QStringLiteral("2024-03-05 14:07:09.512 [build] ")
+            + repeatedTo(QStringLiteral("arm-none-eabi-gcc -c -O2 -mcpu=cortex-m4 src/drivers/uart.c; "),
+                         c.characters - 32);
+        description = longText;
+        break;
+    case LongLineSource::SymbolName: {
+        const QString oldName = QStringLiteral("`anonymous namespace'::CrashFunction");
+        longText = QStringLiteral("board::Driver<") + repeatedTo(QStringLiteral("std::map<std::string, std::vector<int>>, "),
+                                                                  c.characters - 30)
+            + QStringLiteral(">::CrashFunction");
+        symbols = m_installation.filePath(QStringLiteral("symbols"));
+        const QString member = symbols + QLatin1Char('/') + minidumptest::testAppMember();
+        QFile source(minidumptest::symbolsDir() + QLatin1Char('/') + minidumptest::testAppMember());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray text = source.readAll();
+        ASSERT_TRUE(text.contains(oldName.toUtf8()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(member).absolutePath()));
+        InstallationFixture::writeFile(member, text.replace(oldName.toUtf8(), longText.toUtf8()));
+        break;
+    }
+    case LongLineSource::ModuleName:
+        longText = repeatedTo(QStringLiteral("vendor_board_support_"), c.characters - 13)
+            + QStringLiteral("_kernel32.dll");
+        dumpBytes = withModuleName(dumpBytes, 2, QStringLiteral("C:\\") + longText);
+        break;
+    }
+    ASSERT_EQ(longText.size(), c.characters);
+    minidumptest::packFolder(symbols, symbolArchivePath());
+    const QString dump = m_installation.filePath(QStringLiteral("long.dmp"));
+    InstallationFixture::writeFile(dump, dumpBytes);
+
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(route());
+    reporter.show();
+    auto *edit = reporter.findChild<QPlainTextEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->setPlainText(description);
+    FailureAnswer answer;
+    reportanalysisSendAndWait(reporter);
+    EXPECT_EQ(answer.count, 0) << qPrintable(answer.details);
+    const QList<testsupport::ReceivedMail> mails = m_smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    QString text = mails.first().text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    qsizetype longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, line.toUtf8().size());
+    EXPECT_GT(longest, 998);
+    EXPECT_TRUE(text.contains(longText)) << qPrintable(text.left(3000));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCrash Info\n----------\nID: long\n"))) << qPrintable(text.left(3000));
+    EXPECT_FALSE(QFileInfo::exists(dump));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, ReportLongLine,
+    ::testing::Values(LongLineCase{"PastedLogLineAsDescription", LongLineSource::Description, 1500},
+                      LongLineCase{"CppSymbolName", LongLineSource::SymbolName, 1620},
+                      LongLineCase{"ModuleName", LongLineSource::ModuleName, 900}),
+    [](const ::testing::TestParamInfo<LongLineCase> &info) { return std::string(info.param.name); });
 
 // A FIFO named like a dump: nothing may wait on it. The road refuses it
 // without reading, says so, mails no stack and leaves it where it is.
