@@ -10,6 +10,8 @@
 #include "google_breakpad/processor/call_stack.h"
 #include "google_breakpad/processor/process_state.h"
 #include "google_breakpad/processor/stack_frame.h"
+#include "google_breakpad/processor/stack_frame_symbolizer.h"
+#include "google_breakpad/processor/stackwalker.h"
 #include "processor/stackwalk_common.h"
 
 #include <QDataStream>
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,12 +357,114 @@ void refuseWhatIsNoRegularFile(const QString &dumpPath, const QByteArray &path)
         throw HException(QStringLiteral("The dump '") + dumpPath + QStringLiteral("' is not a regular file: it was not read"));
 }
 
-// One thread whose frames past the bounds were left out before printing.
+// Breakpad's symbolizer, which also bounds the walk. Breakpad walks the
+// threads one after another and gives no hook between them, but every walk
+// starts by symbolizing the frame of the thread's context: there the bound
+// of that walk is set, from what the walks before it left of the budget.
+// Until the crashed thread's walk (known by its place among the walks) has
+// begun, the others leave its share of the budget alone.
+class BoundedWalkSymbolizer : public google_breakpad::StackFrameSymbolizer
+{
+public:
+    BoundedWalkSymbolizer(google_breakpad::SymbolSupplier *supplier,
+                          google_breakpad::SourceLineResolverInterface *resolver,
+                          std::optional<size_t> crashedWalk)
+        : StackFrameSymbolizer(supplier, resolver), m_crashedWalk(crashedWalk),
+          m_savedMaxFrames(google_breakpad::Stackwalker::max_frames())
+    {
+    }
+
+    ~BoundedWalkSymbolizer() override { google_breakpad::Stackwalker::set_max_frames(m_savedMaxFrames); }
+
+    BoundedWalkSymbolizer(const BoundedWalkSymbolizer &) = delete;
+    BoundedWalkSymbolizer &operator=(const BoundedWalkSymbolizer &) = delete;
+
+    SymbolizerResult FillSourceLineInfo(const google_breakpad::CodeModules *modules,
+                                        const google_breakpad::CodeModules *unloadedModules,
+                                        const google_breakpad::SystemInfo *systemInfo,
+                                        google_breakpad::StackFrame *frame,
+                                        std::deque<std::unique_ptr<google_breakpad::StackFrame>> *inlinedFrames) override
+    {
+        if (frame->trust == google_breakpad::StackFrame::FRAME_TRUST_CONTEXT)
+            beginWalk();
+        ++m_walked;
+        return StackFrameSymbolizer::FillSourceLineInfo(modules, unloadedModules, systemInfo, frame,
+                                                        inlinedFrames);
+    }
+
+    // The frame count past which each walk ended, in the order of the walks
+    // (the order of the threads that have frames).
+    const std::vector<size_t> &walkBounds() const { return m_bounds; }
+
+private:
+    void beginWalk()
+    {
+        const size_t walk = m_bounds.size();
+        const bool crashed = m_crashedWalk && walk == *m_crashedWalk;
+        const size_t reserved = m_crashedWalk && walk < *m_crashedWalk ? AnalysisFramesPerThread : 0;
+        const size_t left = AnalysisWalkFramesInAll - std::min<size_t>(m_walked, AnalysisWalkFramesInAll);
+        size_t bound = std::clamp<size_t>(left - std::min(left, reserved), 1, AnalysisWalkFramesPerThread);
+        if (crashed)
+            bound = std::max<size_t>(bound, AnalysisFramesPerThread);
+        m_bounds.push_back(bound);
+        google_breakpad::Stackwalker::set_max_frames(uint32_t(bound));
+    }
+
+    std::optional<size_t> m_crashedWalk;
+    uint32_t m_savedMaxFrames;
+    size_t m_walked = 0;
+    std::vector<size_t> m_bounds;
+};
+
+// The place of the crashed (or requesting) thread's walk among the walks,
+// worked out as Breakpad's processor goes: the threads in the dump's order,
+// the one that wrote the dump passed over, and one without a context not
+// walked. Nothing when the dump names no such thread.
+std::optional<size_t> crashedWalk(google_breakpad::Minidump &dump)
+{
+    uint32_t requesting = 0;
+    bool hasRequesting = false;
+    uint32_t dumpThread = 0;
+    bool hasDumpThread = false;
+    if (google_breakpad::MinidumpBreakpadInfo *info = dump.GetBreakpadInfo()) {
+        hasDumpThread = info->GetDumpThreadID(&dumpThread);
+        hasRequesting = info->GetRequestingThreadID(&requesting);
+    }
+    if (google_breakpad::MinidumpException *exception = dump.GetException())
+        hasRequesting = exception->GetThreadID(&requesting);
+    google_breakpad::MinidumpThreadList *threads = dump.GetThreadList();
+    if (!hasRequesting || !threads)
+        return std::nullopt;
+    size_t walk = 0;
+    for (unsigned int index = 0; index < threads->thread_count(); ++index) {
+        google_breakpad::MinidumpThread *thread = threads->GetThreadAtIndex(index);
+        uint32_t id = 0;
+        if (!thread || !thread->GetThreadID(&id))
+            return std::nullopt;
+        if (hasDumpThread && id == dumpThread)
+            continue;
+        if (id == requesting)
+            return walk;
+        if (thread->GetContext())
+            ++walk;
+    }
+    return std::nullopt;
+}
+
+// One thread whose frames past the bounds were left out before printing;
+// when its walk was ended by the walk's bound, the count is a lower bound.
 struct LeftOutFrames
 {
     int thread;
     size_t count;
+    bool walkEnded = false;
 };
+
+std::string leftOutLine(const LeftOutFrames &frames)
+{
+    return std::string(frames.walkEnded ? " <at least " : " <") + std::to_string(frames.count)
+        + " more frames left out>\n";
+}
 
 // The threads in the order Breakpad's printer prints them: the requesting
 // thread first, then the others by index.
@@ -379,9 +484,20 @@ std::vector<int> threadPrintOrder(const google_breakpad::ProcessState &state)
 }
 
 // Deletes each thread's frames past the bounds, in print order, and returns
-// how many each thread lost.
-std::vector<LeftOutFrames> boundThreadFrames(google_breakpad::ProcessState &state)
+// how many each thread lost. walkBounds holds the bound of each walk, in the
+// order of the threads that have frames.
+std::vector<LeftOutFrames> boundThreadFrames(google_breakpad::ProcessState &state,
+                                             const std::vector<size_t> &walkBounds)
 {
+    const int threadCount = int(state.threads()->size());
+    std::vector<bool> walkEnded(size_t(threadCount), false);
+    size_t walk = 0;
+    for (int index = 0; index < threadCount && walk < walkBounds.size(); ++index) {
+        const size_t frames = state.threads()->at(size_t(index))->frames()->size();
+        if (frames == 0)
+            continue;
+        walkEnded[size_t(index)] = frames > walkBounds[walk++];
+    }
     std::vector<LeftOutFrames> leftOut;
     size_t budget = AnalysisFramesInAll;
     for (const int index : threadPrintOrder(state)) {
@@ -396,7 +512,7 @@ std::vector<LeftOutFrames> boundThreadFrames(google_breakpad::ProcessState &stat
             continue;
         for (size_t f = kept; f < frames->size(); ++f)
             delete (*frames)[f];
-        leftOut.push_back({index, frames->size() - kept});
+        leftOut.push_back({index, frames->size() - kept, walkEnded[size_t(index)]});
         frames->resize(kept);
     }
     return leftOut;
@@ -436,7 +552,7 @@ std::string withLeftOutLines(const std::string &printed, const google_breakpad::
         const std::string following = position + 1 < order.size() ? heading(order[position + 1])
                                                                    : std::string("\n\nLoaded modules:\n");
         const size_t end = printed.find(following, searchFrom);
-        const std::string line = " <" + std::to_string(next->count) + " more frames left out>\n";
+        const std::string line = leftOutLine(*next);
         ++next;
         if (end == std::string::npos) {
             unplaced += line;
@@ -447,7 +563,7 @@ std::string withLeftOutLines(const std::string &printed, const google_breakpad::
         copied = end + 1;
     }
     for (; next != leftOut.end(); ++next)
-        unplaced += " <" + std::to_string(next->count) + " more frames left out>\n";
+        unplaced += leftOutLine(*next);
     result.append(printed, copied, std::string::npos);
     result += unplaced;
     return result;
@@ -628,13 +744,14 @@ AnalysisOutcome analyseMinidump(const QString &dumpPath, SymbolArchive &archive)
     // Breakpad's frames leaves nothing behind.
     auto supplier = std::make_unique<SymbolArchiveSymbolSupplier>(&archive);
     auto resolver = std::make_unique<google_breakpad::BasicSourceLineResolver>();
-    auto processor = std::make_unique<google_breakpad::MinidumpProcessor>(supplier.get(), resolver.get(),
-                                                                          false);
     auto dump = std::make_unique<google_breakpad::Minidump>(std::string(path.constData(), size_t(path.size())));
     const bool read = dump->Read();
+    auto symbolizer = std::make_unique<BoundedWalkSymbolizer>(supplier.get(), resolver.get(),
+                                                              read ? crashedWalk(*dump) : std::nullopt);
+    auto processor = std::make_unique<google_breakpad::MinidumpProcessor>(symbolizer.get(), false);
     google_breakpad::ProcessState state;
     if (read && processor->Process(dump.get(), &state) == google_breakpad::PROCESS_OK) {
-        const std::vector<LeftOutFrames> leftOut = boundThreadFrames(state);
+        const std::vector<LeftOutFrames> leftOut = boundThreadFrames(state, symbolizer->walkBounds());
         std::string printed;
         {
             // Printed apart first, so that each bounded thread's line goes

@@ -40,6 +40,16 @@ constexpr int AnalysisTimeLimitMs = 120 * 1000;
 // many, " <N more frames left out>", where the thread's frames end.
 constexpr int AnalysisFramesPerThread = 1000;
 constexpr int AnalysisFramesInAll = 10000;
+// The walk is bounded too, so that the bounded report is reached within the
+// time limit on a loaded machine (a walk runs at a few thousand frames a
+// second there; left to Breakpad's own bound, a forged stack is walked to a
+// million frames). Each thread's walk ends past AnalysisWalkFramesPerThread
+// frames and all walks together near AnalysisWalkFramesInAll: each thread is
+// walked to at least its first frame, and the crashed thread, whatever its
+// place in the dump, to at least AnalysisFramesPerThread. The left-out line
+// of a thread whose walk ended there says " <at least N more frames left out>".
+constexpr int AnalysisWalkFramesPerThread = 10000;
+constexpr int AnalysisWalkFramesInAll = 30000;
 // Bounds on the texts themselves, whatever their lines hold: the printed
 // analysis, and the log and the error text each. The text past a bound is
 // left out at a line's end with a line "<N bytes of the ... left out>".

@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QtEndian>
 
 #include <cctype>
 
@@ -55,10 +57,14 @@ inline QByteArray stackwalkOutput(const QString &dumpPath, const QString &symbol
 // Breakpad's walker output as the analysis bounds it: each thread's frames
 // past framesPerThread (and all threads' past framesInAll, each thread
 // keeping its first) left out, with the line " <N more frames left out>"
-// where the thread's frames end. Worked out from the printed text alone:
-// a frame's first line starts with its number, right-aligned in two
-// columns and followed by two spaces; its other lines start with spaces.
-inline QByteArray boundedWalkerOutput(const QByteArray &walker, int framesPerThread, int framesInAll)
+// where the thread's frames end; a thread with more than walkFramesPerThread
+// frames counts only the walked ones, " <at least N more frames left out>"
+// (the walk's budget over all threads is not modelled: for dumps with one
+// deep thread). Worked out from the printed text alone: a frame's first line
+// starts with its number, right-aligned in two columns and followed by two
+// spaces; its other lines start with spaces.
+inline QByteArray boundedWalkerOutput(const QByteArray &walker, int framesPerThread, int framesInAll,
+                                      int walkFramesPerThread)
 {
     const auto isFrameLine = [](const QByteArray &line) {
         const qsizetype first = line.startsWith(' ') ? 1 : 0;
@@ -74,8 +80,11 @@ inline QByteArray boundedWalkerOutput(const QByteArray &walker, int framesPerThr
     qsizetype frames = 0;
     qsizetype kept = 0;
     const auto endThread = [&] {
-        if (inThread && frames > kept)
-            result += " <" + QByteArray::number(frames - kept) + " more frames left out>\n";
+        // The walk stops once it holds one frame past its bound.
+        const qsizetype walked = qMin<qsizetype>(frames, qsizetype(walkFramesPerThread) + 1);
+        const QByteArray atLeast = walked > walkFramesPerThread ? "at least " : "";
+        if (inThread && walked > kept)
+            result += " <" + atLeast + QByteArray::number(walked - kept) + " more frames left out>\n";
         budget -= qMin(budget, kept);
         inThread = false;
     };
@@ -98,6 +107,62 @@ inline QByteArray boundedWalkerOutput(const QByteArray &walker, int framesPerThr
             result += last ? line : line + '\n';
     }
     return result;
+}
+
+// Writes the dump at path to forgedPath with copies of its crashed thread
+// (the exception stream's) in front of its thread list, each under a new
+// thread id, so that every copy walks the same stack. False when the dump
+// has no crashed thread or cannot be read or written.
+inline bool writeWithCrashedThreadCopies(const QString &path, const QString &forgedPath, int copies)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray dump = file.readAll();
+    const auto at = [&dump](qsizetype offset) {
+        return offset >= 0 && offset + 4 <= dump.size() ? qFromLittleEndian<quint32>(dump.constData() + offset) : 0u;
+    };
+    constexpr quint32 threadListStream = 3;
+    constexpr quint32 exceptionStream = 6;
+    constexpr qsizetype threadSize = 48;
+    const auto streamEntry = [&](quint32 type) -> qsizetype {
+        for (quint32 stream = 0; stream < at(8); ++stream) {
+            const qsizetype entry = qsizetype(at(12)) + 12 * stream;
+            if (at(entry) == type)
+                return entry;
+        }
+        return -1;
+    };
+    const qsizetype exception = streamEntry(exceptionStream);
+    const qsizetype threadList = streamEntry(threadListStream);
+    if (exception < 0 || threadList < 0)
+        return false;
+    const quint32 crashedId = at(at(exception + 8));
+    const qsizetype list = at(threadList + 8);
+    const quint32 count = at(list);
+    QByteArray crashed;
+    QByteArray threads;
+    for (quint32 t = 0; t < count; ++t) {
+        const QByteArray one = dump.mid(list + 4 + threadSize * t, threadSize);
+        if (one.size() == threadSize && qFromLittleEndian<quint32>(one.constData()) == crashedId)
+            crashed = one;
+        threads += one;
+    }
+    if (crashed.isEmpty())
+        return false;
+    QByteArray newList(4, '\0');
+    qToLittleEndian<quint32>(count + quint32(copies), newList.data());
+    for (int c = 0; c < copies; ++c) {
+        QByteArray one = crashed;
+        qToLittleEndian<quint32>(0x70000000u + quint32(c), one.data());
+        newList += one;
+    }
+    newList += threads;
+    qToLittleEndian<quint32>(quint32(newList.size()), dump.data() + threadList + 4);
+    qToLittleEndian<quint32>(quint32(dump.size()), dump.data() + threadList + 8);
+    dump += newList;
+    QFile forged(forgedPath);
+    return forged.open(QIODevice::WriteOnly) && forged.write(dump) == dump.size();
 }
 
 #ifdef ZORVAN_CRASHTESTHOST

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -652,6 +654,22 @@ TEST(AnalysisChildBounds, AMessagePastTheSizeLimitSaysSo)
 }
 
 #ifdef ZORVAN_CRASHTESTHOST
+// The Crash Info of the dump analysed against the crash-test host's
+// symbols; a failed analysis fails the test with its errors.
+QString analysedWithHostSymbols(const QString &dump, AnalysisOutcome *outcome = nullptr)
+{
+    SymbolArchive archive;
+    archive.open(minidumptest::crashTestHostArchive(), 0, 0);
+    QString crashInfo;
+    QString log;
+    QString errors;
+    AnalysisOutcome result;
+    EXPECT_TRUE(runAnalysisCapturingOutput(dump, archive, crashInfo, log, errors, &result)) << qPrintable(errors);
+    if (outcome)
+        *outcome = result;
+    return crashInfo;
+}
+
 // A runaway recursion (a thread's stack of 256 KiB used up, thousands of
 // frames): the Crash Info is Breakpad's own walker's output but for the
 // frames past the bounds, which one line counts where the thread's frames end.
@@ -659,20 +677,24 @@ TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRes
 {
     const QString dump = minidumptest::makeRecursionDump(m_dir.filePath(QStringLiteral("dumps")), 256);
     ASSERT_FALSE(dump.isEmpty());
-    SymbolArchive archive;
-    archive.open(minidumptest::crashTestHostArchive(), 0, 0);
-    QString crashInfo;
-    QString log;
-    QString errors;
     AnalysisOutcome outcome;
-    ASSERT_TRUE(runAnalysisCapturingOutput(dump, archive, crashInfo, log, errors, &outcome)) << qPrintable(errors);
-    EXPECT_TRUE(outcome.hasStack());
+    const QString crashInfo = analysedWithHostSymbols(dump, &outcome);
+    ASSERT_TRUE(outcome.hasStack());
 
     const QByteArray walker = minidumptest::stackwalkOutput(dump, minidumptest::crashTestHostSymbolsDir());
     ASSERT_TRUE(minidumptest::holdsRecursionFrame(QString::fromUtf8(walker), 1)) << walker.left(3000).constData();
     const QByteArray expected =
-        minidumptest::boundedWalkerOutput(walker, AnalysisFramesPerThread, AnalysisFramesInAll);
-    EXPECT_EQ(crashInfo.toUtf8(), expected);
+        minidumptest::boundedWalkerOutput(walker, AnalysisFramesPerThread, AnalysisFramesInAll,
+                                          AnalysisWalkFramesPerThread);
+    // The walk ends at its bound, so a module whose frames lie only past it
+    // is never looked up: the module list lacks its "no symbols" warning.
+    static const QRegularExpression warning(QStringLiteral("  \\(WARNING: No symbols, [^\n]*\\)\n"));
+    const QString modulesHead = QStringLiteral("\nLoaded modules:\n");
+    const QString ours = crashInfo;
+    const QString theirs = QString::fromUtf8(expected);
+    EXPECT_EQ(ours.left(ours.indexOf(modulesHead)), theirs.left(theirs.indexOf(modulesHead)));
+    EXPECT_EQ(ours.mid(ours.indexOf(modulesHead)).replace(warning, QStringLiteral("\n")),
+              theirs.mid(theirs.indexOf(modulesHead)).replace(warning, QStringLiteral("\n")));
     // The recursion's thread crashed and is printed first: its thousand
     // frames, then the count of the rest (thousands more).
     const qsizetype thread = crashInfo.indexOf(QStringLiteral(" (crashed)\n"));
@@ -683,7 +705,75 @@ TEST_F(MinidumpAnalysisTest, RunawayRecursionShowsTheBoundedStackAndCountsTheRes
     EXPECT_TRUE(minidumptest::holdsRecursionFrame(block, 999));
     EXPECT_FALSE(block.contains(QStringLiteral("\n1000  ")));
     const qsizetype open = crashInfo.lastIndexOf(QLatin1Char('<'), line);
-    EXPECT_GT(crashInfo.mid(open + 1, line - open - 1).toLongLong(), 3000);
+    QString count = crashInfo.mid(open + 1, line - open - 1);
+    count.remove(QStringLiteral("at least "));
+    EXPECT_GT(count.toLongLong(), 3000);
+}
+
+// A runaway recursion's dump on a main thread's usual 8 MiB stack, made once
+// for the tests that read it.
+QString mainThreadRecursionDump()
+{
+    static QTemporaryDir dir;
+    static const QString dump = minidumptest::makeRecursionDump(dir.filePath(QStringLiteral("dumps")), 8192);
+    return dump;
+}
+
+// A runaway recursion on a main thread's usual 8 MiB stack, a quarter of a
+// million frames, which took Breakpad's walk most of the analysis's time
+// limit on a loaded machine: the walk ends at its bound, so the analysis
+// ends as a small stack's does, and the left-out line says the count is a
+// lower bound.
+TEST_F(MinidumpAnalysisTest, TheWalkOfARunawayRecursionEndsAtItsBound)
+{
+    const QString dump = mainThreadRecursionDump();
+    ASSERT_FALSE(dump.isEmpty());
+    const QString crashInfo = analysedWithHostSymbols(dump);
+    const qsizetype thread = crashInfo.indexOf(QStringLiteral(" (crashed)\n"));
+    const QString line = QStringLiteral("\n <at least %1 more frames left out>\n")
+                             .arg(AnalysisWalkFramesPerThread + 1 - AnalysisFramesPerThread);
+    const qsizetype end = crashInfo.indexOf(line);
+    ASSERT_GT(thread, 0);
+    ASSERT_GT(end, thread) << qPrintable(crashInfo.left(200)) << qPrintable(crashInfo.mid(crashInfo.indexOf(QStringLiteral("left out")) - 100, 200));
+    EXPECT_TRUE(minidumptest::holdsRecursionFrame(crashInfo.mid(thread, end - thread + 1), 999));
+}
+
+// Eight threads that all hold the runaway recursion's stack, in front of the
+// crashed one: the walks together stay within their budget (where each
+// would otherwise walk its quarter of a million frames), each cut thread
+// says "at least", and the crashed thread still shows its thousand frames.
+TEST_F(MinidumpAnalysisTest, ManyDeepThreadsShareOneWalkBudget)
+{
+    const QString recursion = mainThreadRecursionDump();
+    ASSERT_FALSE(recursion.isEmpty());
+    constexpr int copies = 8;
+    const QString forged = m_dir.filePath(QStringLiteral("forged.dmp"));
+    ASSERT_TRUE(minidumptest::writeWithCrashedThreadCopies(recursion, forged, copies));
+
+    QElapsedTimer timer;
+    timer.start();
+    AnalysisOutcome outcome;
+    const QString crashInfo = analysedWithHostSymbols(forged, &outcome);
+    ASSERT_TRUE(outcome.processed);
+    EXPECT_GT(outcome.threadCount, copies);
+    // Every thread's frames: those printed and those its left-out line counts.
+    static const QRegularExpression frameLine(QStringLiteral("\n *\\d+  "));
+    static const QRegularExpression leftOut(QStringLiteral("\n <(at least )?(\\d+) more frames left out>\n"));
+    qsizetype walked = crashInfo.count(frameLine);
+    int cut = 0;
+    for (auto it = leftOut.globalMatch(crashInfo); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        walked += match.captured(2).toLongLong();
+        cut += match.capturedLength(1) > 0 ? 1 : 0;
+    }
+    EXPECT_LE(walked, AnalysisWalkFramesInAll + 2 * outcome.threadCount);
+    EXPECT_GE(cut, 3);
+    const qsizetype crashed = crashInfo.indexOf(QStringLiteral(" (crashed)\n"));
+    const qsizetype crashedEnd = crashInfo.indexOf(QStringLiteral(" more frames left out>\n"), crashed);
+    ASSERT_GT(crashed, 0);
+    ASSERT_GT(crashedEnd, crashed);
+    EXPECT_TRUE(minidumptest::holdsRecursionFrame(crashInfo.mid(crashed, crashedEnd - crashed), 999));
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 #endif
 

@@ -592,14 +592,18 @@ TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
 }
 
 #ifdef ZORVAN_CRASHTESTHOST
-// "Don't Send" while a runaway recursion's dump (a long analysis) is being
-// analysed: the analysis ends at once, the window closes without a message,
-// nothing is mailed and the dump stays.
+// "Don't Send" while a long analysis runs (a runaway recursion's dump with
+// forty copies of its crashed thread, each with its 8 MiB stack to read):
+// the analysis ends at once, the window closes without a message, nothing is
+// mailed and the dump stays.
 TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
 {
     ASSERT_TRUE(QFile::copy(minidumptest::crashTestHostArchive(), symbolArchivePath()));
-    const QString dump = minidumptest::makeRecursionDump(m_installation.filePath(QStringLiteral("dumps")), 8192);
-    ASSERT_FALSE(dump.isEmpty());
+    const QString recursion =
+        minidumptest::makeRecursionDump(m_installation.filePath(QStringLiteral("dumps")), 8192);
+    ASSERT_FALSE(recursion.isEmpty());
+    const QString dump = m_installation.filePath(QStringLiteral("long.dmp"));
+    ASSERT_TRUE(minidumptest::writeWithCrashedThreadCopies(recursion, dump, 40));
     CrashReporter reporter(dump);
     reporter.setReportRoute(route());
     reporter.show();
@@ -608,8 +612,8 @@ TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
     QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(180000, &loop, &QEventLoop::quit);
     sendButton(&reporter)->click();
-    // Well inside the analysis, which takes many seconds on this dump.
-    QTest::qWait(700);
+    // Well inside the analysis, which takes seconds on this dump.
+    QTest::qWait(300);
     ASSERT_TRUE(reporter.isSending());
     QElapsedTimer timer;
     timer.start();
@@ -626,9 +630,7 @@ TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
 // A runaway recursion that used up a thread's 2 MiB stack (65,000 frames, a
 // report of 20 MB unbounded): the report holds the bounded stack with the
 // count of the frames left out, fits a usual mail size limit (10 MiB) and
-// goes out; the dump goes, as the report holds its stack. (The analysis of
-// an 8 MiB stack, a quarter of a million frames, takes seconds on a quiet
-// machine and a minute on a loaded one: bench_minidumpanalysis measures it.)
+// goes out; the dump goes, as the report holds its stack.
 TEST_F(ReportAnalysis, RunawayRecursionMailsABoundedStackWithinAUsualMailLimit)
 {
     ASSERT_TRUE(QFile::copy(minidumptest::crashTestHostArchive(), symbolArchivePath()));
