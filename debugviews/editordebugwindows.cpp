@@ -3,9 +3,9 @@
 #include "debugviews/breakpointlistitem.h"
 #include "debugviews/breakpointwindow.h"
 #include "debugviews/debugwindows.h"
+#include "debugviews/displaywindow.h"
+#include "debugviews/memorywindow.h"
 #include "debugviews/quickwatchdialog.h"
-#include "debugviews/referenceswindow.h"
-#include "debugviews/sourcebrowserwindow.h"
 #include "debugviews/quickwatchvariableview.h"
 #include "debugviews/referenceswindow.h"
 #include "debugviews/sourcebrowserwindow.h"
@@ -18,10 +18,31 @@
 #include <QMetaObject>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
 constexpr int noBreakpoint = 1;
+
+// The window a command of the editor needs, made in the main window when
+// the host made none: a command that did nothing because a window was
+// missing would leave the user guessing. The main window places it when it
+// is shown.
+template <typename Window>
+Window *madeWindow(Window *existing)
+{
+    if (existing || !mainWindow)
+        return existing;
+    auto *made = new Window(mainWindow);
+    if constexpr (std::is_base_of_v<DisplayWindow, Window>)
+        connectDisplayWindow(mainWindow, made);
+    return made;
+}
+
+BreakpointWindow *neededBreakpointWindow()
+{
+    return madeWindow(breakpointWindow());
+}
 
 } // namespace
 
@@ -45,27 +66,27 @@ int EditorDebugWindows::breakpointState(const Path &file, int line, bool *tracep
 
 void EditorDebugWindows::setBreakpoint(const Path &file, int line, int state)
 {
-    if (BreakpointWindow *window = breakpointWindow())
+    if (BreakpointWindow *window = neededBreakpointWindow())
         window->setBreakpoint(file, line, BreakpointState(state));
 }
 
 void EditorDebugWindows::setExpressionBreakpoint(const Path &file, int line,
                                                  const QString &expression)
 {
-    if (BreakpointWindow *window = breakpointWindow())
+    if (BreakpointWindow *window = neededBreakpointWindow())
         window->setBreakpoint(file, line, expression);
 }
 
 void EditorDebugWindows::editBreakpoint(const Path &file, int line)
 {
-    if (BreakpointWindow *window = breakpointWindow())
+    if (BreakpointWindow *window = neededBreakpointWindow())
         window->editBreakpoint(file, line);
 }
 
 void EditorDebugWindows::addWatch(const Path &file, int line, const QString &expression,
                                   bool showWindow)
 {
-    WatchWindow *window = watchWindow();
+    WatchWindow *window = madeWindow(watchWindow());
     if (!window)
         return;
     window->addWatch(file, line, expression, expression);
@@ -93,6 +114,8 @@ void EditorDebugWindows::quickWatch(const Path &file, int line, const QString &e
 void EditorDebugWindows::locateMemory(const QString &address, const QString &size)
 {
     QWidget *window = memoryWindow();
+    if (!window)
+        window = madeWindow<MemoryWindow>(nullptr);
     if (!window)
         return;
     QMetaObject::invokeMethod(window, "update", Q_ARG(QString, address), Q_ARG(QString, size));
@@ -139,13 +162,13 @@ bool EditorDebugWindows::sourceBrowserLocation(const QString &uniqueName, const 
 
 void EditorDebugWindows::showSourceBrowser()
 {
-    if (SourceBrowserWindow *window = sourceBrowserWindow(); window && mainWindow)
+    if (SourceBrowserWindow *window = madeWindow(sourceBrowserWindow()); window && mainWindow)
         mainWindow->showWindow(window);
 }
 
 void EditorDebugWindows::findReferences(const QString &uniqueName, const QString &name)
 {
-    ReferencesWindow *window = referencesWindow();
+    ReferencesWindow *window = madeWindow(referencesWindow());
     if (!window)
         return;
     window->findReferences(uniqueName, name);

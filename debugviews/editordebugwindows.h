@@ -3,7 +3,8 @@
 // quick watch runs its dialog, memory goes to the memory window, symbols are
 // looked up in the source browser and uses found by the references window.
 // The breakpoint window, the source browser and the references window
-// install the one object when they are made.
+// install the one object when they are made, and the IDE window when it is;
+// a command whose window the host did not make makes it.
 #pragma once
 
 #include "editor/debugwindowinterface.h"

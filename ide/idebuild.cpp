@@ -375,7 +375,7 @@ void IdeWindow::reportBuildResult(int result, const QDateTime &start, bool summa
 
 QList<QAction *> IdeWindow::mainLogActions() const
 {
-    return {m_buildActiveAction, m_cancelBuildAction, m_showTranscriptAction};
+    return {m_buildActiveAction, m_cancelBuildAction, m_showTranscriptAction, m_showErrorsAction};
 }
 
 void IdeWindow::setDebugState(int state)

@@ -23,6 +23,11 @@ ErrorsWindow *IdeWindow::errorsWindow()
     return m_errorsWindow;
 }
 
+void IdeWindow::viewErrors()
+{
+    focusWindow(errorsWindow());
+}
+
 void IdeWindow::collectBuildErrors()
 {
     // One announcement for the whole refill, however many messages a

@@ -67,6 +67,11 @@ HistoryWindow *IdeWindow::waypointWindow()
     return m_waypointWindow;
 }
 
+void IdeWindow::viewWaypoints()
+{
+    focusWindow(waypointWindow());
+}
+
 void IdeWindow::waypointSnapPoint()
 {
     CodeEdit *edit = currentCodeEditor();

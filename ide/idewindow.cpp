@@ -2,6 +2,7 @@
 #include "ide/idewindow.h"
 
 #include "binaryedit/binaryedit.h"
+#include "debugviews/editordebugwindows.h"
 #include "editor/codeedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditparser.h"
@@ -135,6 +136,11 @@ IdeWindow::IdeWindow(QWidget *parent)
     connect(m_cancelBuildAction, &QAction::triggered, this, &IdeWindow::cancelBuild);
     m_showTranscriptAction = new QAction(tr("Show Transcript"), this);
     connect(m_showTranscriptAction, &QAction::triggered, this, &IdeWindow::showTranscript);
+    m_showErrorsAction = new QAction(tr("Show Errors"), this);
+    connect(m_showErrorsAction, &QAction::triggered, this, &IdeWindow::viewErrors);
+    // The editor's breakpoint, watch, memory and reference commands reach
+    // their windows, made when the host made none.
+    EditorDebugWindows::installOnce();
     if (mainBuildLog)
         mainBuildLog->setContextActions(mainLogActions());
 

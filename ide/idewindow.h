@@ -208,6 +208,9 @@ public slots:
     void webClearHistory();
     void viewWebBrowser();
     void showDashboard();
+    // Focus the errors window and the waypoints window (made on first use).
+    void viewErrors();
+    void viewWaypoints();
     void webBrowserContextMenuRequested(const QPoint &point);
 
     // Package commands. Each run of the package manager emits
@@ -678,7 +681,8 @@ public:
     // The menu of the output window's pages.
     QMenu *logMenu() const { return m_logMenu; }
     // What the main build log's context menu offers besides its own
-    // entries: Build Active Project, Cancel Build, Show Transcript.
+    // entries: Build Active Project, Cancel Build, Show Transcript, Show
+    // Errors.
     QList<QAction *> mainLogActions() const;
     QString buildConfiguration() const override;
     QString activeProject() const override { return activeProjectName(); }
@@ -878,6 +882,7 @@ private:
     QAction *m_buildActiveAction;
     QAction *m_cancelBuildAction;
     QAction *m_showTranscriptAction;
+    QAction *m_showErrorsAction;
 
     // Building.
     std::array<std::unique_ptr<Builder>, builderSlotCount> m_builders;

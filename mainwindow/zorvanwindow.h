@@ -422,6 +422,11 @@ public:
     // As showWindow, and the window takes the focus when asked.
     virtual void showWindow(QWidget *window, bool andFocus);
     virtual void hideWindow(QWidget *window);
+    // The group of the window; a tool window in none (one made on first
+    // use) is first put, hidden, into the group the current perspective
+    // names for it, else one docked along the bottom, any docked one or the
+    // main editor group. Null for a window that cannot be placed.
+    WindowGroup *placeWindow(QWidget *window);
     // Hidden when it shows in its group, else shown.
     virtual void toggleWindow(QWidget *window);
     virtual void focusEdit(Edit *edit);

@@ -34,7 +34,7 @@ void ZorvanWindow::hideWindow(QWidget *window)
 
 void ZorvanWindow::toggleWindow(QWidget *window)
 {
-    WindowGroup *group = windowGroupOf(window);
+    WindowGroup *group = placeWindow(window);
     if (!group)
         return;
     if (group->shownWindows().contains(window))

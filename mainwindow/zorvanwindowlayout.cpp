@@ -316,15 +316,52 @@ void ZorvanWindow::viewToggleDocks()
         focusWindow(editor);
 }
 
-void ZorvanWindow::focusWindow(QWidget *window)
+WindowGroup *ZorvanWindow::placeWindow(QWidget *window)
 {
     if (WindowGroup *group = WindowGroup::of(window))
+        return group;
+    // Only tool windows are placed here: an editor is placed as it opens.
+    auto *dock = qobject_cast<ZorvanDockWindow *>(window);
+    if (!dock)
+        return nullptr;
+    // A window made on first use was not there when the perspective was
+    // applied: it goes where the perspective (or its own default) puts it.
+    const QString named = m_perspective.isEmpty() ? defaultDockSiteHost(dock, m_perspective)
+                                                  : dockSiteHost(m_perspective, dock)->value();
+    WindowGroup *target = nullptr;
+    if (!named.isEmpty())
+        for (WindowGroup *group : std::as_const(windowGroups))
+            if (group->objectName() == named && group->window() == this) {
+                target = group;
+                break;
+            }
+    // Else a group the user sees beside the editors: the one docked along
+    // the bottom, any docked one, and without docks the editors' own.
+    // (In the order the groups were made, so the choice does not vary.)
+    for (int pass = 0; pass < 2 && !target; ++pass)
+        for (WindowGroup *group : std::as_const(windowGroups)) {
+            QDockWidget *groupDock = m_groupDocks.value(group);
+            if (groupDock && (pass == 1 || dockWidgetArea(groupDock) == Qt::BottomDockWidgetArea)) {
+                target = group;
+                break;
+            }
+        }
+    if (!target)
+        target = mainEditorGroup();
+    if (target)
+        target->addWidget(window, WindowGroup::Hidden);
+    return target;
+}
+
+void ZorvanWindow::focusWindow(QWidget *window)
+{
+    if (WindowGroup *group = placeWindow(window))
         group->setWidgetState(window, WindowGroup::Focused);
 }
 
 void ZorvanWindow::showWindow(QWidget *window)
 {
-    if (WindowGroup *group = WindowGroup::of(window))
+    if (WindowGroup *group = placeWindow(window))
         group->setWidgetState(window, WindowGroup::Current);
 }
 

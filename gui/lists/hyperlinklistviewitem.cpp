@@ -130,6 +130,7 @@ QString HyperlinkListViewItem::text(int column) const
     case 8:
     case 12:
     case HyperlinkColumns::DisplayTextKind:
+    case HyperlinkColumns::LineKind:
         return source->recordText(*m_record, kind);
     default:
         return m_record->title();

@@ -14,8 +14,15 @@
 class HyperlinkColumns
 {
 public:
-    // Column kinds that choose a picture rather than a text.
-    enum Kind { PriorityKind = 2, RatingKind = 3, PinnedKind = 10, DisplayTextKind = 19 };
+    // Column kinds that choose a picture rather than a text, and those
+    // whose text the view formats (the display text, the line number).
+    enum Kind {
+        PriorityKind = 2,
+        RatingKind = 3,
+        PinnedKind = 10,
+        DisplayTextKind = 19,
+        LineKind = 20
+    };
 
     virtual ~HyperlinkColumns();
     // One kind per column; empty while the view shows nothing yet.

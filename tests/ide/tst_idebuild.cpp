@@ -363,12 +363,13 @@ TEST_F(BuildTest, TheMainLogsMenuBuildsAndGreysClearWhileBuilding)
     log.taskContextMenuRequested(nullptr, QPoint(), 0);
     EXPECT_EQ(chooser.entries, (QStringList {"Copy &All", "Clea&r (off)",
                                              "Build Active Project (off)", "Cancel Build",
-                                             "Show Transcript"}));
+                                             "Show Transcript", "Show Errors"}));
     EXPECT_TRUE(host.generated.isEmpty());
     window.setDebugState(ZorvanWindow::Idle);
     log.taskContextMenuRequested(nullptr, QPoint(), 0);
     EXPECT_EQ(chooser.entries, (QStringList {"Copy &All", "Clea&r", "Build Active Project",
-                                             "Cancel Build (off)", "Show Transcript"}));
+                                             "Cancel Build (off)", "Show Transcript",
+                                             "Show Errors"}));
     EXPECT_TRUE(logTexts().contains("Build complete"));
     EXPECT_FALSE(log.clearEnabled() == false);
 }

@@ -3,13 +3,17 @@
 
 #include "common/paintcounter.h"
 #include "common/scriptedanswers.h"
+#include "common/whenmodal.h"
 #include "simdebugger.h"
 
 #include "debugviews/breakpointlistitem.h"
 #include "debugviews/breakpointwindow.h"
 #include "debugviews/callswindow.h"
+#include "debugviews/debugwindows.h"
 #include "debugviews/disassemblycodeedit.h"
 #include "debugviews/disassemblywindow.h"
+#include "debugviews/sourcecodebreakpointdialog.h"
+#include "debugviews/watchwindow.h"
 #include "debugviews/variableview.h"
 #include "editor/codeedit.h"
 #include "foundation/debugger/debuggerbreakpointfailure.h"
@@ -18,11 +22,13 @@
 #include "gui/inputdialog.h"
 #include "gui/lists/zorvanlistview.h"
 #include "mainwindow/windowactionlookup.h"
+#include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "project/projectsystem.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -730,3 +736,93 @@ TEST(ActiveOutputFileInfo, IsMadeAgainWithoutForceAfterAForcedCall)
 } // namespace
 
 #include "tst_idedebug.moc"
+
+namespace {
+
+// The debug window laid out as a host lays it out, with a group docked
+// along the bottom and no debugger windows of the host's own.
+class DockedDebugCommands : public DebugCommands
+{
+protected:
+    DockedDebugCommands()
+    {
+        window.addWindowGroup(bottom, Qt::BottomDockWidgetArea);
+        window.show();
+    }
+    WindowGroup *bottom = new WindowGroup(&window, "BottomGroup");
+};
+
+// Go To Disassembly and a stop without source show the disassembly window,
+// which the IDE window makes on first use, where the user sees it.
+TEST_F(DockedDebugCommands, TheDisassemblyWindowShowsWhereTheUserSeesIt)
+{
+    startSession();
+    window.locateDisassembly(0x08000104);
+    DisassemblyWindow *disassembly = window.disassemblyWindow();
+    EXPECT_EQ(WindowGroup::of(disassembly), bottom);
+    EXPECT_TRUE(disassembly->isVisible());
+    EXPECT_TRUE(disassembly->view()->isVisible());
+    EXPECT_TRUE(window.dockOf(bottom)->isVisible());
+    window.hideWindow(disassembly);
+    ASSERT_FALSE(disassembly->isVisible());
+    debugger.refuse(QStringLiteral("sourceLocation"));
+    window.locateToPC(0x08000100);
+    EXPECT_TRUE(disassembly->isVisible());
+}
+
+struct EditorDebugCommandCase
+{
+    const char *name;
+    // Runs the editor's command on the word at its caret.
+    void (*run)(CodeEdit *);
+    // The window it reached, null when none is made.
+    QWidget *(*reached)();
+};
+
+class EditorDebugCommand : public DockedDebugCommands,
+                           public ::testing::WithParamInterface<EditorDebugCommandCase>
+{
+};
+
+// The editor's debugger commands in a host that made no breakpoint, watch
+// or memory window: each makes the window it needs and shows it, rather
+// than doing nothing.
+TEST_P(EditorDebugCommand, MakesTheWindowItNeeds)
+{
+    ASSERT_EQ(GetParam().reached(), nullptr);
+    startSession();
+    CodeEdit *edit = window.openTextFile(
+        Path(window.writeFile(QStringLiteral("led.c"), "int led;\nint count;\n")), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setCaret({1, 5});
+    // The breakpoint dialog opens at the caret line; OK sets it.
+    QString dialogLine;
+    WhenModal<SourceCodeBreakpointDialog> answer([&](SourceCodeBreakpointDialog *dialog) {
+        dialogLine = dialog->lineBox()->currentText();
+        dialog->accept();
+    });
+    GetParam().run(edit);
+    QCoreApplication::processEvents();
+    QWidget *reached = GetParam().reached();
+    ASSERT_NE(reached, nullptr);
+    if (auto *breakpoints = qobject_cast<BreakpointWindow *>(reached)) {
+        EXPECT_EQ(answer.seen, 1);
+        EXPECT_EQ(dialogLine, QStringLiteral("2"));
+        EXPECT_NE(breakpoints->find(edit->fileName(), 2), nullptr);
+    } else {
+        EXPECT_TRUE(reached->isVisible());
+        EXPECT_EQ(WindowGroup::of(reached), bottom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IdeWindow, EditorDebugCommand,
+    ::testing::Values(
+        EditorDebugCommandCase {"EditBreakpoint", [](CodeEdit *edit) { edit->editBreakpoint(); },
+            []() -> QWidget * { return breakpointWindow(); }},
+        EditorDebugCommandCase {"AddWatch", [](CodeEdit *edit) { edit->addToWatch(); },
+            []() -> QWidget * { return watchWindow(); }},
+        EditorDebugCommandCase {"LocateMemory", [](CodeEdit *edit) { edit->locateMemory(); },
+            []() -> QWidget * { return memoryWindow(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

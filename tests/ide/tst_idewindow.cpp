@@ -6,6 +6,9 @@
 #include "editor/codeeditline.h"
 #include "common/scriptedanswers.h"
 #include "editortools/historymanager.h"
+#include "editortools/historywindow.h"
+#include "ide/dashboard.h"
+#include "mainwindow/perspectiverecords.h"
 #include "foundation/productidentity.h"
 #include "foundation/xml/macroexpander.h"
 #include "mainwindow/filetype.h"
@@ -16,6 +19,7 @@
 #include "settings/propertyclass.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QFile>
@@ -571,3 +575,90 @@ TEST(IdeWindow, TheSupportReportNamesProductSystemFoldersAndPackages)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().first().toString().contains(editors.first()->fileName().toString()));
 }
+
+namespace {
+
+// An IDE window laid out as a host lays it out: editors in the middle, a
+// group docked on the left and one along the bottom.
+struct DockedIdeWindow
+{
+    DockedIdeWindow()
+    {
+        window.addWindowGroup(left, Qt::LeftDockWidgetArea);
+        window.addWindowGroup(bottom, Qt::BottomDockWidgetArea);
+        window.show();
+    }
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    WindowGroup *left = new WindowGroup(&window, "LeftGroup");
+    WindowGroup *bottom = new WindowGroup(&window, "BottomGroup");
+};
+
+struct OnDemandCase
+{
+    const char *name;
+    const char *window;
+    // Opens the window the way the user does.
+    void (*open)(TestIdeWindow &);
+};
+
+class OnDemandWindow : public ::testing::TestWithParam<OnDemandCase>
+{
+};
+
+// A tool window the IDE window makes only when a command or a link first
+// asks for it is shown where the user sees it: in the group docked along
+// the bottom when the perspective names none.
+TEST_P(OnDemandWindow, OpensInAGroupTheUserSees)
+{
+    DockedIdeWindow docked;
+    GetParam().open(docked.window);
+    QCoreApplication::processEvents();
+    auto *shown = docked.window.findChild<QWidget *>(QLatin1String(GetParam().window));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(WindowGroup::of(shown), docked.bottom);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(docked.window.dockOf(docked.bottom)->isVisible());
+    EXPECT_EQ(docked.bottom->currentWindow(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(IdeWindow, OnDemandWindow,
+    ::testing::Values(
+        OnDemandCase {"Errors", "ErrorsWindow", [](TestIdeWindow &w) { w.viewErrors(); }},
+        OnDemandCase {"ErrorsFromTheBuildLog", "ErrorsWindow",
+            [](TestIdeWindow &w) {
+                BuildLog log;
+                mainBuildLog = &log;
+                for (QAction *action : w.mainLogActions())
+                    if (action->text() == QLatin1String("Show Errors"))
+                        action->trigger();
+                mainBuildLog = nullptr;
+            }},
+        OnDemandCase {"Waypoints", "WaypointsWindow", [](TestIdeWindow &w) { w.viewWaypoints(); }},
+        OnDemandCase {"Dashboard", "Dashboard", [](TestIdeWindow &w) { w.showDashboard(); }},
+        OnDemandCase {"NewsFromTheDashboard", "NewsWindow",
+            [](TestIdeWindow &w) { w.dashboard()->manageFeeds(); }},
+        OnDemandCase {"Scripts", "ScriptWindow",
+            [](TestIdeWindow &w) {
+                w.runScript(Path(w.writeFile(QStringLiteral("s.js"))), QStringLiteral("1;"));
+            }}),
+    [](const ::testing::TestParamInfo<OnDemandCase> &info) { return std::string(info.param.name); });
+
+// Within a perspective the window goes to the group the perspective names
+// for it, and stays there when the perspective is applied again.
+TEST(IdeWindow, AnOnDemandWindowGoesWhereThePerspectivePutsIt)
+{
+    DockedIdeWindow docked;
+    docked.window.setPerspective(QStringLiteral("Standard"));
+    ErrorsWindow *errors = docked.window.errorsWindow();
+    dockSiteHost(QStringLiteral("Standard"), errors)->setValue(QStringLiteral("LeftGroup"));
+    docked.window.viewErrors();
+    EXPECT_EQ(WindowGroup::of(errors), docked.left);
+    EXPECT_TRUE(errors->isVisible());
+    docked.window.setPerspective(QStringLiteral("Debug"));
+    docked.window.setPerspective(QStringLiteral("Standard"));
+    EXPECT_EQ(WindowGroup::of(errors), docked.left);
+    EXPECT_TRUE(errors->isVisible());
+}
+
+} // namespace
