@@ -55,6 +55,21 @@ bool writeProtected(const QString &path)
     return !Path(path).isWritable();
 }
 
+// Gives the owner the right to write the file; empty when the file is
+// writable afterwards, else why not, as the system says.
+QString liftWriteProtection(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!(st.st_mode & S_IWUSR) && ::chmod(name.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (::access(name.constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
 // A recovery copy belongs to the editor that holds the exclusive lock on
 // it; the lock goes with the open file, so a process that ends (or
 // crashes) leaves none behind.
@@ -131,6 +146,11 @@ bool CodeEdit::load(const Path &path)
     if (!codec)
         return false;
     const int skip = CodeEditEncoding::markLength(mark);
+    // The encoding the bytes were tried in, by its own name: "Default"
+    // stands for the locale's, which the user may not know.
+    const QString triedName = name.isEmpty() || name == QLatin1String("Default")
+        ? QString::fromLatin1(codec->name())
+        : name;
     QString decoded;
     bool fellBack = false;
     if (!CodeEditEncoding::decode(codec, bytes, skip, &decoded)) {
@@ -153,7 +173,6 @@ bool CodeEdit::load(const Path &path)
     buffer.clear();
     m_core.clearHistory();
     m_core.resetModified();
-    const QString failedName = name.isEmpty() ? QString::fromLatin1(codec->name()) : name;
     m_codecName = fellBack ? QStringLiteral("ISO-8859-1") : name;
     m_byteOrderMark = mark;
     bool inconsistent = false;
@@ -166,7 +185,7 @@ bool CodeEdit::load(const Path &path)
             QStringLiteral("Undecodable characters"),
             QStringLiteral("This file %1 is not valid %2 text; it has been loaded as ISO-8859-1 "
                            "so that saving writes its bytes back unchanged")
-                .arg(path.filePath().toHtmlEscaped(), failedName.toHtmlEscaped()),
+                .arg(path.filePath().toHtmlEscaped(), triedName.toHtmlEscaped()),
             ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
     }
     if (inconsistent) {
@@ -376,11 +395,19 @@ bool CodeEdit::save()
             return saveAs();
         if (answer != ZorvanDialog::Overwrite)
             return false;
-        const bool before = writeProtected(pathText);
-        toggleReadOnly();
-        // A file whose protection cannot be lifted would ask for ever.
-        if (before == writeProtected(pathText))
+        const QString reason = liftWriteProtection(pathText);
+        setReadOnlyMode(writeProtected(pathText) ? 1 : 0, false);
+        // A file whose protection cannot be lifted (a read-only mount, a
+        // file of another user's) would ask for ever; the user learns why.
+        if (!reason.isEmpty()) {
+            const QString text = QStringLiteral("The write protection of %1 cannot be removed: %2")
+                                     .arg(pathText, reason);
+            emit message(text);
+            ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
+                QStringLiteral("Can't write file"), text.toHtmlEscaped(),
+                ZorvanDialog::Ok | ZorvanDialog::DefaultButton);
             return false;
+        }
     }
     return saveTo(m_path, true, false, false);
 }

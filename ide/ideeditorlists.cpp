@@ -47,8 +47,13 @@ bool IdeWindow::saveAll()
 
 void IdeWindow::fileCloseClicked()
 {
-    const WindowGroup *group = WindowGroup::of(QApplication::focusWidget());
+    // The editor of the group the user works in; when the focus is outside
+    // the groups (another window, a dialog, a tool window), the window's
+    // current editor: the command comes from this window's menu.
+    const WindowGroup *group = currentWindowGroup();
     QWidget *current = group ? group->currentWindow() : nullptr;
+    if (!qobject_cast<Edit *>(current))
+        current = currentEditor();
     if (qobject_cast<Edit *>(current))
         current->close();
 }

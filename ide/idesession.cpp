@@ -100,15 +100,19 @@ bool IdeWindow::saveSessionFile(const QString &path)
     // and makes saveSession ask, rather than leaving a truncated file that
     // would open nothing next time.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [this, &file] {
+        setSessionWriteError(file.errorString());
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     // UTF-8 with its declaration, so any file name survives the round trip.
     const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     const QByteArray body = document.toString(1).toUtf8();
     // An uncommitted file removes its temporary file when it goes.
     if (file.write(declaration) != declaration.size() || file.write(body) != body.size())
-        return false;
-    return QTx::commitSaveFile(file);
+        return failed();
+    return QTx::commitSaveFile(file) || failed();
 }
 
 bool IdeWindow::loadSessionFile(const QString &path)

@@ -79,6 +79,9 @@ ZorvanWindow::ZorvanWindow(QWidget *parent)
     setStatusBar(m_statusBar);
     connect(m_statusBar, &ZorvanStatusBar::contextMenuRequested, this,
             &ZorvanWindow::showStatusBarMenu);
+    // What the window announces (a build's result, a report written) is
+    // what the status bar shows next, replacing the progress a host put there.
+    connect(this, &ZorvanWindow::message, this, &ZorvanWindow::showMessage);
     if (!mainWindow) {
         mainWindow = this;
         installSeams();
@@ -425,11 +428,17 @@ void setTargetDeviceName(ProjectElement *project, const QString &configuration)
 bool ZorvanWindow::saveSessionFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setSessionWriteError(file.errorString());
         return false;
+    }
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<!DOCTYPE Quilldar_Session_File>\n<session/>\n");
-    return file.error() == QFile::NoError;
+    if (!file.flush() || file.error() != QFile::NoError) {
+        setSessionWriteError(file.errorString());
+        return false;
+    }
+    return true;
 }
 
 void ZorvanWindow::registerSessionParticipant(const QString &name,
@@ -490,13 +499,18 @@ bool ZorvanWindow::saveSession()
         return true;
     const QString path = sessionPath();
     for (;;) {
+        m_sessionWriteError.clear();
         if (saveSessionFile(path))
             return true;
         const QString heading = tr("Cannot save session file");
         emit message(heading);
+        // A full disk fails the write, not the open: the question says what
+        // the system said.
+        const QString text = m_sessionWriteError.isEmpty()
+            ? tr("Cannot write %1.").arg(path)
+            : tr("Cannot write %1: %2.").arg(path, m_sessionWriteError);
         const int answer = ZorvanMessageBox::popup(
-            ZorvanMessageBox::Warning, this, QString(), heading,
-            tr("Cannot open %1 for writing.").arg(path.toHtmlEscaped()),
+            ZorvanMessageBox::Warning, this, QString(), heading, text.toHtmlEscaped(),
             int(ZorvanDialog::Retry) | ZorvanDialog::DefaultButton, ZorvanDialog::Ignore,
             int(ZorvanDialog::Cancel) | ZorvanDialog::EscapeButton);
         if (answer == ZorvanDialog::Ignore)

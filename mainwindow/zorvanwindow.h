@@ -238,6 +238,10 @@ public:
     // Here a session document without entries; the IDE window writes the
     // whole session.
     virtual bool saveSessionFile(const QString &path);
+    // Why the last saveSessionFile failed, as the system said it (empty
+    // when it did not say); an override sets it with setSessionWriteError.
+    QString sessionWriteError() const { return m_sessionWriteError; }
+    void setSessionWriteError(const QString &reason) { m_sessionWriteError = reason; }
     // The session file of the loaded solution: its folder, its name up to
     // the last ".", and ".hvSession"; empty with no solution.
     QString sessionPath() const;
@@ -659,6 +663,7 @@ private:
     PathMap m_pathMap;
     bool m_useMatchingRootDirectories = false;
     QString m_perspective;
+    QString m_sessionWriteError;
     bool m_displayEnabled = true;
     bool m_dockLayoutStored = false;
     bool m_shownOnce = false;

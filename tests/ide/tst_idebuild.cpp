@@ -5,6 +5,7 @@
 #include "solutionfixture.h"
 
 #include "buildhost.h"
+#include "gccdiagnosticparser.h"
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeedit.h"
@@ -18,6 +19,7 @@
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "mainwindow/statusbarsections.h"
+#include "mainwindow/zorvanstatusbar.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
@@ -50,6 +52,22 @@ public:
     }
 };
 
+// Shows each step on the window's status bar, as a host's progress does.
+class StepShowingIdler : public EventLoopIdler
+{
+public:
+    explicit StepShowingIdler(ZorvanWindow *window) : m_window(window) { }
+    void beginStep(ProjectElement *element, const QString &status, const QString &configuration,
+                   int flags) override
+    {
+        EventLoopIdler::beginStep(element, status, configuration, flags);
+        m_window->showMessage(status);
+    }
+
+private:
+    ZorvanWindow *m_window;
+};
+
 class BuildWindow : public TestIdeWindow
 {
 public:
@@ -72,7 +90,7 @@ protected:
     {
         return std::make_unique<QueueBuilder>(m_host, mainBuildLog, index);
     }
-    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<EventLoopIdler>(); }
+    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<StepShowingIdler>(this); }
 
 private:
     BuildHost *m_host;
@@ -187,6 +205,32 @@ TEST_F(BuildTest, TheErrorsWindowListsTheBuildsLocatedErrorsAndWarnings)
     showTree(addProject("A"));
     EXPECT_TRUE(window.build(7, false, false));
     EXPECT_EQ(window.errorsHistory()->count(), 0);
+}
+
+// A build that gcc fails: the status bar no longer shows the step that was
+// running but the result, and the errors window gives each error's line.
+TEST_F(BuildTest, AFailedBuildShowsItsResultAndItsErrorsLines)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    ProjectElement *project = addProject("A");
+    window.writeFile("A/main.c", "int main(void)\n{\n    return missing;\n}\n");
+    showTree(project);
+    host.compiler = {"gcc"};
+    host.linker = {"gcc"};
+    window.show();
+    EXPECT_FALSE(window.build(7, false, false));
+    log.setDiagnosticParser(nullptr);
+    EXPECT_EQ(window.zorvanStatusBar()->currentMessage(), QStringLiteral("Build failed"));
+
+    window.viewErrors();
+    ErrorsWindow *errors = window.errorsWindow();
+    errors->view()->populate();
+    QStringList lines;
+    for (Q3ListViewItemIterator it(errors->view()); it.current(); ++it)
+        if (dynamic_cast<HyperlinkListViewItem *>(it.current()))
+            lines.append(it.current()->text(1));
+    EXPECT_EQ(lines, QStringList({"3"}));
 }
 
 TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)

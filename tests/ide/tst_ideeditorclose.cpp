@@ -5,15 +5,19 @@
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
+#include "gui/filedialog.h"
 #include "mainwindow/windowgroup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -78,6 +82,17 @@ TEST_P(EditorClose, AsksAboutUnsavedEdits)
 const CloseEditorPath fileCloseCommand = [](TestIdeWindow &window, CodeEdit *) {
     window.fileCloseClicked();
 };
+// File > Close chosen while another window of the application has the
+// focus (a floating tool window, a find box): it still closes the editor.
+const CloseEditorPath fileCloseFocusElsewhere = [](TestIdeWindow &window, CodeEdit *) {
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &elsewhere);
+    window.fileCloseClicked();
+};
 const CloseEditorPath groupCloseActive = [](TestIdeWindow &window, CodeEdit *) {
     window.edit->closeActive();
 };
@@ -108,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCloseRow {"FileCloseSave", fileCloseCommand, "Yes", true, false},
         EditorCloseRow {"FileCloseDontSave", fileCloseCommand, "No", false, false},
         EditorCloseRow {"FileCloseCancel", fileCloseCommand, "Cancel", false, true},
+        EditorCloseRow {"FileCloseFocusElsewhereSave", fileCloseFocusElsewhere, "Yes", true, false},
+        EditorCloseRow {"FileCloseFocusElsewhereDontSave", fileCloseFocusElsewhere, "No", false, false},
         EditorCloseRow {"GroupCloseActiveSave", groupCloseActive, "Yes", true, false},
         EditorCloseRow {"GroupCloseActiveDontSave", groupCloseActive, "No", false, false},
         EditorCloseRow {"GroupCloseActiveCancel", groupCloseActive, "Cancel", false, true},
@@ -194,5 +211,65 @@ INSTANTIATE_TEST_SUITE_P(Answers, IdeWindowClose,
                          [](const testing::TestParamInfo<WindowCloseRow> &info) {
                              return info.param.name;
                          });
+
+// File > Close on a write-protected file with edits: Yes to saving, then
+// Save As to the protection question writes a new file and closes the
+// editor, as saving in place does; the protected file is left as it was.
+struct ProtectedCloseRow
+{
+    const char *name;
+    CloseEditorPath close;
+};
+
+class EditorCloseWriteProtected : public testing::TestWithParam<ProtectedCloseRow>
+{
+};
+
+TEST_P(EditorCloseWriteProtected, SaveAsWritesTheNewFileAndCloses)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QString file = window.writeFile(QStringLiteral("locked.c"), "text\n");
+    QPointer<CodeEdit> edit = window.openTextFile(Path(file), 0);
+    ASSERT_TRUE(edit);
+    edit->setCaret({0, 0});
+    edit->core().typeText(QStringLiteral("x"));
+    ASSERT_TRUE(edit->modified());
+    // Protected after the edit, as another program might.
+    ::chmod(QFile::encodeName(file).constData(), 0444);
+    const QString copy = window.files.path() + QStringLiteral("/copy.c");
+    setFileDialogRunner([&](const FileDialogRequest &) {
+        FileDialogAnswer answer;
+        answer.accepted = true;
+        answer.files = QStringList {copy};
+        return answer;
+    });
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    {
+        ScriptedAnswers answers(QStringList {"Yes", "Save As"});
+        GetParam().close(window, edit);
+        EXPECT_EQ(answers.headings,
+                  QStringList({"File locked.c is modified", "File is write protected"}));
+    }
+    setFileDialogRunner({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(readEditorCloseFile(copy), QByteArray("xtext\n"));
+    EXPECT_EQ(readEditorCloseFile(file), QByteArray("text\n"));
+    EXPECT_FALSE(edit);
+    EXPECT_TRUE(window.openCodeEditors().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EditorCloseWriteProtected,
+    testing::Values(ProtectedCloseRow {"FileClose", fileCloseCommand},
+                    ProtectedCloseRow {"GroupCloseActive", groupCloseActive},
+                    ProtectedCloseRow {"GroupCloseAll", groupCloseAll},
+                    ProtectedCloseRow {"WindowMenuClose", windowMenuClose},
+                    ProtectedCloseRow {"WindowMenuCloseAll", windowMenuCloseAll},
+                    ProtectedCloseRow {"OwnWindowClose", ownWindowClose}),
+    [](const testing::TestParamInfo<ProtectedCloseRow> &info) { return info.param.name; });
 
 } // namespace

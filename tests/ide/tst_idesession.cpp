@@ -4,6 +4,7 @@
 
 #include "common/qtprinters.h"
 #include "common/scratchfilesystem.h"
+#include "common/scriptedanswers.h"
 
 #include "editor/codeedit.h"
 #include "mainwindow/sessionopenfile.h"
@@ -214,6 +215,35 @@ TEST_F(SessionTest, AFullDiskKeepsTheLastSessionAndSaysSo)
     EXPECT_EQ(disk.entries(), QStringList {"s.hvSession"});
     ASSERT_TRUE(window.loadSessionFile(path));
     EXPECT_EQ(participant.calls.last(), QStringLiteral("small"));
+}
+
+// Saving the session of an open solution on a full disk: the question says
+// the write failed and why, not that the file could not be opened.
+TEST(SessionQuestion, AFullDiskSaysTheWriteFailedAndWhy)
+{
+    testsupport::SolutionFixture fixture;
+    testsupport::ScratchFileSystem disk(fixture.window.files.path());
+    fixture.window.writeFile(QStringLiteral("scratch/A.c"), "int a;\n");
+    const QString solution = fixture.writeSolution(QStringLiteral("scratch/s.hvProject"), {"A"});
+    fixture.window.openSolution(solution, true);
+    const QString path = fixture.window.sessionPath();
+    ASSERT_EQ(path, disk.filePath(QStringLiteral("s.hvSession")));
+    RecordingParticipant participant;
+    participant.state = QString(64 * 1024, QLatin1Char('x'));
+    fixture.window.registerSessionParticipant(QStringLiteral("P"), &participant);
+    ASSERT_TRUE(disk.fill());
+    QStringList messages;
+    {
+        ScriptedAnswers answers("Ignore");
+        EXPECT_FALSE(fixture.window.saveSession());
+        messages = answers.messages;
+    }
+    disk.empty();
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Cannot write %1: %2").arg(path, reason)))
+        << messages.first().toStdString();
 }
 
 TEST_F(SessionTest, AReadOnlyFolderKeepsTheLastSession)

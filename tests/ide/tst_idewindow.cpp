@@ -4,6 +4,7 @@
 #include "binaryedit/binaryedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditline.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "editortools/historymanager.h"
 #include "editortools/historywindow.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -659,6 +661,60 @@ TEST(IdeWindow, AnOnDemandWindowGoesWhereThePerspectivePutsIt)
     docked.window.setPerspective(QStringLiteral("Standard"));
     EXPECT_EQ(WindowGroup::of(errors), docked.left);
     EXPECT_TRUE(errors->isVisible());
+}
+
+// A file the default encoding cannot read: the question names the encoding
+// it was read in (the locale's, pinned here), not "Default".
+TEST(IdeWindow, AnUndecodableFileNamesTheEncodingItFailed)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QString file = window.writeFile(QStringLiteral("latin.c"), "char *s = \"caf\xe9\";\n");
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        EXPECT_NE(window.openTextFile(Path(file), 0), nullptr);
+        messages = answers.messages;
+    }
+    QTextCodec::setCodecForLocale(locale);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("is not valid UTF-8 text")))
+        << messages.first().toStdString();
+}
+
+// Saving an edited file whose mount went read-only: Overwrite cannot lift
+// the protection, and says so and why instead of failing without a word.
+TEST(IdeWindow, OverwriteOnAReadOnlyMountSaysWhyItFailed)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    testsupport::ScratchFileSystem disk(window.files.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "a read-only mount needs the right to mount";
+    const QString file = disk.filePath(QStringLiteral("main.c"));
+    window.writeFile(QStringLiteral("scratch/main.c"), "int a;\n");
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setCaret({0, 0});
+    edit->core().typeText(QStringLiteral("x"));
+    ASSERT_TRUE(disk.setReadOnly(true));
+    QStringList headings, messages;
+    bool saved = true;
+    {
+        ScriptedAnswers answers(QStringList {"Overwrite", "OK"});
+        saved = edit->save();
+        headings = answers.headings;
+        messages = answers.messages;
+    }
+    disk.setReadOnly(false);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(edit->modified());
+    EXPECT_EQ(headings, QStringList({"File is write protected", "Can't write file"}));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("Read-only file system")))
+        << messages.last().toStdString();
 }
 
 } // namespace

@@ -198,9 +198,10 @@ TEST_P(SaveSessionAnswers, OnAnUnwritablePath)
     EXPECT_EQ(messages.count(), row.expectedBoxes);
     EXPECT_EQ(messages.first().first().toString(), "Cannot save session file");
     EXPECT_EQ(answers.headings.first(), "Cannot save session file");
-    // The box shows the text as rich text.
+    // The box shows the text as rich text, with the system's reason.
     EXPECT_TRUE(answers.messages.first().contains(
-        "Cannot open " + window.folder.filePath("blocker/App.v2.hvSession") + " for writing."));
+        "Cannot write " + window.folder.filePath("blocker/App.v2.hvSession") + ": "))
+        << answers.messages.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
