@@ -9,6 +9,7 @@
 #include "project/projectelement.h"
 #include "projectwindow/projectitem.h"
 #include "mainwindow/zorvanwindow.h"
+#include "sourcecontrol/gitprovider.h"
 #include "sourcecontrol/pendingchangeswindow.h"
 #include "sourcecontrol/sourcecodecontrolexplorer.h"
 #include "sourcecontrol/sourcecodecontrolsettingsdialog.h"
@@ -197,6 +198,31 @@ ProjectSourceControl::~ProjectSourceControl()
 {
     if (m_window)
         m_window->setSourceControl(nullptr);
+    if (control().statusThread == m_ownStatusThread.get())
+        control().statusThread = nullptr;
+}
+
+void ProjectSourceControl::provideStatusThread(SourceControlProvider *provider)
+{
+    // The host's own thread is never replaced.
+    SourceControl &shared = control();
+    if (shared.statusThread && shared.statusThread != m_ownStatusThread.get())
+        return;
+    if (m_ownStatusThread && m_ownStatusProvider == provider) {
+        shared.statusThread = m_ownStatusThread.get();
+        return;
+    }
+    if (shared.statusThread == m_ownStatusThread.get())
+        shared.statusThread = nullptr;
+    m_ownStatusThread.reset();
+    m_ownStatusProvider = nullptr;
+    // Without a status thread a git working copy's statuses would never
+    // arrive: git's query is what fills the provider's cache.
+    if (auto *git = dynamic_cast<GitProvider *>(provider)) {
+        m_ownStatusThread = std::make_unique<GitStatusThread>(git);
+        m_ownStatusProvider = provider;
+        shared.statusThread = m_ownStatusThread.get();
+    }
 }
 
 bool ProjectSourceControl::statusThreadIdle() const
@@ -233,6 +259,7 @@ void ProjectSourceControl::discoverSourceControl(const QByteArray &directory)
     // A failed login leaves source control off without a message.
     if (provider && provider->login(m_window->login, m_window->repository)) {
         m_window->vcsActive = true;
+        provideStatusThread(provider);
         refreshSourceControlStatus();
     }
 }
@@ -312,6 +339,11 @@ void ProjectSourceControl::solutionClosed()
         m_window->login = SourceControlLogin();
         m_window->repository = RepositoryInformation();
         control().registry.setCurrent(-1);
+        // The thread serves one provider; the next solution may have another.
+        if (control().statusThread == m_ownStatusThread.get())
+            control().statusThread = nullptr;
+        m_ownStatusThread.reset();
+        m_ownStatusProvider = nullptr;
     }
     // The rows indexed here went with the tree.
     m_pathIndex.clear();

@@ -23,6 +23,8 @@ class EnvironmentPropertyValue;
 class ProjectItem;
 class QTemporaryDir;
 class SourceControlActions;
+class SourceControlProvider;
+class SourceControlStatusThread;
 
 class ProjectSourceControl : public QObject, public ProjectWindowSourceControl
 {
@@ -97,6 +99,9 @@ private:
     // and opens the group once the purge's group is done).
     void startStatusQuery(const QString &path);
     void openStatusQueryGroup(const QString &path);
+    // Sets a status thread of its own for a git provider when the host set
+    // none.
+    void provideStatusThread(SourceControlProvider *provider);
 
     ProjectWindow *m_window;
     QHash<QString, QList<ProjectItem *>> m_pathIndex;
@@ -115,6 +120,8 @@ private:
     QElapsedTimer m_queryStopwatch;
     SourceControlActions *m_actions = nullptr;
     std::vector<std::unique_ptr<QTemporaryDir>> m_temporaryFolders;
+    std::unique_ptr<SourceControlStatusThread> m_ownStatusThread;
+    SourceControlProvider *m_ownStatusProvider = nullptr;
     // The rows indexed since the last purge: a row's record gets its path only
     // as it is indexed, so a row here whose record holds the path it has now
     // is indexed under it (a refresh step asks this of every row).

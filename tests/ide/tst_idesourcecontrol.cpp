@@ -7,6 +7,7 @@
 #include "sourcecontrol/sourcecontrolregistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QThread>
@@ -110,6 +111,57 @@ TEST(SourceControlOfSolutions, ClosingTheControlledOneLeavesNothingForTheNext)
     ASSERT_FALSE(rows.isEmpty());
     for (ProjectItem *row : rows)
         EXPECT_EQ(row->overlayPixmap(), nullptr) << row->text(0).toStdString();
+}
+
+// A host that registers the git provider and gives the project window its
+// source control, and no status thread of its own: git's answers still
+// arrive, a committed file controlled and clean, an edited one modified.
+TEST(SourceControlOfSolutions, EachFileGetsItsOwnStatusWithoutAHostThread)
+{
+    testsupport::SolutionFixture fixture;
+    GitProvider git;
+    SourceControlRegistry &registry = SourceControl::instance().registry;
+    registry.add(QStringLiteral("Git"), &git);
+    struct ClearRegistry
+    {
+        ~ClearRegistry() { SourceControl::instance().registry.clear(); }
+    } clearRegistry;
+    ProjectSourceControl control(&fixture.projects);
+    ASSERT_EQ(SourceControl::instance().statusThread, nullptr);
+
+    const QString folder = fixture.window.files.path() + QStringLiteral("/repo");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(runGit(folder, {"init", "-q"}));
+    const QString solution = fixture.writeSolution(QStringLiteral("repo/s.hvProject"), {"A", "B"});
+    fixture.window.writeFile(QStringLiteral("repo/A.c"), "int a;\n");
+    fixture.window.writeFile(QStringLiteral("repo/B.c"), "int b;\n");
+    ASSERT_TRUE(runGit(folder, {"add", "."}));
+    ASSERT_TRUE(runGit(folder, {"commit", "-q", "-m", "seed"}));
+    fixture.window.writeFile(QStringLiteral("repo/B.c"), "int b = 1;\n");
+    fixture.window.openSolution(solution, true);
+    ASSERT_TRUE(fixture.projects.vcsActive);
+
+    const auto row = [&](const QString &name) -> ProjectItem * {
+        for (ProjectItem *item : fixture.projects.allItems())
+            if (item->kind() == ProjectItem::FileKind && item->text(0) == name)
+                return item;
+        return nullptr;
+    };
+    ProjectItem *committed = row(QStringLiteral("A.c"));
+    ProjectItem *edited = row(QStringLiteral("B.c"));
+    ASSERT_NE(committed, nullptr);
+    ASSERT_NE(edited, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while ((committed->vcs().state == VcsRecord::Unknown || edited->vcs().state == VcsRecord::Unknown)
+           && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(committed->vcs().state, VcsRecord::Controlled);
+    EXPECT_EQ(edited->vcs().state, VcsRecord::Controlled);
+    EXPECT_EQ(committed->vcs().flags & SourceControlStatus::Modified, 0);
+    EXPECT_NE(edited->vcs().flags & SourceControlStatus::Modified, 0);
+    EXPECT_GE(control.controlledCount(), 2);
+    fixture.projects.closeSolution();
 }
 
 // Each command runs in a child process: with the flag it must end that
