@@ -44,20 +44,31 @@ QByteArray readEditorCloseFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Shows the window and opens a new file of that name ("text\n") in an
+// editor, which gets the focus and an "x" typed at its start; null unless
+// the editor holds the edit.
+QPointer<CodeEdit> openTyped(TestIdeWindow &window, const QString &name, QString *file)
+{
+    *file = window.writeFile(name, "text\n");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QPointer<CodeEdit> edit = window.openTextFile(Path(*file), 0);
+    if (!edit)
+        return edit;
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    return edit->modified() ? edit : QPointer<CodeEdit>();
+}
+
 TEST_P(EditorClose, AsksAboutUnsavedEdits)
 {
     const EditorCloseRow &row = GetParam();
     IdeTestSettings settings;
     TestIdeWindow window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    const QString file = window.writeFile(QStringLiteral("edited.c"), "text\n");
-    QPointer<CodeEdit> edit = window.openTextFile(Path(file), 0);
+    QString file;
+    QPointer<CodeEdit> edit = openTyped(window, QStringLiteral("edited.c"), &file);
     ASSERT_TRUE(edit);
-    edit->setFocus();
-    QCoreApplication::processEvents();
-    QTest::keyClicks(edit, QStringLiteral("x"));
-    ASSERT_TRUE(edit->modified());
 
     {
         ScriptedAnswers answers(row.answer);
@@ -229,14 +240,9 @@ TEST_P(EditorCloseWriteProtected, SaveAsWritesTheNewFileAndCloses)
 {
     IdeTestSettings settings;
     TestIdeWindow window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    const QString file = window.writeFile(QStringLiteral("locked.c"), "text\n");
-    QPointer<CodeEdit> edit = window.openTextFile(Path(file), 0);
+    QString file;
+    QPointer<CodeEdit> edit = openTyped(window, QStringLiteral("locked.c"), &file);
     ASSERT_TRUE(edit);
-    edit->setCaret({0, 0});
-    edit->core().typeText(QStringLiteral("x"));
-    ASSERT_TRUE(edit->modified());
     // Protected after the edit, as another program might.
     ::chmod(QFile::encodeName(file).constData(), 0444);
     const QString copy = window.files.path() + QStringLiteral("/copy.c");
@@ -246,8 +252,6 @@ TEST_P(EditorCloseWriteProtected, SaveAsWritesTheNewFileAndCloses)
         answer.files = QStringList {copy};
         return answer;
     });
-    edit->setFocus();
-    QCoreApplication::processEvents();
     {
         ScriptedAnswers answers(QStringList {"Yes", "Save As"});
         GetParam().close(window, edit);

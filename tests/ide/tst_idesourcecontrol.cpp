@@ -72,19 +72,23 @@ bool runGit(const QString &folder, const QStringList &arguments)
         && git.exitCode() == 0;
 }
 
+// The git provider registered as a host registers it; the registry lets go
+// of it however the test ends.
+struct RegisteredGit
+{
+    RegisteredGit() { SourceControl::instance().registry.add(QStringLiteral("Git"), &git); }
+    ~RegisteredGit() { SourceControl::instance().registry.clear(); }
+    GitProvider git;
+};
+
 // A solution in a git working copy, closed, then one in no repository: the
 // second finds no provider, repository, login or status badge of the first.
 TEST(SourceControlOfSolutions, ClosingTheControlledOneLeavesNothingForTheNext)
 {
     testsupport::SolutionFixture fixture;
-    GitProvider git;
+    RegisteredGit registered;
+    GitProvider &git = registered.git;
     SourceControlRegistry &registry = SourceControl::instance().registry;
-    registry.add(QStringLiteral("Git"), &git);
-    // The registry lets go of the provider however the test ends.
-    struct ClearRegistry
-    {
-        ~ClearRegistry() { SourceControl::instance().registry.clear(); }
-    } clearRegistry;
     ProjectSourceControl control(&fixture.projects);
 
     const QString controlled = fixture.window.files.path() + QStringLiteral("/controlled");
@@ -119,13 +123,7 @@ TEST(SourceControlOfSolutions, ClosingTheControlledOneLeavesNothingForTheNext)
 TEST(SourceControlOfSolutions, EachFileGetsItsOwnStatusWithoutAHostThread)
 {
     testsupport::SolutionFixture fixture;
-    GitProvider git;
-    SourceControlRegistry &registry = SourceControl::instance().registry;
-    registry.add(QStringLiteral("Git"), &git);
-    struct ClearRegistry
-    {
-        ~ClearRegistry() { SourceControl::instance().registry.clear(); }
-    } clearRegistry;
+    RegisteredGit registered;
     ProjectSourceControl control(&fixture.projects);
     ASSERT_EQ(SourceControl::instance().statusThread, nullptr);
 
