@@ -5,7 +5,7 @@
 #include "solutionfixture.h"
 
 #include "buildhost.h"
-#include "gccdiagnosticparser.h"
+#include "project/gccdiagnosticparser.h"
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeedit.h"
