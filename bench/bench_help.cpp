@@ -19,12 +19,20 @@
 //   printed as a second line (it reads every page on each search, so it
 //   does other work). And the search's cost per result at each size.
 //
-//   bench_help [rounds] [largest size]
+// - a contents one entry per level, 2,000, 20,000 and 200,000 levels deep,
+//   every level opened and the window shown: showing the deepest entry (the
+//   open tree laid out, the entry made current and scrolled to, the window
+//   painted) next to a QTreeWidget of the same chain, expanded, the deepest
+//   item made current and scrolled to, painted; and the cost per level at
+//   each depth, which must stay flat.
+//
+//   bench_help [rounds] [largest size] [deepest contents]
 #include "foundation/helpcachewriter.h"
 #include "help/contentslistview.h"
 #include "help/helpcontentswindow.h"
 #include "help/helpsystem.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/qt3/q3listviewitem.h"
 #include "peerfigures.h"
 
 #include <QApplication>
@@ -276,6 +284,51 @@ void printRow(const char *what, const std::vector<double> &ours, const std::vect
                 p.min, p.median, peerRatio(o.min, p.min), peerRatio(o.median, p.median));
 }
 
+// A contents cache one entry per level, levels deep, each entry with its
+// own page; the same chain for the peer, kept as titles and addresses.
+void writeDeepContents(const QString &cache, int levels)
+{
+    QFile file(cache);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << qint32(0);
+    for (int level = 0; level < levels; ++level)
+        stream << qint32(level + 1 < levels ? 1 : 0) << QStringLiteral("Level %1").arg(level)
+               << QStringLiteral("page%1.htm").arg(level) << qint32(level);
+    stream << qint32(0);
+}
+
+// The peer's chain, built without the tree widget's recursion over
+// children, which the deepest chains would take past the stack.
+QTreeWidgetItem *peerDeepChain(QTreeWidget &widget, int levels)
+{
+    auto *top = new QTreeWidgetItem(QStringList { QStringLiteral("Level 0"), QStringLiteral("page0.htm") });
+    QTreeWidgetItem *item = top;
+    for (int level = 1; level < levels; ++level) {
+        auto *child = new QTreeWidgetItem(
+                QStringList { QStringLiteral("Level %1").arg(level), QStringLiteral("page%1.htm").arg(level) });
+        item->addChild(child);
+        item = child;
+    }
+    widget.addTopLevelItem(top);
+    return item;
+}
+
+// Deletes the chain leaf first, for the same reason, once it is out of the
+// widget (so that no view follows each removal).
+void peerDeleteChain(QTreeWidget &widget, QTreeWidgetItem *deepest)
+{
+    widget.takeTopLevelItem(0);
+    for (QTreeWidgetItem *item = deepest; item;) {
+        QTreeWidgetItem *parent = item->parent();
+        delete item;
+        item = parent;
+    }
+    widget.clear();
+}
+
 struct SearchCase
 {
     const char *name;
@@ -383,6 +436,61 @@ int main(int argc, char **argv)
                                                            peerFigures(first).median / std::max(results, 1) });
         }
     }
+    std::printf("showing the deepest entry of a fully opened contents, one entry per level\n");
+    std::vector<std::pair<int, PeerFigures>> perLevel;
+    const int deepest = argc > 3 ? std::max(10, std::atoi(argv[3])) : 200000;
+    for (int levels : { deepest / 100, deepest / 10, deepest }) {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/html");
+        QDir().mkpath(folder);
+        const QString helpFile = folder + QStringLiteral("/help.htm");
+        QFile(helpFile).open(QIODevice::WriteOnly);
+        writeDeepContents(folder + QStringLiteral("/help.bin"), levels);
+        const QString deepestUrl = folder + QStringLiteral("/page%1.htm").arg(levels - 1);
+        std::vector<double> ours, peer;
+        for (int round = 0; round < rounds; ++round) {
+            const auto oursRound = [&] {
+                HelpContentsWindow window;
+                HelpSystem system;
+                system.helpFiles << helpFile;
+                system.initialize();
+                window.resize(300, 400);
+                window.show();
+                QCoreApplication::processEvents();
+                ours.push_back(wallSeconds([&] {
+                    for (Q3ListViewItem *item = window.contentsList()->firstChild(); item; item = item->firstChild())
+                        item->setOpen(true);
+                    if (!window.selectTopicByUrl(deepestUrl))
+                        std::abort();
+                    window.grab();
+                }));
+            };
+            const auto peerRound = [&] {
+                QTreeWidget widget;
+                widget.setColumnCount(2);
+                QTreeWidgetItem *deepest = peerDeepChain(widget, levels);
+                widget.resize(300, 400);
+                widget.show();
+                QCoreApplication::processEvents();
+                peer.push_back(wallSeconds([&] {
+                    widget.expandAll();
+                    widget.setCurrentItem(deepest);
+                    widget.scrollToItem(deepest);
+                    widget.grab();
+                }));
+                peerDeleteChain(widget, deepest);
+            };
+            runAlternating(round, oursRound, peerRound);
+        }
+        const QByteArray name = QByteArray::number(levels) + " levels: show the deepest vs QTreeWidget";
+        printRow(name.constData(), ours, peer);
+        perLevel.emplace_back(levels, PeerFigures { peerFigures(ours).min / levels, peerFigures(ours).median / levels });
+    }
+    std::printf("showing the deepest entry, cost per level, min / median:\n");
+    for (const auto &[levels, figures] : perLevel)
+        std::printf("  %6d levels: %.3f / %.3f us; %.2fx / %.2fx the smallest depth\n", levels,
+                    figures.min * 1e6, figures.median * 1e6, figures.min / perLevel.front().second.min,
+                    figures.median / perLevel.front().second.median);
     std::printf("search cost per result (word on 10%% of pages, first search), min / median:\n");
     for (const auto &[size, figures] : perResult)
         std::printf("  %6d pages: %.3f / %.3f us; %.2fx / %.2fx the smallest size\n", size,

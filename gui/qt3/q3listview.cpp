@@ -21,7 +21,10 @@ namespace {
 
 bool isAtOrBelow(const Q3ListViewItem *candidate, const Q3ListViewItem *item)
 {
-    for (const Q3ListViewItem *p = candidate; p; p = p->parent()) {
+    // No ancestor above item's depth can be item: the climb stops there, so
+    // that removing the items of a deep branch one by one stays linear.
+    const int depth = item->depth();
+    for (const Q3ListViewItem *p = candidate; p && p->depth() >= depth; p = p->parent()) {
         if (p == item)
             return true;
     }

@@ -124,6 +124,7 @@ void Q3ListViewItem::deleteChildren()
 void Q3ListViewItem::linkAfter(Q3ListViewItem *child, Q3ListViewItem *after)
 {
     child->m_parent = this;
+    child->setLevel(m_level + 1);
     if (!after || after->m_parent != this) {
         child->m_prev = nullptr;
         child->m_next = m_firstChild;
@@ -157,6 +158,26 @@ void Q3ListViewItem::unlink(Q3ListViewItem *child)
     child->m_prev = child->m_next = nullptr;
     child->m_parent = nullptr;
     --m_childCount;
+}
+
+void Q3ListViewItem::setLevel(int level)
+{
+    // Iterative over the subtree, as deep as it is: a linked item without
+    // children, the usual case, costs one step.
+    if (m_level == level)
+        return;
+    m_level = level;
+    Q3ListViewItem *item = m_firstChild;
+    while (item) {
+        item->m_level = item->m_parent->m_level + 1;
+        if (item->m_firstChild) {
+            item = item->m_firstChild;
+            continue;
+        }
+        while (item != this && !item->m_next)
+            item = item->m_parent;
+        item = item == this ? nullptr : item->m_next;
+    }
 }
 
 int Q3ListViewItem::rtti() const
@@ -479,10 +500,7 @@ void Q3ListViewItem::cancelRename(int) { }
 
 int Q3ListViewItem::depth() const
 {
-    int d = -1;
-    for (const Q3ListViewItem *p = m_parent; p; p = p->m_parent)
-        ++d;
-    return std::max(d, 0);
+    return std::max(m_level - 1, 0);
 }
 
 Q3ListViewItem *Q3ListViewItem::firstChild() const
@@ -540,6 +558,7 @@ void Q3ListViewItem::takeItem(Q3ListViewItem *item)
     if (m_view)
         m_view->itemRemoving(item, true);
     unlink(item);
+    item->setLevel(0);
 }
 
 void Q3ListViewItem::moveItem(Q3ListViewItem *after)

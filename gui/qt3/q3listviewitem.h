@@ -144,6 +144,7 @@ private:
         const QString &l5, const QString &l6, const QString &l7, const QString &l8);
     void linkAfter(Q3ListViewItem *child, Q3ListViewItem *after);
     void unlink(Q3ListViewItem *child);
+    void setLevel(int level);
     void sortNow(int column, bool ascending);
     void enforceSortOrder() const;
     void deleteChildren();
@@ -155,6 +156,9 @@ private:
     Q3ListViewItem *m_prev = nullptr;
     Q3ListViewItem *m_next = nullptr;
     int m_childCount = 0;
+    // How many items lie above this one, the view's hidden root included:
+    // kept as items are linked, so that depth() costs the same at any depth.
+    int m_level = 0;
 
     std::vector<QString> m_texts;
     std::vector<QPixmap> m_pixmaps;

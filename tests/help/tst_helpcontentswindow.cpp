@@ -7,6 +7,7 @@
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanlineedit.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace helptest;
@@ -172,7 +173,7 @@ void writeNestedContentsCache(const QString &path, int levels)
     stream << qint32(0);
     for (int level = 0; level < levels; ++level)
         stream << qint32(level + 1 < levels ? 1 : 0) << QStringLiteral("Level %1").arg(level)
-               << QStringLiteral("page.htm") << qint32(level);
+               << QStringLiteral("page%1.htm").arg(level) << qint32(level);
     stream << qint32(0);
     ASSERT_EQ(stream.status(), QDataStream::Ok);
 }
@@ -199,6 +200,40 @@ TEST_F(HelpContentsTest, AContentsCache200000LevelsDeepSurvivesAReloadAndClosing
     EXPECT_EQ(contentsDepth(list()->firstChild()), levels);
     EXPECT_EQ(topTitles(), QStringList { "Level 0" });
     contents.reset();
+}
+
+// Every level of a 200,000-level contents opened, the window shown: showing
+// the deepest entry (as going to its page does) lays out and paints the
+// whole open tree, and closing the window deletes it, at a cost per row that
+// does not grow with the depth (a few seconds here; minutes when it did).
+TEST_F(HelpContentsTest, TheDeepestEntryOfAFullyOpenedDeepContentsShowsAtOnce)
+{
+    constexpr int levels = 200000;
+    folder = installation.root() + QStringLiteral("/html");
+    webtest::writeFile(folder + QStringLiteral("/help.htm"), "<html></html>");
+    writeNestedContentsCache(folder + QStringLiteral("/help.bin"), levels);
+    system->helpFiles = { folder + QStringLiteral("/help.htm") };
+    system->initialize();
+    for (Q3ListViewItem *item = list()->firstChild(); item; item = item->firstChild())
+        item->setOpen(true);
+    contents->resize(300, 400);
+    contents->show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    ContentsListViewItem *deepest =
+            contents->selectTopicByUrl(folder + QStringLiteral("/page%1.htm").arg(levels - 1));
+    const QImage shown = contents->grab().toImage();
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->text(0), QStringLiteral("Level %1").arg(levels - 1));
+    EXPECT_EQ(deepest->depth(), levels - 1);
+    EXPECT_EQ(list()->currentItem(), deepest);
+    EXPECT_TRUE(list()->itemRect(deepest).isValid());
+    EXPECT_EQ(list()->visibleRowCount(), levels);
+    EXPECT_FALSE(shown.isNull());
+    contents.reset();
+    EXPECT_LT(timer.elapsed(), 30000);
 }
 
 class PackageBranchTest : public HelpContentsTest
