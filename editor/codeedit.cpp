@@ -60,6 +60,14 @@ SharedEditors &shared()
     return s;
 }
 
+// A new editor and every changed setting replace the language records, so
+// no editor holds on to one: each finds its record by language when it needs it.
+void reloadFromEnvironment()
+{
+    shared().environment = CodeEditOptions::fromEnvironment();
+    shared().languages = CodeEditLanguageSettings::fromEnvironment(shared().languages);
+}
+
 constexpr int shiftBit = 0x02000000;
 constexpr int ctrlBit = 0x04000000;
 constexpr int altBit = 0x08000000;
@@ -292,8 +300,7 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     if (environmentSettings) {
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,
                 &CodeEdit::settingChanged);
-        shared().environment = CodeEditOptions::fromEnvironment();
-        shared().languages = CodeEditLanguageSettings::fromEnvironment();
+        reloadFromEnvironment();
     }
     applyOptions(shared().environment);
 }
@@ -342,10 +349,8 @@ void CodeEdit::settingChanged(const QString &key)
 {
     const bool focused = m_focused;
     caretOff();
-    if (environmentSettings) {
-        shared().environment = CodeEditOptions::fromEnvironment();
-        shared().languages = CodeEditLanguageSettings::fromEnvironment();
-    }
+    if (environmentSettings)
+        reloadFromEnvironment();
     applyOptions(shared().environment);
     if (environmentSettings && !key.isEmpty()
         && (key == optionName(environmentSettings->editorOptions.delimiterHighlighting)
@@ -418,24 +423,23 @@ void CodeEdit::applyOptions(const CodeEditOptions &options)
 
 void CodeEdit::applyLanguageSettings()
 {
-    auto it = shared().languages.find(CodeEditLanguageSettings::languageOf(m_path.toString()));
-    if (it == shared().languages.end()) {
-        m_language = nullptr;
+    const auto it
+        = shared().languages.constFind(CodeEditLanguageSettings::languageOf(m_path.toString()));
+    if (it == shared().languages.cend())
         return;
-    }
-    m_language = &it.value();
-    m_core.setTabSize(std::max(m_language->tabSize, 1));
-    m_core.setUseTabs(m_language->useTabs != 0);
+    const CodeEditLanguageSettings &language = it.value();
+    m_core.setTabSize(std::max(language.tabSize, 1));
+    m_core.setUseTabs(language.useTabs != 0);
     CodeEditCore::Indentation indentation = m_core.indentation();
-    indentation.autoIndent = m_language->autoIndent;
-    indentation.indentSize = m_language->indentSize;
-    indentation.indentOpeningBrace = m_language->indentOpeningBrace;
-    indentation.indentClosingBrace = m_language->indentClosingBrace;
-    indentation.lookBackLines = m_language->lookBackLines;
+    indentation.autoIndent = language.autoIndent;
+    indentation.indentSize = language.indentSize;
+    indentation.indentOpeningBrace = language.indentOpeningBrace;
+    indentation.indentClosingBrace = language.indentClosingBrace;
+    indentation.lookBackLines = language.lookBackLines;
     m_core.setIndentation(indentation);
     if (CodeEditParser *parser = m_core.buffer().parser())
-        parser->strings = m_language->strings;
-    m_columnGuides = CodeEditOptions::parseColumnGuides(m_language->columnGuides);
+        parser->strings = language.strings;
+    m_columnGuides = CodeEditOptions::parseColumnGuides(language.columnGuides);
 }
 
 void CodeEdit::setFileName(const QString &path, bool named)
@@ -1074,18 +1078,30 @@ void CodeEdit::setLineNumberingMode(int mode)
 
 void CodeEdit::toggleColumnGuide()
 {
-    if (!m_language)
+    const int language = CodeEditLanguageSettings::languageOf(m_path.toString());
+    const auto record = shared().languages.find(language);
+    if (record == shared().languages.end())
         return;
+    QList<int> guides = CodeEditOptions::parseColumnGuides(record->columnGuides);
     const int column = caret().column;
-    if (!m_columnGuides.removeOne(column))
-        m_columnGuides.append(column);
+    if (!guides.removeOne(column))
+        guides.append(column);
     QStringList numbers;
-    for (int c : std::as_const(m_columnGuides))
+    for (int c : std::as_const(guides))
         numbers << QString::number(c);
-    m_language->columnGuides = numbers.join(QLatin1Char(','));
-    CodeEditLanguageSettings::storeColumnGuides(
-        CodeEditLanguageSettings::languageOf(m_path.toString()), m_language->columnGuides);
-    update(viewRect());
+    const QString text = numbers.join(QLatin1Char(','));
+    record->columnGuides = text;
+    // Storing tells every editor when the host keeps the option, and they
+    // read the records anew: record is not used past this point.
+    CodeEditLanguageSettings::storeColumnGuides(language, text);
+    // Without the option nothing tells them; the language's editors show
+    // one list either way.
+    for (CodeEdit *editor : std::as_const(shared().editors)) {
+        if (CodeEditLanguageSettings::languageOf(editor->m_path.toString()) != language)
+            continue;
+        editor->m_columnGuides = guides;
+        editor->update(editor->viewRect());
+    }
 }
 
 void CodeEdit::setDelimiterMatch(const DelimiterMatch &match)

@@ -1018,7 +1018,6 @@ private:
     QTimer m_recoveryTimer;
     bool m_closing = false;
     CodeEditOptions m_options;
-    CodeEditLanguageSettings *m_language = nullptr;
     QList<int> m_columnGuides;
 
     // View.

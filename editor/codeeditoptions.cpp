@@ -183,7 +183,8 @@ void CodeEditOptions::storeColorScheme(const QStringList &scheme)
         environmentSettings->editorOptions.editorColorScheme->setValue(scheme);
 }
 
-QMap<int, CodeEditLanguageSettings> CodeEditLanguageSettings::fromEnvironment()
+QMap<int, CodeEditLanguageSettings> CodeEditLanguageSettings::fromEnvironment(
+    const QMap<int, CodeEditLanguageSettings> &current)
 {
     QMap<int, CodeEditLanguageSettings> records;
     if (!environmentSettings)
@@ -206,6 +207,8 @@ QMap<int, CodeEditLanguageSettings> CodeEditLanguageSettings::fromEnvironment()
             r.strings = l.strings->toStringList();
         if (l.columnGuides)
             r.columnGuides = l.columnGuides->toString();
+        else if (const auto kept = current.constFind(i); kept != current.cend())
+            r.columnGuides = kept->columnGuides;
         records.insert(i, r);
     }
     return records;

@@ -135,7 +135,10 @@ struct CodeEditLanguageSettings
     QStringList strings;
     QString columnGuides;
 
-    // The records the environment has, by language.
-    static QMap<int, CodeEditLanguageSettings> fromEnvironment();
+    // The records the environment has, by language. A record whose column
+    // guides the environment keeps no option for takes them from current's
+    // record of that language: the editor's toggles live there alone.
+    static QMap<int, CodeEditLanguageSettings> fromEnvironment(
+        const QMap<int, CodeEditLanguageSettings> &current = {});
     static void storeColumnGuides(int language, const QString &guides);
 };

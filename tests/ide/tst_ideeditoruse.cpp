@@ -304,4 +304,82 @@ INSTANTIATE_TEST_SUITE_P(
                          "s = \"\xC3\xA9\xC3\xA9\"; y;", 11 }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A column guide toggled in an editor opened before others is the C
+// family's: every C editor shows it, also one opened later and after a
+// setting changed, whether or not the host stores the guides (a host that
+// does not keeps them for the session).
+struct ColumnGuideRow
+{
+    const char *name;
+    bool stored; // the host keeps a column-guides option for C
+    const char *other; // the file opened after the first
+};
+
+class EarlierEditorColumnGuide : public ::testing::TestWithParam<ColumnGuideRow>
+{
+protected:
+    // What a session keeps must not reach the next test's host.
+    ~EarlierEditorColumnGuide() override { CodeEdit::languageSettings().clear(); }
+};
+
+TEST_P(EarlierEditorColumnGuide, IsKeptForTheLanguage)
+{
+    const ColumnGuideRow &row = GetParam();
+    IdeTestSettings settings;
+    EnvironmentSettings::LanguageOptions &c = settings.settings.languageOptions[1];
+    c.tabSize = settings.addOption(nullptr, QStringLiteral("C Tab Size"), PropertyClass::Integer,
+                                   QStringLiteral("4"));
+    if (row.stored)
+        c.columnGuides = settings.addOption(nullptr, QStringLiteral("C Column Guides"),
+                                            PropertyClass::Text, QStringLiteral("80"));
+    settings.settings.languageOptions[3].tabSize = settings.addOption(
+        nullptr, QStringLiteral("Assembly Tab Size"), PropertyClass::Integer, QStringLiteral("8"));
+    EnvironmentPropertyValue *unrelated = settings.addOption(
+        nullptr, QStringLiteral("Unrelated"), PropertyClass::Integer, QStringLiteral("0"));
+    TestIdeWindow window;
+    window.show();
+    const QByteArray text = "int counter = 0;\n";
+    CodeEdit *first = window.openTextFile(Path(window.writeFile(QStringLiteral("a.c"), text)), 0);
+    CodeEdit *other
+        = window.openTextFile(Path(window.writeFile(QLatin1String(row.other), text)), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    const bool otherIsC = QLatin1String(row.other).endsWith(QLatin1String(".c"));
+    const QList<int> before = row.stored ? QList<int> {80} : QList<int> {};
+    const QList<int> toggled = row.stored ? QList<int> {80, 6} : QList<int> {6};
+
+    first->setCaret({0, 6});
+    first->toggleColumnGuide();
+    EXPECT_EQ(first->columnGuides(), toggled);
+    EXPECT_EQ(other->columnGuides(), otherIsC ? toggled : QList<int> {});
+    EXPECT_EQ(CodeEdit::languageSettings().value(1).columnGuides,
+              row.stored ? QStringLiteral("80,6") : QStringLiteral("6"));
+    EXPECT_TRUE(CodeEdit::languageSettings().value(3).columnGuides.isEmpty());
+    if (row.stored)
+        EXPECT_EQ(c.columnGuides->toString(), QStringLiteral("80,6"));
+
+    CodeEdit *later = window.openTextFile(Path(window.writeFile(QStringLiteral("c.c"), text)), 0);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->columnGuides(), toggled);
+    unrelated->setValue(QStringLiteral("1"));
+    EXPECT_EQ(first->columnGuides(), toggled);
+    EXPECT_EQ(later->columnGuides(), toggled);
+
+    // Toggled off again in the first editor, it goes from every C editor.
+    first->toggleColumnGuide();
+    EXPECT_EQ(first->columnGuides(), before);
+    EXPECT_EQ(later->columnGuides(), before);
+    EXPECT_EQ(other->columnGuides(), otherIsC ? before : QList<int> {});
+    if (row.stored)
+        EXPECT_EQ(c.columnGuides->toString(), QStringLiteral("80"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, EarlierEditorColumnGuide,
+    ::testing::Values(ColumnGuideRow {"StoredAfterAnotherCFile", true, "b.c"},
+                      ColumnGuideRow {"UnstoredAfterAnotherCFile", false, "b.c"},
+                      ColumnGuideRow {"StoredAfterAnAssemblyFile", true, "start.s"},
+                      ColumnGuideRow {"UnstoredAfterAnAssemblyFile", false, "start.s"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
