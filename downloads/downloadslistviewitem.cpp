@@ -3,7 +3,6 @@
 #include "downloads/downloadclock.h"
 #include "downloads/downloader.h"
 #include "downloads/downloadslistview.h"
-#include "foundation/checksums.h"
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/punctuationprovider.h"
@@ -44,6 +43,8 @@ DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl
     setRowHeight(ShortRowHeight);
     m_progressPaint.setSingleShot(true);
     connect(&m_progressPaint, &QTimer::timeout, this, &DownloadsListViewItem::repaintProgress);
+    connect(&m_part, &PartFileWriter::failed, this, &DownloadsListViewItem::writeFailed);
+    connect(&m_part, &PartFileWriter::finished, this, &DownloadsListViewItem::writeFinished);
 }
 
 DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target,
@@ -64,7 +65,7 @@ DownloadsListViewItem::~DownloadsListViewItem()
     // of a download cut short stays for nobody to resume, so it goes too.
     if (m_active) {
         delete m_downloader.data();
-        m_part.close();
+        m_part.discard();
         forceRemoveFile(partPath());
     }
 }
@@ -77,9 +78,8 @@ void DownloadsListViewItem::setQueued(bool queued)
 
 void DownloadsListViewItem::start()
 {
-    m_part.close();
-    m_part.setFileName(partPath());
-    if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    m_writeError.clear();
+    if (!m_part.open(partPath()))
         throw HException(QStringLiteral("cannot open %1.part for writing").arg(m_info.path.toString()));
 
     m_downloader = createDownloader(this);
@@ -116,27 +116,17 @@ void DownloadsListViewItem::adoptDataOffset()
         return;
     const qint64 offset = m_downloader->dataOffset();
     networkLog(QStringLiteral("restarting at %1 (from %2)").arg(offset).arg(m_resumeOffset));
-    m_part.flush();
-    if (!m_part.resize(offset)) {
-        m_downloader->abort();
-        return;
-    }
-    m_part.seek(offset);
+    // A cut that fails comes back as the writer's failure.
+    m_part.truncate(offset);
     m_resumeOffset = offset;
 }
 
 void DownloadsListViewItem::dataReceived(const QByteArray &bytes)
 {
-    if (!m_active || !m_part.isOpen())
+    if (!m_active || !m_part.isOpen() || !m_writeError.isEmpty())
         return;
     adoptDataOffset();
-    if (!m_part.isOpen())
-        return;
-    if (!bytes.isEmpty() && m_part.write(bytes) != bytes.size()) {
-        networkLog(QStringLiteral("dataReceived: cannot write %1").arg(partPath()));
-        m_downloader->abort();
-        return;
-    }
+    m_part.write(bytes);
     m_progressMade = true;
 }
 
@@ -190,31 +180,65 @@ void DownloadsListViewItem::downloadComplete(bool failed)
     if (!m_active)
         return;
     networkLog(QStringLiteral("readFinished: (error = %1)").arg(failed ? 1 : 0));
-    m_part.flush();
+    if (!m_writeError.isEmpty()) {
+        fail(m_writeError);
+        return;
+    }
+    if (!m_part.isOpen())
+        return; // already finishing
     if (failed && m_progressMade && m_retries < MaxRetries) {
         ++m_retries;
         QTimer::singleShot(0, this, &DownloadsListViewItem::retryDownload);
         return;
     }
-    m_part.close();
     if (failed) {
-        const QString text = m_downloader && !m_downloader->errorString().isEmpty()
-                ? m_downloader->errorString() : QStringLiteral("Download failed");
-        networkLog(QStringLiteral("readFinished: error, removing file %1 (error = %2)").arg(partPath(), text));
-        forceRemoveFile(partPath());
-        end(text);
-    } else {
-        networkLog(QStringLiteral("readFinished: success"));
-        end(completeFile());
+        fail(m_downloader && !m_downloader->errorString().isEmpty() ? m_downloader->errorString()
+                                                                    : QStringLiteral("Download failed"));
+        return;
     }
+    // The rename and the checks wait for the last block to reach the disk;
+    // the checksum is read back there too, off the GUI thread.
+    m_part.finish(!m_expectedMd5.isEmpty());
 }
 
-QString DownloadsListViewItem::completeFile()
+void DownloadsListViewItem::fail(const QString &text)
+{
+    networkLog(QStringLiteral("readFinished: error, removing file %1 (error = %2)").arg(partPath(), text));
+    m_part.discard();
+    forceRemoveFile(partPath());
+    end(text);
+}
+
+void DownloadsListViewItem::writeFailed(const QString &reason)
+{
+    if (!m_active || !m_writeError.isEmpty())
+        return;
+    m_writeError = QStringLiteral("cannot write %1: %2").arg(partPath(), reason);
+    networkLog(QStringLiteral("dataReceived: %1").arg(m_writeError));
+    // The transfer ends with an error, which then reports this one; a
+    // downloader between attempts has nothing to end, and the retry does.
+    if (m_downloader)
+        m_downloader->abort();
+}
+
+void DownloadsListViewItem::writeFinished(const QString &error, const QString &md5)
+{
+    if (!m_active)
+        return;
+    if (!error.isEmpty()) {
+        fail(QStringLiteral("cannot write %1: %2").arg(partPath(), error));
+        return;
+    }
+    networkLog(QStringLiteral("readFinished: success"));
+    end(completeFile(md5));
+}
+
+QString DownloadsListViewItem::completeFile(const QString &md5)
 {
     const QString part = partPath();
     const QString target = m_info.path.toString();
     if (!m_expectedMd5.isEmpty()) {
-        const QString actual = md5OfFile(Path(part));
+        const QString &actual = md5;
         if (actual.compare(m_expectedMd5, Qt::CaseInsensitive) != 0) {
             networkLog(QStringLiteral("Incorrect MD5 sum for %1 (expected %2 got %3)").arg(part, m_expectedMd5, actual));
             forceRemoveFile(part);
@@ -235,7 +259,7 @@ QString DownloadsListViewItem::completeFile()
 
 void DownloadsListViewItem::end(const QString &errorText)
 {
-    m_part.close();
+    m_part.discard();
     m_info.finished = true;
     m_info.errorText = errorText;
     m_info.bytesTotal = -1;
@@ -260,7 +284,10 @@ void DownloadsListViewItem::retryDownload()
 {
     if (!m_active || !m_downloader)
         return;
-    m_part.flush();
+    if (!m_writeError.isEmpty()) {
+        fail(m_writeError);
+        return;
+    }
     m_resumeOffset = m_part.size();
     m_progressMade = false;
     m_downloader->start(m_info.url, m_resumeOffset);

@@ -7,10 +7,10 @@
 
 #include "downloads/downloader.h"
 #include "downloads/downloadinfo.h"
+#include "downloads/partfilewriter.h"
 #include "gui/lists/zorvanlistviewitem.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -93,7 +93,13 @@ private:
     // Where the download ends: success when the text is empty.
     void end(const QString &errorText);
     // The text of a successful end: the file's own checks and rename.
-    QString completeFile();
+    QString completeFile(const QString &md5);
+    // The ".part" file could not take a block: the transfer stops.
+    void writeFailed(const QString &reason);
+    // Every block is on disk and the file closed.
+    void writeFinished(const QString &error, const QString &md5);
+    // Ends a failed download: the ".part" file goes.
+    void fail(const QString &text);
     void setRowHeight(int height);
     // Repaints the row now, or once the paint interval since the last
     // progress paint has passed.
@@ -112,7 +118,9 @@ private:
     QString m_statusText;
     QString m_expectedMd5;
     QPointer<Downloader> m_downloader;
-    QFile m_part;
+    PartFileWriter m_part;
+    // Why the ".part" file took no more blocks; the download's error.
+    QString m_writeError;
     QElapsedTimer m_sinceProgressPaint;
     QTimer m_progressPaint;
 };

@@ -13,6 +13,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 using namespace downloadtest;
 
 namespace {
@@ -156,6 +161,124 @@ INSTANTIATE_TEST_SUITE_P(Downloads, StuckServer,
                                             ::testing::Values(StuckCase{ "NeverAnswers", LoopbackHttpServer::Silent },
                                                               StuckCase{ "AnswersNotInHttp", LoopbackHttpServer::Malformed })),
                          kindAndCaseName<StuckCase>);
+
+// ---- the ".part" file, written beside the GUI thread ----
+
+struct BlocksCase
+{
+    const char *name;
+    int size;
+    LoopbackHttpServer::Mode mode;
+    int chunk;      // Slow: the bytes the server sends at a time
+    qint64 dropAt;  // the first reply breaks after this many bytes (0: never)
+};
+
+using Blocks = EachKindAndCase<BlocksCase>;
+
+TEST_P(Blocks, TheFileHoldsEveryBlockInOrderWhenTheRowSaysFinished)
+{
+    // A block written out of turn, or a rename before the last block is on
+    // disk, gives the user a file that looks complete and is not.
+    const QByteArray source = patternBytes(testCase().size);
+    server.setContent(source);
+    server.setMode(testCase().mode);
+    server.setChunks(testCase().chunk, 0);
+    if (testCase().dropAt > 0)
+        server.setDropFirstAfter(testCase().dropAt);
+    const DownloadInfo *handle = download(server.url("/image.bin"));
+    QByteArray atFinish;
+    bool partAtFinish = true;
+    QObject::connect(item(handle), &DownloadsListViewItem::finished, &receiver, [&](const DownloadInfo &) {
+        atFinish = fileBytes(folder + "/image.bin");
+        partAtFinish = QFile::exists(folder + "/image.bin.part");
+    });
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_EQ(handle->errorText, QString());
+    EXPECT_TRUE(atFinish == source) << "the file had " << atFinish.size() << " of " << source.size()
+                                    << " bytes, or other bytes, when the row finished";
+    EXPECT_FALSE(partAtFinish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, Blocks,
+        ::testing::Combine(
+                eachDownloaderKind(),
+                ::testing::Values(BlocksCase{ "ManySmallBlocks", 600 * 1024, LoopbackHttpServer::Slow, 1024, 0 },
+                                  BlocksCase{ "OneLargeReply", 12 << 20, LoopbackHttpServer::Ranged, 0, 0 },
+                                  BlocksCase{ "AResumeThatStartsAgain", 3 << 20, LoopbackHttpServer::IgnoreRange, 0,
+                                              1 << 20 },
+                                  BlocksCase{ "AResumeFromTheOffset", 3 << 20, LoopbackHttpServer::Ranged, 0,
+                                              (1 << 20) + 77 })),
+        kindAndCaseName<BlocksCase>);
+
+// Lowers the process's file size limit for one test, with the signal that
+// would end the process on the first write past it ignored, so that the
+// write fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedSignal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = nullptr;
+};
+
+TEST_P(DownloadRow, ADiskThatTakesNoMoreFailsTheDownloadWithTheReason)
+{
+    const QByteArray source = patternBytes(2 << 20);
+    server.setContent(source);
+    const QString part = folder + "/full.bin.part";
+    {
+        FileSizeLimit limit(256 * 1024);
+        const DownloadInfo *handle = download(server.url("/full.bin"));
+        ASSERT_TRUE(waitFinished(handle));
+        EXPECT_TRUE(handle->errorText.contains(part)) << handle->errorText.toStdString();
+        EXPECT_TRUE(handle->errorText.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << handle->errorText.toStdString();
+        EXPECT_EQ(item(handle)->statusText(), handle->errorText);
+    }
+    EXPECT_EQ(receiver.errors.size(), 1);
+    EXPECT_EQ(receiver.finished.size(), 1);
+    // A write that fails is no broken connection: the row does not retry.
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_FALSE(QFile::exists(folder + "/full.bin"));
+}
+
+TEST_P(DownloadRow, ARowRemovedMidTransferTakesItsPartFileAndWritesNoMore)
+{
+    // About a second of data; the row goes after the first progress report,
+    // which the network downloader gives a tenth of a second in.
+    server.setContent(patternBytes(1 << 20));
+    server.setMode(LoopbackHttpServer::Slow);
+    server.setChunks(4096, 4);
+    const DownloadInfo *handle = download(server.url("/gone.bin"));
+    const QString part = folder + "/gone.bin.part";
+    ASSERT_TRUE(waitUntil([&] { return handle->bytesDone > 0; }));
+    ASSERT_FALSE(handle->finished);
+    window.reset();
+    EXPECT_FALSE(QFile::exists(part));
+    // Whatever was still on its way is dropped, not written to a new file.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_FALSE(QFile::exists(folder + "/gone.bin"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Downloads, DownloadRow, eachDownloaderKind(), kindCaseName);
 

@@ -1,0 +1,88 @@
+// The ".part" file of one download, written by a thread of its own so that
+// a disk that is slow for a moment (write-back, a busy journal) never holds
+// up the GUI thread: blocks, cuts and the final close are queued and done
+// in the order given, and a failure comes back with the system's reason.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class QFile;
+
+class PartFileWriter : public QObject
+{
+    Q_OBJECT
+public:
+    // The most bytes queued before write() waits for the disk: enough to
+    // ride out a stall of the disk at network speed, few enough that a
+    // disk slower than the network does not fill memory with the file.
+    static constexpr qint64 MaxBytesQueued = qint64(32) << 20;
+
+    explicit PartFileWriter(QObject *parent = nullptr);
+    // As discard(): nothing is written after the writer is gone.
+    ~PartFileWriter() override;
+
+    // Makes the file empty (creating it) and starts the writer thread;
+    // false, with errorString() set, when the file cannot be opened.
+    bool open(const QString &path);
+    // Open, and neither finished nor discarded.
+    bool isOpen() const { return m_thread.joinable() && !m_finishing; }
+    // Queues the bytes at the file's end. Waits only while MaxBytesQueued
+    // bytes are queued.
+    void write(QByteArray bytes);
+    // Queues cutting the file to the size; later writes follow it.
+    void truncate(qint64 size);
+    // The file's size once everything queued so far is written.
+    qint64 size() const { return m_size; }
+    // Queues closing the file, and with md5 reading back its MD5; finished
+    // follows once everything queued before is on disk.
+    void finish(bool md5);
+    // Drops what is queued, waits for a write in progress and closes the
+    // file; finished never comes. The file may be removed right after.
+    void discard();
+    // Why the last open, or the first write, failed.
+    QString errorString() const;
+
+signals:
+    // The first write or cut that failed, with its reason; what was
+    // queued after it is dropped.
+    void failed(const QString &reason);
+    // After finish: the error (empty when every block was written and the
+    // file closed) and the file's MD5 in hexadecimal when asked for.
+    void finished(const QString &error, const QString &md5);
+
+private:
+    struct Operation
+    {
+        enum Kind { Write, Truncate, Finish } kind;
+        QByteArray bytes;
+        qint64 size = 0; // Truncate: the new size; Finish: whether to hash
+    };
+    void push(Operation operation);
+    void run(QFile *file, quint64 generation);
+    // In the writer thread: the MD5 of the closed file, given up when the
+    // writer is discarded; empty when it cannot be read.
+    QString hashFile(const QString &path);
+
+    std::thread m_thread;
+    QString m_path;
+    qint64 m_size = 0;
+    bool m_finishing = false;
+    // Counts the files opened and discarded, so that what a thread of an
+    // earlier file posted is dropped.
+    quint64 m_generation = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_work;  // the writer waits for operations
+    std::condition_variable m_space; // write() waits for queued bytes to go
+    std::deque<Operation> m_queue;   // guarded by m_mutex, as are below
+    qint64 m_queuedBytes = 0;
+    bool m_stop = false;
+    QString m_error;
+};
