@@ -47,6 +47,11 @@ Downloader::Downloader(QObject *parent)
 
 Downloader::~Downloader() = default;
 
+bool Downloader::setHeld(bool)
+{
+    return false;
+}
+
 int Downloader::transferTimeout()
 {
     return s_transferTimeout;

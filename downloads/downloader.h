@@ -1,7 +1,7 @@
 // Fetches one URL with a GET request, optionally from a byte offset so that a
 // broken download can go on where it stopped, and hands the bytes to its
 // owner as they arrive. The owner is a row of the downloads window, which
-// writes them to the ".part" file, shows the progress and retries.
+// has them written to the ".part" file, shows the progress and retries.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +23,12 @@ public:
     virtual void abort() = 0;
     // What went wrong in the last attempt.
     virtual QString errorString() const = 0;
+    // Holds the data back (true) or lets it come again (false), for an
+    // owner whose disk is behind: while held, no dataReceived or
+    // downloadComplete comes, and the transport stops reading once its
+    // own buffer is full. The hold outlasts a new start. False when this
+    // downloader cannot hold; the owner then waits for its disk itself.
+    virtual bool setHeld(bool held);
 
     // Where in the file the bytes of the current attempt begin: the offset
     // asked for, or 0 when the server sent the whole file again. Valid from

@@ -45,6 +45,7 @@ DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl
     connect(&m_progressPaint, &QTimer::timeout, this, &DownloadsListViewItem::repaintProgress);
     connect(&m_part, &PartFileWriter::failed, this, &DownloadsListViewItem::writeFailed);
     connect(&m_part, &PartFileWriter::finished, this, &DownloadsListViewItem::writeFinished);
+    connect(&m_part, &PartFileWriter::drained, this, &DownloadsListViewItem::writeDrained);
 }
 
 DownloadsListViewItem::DownloadsListViewItem(DownloadsListView *view, const QUrl &url, const Path &target,
@@ -79,6 +80,7 @@ void DownloadsListViewItem::setQueued(bool queued)
 void DownloadsListViewItem::start()
 {
     m_writeError.clear();
+    m_holding = false;
     if (!m_part.open(partPath()))
         throw HException(QStringLiteral("cannot open %1.part for writing").arg(m_info.path.toString()));
 
@@ -128,6 +130,23 @@ void DownloadsListViewItem::dataReceived(const QByteArray &bytes)
     adoptDataOffset();
     m_part.write(bytes);
     m_progressMade = true;
+    // A disk behind the network: the transfer waits for it rather than
+    // the file filling memory, and the GUI thread waits only where the
+    // downloader cannot hold its data back.
+    if (!m_holding && m_part.isFull()) {
+        m_holding = m_downloader && m_downloader->setHeld(true);
+        if (!m_holding)
+            m_part.waitForRoom();
+    }
+}
+
+void DownloadsListViewItem::writeDrained()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    if (m_downloader)
+        m_downloader->setHeld(false);
 }
 
 QString DownloadsListViewItem::remainingText(qint64 elapsed, qint64 total, qint64 done, qint64 bytesDone)

@@ -98,6 +98,8 @@ private:
     void writeFailed(const QString &reason);
     // Every block is on disk and the file closed.
     void writeFinished(const QString &error, const QString &md5);
+    // The disk caught up with a transfer held back for it.
+    void writeDrained();
     // Ends a failed download: the ".part" file goes.
     void fail(const QString &text);
     void setRowHeight(int height);
@@ -121,6 +123,7 @@ private:
     PartFileWriter m_part;
     // Why the ".part" file took no more blocks; the download's error.
     QString m_writeError;
+    bool m_holding = false; // the downloader's data is held for the disk
     QElapsedTimer m_sinceProgressPaint;
     QTimer m_progressPaint;
 };

@@ -4,7 +4,24 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+
+namespace {
+
+std::atomic<qint64> s_maxBytesQueued{ PartFileWriter::DefaultMaxBytesQueued };
+
+} // namespace
+
+qint64 PartFileWriter::maxBytesQueued()
+{
+    return s_maxBytesQueued;
+}
+
+void PartFileWriter::setMaxBytesQueued(qint64 bytes)
+{
+    s_maxBytesQueued = qMax<qint64>(1, bytes);
+}
 
 PartFileWriter::PartFileWriter(QObject *parent)
     : QObject(parent)
@@ -32,7 +49,10 @@ bool PartFileWriter::open(const QString &path)
     m_queue.clear();
     m_queuedBytes = 0;
     m_stop = false;
+    m_drainWanted = false;
     m_error.clear();
+    // The writer thread uses and deletes it; it has no events to handle.
+    file->moveToThread(nullptr);
     const quint64 generation = ++m_generation;
     m_thread = std::thread([this, generation, owned = file.release()] {
         std::unique_ptr<QFile> file(owned);
@@ -46,18 +66,28 @@ void PartFileWriter::write(QByteArray bytes)
     if (!isOpen() || bytes.isEmpty())
         return;
     m_size += bytes.size();
-    std::unique_lock lock(m_mutex);
-    // A full queue means the disk is slower than the network; the waiting
-    // then slows the transfer to the disk's pace. A writer that failed
-    // takes nothing more, so nothing waits for it.
-    m_space.wait(lock, [this, &bytes] {
-        return m_queuedBytes == 0 || m_queuedBytes + bytes.size() <= MaxBytesQueued || !m_error.isEmpty();
-    });
+    std::lock_guard lock(m_mutex);
     if (!m_error.isEmpty())
-        return;
+        return; // a writer that failed takes nothing more
     m_queuedBytes += bytes.size();
     m_queue.push_back(Operation{ Operation::Write, std::move(bytes), 0 });
     m_work.notify_one();
+}
+
+bool PartFileWriter::isFull()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_queuedBytes < s_maxBytesQueued || !m_error.isEmpty())
+        return false;
+    m_drainWanted = true;
+    return true;
+}
+
+void PartFileWriter::waitForRoom()
+{
+    std::unique_lock lock(m_mutex);
+    // A writer that failed takes nothing more, so nothing waits for it.
+    m_space.wait(lock, [this] { return m_queuedBytes < s_maxBytesQueued || !m_error.isEmpty() || m_stop; });
 }
 
 void PartFileWriter::truncate(qint64 size)
@@ -159,6 +189,10 @@ void PartFileWriter::run(QFile *file, quint64 generation)
         std::lock_guard lock(m_mutex);
         if (operation.kind == Operation::Write)
             m_queuedBytes -= operation.bytes.size();
+        if (m_drainWanted && m_queuedBytes <= s_maxBytesQueued / 2) {
+            m_drainWanted = false;
+            post([](PartFileWriter *writer) { emit writer->drained(); });
+        }
         if (!written) {
             error = file->errorString();
             m_error = error;

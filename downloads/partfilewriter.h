@@ -19,10 +19,13 @@ class PartFileWriter : public QObject
 {
     Q_OBJECT
 public:
-    // The most bytes queued before write() waits for the disk: enough to
-    // ride out a stall of the disk at network speed, few enough that a
-    // disk slower than the network does not fill memory with the file.
-    static constexpr qint64 MaxBytesQueued = qint64(32) << 20;
+    // The most bytes queued before the writer is full: enough to ride out
+    // a stall of the disk at network speed, few enough that a disk slower
+    // than the network does not fill memory with the file.
+    static constexpr qint64 DefaultMaxBytesQueued = qint64(32) << 20;
+    static qint64 maxBytesQueued();
+    // Tests make it small, to see a transfer held back and let go.
+    static void setMaxBytesQueued(qint64 bytes);
 
     explicit PartFileWriter(QObject *parent = nullptr);
     // As discard(): nothing is written after the writer is gone.
@@ -33,9 +36,14 @@ public:
     bool open(const QString &path);
     // Open, and neither finished nor discarded.
     bool isOpen() const { return m_thread.joinable() && !m_finishing; }
-    // Queues the bytes at the file's end. Waits only while MaxBytesQueued
-    // bytes are queued.
+    // Queues the bytes at the file's end; never waits.
     void write(QByteArray bytes);
+    // Whether the queued bytes reached the limit. When it says so, drained
+    // follows once half of them are written.
+    bool isFull();
+    // For a caller that cannot hold its data back: waits until the queue
+    // is below the limit again (or the writer failed).
+    void waitForRoom();
     // Queues cutting the file to the size; later writes follow it.
     void truncate(qint64 size);
     // The file's size once everything queued so far is written.
@@ -56,6 +64,8 @@ signals:
     // After finish: the error (empty when every block was written and the
     // file closed) and the file's MD5 in hexadecimal when asked for.
     void finished(const QString &error, const QString &md5);
+    // After isFull() said so: half of the queued bytes are written.
+    void drained();
 
 private:
     struct Operation
@@ -84,5 +94,6 @@ private:
     std::deque<Operation> m_queue;   // guarded by m_mutex, as are below
     qint64 m_queuedBytes = 0;
     bool m_stop = false;
+    bool m_drainWanted = false; // drained is posted when the queue is low
     QString m_error;
 };

@@ -73,6 +73,7 @@ int QHttpDownloader::start(const QUrl &url, qint64 offset)
     m_dataOffset = m_offset;
     m_accepted = false;
     m_received = 0;
+    m_finishPending = false;
     m_errorText.clear();
 
     QNetworkRequest request(url);
@@ -103,13 +104,41 @@ int QHttpDownloader::start(const QUrl &url, qint64 offset)
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
         if (!m_reply || (!m_accepted && !acceptReply()))
             return;
-        if (Downloader::transferTimeout() > 0)
+        // A held reply takes no bytes it could be timed on.
+        if (Downloader::transferTimeout() > 0 && !m_held)
             m_timeout.start(Downloader::transferTimeout());
         emit downloadProgress(done, total);
     });
-    if (transferTimeout() > 0)
+    if (transferTimeout() > 0 && !m_held)
         m_timeout.start(transferTimeout());
     return 0;
+}
+
+bool QHttpDownloader::setHeld(bool held)
+{
+    if (held == m_held)
+        return true;
+    m_held = held;
+    if (held) {
+        m_timeout.stop();
+    } else if (m_reply) {
+        if (transferTimeout() > 0)
+            m_timeout.start(transferTimeout());
+        // From the event loop: the owner may be inside its own slot.
+        QMetaObject::invokeMethod(this, &QHttpDownloader::release, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void QHttpDownloader::release()
+{
+    if (m_held || !m_reply)
+        return;
+    readData();
+    if (m_finishPending && m_reply && !m_held) {
+        m_finishPending = false;
+        readFinished();
+    }
 }
 
 void QHttpDownloader::abort()
@@ -169,6 +198,9 @@ void QHttpDownloader::readData()
 {
     if (!m_reply || (!m_accepted && !acceptReply()))
         return;
+    // Left in the reply, whose bounded buffer then stops the socket.
+    if (m_held)
+        return;
     const QByteArray bytes = m_reply->readAll();
     if (transferTimeout() > 0)
         m_timeout.start(transferTimeout());
@@ -182,6 +214,12 @@ void QHttpDownloader::readFinished()
     if (!m_reply)
         return;
     m_timeout.stop();
+    if (m_held) {
+        // The rest of the body is still to be delivered, and the end
+        // after it.
+        m_finishPending = true;
+        return;
+    }
     if (!m_accepted) {
         acceptReply();
         if (!m_reply)
@@ -230,6 +268,7 @@ void QHttpDownloader::timedOut()
 void QHttpDownloader::fail(const QString &text)
 {
     m_timeout.stop();
+    m_finishPending = false;
     m_errorText = text;
     if (m_reply) {
         dropReply(m_reply, this);

@@ -21,11 +21,14 @@ public:
     int start(const QUrl &url, qint64 offset) override;
     void abort() override;
     QString errorString() const override;
+    bool setHeld(bool held) override;
 
 private slots:
     void readData();
     void readFinished();
     void timedOut();
+    // Delivers what came while the data was held.
+    void release();
 
 private:
     // Checks the reply's status and range once its header is in; false
@@ -39,4 +42,6 @@ private:
     bool m_accepted = false;
     qint64 m_received = 0; // body bytes of this reply handed on
     QString m_errorText;
+    bool m_held = false;
+    bool m_finishPending = false; // the reply ended while held
 };

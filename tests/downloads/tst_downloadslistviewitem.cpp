@@ -171,6 +171,19 @@ struct BlocksCase
     LoopbackHttpServer::Mode mode;
     int chunk;      // Slow: the bytes the server sends at a time
     qint64 dropAt;  // the first reply breaks after this many bytes (0: never)
+    qint64 queueLimit; // the writer's limit, so that the disk is behind (0: as shipped)
+};
+
+// Sets the ".part" writers' limit for one test.
+class QueueLimit
+{
+public:
+    explicit QueueLimit(qint64 bytes)
+    {
+        if (bytes > 0)
+            PartFileWriter::setMaxBytesQueued(bytes);
+    }
+    ~QueueLimit() { PartFileWriter::setMaxBytesQueued(PartFileWriter::DefaultMaxBytesQueued); }
 };
 
 using Blocks = EachKindAndCase<BlocksCase>;
@@ -185,6 +198,7 @@ TEST_P(Blocks, TheFileHoldsEveryBlockInOrderWhenTheRowSaysFinished)
     server.setChunks(testCase().chunk, 0);
     if (testCase().dropAt > 0)
         server.setDropFirstAfter(testCase().dropAt);
+    const QueueLimit limit(testCase().queueLimit);
     const DownloadInfo *handle = download(server.url("/image.bin"));
     QByteArray atFinish;
     bool partAtFinish = true;
@@ -203,12 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
         Downloads, Blocks,
         ::testing::Combine(
                 eachDownloaderKind(),
-                ::testing::Values(BlocksCase{ "ManySmallBlocks", 600 * 1024, LoopbackHttpServer::Slow, 1024, 0 },
-                                  BlocksCase{ "OneLargeReply", 12 << 20, LoopbackHttpServer::Ranged, 0, 0 },
+                ::testing::Values(BlocksCase{ "ManySmallBlocks", 600 * 1024, LoopbackHttpServer::Slow, 1024, 0, 0 },
+                                  BlocksCase{ "OneLargeReply", 8 << 20, LoopbackHttpServer::Ranged, 0, 0, 0 },
                                   BlocksCase{ "AResumeThatStartsAgain", 3 << 20, LoopbackHttpServer::IgnoreRange, 0,
-                                              1 << 20 },
+                                              1 << 20, 0 },
                                   BlocksCase{ "AResumeFromTheOffset", 3 << 20, LoopbackHttpServer::Ranged, 0,
-                                              (1 << 20) + 77 })),
+                                              (1 << 20) + 77, 0 },
+                                  BlocksCase{ "HeldForASlowDisk", 6 << 20, LoopbackHttpServer::Ranged, 0, 0,
+                                              64 * 1024 },
+                                  BlocksCase{ "HeldForASlowDiskAcrossAResume", 3 << 20, LoopbackHttpServer::Ranged,
+                                              0, (1 << 20) + 77, 64 * 1024 })),
         kindAndCaseName<BlocksCase>);
 
 // Lowers the process's file size limit for one test, with the signal that
