@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -804,10 +805,15 @@ void drawMemoryBar(
         return; // nothing to scale the ranges by
     const int inner = w - 2;
     for (const MemoryRange &range : ranges) {
-        const int g = int(std::floor(double(range.start) / double(total) * inner));
-        const int k = int(std::ceil(double(range.length) / double(total) * inner));
-        const int c = g + k > inner ? 1 : 0;
-        drawColouredBar(painter, QRect(QPoint(x + g + 1, y + 1), QPoint(x + g + k - c, y + h - 2)),
+        // A range need not lie inside the total (a section larger than its
+        // region, a stale segment list): it is clipped to the bar, and the
+        // arithmetic stays in floating point until then, so a huge length
+        // cannot overflow.
+        const double g = std::floor(double(range.start) / double(total) * inner);
+        const double k = std::ceil(double(range.length) / double(total) * inner);
+        const int left = int(std::clamp(g, 0.0, double(inner)));
+        const int right = int(std::clamp(g + k, 0.0, double(inner)));
+        drawColouredBar(painter, QRect(QPoint(x + left + 1, y + 1), QPoint(x + right, y + h - 2)),
             range.color);
     }
 }

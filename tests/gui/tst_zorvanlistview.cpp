@@ -3,6 +3,7 @@
 // empty-view message, column widths kept as environment options, the
 // header's user resize signal, the cell drawing routines, and a screenshot.
 #include "common/picturechecks.h"
+#include "common/qtprinters.h"
 #include "common/testsupport.h"
 #include "foundation/xml/settingsfile.h"
 #include "gui/lists/zorvanlistview.h"
@@ -13,6 +14,7 @@
 #include "settings/propertyclass.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QMouseEvent>
@@ -648,6 +650,51 @@ TEST(ListCellDrawing, MemoryBarPlacesRangesOnlyAgainstAPositiveTotal)
         const QColor before = image.pixelColor(40, 5);
         EXPECT_LT(std::abs(before.red() - before.blue()), 20);
         EXPECT_NE(before, QColor(Qt::white));
+    }
+}
+
+// A segment list need not agree with the region's size (a section larger than
+// its region, a stale entry): whatever the ranges say, the bar keeps to its
+// cell and leaves the next column alone.
+TEST(ListCellDrawing, MemoryBarKeepsRangesInsideTheBar)
+{
+    struct Case {
+        const char *name;
+        qint64 total;
+        qint64 start;
+        qint64 length;
+        bool showsAtTheEnd; // the range's colour reaches the bar's last inner column
+        bool showsAtTheStart; // ... and its first
+    };
+    const Case cases[] = {
+        { "fits", 60, 30, 30, true, false },
+        { "runs past the end", 60, 50, 25, true, false },
+        { "starts past the end", 60, 70, 10, false, false },
+        { "far longer than the total", 60, 10, qint64(1) << 50, true, false },
+        { "starts before the beginning", 60, -30, 40, false, true },
+        { "covers more than the whole", 60, -100, 1000, true, true },
+    };
+    const QRect bar(10, 2, 102, 10);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(bar.right() + 30, bar.bottom() + 5, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            drawMemoryBar(&painter, bar.x(), bar.y(), bar.width(), bar.height(), c.total,
+                { { c.start, c.length, QColor(Qt::red) } });
+        }
+        const QRect ink = testsupport::inkBounds(image, image.rect(), Qt::white, 0);
+        EXPECT_TRUE(bar.contains(ink)) << QDebug::toString(ink).toStdString();
+        // The outline's sides are the outline, not the range.
+        for (const int x : { bar.left(), bar.right() })
+            EXPECT_EQ(image.pixelColor(x, bar.center().y()).name(), QStringLiteral("#a3a3a3")) << x;
+        const auto red = [&image, &bar](int x) {
+            const QColor pixel = image.pixelColor(x, bar.center().y());
+            return pixel.red() > pixel.blue() + 30;
+        };
+        EXPECT_EQ(red(bar.right() - 1), c.showsAtTheEnd);
+        EXPECT_EQ(red(bar.left() + 1), c.showsAtTheStart);
     }
 }
 
