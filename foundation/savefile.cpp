@@ -1,5 +1,6 @@
 #include "foundation/savefile.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace QTx {
@@ -14,6 +15,13 @@ bool commitSaveFile(QSaveFile &file)
     if (!file.flush())
         return false;
     return file.commit();
+}
+
+QString cannotWriteText(const QString &path, const QString &reason)
+{
+    return reason.isEmpty()
+        ? QCoreApplication::translate("QTx", "Cannot write %1.").arg(path)
+        : QCoreApplication::translate("QTx", "Cannot write %1: %2.").arg(path, reason);
 }
 
 } // namespace QTx

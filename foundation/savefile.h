@@ -5,6 +5,8 @@
 // failure, does not commit, so the old file keeps every byte.
 #pragma once
 
+#include <QString>
+
 class QSaveFile;
 
 namespace QTx {
@@ -13,5 +15,10 @@ namespace QTx {
 // failure the result is false, file.errorString() says why, the old file is
 // left as it was and the temporary file goes with the QSaveFile.
 bool commitSaveFile(QSaveFile &file);
+
+// What a user is told when a file could not be saved: that the write failed
+// and the system's reason ("No space left on device"), which tells a full
+// disk from a protected folder; without a reason, the path alone.
+QString cannotWriteText(const QString &path, const QString &reason);
 
 } // namespace QTx

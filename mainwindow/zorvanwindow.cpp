@@ -3,6 +3,7 @@
 #include "foundation/directories.h"
 #include "foundation/hexception.h"
 #include "foundation/productidentity.h"
+#include "foundation/savefile.h"
 #include "foundation/systeminformation.h"
 #include "foundation/xml/macroexpander.h"
 #include "foundation/zorvancancelexception.h"
@@ -506,9 +507,7 @@ bool ZorvanWindow::saveSession()
         emit message(heading);
         // A full disk fails the write, not the open: the question says what
         // the system said.
-        const QString text = m_sessionWriteError.isEmpty()
-            ? tr("Cannot write %1.").arg(path)
-            : tr("Cannot write %1: %2.").arg(path, m_sessionWriteError);
+        const QString text = QTx::cannotWriteText(path, m_sessionWriteError);
         const int answer = ZorvanMessageBox::popup(
             ZorvanMessageBox::Warning, this, QString(), heading, text.toHtmlEscaped(),
             int(ZorvanDialog::Retry) | ZorvanDialog::DefaultButton, ZorvanDialog::Ignore,

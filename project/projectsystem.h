@@ -439,6 +439,9 @@ public:
     // when every byte was written; false leaves the file and the flags as
     // they were.
     bool saveSolution(ProjectElement *solution, bool sorted);
+    // Why the last saveSolution that failed could not write the file, as
+    // the system said it; empty when it had no file to write.
+    QString saveError() const { return m_saveError; }
     // Sets "file_name", makes the resolved path stale and sets the flag.
     static void setFileName(ProjectElement *element, const QString &fileName, bool modified);
 
@@ -606,6 +609,7 @@ private:
     QString m_templatesFile;
     QString m_solutionPath;
     QDateTime m_loadTime;
+    QString m_saveError;
     QMap<QString, ProjectElement *> m_solutionMap;
     QStringList m_projectNames;
     QStringList m_solutionNames;

@@ -42,6 +42,7 @@ bool ProjectSystem::saveSolution(ProjectElement *solution, bool sorted)
             solution->properties.insert(QStringLiteral("file_name"), importName);
     }
 
+    m_saveError.clear();
     solution->resolvePath(commonConfiguration());
     const Path path = solution->resolvedPath;
     if (path.isEmpty())
@@ -50,10 +51,11 @@ bool ProjectSystem::saveSolution(ProjectElement *solution, bool sorted)
     // only when every write and the close succeeded, so a full disk or a
     // size limit never leaves a cut-off solution behind.
     QSaveFile file(path.absFilePath());
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !document.write(&file, 2, 75)
+        || !QTx::commitSaveFile(file)) {
+        m_saveError = file.errorString();
         return false;
-    if (!document.write(&file, 2, 75) || !QTx::commitSaveFile(file))
-        return false;
+    }
 
     path.refresh();
     solution->fileTime = path.lastModified();

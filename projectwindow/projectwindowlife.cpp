@@ -14,6 +14,7 @@
 #include "foundation/hexception.h"
 #include "foundation/productidentity.h"
 #include "foundation/punctuationprovider.h"
+#include "foundation/savefile.h"
 #include "gui/busycursor.h"
 #include "gui/filedialog.h"
 #include "gui/zorvandialog.h"
@@ -39,6 +40,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -68,6 +70,16 @@ public:
     bool fileNotFound(const QString &) override { return false; }
 };
 
+// What the user is told when the element's file could not be saved, with
+// the reason the project system was given (a full disk fails the write, not
+// the open).
+QString solutionWriteFailure(ProjectElement *element)
+{
+    return QTx::cannotWriteText(
+        ProjectSystem::elementPath(element, projectwindowlifeActiveConfiguration()).toString(),
+        projectSystem ? projectSystem->saveError() : QString());
+}
+
 // Answers the project system when a file cannot be written: Ignore goes on
 // as if it had been written, Overwrite makes the file writable and tries
 // again, Cancel gives up.
@@ -79,7 +91,7 @@ public:
         const QString path = ProjectSystem::elementPath(element, projectwindowlifeActiveConfiguration()).toString();
         const int answer = ZorvanMessageBox::popup(
             ZorvanMessageBox::Warning, mainWindow, QString(), QStringLiteral("Cannot save solution"),
-            QStringLiteral("Cannot open ") + path.toHtmlEscaped() + QStringLiteral(" for writing."),
+            solutionWriteFailure(element).toHtmlEscaped(),
             ZorvanDialog::Ignore, ZorvanDialog::Overwrite,
             int(ZorvanDialog::Cancel) | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
         switch (answer) {
@@ -512,8 +524,7 @@ bool ProjectWindow::saveSolution()
             continue;
         if (handler.handle(solution) && projectSystem->saveSolution(solution, false))
             continue;
-        emit message(QStringLiteral("Can't open %1 for writing")
-                         .arg(ProjectSystem::elementPath(solution, projectwindowlifeActiveConfiguration()).toString()));
+        emit message(solutionWriteFailure(solution));
         return handler.result;
     }
     if (projectSystem && projectSystem->solution())
@@ -568,6 +579,7 @@ void ProjectWindow::saveProjectFileAs()
     // every byte is on disk: a failed write leaves the target as it was.
     QTemporaryFile temporary(QFileInfo(name).absolutePath() + QStringLiteral("/.saveasXXXXXX"));
     bool written = temporary.open();
+    QString reason = temporary.errorString();
     if (written) {
         temporary.close();
         // The element points at the copy while it is written and keeps its
@@ -579,6 +591,7 @@ void ProjectWindow::saveProjectFileAs()
         solution->resolvedPath = Path(temporary.fileName());
         solution->resolved = true;
         written = projectSystem->saveSolution(solution, true);
+        reason = projectSystem->saveError();
         solution->resolvedPath = oldPath;
         solution->resolved = oldResolved;
         solution->modified = oldModified;
@@ -589,10 +602,12 @@ void ProjectWindow::saveProjectFileAs()
                 == 0;
             if (written)
                 temporary.setAutoRemove(false);
+            else
+                reason = qt_error_string(errno);
         }
     }
     if (!written) {
-        emit message(QStringLiteral("Can't open %1 for writing").arg(name));
+        emit message(QTx::cannotWriteText(name, reason));
         return;
     }
     if (mainWindow) {

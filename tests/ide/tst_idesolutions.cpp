@@ -9,6 +9,7 @@
 #include "editor/codeedit.h"
 #include "editortools/historymanager.h"
 #include "foundation/productidentity.h"
+#include "gui/filedialog.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/zorvanaction.h"
 #include "projectwindow/projectitem.h"
@@ -345,6 +346,92 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableSessionCase {"ReadOnlyCancel", false, {"Cancel"}, false},
         UnwritableSessionCase {"FullDiskIgnore", true, {"Ignore"}, true},
         UnwritableSessionCase {"FullDiskCancel", true, {"Cancel"}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Saving the solution on a full disk, by Save All and by Save As over an
+// existing file: the user is told the write failed and why, not that the
+// file could not be opened, and the file on disk keeps every byte.
+struct FullDiskSaveCase
+{
+    const char *name;
+    const char *target; // in the scratch folder
+    QStringList headings; // the questions asked, in turn
+    void (*save)(SolutionFixture &fixture, const QString &target);
+};
+
+class FullDiskSolutionSave : public SolutionTest,
+                             public ::testing::WithParamInterface<FullDiskSaveCase>
+{
+protected:
+    ~FullDiskSolutionSave() override { setFileDialogRunner({}); }
+};
+
+TEST_P(FullDiskSolutionSave, SaysTheWriteFailedAndWhyAndKeepsTheFile)
+{
+    const FullDiskSaveCase &row = GetParam();
+    testsupport::ScratchFileSystem disk(window.files.path());
+    window.writeFile(QStringLiteral("scratch/A.c"), "int a;\n");
+    const QString solution = writeSolution(QStringLiteral("scratch/s.hvProject"), {"A"});
+    const QString target = disk.filePath(QString::fromLatin1(row.target));
+    if (target != solution)
+        window.writeFile(QStringLiteral("scratch/") + row.target, "<!-- kept -->\n");
+    window.openSolution(solution, true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    ProjectElement *file = ProjectSystem::sourceFiles(projectSystem->solution()).first();
+    ProjectSystem::setFileName(file, QStringLiteral("renamed.c"), true);
+    QFile before(target);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray kept = before.readAll();
+    before.close();
+    const QStringList entries = disk.entries();
+
+    ASSERT_TRUE(disk.fill());
+    QSignalSpy messages(&projects, &ProjectWindow::message);
+    QStringList headings;
+    QStringList questions;
+    {
+        ScriptedAnswers answers("Ignore");
+        row.save(*this, target);
+        headings = answers.headings;
+        questions = answers.messages;
+    }
+    disk.empty();
+
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    const QString said = QStringLiteral("Cannot write %1: %2.").arg(target, reason);
+    EXPECT_EQ(headings, row.headings);
+    if (!questions.isEmpty())
+        EXPECT_EQ(questions.first(), said.toHtmlEscaped());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.first().first().toString(), said);
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), kept);
+    // No temporary copy was left beside it.
+    EXPECT_EQ(disk.entries(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullDiskSolutionSave,
+    ::testing::Values(
+        FullDiskSaveCase {"SaveAll", "s.hvProject",
+                          {"Cannot save solution", "Cannot save session file"},
+                          [](SolutionFixture &fixture, const QString &) {
+                              fixture.window.fileSaveAllClicked();
+                          }},
+        FullDiskSaveCase {"SaveAsOverAnotherFile", "other.hvProject", {},
+                          [](SolutionFixture &fixture, const QString &target) {
+                              setFileDialogRunner([target](const FileDialogRequest &) {
+                                  FileDialogAnswer answer;
+                                  answer.accepted = true;
+                                  answer.files = QStringList {target};
+                                  return answer;
+                              });
+                              fixture.projects.tree()->setCurrentItem(
+                                  fixture.projects.tree()->firstChild());
+                              fixture.projects.saveProjectFileAs();
+                          }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/picturechecks.h"
+#include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditline.h"
@@ -307,7 +308,8 @@ TEST_F(ProjectWindowLife, UnwritableSolutionAsksAndIgnoreGoesOn)
         EXPECT_FALSE(window.saveSolution());
     }
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last().first().toString(), "Can't open " + path + " for writing");
+    EXPECT_EQ(messages.last().first().toString(),
+              "Cannot write " + path + ": No such file or directory.");
 }
 
 TEST_F(ProjectWindowLife, NothingModifiedStillReportsTheSolution)
@@ -360,7 +362,8 @@ TEST_F(ProjectWindowLife, FailedSaveAsOpensNothing)
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(host.solutionsOpened.isEmpty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first().first().toString(), "Can't open " + target + " for writing");
+    EXPECT_EQ(messages.first().first().toString(),
+              "Cannot write " + target + ": No such file or directory.");
 }
 
 
