@@ -41,6 +41,8 @@ bool writeAll(int fd, const QByteArray &bytes)
         const ssize_t count = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
         if (count < 0 && errno == EINTR)
             continue;
+        if (count == 0)
+            errno = EIO; // a write of nothing sets no reason of its own
         if (count <= 0)
             return false;
         written += count;
@@ -67,11 +69,16 @@ bool InstallTransaction::makeParentFolders(const QString &path)
     if (!missing.empty())
         rememberFolderTimes(folderOf(missing.back()));
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(encoded(*it).constData(), 0777) != 0)
+        if (::mkdir(encoded(*it).constData(), 0777) != 0) {
+            m_error = qt_error_string(errno);
             return false;
+        }
         m_createdFolders.push_back(*it);
     }
-    return QFileInfo(folderOf(path)).isDir();
+    if (QFileInfo(folderOf(path)).isDir())
+        return true;
+    m_error = qt_error_string(ENOTDIR);
+    return false;
 }
 
 bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, bool readOnly, std::time_t time)
@@ -86,22 +93,30 @@ bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, b
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
+            m_error = qt_error_string(errno);
             return false;
         }
-        bool ok = writeAll(fd, bytes);
+        // The first failure's reason is the one the user is told: a full
+        // disk shows in the write or only in the close.
+        int cause = writeAll(fd, bytes) ? 0 : errno;
         const struct timespec times[2] = { { time, 0 }, { time, 0 } };
-        ok = ok && ::futimens(fd, times) == 0;
+        if (!cause && ::futimens(fd, times) != 0)
+            cause = errno;
         struct stat status;
-        if (ok && readOnly && ::fstat(fd, &status) == 0)
-            ok = ::fchmod(fd, status.st_mode & ~mode_t(0222)) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
+        if (!cause && readOnly && ::fstat(fd, &status) == 0
+            && ::fchmod(fd, status.st_mode & ~mode_t(0222)) != 0)
+            cause = errno;
+        if (::close(fd) != 0 && !cause)
+            cause = errno;
+        if (cause) {
             ::unlink(name.constData());
+            m_error = qt_error_string(cause);
             return false;
         }
         m_staged.push_back({ temporary, target });
         return true;
     }
+    m_error = qt_error_string(EEXIST);
     return false;
 }
 

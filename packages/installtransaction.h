@@ -30,6 +30,9 @@ public:
     // when asked, without write permission. False when it cannot be written;
     // nothing is then left behind.
     bool stage(const QString &target, const QByteArray &bytes, bool readOnly, std::time_t time);
+    // Why the last makeParentFolders or stage that failed did, as the
+    // system said it ("No space left on device").
+    QString error() const { return m_error; }
     // Moves the file (or link) out of the way, below root. Nothing happens
     // when there is none. Throws HException when it cannot be moved.
     void setAside(const QString &path, const QString &root);
@@ -68,5 +71,6 @@ private:
     std::map<QString, QString> m_rollbackFolders;
     std::map<QString, std::array<timespec, 2>> m_folderTimes; // access, modification
     int m_counter = 0;
+    QString m_error;
     bool m_done = false;
 };

@@ -6,6 +6,7 @@
 #include "foundation/checksums.h"
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
+#include "foundation/savefile.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/zorvancheckmessagebox.h"
 #include "gui/zorvandialog.h"
@@ -27,6 +28,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
@@ -405,14 +407,17 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
             if (shouldRewriteReferences(isArchive, range, planned.file->name()))
                 bytes = rewriteInstallationReferences(bytes);
             const QFileInfo targetInfo(planned.target);
-            const bool written = !(targetInfo.isDir() && !targetInfo.isSymLink())
+            const bool folderInTheWay = targetInfo.isDir() && !targetInfo.isSymLink();
+            const bool written = !folderInTheWay
                     && transaction.makeParentFolders(planned.target)
                     && transaction.stage(planned.target, bytes, planned.file->isReadOnly(),
                                          std::time_t(planned.file->modificationTime().toSecsSinceEpoch()));
             if (!written
                 && !askToContinue(mainWindow, QString(), QStringLiteral("Package installation error"),
-                                  QStringLiteral("Cannot create ") + planned.target.toHtmlEscaped()
-                                          + QStringLiteral(" for writing."))) {
+                                  QTx::cannotWriteText(planned.target,
+                                                       folderInTheWay ? qt_error_string(EISDIR)
+                                                                      : transaction.error())
+                                          .toHtmlEscaped())) {
                 return false; // the transaction restores everything
             }
             recorded[planned.file->name()] = crc32(bytes.constData(), bytes.size());

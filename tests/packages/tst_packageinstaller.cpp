@@ -1,5 +1,9 @@
 #include "packagetestsupport.h"
 
+#include "common/qtprinters.h"
+#include "common/scratchfilesystem.h"
+#include "common/scriptedanswers.h"
+
 #include "foundation/checksums.h"
 #include "foundation/hexception.h"
 #include "mainwindow/zorvanwindow.h"
@@ -34,6 +38,38 @@ public:
     QStringList closeCaptions;
     int packageViews = 0;
 };
+
+// The packages folder on a full disk: the question says the write failed
+// and why, and cancelling leaves the folder as it was.
+TEST_F(Installer, AFullDiskSaysTheWriteFailedAndWhy)
+{
+    testsupport::ScratchFileSystem disk(packagesDir);
+    packagesDir = disk.path();
+    system = std::make_unique<PackageSystem>(packagesDir);
+    MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"), packagesDir);
+    const QString path = makeArchive(QStringLiteral("demo.hvPackage"),
+                                     { { QStringLiteral("demo_package.xml"), description(QStringLiteral("name=\"demo\" version=\"1.2\"")) },
+                                       { QStringLiteral("top.txt"), QByteArray(8192, 't') } });
+    const QMap<QString, QString> before = snapshot(packagesDir);
+    ASSERT_TRUE(disk.fill());
+    QStringList headings;
+    QStringList messages;
+    {
+        ScriptedAnswers answers("Cancel");
+        QString name;
+        EXPECT_FALSE(installPackage(system.get(), path, name, false, false, nullptr));
+        headings = answers.headings;
+        messages = answers.messages;
+    }
+    disk.empty();
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(headings, QStringList({ "Package installation error" }));
+    EXPECT_EQ(messages, QStringList({ QStringLiteral("Cannot write %1/top.txt: %2.")
+                                              .arg(packagesDir, reason)
+                                              .toHtmlEscaped() }));
+    EXPECT_EQ(snapshot(packagesDir), before);
+}
 
 TEST_F(Installer, InstallsIntoThePackagesDirectoryAndRemovesAgain)
 {
