@@ -78,8 +78,13 @@ void IdeWindow::updateEditInfo(Edit *edit)
         sections->showNoEditor();
         return;
     }
-    if (edit != currentEdit(false))
+    if (edit != currentEdit(false)) {
+        // With the focus outside the editors the status bar still follows
+        // the editor the main editor group shows.
+        if (!currentEdit(false) && edit == currentEdit(true))
+            updateGUI(nullptr);
         return;
+    }
     sections->setCaretPosition(edit->statusText());
     CodeEdit *code = currentCodeEditor();
     if (!code) {

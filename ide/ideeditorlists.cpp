@@ -126,6 +126,8 @@ void IdeWindow::editorFocused(Edit *edit)
     refreshWindowActions(edit ? dynamic_cast<QWidget *>(edit) : nullptr);
     if (edit && projectWindow)
         projectWindow->selectFileItem(edit->fileName());
+    // The commands and the status bar follow an editor of another group too.
+    updateGUI(nullptr);
 }
 
 void IdeWindow::editorFocused()

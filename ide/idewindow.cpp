@@ -373,6 +373,10 @@ void IdeWindow::addEditor(QWidget *widget, WindowGroup *group)
         group->addWidget(widget, WindowGroup::Focused);
     focusWindow(widget);
     refreshWindowActions(widget);
+    // In a window that is not active (not yet shown, or the file came from
+    // another instance) the editor only becomes the window's focus: no focus
+    // change tells the commands and the status bar, so they are told here.
+    updateGUI(QApplication::focusWidget() ? nullptr : widget);
 }
 
 // --- Opening files ---

@@ -375,6 +375,10 @@ void WindowGroup::forgetWindow(QObject *object)
     // The window is half destroyed: compare pointers only, and leave the
     // stack alone until it has let go of it.
     auto *window = static_cast<QWidget *>(object);
+    if (window == m_announcedWindow) {
+        m_announcedWindow = nullptr;
+        m_announceDue = true;
+    }
     m_members.removeAll(window);
     m_shown.removeAll(window);
     m_editors.removeAll(window);
@@ -485,6 +489,17 @@ void WindowGroup::updateEmptyState()
     }
     showEmptyPlaceholder();
     updateContextStrip();
+    // The main window's status bar describes what its main editor group
+    // shows, also while no editor has the focus to say it changed. A window
+    // that is going (its children with it) is no ZorvanWindow any more.
+    const QWidget *current = currentWindow();
+    if (current != m_announcedWindow || m_announceDue) {
+        m_announcedWindow = current;
+        m_announceDue = false;
+        auto *owner = qobject_cast<ZorvanWindow *>(window());
+        if (owner && owner->mainEditorGroup() == this)
+            owner->updateGUI(nullptr);
+    }
 }
 
 void WindowGroup::setEmptyHint(const QString &hint)

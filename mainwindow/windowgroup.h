@@ -171,6 +171,10 @@ private:
     QList<QWidget *> m_recent;
     QLabel *m_emptyPlaceholder;
     QString m_emptyHint;
+    // The window the main window last heard this group shows (compared
+    // only; forgotten with the window), and whether it must hear again.
+    const QWidget *m_announcedWindow = nullptr;
+    bool m_announceDue = false;
     int m_documentButtonsMode = 0;
     bool m_hideWhenEmpty = false;
 };

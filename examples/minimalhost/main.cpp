@@ -31,6 +31,7 @@
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/keyboardmap.h"
 #include "mainwindow/outputwindow.h"
+#include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvantoolbar.h"
@@ -506,6 +507,14 @@ int main(int argc, char **argv)
     check.dockAtHint(output, Qt::Vertical);
     check.noCutText(calls->listView(), QStringLiteral("the call stack"));
     check.noCutText(log->listView(), QStringLiteral("the build log"));
+    // The status bar describes the editor the edit area shows, though
+    // nothing in the window has been given the focus.
+    StatusBarSections *sections = window->statusBarSections();
+    check.expect(mainEdit && sections->text(StatusBarSections::CaretPosition) == mainEdit->statusText()
+                         && sections->text(StatusBarSections::ReadOnly) == QLatin1String("R+W")
+                         && !sections->caretPicture().isNull(),
+                 QStringLiteral("the status bar says \"%1\" with main.c shown")
+                         .arg(sections->text(StatusBarSections::CaretPosition)));
     // The sample's main.c opens with its keywords coloured.
     const QString *coloured = mainEdit ? mainEdit->buffer().colouredLine(1, 4, false) : nullptr;
     check.expect(coloured && coloured->contains(QString(QChar(CodeEditParser::switchChar)) + QChar(char16_t(3))),

@@ -13,6 +13,7 @@
 #include "foundation/productidentity.h"
 #include "foundation/xml/macroexpander.h"
 #include "mainwindow/filetype.h"
+#include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
 #include "project/buildlog.h"
@@ -718,3 +719,164 @@ TEST(IdeWindow, OverwriteOnAReadOnlyMountSaysWhyItFailed)
 }
 
 } // namespace
+
+namespace {
+
+// Which top-level window is active when the file opens.
+enum class Active { ThisWindow, OtherWindow, NoWindow };
+
+// How the user came to see the file: when it was opened and what held the
+// focus then.
+struct ShownEditorRow
+{
+    const char *name;
+    bool openBeforeShow;
+    bool toolFocused;
+    // Another top-level window of the application is active, or none is (the
+    // user is in another program when a second instance hands the file over).
+    Active active;
+    // Another file was opened and focused first.
+    bool earlierFile;
+};
+
+class ShownEditorStatus : public testing::TestWithParam<ShownEditorRow>
+{
+};
+
+} // namespace
+
+// A file the user opened and sees in the edit area is the one the status bar
+// describes, whether or not the window or the editor has the focus.
+TEST_P(ShownEditorStatus, TheStatusBarDescribesTheOpenedFile)
+{
+    const ShownEditorRow row = GetParam();
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    auto *tool = new QLineEdit(&window);
+    QLineEdit other;
+    const QString file = window.writeFile(QStringLiteral("main.c"), "int main(void)\n{\n}\n");
+    CodeEdit *edit = nullptr;
+    if (row.openBeforeShow)
+        edit = window.openTextFile(Path(file), 0);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    if (row.earlierFile) {
+        // Its caret on line 2, so that its text is not the opened file's.
+        CodeEdit *earlier = window.openTextFile(
+            Path(window.writeFile(QStringLiteral("earlier.c"), "a\nb\nc\n")), 0);
+        ASSERT_NE(earlier, nullptr);
+        earlier->gotoLine(2, 1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), earlier);
+    }
+    if (row.toolFocused) {
+        tool->show();
+        tool->setFocus();
+    }
+    if (row.active == Active::OtherWindow) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+    } else if (row.active == Active::NoWindow) {
+        QApplication::setActiveWindow(nullptr);
+    }
+    QCoreApplication::processEvents();
+    if (!row.openBeforeShow)
+        edit = window.openTextFile(Path(file), 0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(edit, nullptr);
+    StatusBarSections *sections = window.statusBarSections();
+    EXPECT_EQ(sections->text(StatusBarSections::CaretPosition), edit->statusText());
+    EXPECT_EQ(edit->statusText(), QStringLiteral("Ln 1 Col 1"));
+    EXPECT_EQ(sections->text(StatusBarSections::ReadOnly), QStringLiteral("R+W"));
+    EXPECT_FALSE(sections->caretPicture().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdeWindow, ShownEditorStatus,
+    testing::Values(
+        ShownEditorRow {"OpenedBeforeTheWindowShows", true, false, Active::ThisWindow, false},
+        ShownEditorRow {"OpenedInTheActiveWindow", false, false, Active::ThisWindow, false},
+        ShownEditorRow {"OpenedWhileAToolHasTheFocus", false, true, Active::ThisWindow, false},
+        ShownEditorRow {"OpenedWhileAnotherWindowIsActive", false, false, Active::OtherWindow,
+                        false},
+        ShownEditorRow {"OpenedWhileNoWindowIsActive", false, false, Active::NoWindow, false},
+        ShownEditorRow {"OpenedAfterAnotherWhileNoWindowIsActive", false, false, Active::NoWindow,
+                        true},
+        ShownEditorRow {"OpenedAfterAnotherWhileAnotherWindowIsActive", false, false,
+                        Active::OtherWindow, true}),
+    [](const testing::TestParamInfo<ShownEditorRow> &info) { return info.param.name; });
+
+namespace {
+
+// What the user does after opening two files, with the focus in the shown
+// editor or in a tool window outside the editors.
+enum class Step { CloseTheShownFile, CloseBothFiles, MoveTheShownFilesCaret };
+
+struct FollowRow
+{
+    const char *name;
+    Step step;
+    bool toolFocused;
+};
+
+class ShownEditorFollowed : public testing::TestWithParam<FollowRow>
+{
+};
+
+} // namespace
+
+// The status bar keeps describing what the edit area shows while the user
+// works on it from elsewhere.
+TEST_P(ShownEditorFollowed, TheStatusBarFollowsTheShownEditor)
+{
+    const FollowRow row = GetParam();
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    auto *tool = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *first =
+        window.openTextFile(Path(window.writeFile(QStringLiteral("first.c"), "a\nb\nc\n")), 0);
+    ASSERT_NE(first, nullptr);
+    first->gotoLine(3, 1);
+    CodeEdit *second =
+        window.openTextFile(Path(window.writeFile(QStringLiteral("second.c"), "a\nb\n")), 0);
+    ASSERT_NE(second, nullptr);
+    QCoreApplication::processEvents();
+    if (row.toolFocused) {
+        tool->show();
+        tool->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QString expected;
+    switch (row.step) {
+    case Step::CloseTheShownFile:
+        ASSERT_TRUE(second->close(false));
+        expected = QStringLiteral("Ln 3 Col 1");
+        break;
+    case Step::CloseBothFiles:
+        ASSERT_TRUE(second->close(false));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(first->close(false));
+        expected = QStringLiteral("(No editor)");
+        break;
+    case Step::MoveTheShownFilesCaret:
+        second->gotoLine(2, 1);
+        expected = QStringLiteral("Ln 2 Col 1");
+        break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.statusBarSections()->text(StatusBarSections::CaretPosition), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdeWindow, ShownEditorFollowed,
+    testing::Values(FollowRow {"CloseTheShownFile", Step::CloseTheShownFile, false},
+                    FollowRow {"CloseTheShownFileFromATool", Step::CloseTheShownFile, true},
+                    FollowRow {"CloseBothFiles", Step::CloseBothFiles, false},
+                    FollowRow {"CloseBothFilesFromATool", Step::CloseBothFiles, true},
+                    FollowRow {"MoveTheShownFilesCaretFromATool", Step::MoveTheShownFilesCaret,
+                               true}),
+    [](const testing::TestParamInfo<FollowRow> &info) { return info.param.name; });
