@@ -18,6 +18,8 @@ OutputWindow::OutputWindow(QWidget *parent, const char *name)
     , m_pageActionsControl(new QToolButton(this))
     , m_viewSelector(new QComboBox(this))
 {
+    // Its group's title and window button show it; a host may rename it.
+    setWindowTitle(tr("Output"));
     m_viewSelector->addItem(QStringLiteral("Results"));
     m_viewSelector->addItem(QStringLiteral("Output"));
     m_pageActionsControl->setMenu(m_pageActionsMenu);

@@ -505,6 +505,14 @@ int main(int argc, char **argv)
     check.dockAtHint(projectWindow, Qt::Horizontal);
     check.dockAtHint(calls, Qt::Horizontal);
     check.dockAtHint(output, Qt::Vertical);
+    // Each docked group's title names the window it shows.
+    for (WindowGroup *group : { left, right, bottom }) {
+        const QWidget *shownTool = group->currentWindow();
+        check.expect(shownTool && !shownTool->windowTitle().isEmpty()
+                             && group->titleButton()->text() == shownTool->windowTitle(),
+                     QStringLiteral("the %1 names \"%2\"")
+                             .arg(group->objectName(), group->titleButton()->text()));
+    }
     check.noCutText(calls->listView(), QStringLiteral("the call stack"));
     check.noCutText(log->listView(), QStringLiteral("the build log"));
     // The status bar describes the editor the edit area shows, though

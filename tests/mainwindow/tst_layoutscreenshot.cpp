@@ -3,6 +3,7 @@
 #include "layoutwidgets.h"
 
 #include "common/picturechecks.h"
+#include "common/qtprinters.h"
 #include "common/testsupport.h"
 #include "gui/lists/zorvanlistview.h"
 #include "mainwindow/outputwindow.h"
@@ -218,4 +219,23 @@ TEST(LayoutScreenshot, DocksKeepTheSizeTheSessionStored)
     const int outputHeight
             = testsupport::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
     EXPECT_GT(outputHeight, 250) << "the output window is " << outputHeight << " pixels tall";
+}
+
+// The docked Output window names itself on its group's title and window
+// button, as the other tool windows do, without the host naming it.
+TEST(LayoutScreenshot, TheOutputWindowNamesItselfInItsGroup)
+{
+    LayoutHost window;
+    auto *output = new OutputWindow(&window, "Output");
+    window.bottom->addWidget(output, WindowGroup::Current);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(output->windowTitle(), QStringLiteral("Output"));
+    EXPECT_EQ(window.bottom->titleButton()->text(), QStringLiteral("Output"));
+    const QList<WindowGroupButton *> buttons = window.bottom->findChildren<WindowGroupButton *>();
+    const auto own = std::find_if(buttons.cbegin(), buttons.cend(), [output](auto *button) {
+        return button->target() == output;
+    });
+    ASSERT_NE(own, buttons.cend());
+    EXPECT_EQ((*own)->text(), QStringLiteral("Output"));
 }
