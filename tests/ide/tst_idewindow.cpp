@@ -722,6 +722,17 @@ TEST(IdeWindow, OverwriteOnAReadOnlyMountSaysWhyItFailed)
 
 namespace {
 
+// The IDE window with a tool window's field outside its editor groups, for
+// a table of what the user does.
+template <typename Row>
+class ShownEditorTest : public testing::TestWithParam<Row>
+{
+protected:
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    QLineEdit *tool = new QLineEdit(&window);
+};
+
 // Which top-level window is active when the file opens.
 enum class Active { ThisWindow, OtherWindow, NoWindow };
 
@@ -739,9 +750,20 @@ struct ShownEditorRow
     bool earlierFile;
 };
 
-class ShownEditorStatus : public testing::TestWithParam<ShownEditorRow>
+using ShownEditorStatus = ShownEditorTest<ShownEditorRow>;
+
+// What the user does after opening two files, with the focus in the shown
+// editor or in a tool window outside the editors.
+enum class Step { CloseTheShownFile, CloseBothFiles, MoveTheShownFilesCaret };
+
+struct FollowRow
 {
+    const char *name;
+    Step step;
+    bool toolFocused;
 };
+
+using ShownEditorFollowed = ShownEditorTest<FollowRow>;
 
 } // namespace
 
@@ -750,9 +772,6 @@ class ShownEditorStatus : public testing::TestWithParam<ShownEditorRow>
 TEST_P(ShownEditorStatus, TheStatusBarDescribesTheOpenedFile)
 {
     const ShownEditorRow row = GetParam();
-    IdeTestSettings settings;
-    TestIdeWindow window;
-    auto *tool = new QLineEdit(&window);
     QLineEdit other;
     const QString file = window.writeFile(QStringLiteral("main.c"), "int main(void)\n{\n}\n");
     CodeEdit *edit = nullptr;
@@ -807,33 +826,12 @@ INSTANTIATE_TEST_SUITE_P(
                         Active::OtherWindow, true}),
     [](const testing::TestParamInfo<ShownEditorRow> &info) { return info.param.name; });
 
-namespace {
-
-// What the user does after opening two files, with the focus in the shown
-// editor or in a tool window outside the editors.
-enum class Step { CloseTheShownFile, CloseBothFiles, MoveTheShownFilesCaret };
-
-struct FollowRow
-{
-    const char *name;
-    Step step;
-    bool toolFocused;
-};
-
-class ShownEditorFollowed : public testing::TestWithParam<FollowRow>
-{
-};
-
-} // namespace
 
 // The status bar keeps describing what the edit area shows while the user
 // works on it from elsewhere.
 TEST_P(ShownEditorFollowed, TheStatusBarFollowsTheShownEditor)
 {
     const FollowRow row = GetParam();
-    IdeTestSettings settings;
-    TestIdeWindow window;
-    auto *tool = new QLineEdit(&window);
     window.show();
     QApplication::setActiveWindow(&window);
     CodeEdit *first =
