@@ -19,8 +19,9 @@
 //   printed as a second line (it reads every page on each search, so it
 //   does other work). And the search's cost per result at each size.
 //
-// - a contents one entry per level, 2,000, 20,000 and 200,000 levels deep,
-//   every level opened and the window shown: showing the deepest entry (the
+// - a contents one entry per level, 1,000, 10,000 and 100,000 levels deep
+//   (the peer takes minutes a round at 200,000), every level opened and the
+//   window shown: showing the deepest entry (the
 //   open tree laid out, the entry made current and scrolled to, the window
 //   painted) next to a QTreeWidget of the same chain, expanded, the deepest
 //   item made current and scrolled to, painted; and the cost per level at
@@ -53,6 +54,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -317,9 +321,12 @@ QTreeWidgetItem *peerDeepChain(QTreeWidget &widget, int levels)
 }
 
 // Deletes the chain leaf first, for the same reason, once it is out of the
-// widget (so that no view follows each removal).
+// widget (so that no view follows each removal) and collapsed (the view
+// keeps each expanded row as a persistent index, and the removal checks
+// each one's ancestors).
 void peerDeleteChain(QTreeWidget &widget, QTreeWidgetItem *deepest)
 {
+    widget.collapseAll();
     widget.takeTopLevelItem(0);
     for (QTreeWidgetItem *item = deepest; item;) {
         QTreeWidgetItem *parent = item->parent();
@@ -327,6 +334,23 @@ void peerDeleteChain(QTreeWidget &widget, QTreeWidgetItem *deepest)
         item = parent;
     }
     widget.clear();
+}
+
+// The peer's tree view expands and lays out an item's children
+// recursively: a chain 100,000 levels deep needs far more stack than the
+// usual 8 MiB. The benchmark raises its own limit and starts itself again.
+void raiseStackLimit(char **argv)
+{
+    constexpr rlim_t wanted = rlim_t(4) * 1024 * 1024 * 1024;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return;
+    const rlim_t raised = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    if (raised <= limit.rlim_cur)
+        return;
+    limit.rlim_cur = raised;
+    if (setrlimit(RLIMIT_STACK, &limit) == 0)
+        execv("/proc/self/exe", argv);
 }
 
 struct SearchCase
@@ -339,6 +363,8 @@ struct SearchCase
 
 int main(int argc, char **argv)
 {
+    raiseStackLimit(argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -438,7 +464,7 @@ int main(int argc, char **argv)
     }
     std::printf("showing the deepest entry of a fully opened contents, one entry per level\n");
     std::vector<std::pair<int, PeerFigures>> perLevel;
-    const int deepest = argc > 3 ? std::max(10, std::atoi(argv[3])) : 200000;
+    const int deepest = argc > 3 ? std::max(100, std::atoi(argv[3])) : 100000;
     for (int levels : { deepest / 100, deepest / 10, deepest }) {
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/html");
