@@ -8,10 +8,9 @@
 #include "packages/packagemanagerpackageswidget.h"
 
 #include "web/zorvanwebwidget.h"
+#include "loadwatch.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace packagetest;
@@ -95,17 +94,13 @@ TEST_F(PackagesPage, ADescriptionsScriptDoesNotRunInThePanel)
     page.show();
     auto *panel = dynamic_cast<ZorvanWebWidget *>(page.informationPanel());
     ASSERT_NE(panel, nullptr);
-    QSignalSpy loaded(panel, &QWebEngineView::loadFinished);
+    webtest::LoadWatch load(panel->page());
     page.listView()->clearSelection();
     page.listView()->setSelected(page.listView()->findPackageItem(QStringLiteral("s")), true);
     ASSERT_TRUE(page.panelHtml().contains(QStringLiteral("<script>")));
     // The last load, that of the package's page, ends well; a script would
     // have set the title by then.
-    const auto loadedWell = [&loaded] { return !loaded.isEmpty() && loaded.last().at(0).toBool(); };
-    QDeadlineTimer deadline(20000);
-    while (!loadedWell() && !deadline.hasExpired())
-        QTest::qWait(20);
-    ASSERT_TRUE(loadedWell());
+    ASSERT_TRUE(load.wait());
     QTest::qWait(500);
     EXPECT_NE(panel->title(), QStringLiteral("ran"));
 }

@@ -757,8 +757,8 @@ TEST_F(ScriptObjectTest, ChooserOverThePagesDialogAndCancelKeepsTheFolder)
     });
     Installation installation;
     ZorvanWebViewDialog dialog { installation.page(QStringLiteral("html/d.html"), "<html>d</html>") };
-    QSignalSpy loaded(dialog.webView(), &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(LoadWait));
+    LoadWatch load(dialog.webView()->page());
+    ASSERT_TRUE(load.wait());
     JavaScriptZorvanObject inDialog(dialog.webView());
     answer.accepted = true;
     answer.files = { QStringLiteral("/work/src/main.c") };

@@ -40,7 +40,8 @@ protected:
 
 // What the tests wait for: the end of the load they started, even when it
 // was reported before the wait began (something else turned the event
-// loop), and not the end of a load it replaced.
+// loop) or the watch was made just after the load was asked for, and not
+// the end of a load it replaced.
 TEST_F(WebViewTest, WaitingForALoadTakesItsOwnEndOnly)
 {
     ZorvanWebView view;
@@ -64,6 +65,13 @@ TEST_F(WebViewTest, WaitingForALoadTakesItsOwnEndOnly)
     EXPECT_TRUE(replaced.wait());
     EXPECT_EQ(view.url(), second);
     EXPECT_EQ(view.title(), QStringLiteral("second"));
+
+    // A watch made after the load was asked for, before the event loop
+    // turned, as for a dialog that loads its page when it is made.
+    view.load(first);
+    LoadWatch late(view.page());
+    EXPECT_TRUE(late.wait());
+    EXPECT_EQ(view.url(), first);
 }
 
 TEST_F(WebViewTest, OwnPageAwaitsASettingInOneStatement)
@@ -293,10 +301,9 @@ TEST_P(BridgePerDocument, FollowsTheRuleAtEveryDocument)
             ASSERT_TRUE(loadAndWait(&view, ownPage));
             break;
         case BridgeStep::Reload: {
-            QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
+            LoadWatch load(view.page());
             view.reload();
-            ASSERT_TRUE(finished.wait(LoadWait));
-            ASSERT_TRUE(finished.last().at(0).toBool());
+            ASSERT_TRUE(load.wait());
             break;
         }
         }
@@ -397,10 +404,11 @@ TEST_F(WebViewTest, FailedLoadShowsTheErrorPage)
 {
     ZorvanWebView view;
     view.zorvanPage()->setErrorPageHtml(QStringLiteral("<html><body>no such page</body></html>"));
-    QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
+    LoadWatch load(view.page());
     view.load(QUrl::fromLocalFile(installation.root() + QStringLiteral("/missing.html")));
-    ASSERT_TRUE(finished.wait(LoadWait));
-    while (finished.count() < 2 && finished.wait(LoadWait)) { }
+    // The file's load fails, and the error page that takes its place loads.
+    ASSERT_TRUE(load.waitForEnds(2));
+    EXPECT_EQ(load.outcomes(), (std::vector<std::optional<bool>> { false, true }));
     EXPECT_EQ(evaluate(&view, QStringLiteral("document.body.textContent")),
               QStringLiteral("\"no such page\""));
     EXPECT_EQ(view.zorvanObject(), nullptr);

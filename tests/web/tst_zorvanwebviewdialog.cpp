@@ -184,8 +184,9 @@ TEST_F(WebDialogTest, FailedPageStillLaysTheDialogOut)
 {
     ZorvanWebViewDialog dialog(QUrl::fromLocalFile(installation.root() + QStringLiteral("/missing.html")));
     dialog.setProperties(WebViewDialogProperties(QStringLiteral("width: 320px; height: 240px")));
-    QSignalSpy finished(dialog.webView()->page(), &QWebEnginePage::loadFinished);
-    ASSERT_TRUE(finished.wait(LoadWait));
+    LoadWatch load(dialog.webView()->page());
+    ASSERT_TRUE(load.waitForEnds(1));
+    EXPECT_EQ(load.outcomes(), std::vector<std::optional<bool>> { false });
     EXPECT_TRUE(dialog.isLaidOut());
     EXPECT_EQ(dialog.size(), QSize(320, 240));
 }
@@ -198,14 +199,14 @@ TEST_F(WebDialogTest, SavedGeometryIsStoredOnCloseAndReadAtLayout)
     };
     {
         std::unique_ptr<ZorvanWebViewDialog> dialog(ZorvanWebViewDialogFactory::createDialog(QStringLiteral("Saved"), entry, nullptr));
-        QSignalSpy finished(dialog->webView()->page(), &QWebEnginePage::loadFinished);
-        ASSERT_TRUE(finished.wait(LoadWait));
+        LoadWatch load(dialog->webView()->page());
+        ASSERT_TRUE(load.wait());
         dialog->setGeometry(QRect(20, 30, 250, 150));
         dialog->close();
     }
     std::unique_ptr<ZorvanWebViewDialog> again(ZorvanWebViewDialogFactory::createDialog(QStringLiteral("Saved"), entry, nullptr));
-    QSignalSpy finished(again->webView()->page(), &QWebEnginePage::loadFinished);
-    ASSERT_TRUE(finished.wait(LoadWait));
+    LoadWatch load(again->webView()->page());
+    ASSERT_TRUE(load.wait());
     EXPECT_EQ(again->size(), QSize(250, 150));
     EXPECT_EQ(again->pos(), QPoint(20, 30));
 }
@@ -218,8 +219,8 @@ TEST_F(WebDialogTest, InspectorOpensOnlyWhenDebugIsEnabled)
         dialog.setProperties(WebViewDialogProperties(
                 enabled ? QStringLiteral("width: 300px; height: 200px; debug: enabled")
                         : QStringLiteral("width: 300px; height: 200px")));
-        QSignalSpy finished(dialog.webView()->page(), &QWebEnginePage::loadFinished);
-        ASSERT_TRUE(finished.wait(LoadWait));
+        LoadWatch load(dialog.webView()->page());
+        ASSERT_TRUE(load.wait());
         QTest::keyClick(&dialog, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         EXPECT_EQ(dialog.inspector() != nullptr, enabled);
         if (enabled)

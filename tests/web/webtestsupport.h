@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/shellopenerrecorder.h"
+#include "loadwatch.h"
 #include "foundation/directories.h"
 #include "platform/shellopener.h"
 #include "web/zorvanwebview.h"
@@ -21,19 +22,13 @@
 #include <QTest>
 #include <QUrl>
 #include <QVariant>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace webtest {
-
-// Generous: the first page of a run starts the engine's processes.
-constexpr int LoadWait = 60000;
 
 inline void writeFile(const QString &path, const QByteArray &content)
 {
@@ -69,57 +64,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-};
-
-// Made before a navigation is started, waits for that navigation's end;
-// whether it loaded. It goes by the page's loading reports, address and
-// status: an end reported before the wait began still counts, and the end
-// of an earlier navigation is not taken for it.
-class LoadWatch
-{
-public:
-    explicit LoadWatch(QWebEnginePage *page)
-        : m_connection(QObject::connect(page, &QWebEnginePage::loadingChanged,
-                                        [this](const QWebEngineLoadingInfo &info) {
-                                            m_reports.append({ info.url(), info.status() });
-                                        }))
-    {
-    }
-    ~LoadWatch() { QObject::disconnect(m_connection); }
-    LoadWatch(const LoadWatch &) = delete;
-    LoadWatch &operator=(const LoadWatch &) = delete;
-
-    bool wait(int limit = LoadWait)
-    {
-        return QTest::qWaitFor([this] { return newestEnded().has_value(); }, limit)
-                && newestEnded().value_or(false);
-    }
-
-private:
-    // Whether the newest navigation started since the watch was made loaded;
-    // nothing while none has started or it has not ended. Its end may name
-    // another address (the page's scheme or a rewrite answered it), but not
-    // that of a navigation it replaced, whose end comes late.
-    std::optional<bool> newestEnded() const
-    {
-        QList<QUrl> replaced;
-        std::optional<QUrl> started;
-        std::optional<bool> loaded;
-        for (const auto &[url, status] : m_reports) {
-            if (status == QWebEngineLoadingInfo::LoadStartedStatus) {
-                if (started)
-                    replaced.append(*started);
-                started = url;
-                loaded.reset();
-            } else if (started && (url == *started || !replaced.contains(url))) {
-                loaded = status == QWebEngineLoadingInfo::LoadSucceededStatus;
-            }
-        }
-        return loaded;
-    }
-
-    QList<std::pair<QUrl, QWebEngineLoadingInfo::LoadStatus>> m_reports;
-    QMetaObject::Connection m_connection;
 };
 
 // Loads the URL and waits for the load to end; its success.
