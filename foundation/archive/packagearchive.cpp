@@ -9,10 +9,12 @@
 #include "foundation/byteorder.h"
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
+#include "foundation/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -73,6 +75,12 @@ constexpr int TransferChunk = 1 << 20;
 std::string eightBit(const QString &text)
 {
     return text.toLocal8Bit().toStdString();
+}
+
+// "Cannot write <path>: <the system's reason>."
+std::string systemWriteError(const QString &path, int error)
+{
+    return QTx::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(error))).toStdString();
 }
 
 HException cannotReadFromArchive(const PackageArchiveFile *file)
@@ -578,43 +586,49 @@ void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString
     const QByteArray target = QFile::encodeName(targetPath);
 
     const QFileInfo info(targetPath);
-    if (!info.exists() && !info.isSymLink()) {
+    if (!info.exists() && !info.isSymLink())
         makeParentDirectory(targetPath); // a failure shows when the file is created
-    } else if (overwrite) {
-        forceRemoveFile(targetPath); // likewise; a link is removed, never followed
-    } else {
+    else if (!overwrite)
         throw HException("cannot overwrite file " + eightBit(targetPath));
-    }
 
-    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The entry is written beside the target and renamed over it only when
+    // complete: a full disk leaves the file that was there, never a
+    // truncated one in its place. The rename replaces a link, never follows it.
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        throw HException("cannot create output file " + eightBit(targetPath));
+        throw HException(systemWriteError(targetPath, errno));
+    const auto fail = [&](int error, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return HException(systemWriteError(targetPath, error));
+    };
     qsizetype written = 0;
     while (written < data.size()) {
         const ssize_t count = ::write(fd, data.constData() + written, size_t(data.size() - written));
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0) {
-            ::close(fd);
-            throw HException("cannot write to output file " + eightBit(targetPath));
-        }
+        if (count <= 0)
+            throw fail(count < 0 ? errno : ENOSPC, true);
         written += count;
     }
-    struct stat status;
-    const bool haveStatus = ::fstat(fd, &status) == 0;
-    if (::close(fd) != 0)
-        throw HException("cannot write to output file " + eightBit(targetPath));
-
     const struct timespec times[2] = {{time_t(toArchiveTime(file->modificationTime())), 0},
                                       {time_t(toArchiveTime(file->modificationTime())), 0}};
-    ::utimensat(AT_FDCWD, target.constData(), times, 0); // a file without its time is still the file
+    ::futimens(fd, times); // a file without its time is still the file
 
     // The special bits (set-user-id, set-group-id, sticky) are never taken
     // from the archive.
-    const quint32 current = haveStatus ? quint32(status.st_mode) : 0;
-    const mode_t mode = mode_t(((file->mode() & ~0x1E00u) | (current & 0x1E00u)) & 07777);
-    if (::chmod(target.constData(), mode) != 0)
+    const mode_t mode = mode_t(file->mode() & ~0x1E00u & 07777);
+    if (::fchmod(fd, mode) != 0) {
+        ::close(fd);
+        ::unlink(temporary.constData());
         throw HException("cannot set mode of output file " + eightBit(targetPath));
+    }
+    if (::close(fd) != 0)
+        throw fail(errno, false);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        throw fail(errno, false);
 }
 
 void PackageArchive::write(const QString &path, int level)
@@ -663,14 +677,26 @@ void PackageArchive::write(const QString &path, int level)
         innerSize = Version2InnerHeaderSize;
     }
 
-    FILE *file = fopenUnicode(path, "wb");
-    if (!file)
-        throw HException("cannot open output file");
+    // The archive is written beside the target and renamed over it only when
+    // complete: a full disk leaves the archive that was there, never a
+    // truncated one under its name.
+    QSaveFile output(path);
+    if (!output.open(QIODevice::WriteOnly))
+        throw HException(QTx::cannotWriteText(path, output.errorString()).toStdString());
+    const int fd = ::fcntl(output.handle(), F_DUPFD_CLOEXEC, 0);
+    FILE *file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw HException(systemWriteError(path, error));
+    }
     // A hook that fails has closed the file already.
     writeUserHeader(file);
     if (std::fwrite(outer, size_t(outerSize), 1, file) != 1) {
+        const int error = errno;
         std::fclose(file);
-        throw HException("cannot write header");
+        throw HException(systemWriteError(path, error));
     }
     std::unique_ptr<PackageArchiveCompressedOutputFile> stream =
         createOutputFile(version == 1 ? int(Zlib) : d->compression, file, level);
@@ -679,79 +705,92 @@ void PackageArchive::write(const QString &path, int level)
         : nullptr;
     std::vector<qint64> restartPoints;
 
-    if (stream->write(reinterpret_cast<const char *>(inner), innerSize) != innerSize)
-        throw HException("cannot write header2");
+    try {
+        if (stream->write(reinterpret_cast<const char *>(inner), innerSize) != innerSize)
+            throw HException(systemWriteError(path, ENOSPC));
 
-    std::vector<QByteArray> names;
-    names.reserve(d->entries.size());
-    quint32 offset = version == 1 ? quint32(Version1InnerHeaderSize) + quint32(Version1RecordSize) * count
-                                  : quint32(Version2InnerHeaderSize) + quint32(Version2RecordSize) * count;
-    for (const auto &entry : d->entries) {
-        names.push_back(entry->name().toLatin1());
-        if (version == 2)
-            offset += quint32(names.back().size());
-    }
-
-    for (std::size_t i = 0; i < d->entries.size(); ++i) {
-        const PackageArchiveFile *entry = d->entries[i].get();
-        const QByteArray &name = names[i];
-        if (version == 1) {
-            if (entry->name().size() >= Version1NameField)
-                throw HException("filename too long");
-            char record[Version1RecordSize] = {};
-            std::memcpy(record, name.constData(), size_t(name.size()));
-            writeUInt32(record, 1024, offset);
-            writeUInt32(record, 1028, entry->size());
-            writeUInt32(record, 1032, entry->isReadOnly() ? 1 : 0);
-            writeUInt32(record, 1036, toArchiveTime(entry->modificationTime()));
-            if (stream->write(record, Version1RecordSize) != Version1RecordSize)
-                throw HException("cannot write table of contents");
-        } else {
-            if (entry->name().size() > 65535)
-                throw HException("filename too long");
-            char record[Version2RecordSize] = {};
-            writeUInt16(record, 0, quint16(name.size()));
-            writeUInt32(record, 2, offset);
-            writeUInt32(record, 6, entry->size());
-            writeUInt32(record, 10, entry->mode());
-            writeUInt32(record, 14, toArchiveTime(entry->modificationTime()));
-            if (stream->write(record, Version2RecordSize) != Version2RecordSize)
-                throw HException("cannot write table of contents");
-            if (stream->write(name.constData(), int(name.size())) != int(name.size()))
-                throw HException("cannot write table of contents filename");
+        std::vector<QByteArray> names;
+        names.reserve(d->entries.size());
+        quint32 offset = version == 1 ? quint32(Version1InnerHeaderSize) + quint32(Version1RecordSize) * count
+                                      : quint32(Version2InnerHeaderSize) + quint32(Version2RecordSize) * count;
+        for (const auto &entry : d->entries) {
+            names.push_back(entry->name().toLatin1());
+            if (version == 2)
+                offset += quint32(names.back().size());
         }
-        offset += entry->size();
-    }
 
-    for (const auto &entry : d->entries) {
-        if (restartable)
-            restartPoints.push_back(restartable->markRestartPoint());
-        const QByteArray data = readFileData(entry.get());
-        // The table of contents already promised this size; a disk file that
-        // changed since addFile would shift every later entry.
-        if (quint64(data.size()) != entry->size())
-            throw HException("cannot write file");
-        for (qsizetype done = 0; done < data.size(); done += TransferChunk) {
-            const int step = int(std::min<qsizetype>(data.size() - done, TransferChunk));
-            if (stream->write(data.constData() + done, step) != step)
-                throw HException("cannot write file");
+        for (std::size_t i = 0; i < d->entries.size(); ++i) {
+            const PackageArchiveFile *entry = d->entries[i].get();
+            const QByteArray &name = names[i];
+            if (version == 1) {
+                if (entry->name().size() >= Version1NameField)
+                    throw HException("filename too long");
+                char record[Version1RecordSize] = {};
+                std::memcpy(record, name.constData(), size_t(name.size()));
+                writeUInt32(record, 1024, offset);
+                writeUInt32(record, 1028, entry->size());
+                writeUInt32(record, 1032, entry->isReadOnly() ? 1 : 0);
+                writeUInt32(record, 1036, toArchiveTime(entry->modificationTime()));
+                if (stream->write(record, Version1RecordSize) != Version1RecordSize)
+                    throw HException("cannot write table of contents");
+            } else {
+                if (entry->name().size() > 65535)
+                    throw HException("filename too long");
+                char record[Version2RecordSize] = {};
+                writeUInt16(record, 0, quint16(name.size()));
+                writeUInt32(record, 2, offset);
+                writeUInt32(record, 6, entry->size());
+                writeUInt32(record, 10, entry->mode());
+                writeUInt32(record, 14, toArchiveTime(entry->modificationTime()));
+                if (stream->write(record, Version2RecordSize) != Version2RecordSize)
+                    throw HException("cannot write table of contents");
+                if (stream->write(name.constData(), int(name.size())) != int(name.size()))
+                    throw HException("cannot write table of contents filename");
+            }
+            offset += entry->size();
         }
+
+        for (const auto &entry : d->entries) {
+            if (restartable)
+                restartPoints.push_back(restartable->markRestartPoint());
+            const QByteArray data = readFileData(entry.get());
+            // The table of contents already promised this size; a disk file that
+            // changed since addFile would shift every later entry.
+            if (quint64(data.size()) != entry->size())
+                throw HException("cannot write " + eightBit(path) + ": " + eightBit(entry->name())
+                                 + " changed since it was added");
+            for (qsizetype done = 0; done < data.size(); done += TransferChunk) {
+                const int step = int(std::min<qsizetype>(data.size() - done, TransferChunk));
+                if (stream->write(data.constData() + done, step) != step)
+                    throw HException(systemWriteError(path, ENOSPC));
+            }
+        }
+        stream->endStream();
+        if (restartable) {
+            QByteArray table(qsizetype(restartPoints.size()) * RestartRecordSize + RestartFooterSize, '\0');
+            for (size_t i = 0; i < restartPoints.size(); ++i)
+                writeUInt64(table.data(), int(i * RestartRecordSize), quint64(restartPoints[i]));
+            const qsizetype recordsSize = table.size() - RestartFooterSize;
+            char *footer = table.data() + recordsSize;
+            writeUInt32(footer, 0, RestartTableMagic);
+            writeUInt32(footer, 4, RestartTableVersion);
+            writeUInt32(footer, 8, quint32(restartPoints.size()));
+            writeUInt32(footer, 12, quint32(crc32(0L, reinterpret_cast<const Bytef *>(table.constData()),
+                                                  uInt(recordsSize))));
+            writeUInt64(footer, 16, quint64(restartable->compressedSize()));
+            stream->appendAfterStream(table);
+        }
+    } catch (const HException &) {
+        // The stream's own words ("error writing to compressed stream") name
+        // neither the file nor the reason; the failed write left both.
+        const int error = errno;
+        if (std::ferror(file))
+            throw HException(systemWriteError(path, error));
+        throw;
     }
-    stream->endStream();
-    if (restartable) {
-        QByteArray table(qsizetype(restartPoints.size()) * RestartRecordSize + RestartFooterSize, '\0');
-        for (size_t i = 0; i < restartPoints.size(); ++i)
-            writeUInt64(table.data(), int(i * RestartRecordSize), quint64(restartPoints[i]));
-        const qsizetype recordsSize = table.size() - RestartFooterSize;
-        char *footer = table.data() + recordsSize;
-        writeUInt32(footer, 0, RestartTableMagic);
-        writeUInt32(footer, 4, RestartTableVersion);
-        writeUInt32(footer, 8, quint32(restartPoints.size()));
-        writeUInt32(footer, 12, quint32(crc32(0L, reinterpret_cast<const Bytef *>(table.constData()),
-                                              uInt(recordsSize))));
-        writeUInt64(footer, 16, quint64(restartable->compressedSize()));
-        stream->appendAfterStream(table);
-    }
+    stream.reset();
+    if (!QTx::commitSaveFile(output))
+        throw HException(QTx::cannotWriteText(path, output.errorString()).toStdString());
 }
 
 bool PackageArchive::isPackageArchive(const QString &path)

@@ -3,6 +3,7 @@
 #include "foundation/hexception.h"
 
 #include "archivetestsupport.h"
+#include "common/scratchfilesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -586,7 +587,7 @@ TEST_F(ArchiveTest, Version1NameLengthLimit)
     PackageArchive archive;
     archive.addFile(source, QString(1024, QLatin1Char('n')));
     EXPECT_EQ(errorOf([&] { archive.write(path("long.pkg"), 1); }), "filename too long");
-    EXPECT_TRUE(QFileInfo::exists(path("long.pkg"))); // left partly written
+    EXPECT_FALSE(QFileInfo::exists(path("long.pkg"))); // a failed write leaves no archive behind
 }
 
 TEST_F(ArchiveTest, WriteRefusesToTruncateTheArchiveItReadsFrom)
@@ -606,8 +607,59 @@ TEST_F(ArchiveTest, WriteRefusesADiskFileThatChangedSize)
     const QString source = makeFile(QStringLiteral("grow"), "short");
     archive.addFile(source, QStringLiteral("grow"));
     ASSERT_TRUE(writeBytes(source, "much longer now"));
-    EXPECT_EQ(errorOf([&] { archive.write(path("g.pkg"), 9); }), "cannot write file");
+    EXPECT_EQ(errorOf([&] { archive.write(path("g.pkg"), 9); }),
+              "cannot write " + path("g.pkg").toStdString() + ": grow changed since it was added");
 }
+
+// Packaging or extracting onto a full disk: the error names the file and
+// the system's reason, and every file that was there keeps its bytes.
+struct FullDiskCase {
+    const char *name;
+    bool packaging;
+    bool targetExists;
+};
+
+class FullDisk : public ArchiveTest, public ::testing::WithParamInterface<FullDiskCase>
+{
+};
+
+TEST_P(FullDisk, NamesTheFileAndTheReasonAndKeepsTheOldBytes)
+{
+    testsupport::ScratchFileSystem disk(path(QStringLiteral("disk")));
+    const QString target = disk.filePath(QStringLiteral("out"));
+    PackageArchive archive;
+    archive.addFile(makeFile(QStringLiteral("source"), QByteArray(8192, 's')), QStringLiteral("out"));
+    if (!GetParam().packaging) {
+        archive.write(path(QStringLiteral("in.pkg")), 9);
+        archive.open(path(QStringLiteral("in.pkg")), 0, 0);
+    }
+    if (GetParam().targetExists)
+        ASSERT_TRUE(writeBytes(target, "the user's own bytes"));
+    ASSERT_TRUE(disk.fill());
+    const std::string message = errorOf([&] {
+        if (GetParam().packaging)
+            archive.write(target, 9);
+        else
+            archive.extractTo(archive.files().first(), disk.path(), true);
+    });
+    disk.empty();
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(message, QStringLiteral("Cannot write %1: %2.").arg(target, reason).toStdString());
+    if (GetParam().targetExists) {
+        EXPECT_EQ(disk.entries(), QStringList({ QStringLiteral("out") }));
+        EXPECT_EQ(readBytes(target), QByteArray("the user's own bytes"));
+    } else {
+        EXPECT_EQ(disk.entries(), QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
+                         ::testing::Values(FullDiskCase { "PackagingANewArchive", true, false },
+                                           FullDiskCase { "PackagingOverAnArchive", true, true },
+                                           FullDiskCase { "ExtractingANewFile", false, false },
+                                           FullDiskCase { "ExtractingOverAFile", false, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveTest, Bzip2LevelZeroCannotStart)
 {
