@@ -35,6 +35,7 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "peerfigures.h"
+#include "tests/help/nestedcontents.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -288,22 +289,6 @@ void printRow(const char *what, const std::vector<double> &ours, const std::vect
                 p.min, p.median, peerRatio(o.min, p.min), peerRatio(o.median, p.median));
 }
 
-// A contents cache one entry per level, levels deep, each entry with its
-// own page; the same chain for the peer, kept as titles and addresses.
-void writeDeepContents(const QString &cache, int levels)
-{
-    QFile file(cache);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_4_8);
-    stream << qint32(0);
-    for (int level = 0; level < levels; ++level)
-        stream << qint32(level + 1 < levels ? 1 : 0) << QStringLiteral("Level %1").arg(level)
-               << QStringLiteral("page%1.htm").arg(level) << qint32(level);
-    stream << qint32(0);
-}
-
 // The peer's chain, built without the tree widget's recursion over
 // children, which the deepest chains would take past the stack.
 QTreeWidgetItem *peerDeepChain(QTreeWidget &widget, int levels)
@@ -471,7 +456,8 @@ int main(int argc, char **argv)
         QDir().mkpath(folder);
         const QString helpFile = folder + QStringLiteral("/help.htm");
         QFile(helpFile).open(QIODevice::WriteOnly);
-        writeDeepContents(folder + QStringLiteral("/help.bin"), levels);
+        if (!helptest::writeNestedContentsCache(folder + QStringLiteral("/help.bin"), levels))
+            std::abort();
         const QString deepestUrl = folder + QStringLiteral("/page%1.htm").arg(levels - 1);
         std::vector<double> ours, peer;
         for (int round = 0; round < rounds; ++round) {

@@ -1,4 +1,5 @@
 #include "helptestsupport.h"
+#include "nestedcontents.h"
 
 #include "common/picturechecks.h"
 #include "common/scriptedanswers.h"
@@ -23,6 +24,15 @@ protected:
         folder = installation.root() + QStringLiteral("/html");
         webtest::writeFile(folder + QStringLiteral("/help.htm"), "<html></html>");
         writeCache(folder + QStringLiteral("/help.bin"), root, words);
+        system->helpFiles = { folder + QStringLiteral("/help.htm") };
+        system->initialize();
+    }
+    // A help file whose contents cache nests levels deep, loaded.
+    void loadNestedContents(int levels)
+    {
+        folder = installation.root() + QStringLiteral("/html");
+        webtest::writeFile(folder + QStringLiteral("/help.htm"), "<html></html>");
+        ASSERT_TRUE(writeNestedContentsCache(folder + QStringLiteral("/help.bin"), levels));
         system->helpFiles = { folder + QStringLiteral("/help.htm") };
         system->initialize();
     }
@@ -162,22 +172,6 @@ TEST_F(HelpContentsTest, DocumentsOpenOnADoubleClickOnly)
     EXPECT_EQ(window.links, QStringList { QStringLiteral("/d/sheet.pdf") });
 }
 
-// A contents cache whose entries nest levels deep, one entry per level,
-// written in the stored layout the way a package brings its own cache.
-void writeNestedContentsCache(const QString &path, int levels)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QDataStream stream(&file);
-    stream.setVersion(QDataStream::Qt_4_8);
-    stream << qint32(0);
-    for (int level = 0; level < levels; ++level)
-        stream << qint32(level + 1 < levels ? 1 : 0) << QStringLiteral("Level %1").arg(level)
-               << QStringLiteral("page%1.htm").arg(level) << qint32(level);
-    stream << qint32(0);
-    ASSERT_EQ(stream.status(), QDataStream::Ok);
-}
-
 int contentsDepth(const Q3ListViewItem *item)
 {
     int depth = 0;
@@ -189,11 +183,7 @@ int contentsDepth(const Q3ListViewItem *item)
 TEST_F(HelpContentsTest, AContentsCache200000LevelsDeepSurvivesAReloadAndClosing)
 {
     constexpr int levels = 200000;
-    folder = installation.root() + QStringLiteral("/html");
-    webtest::writeFile(folder + QStringLiteral("/help.htm"), "<html></html>");
-    writeNestedContentsCache(folder + QStringLiteral("/help.bin"), levels);
-    system->helpFiles = { folder + QStringLiteral("/help.htm") };
-    system->initialize();
+    loadNestedContents(levels);
     ASSERT_EQ(contentsDepth(list()->firstChild()), levels);
     // The reload empties the contents before reading the cache again.
     system->initialize();
@@ -209,11 +199,7 @@ TEST_F(HelpContentsTest, AContentsCache200000LevelsDeepSurvivesAReloadAndClosing
 TEST_F(HelpContentsTest, TheDeepestEntryOfAFullyOpenedDeepContentsShowsAtOnce)
 {
     constexpr int levels = 200000;
-    folder = installation.root() + QStringLiteral("/html");
-    webtest::writeFile(folder + QStringLiteral("/help.htm"), "<html></html>");
-    writeNestedContentsCache(folder + QStringLiteral("/help.bin"), levels);
-    system->helpFiles = { folder + QStringLiteral("/help.htm") };
-    system->initialize();
+    loadNestedContents(levels);
     for (Q3ListViewItem *item = list()->firstChild(); item; item = item->firstChild())
         item->setOpen(true);
     contents->resize(300, 400);
