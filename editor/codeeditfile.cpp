@@ -8,6 +8,7 @@
 #include "foundation/debugprint.h"
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
@@ -38,9 +39,9 @@ QString readFailureText(const QString &path)
     return QStringLiteral("Can't open %1 for reading").arg(path);
 }
 
-QString writeFailureText(const QString &path)
+QString writeFailureText(const QString &path, int error)
 {
-    return QStringLiteral("Can't open %1 for writing").arg(path);
+    return QTx::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Whether a save must ask before it replaces the file: by the mode bits as
@@ -282,16 +283,19 @@ bool CodeEdit::writeToFile(QFile &file)
 
 bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
 {
-    *error = writeFailureText(path);
     // A link stays a link: its target is what gets replaced.
     const QString target = writeTargetOf(path);
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        *error = writeFailureText(path, ELOOP);
         return false;
+    }
     const QByteArray targetName = QFile::encodeName(target);
     struct stat st;
     const bool exists = ::stat(targetName.constData(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
+    if (exists && !S_ISREG(st.st_mode)) {
+        *error = writeFailureText(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return false;
+    }
     // The text goes to a new file beside the target, which replaces the
     // target only once every byte is written, so a failure (a full disk, a
     // size limit) leaves the old file as it was.
@@ -307,12 +311,15 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        *error = writeFailureText(path, errno);
         return false;
+    }
     if (exists)
         ::fchmod(fd, st.st_mode & 07777);
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        *error = QTx::cannotWriteText(path, file.errorString());
         ::close(fd);
         ::unlink(temporary.constData());
         return false;
@@ -324,7 +331,7 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
     written = written && file.error() == QFileDevice::NoError;
     if (!written) {
         ::unlink(temporary.constData());
-        *error = QStringLiteral("Can't write %1: %2").arg(path, reason);
+        *error = QTx::cannotWriteText(path, reason);
         return false;
     }
     const QByteArray backup = QFile::encodeName(backupFileName(Path(target), 1).toString());
@@ -336,7 +343,7 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
         ::unlink(temporary.constData());
         if (rotated && ::access(targetName.constData(), F_OK) != 0)
             ::rename(backup.constData(), targetName.constData());
-        *error = QStringLiteral("Can't write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(saved)));
+        *error = writeFailureText(path, saved);
         return false;
     }
     m_lastWrittenSize = int(std::min<qint64>(size, std::numeric_limits<int>::max()));

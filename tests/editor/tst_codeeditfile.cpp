@@ -3,6 +3,7 @@
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
 #include "gui/filedialog.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 
 #include <QDir>
@@ -284,6 +285,78 @@ TEST_F(CodeEditFileTest, WriteFailureLeavesFileAndModeAndModifiedState)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
+
+// A save that fails says which file and why, and the file on disk and the
+// editor's modified text stay as they were.
+struct FailedSaveCase
+{
+    const char *name;
+    // Done to the loaded file's folder before the save; gives the reason.
+    std::function<QString(testsupport::ScratchFileSystem &, const QString &)> breakIt;
+};
+
+void PrintTo(const FailedSaveCase &c, std::ostream *os) { *os << c.name; }
+
+class FailedSave : public CodeEditFileTest, public ::testing::WithParamInterface<FailedSaveCase>
+{
+};
+
+TEST_P(FailedSave, SaysCannotWriteThePathAndWhy)
+{
+    testsupport::ScratchFileSystem disk(dir.path());
+    const QString folder = disk.filePath(QStringLiteral("src"));
+    const QString path = folder + QStringLiteral("/main.c");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeBytes(path, "int a;\n");
+    const auto entries = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    ASSERT_TRUE(edit->load(Path(path)));
+    type(QString(8192, QLatin1Char('x')));
+    const QStringList before = entries();
+    const QString reason = GetParam().breakIt(disk, path);
+    QStringList headings, messages, notes;
+    bool saved = true;
+    {
+        ScriptedAnswers answers("OK");
+        QSignalSpy spy(edit.get(), &CodeEdit::message);
+        saved = edit->save();
+        headings = answers.headings;
+        messages = answers.messages;
+        for (const QList<QVariant> &note : spy)
+            notes << note.first().toString();
+    }
+    disk.empty();
+    const QString text = QStringLiteral("Cannot write %1: %2.").arg(path, reason);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(edit->modified());
+    EXPECT_EQ(headings, QStringList{QStringLiteral("Can't write file")});
+    EXPECT_EQ(messages, QStringList{text.toHtmlEscaped()});
+    EXPECT_EQ(notes, QStringList{text});
+    if (QFileInfo(path).isFile()) {
+        EXPECT_EQ(readBytes(path), QByteArray("int a;\n"));
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSave, ::testing::Values(
+    FailedSaveCase{"FullDisk", [](testsupport::ScratchFileSystem &disk, const QString &) {
+        EXPECT_TRUE(disk.fill());
+        return disk.mounted() ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+    }},
+    FailedSaveCase{"FolderGone", [](testsupport::ScratchFileSystem &, const QString &path) {
+        EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+        return QStringLiteral("No such file or directory");
+    }},
+    FailedSaveCase{"FolderInTheWay", [](testsupport::ScratchFileSystem &, const QString &path) {
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(QDir().mkdir(path));
+        return QStringLiteral("Is a directory");
+    }},
+    FailedSaveCase{"LinkLoop", [](testsupport::ScratchFileSystem &, const QString &path) {
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(QFile::link(path, path));
+        return QStringLiteral("Too many levels of symbolic links");
+    }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CodeEditFileTest, SaveKeepsModeAndSymbolicLink)
 {
