@@ -192,6 +192,19 @@ void IdeWindow::updateGUI(QWidget *focus)
     }
 }
 
+void IdeWindow::followFocus()
+{
+    // Read now rather than kept from the focus change: the widget that had
+    // the focus then may be gone.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *ancestor = focus;
+    while (ancestor && ancestor != this)
+        ancestor = ancestor->parentWidget();
+    if (focus && !ancestor)
+        return; // another top-level window's widgets are not this window's targets
+    updateGUI(focus);
+}
+
 void IdeWindow::updateStatusSections(Edit *routed, CodeEdit *routedCode)
 {
     StatusBarSections *sections = statusBarSections();

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -119,11 +120,22 @@ IdeWindow::IdeWindow(QWidget *parent)
                                                   QKeySequence(), this, "ProjectProperties", true);
     connect(m_projectPropertiesCommand, &Q3Action::toggled, this,
             &IdeWindow::projectPropertiesToggled);
+    // The generic commands (Cut, Undo, Select All...) follow the focus one
+    // event-loop turn later, once for any number of changes: Qt reports the
+    // focus leaving a widget from inside its destructor, where routing would
+    // ask a half-destroyed editor about its commands.
+    m_focusRefresh = new QTimer(this);
+    m_focusRefresh->setSingleShot(true);
+    m_focusRefresh->setInterval(0);
+    connect(m_focusRefresh, &QTimer::timeout, this, &IdeWindow::followFocus);
     // The commands that act on the focused window follow the focus; the
     // base window has recorded the new focus by the time this runs.
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        m_debugFocusConnection = connect(application, &QApplication::focusChanged, this,
-                                         [this] { updateDebugActions(); });
+        m_debugFocusConnection = connect(application, &QApplication::focusChanged, this, [this] {
+            updateDebugActions();
+            if (!m_focusRefresh->isActive())
+                m_focusRefresh->start();
+        });
     m_logMenu = new QMenu(this);
     m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
     connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
@@ -159,6 +171,7 @@ IdeWindow::~IdeWindow()
 {
     // Children going now move the focus; the commands must not follow it.
     disconnect(m_debugFocusConnection);
+    m_focusRefresh->stop();
     freeParserBuffers();
     // Editors still open go with the window's children; their end must not
     // reach lists that are going too.

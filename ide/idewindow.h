@@ -43,6 +43,7 @@ class ZorvanAction;
 class QComboBox;
 class QDialog;
 class QMenu;
+class QTimer;
 struct MemorySummaryRecord;
 class CodeEdit;
 class FileDialog;
@@ -835,6 +836,9 @@ private:
     QWidget *commandGroupCurrent() const;
     void closeGroupWindows(const QList<QWidget *> &windows);
     void routeCommands(QWidget *focus, Edit *routed, CodeEdit *routedCode);
+    // Routes the generic commands to the focus as it is now, unless it is in
+    // another top-level window.
+    void followFocus();
     void updateStatusSections(Edit *routed, CodeEdit *routedCode);
 
     QPageLayout m_pageLayout {QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -876,6 +880,7 @@ private:
     ZorvanAction *m_findProjectCommand;
     ZorvanAction *m_projectPropertiesCommand;
     QMetaObject::Connection m_debugFocusConnection;
+    QTimer *m_focusRefresh = nullptr;
     QString m_perspectiveBeforeProperties;
     ZorvanAction *m_findConfigurationCommand;
     QMenu *m_logMenu = nullptr;

@@ -11,10 +11,14 @@
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/zorvanlineedit.h"
+#include "help/helpcontentswindow.h"
 #include "projectwindow/projectwindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -143,6 +147,126 @@ TEST(CommandRouting, DialogAndMenuFocusLeaveTheCommandsAlone)
     routed.window.updateGUI(&inDialog);
     EXPECT_TRUE(routed.on(48));
 }
+
+namespace {
+
+// The window active, with an open editor in the main group and the help
+// window's search field docked below it, as the user has them.
+struct FocusedWindow : RoutedWindow
+{
+    FocusedWindow()
+        : tools(new WindowGroup(&window, "Tools"))
+        , help(new HelpContentsWindow(tools))
+    {
+        window.addWindowGroup(tools, Qt::BottomDockWidgetArea);
+        tools->addWidget(help, WindowGroup::Focused);
+        QApplication::setActiveWindow(&window);
+        edit = qobject_cast<ScriptedCodeEdit *>(
+            window.openTextFile(Path(window.writeFile(QStringLiteral("x.c"))), 0));
+    }
+    // Gives the widget the focus and lets the event loop turn, as a click
+    // does.
+    void focus(QWidget *widget)
+    {
+        widget->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    WindowGroup *tools;
+    HelpContentsWindow *help;
+    QPointer<ScriptedCodeEdit> edit;
+};
+
+struct FollowRow
+{
+    const char *name;
+    int action;
+    QSet<int> editorCommands; // what the editor answers it can do
+    bool inEditor;
+    bool inField;
+};
+
+class CommandsFollowTheFocus : public testing::TestWithParam<FollowRow>
+{
+};
+
+} // namespace
+
+// Nothing but the focus moves: no edit, no caret move, no editor opened or
+// closed tells the commands that their target changed.
+TEST_P(CommandsFollowTheFocus, IntoAToolWindowFieldAndBack)
+{
+    const FollowRow row = GetParam();
+    FocusedWindow routed;
+    ASSERT_TRUE(routed.edit);
+    routed.edit->enabledCommands = row.editorCommands;
+    routed.focus(routed.edit);
+    ASSERT_EQ(QApplication::focusWidget(), routed.edit.data());
+    EXPECT_EQ(routed.on(row.action), row.inEditor);
+    routed.focus(routed.help->searchEdit());
+    ASSERT_EQ(QApplication::focusWidget(), routed.help->searchEdit());
+    EXPECT_EQ(routed.on(row.action), row.inField);
+    routed.focus(routed.edit);
+    EXPECT_EQ(routed.on(row.action), row.inEditor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandRouting, CommandsFollowTheFocus,
+    testing::Values(
+        // A read-only editor cannot cut; the empty field has its cut() slot.
+        FollowRow {"CutInTheFieldOnly", 41, {}, false, true},
+        FollowRow {"CutAppendInTheEditorOnly", 42, {12}, true, false},
+        FollowRow {"UndoInTheEditorOnly", 37, {41}, true, false},
+        FollowRow {"SaveInTheEditorOnly", 13, {2}, true, false}),
+    [](const testing::TestParamInfo<FollowRow> &info) { return info.param.name; });
+
+namespace {
+
+struct EndRow
+{
+    const char *name;
+    void (*end)(FocusedWindow &);
+};
+
+class FocusedEditorEnds : public testing::TestWithParam<EndRow>
+{
+};
+
+} // namespace
+
+// The focus leaves the editor from inside its destructor; the commands
+// follow once it is gone, without asking it anything.
+TEST_P(FocusedEditorEnds, CommandsFollowWhatHasTheFocusAfterIt)
+{
+    FocusedWindow routed;
+    ASSERT_TRUE(routed.edit);
+    routed.edit->enabledCommands = {2, 12};
+    routed.focus(routed.edit);
+    ASSERT_TRUE(routed.on(13));
+    GetParam().end(routed);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(routed.edit.isNull());
+    EXPECT_FALSE(routed.on(13));
+    EXPECT_FALSE(routed.on(42));
+    // The window still routes to what takes the focus next.
+    routed.focus(routed.help->searchEdit());
+    EXPECT_TRUE(routed.on(41));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandRouting, FocusedEditorEnds,
+    testing::Values(EndRow {"Deleted", [](FocusedWindow &routed) { delete routed.edit.data(); }},
+                    EndRow {"Closed",
+                            [](FocusedWindow &routed) {
+                                routed.window.fileCloseClicked();
+                                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                            }},
+                    EndRow {"DeletedLater",
+                            [](FocusedWindow &routed) {
+                                routed.edit->deleteLater();
+                                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                            }}),
+    [](const testing::TestParamInfo<EndRow> &info) { return info.param.name; });
 
 // The status-bar sections that describe the routed editor.
 struct StatusRow
