@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -100,8 +101,8 @@ void DiffEngine::compare()
     readLines(1);
     numberLines();
     stripCommonEnds();
-    sortLines(m_lines[0].data() + m_prefix, m_slen[0]);
-    sortLines(m_lines[1].data() + m_prefix, m_slen[1]);
+    sortLines(m_lines[0].data() + m_prefix, m_slen[0], m_numberCount);
+    sortLines(m_lines[1].data() + m_prefix, m_slen[1], m_numberCount);
     buildClasses();
     if (candidateWork() <= pairBudget) {
         const int k = buildCandidates();
@@ -245,18 +246,23 @@ void DiffEngine::stripCommonEnds()
 
 // Ascending by (number, serial). The pairs are unique, so every correct sort
 // gives the same order. The records arrive in serial order, so a stable sort
-// by number alone is one, and a merge sort copes well with the long runs of
-// equal numbers that repeated lines make.
-void DiffEngine::sortLines(DiffLine *a, int n) const
+// by number alone is one. A counting sort costs a step per line plus one per
+// possible number, a merge sort about log2(n) steps per line; the numbers run
+// over both whole files, so a short slice left between long common ends can
+// face a range far wider than itself. The counting sort is taken where the
+// range is within n * log2(n) and the slice is long enough (64 lines) that
+// its two allocations do not outweigh the merge sort; both limits were
+// measured, the counting sort being at least as fast right up to them.
+void DiffEngine::sortLines(DiffLine *a, int n, int numberCount)
 {
     if (n <= 1)
         return;
-    if (n < 16384) {
+    const qint64 log2n = std::bit_width(unsigned(n)) - 1;
+    if (n < 64 || qint64(numberCount) > qint64(n) * log2n) {
         std::stable_sort(a + 1, a + n + 1, [](const DiffLine &x, const DiffLine &y) { return x.hash < y.hash; });
         return;
     }
-    // Long slices: a counting sort over the numbers, 1 to m_numberCount - 1.
-    const int range = m_numberCount;
+    const int range = numberCount;
     std::vector<int> start(size_t(range) + 1, 0);
     for (int i = 1; i <= n; ++i)
         ++start[size_t(a[i].hash + 1)];

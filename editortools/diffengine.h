@@ -67,7 +67,6 @@ public:
     // The line hash under a whitespace mode, exposed for tests of collisions.
     static int lineHash(const QString &line, unsigned char whitespaceMode);
 
-private:
     // hash: the line's hash as read, then the number of its text (see
     // numberLines), then its class.
     struct DiffLine
@@ -75,6 +74,12 @@ private:
         int serial = 0;
         int hash = 0;
     };
+    // Orders lines[1..n] by hash, keeping serial order among equal hashes;
+    // every hash is in 1 .. numberCount - 1. Public so tests can hold it to
+    // std::stable_sort on inputs the comparisons rarely make.
+    static void sortLines(DiffLine *lines, int n, int numberCount);
+
+private:
     struct DiffCandidate
     {
         int x = 0;
@@ -88,7 +93,6 @@ private:
     void readLines(int side);
     void numberLines();
     void stripCommonEnds();
-    void sortLines(DiffLine *lines, int n) const;
     void buildClasses();
     qint64 candidateWork() const;
     int buildCandidates();

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 void PrintTo(const DiffHunk &h, std::ostream *os)
 {
     *os << "{" << h.first0 << "," << h.last0 << "," << h.first1 << "," << h.last1 << ",kind "
@@ -429,6 +432,53 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatedLinesCase{"Shifted2000Of20k", 20000, 2000, true, false},
                       RepeatedLinesCase{"OnlyBlankAndBracesReplaced", 6000, 300, false, true}),
     [](const ::testing::TestParamInfo<RepeatedLinesCase> &info) { return std::string(info.param.name); });
+
+// The line sort picks its method from the slice length and the number range;
+// whichever it picks must give std::stable_sort's order, on each side of the
+// limits and where a short slice faces a range far wider than itself.
+struct SortCase
+{
+    const char *name;
+    int lines;
+    int numberCount; // numbers run from 1 to numberCount - 1
+};
+
+class DiffEngineSort : public ::testing::TestWithParam<SortCase>
+{
+};
+
+TEST_P(DiffEngineSort, GivesStableSortOrder)
+{
+    const SortCase &c = GetParam();
+    QRandomGenerator rng(uint(c.lines) * 31u + uint(c.numberCount));
+    for (int round = 0; round < 3; ++round) {
+        // Index 0 is the sentinel the engine keeps before each slice.
+        std::vector<DiffEngine::DiffLine> lines(size_t(c.lines) + 1);
+        for (int i = 1; i <= c.lines; ++i) {
+            lines[size_t(i)].serial = i;
+            // Half the lines share the lowest number, as blank lines do.
+            lines[size_t(i)].hash = rng.bounded(2) ? 1 : 1 + int(rng.bounded(c.numberCount - 1));
+        }
+        std::vector<DiffEngine::DiffLine> expected = lines;
+        std::stable_sort(expected.begin() + 1, expected.end(),
+                         [](const DiffEngine::DiffLine &x, const DiffEngine::DiffLine &y) { return x.hash < y.hash; });
+        DiffEngine::sortLines(lines.data(), c.lines, c.numberCount);
+        for (int i = 0; i <= c.lines; ++i) {
+            ASSERT_EQ(lines[size_t(i)].hash, expected[size_t(i)].hash) << "at " << i;
+            ASSERT_EQ(lines[size_t(i)].serial, expected[size_t(i)].serial) << "at " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiffEngine, DiffEngineSort,
+    ::testing::Values(SortCase{"TwoLines", 2, 3}, SortCase{"ShortSliceNarrowRange", 63, 20},
+                      SortCase{"AtLengthLimitNarrowRange", 64, 40}, SortCase{"AtRangeLimit", 64, 384},
+                      SortCase{"JustPastRangeLimit", 64, 385}, SortCase{"ShortSliceHugeRange", 100, 2000000},
+                      SortCase{"TenThousandLinesHalfRange", 10000, 5000},
+                      SortCase{"TenThousandLinesWideRange", 10000, 200000},
+                      SortCase{"LongSliceOneNumber", 40000, 2}, SortCase{"LongSliceWideRange", 40000, 2000000}),
+    [](const ::testing::TestParamInfo<SortCase> &info) { return std::string(info.param.name); });
 
 // Character comparisons of 10k characters from small alphabets: every
 // character repeats thousands of times, so the classic candidate search
