@@ -443,6 +443,11 @@ struct SortCase
     int numberCount; // numbers run from 1 to numberCount - 1
 };
 
+void PrintTo(const SortCase &c, std::ostream *os)
+{
+    *os << c.lines << " lines, numbers below " << c.numberCount;
+}
+
 class DiffEngineSort : public ::testing::TestWithParam<SortCase>
 {
 };
