@@ -724,10 +724,26 @@ void Q3ListView::ensureItemVisible(const Q3ListViewItem *item)
     if (y < 0)
         return;
     const int h = item->height();
-    if (y < contentsY())
-        setContentsPos(contentsX(), y);
-    else if (y + h > contentsY() + visibleHeight())
-        setContentsPos(contentsX(), y + h - visibleHeight());
+    int cy = contentsY();
+    if (y < cy)
+        cy = y;
+    else if (y + h > cy + visibleHeight())
+        cy = y + h - visibleHeight();
+
+    // A deep item's text starts far to the right of its indent; showing only
+    // its row would leave the user looking at an empty stretch of branches.
+    // Its text start counts as shown once a step's width of it is in view.
+    int cx = contentsX();
+    const int vw = visibleWidth();
+    const int indent = indentOf(item);
+    const int textStart = m_header->sectionPosition(0) + indent;
+    const int glimpse = std::min({ m_treeStepSize, item->width(fontMetrics(), this, 0), vw });
+    if (textStart < cx || textStart + std::max(glimpse, 1) > cx + vw) {
+        // Keep the item's own branch mark in view too when there is room.
+        const int mark = indent > 0 ? std::min(m_treeStepSize, vw / 2) : 0;
+        cx = std::max(0, textStart - mark);
+    }
+    setContentsPos(cx, cy);
 }
 
 void Q3ListView::repaintItem(const Q3ListViewItem *item) const

@@ -483,6 +483,58 @@ TEST_F(Q3ListViewTest, KeyboardMovesTheCurrentItemAndOpensBranches)
     EXPECT_EQ(returnPressed.count(), 1);
 }
 
+TEST(Q3ListViewScrolling, ShowingAnItemBringsItsTextStartIntoViewOnlyWhenItIsOffScreen)
+{
+    constexpr int levels = 40;
+    Q3ListView view;
+    view.addColumn("Name");
+    view.setSorting(-1);
+    view.setTreeStepSize(20);
+    std::vector<Q3ListViewItem *> chain { new Q3ListViewItem(&view, "Level 0") };
+    for (int level = 1; level < levels; ++level) {
+        chain.push_back(new Q3ListViewItem(chain.back(), QStringLiteral("Level %1").arg(level)));
+        chain[level - 1]->setOpen(true);
+    }
+    view.resize(160, 200);
+    view.show();
+    view.viewport()->grab();
+    const int width = view.visibleWidth();
+    ASSERT_LT(width, view.itemIndent(chain.back())) << "the view must be narrower than the deepest indent";
+    ASSERT_GT(view.contentsWidth(), view.itemIndent(chain.back()));
+
+    const auto textStartShown = [&](const Q3ListViewItem *item) {
+        const int start = view.itemIndent(item);
+        return start >= view.contentsX() && start < view.contentsX() + width;
+    };
+    struct Case
+    {
+        const char *name;
+        int startLevel; // item shown first, to set the scroll position
+        int showLevel;
+        bool staysStill;
+    };
+    const Case cases[] = {
+        { "deepest from the left edge", 0, levels - 1, false },
+        { "top from the deepest", levels - 1, 0, false },
+        { "a shallow visible item", 0, 2, true },
+        { "a visible neighbour of the deepest", levels - 1, levels - 2, true },
+        { "a middle item from the left edge", 0, levels / 2, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setContentsPos(0, 0);
+        view.ensureItemVisible(chain[c.startLevel]);
+        ASSERT_TRUE(textStartShown(chain[c.startLevel]));
+        const int before = view.contentsX();
+        view.ensureItemVisible(chain[c.showLevel]);
+        EXPECT_TRUE(textStartShown(chain[c.showLevel]))
+                << "indent " << view.itemIndent(chain[c.showLevel]) << ", contentsX " << view.contentsX();
+        EXPECT_TRUE(view.itemRect(chain[c.showLevel]).isValid());
+        if (c.staysStill)
+            EXPECT_EQ(view.contentsX(), before);
+    }
+}
+
 namespace {
 
 // Counts its deletions, so a test sees every item of a tree go.
