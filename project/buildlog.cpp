@@ -51,6 +51,9 @@ const QPixmap *levelPixmap(int level, bool fixedFont)
     }
 }
 
+// The shortest time a card's rate is worked out from.
+constexpr qint64 minimumRateMilliseconds = 1000;
+
 } // namespace
 
 QString buildLogDurationText(qint64 ms)
@@ -609,7 +612,11 @@ void BuildLog::updateGroupStatistics(BuildLogItem *item)
     if (!item->m_completed)
         shown = qint64(double(elapsed) / (item->m_done + 1) * (item->m_total - item->m_done));
     item->m_timeText = buildLogDurationText(std::max<qint64>(shown, 0));
-    if (item->m_completed && item->m_total > 1) {
+    // A rate taken over less than a second extrapolates a few timer ticks
+    // ("4 files in 0.0s, 4000 files/s"): the counts and the time say it all.
+    if (item->m_completed && item->m_total > 1 && elapsed < minimumRateMilliseconds) {
+        item->m_detailText.clear();
+    } else if (item->m_completed && item->m_total > 1) {
         const auto rate = qint64(float(item->m_total) * 1000.0f / float(elapsed) + 0.5f);
         const quint32 flags = item->m_flags;
         if (flags & BuildLogItem::UnitFiles)

@@ -490,35 +490,47 @@ TEST_F(BuildLogTest, OnlyLocatedResultsStartADrag)
 
 // ---- cards ----
 
-struct DurationCase
+struct CardTimeCase
 {
     const char *name;
     qint64 ms;
-    const char *text;
+    int files;
+    const char *counts;
+    const char *rate;
 };
 
-class CardDurations : public ::testing::TestWithParam<DurationCase>
+class CardTimes : public ::testing::TestWithParam<CardTimeCase>
 {
 };
 
-TEST_P(CardDurations, CompletedGroupShowsItsElapsedTime)
+// A completed card shows its elapsed time, and a rate only from a time long
+// enough to mean something: a few files loaded in a few milliseconds have no
+// rate worth reading.
+TEST_P(CardTimes, CompletedGroupShowsItsTimeAndAMeaningfulRate)
 {
     ManualClock clock;
     BuildLog log;
-    BuildLogItem *group = log.beginGroup("Building", BuildLogItem::Timed | BuildLogItem::UnitFiles);
-    group->setTotal(3);
-    group->setDone(3);
+    BuildLogItem *group = log.beginGroup("Loading", BuildLogItem::Timed | BuildLogItem::UnitFiles);
+    group->setTotal(GetParam().files);
+    group->setDone(GetParam().files);
     clock.advance(GetParam().ms);
     log.endGroup();
-    EXPECT_EQ(group->timeText(), GetParam().text);
+    EXPECT_EQ(group->countsLine(), GetParam().counts);
+    EXPECT_EQ(group->detailText(), GetParam().rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, CardDurations,
-    ::testing::Values(DurationCase { "Tenths", 3456, "3.4s" },
-        DurationCase { "UnderOneSecond", 250, "0.2s" },
-        DurationCase { "WholeSeconds", 42000, "42s" },
-        DurationCase { "Minutes", 75000, "1:15s" },
-        DurationCase { "Hour", 3723000, "62:03s" }),
+INSTANTIATE_TEST_SUITE_P(Times, CardTimes,
+    ::testing::Values(CardTimeCase { "NoTimeAtAll", 0, 4, "4 files in 0.0s", "" },
+        CardTimeCase { "OneTick", 1, 4, "4 files in 0.0s", "" },
+        CardTimeCase { "TenthOfASecond", 100, 400, "400 files in 0.1s", "" },
+        CardTimeCase { "UnderOneSecond", 250, 3, "3 files in 0.2s", "" },
+        CardTimeCase { "JustUnderASecond", 999, 4000, "4000 files in 0.9s", "" },
+        CardTimeCase { "OneSecond", 1000, 4000, "4000 files in 1.0s", "4000 files/s" },
+        CardTimeCase { "Seconds", 2500, 50, "50 files in 2.5s", "20 files/s" },
+        CardTimeCase { "Tenths", 3456, 3, "3 files in 3.4s", "1 files/s" },
+        CardTimeCase { "WholeSeconds", 42000, 84, "84 files in 42s", "2 files/s" },
+        CardTimeCase { "Minutes", 75000, 150, "150 files in 1:15s", "2 files/s" },
+        CardTimeCase { "Hour", 3723000, 3, "3 files in 62:03s", "0 files/s" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildLogTest, CompletedCardShowsCountsAndRate)
