@@ -157,6 +157,23 @@ TEST(SimDebugger, StopsMoveTheTarget)
     EXPECT_EQ(debugger.localExpressions(debugger.frameAddress(0)), QStringList({ "i", "x" }));
 }
 
+// A frame handle taken before the call stack is first read still names
+// its frame: the stopped frame is located through it as the views refresh.
+TEST(SimDebugger, FrameHandlesOutliveReadingTheCallStack)
+{
+    SimDebugger debugger = makeDebugger();
+    void *frame = debugger.frameAddress(0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(debugger.callFrames().size(), 2);
+    QString debugFile;
+    Path source;
+    int line = 0;
+    quint32 pc = 0;
+    ASSERT_TRUE(debugger.sourceLocation(frame, debugFile, source, line, pc));
+    EXPECT_EQ(source.fileName(), QStringLiteral("main.c"));
+    EXPECT_EQ(line, 12);
+}
+
 TEST(SimDebugger, FixtureErrorsAreReportedNotCrashed)
 {
     QJsonObject fixture = SimTarget::defaultFixture();

@@ -200,6 +200,9 @@ SimTarget::SimTarget(const QJsonObject &fixture)
                 stop.frames.append(readFrame(frame.toObject(), &stop.memory));
         } else {
             stop.frames = m_frames;
+            // Frame handles are addresses into the target's own list: a
+            // list shared with a stop would move at its first access.
+            stop.frames.detach();
         }
         const QJsonObject registers = object.value(QLatin1String("registers")).toObject();
         for (auto it = registers.begin(); it != registers.end(); ++it)
