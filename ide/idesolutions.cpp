@@ -91,7 +91,11 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
         ZorvanProjectLoadProgress progress;
         loaded = projectWindow && projectWindow->openSolution(opened, &progress, clearBuildLog);
         if (loaded) {
-            progress.beginStage(tr("Restoring state from previous session"), 2);
+            // A first run has no session to restore: the log says so only
+            // when one was left by an earlier run.
+            const bool restoring = QFileInfo(sessionPath()).isFile();
+            if (restoring)
+                progress.beginStage(tr("Restoring state from previous session"), 2);
             progress.beginStage(tr("Preparing to load data"), 2);
             ProjectElement *solution = projectSystem ? projectSystem->solution() : nullptr;
             Bookmark visit(Path(opened), -1, -1,
@@ -99,9 +103,14 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
             m_solutions->visit(visit);
             resetDebugState();
             progress.endStage();
-            progress.beginStage(tr("Loading session data from file"), 2);
-            loadSessionFile(sessionPath());
-            progress.endStage();
+            if (restoring) {
+                progress.beginStage(tr("Loading session data from file"), 2);
+                loadSessionFile(sessionPath());
+                progress.endStage();
+            } else {
+                // Still run: it clears what the last solution left.
+                loadSessionFile(sessionPath());
+            }
             if (ProjectItem *active = projectWindow->getActiveProjectItem())
                 active->setOpen(true);
             else
@@ -110,7 +119,8 @@ void IdeWindow::loadSolution(const QString &path, bool clearBuildLog)
                 = dynamic_cast<ProjectSourceControl *>(projectWindow->sourceControl()))
                 sourceControl->discoverSourceControl(
                     QFile::encodeName(QFileInfo(opened).absolutePath()));
-            progress.endStage();
+            if (restoring)
+                progress.endStage();
             if (mainBuildLog)
                 mainBuildLog->addSuccess(QString::fromUtf8(productName()) + tr(" is ready to use"),
                                          21258240, start,

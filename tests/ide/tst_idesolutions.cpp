@@ -77,6 +77,26 @@ TEST_F(SolutionTest, ASuccessfulOpenIsReportedOnce)
     EXPECT_EQ(window.debugState(), ZorvanWindow::Idle);
 }
 
+// Only a solution with a session left by an earlier run has state to
+// restore; the log of a first open does not claim any.
+TEST_F(SolutionTest, RestoringASessionIsLoggedOnlyWhenThereIsOne)
+{
+    const QString restoring = QStringLiteral("Restoring state from previous session");
+    const QString path = writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    window.openSolution(path, true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    EXPECT_FALSE(QFile::exists(window.sessionPath()));
+    EXPECT_FALSE(logTexts().contains(restoring)) << logTexts().join(", ").toStdString();
+    EXPECT_TRUE(logTexts().contains(QString::fromUtf8(productName()) + " is ready to use"));
+
+    window.closeSolution();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.openSolution(path, true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    EXPECT_TRUE(QFile::exists(window.sessionPath()));
+    EXPECT_TRUE(logTexts().contains(restoring)) << logTexts().join(", ").toStdString();
+}
+
 TEST_F(SolutionTest, AnOpenRequestedDuringAnOpenDoesNothing)
 {
     const QString first = writeSolution(QStringLiteral("s.hvProject"), {"A"});
