@@ -7,7 +7,7 @@
 // the left, call stack and locals at the right, output below), a sample
 // embedded C solution of two projects and ten C files in Debug and Release,
 // and the simulated debug engine of the debugger views' tests, stopped in its
-// first frame.
+// first frame, with main.c open at the line it stopped on.
 //
 //   minimalhost [--smoke] [--picture FILE]
 //
@@ -57,6 +57,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <memory>
@@ -78,7 +79,11 @@ public:
         frame = index;
         emit invalidateDisplayWindows();
     }
-    void *selectedFrame() override { return debugger ? debugger->frameAddress(frame) : nullptr; }
+    // No frame chosen (a stop) is the innermost one, as in the IDE window.
+    void *selectedFrame() override
+    {
+        return debugger ? debugger->frameAddress(std::max(frame, 0)) : nullptr;
+    }
     int selectedFrameIndex() override { return debugger ? frame : -1; }
 };
 
@@ -184,6 +189,23 @@ void writeText(const QString &path, const QByteArray &text)
         file.write(text);
 }
 
+// The sample's app/main.c. The simulated engine stops in main at line 12
+// with the locals i and x, so that is where they are.
+const char sampleMain[] = "// Blinks the board's LED for ever.\n"
+                          "void board_start(void);\n"
+                          "void gpio_init(void);\n"
+                          "void timer_init(void);\n"
+                          "\n"
+                          "int main(void)\n"
+                          "{\n"
+                          "    short x = 9;\n"
+                          "    board_start();\n"
+                          "    gpio_init();\n"
+                          "    for (int i = 0;; ++i) {\n"
+                          "        timer_init();\n"
+                          "    }\n"
+                          "}\n";
+
 // Two projects (an executable and a library it depends on), ten C files,
 // Debug and Release; returns the solution file.
 QString writeSampleSolution(const QString &folder)
@@ -203,9 +225,7 @@ QString writeSampleSolution(const QString &folder)
     for (const char *name : appFiles) {
         text += "    <file file_name=\"app/" + QByteArray(name) + ".c\"/>\n";
         writeText(folder + "/app/" + name + ".c",
-                  QByteArray(name) == "main"
-                          ? "// Blinks the board's LED for ever.\nint main(void)\n{\n    for (;;) {\n    }\n}\n"
-                          : "void " + QByteArray(name) + "_start(void)\n{\n}\n");
+                  QByteArray(name) == "main" ? sampleMain : "void " + QByteArray(name) + "_start(void)\n{\n}\n");
     }
     text += "  </project>\n  <configuration Name=\"Debug\"/>\n  <configuration Name=\"Release\"/>\n"
             "</solution>\n";
@@ -464,6 +484,13 @@ int main(int argc, char **argv)
     // The docks open at their windows' hints (or where the session left them).
     window->setPerspective(QStringLiteral("Standard"));
     window->openSolution(writeSampleSolution(work.path()), true);
+    QCoreApplication::processEvents();
+
+    PictureCheck check;
+    // Before any file is open the edit area says how to open one.
+    check.expect(edit->emptyPlaceholder()->isVisible()
+                         && edit->emptyPlaceholder()->text().startsWith(QLatin1String("No open documents")),
+                 QStringLiteral("the empty edit area shows no placeholder"));
 
     // A debug session on the simulated engine, stopped: the views hear that
     // a session starts and connects, the host selects the top frame, and
@@ -475,14 +502,13 @@ int main(int argc, char **argv)
                                   QStringLiteral("Debug"));
     emit window->onConnect();
     window->setDebugState(ZorvanWindow::TargetStopped);
-    window->selectCallFrame(0);
+    // The engine names the sources by file name alone; the search path
+    // finds them without asking.
+    window->setDebugSearchPath({ work.filePath(QStringLiteral("app")) });
+    // As when a session stops: the source of the stopped frame opens with
+    // the execution point marked.
+    window->updateDebugState();
     QCoreApplication::processEvents();
-
-    PictureCheck check;
-    // Before any file is open the edit area says how to open one.
-    check.expect(edit->emptyPlaceholder()->isVisible()
-                         && edit->emptyPlaceholder()->text().startsWith(QLatin1String("No open documents")),
-                 QStringLiteral("the empty edit area shows no placeholder"));
     const QString mainFile = work.filePath(QStringLiteral("app/main.c"));
     CodeEdit *mainEdit = window->openTextFile(Path(mainFile), 0);
     QCoreApplication::processEvents();
@@ -514,6 +540,23 @@ int main(int argc, char **argv)
                              .arg(group->objectName(), group->titleButton()->text()));
     }
     check.noCutText(calls->listView(), QStringLiteral("the call stack"));
+    // The call stack's frame is a line of the file the editor shows, and
+    // the editor marks it.
+    QString debugName;
+    Path stoppedFile;
+    int stoppedLine = 0;
+    quint32 stoppedAt = 0;
+    debugger.sourceLocation(debugger.frameAddress(0), debugName, stoppedFile, stoppedLine, stoppedAt);
+    auto *shownEdit = dynamic_cast<CodeEdit *>(edit->currentWindow());
+    check.expect(shownEdit && shownEdit->path().fileName() == stoppedFile.fileName()
+                         && stoppedLine >= 1 && stoppedLine <= shownEdit->numberOfLines()
+                         && !shownEdit->lineText(stoppedLine - 1).trimmed().isEmpty()
+                         && shownEdit->executionLine() == stoppedLine - 1,
+                 QStringLiteral("the engine stops at %1:%2, the editor shows %3 marked at %4")
+                         .arg(stoppedFile.toString())
+                         .arg(stoppedLine)
+                         .arg(shownEdit ? shownEdit->path().fileName() : QStringLiteral("nothing"))
+                         .arg(shownEdit ? shownEdit->executionLine() + 1 : 0));
     check.noCutText(log->listView(), QStringLiteral("the build log"));
     // The status bar describes the editor the edit area shows, though
     // nothing in the window has been given the focus.
