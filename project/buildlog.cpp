@@ -617,17 +617,25 @@ void BuildLog::updateGroupStatistics(BuildLogItem *item)
     if (item->m_completed && item->m_total > 1 && elapsed < minimumRateMilliseconds) {
         item->m_detailText.clear();
     } else if (item->m_completed && item->m_total > 1) {
-        const auto rate = qint64(float(item->m_total) * 1000.0f / float(elapsed) + 0.5f);
         const quint32 flags = item->m_flags;
+        QString unit;
         if (flags & BuildLogItem::UnitFiles)
-            item->m_detailText = QStringLiteral("%1 files/s").arg(rate);
+            unit = QStringLiteral("file");
         else if (flags & BuildLogItem::UnitTargets)
-            item->m_detailText = QStringLiteral("%1 targets/s").arg(rate);
+            unit = QStringLiteral("target");
         else if (flags & BuildLogItem::UnitProjects)
-            item->m_detailText = QStringLiteral("%1 projects/s").arg(rate);
+            unit = QStringLiteral("project");
         else if (flags & BuildLogItem::UnitFolders)
-            item->m_detailText = QStringLiteral("%1 folders/s").arg(rate);
-        else if (flags & BuildLogItem::UnitBytes)
+            unit = QStringLiteral("folder");
+        // Fewer than one item a second would round to "0 files/s"; the time
+        // each one took is what the user wants to know then.
+        const bool slow = qint64(item->m_total) * 1000 < elapsed;
+        const auto rate = qint64(float(item->m_total) * 1000.0f / float(elapsed) + 0.5f);
+        if (!unit.isEmpty() && slow)
+            item->m_detailText = QStringLiteral("%1 per %2").arg(buildLogDurationText(elapsed / item->m_total), unit);
+        else if (!unit.isEmpty())
+            item->m_detailText = QStringLiteral("%1 %2s/s").arg(rate).arg(unit);
+        else if ((flags & BuildLogItem::UnitBytes) && !slow)
             item->m_detailText = QStringLiteral("%1/s").arg(formatByteCount(quint64(rate),
                 optionNumber(environmentOption(&EnvironmentSettings::sizeUnits), 0),
                 QStringLiteral("B"), true, true, true));

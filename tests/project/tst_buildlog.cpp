@@ -497,6 +497,7 @@ struct CardTimeCase
     int files;
     const char *counts;
     const char *rate;
+    quint32 unit = BuildLogItem::UnitFiles;
 };
 
 class CardTimes : public ::testing::TestWithParam<CardTimeCase>
@@ -505,12 +506,13 @@ class CardTimes : public ::testing::TestWithParam<CardTimeCase>
 
 // A completed card shows its elapsed time, and a rate only from a time long
 // enough to mean something: a few files loaded in a few milliseconds have no
-// rate worth reading.
+// rate worth reading, and fewer than one file a second reads best as the time
+// each file took.
 TEST_P(CardTimes, CompletedGroupShowsItsTimeAndAMeaningfulRate)
 {
     ManualClock clock;
     BuildLog log;
-    BuildLogItem *group = log.beginGroup("Loading", BuildLogItem::Timed | BuildLogItem::UnitFiles);
+    BuildLogItem *group = log.beginGroup("Loading", BuildLogItem::Timed | GetParam().unit);
     group->setTotal(GetParam().files);
     group->setDone(GetParam().files);
     clock.advance(GetParam().ms);
@@ -527,10 +529,13 @@ INSTANTIATE_TEST_SUITE_P(Times, CardTimes,
         CardTimeCase { "JustUnderASecond", 999, 4000, "4000 files in 0.9s", "" },
         CardTimeCase { "OneSecond", 1000, 4000, "4000 files in 1.0s", "4000 files/s" },
         CardTimeCase { "Seconds", 2500, 50, "50 files in 2.5s", "20 files/s" },
-        CardTimeCase { "Tenths", 3456, 3, "3 files in 3.4s", "1 files/s" },
+        CardTimeCase { "Tenths", 3456, 3, "3 files in 3.4s", "1.1s per file" },
+        CardTimeCase { "OneASecond", 4000, 4, "4 files in 4.0s", "1 files/s" },
         CardTimeCase { "WholeSeconds", 42000, 84, "84 files in 42s", "2 files/s" },
         CardTimeCase { "Minutes", 75000, 150, "150 files in 1:15s", "2 files/s" },
-        CardTimeCase { "Hour", 3723000, 3, "3 files in 62:03s", "0 files/s" }),
+        CardTimeCase { "Hour", 3723000, 3, "3 files in 62:03s", "20:41s per file" },
+        CardTimeCase { "SlowTargets", 5000, 2, "2 targets in 5.0s", "2.5s per target", BuildLogItem::UnitTargets },
+        CardTimeCase { "SlowBytes", 3723000, 3, "3 bytes in 62:03s", "", BuildLogItem::UnitBytes }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildLogTest, CompletedCardShowsCountsAndRate)
@@ -541,7 +546,7 @@ TEST_F(BuildLogTest, CompletedCardShowsCountsAndRate)
     clock.advance(3456);
     log.endGroup();
     EXPECT_EQ(group->countsLine(), "3 files in 3.4s");
-    EXPECT_EQ(group->detailText(), "1 files/s");
+    EXPECT_EQ(group->detailText(), "1.1s per file");
     EXPECT_EQ(group->resultBadgeText(), "OK");
     EXPECT_EQ(group->cardIcon(), taskDonePixmap());
 
