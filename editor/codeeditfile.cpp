@@ -325,7 +325,20 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
         return false;
     }
     bool written = writeToFile(file);
-    const QString reason = file.errorString();
+    QString reason = file.errorString();
+    // The bytes reach the disk before the rename makes them the file: else a
+    // power loss right after the save can leave an empty file where the old
+    // one was. A file system that cannot sync at all (EINVAL) keeps the save.
+    if (written) {
+        int synced;
+        do
+            synced = ::fsync(file.handle());
+        while (synced != 0 && errno == EINTR);
+        if (synced != 0 && errno != EINVAL) {
+            written = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
     const qint64 size = file.size();
     file.close();
     written = written && file.error() == QFileDevice::NoError;
