@@ -17,10 +17,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,15 +301,39 @@ struct FailedSaveCase
     const char *name;
     // Done to the loaded file's folder before the save; gives the reason.
     std::function<QString(testsupport::ScratchFileSystem &, const QString &)> breakIt;
+    // The break cannot be undone within the process (a system call made to
+    // fail), so the save runs in a process of its own.
+    bool ownProcess = false;
 };
 
 void PrintTo(const FailedSaveCase &c, std::ostream *os) { *os << c.name; }
 
+// Makes every later sync of this thread fail with an I/O error, as a disk
+// that fails under the write would.
+QString failEverySync()
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    };
+    sock_fprog program { static_cast<unsigned short>(std::size(filter)), filter };
+    if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
 class FailedSave : public CodeEditFileTest, public ::testing::WithParamInterface<FailedSaveCase>
 {
+protected:
+    void saveFails();
 };
 
-TEST_P(FailedSave, SaysCannotWriteThePathAndWhy)
+void FailedSave::saveFails()
 {
     testsupport::ScratchFileSystem disk(dir.path());
     const QString folder = disk.filePath(QStringLiteral("src"));
@@ -337,6 +369,24 @@ TEST_P(FailedSave, SaysCannotWriteThePathAndWhy)
     }
 }
 
+TEST_P(FailedSave, SaysCannotWriteThePathAndWhy)
+{
+    if (!GetParam().ownProcess) {
+        saveFails();
+        return;
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child's failures reach the report through its error output.
+    const auto run = [this] {
+        saveFails();
+        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i)
+            std::fprintf(stderr, "%s\n", result->GetTestPartResult(i).message());
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    };
+    EXPECT_EXIT(std::_Exit(run()), ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSave, ::testing::Values(
     FailedSaveCase{"FullDisk", [](testsupport::ScratchFileSystem &disk, const QString &) {
         EXPECT_TRUE(disk.fill());
@@ -355,7 +405,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedSave, ::testing::Values(
         EXPECT_TRUE(QFile::remove(path));
         EXPECT_TRUE(QFile::link(path, path));
         return QStringLiteral("Too many levels of symbolic links");
-    }}),
+    }},
+    FailedSaveCase{"SyncFails", [](testsupport::ScratchFileSystem &, const QString &) {
+        EXPECT_EQ(failEverySync(), QString());
+        return QStringLiteral("Input/output error");
+    }, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CodeEditFileTest, SaveKeepsModeAndSymbolicLink)
