@@ -8,7 +8,14 @@
 Builder::~Builder() = default;
 void Builder::reset() {}
 void Builder::prepare() {}
-void Builder::startCommand(const QString &, const QStringList &, const QString &) {}
+// A slot that only knows how to run a command to its end still builds: the
+// driver starts every command this way, and one left doing nothing would
+// pass a build that ran nothing.
+void Builder::startCommand(const QString &directory, const QStringList &arguments,
+                           const QString &extra)
+{
+    command(directory, arguments, extra);
+}
 bool Builder::commandFinished(ProjectElement *, const QString &) { return true; }
 void Builder::warning(const QString &) {}
 void Builder::note(const QString &) {}
@@ -23,12 +30,6 @@ void CleanBuilder::command(const QString &, const QStringList &arguments, const 
     // Failures of a clean removal (a file already gone) are not worth a message.
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("rm"))
         forceRemoveFile(arguments.at(1));
-}
-
-void CleanBuilder::startCommand(const QString &directory, const QStringList &arguments,
-                                const QString &extra)
-{
-    command(directory, arguments, extra);
 }
 
 Idler::~Idler() = default;

@@ -46,7 +46,8 @@ public:
     virtual void endGroup(ProjectElement *element, const QString &configuration) = 0;
     virtual void command(const QString &directory, const QStringList &arguments,
                          const QString &extra) = 0;
-    // Starts the command without waiting for it.
+    // Starts the command without waiting for it; by default runs it through
+    // command, so a slot that overrides only command waits for each one.
     virtual void startCommand(const QString &directory, const QStringList &arguments,
                               const QString &extra);
     virtual bool commandFinished(ProjectElement *element, const QString &configuration);
@@ -82,8 +83,6 @@ class CleanBuilder : public NullBuilder
 public:
     void command(const QString &directory, const QStringList &arguments,
                  const QString &extra) override;
-    void startCommand(const QString &directory, const QStringList &arguments,
-                      const QString &extra) override;
 };
 
 class Idler

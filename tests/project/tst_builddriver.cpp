@@ -212,6 +212,37 @@ TEST_F(BuildDriverTest, ThreadWaitsForItsCommandThenReportsTheError)
     EXPECT_EQ(journal, QStringList({"start cc x.c on 0", "error x.c failed"}));
 }
 
+// A host slot that runs each command to its end and overrides nothing else.
+class WaitingBuilder : public Builder
+{
+public:
+    void beginGroup(ProjectElement *, const QString &, const QString &, int) override {}
+    void endGroup(ProjectElement *, const QString &) override {}
+    void command(const QString &directory, const QStringList &arguments, const QString &) override
+    {
+        ran.append(directory + ": " + arguments.join(' '));
+    }
+    void error(const QString &) override {}
+    QStringList ran;
+};
+
+TEST_F(BuildDriverTest, SlotThatOnlyWaitsForCommandsRunsThem)
+{
+    addProjects(false);
+    WaitingBuilder slot;
+    RecordingIdler idler;
+    host.generator = [](ProjectElement *, const QString &, Builder *b, Idler *, unsigned) {
+        b->command("/w", {"cc", "-c", "x.c"}, "x.c");
+        b->command("/w", {"cc", "-c", "y.c"}, "y.c");
+        return true;
+    };
+    BuildThread thread(&host, app->firstChildElement(), "Debug", &slot, &idler, 0);
+    for (int i = 0; i < 10 && !thread.step(); ++i) {
+    }
+    EXPECT_EQ(slot.ran, QStringList({"/w: cc -c x.c", "/w: cc -c y.c"}));
+    EXPECT_FALSE(thread.errorSeen());
+}
+
 TEST_F(BuildDriverTest, CancelWhileACommandRunsSkipsTheRest)
 {
     addProjects(false);
