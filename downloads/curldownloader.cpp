@@ -6,9 +6,9 @@
 
 namespace {
 
-// libcurl's process-wide set-up, once, on the GUI thread before any worker
-// uses it; never undone, since a download may still end while the program
-// does.
+// libcurl's process-wide set-up, once, before any worker uses it: the loader
+// runs it in its own thread right after loading this library. Never undone,
+// since a download may still end while the program does.
 void curldownloaderGlobalInit()
 {
     static std::once_flag once;
@@ -258,7 +258,13 @@ void CurlDownloader::cleanup()
     m_handles.reset();
 }
 
-// What the services level resolves when it loads this library.
+// What the services level resolves when it loads this library: the set-up,
+// called once from the loading thread, and the downloaders' maker.
+extern "C" Q_DECL_EXPORT void zorvanInitCurlTransport()
+{
+    curldownloaderGlobalInit();
+}
+
 extern "C" Q_DECL_EXPORT Downloader *zorvanCreateCurlDownloader(QObject *parent)
 {
     return new CurlDownloader(parent);

@@ -4,9 +4,9 @@
 // accepts only a 206 that starts at the offset, or a 200 that sends the
 // whole file again, as the network downloader does. The only file of the
 // library that talks to libcurl, and a library of its own
-// (libzorvan_curltransport.so) that createDownloader loads when the first
-// threaded downloader is made, so that no host pays for loading libcurl up
-// front.
+// (libzorvan_curltransport.so) that createDownloader loads, in a thread of
+// its own, when the first threaded downloader is made, so that no host pays
+// for loading libcurl up front.
 #pragma once
 
 #include "downloads/threadeddownloader.h"

@@ -12,6 +12,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+#include <utility>
+
 namespace {
 
 // A minute without a byte: long enough for a slow proxy to answer, short
@@ -24,18 +28,151 @@ constexpr char CurlTransportLibrary[] = "libzorvan_curltransport.so";
 constexpr char CurlTransportEntry[] = "zorvanCreateCurlDownloader";
 using CurlTransportEntryFunction = Downloader *(*)(QObject *parent);
 
-CurlTransportEntryFunction curlTransport()
+constexpr char CurlTransportInit[] = "zorvanInitCurlTransport";
+using CurlTransportEntryFunction = Downloader *(*)(QObject *parent);
+using CurlTransportInitFunction = void (*)();
+
+std::atomic<bool (*)()> s_loadHook { nullptr };
+
+class PendingThreadedDownloader;
+
+// Loads the transport in a thread of its own: opening libcurl and what it
+// brings, and libcurl's process-wide set-up, take tens of milliseconds on a
+// busy machine, which the GUI thread must not wait for. Lives on the GUI
+// thread, where the outcome is handed to the downloaders waiting for it.
+class CurlTransportLoader : public QObject
 {
-    static const CurlTransportEntryFunction entry = [] {
-        QString error;
-        auto found = reinterpret_cast<CurlTransportEntryFunction>(
-                resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, &error));
-        if (!found)
-            qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
-                     qPrintable(error));
-        return found;
-    }();
-    return entry;
+public:
+    static CurlTransportLoader &instance()
+    {
+        // Never deleted: the loading thread may still report while the
+        // program ends.
+        static CurlTransportLoader *loader = new CurlTransportLoader;
+        return *loader;
+    }
+
+    // Starts the load unless it has begun; true once it has ended.
+    bool begin()
+    {
+        if (!m_begun) {
+            m_begun = true;
+            std::thread([this] {
+                QString error = QStringLiteral("loading was stopped");
+                bool (*hook)() = s_loadHook.load();
+                auto entry = !hook || hook()
+                        ? reinterpret_cast<CurlTransportEntryFunction>(
+                                  resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, &error))
+                        : nullptr;
+                auto init = entry ? reinterpret_cast<CurlTransportInitFunction>(
+                                            resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportInit, &error))
+                                  : nullptr;
+                if (init)
+                    init();
+                else
+                    entry = nullptr;
+                QMetaObject::invokeMethod(this, [this, entry, error] { settle(entry, error); }, Qt::QueuedConnection);
+            }).detach();
+        }
+        return m_settled;
+    }
+
+    bool settled() const { return m_settled; }
+    CurlTransportEntryFunction entry() const { return m_entry; }
+    void wait(PendingThreadedDownloader *downloader) { m_waiting.append(downloader); }
+
+private:
+    void settle(CurlTransportEntryFunction entry, const QString &error);
+
+    QList<QPointer<PendingThreadedDownloader>> m_waiting;
+    CurlTransportEntryFunction m_entry = nullptr;
+    bool m_begun = false;
+    bool m_settled = false;
+};
+
+// Stands for a threaded downloader while its transport loads, and then
+// hands everything on to the real one, or to the network downloader when
+// the transport could not be loaded. A start before then is kept and made
+// once the load has ended.
+class PendingThreadedDownloader final : public Downloader
+{
+public:
+    explicit PendingThreadedDownloader(QObject *parent)
+        : Downloader(parent)
+    {
+    }
+
+    int start(const QUrl &url, qint64 offset) override
+    {
+        if (m_real)
+            return m_real->start(url, offset);
+        m_url = url;
+        m_offset = offset;
+        m_started = true;
+        m_error.clear();
+        ++m_attempt;
+        return 0;
+    }
+
+    void abort() override
+    {
+        if (m_real) {
+            m_real->abort();
+            return;
+        }
+        if (!m_started)
+            return;
+        m_started = false;
+        m_error = QStringLiteral("Operation canceled");
+        const int attempt = m_attempt;
+        QMetaObject::invokeMethod(this, [this, attempt] {
+            if (!m_real && !m_started && attempt == m_attempt)
+                emit downloadComplete(true);
+        }, Qt::QueuedConnection);
+    }
+
+    QString errorString() const override { return m_real ? m_real->errorString() : m_error; }
+
+    // Nothing comes before the real downloader is there; whether it can
+    // hold is its own answer.
+    bool setHeld(bool held) override { return m_real && m_real->setHeld(held); }
+
+    void settle(CurlTransportEntryFunction entry)
+    {
+        Downloader *real = entry ? entry(this) : nullptr;
+        if (!real)
+            real = new QHttpDownloader(this);
+        real->allowCaching = allowCaching;
+        connect(real, &Downloader::dataReceived, this, [this](const QByteArray &bytes) {
+            m_dataOffset = m_real->dataOffset();
+            emit dataReceived(bytes);
+        });
+        connect(real, &Downloader::downloadProgress, this, &Downloader::downloadProgress);
+        connect(real, &Downloader::downloadComplete, this, &Downloader::downloadComplete);
+        m_real = real;
+        if (m_started)
+            real->start(m_url, m_offset);
+    }
+
+private:
+    Downloader *m_real = nullptr;
+    QUrl m_url;
+    qint64 m_offset = 0;
+    QString m_error;
+    int m_attempt = 0;
+    bool m_started = false;
+};
+
+void CurlTransportLoader::settle(CurlTransportEntryFunction entry, const QString &error)
+{
+    if (!entry)
+        qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
+                 qPrintable(error));
+    m_entry = entry;
+    m_settled = true;
+    const QList<QPointer<PendingThreadedDownloader>> waiting = std::exchange(m_waiting, {});
+    for (const QPointer<PendingThreadedDownloader> &downloader : waiting)
+        if (downloader)
+            downloader->settle(entry);
 }
 
 } // namespace
@@ -68,14 +205,33 @@ Downloader *createDownloader(QObject *parent)
     // other kind, such as "Threaded", transfers in a worker thread. Without
     // the threaded one's library the download still goes, on the network
     // downloader, and the warning says why.
+    // The transport's first load runs in the background; until it ends the
+    // downloader made is a stand-in that passes on to the real one.
     Downloader *downloader = nullptr;
-    if (InternetOptions::instance().downloaderKind()->value() != QLatin1String(QtDownloaderKind))
-        if (CurlTransportEntryFunction make = curlTransport())
+    if (InternetOptions::instance().downloaderKind()->value() != QLatin1String(QtDownloaderKind)) {
+        CurlTransportLoader &loader = CurlTransportLoader::instance();
+        if (!loader.begin()) {
+            auto *pending = new PendingThreadedDownloader(parent);
+            loader.wait(pending);
+            downloader = pending;
+        } else if (CurlTransportEntryFunction make = loader.entry()) {
             downloader = make(parent);
+        }
+    }
     if (!downloader)
         downloader = new QHttpDownloader(parent);
     downloader->allowCaching = InternetOptions::instance().allowCaching()->toBool();
     return downloader;
+}
+
+bool prepareThreadedDownloader()
+{
+    return CurlTransportLoader::instance().begin();
+}
+
+void setThreadedDownloaderLoadHook(bool (*hook)())
+{
+    s_loadHook = hook;
 }
 
 QString userAgent()

@@ -2,13 +2,17 @@
 
 #include "downloads/threadeddownloader.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <link.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 using namespace downloadtest;
 
@@ -41,6 +45,10 @@ public:
 std::unique_ptr<ThreadedDownloader> makeThreadedDownloader()
 {
     InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    // The first one's library loads in the background; these tests want the
+    // threaded downloader itself rather than its stand-in.
+    if (!waitUntil(&prepareThreadedDownloader))
+        return nullptr;
     std::unique_ptr<Downloader> made(createDownloader(nullptr));
     if (auto *threaded = qobject_cast<ThreadedDownloader *>(made.get())) {
         made.release();
@@ -70,6 +78,87 @@ int threadeddownloaderLoadsLibcurlOnDemand()
         return 3;
     return threadeddownloaderLibcurlLoaded() ? 0 : 4;
 }
+
+// In a process of its own, with a slow load of the threaded downloader's
+// library that succeeds or not: 0 when the GUI thread's 5 ms timer never
+// waited 50 ms or more meanwhile, the first download still arrived whole,
+// and libcurl was loaded only when the load succeeded; else which check
+// failed.
+int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
+{
+    QTemporaryDir folder;
+    const QByteArray source = patternBytes(1 << 20);
+    const QString path = folder.path() + "/first.bin";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+        return 1;
+    file.close();
+
+    setThreadedDownloaderLoadHook(hook);
+    InternetOptions::instance().reset();
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+
+    std::unique_ptr<Downloader> downloader;
+    QByteArray data;
+    QList<bool> completions;
+    // Made from the event loop, as a row of the downloads window makes it.
+    QTimer::singleShot(20, [&] {
+        downloader.reset(createDownloader(nullptr));
+        QObject::connect(downloader.get(), &Downloader::dataReceived, [&](const QByteArray &bytes) { data += bytes; });
+        QObject::connect(downloader.get(), &Downloader::downloadComplete, [&](bool error) { completions.append(error); });
+        downloader->start(QUrl::fromLocalFile(path), 0);
+    });
+    sinceTick.start();
+    tick.start();
+    if (!waitUntil([&] { return !completions.isEmpty(); }, 10000))
+        return 2;
+    tick.stop();
+    if (completions != QList<bool>{ false })
+        return 3;
+    if (data != source)
+        return 4;
+    if (threadeddownloaderLibcurlLoaded() != loads)
+        return 5;
+    if (longestGap >= 50) {
+        std::fprintf(stderr, "the GUI thread waited %lld ms\n", static_cast<long long>(longestGap));
+        return 6;
+    }
+    return 0;
+}
+
+struct ThreadedLoadCase
+{
+    const char *name;
+    bool (*hook)();
+    bool loads;
+};
+
+void PrintTo(const ThreadedLoadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ThreadedDownloaderLoadDeathTest : public ::testing::TestWithParam<ThreadedLoadCase> {};
+
+TEST_P(ThreadedDownloaderLoadDeathTest, TheGuiThreadKeepsTurningWhileTheLibraryLoads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ThreadedLoadCase &c = GetParam();
+    EXPECT_EXIT(std::_Exit(threadeddownloaderGuiTurnsWhileLoading(c.hook, c.loads)), ::testing::ExitedWithCode(0), "");
+}
+
+// A slow disk or a busy machine: the load takes a third of a second. A
+// library that cannot be loaded leaves the download to the network
+// downloader.
+INSTANTIATE_TEST_SUITE_P(Loads, ThreadedDownloaderLoadDeathTest,
+        ::testing::Values(ThreadedLoadCase { "Slow", [] { QThread::msleep(300); return true; }, true },
+                          ThreadedLoadCase { "SlowAndFails", [] { QThread::msleep(300); return false; }, false }),
+        [](const ::testing::TestParamInfo<ThreadedLoadCase> &info) { return std::string(info.param.name); });
 
 TEST_F(DownloadsFixture, TheThreadedDownloaderPostsBlocksOfAtMost32KiBAsEvents)
 {
