@@ -79,6 +79,12 @@ int threadeddownloaderLoadsLibcurlOnDemand()
     return threadeddownloaderLibcurlLoaded() ? 0 : 4;
 }
 
+bool threadeddownloaderWriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // In a process of its own, with a slow load of the threaded downloader's
 // library that succeeds or not: 0 when the GUI thread's 5 ms timer never
 // waited 50 ms or more meanwhile, the first download still arrived whole,
@@ -89,10 +95,8 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
     QTemporaryDir folder;
     const QByteArray source = patternBytes(1 << 20);
     const QString path = folder.path() + "/first.bin";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+    if (!threadeddownloaderWriteFile(path, source))
         return 1;
-    file.close();
 
     setThreadedDownloaderLoadHook(hook);
     InternetOptions::instance().reset();
@@ -159,6 +163,50 @@ INSTANTIATE_TEST_SUITE_P(Loads, ThreadedDownloaderLoadDeathTest,
         ::testing::Values(ThreadedLoadCase { "Slow", [] { QThread::msleep(300); return true; }, true },
                           ThreadedLoadCase { "SlowAndFails", [] { QThread::msleep(300); return false; }, false }),
         [](const ::testing::TestParamInfo<ThreadedLoadCase> &info) { return std::string(info.param.name); });
+
+// In a process of its own: 0 when a download stopped while the library
+// loads ends at once with an error saying so, and the next start of the
+// same downloader, after the load, brings the whole file; else which check
+// failed.
+int threadeddownloaderAbortWhileLoading()
+{
+    QTemporaryDir folder;
+    const QByteArray source = patternBytes(256 << 10);
+    const QString path = folder.path() + "/again.bin";
+    if (!threadeddownloaderWriteFile(path, source))
+        return 1;
+
+    setThreadedDownloaderLoadHook([] { QThread::msleep(300); return true; });
+    InternetOptions::instance().reset();
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    QByteArray data;
+    QList<bool> completions;
+    QObject::connect(downloader.get(), &Downloader::dataReceived, [&](const QByteArray &bytes) { data += bytes; });
+    QObject::connect(downloader.get(), &Downloader::downloadComplete, [&](bool error) { completions.append(error); });
+    downloader->start(QUrl::fromLocalFile(path), 0);
+    downloader->abort();
+    if (!waitUntil([&] { return !completions.isEmpty(); }, 10000))
+        return 2;
+    if (completions != QList<bool>{ true } || downloader->errorString() != QLatin1String("Operation canceled"))
+        return 3;
+    if (prepareThreadedDownloader())
+        return 4;
+    if (!waitUntil(&prepareThreadedDownloader, 10000))
+        return 5;
+    downloader->start(QUrl::fromLocalFile(path), 0);
+    if (!waitUntil([&] { return completions.size() == 2; }, 10000))
+        return 6;
+    if (completions.last() || data != source)
+        return 7;
+    return 0;
+}
+
+TEST(ThreadedDownloaderDeathTest, ADownloadStoppedWhileTheLibraryLoadsEndsAndCanStartAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderAbortWhileLoading()), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(DownloadsFixture, TheThreadedDownloaderPostsBlocksOfAtMost32KiBAsEvents)
 {
