@@ -29,7 +29,6 @@ constexpr char CurlTransportEntry[] = "zorvanCreateCurlDownloader";
 using CurlTransportEntryFunction = Downloader *(*)(QObject *parent);
 
 constexpr char CurlTransportInit[] = "zorvanInitCurlTransport";
-using CurlTransportEntryFunction = Downloader *(*)(QObject *parent);
 using CurlTransportInitFunction = void (*)();
 
 std::atomic<bool (*)()> s_loadHook { nullptr };
