@@ -1,9 +1,456 @@
 #include "foundation/savefile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 namespace QTx {
+
+namespace {
+
+constexpr qsizetype bufferSize = 64 * 1024;
+constexpr char aclName[] = "system.posix_acl_access";
+
+QString reasonText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The file a chain of symbolic links at path ends on (path itself when it is
+// no link); a link to nothing yet gives the file it would make.
+QByteArray resolveLinks(QByteArray path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            return path;
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return path;
+}
+
+// Temporary names are short and of one length, so that a target whose name
+// already fills the file system's limit still gets one, and carry a hash of
+// the target's name, so that the leftovers of one file are told from
+// another's.
+QByteArray nameHash(const QByteArray &name)
+{
+    quint32 hash = 2166136261u; // FNV-1a: the same in every process
+    for (const char c : name) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return QByteArray::number(hash, 16).rightJustified(8, '0');
+}
+
+constexpr qsizetype temporaryNameLength = 17; // ".~" hash8 "." random6
+
+QByteArray temporaryName(const QByteArray &folder, const QByteArray &targetName)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = folder + "/.~" + nameHash(targetName) + '.';
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+bool isTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
+{
+    if (entry.size() != temporaryNameLength || !entry.startsWith(".~") || entry.at(10) != '.')
+        return false;
+    return entry.mid(2, 8) == nameHash(targetName);
+}
+
+mode_t currentUmask()
+{
+    // Read, not set: umask() would change it for every thread for a moment.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+QList<QByteArray> attributeNames(const QByteArray &path, int fd)
+{
+    QByteArray names(4096, '\0');
+    for (;;) {
+        const ssize_t length = fd >= 0 ? ::flistxattr(fd, names.data(), size_t(names.size()))
+                                       : ::listxattr(path.constData(), names.data(), size_t(names.size()));
+        if (length >= 0) {
+            names.truncate(length);
+            break;
+        }
+        if (errno != ERANGE)
+            return {};
+        names.resize(names.size() * 4);
+    }
+    QList<QByteArray> list = names.split('\0');
+    list.removeAll(QByteArray());
+    return list;
+}
+
+// Gives fd what the user set on the file at source. Each part is done where
+// the process may and the file system can; what it may not (another user's
+// ownership, an attribute the file system cannot hold) is left out rather
+// than failing the write, as every careful editor does.
+void copyAttributes(const QByteArray &source, const struct stat &old, int fd)
+{
+    struct stat mine;
+    if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not the owner's: the group still, which a member may set.
+            [[maybe_unused]] const int group = ::fchown(fd, uid_t(-1), old.st_gid);
+        }
+    }
+    const QList<QByteArray> names = attributeNames(source, -1);
+    for (const QByteArray &name : names) {
+        QByteArray value(256, '\0');
+        ssize_t length;
+        for (;;) {
+            length = ::getxattr(source.constData(), name.constData(), value.data(), size_t(value.size()));
+            if (length >= 0 || errno != ERANGE)
+                break;
+            value.resize(value.size() * 4);
+        }
+        if (length < 0)
+            continue;
+        // Not kept where the file system or the process's rights refuse it.
+        [[maybe_unused]] const int set = ::fsetxattr(fd, name.constData(), value.constData(), size_t(length), 0);
+    }
+    // An ACL the folder's default gave the new file, which the old did not have.
+    if (!names.contains(QByteArray(aclName)) && attributeNames(QByteArray(), fd).contains(QByteArray(aclName)))
+        ::fremovexattr(fd, aclName);
+    // Last: a change of owner clears the set-ID bits, and the mode sets the
+    // ACL's mask as it was.
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+bool syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool writeAll(int fd, const char *data, qint64 size, int *error)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 30)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The backup of target as a copy, where a hard link cannot be made (another
+// file system, one without links): written and synced under a temporary
+// name, then renamed into place.
+bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArray &temporary, int *error)
+{
+    const int in = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = errno;
+        return false;
+    }
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = errno;
+        ::close(in);
+        return false;
+    }
+    QByteArray block(bufferSize, '\0');
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *error = errno;
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!writeAll(out, block.constData(), got, error)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        copyAttributes(target, old, out);
+        if (::fsync(out) != 0) {
+            *error = errno;
+            ok = false;
+        }
+    }
+    ::close(in);
+    ::close(out);
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
+} // namespace
+
+SaveFile::SaveFile(const QString &path, QObject *parent)
+    : QIODevice(parent)
+    , m_path(path)
+{
+}
+
+SaveFile::~SaveFile()
+{
+    dropTemporary();
+}
+
+QString SaveFile::fileName() const
+{
+    return m_path;
+}
+
+bool SaveFile::isSequential() const
+{
+    return true;
+}
+
+void SaveFile::setBackupPath(const QString &path)
+{
+    m_backupPath = path;
+}
+
+void SaveFile::setNewFileMode(unsigned mode)
+{
+    m_newFileMode = mode & 07777;
+}
+
+bool SaveFile::fail(int error)
+{
+    setErrorString(reasonText(error));
+    return false;
+}
+
+void SaveFile::dropTemporary()
+{
+    if (m_fd >= 0) {
+        ::unlink(m_temporary.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_buffer.clear();
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool SaveFile::open(OpenMode mode)
+{
+    if (isOpen() || m_fd >= 0) {
+        setErrorString(QCoreApplication::translate("QTx", "The file is already open"));
+        return false;
+    }
+    const OpenMode allowed = WriteOnly | Text | Truncate | Unbuffered;
+    if (!(mode & WriteOnly) || (mode & ReadOnly) || (mode & ~allowed)) {
+        setErrorString(QCoreApplication::translate("QTx", "A file being saved can only be written"));
+        return false;
+    }
+    if (m_path.isEmpty())
+        return fail(ENOENT);
+    m_target = resolveLinks(QFile::encodeName(m_path));
+    const QByteArray folder = folderOf(m_target);
+    struct stat old;
+    const bool exists = ::stat(m_target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return fail(EISDIR);
+    // A file that exists gets its own mode at the commit; until then nobody
+    // else reads the unfinished bytes. A new one is made as any new file is:
+    // the mode less the umask, or the folder's default ACL.
+    m_createdWithNewMode = !exists;
+    const mode_t createMode = exists ? 0600 : mode_t(m_newFileMode);
+    for (int attempt = 0;; ++attempt) {
+        m_temporary = temporaryName(folder, nameOf(m_target));
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (m_fd >= 0)
+            break;
+        if (errno != EEXIST || attempt > 100)
+            return fail(errno);
+    }
+    // Held until the rename, so that removeSaveLeftovers tells a write still
+    // running from the leftover of a killed one.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    m_writeError = 0;
+    m_buffer.clear();
+    m_buffer.reserve(bufferSize);
+    QIODevice::open(mode | Unbuffered);
+    return true;
+}
+
+qint64 SaveFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+bool SaveFile::flushBuffer()
+{
+    if (m_writeError)
+        return false;
+    if (m_buffer.isEmpty())
+        return true;
+    const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size(), &m_writeError);
+    m_buffer.clear();
+    if (!ok)
+        fail(m_writeError);
+    return ok;
+}
+
+qint64 SaveFile::writeData(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_writeError)
+        return -1;
+    if (m_buffer.size() + size > bufferSize) {
+        if (!flushBuffer())
+            return -1;
+        if (size >= bufferSize) {
+            if (!writeAll(m_fd, data, size, &m_writeError)) {
+                fail(m_writeError);
+                return -1;
+            }
+            return size;
+        }
+    }
+    m_buffer.append(data, size);
+    return size;
+}
+
+bool SaveFile::commit()
+{
+    if (m_fd < 0) {
+        if (errorString().isEmpty() || errorString() == QLatin1String("Unknown error"))
+            setErrorString(QCoreApplication::translate("QTx", "The file was not open"));
+        return false;
+    }
+    const auto failed = [this](int error) {
+        fail(error);
+        const QString reason = errorString();
+        dropTemporary();
+        setErrorString(reason);
+        return false;
+    };
+    if (!flushBuffer())
+        return failed(m_writeError);
+
+    struct stat old;
+    const bool exists = ::stat(m_target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists)
+        copyAttributes(m_target, old, m_fd);
+    else if (!m_createdWithNewMode)
+        ::fchmod(m_fd, mode_t(m_newFileMode) & ~currentUmask());
+    // The bytes and the mode reach the disk before the rename makes them the
+    // file: else a crash soon after could leave an empty file at the path.
+    if (::fsync(m_fd) != 0)
+        return failed(errno);
+
+    if (exists && !m_backupPath.isEmpty()) {
+        const QByteArray backup = QFile::encodeName(m_backupPath);
+        const QByteArray backupFolder = folderOf(backup);
+        int error = 0;
+        QByteArray linked;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            linked = temporaryName(backupFolder, nameOf(backup));
+            if (::link(m_target.constData(), linked.constData()) == 0) {
+                error = 0;
+                break;
+            }
+            error = errno;
+            if (error != EEXIST)
+                break;
+        }
+        if (error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP) {
+            error = 0;
+            if (!copyBackup(m_target, old, linked, &error))
+                return failed(error);
+        } else if (error != 0) {
+            return failed(error);
+        }
+        // Renamed over the old backup, so that there is always one.
+        if (::rename(linked.constData(), backup.constData()) != 0) {
+            error = errno;
+            ::unlink(linked.constData());
+            return failed(error);
+        }
+        if (backupFolder != folderOf(m_target))
+            syncFolder(backupFolder);
+    }
+
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+        return failed(errno);
+    ::close(m_fd);
+    m_fd = -1;
+    m_buffer.clear();
+    QIODevice::close();
+    // The rename has happened and the new file is whole at the path; a folder
+    // whose sync fails is not reported, since the old bytes are gone from it.
+    syncFolder(folderOf(m_target));
+    return true;
+}
+
+void SaveFile::cancel()
+{
+    dropTemporary();
+}
+
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+{
+    SaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
 
 bool commitSaveFile(QSaveFile &file)
 {
@@ -22,6 +469,35 @@ QString cannotWriteText(const QString &path, const QString &reason)
     return reason.isEmpty()
         ? QCoreApplication::translate("QTx", "Cannot write %1.").arg(path)
         : QCoreApplication::translate("QTx", "Cannot write %1: %2.").arg(path, reason);
+}
+
+int removeSaveLeftovers(const QString &path)
+{
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    const QByteArray folder = folderOf(target);
+    const QByteArray name = nameOf(target);
+    // Earlier versions of the editor saved through ".NAME.save-XXXXXX".
+    const QByteArray oldPrefix = '.' + name + ".save-";
+    const QStringList entries = QDir(QFile::decodeName(folder))
+                                    .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString &entry : entries) {
+        const QByteArray entryName = QFile::encodeName(entry);
+        const bool ours = isTemporaryOf(entryName, name)
+            || (entryName.startsWith(oldPrefix) && entryName.size() == oldPrefix.size() + 6);
+        if (!ours)
+            continue;
+        const QByteArray full = folder + '/' + entryName;
+        const int fd = ::open(full.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A write still running holds the lock; a killed one no longer does.
+        const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (idle && ::unlink(full.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace QTx

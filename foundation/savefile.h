@@ -1,24 +1,91 @@
-// Committing a QSaveFile so that a failed write never replaces the old file.
-// QSaveFile::commit() flushes its buffer while closing but renames the new
-// file over the old one even when that flush failed (a full disk), leaving
-// the user an empty or truncated file; commitSaveFile flushes first and, on
-// failure, does not commit, so the old file keeps every byte.
+// The one way the library replaces the contents of a file a user keeps: the
+// new bytes go to a temporary file beside the target, reach the disk, take
+// over what the user set on the old file and are renamed over it, so that a
+// full disk, a failing disk or a kill at any moment leaves either the old
+// file or the new one at the path, whole, and never nothing.
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
 class QSaveFile;
 
 namespace QTx {
 
+class SaveFile : public QIODevice
+{
+public:
+    explicit SaveFile(const QString &path, QObject *parent = nullptr);
+    // Not committed: the temporary file is removed and the target untouched.
+    ~SaveFile() override;
+
+    // The path as given (a symbolic link stays named as given).
+    QString fileName() const;
+
+    // WriteOnly, with or without Text. Makes the temporary file beside the
+    // file a symbolic link at the path resolves to; false and
+    // errorString() when it cannot be made (a read-only or vanished folder).
+    bool open(OpenMode mode) override;
+
+    // Makes the written bytes the file. Flushes and syncs them (a failed
+    // sync fails), gives the temporary file the old file's mode, owner and
+    // group where the process may set them, its ACL and extended attributes
+    // (a new file gets setNewFileMode's mode less the umask), makes the
+    // backup as a hard link of the old file, renames over the target (a
+    // symbolic link stays a link and its target gets the bytes) and syncs
+    // the folder. False: errorString() holds the system's reason, the old
+    // bytes are still at the path and the temporary file is gone.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancel();
+
+    // Before the rename, path (e.g. "w.c.bak") becomes a hard link to the old
+    // file, replacing what was there; nothing when there is no old file.
+    void setBackupPath(const QString &path);
+    // The mode of a file that does not exist yet, before the umask (0666
+    // unless set). Set it before open().
+    void setNewFileMode(unsigned mode);
+
+    bool isSequential() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool flushBuffer();
+    bool fail(int error);
+    void dropTemporary();
+
+    QString m_path;
+    QByteArray m_target;     // the file the path resolves to
+    QByteArray m_temporary;  // beside m_target while open
+    QByteArray m_buffer;
+    QString m_backupPath;
+    unsigned m_newFileMode = 0666;
+    int m_fd = -1;
+    int m_writeError = 0;
+    bool m_createdWithNewMode = false;
+};
+
+// Writes the whole buffer with SaveFile. False: *error (when given) holds
+// the system's reason and the old file keeps its bytes.
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 // Flushes file and, only if every byte reached the disk, commits it. On
 // failure the result is false, file.errorString() says why, the old file is
-// left as it was and the temporary file goes with the QSaveFile.
+// left as it was and the temporary file goes with the QSaveFile. Kept for
+// the writers not yet moved onto SaveFile.
 bool commitSaveFile(QSaveFile &file);
 
 // What a user is told when a file could not be saved: that the write failed
 // and the system's reason ("No space left on device"), which tells a full
 // disk from a protected folder; without a reason, the path alone.
 QString cannotWriteText(const QString &path, const QString &reason);
+
+// Removes the temporary files that a write to path killed before its commit
+// left beside the file path resolves to (a write still running in another
+// process keeps its own); returns how many were removed.
+int removeSaveLeftovers(const QString &path);
 
 } // namespace QTx

@@ -1,11 +1,21 @@
 #include "foundation/savefile.h"
 
+#include "common/childsave.h"
 #include "common/scratchfilesystem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -78,4 +88,431 @@ TEST(SaveFileCommit, AFileNotOpenIsNotCommitted)
     QSaveFile file(disk.filePath(QStringLiteral("never.txt")));
     EXPECT_FALSE(QTx::commitSaveFile(file));
     EXPECT_FALSE(QFile::exists(file.fileName()));
+}
+
+// ---------------------------------------------------------------------------
+// SaveFile against every way a write fails for real.
+
+namespace {
+
+struct SaveSetting
+{
+    QString folder;     // where the file lives
+    QString path;       // what the save is given
+    QString file;       // the file the bytes must land in
+    testsupport::ScratchFileSystem *disk = nullptr;
+};
+
+const QByteArray oldBytes = "int old;\n";
+const QByteArray newBytes = QByteArray("int brand_new;\n").repeated(300);
+
+QByteArray bytesAt(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+QByteArray attribute(const QString &path, const char *name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t length = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return length < 0 ? QByteArray() : value.left(length);
+}
+
+// A POSIX ACL in the kernel's extended-attribute form: owner rw, the user
+// nobody rw, owning group r, mask rw, others nothing.
+QByteArray aclGivingNobody()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    const quint32 nobodyId = nobody ? nobody->pw_uid : 65534;
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) { for (int i = 0; i < 4; ++i) acl.append(char((v >> (8 * i)) & 0xff)); };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(char(tag & 0xff)).append(char(tag >> 8)).append(char(perm & 0xff)).append(char(perm >> 8));
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 6, 0xffffffff);
+    entry(0x02, 6, nobodyId);
+    entry(0x04, 4, 0xffffffff);
+    entry(0x10, 6, 0xffffffff);
+    entry(0x20, 0, 0xffffffff);
+    return acl;
+}
+
+gid_t sharedGroup()
+{
+    const group *users = ::getgrnam("users");
+    return users ? users->gr_gid : 100;
+}
+
+uid_t nobodyUser()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return nobody ? nobody->pw_uid : 65534;
+}
+
+gid_t nobodyGroup()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return nobody ? nobody->pw_gid : 65534;
+}
+
+enum class Runner { Here, AsNobody, AsNobodyInSharedGroup, SyncFails };
+
+struct FaultCase
+{
+    const char *name;
+    // Arranges the fault; returns why the row cannot run here, or nothing.
+    std::function<QString(SaveSetting &)> prepare;
+    // The system's reason the save must give; empty: it must succeed.
+    QString reason;
+    Runner runner = Runner::Here;
+    // Done between open() and commit().
+    std::function<void(SaveSetting &)> during = {};
+    // Further checks once the save is over.
+    std::function<void(const SaveSetting &)> verify = {};
+    mode_t umask = 022;
+};
+
+void PrintTo(const FaultCase &row, std::ostream *os) { *os << row.name; }
+
+class SaveFileFaults : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+// Saves newBytes at setting.path; the reason it failed, or "" when it did
+// not.
+QString saveNewBytes(SaveSetting &setting, const FaultCase &row)
+{
+    QTx::SaveFile file(setting.path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(newBytes) != newBytes.size())
+        return file.errorString();
+    if (row.during)
+        row.during(setting);
+    if (!file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("<no reason>") : file.errorString();
+    return QString();
+}
+
+} // namespace
+
+TEST_P(SaveFileFaults, KeepsTheOldBytesOrWritesTheNewWithWhatTheUserSet)
+{
+    const FaultCase &row = GetParam();
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    // Another user must reach the folder for the rows that run as one.
+    ::chmod(QFile::encodeName(top.path()).constData(), 0755);
+    testsupport::ScratchFileSystem disk(top.path(), 1024 * 1024);
+    SaveSetting setting;
+    setting.disk = &disk;
+    setting.folder = disk.filePath(QStringLiteral("src"));
+    ASSERT_TRUE(QDir().mkpath(setting.folder));
+    setting.path = setting.folder + QStringLiteral("/w.c");
+    setting.file = setting.path;
+    ASSERT_TRUE(putBytes(setting.path, oldBytes));
+    const QString skip = row.prepare(setting);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    const QStringList entriesBefore = QDir(setting.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QString reason;
+    const mode_t oldMask = ::umask(row.umask);
+    if (row.runner == Runner::Here) {
+        reason = saveNewBytes(setting, row);
+    } else {
+        const testsupport::ChildResult child = testsupport::runInChild([&] {
+            QString failure;
+            if (row.runner == Runner::AsNobody)
+                failure = testsupport::becomeNobody();
+            else if (row.runner == Runner::AsNobodyInSharedGroup)
+                failure = testsupport::becomeNobody(sharedGroup());
+            else
+                failure = testsupport::failEverySync();
+            if (!failure.isEmpty())
+                return QByteArray("setup: ") + failure.toUtf8();
+            return saveNewBytes(setting, row).toUtf8();
+        });
+        ASSERT_TRUE(child.finished);
+        reason = QString::fromUtf8(child.output);
+        ASSERT_FALSE(reason.startsWith(QStringLiteral("setup: "))) << reason.toStdString();
+    }
+    ::umask(oldMask);
+    disk.empty();
+
+    EXPECT_EQ(reason, row.reason);
+    if (QFileInfo::exists(setting.folder)) {
+        EXPECT_EQ(bytesAt(setting.file), row.reason.isEmpty() ? newBytes : oldBytes);
+        // Nothing is left beside the file, failed or not.
+        QStringList expected = entriesBefore;
+        if (row.reason.isEmpty() && !expected.contains(QStringLiteral("w.c")))
+            expected.append(QStringLiteral("w.c"));
+        expected.sort();
+        EXPECT_EQ(QDir(setting.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  expected);
+    }
+    if (row.verify)
+        row.verify(setting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFileFaults, ::testing::Values(
+    FaultCase{"Room", [](SaveSetting &) { return QString(); }, QString()},
+    FaultCase{"FullDisk", [](SaveSetting &s) {
+        if (!s.disk->mounted())
+            return QStringLiteral("a full disk needs a tmpfs of its own, which only root may mount");
+        EXPECT_TRUE(s.disk->fill());
+        return QString();
+    }, QStringLiteral("No space left on device")},
+    FaultCase{"ReadOnlyMount", [](SaveSetting &s) {
+        if (!s.disk->mounted())
+            return QStringLiteral("a read-only mount needs root");
+        EXPECT_TRUE(s.disk->setReadOnly(true));
+        return QString();
+    }, QStringLiteral("Read-only file system"),
+       Runner::Here, {}, [](const SaveSetting &s) { s.disk->setReadOnly(false); }},
+    FaultCase{"FolderTheUserCannotWrite", [](SaveSetting &s) {
+        if (::geteuid() != 0)
+            return QStringLiteral("running as another user needs root");
+        // The file itself is the user's and writable: only the folder is not.
+        ::chown(QFile::encodeName(s.path).constData(), nobodyUser(), nobodyGroup());
+        ::chmod(QFile::encodeName(s.path).constData(), 0666);
+        return QString();
+    }, QStringLiteral("Permission denied"), Runner::AsNobody},
+    FaultCase{"FolderVanishedBeforeTheSave", [](SaveSetting &s) {
+        EXPECT_TRUE(QDir(s.folder).removeRecursively());
+        return QString();
+    }, QStringLiteral("No such file or directory")},
+    FaultCase{"FolderVanishedDuringTheSave", [](SaveSetting &) { return QString(); },
+        QStringLiteral("No such file or directory"), Runner::Here,
+        [](SaveSetting &s) { EXPECT_TRUE(QDir(s.folder).removeRecursively()); }},
+    FaultCase{"SyncFailsWithIoError", [](SaveSetting &) { return QString(); },
+        QStringLiteral("Input/output error"), Runner::SyncFails},
+    FaultCase{"SymlinkAtThePath", [](SaveSetting &s) {
+        // The link points into another folder, by a relative path.
+        const QString real = s.folder + QStringLiteral("/real");
+        EXPECT_TRUE(QDir().mkpath(real));
+        EXPECT_TRUE(QFile::rename(s.path, real + QStringLiteral("/w.c")));
+        EXPECT_EQ(::symlink("real/w.c", QFile::encodeName(s.path).constData()), 0);
+        s.file = real + QStringLiteral("/w.c");
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_TRUE(QFileInfo(s.path).isSymLink());
+        EXPECT_EQ(QFileInfo(s.path).symLinkTarget(), s.file);
+        EXPECT_EQ(QDir(QFileInfo(s.file).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("w.c")});
+    }},
+    FaultCase{"Mode0600", [](SaveSetting &s) {
+        ::chmod(QFile::encodeName(s.path).constData(), 0600);
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0600));
+    }},
+    FaultCase{"AnotherUsersFileSavedByRoot", [](SaveSetting &s) {
+        if (::geteuid() != 0)
+            return QStringLiteral("handing a file to another user needs root");
+        ::chown(QFile::encodeName(s.path).constData(), nobodyUser(), sharedGroup());
+        ::chmod(QFile::encodeName(s.path).constData(), 0640);
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_uid, nobodyUser());
+        EXPECT_EQ(statOf(s.path).st_gid, sharedGroup());
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0640));
+    }},
+    FaultCase{"SharedGroupFileSavedByAMember", [](SaveSetting &s) {
+        if (::geteuid() != 0)
+            return QStringLiteral("running as another user needs root");
+        // nobody's folder and file, of a group nobody is a member of: the
+        // new file starts in nobody's own group and must get the shared one.
+        const QByteArray folder = QFile::encodeName(s.folder);
+        ::chown(folder.constData(), nobodyUser(), nobodyGroup());
+        ::chown(QFile::encodeName(s.path).constData(), nobodyUser(), sharedGroup());
+        ::chmod(QFile::encodeName(s.path).constData(), 0660);
+        return QString();
+    }, QString(), Runner::AsNobodyInSharedGroup, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_uid, nobodyUser());
+        EXPECT_EQ(statOf(s.path).st_gid, sharedGroup());
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0660));
+    }},
+    FaultCase{"AclAndExtendedAttributes", [](SaveSetting &s) {
+        const QByteArray path = QFile::encodeName(s.path);
+        const QByteArray acl = aclGivingNobody();
+        if (::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+            return QStringLiteral("this file system holds no ACL: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::setxattr(path.constData(), "user.origin", "board-7", 7, 0) != 0)
+            return QStringLiteral("this file system holds no user attributes: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(attribute(s.path, "system.posix_acl_access"), aclGivingNobody());
+        EXPECT_EQ(attribute(s.path, "user.origin"), QByteArray("board-7"));
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0660));
+    }},
+    // The path gets the new bytes as a file of its own; the other name keeps
+    // the old bytes whole: a write in place would share them but could be
+    // cut by a full disk or a kill.
+    FaultCase{"HardLinkedFile", [](SaveSetting &s) {
+        EXPECT_EQ(::link(QFile::encodeName(s.path).constData(),
+                         QFile::encodeName(s.folder + QStringLiteral("/other.c")).constData()), 0);
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(bytesAt(s.folder + QStringLiteral("/other.c")), oldBytes);
+    }},
+    FaultCase{"NewFileGetsTheUmask", [](SaveSetting &s) {
+        EXPECT_TRUE(QFile::remove(s.path));
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0640));
+    }, 027},
+    FaultCase{"NewFileUnderAnotherUmask", [](SaveSetting &s) {
+        EXPECT_TRUE(QFile::remove(s.path));
+        return QString();
+    }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0600));
+    }, 077}
+), [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SaveFile, ANewFileGetsTheModeAskedForLessTheUmask)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.sh"));
+    const mode_t oldMask = ::umask(022);
+    QTx::SaveFile file(path);
+    file.setNewFileMode(0777);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    const bool committed = file.commit();
+    ::umask(oldMask);
+    ASSERT_TRUE(committed) << file.errorString().toStdString();
+    EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0755));
+}
+
+TEST(SaveFile, TheBackupIsAHardLinkOfTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.c"));
+    const QString backup = dir.filePath(QStringLiteral("w.c.bak"));
+    ASSERT_TRUE(putBytes(path, oldBytes));
+    ASSERT_TRUE(putBytes(backup, "an older backup\n"));
+    const ino_t oldInode = statOf(path).st_ino;
+    QTx::SaveFile file(path);
+    file.setBackupPath(backup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write(newBytes);
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(bytesAt(path), newBytes);
+    EXPECT_EQ(bytesAt(backup), oldBytes);
+    EXPECT_EQ(statOf(backup).st_ino, oldInode);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
+}
+
+TEST(SaveFile, ANameOfTheFileSystemsLongestLengthIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(255, QLatin1Char('n')));
+    QString error;
+    EXPECT_TRUE(QTx::writeFileSafely(path, newBytes, &error)) << error.toStdString();
+    EXPECT_EQ(bytesAt(path), newBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(SaveFile, NotCommittedLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.c"));
+    ASSERT_TRUE(putBytes(path, oldBytes));
+    {
+        QTx::SaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(newBytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+    {
+        QTx::SaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(newBytes);
+        file.cancel();
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(bytesAt(path), oldBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("w.c")});
+}
+
+TEST(SaveFile, WriteFileSafelyGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(QTx::writeFileSafely(dir.filePath(QStringLiteral("gone/w.c")), newBytes, &error));
+    EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+    EXPECT_EQ(QTx::cannotWriteText(QStringLiteral("/p/w.c"), error),
+              QStringLiteral("Cannot write /p/w.c: No such file or directory."));
+}
+
+// What a killed save leaves is found and removed the next time; a save still
+// running in another process keeps its temporary file, and another file's
+// leftovers are not this one's.
+TEST(SaveFile, LeftoversOfAKilledSaveAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.c"));
+    const QString other = dir.filePath(QStringLiteral("x.c"));
+    ASSERT_TRUE(putBytes(path, oldBytes));
+    ASSERT_TRUE(putBytes(other, oldBytes));
+    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral(".w.c.save-Ab12Cd")), "older editor's leftover"));
+    for (const QString &target : {path, other})
+        testsupport::runInChild([&] {
+            QTx::SaveFile file(target);
+            file.open(QIODevice::WriteOnly);
+            file.write(newBytes);
+            ::_exit(0); // as a kill would: no destructor, no cancel
+            return QByteArray();
+        });
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    QTx::SaveFile running(path);
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QTx::removeSaveLeftovers(path), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4); // both, x.c's, running's
+    running.cancel();
+    EXPECT_EQ(QTx::removeSaveLeftovers(other), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("w.c"), QStringLiteral("x.c")}));
+    EXPECT_EQ(bytesAt(path), oldBytes);
+}
+
+// A save killed with SIGKILL at any moment leaves the old bytes or the new,
+// whole, at the path.
+TEST(SaveFile, AKillAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.bin"));
+    QByteArray before(24 * 1024 * 1024, 'o');
+    QByteArray after(31 * 1024 * 1024 + 7, 'n');
+    const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(
+        20, [&] { putBytes(path, before); QTx::removeSaveLeftovers(path); },
+        [&] {
+            QTx::SaveFile file(path);
+            file.setBackupPath(path + QStringLiteral(".bak"));
+            if (file.open(QIODevice::WriteOnly))
+                for (qsizetype at = 0; at < after.size(); at += 1 << 20)
+                    file.write(after.mid(at, 1 << 20));
+            file.commit();
+        },
+        [&](int) { return testsupport::oldOrNew(path, before, after); });
+    EXPECT_EQ(rounds.failures, QStringList());
+    EXPECT_GE(rounds.killedMidway, 10);
 }

@@ -1,0 +1,189 @@
+// Runs a write in a child process of its own: to give it what cannot be undone
+// within the test process (another user, a system call made to fail), or to
+// kill it with SIGKILL at random moments and check that the file it was
+// writing holds the old bytes or the new, whole, and never nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include <csignal>
+#include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+// What body returned in the child, or why there is nothing (the child died).
+struct ChildResult
+{
+    bool finished = false; // the child ran body to its end
+    QByteArray output;     // body's return value
+};
+
+// Forks; the child runs body, passes its result back through a pipe and
+// leaves with _exit, so nothing of the test process's state is torn down
+// twice.
+inline ChildResult runInChild(const std::function<QByteArray()> &body)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const QByteArray result = "+" + body();
+        for (qsizetype done = 0; done < result.size();) {
+            const ssize_t n = ::write(pipeEnds[1], result.constData() + done, size_t(result.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    ChildResult result;
+    QByteArray bytes;
+    char block[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(block, n);
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && bytes.startsWith('+');
+    result.output = bytes.mid(1);
+    return result;
+}
+
+// In a child: becomes nobody for good, with extraGroup (when not -1) as a
+// supplementary group. Empty when done, else why not.
+inline QString becomeNobody(gid_t extraGroup = gid_t(-1))
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return QStringLiteral("no user nobody");
+    const gid_t groups[] = { extraGroup };
+    if (::setgroups(extraGroup == gid_t(-1) ? 0 : 1, groups) != 0 || ::setgid(nobody->pw_gid) != 0
+        || ::setuid(nobody->pw_uid) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+// In a child: makes every later fsync and fdatasync fail with an I/O error,
+// as a disk that fails under the write would. Empty when done.
+inline QString failEverySync()
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    };
+    sock_fprog program { static_cast<unsigned short>(std::size(filter)), filter };
+    if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Empty when path holds exactly the old or the new bytes, else what it holds.
+inline QString oldOrNew(const QString &path, const QByteArray &oldBytes, const QByteArray &newBytes)
+{
+    if (!QFile::exists(path))
+        return QStringLiteral("%1 is gone").arg(path);
+    const QByteArray bytes = fileBytes(path);
+    if (bytes == oldBytes || bytes == newBytes)
+        return QString();
+    return QStringLiteral("%1 holds %2 bytes, neither the old %3 nor the new %4")
+        .arg(path)
+        .arg(bytes.size())
+        .arg(oldBytes.size())
+        .arg(newBytes.size());
+}
+
+// The outcome of a kill test: how many rounds the kill came before the save
+// finished, how many after, and every round whose check failed.
+struct KillRounds
+{
+    int killedMidway = 0;
+    int finished = 0;
+    QStringList failures;
+};
+
+// Runs rounds rounds of: prepare() in this process (puts the old bytes in
+// place), save() in a child killed with SIGKILL at a random moment of the
+// time one whole save takes (measured first, in a child too), then check()
+// in this process (empty when the files are as they must be). The moments
+// come from seed, so a failing round can be run again.
+inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &prepare,
+                                      const std::function<void()> &save,
+                                      const std::function<QString(int round)> &check, quint32 seed = 112)
+{
+    KillRounds outcome;
+    const auto startChild = [&save] {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            save();
+            ::_exit(0);
+        }
+        return child;
+    };
+    prepare();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t timed = startChild();
+    int status = 0;
+    ::waitpid(timed, &status, 0);
+    const qint64 wholeSave = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+    QRandomGenerator random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        prepare();
+        const pid_t child = startChild();
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(wholeSave)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            ++outcome.killedMidway;
+        else
+            ++outcome.finished;
+        const QString problem = check(round);
+        if (!problem.isEmpty())
+            outcome.failures << QStringLiteral("round %1: %2").arg(round).arg(problem);
+    }
+    return outcome;
+}
+
+} // namespace testsupport
