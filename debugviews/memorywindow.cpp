@@ -20,9 +20,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -150,6 +153,9 @@ constexpr Period periods[] = {
     { 5000, "Refresh Every 5 Seconds" },
 };
 
+// A size is mostly a number: the box is this narrow until its text needs more.
+constexpr int sizeBoxWidth = 80;
+
 } // namespace
 
 MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
@@ -170,7 +176,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
     m_columnsBox->setObjectName(QStringLiteral("memory-columns"));
     m_sizeBox->setPlaceholderText(tr("Size"));
     m_columnsBox->setPlaceholderText(tr("Columns"));
-    m_sizeBox->setMaximumWidth(80);
+    m_sizeBox->setMaximumWidth(sizeBoxWidth);
     m_columnsBox->setMaximumWidth(60);
     m_spaceBox->hide();
 
@@ -236,6 +242,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
 
     connect(m_addressBox, &QLineEdit::returnPressed, this, &MemoryWindow::addressUpdated);
     connect(m_sizeBox, &QLineEdit::textEdited, this, &MemoryWindow::sizeChanged);
+    connect(m_sizeBox, &QLineEdit::textChanged, this, &MemoryWindow::fitSizeBox);
     connect(m_sizeBox, &QLineEdit::editingFinished, this, &MemoryWindow::sizeUpdated);
     connect(m_columnsBox, &QLineEdit::editingFinished, this, &MemoryWindow::columnsUpdated);
     connect(m_spaceBox, qOverload<int>(&QComboBox::activated), this, &MemoryWindow::addressSpaceChanged);
@@ -269,7 +276,9 @@ int MemoryWindow::stripWidthNeeded() const
     for (QWidget *widget : { static_cast<QWidget *>(m_spaceBox), static_cast<QWidget *>(m_sizeBox),
                              static_cast<QWidget *>(m_columnsBox) })
         if (!widget->isHidden())
-            width += spacing + std::min(widget->sizeHint().width(), widget->maximumWidth());
+            width += spacing
+                     + std::max(widget->minimumWidth(),
+                                std::min(widget->sizeHint().width(), widget->maximumWidth()));
     for (QToolButton *button : m_buttons)
         width += spacing + button->sizeHint().width();
     width += spacing + m_refreshButton->sizeHint().width() + spacing + m_fileButton->sizeHint().width();
@@ -301,6 +310,32 @@ void MemoryWindow::arrangeStrip(int width)
         else
             m_addressRow->addWidget(button);
     }
+}
+
+void MemoryWindow::fitSizeBox()
+{
+    // Located variables come with "sizeof name": read from its start, not
+    // cut at the left. The cap is the address box's least width, so a long
+    // expression never crowds out the address.
+    QStyleOptionFrame option;
+    option.initFrom(m_sizeBox);
+    option.lineWidth = m_sizeBox->hasFrame()
+                           ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_sizeBox)
+                           : 0;
+    const QMargins margins = m_sizeBox->textMargins() + m_sizeBox->contentsMargins();
+    const QFontMetrics metrics = m_sizeBox->fontMetrics();
+    // Two pixels each side are the line edit's own text margin, one more the caret.
+    const QSize text(metrics.horizontalAdvance(m_sizeBox->text()) + margins.left() + margins.right() + 5,
+                     metrics.height());
+    const int needed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_sizeBox).width();
+    const int width = std::clamp(needed, sizeBoxWidth, std::max(sizeBoxWidth, m_addressBox->minimumWidth()));
+    m_sizeBox->setMinimumWidth(width > sizeBoxWidth ? width : 0);
+    m_sizeBox->setMaximumWidth(width);
+    if (!m_sizeBox->hasFocus())
+        m_sizeBox->setCursorPosition(0);
+    // The row may no longer have room for the buttons beside the boxes.
+    if (isVisible())
+        arrangeStrip(this->width());
 }
 
 void MemoryWindow::resizeEvent(QResizeEvent *event)

@@ -146,6 +146,8 @@ private:
     // onto as many rows as the width needs.
     void arrangeStrip(int width);
     int stripWidthNeeded() const;
+    // Widens the size box to show its whole text, within a cap.
+    void fitSizeBox();
     enum Group { RadixGroup, WidthGroup, DataTextGroup, OrderGroup, GroupCount };
     ZorvanAction *makeChoice(Group group, int value, const QString &text, const QIcon &icon,
                              void (MemoryWindow::*slot)(bool));

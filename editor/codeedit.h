@@ -474,7 +474,6 @@ public:
     bool readOnly() override { return m_core.isReadOnly(); }
     void resetModified() override;
     bool canEdit() override;
-    bool save() override;
     bool close(bool force) override;
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
     bool isCommandEnabled(int command) override;
@@ -515,7 +514,8 @@ signals:
     void textCopied(const QString &text);
 
 public slots:
-    // Files.
+    // Files. A host's File menu runs these by name on the focused widget.
+    bool save() override;
     virtual bool saveAs();
     virtual bool saveAs(const Path &path);
     virtual bool saveCopyAs();

@@ -14,7 +14,7 @@ foreach(header ide/idewindow.h foundation/path.h productconfig.h)
         message(FATAL_ERROR "the installed headers lack ${header}")
     endif()
 endforeach()
-# Each prints its usage (packsymbols only with a usage error), which needs
+# Each prints its usage when asked with --help, which needs
 # the installed libraries found from bin/.
 foreach(program crashreport helpindex packsymbols)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen

@@ -146,7 +146,8 @@ QFrame *ZorvanDialog::headerFrame()
         m_headerFrame->setObjectName(QStringLiteral("zorvan-dialog-header-frame"));
         m_headerFrame->setBackgroundRole(QPalette::Base);
         m_headerFrame->setAutoFillBackground(true);
-        mainLayout()->addWidget(m_headerFrame, 0);
+        // The band heads the dialog even when the contents were made first.
+        mainLayout()->insertWidget(0, m_headerFrame, 0);
     }
     return m_headerFrame;
 }

@@ -389,6 +389,9 @@ void IdeWindow::setDebugState(int state)
         mainBuildLog->setContextActions(mainLogActions());
         mainBuildLog->setClearEnabled(!building);
     }
+    // A host reports stops and runs through here: the debug commands follow
+    // at once, whichever widget has the focus.
+    updateDebugActions();
 }
 
 void IdeWindow::cancelBuild()

@@ -283,9 +283,12 @@ CodeEdit *IdeWindow::targetCodeEdit()
 
 void IdeWindow::debugGoClicked()
 {
-    if (debugCommand("DebugStartActive")->isEnabled()) {
+    // Decided by the state itself, not by the commands' enabled flags: the
+    // host may have reported the stop since they were last set.
+    const int state = debugState();
+    if ((state == Idle || state == Reset) && debugActiveProject()) {
         debugStartActiveClicked();
-    } else if (debugCommand("DebugContinue")->isEnabled() && debugState() == TargetStopped) {
+    } else if (state == TargetStopped) {
         setDebugState(TargetRunning);
         guardedStep([this] { continueExecution(); }, false);
     }
@@ -603,6 +606,8 @@ void IdeWindow::updateDebugState()
         },
         false);
     emit invalidateDisplayWindows();
+    // The frames the stop brought decide Up and Down Call Stack.
+    updateDebugActions();
 }
 
 void IdeWindow::debugSwitchDebugModeClicked()

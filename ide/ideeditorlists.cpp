@@ -98,8 +98,15 @@ void IdeWindow::editorRenamed(Edit *)
 
 void IdeWindow::editorSaved(Edit *edit)
 {
-    if (edit)
-        emit fileSaved(edit->fileName());
+    if (!edit)
+        return;
+    const Path file = edit->fileName();
+    // The project tree's source-control badge of the file asks again: the
+    // provider hears of the save and the file's rows are refreshed.
+    if (projectWindow && projectWindow->sourceControlActive())
+        if (auto *sourceControl = dynamic_cast<ProjectSourceControl *>(projectWindow->sourceControl()))
+            sourceControl->fileSaved(file);
+    emit fileSaved(file);
 }
 
 void IdeWindow::editorDestroyed(QObject *object)

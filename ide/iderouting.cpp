@@ -2,6 +2,8 @@
 // number, any other widget by the slots and properties along its parents.
 #include "ide/idewindow.h"
 
+#include "ide/commandrouting.h"
+
 #include "debugviews/breakpointwindow.h"
 #include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
@@ -144,9 +146,36 @@ const struct
     {256, "viewAboveAndBelow()"}, {252, "recompare()"}, {257, "swapFiles()"},
 };
 
+// Commands a widget on the chain serves whatever the editor says.
+const char deleteSlot[] = "del()";
+const char renameSlot[] = "rename()";
+const char selectAllSlot[] = "selectAll()";
+
 const int codeModelActions[] = {137, 138, 145, 146, 125, 141, 127, 126};
 
 } // namespace
+
+QList<RoutedSlot> routedSlots()
+{
+    QList<RoutedSlot> rows;
+    for (const FocusRow &row : focusRows)
+        if (row.slot)
+            for (int action : row.actions)
+                if (action >= 0)
+                    rows.append({action, row.command, row.slot});
+    rows.append({63, 0, deleteSlot});
+    rows.append({68, 0, deleteSlot});
+    rows.append({76, 0, selectAllSlot});
+    rows.append({73, 0, renameSlot});
+    for (const auto &row : differenceSlots)
+        rows.append({row.action, 0, row.slot});
+    for (const CommandRow &row : commandRows)
+        if (row.slot)
+            rows.append({row.action, row.command, row.slot});
+    for (const CommandRow &row : fileRows)
+        rows.append({row.action, row.command, row.slot});
+    return rows;
+}
 
 void IdeWindow::updateGUI()
 {
@@ -253,11 +282,11 @@ void IdeWindow::routeCommands(QWidget *focus, Edit *routed, CodeEdit *routedCode
     enable(75, routed && routed->isCommandEnabled(119));
     for (const auto &row : differenceSlots)
         enable(row.action, chainHasSlot(focus, row.slot));
-    const bool canDelete = slotWithProperty(focus, "del()", "canDelete");
+    const bool canDelete = slotWithProperty(focus, deleteSlot, "canDelete");
     enable(63, canDelete);
     enable(68, canDelete);
-    enable(76, routedCode || chainHasSlot(focus, "selectAll()"));
-    enable(73, slotWithProperty(focus, "rename()", "canRename"));
+    enable(76, routedCode || chainHasSlot(focus, selectAllSlot));
+    enable(73, slotWithProperty(focus, renameSlot, "canRename"));
     enable(136, routedCode != nullptr);
     for (const CommandRow &row : commandRows) {
         bool on = false;

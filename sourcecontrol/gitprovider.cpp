@@ -392,7 +392,10 @@ bool GitProvider::add(const QByteArray &path)
 
 bool GitProvider::fileSaved(const QByteArray &)
 {
-    return true; // git notices changes on its own
+    // git notices the change on its own; the answers kept from the last
+    // status query no longer hold, and the next look-up asks git again.
+    purgeStatus();
+    return true;
 }
 
 bool GitProvider::update(const QByteArray &)

@@ -52,6 +52,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStyle>
@@ -523,11 +524,22 @@ int main(int argc, char **argv)
     const bool shown = window->isVisible() && projectWindow->isVisible() && calls->isVisible();
     check.expect(window->menuBar()->isVisible() && window->menuBar()->actions().size() == 7,
                  QStringLiteral("the menu bar does not show its seven menus"));
-    for (ZorvanToolBar *toolbar : window->findChildren<ZorvanToolBar *>())
-        check.expect(toolbar->isVisible() && toolbar->actions().size() >= 5,
-                     QStringLiteral("the %1 tool bar is missing").arg(toolbar->objectName()));
+    // Each tool bar the description defines is there, shown, with its
+    // commands.
+    for (const char *name : { "StandardToolbar", "DebugToolbar" }) {
+        auto *toolbar = window->findChild<ZorvanToolBar *>(QLatin1String(name));
+        check.expect(toolbar && toolbar->isVisible() && toolbar->actions().size() >= 5,
+                     QStringLiteral("the %1 tool bar is missing").arg(QLatin1String(name)));
+    }
     check.expect(window->action(13) && window->action(13)->accel() == QKeySequence(QStringLiteral("Ctrl+S")),
                  QStringLiteral("Save has no key"));
+    // Every command the host runs on the focus is a slot the code editor has.
+    for (const HostCommand &command : hostCommands)
+        if (command.focusSlot)
+            check.expect(mainEdit && mainEdit->metaObject()->indexOfSlot(
+                                             (QByteArray(command.focusSlot) + "()").constData()) >= 0,
+                         QStringLiteral("%1 runs %2(), which the editor lacks")
+                                 .arg(QLatin1String(command.name), QLatin1String(command.focusSlot)));
     check.dockAtHint(projectWindow, Qt::Horizontal);
     check.dockAtHint(calls, Qt::Horizontal);
     check.dockAtHint(output, Qt::Vertical);
@@ -570,6 +582,37 @@ int main(int argc, char **argv)
     const QString *coloured = mainEdit ? mainEdit->buffer().colouredLine(1, 4, false) : nullptr;
     check.expect(coloured && coloured->contains(QString(QChar(CodeEditParser::switchChar)) + QChar(char16_t(3))),
                  QStringLiteral("main.c is not coloured"));
+    // File > Save writes the edited file: a line typed into main.c, then the
+    // File menu's Save entry.
+    if (mainEdit) {
+        window->activateWindow();
+        mainEdit->setFocus();
+        QCoreApplication::processEvents();
+        for (const char c : QByteArray("int y;\n")) {
+            const int key = c == '\n' ? Qt::Key_Return : QChar::fromLatin1(c).toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == '\n' ? QStringLiteral("\r")
+                                                                                : QString(QLatin1Char(c)));
+            QApplication::sendEvent(mainEdit, &press);
+        }
+        QCoreApplication::processEvents();
+    }
+    QAction *saveEntry = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->menu())
+            for (QAction *entry : menu->menu()->actions())
+                if (entry->objectName() == QLatin1String("FileSave"))
+                    saveEntry = entry;
+    const bool edited = mainEdit && mainEdit->modified();
+    if (saveEntry && saveEntry->isEnabled())
+        saveEntry->trigger();
+    QCoreApplication::processEvents();
+    QFile saved(mainFile);
+    const QByteArray onDisk = saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    check.expect(edited && saveEntry && mainEdit && !mainEdit->modified()
+                         && onDisk.startsWith("int y;\n// Blinks"),
+                 QStringLiteral("File > Save left main.c as it was (%1)")
+                         .arg(QString::fromUtf8(onDisk.left(16))));
+
     // No page has been shown and no file indexed: the web engine and
     // libclang, the two largest libraries behind the window, are not loaded.
     const bool engineLoaded = minimalhostLoaded("libQt6WebEngineCore.so")

@@ -136,4 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PacksymbolsFailureCase{"UnwritableArchive", 2, true, true, 1}),
     [](const ::testing::TestParamInfo<PacksymbolsFailureCase> &info) { return std::string(info.param.name); });
 
+// Asked for its usage, the tool prints it where a reader looks and reports
+// success, as a command-line tool does.
+class PackSymbolsHelp : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(PackSymbolsHelp, PrintsTheUsageAndSucceeds)
+{
+    const ToolRun run = runTool({QString::fromLatin1(GetParam())});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.out.startsWith("usage: packsymbols <symbol folder> <archive file>\n")) << run.out.constData();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PackSymbolsHelp, ::testing::Values("--help", "-h"),
+                         [](const auto &info) { return std::string(info.param[1] == '-' ? "Long" : "Short"); });
+
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,54 @@ TEST_F(BreakpointDialogTest, WithoutADebuggerTheListsStayEmptyAndTypedValuesCoun
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->state, BreakpointListItem::Set);
 }
+
+// -- the dialogs' picture -----------------------------------------------------------
+
+struct HeadingRow
+{
+    const char *name;
+    const char *heading;
+    void (BreakpointWindow::*command)();
+};
+
+class BreakpointDialogHeading : public BreakpointDialogTest, public testing::WithParamInterface<HeadingRow>
+{
+};
+
+// Each dialog the breakpoint window's New commands open shows its heading
+// band across its top, above the fields and the list.
+TEST_P(BreakpointDialogHeading, HeadsTheDialog)
+{
+    const HeadingRow &row = GetParam();
+    startSession();
+    QString heading;
+    int bandBottom = -1;
+    int contentsTop = -1;
+    answer<BreakpointDialog>(
+        [&](BreakpointDialog *dialog) {
+            auto *band = dialog->findChild<QFrame *>(QStringLiteral("zorvan-dialog-header-frame"));
+            QWidget *contents = dialog->findChild<QWidget *>(QStringLiteral("zorvan-dialog-main-frame"));
+            if (band && contents) {
+                if (auto *label = band->findChild<QLabel *>())
+                    heading = label->text();
+                bandBottom = band->mapTo(dialog, QPoint(0, band->height())).y();
+                contentsTop = contents->mapTo(dialog, QPoint(0, 0)).y();
+            }
+            dialog->reject();
+        },
+        [&] { (window.*row.command)(); });
+    EXPECT_EQ(heading, QString::fromLatin1(row.heading));
+    EXPECT_GE(bandBottom, 0);
+    EXPECT_LE(bandBottom, contentsTop);
+    EXPECT_EQ(contentsTop, bandBottom) << "nothing between the band and the contents";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewCommands, BreakpointDialogHeading,
+    testing::Values(HeadingRow { "SourceLine", "Break at source line", &BreakpointWindow::newSourceCodeBreakpoint },
+                    HeadingRow { "Function", "Break at function", &BreakpointWindow::newFunctionBreakpoint },
+                    HeadingRow { "Data", "Break on data breakpoint", &BreakpointWindow::newDataBreakpoint }),
+    [](const testing::TestParamInfo<HeadingRow> &info) { return std::string(info.param.name); });
 
 // -- symbols for the dialogs -------------------------------------------------------
 

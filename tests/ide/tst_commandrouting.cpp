@@ -13,11 +13,13 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanlineedit.h"
 #include "help/helpcontentswindow.h"
+#include "ide/commandrouting.h"
 #include "projectwindow/projectwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -134,6 +136,46 @@ TEST(CommandRouting, EditorIsAskedByNumberAndNamesTheSaveCommands)
     EXPECT_TRUE(routed.on(11)); // the group has a current window
     EXPECT_EQ(routed.window.action(13)->menuText(), "&Save x.c");
     EXPECT_EQ(routed.window.action(13)->nameArgument(), "x.c");
+}
+
+// A host runs each routed command by calling the slot of its name on the
+// focused widget. Every slot named for an editor command, and every slot
+// behind a command the routing enables for a focused code editor, is one of
+// the code editor's slots: a command that is on must do something.
+TEST(CommandRouting, EverySlotRunOnAnEditorIsOneOfItsSlots)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    const QList<RoutedSlot> rows = routedSlots();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const RoutedSlot &row : rows) {
+        if (window.action(row.action))
+            continue;
+        const QString text = QStringLiteral("Command%1").arg(row.action);
+        window.setAction(row.action, new ZorvanAction(text, QIcon(), text, QKeySequence(), &window,
+                                                      nullptr));
+    }
+    window.show();
+    auto *edit = qobject_cast<ScriptedCodeEdit *>(
+        window.openTextFile(Path(window.writeFile(QStringLiteral("x.c"))), 0));
+    ASSERT_NE(edit, nullptr);
+    for (int command = 1; command < 256; ++command)
+        edit->enabledCommands.insert(command);
+    window.updateGUI(edit);
+    const QMetaObject &editor = CodeEdit::staticMetaObject;
+    int checked = 0;
+    for (const RoutedSlot &row : rows) {
+        if (row.command == 0 && !window.action(row.action)->isEnabled())
+            continue;
+        ++checked;
+        const int index = editor.indexOfSlot(row.slot);
+        EXPECT_GE(index, 0) << "action " << row.action << " runs " << row.slot
+                            << ", which the code editor lacks as a slot";
+        if (index >= 0)
+            EXPECT_EQ(editor.method(index).access(), QMetaMethod::Public) << row.slot;
+    }
+    // Save, its kin, Cut, Copy, Paste, Find... and Delete, Select All.
+    EXPECT_GE(checked, 20);
 }
 
 TEST(CommandRouting, DialogAndMenuFocusLeaveTheCommandsAlone)

@@ -12,6 +12,7 @@
 #include "debugviews/debugwindows.h"
 #include "debugviews/disassemblycodeedit.h"
 #include "debugviews/disassemblywindow.h"
+#include "debugviews/memorywindow.h"
 #include "debugviews/sourcecodebreakpointdialog.h"
 #include "debugviews/watchwindow.h"
 #include "debugviews/variableview.h"
@@ -32,7 +33,9 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -474,20 +477,60 @@ INSTANTIATE_TEST_SUITE_P(Addresses, LoadSymbols,
 
 TEST_F(DebugCommands, CommandsFollowTheState)
 {
-    window.updateDebugActions();
+    window.setDebugState(ZorvanWindow::Idle);
     EXPECT_TRUE(window.debugCommand("DebugStepOver")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugContinue")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
     startSession();
-    window.updateDebugActions();
     EXPECT_TRUE(window.debugCommand("DebugContinue")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
     // No focused view has the data slots.
     EXPECT_FALSE(window.debugCommand("DebugDataIncrement")->isEnabled());
     window.setDebugState(ZorvanWindow::TargetRunning);
-    window.updateDebugActions();
     EXPECT_TRUE(window.debugCommand("DebugBreak")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugStepOver")->isEnabled());
+}
+
+// A stop reported the way a host reports one (the session's signals, the
+// stopped state, the window asked to locate the frame) while the stopped
+// file's editor keeps the focus throughout: the stopped target's commands
+// are on at once, and the Go key continues.
+TEST_F(DebugCommands, AStopReportedByTheHostEnablesTheStoppedCommands)
+{
+    const QString file = window.writeFile(QStringLiteral("main.c"), QByteArray("x\n").repeated(20));
+    window.setDebugSearchPath({window.files.path()});
+    // The host's Debug menu holds Go on its key.
+    ZorvanAction *go = window.debugCommand("DebugGo");
+    go->setAccel(QKeySequence(Qt::Key_F5));
+    go->addTo(window.menuBar()->addMenu(QStringLiteral("&Debug")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(window.debugCommand("DebugContinue")->isEnabled());
+
+    window.debugger = &debugger;
+    emit window.startingDebugger(nullptr, QStringLiteral("Debug"));
+    emit window.onConnect();
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.updateDebugState();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    ASSERT_EQ(edit->executionLine(), 11);
+    for (const char *name : {"DebugGo", "DebugContinue", "DebugStepOut", "DebugRunToCursor",
+                             "DebugSetNextStatement", "DebugShowNextStatement", "DebugLocateMemory"})
+        EXPECT_TRUE(window.debugCommand(name)->isEnabled()) << name;
+    EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
+
+    window.calls.clear();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("continueExecution")});
+    EXPECT_EQ(window.debugState(), ZorvanWindow::TargetRunning);
+    EXPECT_TRUE(window.debugCommand("DebugBreak")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugContinue")->isEnabled());
 }
 
 // A view with the shared data slots, as the variable views have them.
@@ -768,6 +811,36 @@ TEST_F(DockedDebugCommands, TheDisassemblyWindowShowsWhereTheUserSeesIt)
     debugger.refuse(QStringLiteral("sourceLocation"));
     window.locateToPC(0x08000100);
     EXPECT_TRUE(disassembly->isVisible());
+}
+
+// Locate Memory on a variable in the editor: the memory window's size box
+// reads "sizeof counter" from its first letter to its last.
+TEST_F(DockedDebugCommands, LocatedMemoryShowsTheWholeSizeExpression)
+{
+    startSession();
+    CodeEdit *edit = window.openTextFile(
+        Path(window.writeFile(QStringLiteral("led.c"), "int counter;\n")), 0);
+    ASSERT_NE(edit, nullptr);
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    edit->setCaret({0, 6});
+    QCoreApplication::processEvents();
+    ZorvanAction *locate = window.debugCommand("DebugLocateMemory");
+    ASSERT_TRUE(locate->isEnabled());
+    locate->activate();
+    QCoreApplication::processEvents();
+    auto *memory = qobject_cast<MemoryWindow *>(memoryWindow());
+    ASSERT_NE(memory, nullptr);
+    ASSERT_TRUE(memory->isVisible());
+    QLineEdit *size = memory->sizeBox();
+    ASSERT_EQ(size->text(), QStringLiteral("sizeof counter"));
+    ASSERT_TRUE(size->isVisible());
+    const int middle = size->height() / 2;
+    // The character at the box's left edge is the first; the box's right
+    // edge is past the last.
+    EXPECT_EQ(size->cursorPositionAt(QPoint(4, middle)), 0);
+    EXPECT_EQ(size->cursorPositionAt(QPoint(size->width() - 4, middle)), size->text().size())
+        << size->width() << " pixels";
 }
 
 struct EditorDebugCommandCase

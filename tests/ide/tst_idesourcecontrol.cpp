@@ -1,15 +1,21 @@
 #include "solutionfixture.h"
 
+#include "editor/codeedit.h"
+#include "mainwindow/actionkinds.h"
+#include "mainwindow/zorvanaction.h"
 #include "projectwindow/projectitem.h"
 #include "sourcecontrol/gitprovider.h"
 #include "sourcecontrol/projectsourcecontrol.h"
 #include "sourcecontrol/sourcecontrol.h"
 #include "sourcecontrol/sourcecontrolregistry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -17,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -161,6 +168,102 @@ TEST(SourceControlOfSolutions, EachFileGetsItsOwnStatusWithoutAHostThread)
     EXPECT_GE(control.controlledCount(), 2);
     fixture.projects.closeSolution();
 }
+
+struct SavedBadgeRow
+{
+    const char *name;
+    const char *command; // the host's command the key runs
+    const char *key;
+};
+
+class SavedFileBadge : public testing::TestWithParam<SavedBadgeRow>
+{
+};
+
+// The window's editors are the library's own code editor.
+class PlainEditorWindow : public TestIdeWindow
+{
+protected:
+    CodeEdit *createCodeEdit() override { return new CodeEdit(this); }
+};
+
+// A committed file edited in its editor and saved with the host's key: git
+// calls it modified, and so does its row in the project tree, without the
+// solution being opened again or the status refreshed by hand.
+TEST_P(SavedFileBadge, FollowsTheSave)
+{
+    const SavedBadgeRow &row = GetParam();
+    testsupport::SolutionFixtureWith<PlainEditorWindow> fixture;
+    RegisteredGit registered;
+    ProjectSourceControl control(&fixture.projects);
+    const QString folder = fixture.window.files.path() + QStringLiteral("/repo");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(runGit(folder, {"init", "-q"}));
+    const QString solution = fixture.writeSolution(QStringLiteral("repo/s.hvProject"), {"A"});
+    const QString file = fixture.window.writeFile(QStringLiteral("repo/A.c"), "int a;\n");
+    ASSERT_TRUE(runGit(folder, {"add", "."}));
+    ASSERT_TRUE(runGit(folder, {"commit", "-q", "-m", "seed"}));
+
+    // The host's File menu: Save runs the focused editor's save(), Save All
+    // the window's command, each on its key.
+    QMenu *menu = fixture.window.menuBar()->addMenu(QStringLiteral("&File"));
+    auto *save = new ZorvanAction(QStringLiteral("Save"), QIcon(), QStringLiteral("&Save"),
+                                  QKeySequence(QStringLiteral("Ctrl+S")), &fixture.window, "FileSave");
+    fixture.window.setAction(13, save);
+    auto *proxy = new ProxyAction(SLOT(save()), save);
+    QObject::connect(save, &Q3Action::activated, proxy, &ProxyAction::activated);
+    auto *saveAll = new ZorvanAction(QStringLiteral("Save All"), QIcon(), QStringLiteral("Save A&ll"),
+                                     QKeySequence(QStringLiteral("Ctrl+Shift+S")), &fixture.window,
+                                     "FileSaveAll");
+    QObject::connect(saveAll, &Q3Action::activated, &fixture.window, &IdeWindow::fileSaveAllClicked);
+    save->addTo(menu);
+    saveAll->addTo(menu);
+
+    fixture.window.openSolution(solution, true);
+    ASSERT_TRUE(fixture.projects.vcsActive);
+    ProjectItem *item = nullptr;
+    for (ProjectItem *candidate : fixture.projects.allItems())
+        if (candidate->kind() == ProjectItem::FileKind && candidate->text(0) == QLatin1String("A.c"))
+            item = candidate;
+    ASSERT_NE(item, nullptr);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return item->vcs().state == VcsRecord::Controlled; }));
+    ASSERT_EQ(item->vcs().flags & SourceControlStatus::Modified, 0);
+
+    fixture.window.show();
+    QApplication::setActiveWindow(&fixture.window);
+    CodeEdit *edit = fixture.window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    ASSERT_TRUE(edit->modified());
+    QTest::keySequence(edit, QKeySequence(QString::fromLatin1(row.key)));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(edit->modified()) << row.command << " saved nothing";
+
+    QProcess status;
+    status.setWorkingDirectory(folder);
+    status.start(QStringLiteral("git"), {QStringLiteral("status"), QStringLiteral("--porcelain")});
+    ASSERT_TRUE(status.waitForFinished(60000));
+    ASSERT_TRUE(status.readAllStandardOutput().contains(" M A.c"));
+    EXPECT_TRUE(waitFor([&] {
+        return item->vcs().state == VcsRecord::Controlled
+            && (item->vcs().flags & SourceControlStatus::Modified) != 0;
+    })) << "the row still says clean after " << row.command;
+    fixture.projects.closeSolution();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SavedFileBadge,
+                         testing::Values(SavedBadgeRow{"Save", "FileSave", "Ctrl+S"},
+                                         SavedBadgeRow{"SaveAll", "FileSaveAll", "Ctrl+Shift+S"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Each command runs in a child process: with the flag it must end that
 // process by an access fault; without it it must return and start no thread.

@@ -19,11 +19,14 @@
 
 namespace {
 
-int usage()
+// Asked for, the usage goes to the standard output and is no error; after a
+// wrong command line it goes to the error output with status 2.
+int usage(bool asked)
 {
-    fprintf(stderr, "usage: packsymbols <symbol folder> <archive file>\n"
-                    "Packs every debug-file/identifier/name.sym under the folder into a symbol archive.\n");
-    return 2;
+    fprintf(asked ? stdout : stderr,
+            "usage: packsymbols <symbol folder> <archive file>\n"
+            "Packs every debug-file/identifier/name.sym under the folder into a symbol archive.\n");
+    return asked ? 0 : 2;
 }
 
 } // namespace
@@ -32,8 +35,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")))
+        return usage(true);
     if (args.size() != 3)
-        return usage();
+        return usage(false);
     // Absolute, so that member names come out relative to it also when the
     // folder was given relative to the working directory.
     const QDir root(QFileInfo(args.at(1)).absoluteFilePath());
