@@ -177,6 +177,27 @@ void countTopLevel(BuildLog *log, int &steps, int &errors, int &warnings, int &n
     }
 }
 
+// The transcript of the builds: a page of its own where the host made one,
+// else the build log's page in its Output view, which every host that
+// attaches the log has.
+void raiseTranscript(OutputWindow *output)
+{
+    const QString transcriptPage = QStringLiteral("&Transcript");
+    if (output->page(transcriptPage)) {
+        output->showViewByName(transcriptPage);
+        return;
+    }
+    if (!mainBuildLog)
+        return;
+    for (const QString &name : output->pageNames()) {
+        if (output->page(name) == mainBuildLog) {
+            output->showViewByName(name);
+            output->showOutputText();
+            return;
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<Builder> IdeWindow::createBuilder(int)
@@ -380,8 +401,13 @@ QList<QAction *> IdeWindow::mainLogActions() const
 
 void IdeWindow::setDebugState(int state)
 {
+    const bool wasBuilding = debugState() == Building;
     ZorvanWindow::setDebugState(state);
     const bool building = state == Building;
+    // The build section says "Building" while a build runs and only then:
+    // counts set during the build are shown again once it is over.
+    if (building != wasBuilding)
+        setBuildErrorCounts(lastBuildCounts[0], lastBuildCounts[1], lastBuildCounts[2]);
     m_buildActiveAction->setEnabled(!building);
     m_cancelBuildAction->setEnabled(building);
     if (mainBuildLog) {
@@ -437,7 +463,7 @@ void IdeWindow::clearAndShowBuildLog()
     if (mainBuildLog)
         mainBuildLog->clear();
     if (buildFlag(&EnvironmentSettings::BuildOptions::showTranscriptOnClear) && outputWindow()) {
-        outputWindow()->showViewByName(QStringLiteral("&Transcript"));
+        raiseTranscript(outputWindow());
         showWindow(outputWindow(), false);
     }
 }
@@ -446,7 +472,7 @@ void IdeWindow::showTranscript()
 {
     if (!outputWindow())
         return;
-    outputWindow()->showViewByName(QStringLiteral("&Transcript"));
+    raiseTranscript(outputWindow());
     showWindow(outputWindow());
 }
 

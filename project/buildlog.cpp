@@ -15,8 +15,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -467,26 +469,66 @@ BuildLogItem *BuildLog::addMessage(
     return item;
 }
 
-BuildLogItem *BuildLog::processOutput(const QString &line, bool fromStandardError)
+BuildLogItem *BuildLog::processOutput(
+    const QString &line, bool fromStandardError, const QString &directory)
 {
-    return processOutput(0, m_parser, m_currentGroup, line, fromStandardError);
+    return processOutput(0, m_parser, m_currentGroup, line, fromStandardError, directory);
 }
 
 BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser,
-    BuildLogItem *parent, const QString &line, bool fromStandardError)
+    BuildLogItem *parent, const QString &line, bool fromStandardError, const QString &directory)
 {
     addPlainOutput(builderIndex, line);
     // The transcript keeps colours and carriage returns as the tool wrote
     // them; the parser reads the line as a terminal shows it, so that
     // coloured compiler output gives the same results as plain output.
     const QString shown = TextLogWidget::shownText(line);
+    const QString folder = messageFolder(shown, directory);
     if (!parser || parser->swallow(shown))
         return nullptr;
     Bookmark result;
     if (!parser->parse(shown, result, fromStandardError))
         return nullptr;
     result.setColumnUnit(parser->columnUnit());
+    if (!folder.isEmpty() && !result.location().isEmpty()
+        && QDir::isRelativePath(result.location()))
+        result.setLocation(QDir::cleanPath(QDir(folder).absoluteFilePath(result.location())));
     return addProcessedOutput(builderIndex, parent, result);
+}
+
+QString BuildLog::messageFolder(const QString &shownLine, const QString &directory)
+{
+    // make names the folder it works in whenever it changes it (-C, -w and
+    // every recursive make), always as an absolute path.
+    static const QRegularExpression changed(QStringLiteral(
+        "^(?:[^\\s:]*/)?g?make(?:\\[\\d+\\])?: (Entering|Leaving) directory "
+        "[`'\"\\x{2018}](.*)['\"\\x{2019}]$"));
+    // Deeper than any real recursion; a tool printing such lines endlessly
+    // costs no memory.
+    constexpr qsizetype deepest = 64;
+    if (shownLine.contains(QLatin1String(" directory "))) {
+        const QRegularExpressionMatch m = changed.match(shownLine);
+        if (m.hasMatch()) {
+            QStringList &entered = m_enteredFolders[directory];
+            const QString base = entered.isEmpty() ? directory : entered.last();
+            const QString named = QDir::cleanPath(QDir(base).absoluteFilePath(m.captured(2)));
+            if (m.captured(1) == QLatin1String("Entering")) {
+                if (entered.size() < deepest)
+                    entered.append(named);
+            } else {
+                // Back out to the folder left; a folder never entered
+                // changes nothing.
+                const qsizetype at = entered.lastIndexOf(named);
+                if (at >= 0)
+                    entered.erase(entered.begin() + at, entered.end());
+            }
+            return entered.isEmpty() ? directory : entered.last();
+        }
+    }
+    const auto known = m_enteredFolders.constFind(directory);
+    if (known == m_enteredFolders.cend() || known->isEmpty())
+        return directory;
+    return known->last();
 }
 
 BuildLogItem *BuildLog::addProcessedOutput(
@@ -627,10 +669,10 @@ void BuildLog::updateGroupStatistics(BuildLogItem *item)
             unit = QStringLiteral("project");
         else if (flags & BuildLogItem::UnitFolders)
             unit = QStringLiteral("folder");
-        // Fewer than one item a second would round to "0 files/s"; the time
-        // each one took is what the user wants to know then.
-        const bool slow = qint64(item->m_total) * 1000 < elapsed;
+        // A rate that rounds to "0 files/s" says nothing; the time each item
+        // took is what the user wants to know then, and only then.
         const auto rate = qint64(float(item->m_total) * 1000.0f / float(elapsed) + 0.5f);
+        const bool slow = rate < 1;
         if (!unit.isEmpty() && slow)
             item->m_detailText = QStringLiteral("%1 per %2").arg(buildLogDurationText(elapsed / item->m_total), unit);
         else if (!unit.isEmpty())
@@ -651,6 +693,7 @@ void BuildLog::clear()
     m_currentGroup = nullptr;
     m_listView->clear();
     m_outputLog->clearLog();
+    m_enteredFolders.clear();
     m_messages = std::vector<Message>();
     for (auto &indexes : m_levelIndexes)
         indexes = std::vector<int>();

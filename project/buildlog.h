@@ -10,6 +10,7 @@
 #include "gui/zorvanlineargradient.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QPixmap>
@@ -140,9 +141,14 @@ public slots:
     BuildLogItem *addMessage(const QString &text);
     BuildLogItem *addMessage(int builderIndex, BuildLogItem *parent, const QString &text, int flags);
     BuildLogItem *groupItem() const { return m_currentGroup; }
-    BuildLogItem *processOutput(const QString &line, bool fromStandardError);
+    // One line of a tool's output. `directory` is the folder the tool runs
+    // in: relative file names in its messages are read against it, and
+    // against the folder make's "Entering directory" lines name after them.
+    // Without it they are read against the IDE's working folder.
+    BuildLogItem *processOutput(
+        const QString &line, bool fromStandardError, const QString &directory = QString());
     BuildLogItem *processOutput(int builderIndex, DiagnosticParser *parser, BuildLogItem *parent,
-        const QString &line, bool fromStandardError);
+        const QString &line, bool fromStandardError, const QString &directory = QString());
     BuildLogItem *addProcessedOutput(int builderIndex, BuildLogItem *parent, const Bookmark &result);
     void addPlainOutput(int builderIndex, const QString &text);
     BuildLogItem *addResult(const Bookmark &result, int flags);
@@ -182,7 +188,13 @@ private:
     Bookmark trackedCopy(const Bookmark &bookmark, int lineHandle) const;
     void applyFillFlags(BuildLogItem *item);
 
+    // The folder relative names in a tool's messages are read against.
+    QString messageFolder(const QString &shownLine, const QString &directory);
+
     DiagnosticParser *m_parser = nullptr;
+    // Per command folder, the folders make said it entered and has not left
+    // yet, innermost last.
+    QHash<QString, QStringList> m_enteredFolders;
     int m_editorMarkPosition = 0;
     int m_currentMessage = -1;
     BuildLogItem *m_currentGroup = nullptr;

@@ -443,6 +443,15 @@ const QPixmap *BuildLogItem::cardIcon() const
         return busyFrame1Pixmap();
     if (m_errorCount || int(m_flags & LevelMask) >= Bookmark::Error)
         return taskFailedPixmap();
+    // A warning or a note on a card of its own is no finished task: it
+    // shows what it is, as its row would under a group.
+    if (rowCount() == 0) {
+        const int level = int(m_flags & LevelMask);
+        if (m_warningCount || level == Bookmark::Warning)
+            return warningPixmap();
+        if (m_noteCount || level == Bookmark::Note)
+            return messagePixmap();
+    }
     return taskDonePixmap();
 }
 

@@ -26,7 +26,7 @@ void JobQueue::addOutputLine(const QString &line, bool isErrorOutput)
     if (m_outputLog)
         m_outputLog->append(line + QLatin1Char('\n'));
     if (m_buildLog)
-        m_buildLog->processOutput(line, isErrorOutput);
+        m_buildLog->processOutput(line, isErrorOutput, m_directory);
 }
 
 bool JobQueue::LineBuffer::takeLine(QString &line)
@@ -63,6 +63,8 @@ void JobQueue::start()
 {
     while (!m_jobs.isEmpty()) {
         const Job job = m_jobs.takeFirst();
+        // A relative name in the job's messages is a name in its folder.
+        m_directory = job.directory;
         addOutputLine(job.text, false);
         if (m_showCommandLines) {
             addOutputLine(QLatin1String("cd ") + QDir(job.directory).canonicalPath()
@@ -83,7 +85,7 @@ void JobQueue::start()
                 if (m_outputLog)
                     m_outputLog->append(QStringLiteral("Copy failed\n"));
                 if (m_buildLog)
-                    m_buildLog->processOutput(QStringLiteral("Copy failed"), true);
+                    m_buildLog->processOutput(QStringLiteral("Copy failed"), true, m_directory);
                 emit jobDone(1);
             }
             continue;

@@ -40,7 +40,8 @@ public:
     void setOutputLog(OutputLog *log) { m_outputLog = log; }
     void setBuildLog(BuildLog *log) { m_buildLog = log; }
 
-    // One line without its line end to the output page and the build log.
+    // One line without its line end to the output page and the build log
+    // (which reads the names in it against the running job's folder).
     void addOutputLine(const QString &line, bool isErrorOutput);
 
 signals:
@@ -76,6 +77,7 @@ private:
     OutputLog *m_outputLog = nullptr; // not owned
     BuildLog *m_buildLog = nullptr; // not owned
     bool m_showCommandLines = false;
+    QString m_directory; // the folder of the job that runs or ran last
     LineBuffer m_standardOutput;
     LineBuffer m_standardError;
 };

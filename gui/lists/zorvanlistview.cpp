@@ -126,6 +126,8 @@ void ZorvanListView::saveColumnWidths()
 void ZorvanListView::viewportResizeEvent(QResizeEvent *event)
 {
     QTx::ListView::viewportResizeEvent(event);
+    restoreColumnWidths();
+    fitColumnsToRoom();
     if (m_wordWrapItems > 0) {
         for (Q3ListViewItemIterator it(this); *it; ++it) {
             auto *item = dynamic_cast<ZorvanListViewItem *>(*it);
@@ -133,7 +135,6 @@ void ZorvanListView::viewportResizeEvent(QResizeEvent *event)
                 item->invalidateHeight();
         }
     }
-    restoreColumnWidths();
     if (!m_insideResize)
         header()->adjustHeaderSize();
     if (!anyTopLevelItemVisible() && !m_emptyMessage.isEmpty())
@@ -147,11 +148,41 @@ void ZorvanListView::resizeEvent(QResizeEvent *event)
     m_insideResize = false;
 }
 
-int ZorvanListView::columnWidthCap(int) const
+int ZorvanListView::columnWidthCap(int column) const
 {
-    // Fits a path or a message of some length; longer text is cut rather
-    // than pushing the other columns out of sight.
-    return fontMetrics().averageCharWidth() * 60;
+    // A column fits its cells in the room the other columns leave it: a long
+    // message shows whole in a wide window, and is cut only where it would
+    // push another column out of sight, never to fewer than 60 characters.
+    const int count = columns();
+    const bool stretching = resizeMode() == LastColumn;
+    int others = 0;
+    for (int c = 0; c < count; ++c) {
+        if (c == column)
+            continue;
+        // The stretched last column is as wide as the room left; its cells
+        // and the width it was added with say what it needs.
+        others += stretching && c == count - 1 ? columnContentWidth(c) : columnWidth(c);
+    }
+    const qint64 room = qint64(viewport()->width()) - others;
+    return int(std::max<qint64>(fontMetrics().averageCharWidth() * 60, room));
+}
+
+void ZorvanListView::fitColumnsToRoom()
+{
+    // The room changed: a column that cuts its cells shows more of them in
+    // more room, and gives back room that is no longer there.
+    const int count = columns();
+    for (int c = 0; c < count; ++c) {
+        if (columnWidthMode(c) != Maximum || (resizeMode() == LastColumn && c == count - 1))
+            continue;
+        const int content = columnContentWidth(c);
+        const int cap = columnWidthCap(c);
+        const int width = columnWidth(c);
+        if (content > width && width < cap)
+            setColumnWidth(c, std::min(content, cap));
+        else if (content > cap && width > cap)
+            setColumnWidth(c, cap);
+    }
 }
 
 // ---- header ----

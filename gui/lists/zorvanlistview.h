@@ -80,6 +80,7 @@ private:
 
     bool anyTopLevelItemVisible() const;
     void restoreColumnWidths();
+    void fitColumnsToRoom();
     void saveColumnWidths();
 
     int m_sortColumn = 0;

@@ -70,6 +70,7 @@ int Q3ListView::addColumn(const QString &label, int width)
         = width >= 0 ? width : fontMetrics().horizontalAdvance(label) + 2 * m_itemMargin + 12;
     const int column = m_header->addLabel(label, w);
     m_widthModes.push_back(width >= 0 ? Manual : Maximum);
+    m_contentWidths.push_back(w);
     m_alignments.push_back(Qt::AlignLeft);
     if (m_resizeMode == AllColumns)
         m_header->setSectionResizeMode(column, QHeaderView::Stretch);
@@ -84,6 +85,7 @@ void Q3ListView::removeColumn(int column)
         return;
     m_header->removeLabel(column);
     m_widthModes.erase(m_widthModes.begin() + column);
+    m_contentWidths.erase(m_contentWidths.begin() + column);
     m_alignments.erase(m_alignments.begin() + column);
     updateGeometries();
     viewport()->update();
@@ -119,6 +121,11 @@ void Q3ListView::setColumnWidthMode(int column, WidthMode mode)
 Q3ListView::WidthMode Q3ListView::columnWidthMode(int column) const
 {
     return column >= 0 && column < columns() ? m_widthModes[column] : Manual;
+}
+
+int Q3ListView::columnContentWidth(int column) const
+{
+    return column >= 0 && column < columns() ? m_contentWidths[column] : 0;
 }
 
 void Q3ListView::setColumnAlignment(int column, int alignment)
@@ -540,20 +547,35 @@ void Q3ListView::itemWidthChanged(const Q3ListViewItem *item, int)
 void Q3ListView::widenForItem(Q3ListViewItem *item) const
 {
     const int count = int(m_widthModes.size());
-    for (int column = 0; column < count; ++column) {
+    // Wider than any room a window has: what a cell left unmeasured needs.
+    constexpr int unmeasured = std::numeric_limits<int>::max() / 4;
+    // The stretched last column takes the room the others leave; what its
+    // cells need (up to its cap) is only noted, first, so that the others
+    // leave it that room.
+    const bool stretching = m_resizeMode == LastColumn && count > 0;
+    for (int step = 0; step < count; ++step) {
+        const int column = stretching ? (step + count - 1) % count : step;
         if (m_widthModes[column] != Maximum)
             continue;
+        const bool stretched = stretching && column == count - 1;
+        int &content = m_contentWidths[size_t(column)];
         // A column as wide as the item can be, or at its cap, stays as it
         // is without measuring the item.
         const int size = m_header->sectionSize(column);
         const int indent = column == 0 ? indentOf(item) : 0;
         const int bound = item->widthBound(this, column);
-        if (bound >= 0 && bound + indent <= size)
+        if (bound >= 0 && bound + indent <= (stretched ? content : std::max(size, content)))
             continue;
         const int cap = columnWidthCap(column);
-        if (size >= cap)
+        if (stretched ? content >= cap : size >= cap) {
+            if (!stretched)
+                content = std::max(content, bound >= 0 ? bound + indent : unmeasured);
             continue;
+        }
         int w = item->width(fontMetrics(), this, column) + indent;
+        content = std::max(content, w);
+        if (stretched)
+            continue;
         w = std::min(w, cap);
         if (w > size)
             m_header->resizeSection(column, w);

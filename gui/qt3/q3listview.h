@@ -46,6 +46,10 @@ public:
     // Maximum widens a column to its widest item as items are laid out.
     virtual void setColumnWidthMode(int column, WidthMode mode);
     WidthMode columnWidthMode(int column) const;
+    // What a Maximum column's cells need: the width it was added with, or
+    // its widest cell measured so far when wider (a cell not measured
+    // because the column stood at its cap counts as wider than any room).
+    int columnContentWidth(int column) const;
     virtual void setColumnAlignment(int column, int alignment);
     int columnAlignment(int column) const;
     int columns() const;
@@ -240,6 +244,7 @@ private:
     mutable bool m_layoutComplete = false;
 
     std::vector<WidthMode> m_widthModes;
+    mutable std::vector<int> m_contentWidths;
     std::vector<int> m_alignments;
     ResizeMode m_resizeMode = NoColumn;
 

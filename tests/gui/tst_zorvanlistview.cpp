@@ -570,6 +570,52 @@ TEST(ZorvanListViewWidths, LastColumnFillsAndTextColumnsFitWithinACap)
     EXPECT_TRUE(view.grab().save(zorvanlistviewArtifactPath("zorvanlistview-widths.png")));
 }
 
+// A message column beside a status column of a set width, as the build log
+// has them: a long message takes all the room the status column leaves,
+// more as the window widens, and gives it back as the window narrows.
+TEST(ZorvanListViewWidths, AColumnFillsTheRoomNoOtherColumnNeeds)
+{
+    ZorvanListView view { nullptr, "message-list" };
+    view.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    view.addColumn(QStringLiteral("Message"));
+    view.addColumn(QStringLiteral("Status"), 180);
+    view.setColumnWidthMode(1, Q3ListView::Manual);
+    view.setSorting(-1);
+    const QString message = QStringLiteral(
+        "each undeclared identifier is reported only once for each function it appears in");
+    const QString longer = QStringLiteral("undefined reference to `counter' ").repeated(8);
+    auto *first = new ZorvanListViewItem(&view, nullptr, message, "Completed");
+    view.resize(1100, 240);
+    view.show();
+    QApplication::processEvents();
+    view.viewport()->grab(); // lays the rows out
+    const QFontMetrics metrics = view.fontMetrics();
+    // Far wider than 60 characters, and whole.
+    EXPECT_GE(view.columnWidth(0), metrics.horizontalAdvance(message));
+    EXPECT_GT(view.columnWidth(0), metrics.averageCharWidth() * 60);
+
+    new ZorvanListViewItem(&view, first, longer, "Completed");
+    view.viewport()->grab();
+    EXPECT_EQ(view.columnWidth(0), view.viewport()->width() - 180);
+    EXPECT_EQ(view.columnWidth(1), 180);
+
+    view.resize(1500, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(view.columnWidth(0), view.viewport()->width() - 180);
+    EXPECT_EQ(view.columnWidth(1), 180);
+
+    view.resize(800, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(view.columnWidth(0), view.viewport()->width() - 180);
+    EXPECT_EQ(view.header()->sectionPos(1) + view.columnWidth(1), view.viewport()->width());
+
+    // Never narrower than 60 characters: the status column goes out of
+    // sight first.
+    view.resize(300, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(view.columnWidth(0), metrics.averageCharWidth() * 60);
+}
+
 TEST(ZorvanListViewWidths, AWidthThePersonSetIsKept)
 {
     FilledWideList list;

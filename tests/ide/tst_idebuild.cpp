@@ -18,16 +18,22 @@
 #include "gui/images/imagecatalogue.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
+#include "mainwindow/outputwindow.h"
 #include "mainwindow/statusbarsections.h"
 #include "mainwindow/zorvanstatusbar.h"
 #include "project/buildlog.h"
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
 #include "project/memorysummarylistviewitem.h"
+#include "project/outputlog.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectwindow.h"
 
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -398,6 +404,226 @@ public:
 private:
     QString m_wanted;
 };
+
+namespace {
+
+BuildLogItem *topLevelRow(BuildLog &log, const QString &text)
+{
+    for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
+        if (auto *item = dynamic_cast<BuildLogItem *>(row); item && item->itemText() == text)
+            return item;
+    return nullptr;
+}
+
+// A right click on the row, as the list view gets it from the mouse.
+void rightClick(BuildLog &log, BuildLogItem *row)
+{
+    Q3ListView *list = log.listView();
+    list->ensureItemVisible(row);
+    const QPoint at = list->itemRect(row).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+}
+
+// An Output window with the log attached as the guide says; the log, the
+// fixture's, leaves it again before the window goes.
+struct AttachedLog
+{
+    AttachedLog(IdeWindow &window, BuildLog &log) : output(&window, "Output"), log(log)
+    {
+        window.setOutputWindow(&output);
+        window.attachLog(&log, QStringLiteral("&Build"));
+    }
+    ~AttachedLog() { log.setParent(nullptr); }
+
+    OutputWindow output;
+    BuildLog &log;
+};
+
+const BuildLog::Message *messageTitled(const BuildLog &log, const QString &title)
+{
+    for (const BuildLog::Message &message : log.messages())
+        if (message.bookmark.title() == title)
+            return &message;
+    return nullptr;
+}
+
+} // namespace
+
+// A link that fails on a variable without a definition, in a host set up as
+// the guide says (the log attached as "&Build", no page of its own for a
+// transcript): the rows say why, and the context menu's Show Transcript
+// shows every line the tools wrote.
+TEST_F(BuildTest, AFailedLinkShowsWhyAndTheWholeTranscriptIsOneCommandAway)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    AttachedLog attached(window, log);
+    OutputWindow &output = attached.output;
+    ProjectElement *project = addProject("A");
+    window.writeFile("A/main.c", "extern int counter;\nint main(void)\n{\n    return counter;\n}\n");
+    showTree(project);
+    host.compiler = {"gcc"};
+    host.linker = {"gcc"};
+    window.resize(1000, 700);
+    window.show();
+    EXPECT_FALSE(window.build(7, false, false));
+    log.setDiagnosticParser(nullptr);
+
+    const BuildLog::Message *undefined = messageTitled(log, "undefined reference to `counter'");
+    ASSERT_NE(undefined, nullptr) << logTexts().join('|').toStdString();
+    EXPECT_EQ(undefined->bookmark.severity(), Bookmark::Error);
+    // The object names the source it came from, a name in the link's folder.
+    EXPECT_EQ(undefined->bookmark.location(), root + "/A/main.c");
+    const BuildLog::Message *collect = messageTitled(log, "collect2: ld returned 1 exit status");
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->bookmark.severity(), Bookmark::Error);
+    EXPECT_GE(undefined->item->errorCount(), 1);
+
+    BuildLogItem *failed = topLevelRow(log, "Build failed");
+    ASSERT_NE(failed, nullptr);
+    RecordingChooser chooser(QStringLiteral("Show Transcript"));
+    rightClick(log, failed);
+    ASSERT_TRUE(chooser.entries.contains("Show Transcript")) << chooser.entries.join('|').toStdString();
+    EXPECT_EQ(output.currentPage(), &log);
+    EXPECT_EQ(log.currentWidget(), log.outputLog());
+    EXPECT_EQ(output.viewSelector()->currentText(), "Output");
+    log.outputLog()->flush();
+    const QString transcript = log.outputLog()->text();
+    for (const char *line : {"in function `main':", "undefined reference to `counter'",
+                             "collect2: error: ld returned 1 exit status"})
+        EXPECT_TRUE(transcript.contains(QLatin1String(line))) << line << "\n"
+                                                             << transcript.toStdString();
+}
+
+// A clean build, then a debug session: the build section says "Building"
+// while the build runs, and nothing once it is over, through the session.
+TEST_F(BuildTest, TheBuildSectionSaysBuildingOnlyWhileABuildRuns)
+{
+    showTree(addProject("A"));
+    window.setBuildErrorCounts(0, 0, 0);
+    StatusBarSections *sections = window.statusBarSections();
+    QStringList during;
+    host.generator = [&](ProjectElement *element, const QString &, Builder *builder, Idler *,
+                         unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        during << sections->buildCellText(0);
+        builder->command(root, {QStringLiteral("true")}, QString());
+        return true;
+    };
+    window.buildAndDebug();
+    ASSERT_EQ(window.lastBuildResult(), 1) << logTexts().join('|').toStdString();
+    ASSERT_EQ(window.debugged.size(), 1);
+    EXPECT_TRUE(during.contains(" Building ")) << during.join('|').toStdString();
+    EXPECT_EQ(sections->buildCellText(0), QString());
+    // The host's session runs and stops.
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    EXPECT_EQ(sections->buildCellText(0), QString());
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.updateDebugState();
+    EXPECT_EQ(sections->buildCellText(0), QString());
+    EXPECT_EQ(sections->buildCellPixmap(0).toImage(), buildingPixmap()->toImage());
+}
+
+// gcc's messages in a wide log: a long one shows whole, and a note or a
+// warning shows what it is, not the tick of a finished task.
+TEST_F(BuildTest, CompilerMessagesShowWholeAndByTheirKind)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    ProjectElement *project = addProject("A");
+    window.writeFile("A/main.c", "int main(void)\n{\n    int unused;\n    return missing;\n}\n");
+    showTree(project);
+    host.compiler = {"gcc", "-Wall", "-fno-diagnostics-color"};
+    log.resize(1400, 500);
+    log.show();
+    EXPECT_FALSE(window.build(7, false, false));
+    log.setDiagnosticParser(nullptr);
+    QCoreApplication::processEvents();
+
+    Q3ListView *list = log.listView();
+    const QPixmap *pictures[] = {nullptr, nullptr, messagePixmap(), warningPixmap(),
+                                 taskFailedPixmap(), taskFailedPixmap()};
+    int seen[6] = {};
+    for (const BuildLog::Message &message : log.messages()) {
+        const int level = message.bookmark.severity();
+        if (level < Bookmark::Note || !message.item || !message.item->isCard())
+            continue;
+        ++seen[level];
+        list->ensureItemVisible(message.item);
+        const QString title = message.bookmark.title();
+        EXPECT_GE(list->columnWidth(0), message.item->width(list->fontMetrics(), list, 0))
+            << title.toStdString();
+        EXPECT_EQ(message.item->cardIcon(), pictures[level]) << title.toStdString();
+    }
+    EXPECT_GE(seen[Bookmark::Note], 1);
+    EXPECT_GE(seen[Bookmark::Warning], 1);
+    EXPECT_GE(seen[Bookmark::Error], 1);
+    const BuildLog::Message *note = messageTitled(
+        log, "each undeclared identifier is reported only once for each function it appears in");
+    ASSERT_NE(note, nullptr) << logTexts().join('|').toStdString();
+}
+
+namespace {
+
+struct FolderCommandCase
+{
+    const char *name;
+    std::vector<const char *> command; // run in the solution's folder
+};
+
+class BuildTestFolders : public BuildTest, public ::testing::WithParamInterface<FolderCommandCase>
+{
+};
+
+} // namespace
+
+// A command run in the solution's folder that compiles in another folder:
+// the error's relative file name opens the file where the compiler read it.
+TEST_P(BuildTestFolders, ARelativeNameOpensTheFileTheCompilerRead)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    AttachedLog attached(window, log);
+    const QString source = window.writeFile(
+        "fw/main.c", "int main(void)\n{\n    return missing;\n}\n");
+    window.writeFile("fw/Makefile", "all:\n\tgcc -fno-diagnostics-color -c main.c -o main.o\n");
+    window.writeFile("Makefile", "all:\n\t$(MAKE) -C fw\n");
+    QStringList command;
+    for (const char *part : GetParam().command)
+        command << QString::fromUtf8(part);
+    showTree(addProject("A"));
+    host.generator = [&](ProjectElement *element, const QString &, Builder *builder, Idler *,
+                         unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        builder->command(root, command, QStringLiteral("fw"));
+        return true;
+    };
+    EXPECT_FALSE(window.build(7, false, false));
+    log.setDiagnosticParser(nullptr);
+
+    const BuildLog::Message *error = nullptr;
+    for (const BuildLog::Message &message : log.messages())
+        if (message.bookmark.title().contains("missing") && message.bookmark.title().contains("undeclared"))
+            error = &message;
+    ASSERT_NE(error, nullptr) << logTexts().join('|').toStdString();
+    EXPECT_EQ(error->bookmark.location(), QDir(root).filePath("fw/main.c"));
+    log.taskDoubleClicked(error->item);
+    CodeEdit *edit = window.findCodeEdit(Path(source));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->caret().line, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BuildTestFolders,
+    ::testing::Values(FolderCommandCase {"MakeDashC", {"make", "-C", "fw"}},
+                      FolderCommandCase {"RecursiveMake", {"make"}},
+                      FolderCommandCase {"CompilerInTheSolutionFolder",
+                                         {"gcc", "-fno-diagnostics-color", "-c", "fw/main.c", "-o",
+                                          "main.o"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildTest, TheMainLogsMenuBuildsAndGreysClearWhileBuilding)
 {

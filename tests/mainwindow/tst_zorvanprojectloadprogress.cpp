@@ -80,3 +80,18 @@ TEST_F(LoadProgressTest, QuietStillRecordsMessages)
     progress.setProgress(1, 2);
     EXPECT_EQ(progress.topItem(), nullptr);
 }
+
+// A solution of three files that took 3.456 s to load: the card says how
+// fast, as long as the rate rounds to a file a second or more.
+TEST_F(LoadProgressTest, ASlowLoadReadsAsARateWhileItRoundsToOneOrMore)
+{
+    progress.beginStage("Loading solution", 2);
+    progress.setProgress(0, 3);
+    clock.advance(3456);
+    progress.setProgress(3, 3);
+    BuildLogItem *card = progress.topItem();
+    progress.endStage();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->countsLine(), "3 files in 3.4s");
+    EXPECT_EQ(card->detailText(), "1 files/s");
+}

@@ -340,6 +340,182 @@ TEST_F(BuildLogTest, SwallowedLineReachesTheTranscriptOnly)
     EXPECT_TRUE(log.outputLog()->text().endsWith("\n3> linking"));
 }
 
+// ---- the tool chain's lines ----
+
+namespace {
+
+struct ToolLineCase
+{
+    const char *name;
+    const char *line;
+    // "swallow", "none", or the result as "severity|file|line|column|title".
+    const char *expected;
+};
+
+class ToolLines : public ::testing::TestWithParam<ToolLineCase>
+{
+};
+
+} // namespace
+
+// The lines gcc, its assembler and linker, and make print (taken from real
+// runs): each reason a build failed becomes a result, located where the
+// tool says; lines that only introduce others are swallowed.
+TEST_P(ToolLines, BecomeResults)
+{
+    GccDiagnosticParser parser;
+    const QString line = QString::fromUtf8(GetParam().line);
+    const QString expected = QString::fromUtf8(GetParam().expected);
+    if (expected == "swallow") {
+        EXPECT_TRUE(parser.swallow(line));
+        return;
+    }
+    EXPECT_FALSE(parser.swallow(line));
+    Bookmark result;
+    const bool parsed = parser.parse(line, result, true);
+    if (expected == "none") {
+        EXPECT_FALSE(parsed);
+        return;
+    }
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(QStringLiteral("%1|%2|%3|%4|%5")
+                  .arg(result.severity())
+                  .arg(result.location())
+                  .arg(result.line())
+                  .arg(result.column())
+                  .arg(result.title()),
+        expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(GccLdMake, ToolLines,
+    ::testing::Values(
+        ToolLineCase { "CompilerError", "main.c:4:12: error: 'x' undeclared (first use in this function)",
+            "4|main.c|4|12|'x' undeclared (first use in this function)" },
+        ToolLineCase { "CompilerNote", "main.c:4:12: note: each undeclared identifier is reported only once",
+            "2|main.c|4|12|each undeclared identifier is reported only once" },
+        ToolLineCase { "CompilerFatal", "main.c:1:10: fatal error: x.h: No such file or directory",
+            "5|main.c|1|10|x.h: No such file or directory" },
+        ToolLineCase { "NoColumn", "main.c:7: warning: unused variable 'y'", "3|main.c|7|-1|unused variable 'y'" },
+        ToolLineCase { "Assembler", "/tmp/ccx.s:12: Error: no such instruction: `foo'",
+            "4|/tmp/ccx.s|12|-1|no such instruction: `foo'" },
+        ToolLineCase { "UndefinedWithLine", "/tmp/bl/main.c:4: undefined reference to `counter'",
+            "4|/tmp/bl/main.c|4|-1|undefined reference to `counter'" },
+        ToolLineCase { "UndefinedWithSection", "main.c:(.text+0x6): undefined reference to `counter'",
+            "4|main.c|-1|-1|undefined reference to `counter'" },
+        ToolLineCase { "UndefinedInStartup", "(.text+0x17): undefined reference to `main'",
+            "4||-1|-1|undefined reference to `main'" },
+        ToolLineCase { "MultipleDefinition",
+            "two.c:(.text+0x0): multiple definition of `main'; two.o:two.c:(.text+0x0): first defined here",
+            "4|two.c|-1|-1|multiple definition of `main'; two.o:two.c:(.text+0x0): first defined here" },
+        ToolLineCase { "LinkerCannotFind", "/usr/bin/ld: cannot find -lnosuchlib: No such file or directory",
+            "4||-1|-1|ld: cannot find -lnosuchlib: No such file or directory" },
+        ToolLineCase { "LinkerWarning", "/usr/bin/ld: warning: creating DT_TEXTREL in a PIE",
+            "3||-1|-1|ld: creating DT_TEXTREL in a PIE" },
+        ToolLineCase { "LinkerObjectWarning",
+            "/usr/bin/ld: main.o: warning: relocation against `counter' in read-only section `.text'",
+            "3||-1|-1|ld: main.o: relocation against `counter' in read-only section `.text'" },
+        ToolLineCase { "CrossLinkerOverflow",
+            "/opt/gcc-arm/bin/arm-none-eabi-ld: region `FLASH' overflowed by 1024 bytes",
+            "4||-1|-1|arm-none-eabi-ld: region `FLASH' overflowed by 1024 bytes" },
+        ToolLineCase { "Collect2", "collect2: error: ld returned 1 exit status",
+            "4||-1|-1|collect2: ld returned 1 exit status" },
+        ToolLineCase { "Driver", "gcc: fatal error: no input files", "5||-1|-1|gcc: no input files" },
+        ToolLineCase { "VersionedDriver", "x86_64-linux-gnu-gcc-12: error: nope.c: No such file or directory",
+            "4||-1|-1|x86_64-linux-gnu-gcc-12: nope.c: No such file or directory" },
+        ToolLineCase { "WarningsAsErrors", "cc1: all warnings being treated as errors",
+            "4||-1|-1|cc1: all warnings being treated as errors" },
+        ToolLineCase { "MakeFailed", "make: *** [Makefile:3: all] Error 1", "4||-1|-1|make: *** [Makefile:3: all] Error 1" },
+        ToolLineCase { "SubMakeFailed", "make[1]: *** No rule to make target 'x.o'.  Stop.",
+            "4||-1|-1|make: *** No rule to make target 'x.o'.  Stop." },
+        ToolLineCase { "MakefileError", "Makefile:5: *** missing separator.  Stop.",
+            "4|Makefile|5|-1|*** missing separator.  Stop." },
+        ToolLineCase { "CompilerContext", "main.c: In function 'main':", "swallow" },
+        ToolLineCase { "LinkerContext", "/usr/bin/ld: main.o: in function `main':", "swallow" },
+        ToolLineCase { "AssemblerContext", "/tmp/ccx.s: Assembler messages:", "swallow" },
+        ToolLineCase { "MakeEntering", "make[1]: Entering directory '/w/fw'", "none" },
+        ToolLineCase { "SourceQuote", "    4 |     return counter;", "none" },
+        ToolLineCase { "Shell", "/bin/sh: 1: foo: not found", "none" },
+        ToolLineCase { "PlainText", "Linking app", "none" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct FolderLine
+{
+    const char *line;
+    const char *directory;
+};
+
+struct MessageFolderCase
+{
+    const char *name;
+    std::vector<FolderLine> lines; // the last is the message
+    const char *location;
+    // Where the message alone, as the first line after a clear, points.
+    const char *alone;
+};
+
+class MessageFolders : public ::testing::TestWithParam<MessageFolderCase>
+{
+};
+
+} // namespace
+
+// A relative name in a message is a name in the folder the command ran in,
+// or in the one make said it entered.
+TEST_P(MessageFolders, ReadRelativeNamesInTheCommandsFolder)
+{
+    ManualClock clock;
+    BuildLog log(nullptr, "build-log");
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    for (const FolderLine &line : GetParam().lines)
+        log.processOutput(QString::fromUtf8(line.line), true, QString::fromUtf8(line.directory));
+    ASSERT_EQ(log.messageCount(), 1);
+    EXPECT_EQ(log.messages()[0].bookmark.location(), QString::fromUtf8(GetParam().location));
+    EXPECT_EQ(log.messages()[0].bookmark.line(), 3);
+    // A new build starts from the command's folder again.
+    log.clear();
+    log.processOutput(QString::fromUtf8(GetParam().lines.back().line), true,
+        QString::fromUtf8(GetParam().lines.back().directory));
+    ASSERT_EQ(log.messageCount(), 1);
+    EXPECT_EQ(log.messages()[0].bookmark.location(), QString::fromUtf8(GetParam().alone));
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildLog, MessageFolders,
+    ::testing::Values(
+        MessageFolderCase { "CommandsFolder", { { "main.c:3:5: error: x", "/w/app" } }, "/w/app/main.c",
+            "/w/app/main.c" },
+        MessageFolderCase { "AbsoluteNameStays", { { "/w/lib/main.c:3:5: error: x", "/w/app" } },
+            "/w/lib/main.c", "/w/lib/main.c" },
+        MessageFolderCase { "NoFolder", { { "main.c:3:5: error: x", "" } }, "main.c", "main.c" },
+        MessageFolderCase { "MakeDashC",
+            { { "make: Entering directory '/w/app/fw'", "/w/app" }, { "main.c:3:5: error: x", "/w/app" } },
+            "/w/app/fw/main.c", "/w/app/main.c" },
+        MessageFolderCase { "Recursive",
+            { { "make: Entering directory '/w/app'", "/w/app" },
+                { "make[1]: Entering directory '/w/app/fw'", "/w/app" },
+                { "make[2]: Entering directory '/w/app/fw/hal'", "/w/app" },
+                { "make[2]: Leaving directory '/w/app/fw/hal'", "/w/app" },
+                { "main.c:3:5: error: x", "/w/app" } },
+            "/w/app/fw/main.c", "/w/app/main.c" },
+        MessageFolderCase { "AfterLeaving",
+            { { "make: Entering directory '/w/app/fw'", "/w/app" },
+                { "make: Leaving directory '/w/app/fw'", "/w/app" }, { "main.c:3:5: error: x", "/w/app" } },
+            "/w/app/main.c", "/w/app/main.c" },
+        MessageFolderCase { "MakeWithoutAFolderGiven",
+            { { "make: Entering directory '/w/app/fw'", "" }, { "main.c:3:5: error: x", "" } },
+            "/w/app/fw/main.c", "main.c" },
+        MessageFolderCase { "AnotherCommandsMake",
+            { { "make: Entering directory '/w/boot/fw'", "/w/boot" }, { "main.c:3:5: error: x", "/w/app" } },
+            "/w/app/main.c", "/w/app/main.c" },
+        MessageFolderCase { "RelativeName",
+            { { "make: Entering directory '/w/app/fw'", "/w/app" }, { "../lib/x/../main.c:3:5: error: x", "/w/app" } },
+            "/w/app/lib/main.c", "/w/lib/main.c" },
+        MessageFolderCase { "LinkerLine", { { "src/main.c:3: undefined reference to `counter'", "/w/app" } },
+            "/w/app/src/main.c", "/w/app/src/main.c" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- locating ----
 
 TEST_F(MainBuildLogTest, ByLevelVisitsTheWorstFirstAndSkipsEmptyTexts)
@@ -506,8 +682,8 @@ class CardTimes : public ::testing::TestWithParam<CardTimeCase>
 
 // A completed card shows its elapsed time, and a rate only from a time long
 // enough to mean something: a few files loaded in a few milliseconds have no
-// rate worth reading, and fewer than one file a second reads best as the time
-// each file took.
+// rate worth reading, and a rate that would round to none reads best as the
+// time each file took.
 TEST_P(CardTimes, CompletedGroupShowsItsTimeAndAMeaningfulRate)
 {
     ManualClock clock;
@@ -529,7 +705,9 @@ INSTANTIATE_TEST_SUITE_P(Times, CardTimes,
         CardTimeCase { "JustUnderASecond", 999, 4000, "4000 files in 0.9s", "" },
         CardTimeCase { "OneSecond", 1000, 4000, "4000 files in 1.0s", "4000 files/s" },
         CardTimeCase { "Seconds", 2500, 50, "50 files in 2.5s", "20 files/s" },
-        CardTimeCase { "Tenths", 3456, 3, "3 files in 3.4s", "1.1s per file" },
+        CardTimeCase { "Tenths", 3456, 3, "3 files in 3.4s", "1 files/s" },
+        CardTimeCase { "RoundsUpToOne", 5990, 3, "3 files in 5.9s", "1 files/s" },
+        CardTimeCase { "RoundsDownToNone", 6010, 3, "3 files in 6.0s", "2.0s per file" },
         CardTimeCase { "OneASecond", 4000, 4, "4 files in 4.0s", "1 files/s" },
         CardTimeCase { "WholeSeconds", 42000, 84, "84 files in 42s", "2 files/s" },
         CardTimeCase { "Minutes", 75000, 150, "150 files in 1:15s", "2 files/s" },
@@ -546,7 +724,7 @@ TEST_F(BuildLogTest, CompletedCardShowsCountsAndRate)
     clock.advance(3456);
     log.endGroup();
     EXPECT_EQ(group->countsLine(), "3 files in 3.4s");
-    EXPECT_EQ(group->detailText(), "1.1s per file");
+    EXPECT_EQ(group->detailText(), "1 files/s");
     EXPECT_EQ(group->resultBadgeText(), "OK");
     EXPECT_EQ(group->cardIcon(), taskDonePixmap());
 
@@ -888,7 +1066,7 @@ class CardText : public ::testing::TestWithParam<CardTextCase>
 } // namespace
 
 // A card's text is drawn whole: the message column is as wide as the card's
-// picture and text (up to the list's cap of about 60 characters), so no
+// picture and text (up to the room the status column leaves it), so no
 // letter runs under the status column. Seen from
 // the picture: the last pixels of the message column in the text's band
 // hold no ink, and the text left some.
@@ -924,5 +1102,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, CardText,
     ::testing::Values(CardTextCase { "Short", "Build" },
                       CardTextCase { "Long", "Restoring state from previous session" },
-                      CardTextCase { "Quoted", "Preparing solution \u2018Blinky\u2019" }),
+                      CardTextCase { "Quoted", "Preparing solution \u2018Blinky\u2019" },
+                      CardTextCase { "LongerThanSixtyCharacters",
+                          "each undeclared identifier is reported only once for each function it appears in" }),
     [](const auto &info) { return std::string(info.param.name); });
