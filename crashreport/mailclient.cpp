@@ -66,11 +66,14 @@ QList<QByteArray> textLines(const QByteArray &bytes)
 }
 
 // Whether every line, with the dot that leads a line doubled, stays within
-// the mail line limit as it is.
+// the mail line limit as it is and holds only bytes that the 8-bit form
+// carries: no CR (SMTP takes a CR only before LF, and a server that ends a
+// line at a bare CR could see "\r.\r" end the message) and no NUL.
 bool fitsAsItIs(const QList<QByteArray> &lines)
 {
     return std::all_of(lines.cbegin(), lines.cend(), [](const QByteArray &line) {
-        return line.size() + (line.startsWith('.') ? 1 : 0) <= MailLineLimit;
+        return line.size() + (line.startsWith('.') ? 1 : 0) <= MailLineLimit && !line.contains('\r')
+            && !line.contains('\0');
     });
 }
 

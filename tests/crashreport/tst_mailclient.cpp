@@ -263,7 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("tail  \nt\tab\t\nlone\rcr\n=3D stays=\n") + QString(1200, QLatin1Char('=')),
                  "quoted-printable"},
         BodyCase{"CrlfLineEnds", QStringLiteral("one\r\n") + QString(1500, QLatin1Char('b')) + QStringLiteral("\r\n"),
-                 "quoted-printable"}),
+                 "quoted-printable"},
+        BodyCase{"ShortLinesWithBareCrs", QStringLiteral("evil\r.\rmodule.exe\n\r\n.\r\nend\rx"),
+                 "quoted-printable"},
+        BodyCase{"ShortLineWithNul", QStringLiteral("before") + QChar(0) + QStringLiteral("after\n"),
+                 "quoted-printable"},
+        BodyCase{"ShortLinesWithCrlfStay8Bit", QStringLiteral("one\r\ntwo\r\n"), "8bit"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MailClient, RealServerTakesTwoMailsInTurn)
