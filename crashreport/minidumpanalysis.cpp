@@ -27,6 +27,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,7 +207,8 @@ AnalysisOutcome captureAnalysisBytes(const std::function<AnalysisOutcome()> &ana
 // What the child sends back through its pipe: the length of a header (four
 // bytes, big-endian), the header, then for an analysis the three texts'
 // bytes as printed, whose lengths the header gives.
-enum class ChildResult : quint8 { Analysed = 1, Threw = 2 };
+// A child that ran out of memory sends its limit in bytes.
+enum class ChildResult : quint8 { Analysed = 1, Threw = 2, OutOfMemory = 3 };
 
 bool writeAllTo(int fd, const char *bytes, size_t size)
 {
@@ -264,11 +267,61 @@ void takeOwnReadOffsets()
     ::closedir(folder);
 }
 
-// The forked child: runs the analysis with its streams captured, sends the
-// result and ends without running any of the parent's exit handlers.
-[[noreturn]] void runChild(int resultFd, const std::function<AnalysisOutcome()> &analysis)
+// The bytes of private writable memory this process holds (what its data
+// limit counts); 0 when that is not known.
+qint64 dataInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Bounds the memory this forked child may take beyond what it holds now to
+// allowance bytes, or to less when the process already runs under a lower
+// limit, and returns the bound; -1 when there is none. The data limit counts
+// what a process can fill (heap and private writable mappings), not the
+// address space it merely reserves. AddressSanitizer reserves terabytes of
+// such mappings for its shadow memory, so a build with it is left unbounded.
+qint64 boundChildMemory(qint64 allowance)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    Q_UNUSED(allowance);
+    return -1;
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    Q_UNUSED(allowance);
+    return -1;
+#endif
+#endif
+    if (allowance < 0)
+        return -1;
+    const qint64 inUse = dataInUse();
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_DATA, &limit) != 0)
+        return -1;
+    rlim_t wanted = rlim_t(inUse + allowance);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted)
+        wanted = limit.rlim_cur;
+    limit.rlim_cur = wanted;
+    if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+        return -1;
+    return std::max<qint64>(qint64(wanted) - inUse, 0);
+#endif
+}
+
+// The forked child: runs the analysis with its streams captured and its
+// memory bounded, sends the result and ends without running any of the
+// parent's exit handlers.
+[[noreturn]] void runChild(int resultFd, const std::function<AnalysisOutcome()> &analysis, qint64 memoryLimit)
 {
     takeOwnReadOffsets();
+    const qint64 bound = boundChildMemory(memoryLimit);
     QByteArray header;
     QDataStream stream(&header, QIODevice::WriteOnly);
     CapturedAnalysisBytes captured;
@@ -279,6 +332,9 @@ void takeOwnReadOffsets()
                << result.symbolErrors << quint64(captured.crashInfo.size()) << quint64(captured.log.size())
                << quint64(captured.errors.size());
         analysed = true;
+    } catch (const std::bad_alloc &) {
+        // What the analysis held is given back by now, so the message fits.
+        stream << quint8(ChildResult::OutOfMemory) << quint64(std::max<qint64>(bound, 0));
     } catch (const HException &e) {
         stream << quint8(ChildResult::Threw) << e.text();
     } catch (const std::exception &e) {
@@ -490,13 +546,18 @@ std::vector<LeftOutFrames> boundThreadFrames(google_breakpad::ProcessState &stat
                                              const std::vector<size_t> &walkBounds)
 {
     const int threadCount = int(state.threads()->size());
+    // A walk that ended at its bound found one frame past it and looked no
+    // further: that frame is left out with the rest, so that the line of
+    // every cut thread counts at least one frame.
     std::vector<bool> walkEnded(size_t(threadCount), false);
+    std::vector<size_t> walkBound(size_t(threadCount), 0);
     size_t walk = 0;
     for (int index = 0; index < threadCount && walk < walkBounds.size(); ++index) {
         const size_t frames = state.threads()->at(size_t(index))->frames()->size();
         if (frames == 0)
             continue;
-        walkEnded[size_t(index)] = frames > walkBounds[walk++];
+        walkBound[size_t(index)] = walkBounds[walk++];
+        walkEnded[size_t(index)] = frames > walkBound[size_t(index)];
     }
     std::vector<LeftOutFrames> leftOut;
     size_t budget = AnalysisFramesInAll;
@@ -506,7 +567,9 @@ std::vector<LeftOutFrames> boundThreadFrames(google_breakpad::ProcessState &stat
         // be removed before the state is printed.
         auto *frames = const_cast<std::vector<google_breakpad::StackFrame *> *>(
             state.threads()->at(size_t(index))->frames());
-        const size_t kept = std::min({frames->size(), size_t(AnalysisFramesPerThread), std::max<size_t>(budget, 1)});
+        size_t kept = std::min({frames->size(), size_t(AnalysisFramesPerThread), std::max<size_t>(budget, 1)});
+        if (walkEnded[size_t(index)])
+            kept = std::min(kept, walkBound[size_t(index)]);
         budget -= std::min(budget, kept);
         if (kept == frames->size())
             continue;
@@ -631,6 +694,15 @@ AnalysisOutcome captureAnalysisBytes(const std::function<AnalysisOutcome()> &ana
 
 } // namespace
 
+qint64 analysisMemoryLimit()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return AnalysisMemoryLimitFallback;
+    return qint64(pages) * pageSize / 4;
+}
+
 AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &analysis,
                                       QString &crashInfo, QString &log, QString &errors)
 {
@@ -644,7 +716,8 @@ AnalysisOutcome captureAnalysisOutput(const std::function<AnalysisOutcome()> &an
 
 AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analysis, int timeLimitMs,
                                    QString &crashInfo, QString &log, QString &errors,
-                                   const std::atomic<bool> *cancel, qsizetype messageLimit)
+                                   const std::atomic<bool> *cancel, qsizetype messageLimit,
+                                   qint64 memoryLimit)
 {
     // Anything still buffered would otherwise be written by both processes.
     std::cout.flush();
@@ -664,7 +737,7 @@ AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analy
     }
     if (child == 0) {
         ::close(fds[0]);
-        runChild(fds[1], analysis);
+        runChild(fds[1], analysis, memoryLimit);
     }
     ::close(fds[1]);
     QByteArray message;
@@ -699,6 +772,12 @@ AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analy
     QDataStream stream(QByteArray::fromRawData(message.constData() + 4, qsizetype(headerSize)));
     quint8 kind = 0;
     stream >> kind;
+    if (kind == quint8(ChildResult::OutOfMemory)) {
+        quint64 limit = 0;
+        stream >> limit;
+        throw HException(QStringLiteral("The dump analysis failed: it ran out of memory (its limit is %1)")
+                             .arg(analysisByteSizeText(qsizetype(limit / (1024 * 1024) * (1024 * 1024)))));
+    }
     if (kind == quint8(ChildResult::Threw)) {
         QString text;
         stream >> text;

@@ -46,8 +46,9 @@ constexpr int AnalysisFramesInAll = 10000;
 // million frames). Each thread's walk ends past AnalysisWalkFramesPerThread
 // frames and all walks together near AnalysisWalkFramesInAll: each thread is
 // walked to at least its first frame, and the crashed thread, whatever its
-// place in the dump, to at least AnalysisFramesPerThread. The left-out line
-// of a thread whose walk ended there says " <at least N more frames left out>".
+// place in the dump, to at least AnalysisFramesPerThread. Every thread whose
+// walk ended at its bound has a left-out line, also when all of its walked
+// frames within the bound are shown: " <at least N more frames left out>".
 constexpr int AnalysisWalkFramesPerThread = 10000;
 constexpr int AnalysisWalkFramesInAll = 30000;
 // Bounds on the texts themselves, whatever their lines hold: the printed
@@ -57,6 +58,14 @@ constexpr qsizetype AnalysisCrashInfoByteLimit = 6 * 1024 * 1024;
 constexpr qsizetype AnalysisLogByteLimit = 1024 * 1024;
 // The child's whole message, a guard beyond the bounds above.
 constexpr qsizetype AnalysisMessageLimit = 16 * 1024 * 1024;
+// The memory the child may fill beyond what it holds when it starts: a
+// quarter of the machine's physical memory (this fallback when that is not
+// known). A forged dump whose thousands of threads all name one large stack
+// makes Breakpad copy that stack for each thread: unbounded, the child would
+// take the whole machine. A lower data limit that the reporter already runs
+// under holds for the child too.
+constexpr qint64 AnalysisMemoryLimitFallback = qint64(1024) * 1024 * 1024;
+qint64 analysisMemoryLimit();
 
 // Runs analysis in a forked child process, whose standard output, log and
 // error streams (both the C++ streams and, for Breakpad's printf-based
@@ -68,13 +77,16 @@ constexpr qsizetype AnalysisMessageLimit = 16 * 1024 * 1024;
 // write meanwhile goes where it always goes. An exception in the child is
 // thrown here as HException, and so is a child that crashes, ends oddly,
 // runs past timeLimitMs or sends more than messageLimit bytes (then killed);
-// nothing is appended then. A cancel flag that turns true ends the child at
-// once (within a few hundredths of a second) and throws HException "The
-// dump analysis was called off".
+// nothing is appended then. The child may fill memoryLimit bytes (negative:
+// no bound); past them it ends with HException "The dump analysis failed: it
+// ran out of memory (its limit is N MiB)". A cancel flag that turns true ends
+// the child at once (within a few hundredths of a second) and throws
+// HException "The dump analysis was called off".
 AnalysisOutcome runCapturedInChild(const std::function<AnalysisOutcome()> &analysis, int timeLimitMs,
                                    QString &crashInfo, QString &log, QString &errors,
                                    const std::atomic<bool> *cancel = nullptr,
-                                   qsizetype messageLimit = AnalysisMessageLimit);
+                                   qsizetype messageLimit = AnalysisMessageLimit,
+                                   qint64 memoryLimit = analysisMemoryLimit());
 
 // The capture of runCapturedInChild in this process, by redirecting its
 // streams for the time of the analysis: only for a process with no other

@@ -20,11 +20,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -653,6 +656,65 @@ TEST(AnalysisChildBounds, AMessagePastTheSizeLimitSaysSo)
     EXPECT_TRUE(crashInfo.isEmpty());
 }
 
+// An analysis that takes more memory than its limit ends and says so,
+// however much the machine has; the memory is reserved, not filled, so the
+// test costs nothing where the limit is missing.
+TEST(AnalysisChildBounds, AnAnalysisPastItsMemoryLimitSaysSo)
+{
+    QString crashInfo;
+    QString log;
+    QString errors;
+    std::string message;
+    try {
+        runCapturedInChild(
+            [] {
+                std::vector<std::unique_ptr<char[]>> blocks;
+                for (int i = 0; i < 64; ++i)
+                    blocks.emplace_back(new char[16 * 1024 * 1024]);
+                printf("all %zu blocks taken\n", blocks.size());
+                return AnalysisOutcome{};
+            },
+            60000, crashInfo, log, errors, nullptr, AnalysisMessageLimit, 256 * 1024 * 1024);
+    } catch (const HException &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, "The dump analysis failed: it ran out of memory (its limit is 256 MiB)");
+    EXPECT_TRUE(crashInfo.isEmpty()) << qPrintable(crashInfo);
+}
+
+// Unless told otherwise, the child may fill a quarter of the machine's
+// memory beyond what it holds when it starts.
+TEST(AnalysisChildBounds, TheChildMayFillAQuarterOfTheMachine)
+{
+    QString crashInfo;
+    QString log;
+    QString errors;
+    runCapturedInChild(
+        [] {
+            rlimit limit{};
+            getrlimit(RLIMIT_DATA, &limit);
+            qint64 data = 0;
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("VmData:"))
+                        data = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+            }
+            printf("%lld %lld\n", limit.rlim_cur == RLIM_INFINITY ? -1LL : (long long)limit.rlim_cur,
+                   (long long)data);
+            return AnalysisOutcome{};
+        },
+        60000, crashInfo, log, errors);
+    const QStringList numbers = crashInfo.trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(numbers.size(), 2) << qPrintable(crashInfo);
+    const qint64 quarter = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 4;
+    EXPECT_EQ(analysisMemoryLimit(), quarter);
+    const qint64 allowance = numbers.at(0).toLongLong() - numbers.at(1).toLongLong();
+    // The child's own reading of its status took a little since.
+    EXPECT_LE(allowance, quarter);
+    EXPECT_GE(allowance, quarter - 16 * 1024 * 1024);
+}
+
 #ifdef ZORVAN_CRASHTESTHOST
 // The Crash Info of the dump analysed against the crash-test host's
 // symbols; a failed analysis fails the test with its errors.
@@ -767,7 +829,21 @@ TEST_F(MinidumpAnalysisTest, ManyDeepThreadsShareOneWalkBudget)
         cut += match.capturedLength(1) > 0 ? 1 : 0;
     }
     EXPECT_LE(walked, AnalysisWalkFramesInAll + 2 * outcome.threadCount);
-    EXPECT_GE(cut, 3);
+    // Every copy's walk was cut, most of them at a frame or two once the
+    // budget was spent: each of them says so where its frames end.
+    EXPECT_GE(cut, copies + 1);
+    const qsizetype modules = crashInfo.indexOf(QStringLiteral("\n\nLoaded modules:\n"));
+    ASSERT_GT(modules, 0);
+    for (int copy = 0; copy < copies; ++copy) {
+        const qsizetype head = crashInfo.indexOf(QStringLiteral("\n\nThread %1\n").arg(copy));
+        ASSERT_GT(head, 0) << copy;
+        qsizetype end = crashInfo.indexOf(QStringLiteral("\n\nThread "), head + 2);
+        if (end < 0 || end > modules)
+            end = modules;
+        const QString block = crashInfo.mid(head, end - head);
+        EXPECT_TRUE(block.contains(QRegularExpression(QStringLiteral("\n <at least \\d+ more frames left out>$"))))
+            << copy << ":" << qPrintable(block.right(300));
+    }
     const qsizetype crashed = crashInfo.indexOf(QStringLiteral(" (crashed)\n"));
     const qsizetype crashedEnd = crashInfo.indexOf(QStringLiteral(" more frames left out>\n"), crashed);
     ASSERT_GT(crashed, 0);

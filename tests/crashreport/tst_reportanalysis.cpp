@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -570,6 +571,37 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"ModuleName", LongLineSource::ModuleName, 900}),
     [](const ::testing::TestParamInfo<LongLineCase> &info) { return std::string(info.param.name); });
 
+// A module name in the dump with bare CRs, one of them around a lone dot:
+// no CR reaches the wire except before an LF, where a server that ends a
+// line at a bare CR would see the message end early; a mail reader still
+// gets the name back byte for byte, and the dump goes.
+TEST_F(ReportAnalysis, BareCrsFromTheDumpGoOutEncoded)
+{
+    installSymbolArchive();
+    QFile original(minidumptest::minidump2Path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QString name = QStringLiteral("evil\r.\rmodule.exe");
+    const QString dump = m_installation.filePath(QStringLiteral("evil.dmp"));
+    InstallationFixture::writeFile(dump, withModuleName(original.readAll(), 2, QStringLiteral("C:\\") + name));
+
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(route());
+    reporter.show();
+    FailureAnswer answer;
+    reportanalysisSendAndWait(reporter);
+    EXPECT_EQ(answer.count, 0) << qPrintable(answer.details);
+    const QList<testsupport::ReceivedMail> mails = m_smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray &content = mails.first().content;
+    qsizetype bare = 0;
+    for (qsizetype at = content.indexOf('\r'); at >= 0; at = content.indexOf('\r', at + 1))
+        bare += at + 1 < content.size() && content.at(at + 1) == '\n' ? 0 : 1;
+    EXPECT_EQ(bare, 0);
+    EXPECT_TRUE(content.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    EXPECT_TRUE(mails.first().text.contains(name)) << qPrintable(mails.first().text.left(3000));
+    EXPECT_FALSE(QFileInfo::exists(dump));
+}
+
 // A FIFO named like a dump: nothing may wait on it. The road refuses it
 // without reading, says so, mails no stack and leaves it where it is.
 TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
@@ -624,6 +656,67 @@ TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
     EXPECT_FALSE(reporter.isVisible());
     EXPECT_EQ(answer.count, 0);
     EXPECT_TRUE(m_smtp.receivedMails().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dump));
+}
+
+// The reporter run as under "ulimit -d": this process's data limit lowered
+// to what it holds now and the given bytes more, for the scope's time.
+class DataLimit
+{
+public:
+    explicit DataLimit(qint64 more)
+    {
+        getrlimit(RLIMIT_DATA, &m_saved);
+        qint64 data = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmData:"))
+                    data = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(data + more);
+        m_set = data > 0 && setrlimit(RLIMIT_DATA, &lowered) == 0;
+    }
+    ~DataLimit() { setrlimit(RLIMIT_DATA, &m_saved); }
+    DataLimit(const DataLimit &) = delete;
+    DataLimit &operator=(const DataLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
+// A forged dump of 4,092 threads (Breakpad reads at most 4,096) that all
+// name one 8 MiB stack, which Breakpad copies for each thread: 32 GiB, past
+// any machine. The analysis ends at its memory limit (here a smaller one,
+// which the reporter runs under), the report says so and goes out, and the
+// dump stays.
+TEST_F(ReportAnalysis, ADumpThatWouldFillTheMachineEndsItsAnalysisAtTheMemoryLimit)
+{
+    ASSERT_TRUE(QFile::copy(minidumptest::crashTestHostArchive(), symbolArchivePath()));
+    const QString recursion =
+        minidumptest::makeRecursionDump(m_installation.filePath(QStringLiteral("dumps")), 8192);
+    ASSERT_FALSE(recursion.isEmpty());
+    const QString dump = m_installation.filePath(QStringLiteral("shared.dmp"));
+    ASSERT_TRUE(minidumptest::writeWithCrashedThreadCopies(recursion, dump, 4090));
+    ASSERT_LT(QFileInfo(dump).size(), 10 * 1024 * 1024);
+    CrashReporter reporter(dump);
+    reporter.setReportRoute(route());
+    reporter.show();
+    FailureAnswer answer;
+    {
+        DataLimit limit(qint64(768) * 1024 * 1024);
+        ASSERT_TRUE(limit.isSet());
+        reportanalysisSendAndWait(reporter);
+    }
+    EXPECT_EQ(answer.count, 0) << qPrintable(answer.details);
+    const QString body = receivedBody();
+    const QString errors = section(body, QStringLiteral("Errors"));
+    EXPECT_TRUE(errors.contains(QStringLiteral(
+        "Report Generation Error: The dump analysis failed: it ran out of memory (its limit is ")))
+        << qPrintable(errors);
     EXPECT_TRUE(QFileInfo::exists(dump));
 }
 
