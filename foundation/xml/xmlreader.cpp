@@ -129,7 +129,11 @@ QByteArray decodeXmlEntities(const char *begin, const char *end)
         if (p == end)
             break;
         if (*p == '\r') {
+            // A line ends in CR LF, LF or a lone CR: each reads as one LF.
+            out += '\n';
             ++p;
+            if (p < end && *p == '\n')
+                ++p;
             continue;
         }
         if (const char *next = decodeReference(p, end, out)) {
@@ -523,10 +527,14 @@ bool Scanner::run()
         if (stop != start && m_doc.keepText() && !m_open.empty()) {
             const bool plain = !std::memchr(start, '&', size_t(stop - start))
                 && !std::memchr(start, '\r', size_t(stop - start));
-            auto node = std::make_unique<XMLData>(plain ? intern(start, stop - start)
-                                                        : decodeXmlEntities(start, stop));
-            node->line = textLine;
-            appendOwned(std::move(node));
+            QByteArray text = plain ? intern(start, stop - start) : decodeXmlEntities(start, stop);
+            // An empty text node would be written as nothing, and the
+            // element then as an empty tag: the tree would change on a save.
+            if (!text.isEmpty()) {
+                auto node = std::make_unique<XMLData>(std::move(text));
+                node->line = textLine;
+                appendOwned(std::move(node));
+            }
         }
         if (stop != m_p)
             advanceTo(stop);

@@ -18,7 +18,8 @@ public:
     static bool parse(XMLDocument &document, const char *text);
 };
 
-// A text run with references decoded and carriage returns dropped.
+// A text run with references decoded and its line ends (CR LF, LF or a lone
+// CR) read as LF.
 QByteArray decodeXmlEntities(const char *begin, const char *end);
 // Decodes the reference starting at the "&" at *position (inside an
 // attribute value ending at end), appends the result to out and leaves
