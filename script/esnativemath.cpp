@@ -147,8 +147,16 @@ void ESNativeMath::callBuiltin(ESContext *cx, ESObject *function, ESObject *, in
     case Round:
         if ((x == 0 && std::signbit(x)) || (x >= -0.5 && x < 0))
             result = -0.0;
-        else
-            result = std::floor(x + 0.5);
+        else if (!std::isfinite(x))
+            result = x;
+        else {
+            // floor(x + 0.5) of the exact sum: the sum in doubles rounds
+            // first, and 0.49999999999999994 or 2^52 + 1 would round up.
+            // The fraction x - floor(x) is always exact.
+            result = std::floor(x);
+            if (x - result >= 0.5)
+                result += 1;
+        }
         break;
     case Sin: result = std::sin(x); break;
     case Sqrt: result = x < 0 ? notANumber : std::sqrt(x); break;

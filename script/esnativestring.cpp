@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -216,7 +217,9 @@ void ESNativeString::callBuiltin(ESContext *cx, ESObject *function, ESObject *th
     }
     case StringLastIndexOf: {
         const QString t = cx->toString(a0);
-        const double p = a1.isUndefined() ? 2147483647.0 : cx->toInteger(a1);
+        // A position that is no number searches from the end.
+        const double n = cx->toNumber(a1);
+        const double p = std::isnan(n) ? std::numeric_limits<double>::infinity() : std::trunc(n);
         const qsizetype from = clampPosition(p, length);
         argv[0] = ESValue::fromNumber(double(s.lastIndexOf(t, from, Qt::CaseSensitive)));
         return;
