@@ -77,12 +77,22 @@ qsizetype cmakeSkipComment(const QString &text, qsizetype i, qsizetype end)
     return newline < 0 || newline > end ? end : newline;
 }
 
-// Adds the value of the escape sequence at the backslash at i; past it, or
-// -1 when nothing may follow the backslash there.
+// Whether the text at i is a CR LF pair: CMake reads a file's CR LF as LF.
+bool cmakeCrLfAt(const QString &text, qsizetype i, qsizetype end)
+{
+    return i + 1 < end && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
+}
+
+// Adds the value of the escape sequence at the backslash at i; past it, -1
+// when nothing may follow the backslash there (a line end outside quotes,
+// the end), or -2 when CMake refuses the escape (a letter or digit other
+// than n, r and t, or a lone CR).
 qsizetype cmakeEscape(const QString &text, qsizetype i, qsizetype end, QString &value, bool quoted)
 {
     if (i + 1 >= end)
         return -1;
+    if (cmakeCrLfAt(text, i + 1, end))
+        return quoted ? i + 3 : -1; // a line continuation inside quotes
     const QChar c = text.at(i + 1);
     switch (c.unicode()) {
     case 'n':
@@ -103,15 +113,89 @@ qsizetype cmakeEscape(const QString &text, qsizetype i, qsizetype end, QString &
         if (!quoted)
             return -1;
         break;
+    case '\r':
+        return -2;
     default:
-        // CMake refuses other letters and digits when the command runs; the
-        // value keeps them as written.
         if (c.unicode() < 128 && c.isLetterOrNumber())
-            value += QLatin1Char('\\');
+            return -2;
         value += c;
         break;
     }
     return i + 2;
+}
+
+// The message for an escape that cmakeEscape did not take.
+QString cmakeEscapeProblem(const QString &text, qsizetype i, qsizetype result, const QString &unreadable)
+{
+    if (result != -2)
+        return unreadable;
+    const QChar c = text.at(i + 1);
+    return c == QLatin1Char('\r') ? QStringLiteral("a backslash before a lone CR is no escape CMake reads")
+                                  : QStringLiteral("'\\%1' is no escape CMake reads").arg(c);
+}
+
+// Whether c may stand in an unquoted argument as it is (CMake's lexer
+// ends the argument at the others; "[" and "=" only continue one).
+bool isCMakeUnquotedChar(QChar c)
+{
+    return !isCMakeSpace(c) && c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char('#')
+        && c != QLatin1Char('"') && c != QLatin1Char('\\') && c != QLatin1Char('[') && c != QLatin1Char('=')
+        && c.unicode() != 0;
+}
+
+// Past a make-style variable "$(NAME)" at i; -1 for none.
+qsizetype cmakeMakeVariableEnd(const QString &text, qsizetype i, qsizetype end)
+{
+    if (i + 1 >= end || text.at(i) != QLatin1Char('$') || text.at(i + 1) != QLatin1Char('('))
+        return -1;
+    qsizetype j = i + 2;
+    while (j < end && isCMakeIdentifierChar(text.at(j)))
+        ++j;
+    return j < end && text.at(j) == QLatin1Char(')') ? j + 1 : -1;
+}
+
+// Past the quoted part that an unquoted argument may hold ('a"x y"b', an
+// old form CMake still reads) at the quote at i: it stays on its line and
+// holds no parenthesis, "#" or CR. -1 when there is none: the argument ends
+// before the quote, and a quoted argument starts there.
+qsizetype cmakeLegacyQuoteEnd(const QString &text, qsizetype i, qsizetype end)
+{
+    qsizetype j = i + 1;
+    while (j < end) {
+        const QChar c = text.at(j);
+        if (c == QLatin1Char('"'))
+            return j + 1;
+        if (c == QLatin1Char('\\')) {
+            if (j + 1 >= end || text.at(j + 1) == QLatin1Char('\n') || text.at(j + 1).unicode() == 0
+                || cmakeCrLfAt(text, j + 1, end))
+                return -1;
+            j += 2;
+            continue;
+        }
+        if (const qsizetype past = cmakeMakeVariableEnd(text, j, end); past > 0) {
+            j = past;
+            continue;
+        }
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('(') || c == QLatin1Char(')')
+            || c == QLatin1Char('#') || c.unicode() == 0)
+            return -1;
+        ++j;
+    }
+    return -1;
+}
+
+// Whether an unquoted argument may go on with the text at i: a character of
+// its own, an escape, a make-style variable or a whole quoted part.
+bool cmakeUnquotedGoesOn(const QString &text, qsizetype i, qsizetype end)
+{
+    if (i >= end)
+        return false;
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\\'))
+        return i + 1 < end && text.at(i + 1) != QLatin1Char('\n') && !cmakeCrLfAt(text, i + 1, end);
+    if (c == QLatin1Char('"'))
+        return cmakeLegacyQuoteEnd(text, i, end) > 0;
+    return isCMakeUnquotedChar(c);
 }
 
 int cmakeSectionListOf(const CMakeListsSection::Command &command)
@@ -172,8 +256,17 @@ CMakeSectionEdit cmakeArgumentRemoval(const QString &text, const CMakeListsSecti
             return { lineStart, after + 2, QString() };
         return { argument.begin, after, QString() };
     }
+    // Back over the blanks before it, but not over a line end (what ends a
+    // line comment) nor over an escaped blank, which is its neighbour's.
+    const auto escaped = [&text](qsizetype at) {
+        qsizetype backslashes = 0;
+        while (at - backslashes > 0 && text.at(at - backslashes - 1) == QLatin1Char('\\'))
+            ++backslashes;
+        return backslashes % 2 == 1;
+    };
     qsizetype before = argument.begin;
-    while (before > 0 && isCMakeSpace(text.at(before - 1)))
+    while (before > 0 && isCMakeSpace(text.at(before - 1)) && text.at(before - 1) != QLatin1Char('\n')
+           && !escaped(before - 1))
         --before;
     // Neighbours that touch once it is gone ('a "x""y"' losing "x") would
     // be read as one argument: a blank keeps them apart.
@@ -227,14 +320,29 @@ QString cmakeIndentOf(const QString &text, qsizetype at)
 
 } // namespace
 
-bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end,
-                              QList<Command> &commands, QString *error)
+namespace {
+
+// CMakeListsSection::parse; openComment, when given, gets where a line
+// comment began that was still open at end (-1 for none).
+bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeListsSection::Command> &commands,
+                QString *error, qsizetype *openComment)
 {
+    using Argument = CMakeListsSection::Argument;
+    using Command = CMakeListsSection::Command;
     end = std::min(end, text.size());
+    if (openComment)
+        *openComment = -1;
     auto fail = [&](qsizetype at, const QString &why) {
         if (error)
             *error = QStringLiteral("line %1: %2").arg(text.left(at).count(QLatin1Char('\n')) + 1).arg(why);
         return false;
+    };
+    // Past the comment at i, noting one that end cuts off.
+    auto skipComment = [&](qsizetype i) {
+        const qsizetype past = cmakeSkipComment(text, i, end);
+        if (past == end && openComment && text.indexOf(QLatin1Char('\n'), i) != end)
+            *openComment = i;
+        return past;
     };
     int argumentCount = 0;
     qsizetype i = from;
@@ -245,12 +353,14 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
             continue;
         }
         if (c == QLatin1Char('#')) {
-            const qsizetype past = cmakeSkipComment(text, i, end);
+            const qsizetype past = skipComment(i);
             if (past < 0)
                 return fail(i, QStringLiteral("a bracket comment is not closed"));
             i = past;
             continue;
         }
+        if (openComment)
+            *openComment = -1;
         if (!isCMakeIdentifierStart(c))
             return fail(i, QStringLiteral("a command name was expected, not '%1'").arg(c));
         Command command;
@@ -283,11 +393,12 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
                 ++i;
                 break;
             }
-            if (++argumentCount > MaxArguments)
-                return fail(i, QStringLiteral("more than %1 arguments").arg(MaxArguments));
+            if (++argumentCount > CMakeListsSection::MaxArguments)
+                return fail(i, QStringLiteral("more than %1 arguments").arg(CMakeListsSection::MaxArguments));
             Argument argument;
             argument.begin = i;
             qsizetype level = 0;
+            bool unquotedGoesOn = false;
             if (a == QLatin1Char('(') || a == QLatin1Char(')')) {
                 depth += a == QLatin1Char('(') ? 1 : -1;
                 argument.value = a;
@@ -304,12 +415,17 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
                         break;
                     }
                     if (q == QLatin1Char('\\')) {
-                        i = cmakeEscape(text, i, end, argument.value, true);
-                        if (i < 0)
-                            return fail(argument.begin, QStringLiteral("a quoted argument is not closed"));
+                        const qsizetype past = cmakeEscape(text, i, end, argument.value, true);
+                        if (past < 0)
+                            return fail(argument.begin,
+                                        cmakeEscapeProblem(text, i, past,
+                                                           QStringLiteral("a quoted argument is not closed")));
+                        i = past;
                         continue;
                     }
-                    argument.value += q;
+                    // A CR LF pair is read as its LF.
+                    if (!cmakeCrLfAt(text, i, end))
+                        argument.value += q;
                     ++i;
                 }
             } else if (const qsizetype open = cmakeBracketOpen(text, i, end, level)) {
@@ -325,40 +441,69 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
                 else if (first < close && text.at(first) == QLatin1Char('\n'))
                     ++first;
                 argument.value = text.mid(first, close - first);
+                argument.value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
                 i = close + level + 2;
+            } else if (a == QLatin1Char('[')) {
+                // "[", "="... that opens no bracket argument begins an
+                // unquoted argument only when one may go on after it;
+                // else "[" is an argument alone, and "=" starts the next.
+                qsizetype j = i + 1;
+                while (j < end && text.at(j) == QLatin1Char('='))
+                    ++j;
+                if (j > i + 1 && !cmakeUnquotedGoesOn(text, j, end)) {
+                    argument.value = a;
+                    ++i;
+                } else {
+                    argument.value = text.mid(i, j - i);
+                    i = j;
+                    unquotedGoesOn = true;
+                }
             } else {
+                unquotedGoesOn = true;
+            }
+            if (unquotedGoesOn) {
                 while (i < end) {
                     const QChar u = text.at(i);
                     if (isCMakeSpace(u) || u == QLatin1Char('(') || u == QLatin1Char(')')
                         || u == QLatin1Char('#'))
                         break;
                     if (u == QLatin1Char('\\')) {
-                        i = cmakeEscape(text, i, end, argument.value, false);
-                        if (i < 0)
-                            return fail(argument.begin, QStringLiteral("a backslash ends an argument"));
+                        const qsizetype past = cmakeEscape(text, i, end, argument.value, false);
+                        if (past < 0)
+                            return fail(argument.begin,
+                                        cmakeEscapeProblem(text, i, past,
+                                                           QStringLiteral("a backslash ends an argument")));
+                        i = past;
                         continue;
                     }
                     if (u == QLatin1Char('"')) {
                         // Quotes inside an unquoted argument are its own
-                        // characters, blanks between them included.
-                        const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
-                        const qsizetype newline = text.indexOf(QLatin1Char('\n'), i + 1);
-                        if (close < 0 || close >= end || (newline >= 0 && newline < close))
-                            return fail(i, QStringLiteral("a quote inside an argument is not closed"));
-                        argument.value += text.mid(i, close + 1 - i);
-                        i = close + 1;
+                        // characters, blanks between them included, its
+                        // escapes read; a quote that cannot close there
+                        // starts the next argument.
+                        const qsizetype close = cmakeLegacyQuoteEnd(text, i, end);
+                        if (close < 0)
+                            break;
+                        argument.value += u;
+                        for (qsizetype k = i + 1; k < close - 1;) {
+                            if (text.at(k) == QLatin1Char('\\')) {
+                                const qsizetype past = cmakeEscape(text, k, end, argument.value, false);
+                                if (past < 0)
+                                    return fail(argument.begin, cmakeEscapeProblem(text, k, past, QString()));
+                                k = past;
+                            } else {
+                                argument.value += text.at(k++);
+                            }
+                        }
+                        argument.value += u;
+                        i = close;
                         continue;
                     }
-                    if (u == QLatin1Char('$') && i + 1 < end && text.at(i + 1) == QLatin1Char('(')) {
+                    if (const qsizetype past = cmakeMakeVariableEnd(text, i, end); past > 0) {
                         // A make-style variable "$(NAME)" is one piece.
-                        qsizetype j = i + 2;
-                        while (j < end && isCMakeIdentifierChar(text.at(j)))
-                            ++j;
-                        if (j < end && text.at(j) == QLatin1Char(')')) {
-                            argument.value += text.mid(i, j + 1 - i);
-                            i = j + 1;
-                            continue;
-                        }
+                        argument.value += text.mid(i, past - i);
+                        i = past;
+                        continue;
                     }
                     argument.value += u;
                     ++i;
@@ -379,6 +524,14 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
     return true;
 }
 
+} // namespace
+
+bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end,
+                              QList<Command> &commands, QString *error)
+{
+    return cmakeParse(text, from, end, commands, error, nullptr);
+}
+
 QString CMakeListsSection::argumentText(const QString &value)
 {
     bool plain = !value.isEmpty();
@@ -386,14 +539,27 @@ QString CMakeListsSection::argumentText(const QString &value)
         if (isCMakeSpace(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('#')
             || c == QLatin1Char('"') || c == QLatin1Char('\\') || c.unicode() < 0x20)
             plain = false;
-    qsizetype level = 0;
-    if (plain && cmakeBracketOpen(value, 0, value.size(), level) == 0)
+    if (plain) {
+        // Unquoted only when CMake reads it back as this one argument ("[="
+        // is two, "[[x]]" a bracket argument).
+        const QString probe = QStringLiteral("f(") + value + QLatin1Char(')');
+        QList<Command> commands;
+        plain = parse(probe, 0, probe.size(), commands, nullptr) && commands.size() == 1
+            && commands.first().arguments.size() == 1 && commands.first().arguments.first().unquoted
+            && commands.first().arguments.first().value == value;
+    }
+    if (plain)
         return value;
     QString quoted = QStringLiteral("\"");
     for (QChar c : value) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
             quoted += QLatin1Char('\\');
-        quoted += c;
+        // A CR as it is would be lost before an LF, which CMake reads
+        // alone.
+        if (c == QLatin1Char('\r'))
+            quoted += QLatin1String("\\r");
+        else
+            quoted += c;
     }
     return quoted + QLatin1Char('"');
 }
@@ -440,7 +606,31 @@ bool CMakeListsSection::readText(const QString &text, const QString &path, const
     qsizetype scan = 0;
     const qsizetype start = text.indexOf(startMarker);
     if (start >= 0) {
-        scan = start + startMarker.size();
+        // CMake reads the marker as a comment, and with it the rest of its
+        // line (a bracket comment: up to its end): the section starts after
+        // that. The marker may stand in a comment begun before it on its
+        // line. A marker that CMake reads otherwise bounds nothing.
+        const qsizetype lineStart = start > 0 ? text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1 : 0;
+        QList<Command> before;
+        qsizetype openComment = -1;
+        const bool lineRead = cmakeParse(text, lineStart, start, before, nullptr, &openComment);
+        if (lineRead && openComment >= 0)
+            scan = cmakeSkipComment(text, openComment, text.size());
+        else if (startMarker.startsWith(QLatin1Char('#')))
+            scan = cmakeSkipComment(text, start, text.size());
+        else
+            scan = -1;
+        // The section starts with the line end, CR LF or LF, as it did
+        // right after a marker alone on its line.
+        if (scan > start + startMarker.size() && scan < text.size() && text.at(scan) == QLatin1Char('\n')
+            && text.at(scan - 1) == QLatin1Char('\r'))
+            --scan;
+        if (scan < 0) {
+            m_problem = QStringLiteral("The start marker '%2' of '%1' is not a comment as CMake reads it, so "
+                                       "its managed section is not known.")
+                            .arg(path, startMarker);
+            return false;
+        }
         head = text.left(scan);
     }
     const qsizetype end = endMarker.isEmpty() ? -1 : text.indexOf(endMarker, scan);

@@ -90,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "target_compile_definitions(app PRIVATE NAME=\"x y\" B\\ C)", {},
                      { "NAME=\"x y\"", "B C" }, {}, {} },
         SectionRow { "CommandNamesIgnoreCase", "TARGET_SOURCES (app PRIVATE a.c)", { "a.c" }, {}, {}, {} },
+        SectionRow { "BracketOpeningThatOpensNothingIsTwoArguments", "target_sources(app PRIVATE [= b.c [== [=c)",
+                     { "[", "=", "b.c", "[", "==", "[=c" }, {}, {}, {} },
+        SectionRow { "AQuotedPartWithAParenthesisOrHashStartsAnArgument",
+                     "target_compile_definitions(app PRIVATE a\"(x)\" b\"#y\" c\"x y\"d)", {},
+                     { "a", "(x)", "b", "#y", "c\"x y\"d" }, {}, {} },
+        SectionRow { "CrLfInBracketAndQuotedArgumentsIsLf",
+                     "target_sources(app PRIVATE [[x\r\ny]] \"p\r\nq\" \"l\\\r\nm\" \"lone\rcr\")",
+                     { "x\ny", "p\nq", "lm", "lone\rcr" }, {}, {}, {} },
         SectionRow { "AnotherScopeKeepsTheCommandOut",
                      "target_sources(app PRIVATE a.c PUBLIC b.c)\ntarget_sources(app PRIVATE c.c)",
                      { "c.c" }, {}, {}, {} }),
@@ -136,7 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "a bracket argument is not closed" },
         RefusalRow { "TextThatIsNoCommand", "# BEGIN\n\"a.c\"\n# END\n", "a command name was expected" },
         RefusalRow { "TwoCommandsOnALine", "# BEGIN\nset(A 1) set(B 2)\n# END\n",
-                     "a new line was expected after 'set(...)'" }),
+                     "a new line was expected after 'set(...)'" },
+        RefusalRow { "BackslashBeforeACrLf", "# BEGIN\r\ntarget_sources(app PRIVATE a\\\r\n b.c)\r\n# END\r\n",
+                     "line 2: a backslash ends an argument" },
+        RefusalRow { "BackslashBeforeALoneCr", "# BEGIN\ntarget_sources(app PRIVATE a\\\rb.c)\n# END\n",
+                     "a backslash before a lone CR is no escape CMake reads" },
+        RefusalRow { "EscapeOfALetter", "# BEGIN\ntarget_sources(app PRIVATE \"a\\d.c\")\n# END\n",
+                     "'\\d' is no escape CMake reads" },
+        RefusalRow { "StartMarkerInsideAQuotedArgument",
+                     "set(X \"\n# BEGIN\n\")\ntarget_sources(app PRIVATE a.c)\n# END\n", "cannot be read as CMake" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CMakeListsSection, WithoutAStartMarkerTheTopIsRead)
@@ -387,6 +403,25 @@ INSTANTIATE_TEST_SUITE_P(
                      [](CMakeListsSection &s) { s.includeDirectories.insert(1, QStringLiteral("n")); },
                      { "target_include_directories|app|PRIVATE|x|n|y" },
                      "target_include_directories(app PRIVATE \"x\" n \"y\")" },
+        RewriteRow { "RemovingAfterAnEscapedBlankKeepsTheBlank",
+                     "target_compile_definitions(app PRIVATE A\\  B)",
+                     [](CMakeListsSection &s) { s.definitions.removeLast(); },
+                     { "target_compile_definitions|app|PRIVATE|A " },
+                     "target_compile_definitions(app PRIVATE A\\ )" },
+        RewriteRow { "RemovingAfterAnEscapedTabKeepsTheTab",
+                     "target_compile_definitions(app PRIVATE A\\\t B)",
+                     [](CMakeListsSection &s) { s.definitions.removeLast(); },
+                     { "target_compile_definitions|app|PRIVATE|A\t" },
+                     "target_compile_definitions(app PRIVATE A\\\t)" },
+        RewriteRow { "RemovingAfterALoneCrAfterACommentKeepsTheCommentsEnd",
+                     "target_sources(app PRIVATE a.c # c\n\rb.c)",
+                     [](CMakeListsSection &s) { s.sources.removeLast(); },
+                     { "target_sources|app|PRIVATE|a.c" }, "target_sources(app PRIVATE a.c # c\n)" },
+        RewriteRow { "ABracketOpeningThatOpensNothingIsQuoted",
+                     "target_sources(app PRIVATE a.c)",
+                     [](CMakeListsSection &s) { s.sources << QStringLiteral("[=") << QStringLiteral("[==") << QStringLiteral("[=x"); },
+                     { "target_sources|app|PRIVATE|a.c|[=|[==|[=x" },
+                     "target_sources(app PRIVATE a.c \"[=\" \"[==\" [=x)" },
         RewriteRow { "AQuotedParenthesisIsAValue",
                      "target_sources(app PRIVATE a.c)",
                      [](CMakeListsSection &s) { s.sources.append(QStringLiteral(")")); },
@@ -436,6 +471,52 @@ INSTANTIATE_TEST_SUITE_P(
                         "cannot hold 'FILE_SET'" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct MarkerLineRow
+{
+    const char *name;
+    QByteArray markerLine;
+    QStringList sources;
+};
+
+class MarkerLine : public ::testing::TestWithParam<MarkerLineRow>
+{
+};
+
+// What follows the start marker on its line is part of its comment, as CMake
+// reads it: never a command of the section, and a file added goes where
+// CMake sees it.
+TEST_P(MarkerLine, IsACommentAsCMakeReadsIt)
+{
+    const MarkerLineRow &row = GetParam();
+    QTemporaryDir dir;
+    const QByteArray before = "cmake_minimum_required(VERSION 3.16)\n" + row.markerLine
+        + "\ntarget_compile_options(app PRIVATE -O2)\n# END\n";
+    const QString path = writeFile(dir, before);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    EXPECT_EQ(section.sources, row.sources);
+    EXPECT_EQ(section.head, QStringLiteral("cmake_minimum_required(VERSION 3.16)\n") + QString::fromLatin1(row.markerLine));
+    section.sources.append(QStringLiteral("new.c"));
+    QString error;
+    ASSERT_TRUE(section.write(path, &error)) << error.toStdString();
+    const QByteArray after = readFile(path);
+    EXPECT_TRUE(after.startsWith("cmake_minimum_required(VERSION 3.16)\n" + row.markerLine + "\n")) << after.toStdString();
+    const CMakeRun run = runCMake(dir, path);
+    ASSERT_TRUE(run.ok) << run.output.toStdString() << "\n" << after.toStdString();
+    EXPECT_EQ(run.calls, (QStringList { QStringLiteral("target_compile_options|app|PRIVATE|-O2"),
+                                        QStringLiteral("target_sources|app|PRIVATE|") + section.sources.join(QLatin1Char('|')) }))
+        << after.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, MarkerLine,
+    ::testing::Values(MarkerLineRow { "Alone", "# BEGIN", {} },
+                      MarkerLineRow { "WithWords", "# BEGIN managed section", {} },
+                      MarkerLineRow { "WithACommand", "# BEGIN target_sources(app PRIVATE a.c)", {} },
+                      MarkerLineRow { "InACommentAfterACommand", "set(A 1) # see # BEGIN (x", {} },
+                      MarkerLineRow { "BeforeABracketComment", "# BEGIN #[[ x", {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
 {
     QTemporaryDir dir;
@@ -483,6 +564,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentTextRow { "Parenthesis", "f(x).c", "\"f(x).c\"" },
                       ArgumentTextRow { "Hash", "a#b", "\"a#b\"" },
                       ArgumentTextRow { "BracketOpening", "[[x]]", "\"[[x]]\"" },
+                      ArgumentTextRow { "BracketOpeningThatOpensNothing", "[=", "\"[=\"" },
+                      ArgumentTextRow { "LongerBracketOpeningThatOpensNothing", "[==", "\"[==\"" },
+                      ArgumentTextRow { "CarriageReturn", "a\rb", "\"a\\rb\"" },
                       ArgumentTextRow { "Bytes", QString::fromLatin1("caf\xC3\xA9.c"),
                                         QString::fromLatin1("caf\xC3\xA9.c") }),
     [](const auto &info) { return std::string(info.param.name); });
