@@ -19,6 +19,9 @@
 // texts in memory, as the diff display runs it within a changed line, is its
 // "engine alone" figure.
 //
+// Real text beside these: 10k, 40k and 160k lines of the system's C headers
+// with 2% of the lines edited, and five distinct lines repeated in turn.
+//
 // Those rounds run in one process that already compared the files once, so
 // its memory is warm. A user's first comparison is not: the second table
 // times the first comparison of a fresh process (this program started again
@@ -33,6 +36,7 @@
 #include "editortools/diffengine.h"
 #include "peerfigures.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -100,6 +104,77 @@ Case fewDistinctLines(int lines)
         c.left << pool.at(rng.bounded(pool.size()));
     c.right = c.left;
     for (int k = 0; k < lines / 20; ++k) {
+        const int at = int(rng.bounded(c.right.size()));
+        c.right[at] = pool.at((pool.indexOf(c.right[at]) + 1 + rng.bounded(pool.size() - 1)) % pool.size());
+    }
+    return c;
+}
+
+// Real source as a user compares it: the system's C headers, read in path
+// order until the size is reached, and a copy with 2% of the lines edited
+// (a third changed, a third removed, a third new lines taken from elsewhere
+// in the headers).
+QStringList systemHeaderLines(int lines)
+{
+    static QStringList all;
+    if (all.isEmpty()) {
+        QStringList paths;
+        QDirIterator it(QStringLiteral("/usr/include"), {QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        for (const QString &path : std::as_const(paths)) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            all += QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            if (all.size() >= 400000)
+                break;
+        }
+    }
+    return all.mid(0, std::min<qsizetype>(lines, all.size()));
+}
+
+Case realSource(int lines)
+{
+    QRandomGenerator rng(11);
+    Case c;
+    c.name = QStringLiteral("%1k lines of C headers, 2% edited").arg(lines / 1000);
+    c.left = systemHeaderLines(lines);
+    const QStringList elsewhere = systemHeaderLines(400000);
+    c.right = c.left;
+    const int edits = int(c.left.size() / 50);
+    for (int k = 0; k < edits; ++k) {
+        const int at = int(rng.bounded(c.right.size()));
+        switch (k % 3) {
+        case 0:
+            c.right[at] += QStringLiteral(" /* edited */");
+            break;
+        case 1:
+            c.right.removeAt(at);
+            break;
+        default:
+            c.right.insert(at, elsewhere.at(int(rng.bounded(elsewhere.size()))));
+            break;
+        }
+    }
+    return c;
+}
+
+// Five distinct lines repeated in turn, 2% of them replaced by another of
+// the five: the worst shape for an engine that anchors on unique lines.
+Case fiveDistinctLines(int lines)
+{
+    QRandomGenerator rng(5);
+    static const QStringList pool = {QStringLiteral("    *p++ = 0;"), QStringLiteral("    *p++ = 1;"),
+                                     QStringLiteral("    n--;"), QString(), QStringLiteral("}")};
+    Case c;
+    c.name = QStringLiteral("%1k lines, 5 distinct repeated").arg(lines / 1000);
+    for (int i = 0; i < lines; ++i)
+        c.left << pool.at(i % pool.size());
+    c.right = c.left;
+    for (int k = 0; k < lines / 50; ++k) {
         const int at = int(rng.bounded(c.right.size()));
         c.right[at] = pool.at((pool.indexOf(c.right[at]) + 1 + rng.bounded(pool.size() - 1)) % pool.size());
     }
@@ -343,6 +418,9 @@ int main(int argc, char **argv)
                                changedFile(10000, 0.05, true),  changedFile(40000, 0.05, true),
                                changedFile(160000, 0.05, true), fewDistinctLines(10000),
                                fewDistinctLines(40000),         fewDistinctLines(160000),
+                               realSource(10000),               realSource(40000),
+                               realSource(160000),              fiveDistinctLines(10000),
+                               fiveDistinctLines(40000),        fiveDistinctLines(160000),
                                longLine()};
     cases[0].first = cases[1].first = false;
     QTemporaryDir dir;
