@@ -550,8 +550,8 @@ void Q3ListView::widenForItem(Q3ListViewItem *item) const
     // Wider than any room a window has: what a cell left unmeasured needs.
     constexpr int unmeasured = std::numeric_limits<int>::max() / 4;
     // The stretched last column takes the room the others leave; what its
-    // cells need (up to its cap) is only noted, first, so that the others
-    // leave it that room.
+    // cells need (up to its cap) is noted first, so that the others leave it
+    // that room.
     const bool stretching = m_resizeMode == LastColumn && count > 0;
     for (int step = 0; step < count; ++step) {
         const int column = stretching ? (step + count - 1) % count : step;
@@ -574,8 +574,6 @@ void Q3ListView::widenForItem(Q3ListViewItem *item) const
         }
         int w = item->width(fontMetrics(), this, column) + indent;
         content = std::max(content, w);
-        if (stretched)
-            continue;
         w = std::min(w, cap);
         if (w > size)
             m_header->resizeSection(column, w);
