@@ -9,20 +9,24 @@
 // the longest single step of ours; and the incremental bar's count per
 // keystroke at 1M lines against countMatches over a QStringList.
 //
-// Then the search alone, as the user waits for it without the window:
+// Then the search alone, as a user waits for it without the window:
 // the engine driven step by step over trees of 500, 2,000 and 8,000 files of
 // 750 lines (15, 61 and 244 MB), against `grep -r -n` (its output to a file),
 // CPU seconds of this process and of the child, min / median and ratio, for
 // a literal, a case-free literal and an expression.
 //
-// Then a common literal, as the window keeps its results: "size_t" on one
-// line in fifteen of trees of 500, 2,000 and 8,000 files of 750 lines
-// (25,000, 100,000 and 400,000 results), from FindWindow::findInFiles to its
-// finish with every result in the window's list, CPU seconds of this
-// process against `grep -r -n` (CPU seconds of the child, output to a file),
-// and what each kept result costs in time and heap.
+// Then every result kept, as the window keeps them: the literals "char",
+// "size_t" and "_t" and the expression `(int|long) [a-z]+_t` over a fixed
+// sample of real text, the 2,000 largest of the system's C, C++, kernel and
+// Qt headers; and "size_t" on one line in fifteen of generated trees of 500,
+// 2,000 and 8,000 files of 750 lines (25,000, 100,000 and 400,000 results).
+// Each from FindWindow::findInFiles to its finish with every result a row of
+// the window's list, the window hidden and then shown (painted as it
+// repaints on the screen), CPU seconds of this process against `grep -r -n`
+// (CPU seconds of the child, output to a file), and what each kept result
+// costs in time and heap.
 //
-//   bench_findinfiles [rounds] [largest size] [alone|window|many]
+//   bench_findinfiles [rounds] [largest size] [alone|window|many|manyhidden|manyshown]
 #include "editor/codeedit.h"
 #include "editortools/findinfilesengine.h"
 #include "editortools/findwindow.h"
@@ -32,6 +36,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -44,6 +50,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -315,13 +322,129 @@ void benchSearchAlone(int rounds, int largest)
     }
 }
 
-// The common literal with every result kept in the window's list: CPU
-// seconds of the whole search, and the heap the results hold once it ended.
-void benchManyHits(int rounds, int largest)
+// The system's C headers every Debian machine has (the C library's, the
+// kernel's user-space ones, the C++ library's and Qt's core, GUI and widget
+// modules, all installed with the toolchain and Qt): the `count` largest
+// files (ties by path), copied under their paths below /usr/include into
+// root, so that both sides search the same fixed sample. Returns the bytes.
+qint64 copyHeaderSample(const QString &root, int count)
 {
-    std::printf("common literal, results kept in the window: CPU seconds, min / median of %d "
-                "interleaved rounds; ratio ours / grep -r -n\n", rounds);
+    const QString base = QStringLiteral("/usr/include/");
+    QStringList folders{QStringLiteral("linux"), QStringLiteral("asm-generic"),
+                        QStringLiteral("c++")};
+    const QStringList multiarch =
+        QDir(base).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString &arch : multiarch) {
+        for (const char *sub : {"bits", "sys", "gnu", "asm", "qt6/QtCore", "qt6/QtGui",
+                                "qt6/QtWidgets"})
+            folders << arch + QLatin1Char('/') + QLatin1String(sub);
+    }
+    struct Entry
+    {
+        qint64 size;
+        QString path;
+    };
+    std::vector<Entry> entries;
+    for (const QString &folder : std::as_const(folders)) {
+        QDirIterator it(base + folder, QDir::Files | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            entries.push_back({it.fileInfo().size(), path.mid(base.size())});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.size != b.size ? a.size > b.size : a.path < b.path;
+    });
+    if (int(entries.size()) > count)
+        entries.resize(size_t(count));
+    qint64 bytes = 0;
+    for (const Entry &entry : entries) {
+        const QString target = root + QLatin1Char('/') + entry.path;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(base + entry.path, target))
+            std::abort();
+        bytes += entry.size;
+    }
+    return bytes;
+}
+
+// Every result kept in the window's list: CPU seconds from
+// FindWindow::findInFiles to its finish, the window hidden or shown (then
+// painted as it repaints on the screen, the last paint of the finished list
+// included), against `grep -r -n` (the child's CPU seconds, output to a
+// file), and what each kept result costs in time and heap.
+void benchKeptResults(int rounds, const QString &root, const Search &search,
+                      const QStringList &grepOptions, bool shown)
+{
+    FindWindow window;
+    if (shown) {
+        window.resize(900, 700);
+        window.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    int peerLines = 0;
+    size_t heldBytes = 0;
+    const auto ours = [&] {
+        window.resultList()->clear();
+        QApplication::processEvents();
+        const size_t before = mallinfo2().uordblks;
+        const double start = processCpuSeconds();
+        oursSeconds(window, root, search);
+        // What the user sees at the end: the finished list painted.
+        QApplication::processEvents();
+        const double seconds = processCpuSeconds() - start;
+        heldBytes = mallinfo2().uordblks - before;
+        return seconds;
+    };
+    ours();
+    grepCpuSeconds(root, grepOptions, search.text, &peerLines);
+    std::vector<double> oursTimes, peerTimes;
+    for (int round = 0; round < rounds; ++round)
+        runAlternating(
+            round, [&] { oursTimes.push_back(ours()); },
+            [&] { peerTimes.push_back(grepCpuSeconds(root, grepOptions, search.text, &peerLines)); });
+    const QByteArray name = QByteArray(search.name) + (shown ? ", shown" : ", hidden");
+    printRow(name.constData(), oursTimes, peerTimes);
+    const PeerFigures o = peerFigures(oursTimes);
+    std::printf("  %-34s %d results (grep %d lines), %.2f us and %.0f bytes a result\n", "",
+                ourMatches, peerLines, o.min / std::max(ourMatches, 1) * 1e6,
+                double(heldBytes) / std::max(ourMatches, 1));
+}
+
+// Common literals and an expression with every result kept in the window,
+// on real headers and on generated trees, the window hidden and shown.
+void benchManyHits(int rounds, int largest, const QByteArray &only)
+{
+    std::printf("results kept in the window: CPU seconds, min / median of %d interleaved rounds; "
+                "ratio ours / grep -r -n\n", rounds);
     std::printf("  %-34s %19s   %19s   %13s\n", "", "ours", "grep", "ratio");
+    const QStringList options{QStringLiteral("-r"), QStringLiteral("-n")};
+    const QStringList expressionOptions{QStringLiteral("-r"), QStringLiteral("-n"),
+                                        QStringLiteral("-E")};
+    const std::vector<bool> modes = only == "hidden" ? std::vector<bool>{false}
+                                    : only == "shown" ? std::vector<bool>{true}
+                                                      : std::vector<bool>{false, true};
+    {
+        QTemporaryDir dir;
+        const qint64 bytes = copyHeaderSample(dir.path(), 2000);
+        std::printf("the 2,000 largest system headers (%.1f MB)\n", double(bytes) / 1e6);
+        const std::vector<Search> literals{
+            {"char", FindParameters::MatchCase, QStringLiteral("char"), QString()},
+            {"size_t", FindParameters::MatchCase, QStringLiteral("size_t"), QString()},
+            {"_t", FindParameters::MatchCase, QStringLiteral("_t"), QString()},
+        };
+        for (bool shown : modes) {
+            for (const Search &search : literals)
+                benchKeptResults(rounds, dir.path(), search, options, shown);
+            benchKeptResults(rounds, dir.path(),
+                             {"(int|long) [a-z]+_t (-E)",
+                              FindParameters::RegularExpression | FindParameters::MatchCase,
+                              QStringLiteral("(int|long) [a-z]+_t"), QString()},
+                             expressionOptions, shown);
+        }
+    }
     const Search search{"size_t, match case", FindParameters::MatchCase,
                         QStringLiteral("size_t"), QString()};
     for (int size : {500, 2000, 8000}) {
@@ -329,35 +452,9 @@ void benchManyHits(int rounds, int largest)
             continue;
         QTemporaryDir dir;
         generateTree(dir.path(), size, 750, manyHitsText);
-        FindWindow window;
-        int peerLines = 0;
-        size_t heldBytes = 0;
-        const auto ours = [&] {
-            window.resultList()->clear();
-            const size_t before = mallinfo2().uordblks;
-            const double start = processCpuSeconds();
-            oursSeconds(window, dir.path(), search);
-            const double seconds = processCpuSeconds() - start;
-            heldBytes = mallinfo2().uordblks - before;
-            return seconds;
-        };
-        const QStringList options{QStringLiteral("-r"), QStringLiteral("-n")};
-        ours();
-        grepCpuSeconds(dir.path(), options, search.text, &peerLines);
-        std::vector<double> oursTimes, peerTimes;
-        for (int round = 0; round < rounds; ++round)
-            runAlternating(
-                round, [&] { oursTimes.push_back(ours()); },
-                [&] {
-                    peerTimes.push_back(grepCpuSeconds(dir.path(), options, search.text,
-                                                       &peerLines));
-                });
-        std::printf("%d files of 750 lines\n", size);
-        printRow(search.name, oursTimes, peerTimes);
-        const PeerFigures o = peerFigures(oursTimes);
-        std::printf("  %-34s %d results (grep %d lines), %.2f us and %.0f bytes a result\n", "",
-                    ourMatches, peerLines, o.median / std::max(ourMatches, 1) * 1e6,
-                    double(heldBytes) / std::max(ourMatches, 1));
+        std::printf("%d generated files of 750 lines\n", size);
+        for (bool shown : modes)
+            benchKeptResults(rounds, dir.path(), search, options, shown);
     }
 }
 
@@ -372,8 +469,8 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int largest = argc > 2 ? std::max(100, std::atoi(argv[2])) : 50000;
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    if (part == "many") {
-        benchManyHits(rounds, largest);
+    if (part.startsWith("many")) {
+        benchManyHits(rounds, largest, part.mid(4));
         return 0;
     }
     if (part != "window")
@@ -414,6 +511,6 @@ int main(int argc, char **argv)
     }
     benchCounting(rounds);
     if (part.isEmpty())
-        benchManyHits(rounds, largest);
+        benchManyHits(rounds, largest, QByteArray());
     return 0;
 }

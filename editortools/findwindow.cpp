@@ -49,6 +49,10 @@ constexpr ZorvanLinearGradient::Fill searchingMessageFill = 0xF21;
 constexpr ZorvanLinearGradient::Fill findwindowNoMatchFill = 0xF01;
 constexpr ZorvanLinearGradient::Fill interruptedFill = 37;
 constexpr ZorvanLinearGradient::Fill completeFill = 35;
+// How long the steps of one event-loop turn may run, and how often the list
+// is painted while a search runs.
+constexpr qint64 findwindowSliceNanoseconds = 8'000'000;
+constexpr qint64 findwindowPaintMilliseconds = 100;
 
 QString optionText(EnvironmentPropertyValue *EnvironmentSettings::*member)
 {
@@ -254,6 +258,9 @@ void FindWindow::findInFiles(const FindParameters &parameters)
     m_searching = true;
     m_interrupted = false;
     m_filteredOut = 0;
+    // Painted by showProgress while the search runs.
+    m_sincePaint.invalidate();
+    m_results->listView()->viewport()->setUpdatesEnabled(false);
     updateAppearance();
     rebuildStatus();
     refineEdit()->clear();
@@ -427,20 +434,39 @@ void FindWindow::next()
     }
     QElapsedTimer timer;
     timer.start();
-    const bool more = m_engine.step(*this);
-    // A step may finish many small files; the status and the progress are
-    // shown once for all of them, before the event loop paints.
+    // Steps go on for a slice of time before the event loop turns again: a
+    // step with few matches is short, and each turn has its own costs.
+    bool more = true;
+    do
+        more = m_engine.step(*this);
+    while (more && timer.nsecsElapsed() < findwindowSliceNanoseconds);
+    if (!more) {
+        m_longestStep = std::max(m_longestStep, timer.nsecsElapsed());
+        finish();
+        return;
+    }
+    // The list, the status and the progress are painted a few times a
+    // second rather than after every slice: a repaint shapes every row in
+    // sight, which costs more than the rows a slice adds.
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= findwindowPaintMilliseconds) {
+        showProgress();
+        m_sincePaint.start();
+    }
+    m_longestStep = std::max(m_longestStep, timer.nsecsElapsed());
+    queueNext();
+}
+
+void FindWindow::showProgress()
+{
     rebuildStatus();
     if (m_engine.filesToSearch() != 0) {
         refineEdit()->setProgress(double(m_engine.filesDone()) / m_engine.filesToSearch());
         refineEdit()->update();
     }
-    m_longestStep = std::max(m_longestStep, timer.nsecsElapsed());
-    if (!more) {
-        finish();
-        return;
-    }
-    queueNext();
+    QWidget *rows = m_results->listView()->viewport();
+    rows->setUpdatesEnabled(true);
+    rows->repaint();
+    rows->setUpdatesEnabled(!m_searching);
 }
 
 void FindWindow::fileMatched(const QString &path)
@@ -477,6 +503,8 @@ void FindWindow::fileFinished(const QString &, int matches)
 void FindWindow::finish()
 {
     m_searching = false;
+    m_sincePaint.invalidate();
+    m_results->listView()->viewport()->setUpdatesEnabled(true);
     updateAppearance();
     rebuildStatus();
     if (!m_flatList) {

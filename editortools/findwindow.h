@@ -11,6 +11,7 @@
 #include "foundation/findparameters.h"
 #include "mainwindow/zorvandockwindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class BuildLog;
@@ -123,6 +124,8 @@ private:
     void rebuildStatus();
     void chooseFolder();
     void queueNext();
+    // Shows the status, the progress and the rows found so far.
+    void showProgress();
 
     FindInFilesEngine m_engine;
     bool m_searching = false;
@@ -132,6 +135,7 @@ private:
     bool m_collapseGroups = false;
     int m_filteredOut = 0;
     qint64 m_longestStep = 0;
+    QElapsedTimer m_sincePaint;
     BuildLogItem *m_group = nullptr;
 
     FindComboBox *m_findCombo = nullptr;

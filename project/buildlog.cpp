@@ -257,7 +257,16 @@ int BuildLog::trackResult(const Bookmark &result)
 {
     if (result.location().isEmpty() || result.line() <= 0)
         return -1;
-    return m_lineTracker->track(Path(result.location()), result.line());
+    // Results come file after file: the last file's tracker is kept, rather
+    // than its path made and looked up again for every result.
+    if (!m_lastTracker || result.location() != m_lastTrackedLocation) {
+        const Path file(result.location());
+        const int handle = m_lineTracker->track(file, result.line());
+        m_lastTracker = m_lineTracker->tracker(file);
+        m_lastTrackedLocation = result.location();
+        return handle;
+    }
+    return m_lastTracker->track(result.line());
 }
 
 // ---- groups ----

@@ -24,6 +24,7 @@ class BuildLogItem;
 class BuildLogListView;
 class DiagnosticParser;
 class FileLineTracker;
+class LineTracker;
 class OutputLog;
 class PopupMenuChooser;
 class QAction;
@@ -199,6 +200,9 @@ private:
     int m_currentMessage = -1;
     BuildLogItem *m_currentGroup = nullptr;
     FileLineTracker *m_lineTracker = nullptr;
+    // The tracker of the file the last result was tracked in.
+    QPointer<LineTracker> m_lastTracker;
+    QString m_lastTrackedLocation;
     std::vector<Message> m_messages;
     // Per level, the indexes of the messages with a text, ascending, so that
     // locating by level is a binary search rather than a scan.

@@ -28,8 +28,9 @@ packages=(
     zlib1g-dev libbz2-dev libdeflate-dev libhunspell-dev hunspell-en-us
     # the threaded downloader's transport
     libcurl4-openssl-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks (the find benchmark's real text is the C library's,
+    # the kernel's, the C++ library's and Qt's headers)
+    libgtest-dev libgmock-dev libbenchmark-dev libc6-dev linux-libc-dev libstdc++-12-dev
     python3 python3-aiosmtpd srecord diffutils mujs duktape hyperfine
     # the downloaders' benchmark peer
     curl

@@ -757,8 +757,14 @@ void Q3ListView::ensureItemVisible(const Q3ListViewItem *item)
     const int vw = visibleWidth();
     const int indent = indentOf(item);
     const int textStart = m_header->sectionPosition(0) + indent;
-    const int glimpse = std::min({ m_treeStepSize, item->width(fontMetrics(), this, 0), vw });
-    if (textStart < cx || textStart + std::max(glimpse, 1) > cx + vw) {
+    // The item's width only matters when its text starts too close to the
+    // right edge for a whole step to show; measuring shapes its text.
+    bool hidden = textStart < cx || textStart + 1 > cx + vw;
+    if (!hidden && textStart + std::min(m_treeStepSize, vw) > cx + vw) {
+        const int glimpse = std::min({ m_treeStepSize, item->width(fontMetrics(), this, 0), vw });
+        hidden = textStart + std::max(glimpse, 1) > cx + vw;
+    }
+    if (hidden) {
         // Keep the item's own branch mark in view too when there is room.
         const int mark = indent > 0 ? std::min(m_treeStepSize, vw / 2) : 0;
         cx = std::max(0, textStart - mark);

@@ -160,6 +160,47 @@ TEST_F(FindWindowTest, StoppingMidSearchEndsWithAnInterruptedLine)
     EXPECT_EQ(rows().last(), "Find complete");
 }
 
+// The rows found are painted a few times a second while the search runs,
+// not after every step of it, and the finished list is painted whole. Lines
+// that hold the word only inside longer words are read and tested without
+// becoming rows, so the steps are many and short.
+TEST_F(FindWindowTest, TheShownListIsRepaintedAFewTimesASecondWhileItSearches)
+{
+    QByteArray text;
+    for (int i = 0; i < 400; ++i)
+        text += "\tvalue_" + QByteArray::number(i) + " = foobar(i);\n";
+    text += "\tfoo(i);\n";
+    for (int i = 0; i < 150; ++i)
+        file(QStringLiteral("f%1.c").arg(i), text);
+    window.resize(600, 400);
+    window.show();
+    QWidget *rows = window.resultList()->listView()->viewport();
+    struct PaintCounter : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    rows->installEventFilter(&counter);
+    FindParameters p = parameters(FindWindow::Folder, "foo", "*.c", dir.path());
+    p.flags = FindParameters::WholeWord | FindParameters::MatchCase;
+    QElapsedTimer clock;
+    clock.start();
+    run(p);
+    const qint64 searchMs = clock.elapsed();
+    const int searchPaints = counter.paints;
+    EXPECT_EQ(window.engine().totalMatches(), 150);
+    EXPECT_LE(searchPaints, 3 + int(searchMs / 80)) << searchMs << " ms";
+    EXPECT_TRUE(rows->updatesEnabled());
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    rows->removeEventFilter(&counter);
+}
+
 TEST_F(FindWindowTest, RefiningToNothingHidesEveryGroupAndClearingShowsThemAgain)
 {
     file("a.c", "foo 1\nfoo 2\n");

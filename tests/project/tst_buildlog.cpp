@@ -599,6 +599,33 @@ TEST_F(BuildLogTest, LocatedLineFollowsInsertedLines)
     EXPECT_EQ(locations.at(1).at(0).value<Bookmark>().column(), -1);
 }
 
+// Results of one file come in a run, but a file may come back after
+// another, and a cleared log tracks anew.
+TEST_F(BuildLogTest, ResultsOfAlternatingFilesEachFollowTheirOwnFile)
+{
+    const auto result = [](const char *file, int line) {
+        return Bookmark(QString::fromLatin1(file), line, 1, "hit", Bookmark::FindResult);
+    };
+    log.addResult(result("/w/a.c", 10), 0x400);
+    log.addResult(result("/w/b.c", 10), 0x400);
+    log.addResult(result("/w/a.c", 20), 0x400);
+    log.fileLinesChanged(Path("/w/a.c"), 1, 2);
+    QSignalSpy locations(&log, &BuildLog::locateBookmark);
+    for (int i = 0; i < 3; ++i)
+        log.locateItem(log.messages()[size_t(i)].item);
+    ASSERT_EQ(locations.count(), 3);
+    EXPECT_EQ(locations.at(0).at(0).value<Bookmark>().line(), 12);
+    EXPECT_EQ(locations.at(1).at(0).value<Bookmark>().line(), 10);
+    EXPECT_EQ(locations.at(2).at(0).value<Bookmark>().line(), 22);
+
+    log.clear();
+    log.addResult(result("/w/a.c", 5), 0x400);
+    log.fileLinesChanged(Path("/w/a.c"), 1, -1);
+    log.locateItem(log.messages()[0].item);
+    ASSERT_EQ(locations.count(), 4);
+    EXPECT_EQ(locations.at(3).at(0).value<Bookmark>().line(), 4);
+}
+
 TEST_F(BuildLogTest, ContextMenuOffersToLocateTheMessage)
 {
     log.addResult(located("/w/src/main.c", 12, Bookmark::Error, "oops"), 0);
