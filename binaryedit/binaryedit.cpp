@@ -5,6 +5,7 @@
 #include "binaryedit/binaryeditpastedialog.h"
 #include "binaryedit/filebinaryedit.h"
 #include "foundation/debugprint.h"
+#include "foundation/savefile.h"
 #include "gui/filedialog.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/fixedwidthfont.h"
@@ -286,7 +287,12 @@ bool BinaryEdit::save()
         emit finished();
         return true;
     }
-    warn(this, QStringLiteral("Save Warning"), QStringLiteral("Can not save file!\nTry Save As."));
+    // Data with no file of their own (a memory view) have nowhere to go.
+    const QString path = m_store->path().filePath();
+    warn(this, QStringLiteral("Save Warning"),
+         (path.isEmpty() ? QStringLiteral("There is no file to save to.")
+                         : QTx::cannotWriteText(path, m_store->saveError()))
+             + QStringLiteral("\nTry Save As."));
     return false;
 }
 
@@ -322,7 +328,7 @@ bool BinaryEdit::saveAs(const Path &path)
         emit finished();
         return true;
     }
-    warn(this, QStringLiteral("Save Warning"), QStringLiteral("Can not save file!"));
+    warn(this, QStringLiteral("Save Warning"), QTx::cannotWriteText(path.filePath(), m_store->saveError()));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/path.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 class BinaryEditInterface
@@ -59,4 +60,7 @@ public:
         }
         return -1;
     }
+    // Why the last save or saveAs failed, as the system says it ("No space
+    // left on device"); empty when it did not or the store cannot tell.
+    virtual QString saveError() const { return QString(); }
 };

@@ -2,13 +2,16 @@
 
 #include "foundation/debugprint.h"
 #include "foundation/fileoperations.h"
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,57 +156,51 @@ int64_t FileBinaryEdit::find(uint8_t byte, uint32_t from, uint32_t to) const
     return m_data.indexOf(char(byte), qsizetype(from), qsizetype(to));
 }
 
-// The bytes go to a sibling that replaces the file only when every byte was
-// written, so a short write never passes for a save and never truncates the
-// file on disk; the backups are shifted only then.
+// The bytes replace the file only once every one of them is on the disk,
+// and the backup is a second name of the old file, so that a failure or a
+// kill leaves the old file or the new one at the path, never a cut one.
 bool FileBinaryEdit::writeTo(const Path &path)
 {
     // Through a symbolic link the link's target is replaced and the link
     // stays; the backups sit beside the target.
     const QString targetPath = writeTargetOf(path.filePath());
-    if (targetPath.isEmpty())
+    if (targetPath.isEmpty()) {
+        m_saveError = QString::fromLocal8Bit(std::strerror(ELOOP));
         return false;
-    const QByteArray target = QFile::encodeName(targetPath);
-    struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    QByteArray sibling = target + ".XXXXXX";
-    const int fd = ::mkstemp(sibling.data());
-    if (fd < 0) {
+    }
+    QTx::removeSaveLeftovers(targetPath);
+    QTx::SaveFile file(targetPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_saveError = file.errorString();
         if (DebugPrint::enabled(DebugPrint::Errors))
-            debugPrintf("error", 1, "Can't open %s for writing", target.constData());
+            debugPrintf("error", 1, "Can't open %s for writing", QFile::encodeName(targetPath).constData());
         return false;
     }
-    const auto writeAll = [fd](const char *p, qsizetype left) {
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            left -= n;
-        }
-        return true;
-    };
-    bool ok = writeAll(m_data.firstRun(), m_data.firstRunSize())
-        && writeAll(m_data.secondRun(), m_data.secondRunSize());
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && exists)
-        ::fchmodat(AT_FDCWD, sibling.constData(), st.st_mode & 07777, 0);
-    if (ok) {
-        rotateBackups(Path(targetPath));
-        ok = ::rename(sibling.constData(), target.constData()) == 0;
+    const bool written = file.write(m_data.firstRun(), m_data.firstRunSize()) == m_data.firstRunSize()
+        && file.write(m_data.secondRun(), m_data.secondRunSize()) == m_data.secondRunSize();
+    if (written && QFileInfo::exists(targetPath) && backupCount() > 0) {
+        shiftBackups(Path(targetPath));
+        file.setBackupPath(backupFileName(Path(targetPath), 1).toString());
     }
-    if (!ok)
-        ::unlink(sibling.constData());
-    return ok;
+    if (!written || !file.commit()) {
+        m_saveError = file.errorString();
+        return false;
+    }
+    m_saveError.clear();
+    return true;
 }
 
 bool FileBinaryEdit::save()
 {
-    if (m_readOnly || !m_path.isWritable())
+    if (m_readOnly) {
+        m_saveError = QStringLiteral("it is open read-only");
         return false;
+    }
+    // A file without write permission is not replaced behind its owner's back.
+    if (QFileInfo::exists(m_path.filePath()) && !m_path.isWritable()) {
+        m_saveError = QString::fromLocal8Bit(std::strerror(EACCES));
+        return false;
+    }
     if (!writeTo(m_path))
         return false;
     m_modified = false;

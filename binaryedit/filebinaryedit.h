@@ -41,6 +41,8 @@ public:
     bool insertBytes(uint32_t position, const QByteArray &bytes) override;
     int64_t find(uint8_t byte, uint32_t from, uint32_t to) const override;
 
+    QString saveError() const override { return m_saveError; }
+
     QByteArray data() const { return m_data.toByteArray(); }
     // The file was not read because it is at or above the size limit.
     bool tooLarge() const { return m_tooLarge; }
@@ -60,4 +62,5 @@ private:
     bool m_fixedSize = false;
     bool m_modified = false;
     bool m_tooLarge = false;
+    QString m_saveError;
 };

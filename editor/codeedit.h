@@ -155,7 +155,7 @@ public:
     bool writeText(QIODevice &device);
     // The conversions before a save, the writer, and the flush; false when
     // the file refused bytes. The file stays open (the caller renames it).
-    bool writeToFile(QFile &file);
+    bool writeToFile(QIODevice &file);
     QStringList getAllLines() const;
     void setText(const QStringList &lines);
     // Replaces the lines by the list, touching only lines that differ.
@@ -975,6 +975,8 @@ private:
 
     // Files (the load, the saves and the recovery copies).
     bool writeDocument(const QString &path, bool rotate, QString *error);
+    // Whether the file on disk is no longer what this editor loaded or saved.
+    bool changedOnDisk() const;
     bool saveTo(const Path &path, bool rotate, bool rename, bool copy);
     bool runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen);
     void offerRecoveryCopy(const Path &file, QTextCodec *codec);

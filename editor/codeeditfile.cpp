@@ -86,6 +86,68 @@ bool lockCopy(QFile &file)
     return rc == 0;
 }
 
+// A recovery copy is the text as a save writes it, then a check: a tag,
+// the text's length and its SHA-256. A copy cut by a full disk or a crash
+// fails the check and is never offered in place of the file.
+constexpr char copyTag[] = "ZRVCOPY1";
+constexpr qsizetype copyTagSize = 8;
+constexpr qsizetype copyCheckSize = copyTagSize + 8 + 32;
+
+// The text of a copy that passes its check; null otherwise.
+QByteArray checkedCopyText(const QByteArray &copy)
+{
+    if (copy.size() < copyCheckSize)
+        return QByteArray();
+    const qsizetype length = copy.size() - copyCheckSize;
+    const char *check = copy.constData() + length;
+    if (std::memcmp(check, copyTag, copyTagSize) != 0)
+        return QByteArray();
+    quint64 stated = 0;
+    for (int i = 0; i < 8; ++i)
+        stated |= quint64(quint8(check[copyTagSize + i])) << (8 * i);
+    if (stated != quint64(length))
+        return QByteArray();
+    const QByteArray text = copy.left(length);
+    if (QCryptographicHash::hash(text, QCryptographicHash::Sha256)
+        != QByteArray(check + copyTagSize + 8, 32))
+        return QByteArray();
+    return text.isNull() ? QByteArray("") : text;
+}
+
+// Passes what is written on to the copy and keeps its length and checksum.
+class CheckedCopyWriter : public QIODevice
+{
+public:
+    explicit CheckedCopyWriter(QIODevice &out) : m_out(out) { open(WriteOnly | Unbuffered); }
+    bool isSequential() const override { return true; }
+    // Appends the check; false when the copy refused bytes.
+    bool finish()
+    {
+        QByteArray check(copyTag, copyTagSize);
+        for (int i = 0; i < 8; ++i)
+            check.append(char((quint64(m_length) >> (8 * i)) & 0xff));
+        check.append(m_hash.result());
+        return m_out.write(check) == check.size();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = m_out.write(data, size);
+        if (written != size)
+            return -1;
+        m_hash.addData(QByteArrayView(data, size));
+        m_length += size;
+        return size;
+    }
+
+private:
+    QIODevice &m_out;
+    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
+    qint64 m_length = 0;
+};
+
 // Removes a copy's folder when it became empty; never the recovery folder
 // itself or anything above it.
 void removeEmptyCopyFolder(const QString &copy)
@@ -259,7 +321,7 @@ bool CodeEdit::writeText(QIODevice &device)
     return ok;
 }
 
-bool CodeEdit::writeToFile(QFile &file)
+bool CodeEdit::writeToFile(QIODevice &file)
 {
     const int top = topLine();
     const CodeEditBufferPosition position = caret();
@@ -278,7 +340,7 @@ bool CodeEdit::writeToFile(QFile &file)
         setCaret(position);
         m_core.endTransaction(0);
     }
-    return writeText(file) && file.flush() && file.error() == QFileDevice::NoError;
+    return writeText(file);
 }
 
 bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
@@ -296,70 +358,30 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
         *error = writeFailureText(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return false;
     }
-    // The text goes to a new file beside the target, which replaces the
-    // target only once every byte is written, so a failure (a full disk, a
-    // size limit) leaves the old file as it was.
-    const QFileInfo info(target);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
-            + info.fileName() + QStringLiteral(".save-")
-            + QString::number(QRandomGenerator::global()->generate(), 16));
-        // 0666 less the creation mask, as for any new file.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        *error = writeFailureText(path, errno);
-        return false;
-    }
-    if (exists)
-        ::fchmod(fd, st.st_mode & 07777);
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    // What an earlier save killed half-way left beside the file.
+    QTx::removeSaveLeftovers(target);
+    // The text replaces the file only once every byte is on the disk, and the
+    // backup is a second name of the old file, so that a failure or a kill
+    // at any moment leaves the old file or the new one at the path.
+    QTx::SaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
         *error = QTx::cannotWriteText(path, file.errorString());
-        ::close(fd);
-        ::unlink(temporary.constData());
         return false;
     }
-    bool written = writeToFile(file);
-    QString reason = file.errorString();
-    // The bytes reach the disk before the rename makes them the file: else a
-    // power loss right after the save can leave an empty file where the old
-    // one was. A file system that cannot sync at all (EINVAL) keeps the save.
-    if (written) {
-        int synced;
-        do
-            synced = ::fsync(file.handle());
-        while (synced != 0 && errno == EINTR);
-        if (synced != 0 && errno != EINVAL) {
-            written = false;
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-        }
-    }
-    const qint64 size = file.size();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (!written) {
-        ::unlink(temporary.constData());
-        *error = QTx::cannotWriteText(path, reason);
+    if (!writeToFile(file)) {
+        *error = QTx::cannotWriteText(path, file.errorString());
         return false;
     }
-    const QByteArray backup = QFile::encodeName(backupFileName(Path(target), 1).toString());
-    const bool rotated = rotate && exists && backupCount() > 0;
-    if (rotated)
-        rotateBackups(Path(target));
-    if (::rename(temporary.constData(), targetName.constData()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.constData());
-        if (rotated && ::access(targetName.constData(), F_OK) != 0)
-            ::rename(backup.constData(), targetName.constData());
-        *error = writeFailureText(path, saved);
+    if (rotate && exists && backupCount() > 0) {
+        shiftBackups(Path(target));
+        file.setBackupPath(backupFileName(Path(target), 1).toString());
+    }
+    if (!file.commit()) {
+        *error = QTx::cannotWriteText(path, file.errorString());
         return false;
     }
-    m_lastWrittenSize = int(std::min<qint64>(size, std::numeric_limits<int>::max()));
+    if (::stat(targetName.constData(), &st) == 0)
+        m_lastWrittenSize = int(std::min<qint64>(st.st_size, std::numeric_limits<int>::max()));
     return true;
 }
 
@@ -429,7 +451,37 @@ bool CodeEdit::save()
             return false;
         }
     }
+    // Another program wrote the file since this editor loaded or saved it:
+    // its bytes are not replaced without the user's word.
+    if (changedOnDisk()) {
+        const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
+            QStringLiteral("File changed on disk"),
+            (QStringLiteral("The file ") + pathText
+             + QStringLiteral(" has been changed on disk by another program since it was loaded "
+                              "or saved.\n\nOverwrite replaces it with the editor's text; "
+                              "Cancel keeps the file on disk as it is."))
+                .toHtmlEscaped(),
+            ZorvanDialog::Overwrite,
+            ZorvanDialog::Cancel | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
+        if (answer != ZorvanDialog::Overwrite)
+            return false;
+    }
     return saveTo(m_path, true, false, false);
+}
+
+bool CodeEdit::changedOnDisk() const
+{
+    if (!m_named || !fileTime.isValid())
+        return false;
+    struct stat st;
+    // Gone, or no file any more: the save itself brings it back or says why
+    // it cannot; nothing of another program's is lost.
+    if (::stat(QFile::encodeName(m_path.toString()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // The size as well as the time: a change within the time's resolution
+    // still shows in the size.
+    const QFileInfo info(m_path.toString());
+    return info.lastModified() != fileTime || (m_sizeOnDisk >= 0 && st.st_size != m_sizeOnDisk);
 }
 
 bool CodeEdit::runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen)
@@ -754,14 +806,28 @@ void CodeEdit::autoRecoveryTimeout()
     if (ownsRecoveryCopy()
         && (!m_recoveryMarkSet || m_core.undoCount() == 0
             || m_recoveryMark != m_core.undoTopSerial())) {
-        // Write errors are not reported: the copy is a safety net, and the
-        // next timeout writes it again.
-        m_recoveryFile->resize(0);
-        m_recoveryFile->seek(0);
-        writeText(*m_recoveryFile);
-        m_recoveryFile->flush();
-        m_recoveryMark = m_core.undoTopSerial();
-        m_recoveryMarkSet = m_core.undoCount() > 0;
+        // The copy is replaced whole, so that a full disk or a crash during
+        // the write leaves the previous copy. Write errors are not reported:
+        // the copy is a safety net, and the next timeout writes it again.
+        const QString name = m_recoveryFile->fileName();
+        QTx::SaveFile copy(name);
+        bool written = false;
+        if (copy.open(QIODevice::WriteOnly)) {
+            CheckedCopyWriter checked(copy);
+            written = writeText(checked) && checked.finish() && copy.commit();
+        }
+        if (written) {
+            // The lock goes with the file it was taken on: take it on the new
+            // copy. Should another process take it first, that process owns
+            // the (whole) copy from now on and this editor tries again later.
+            auto file = std::make_unique<QFile>(name);
+            if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered) && lockCopy(*file))
+                m_recoveryFile = std::move(file);
+            else
+                m_recoveryFile.reset();
+            m_recoveryMark = m_core.undoTopSerial();
+            m_recoveryMarkSet = m_core.undoCount() > 0;
+        }
     }
     if (const int interval = recoveryIntervalMs(m_options))
         m_recoveryTimer.start(interval);
@@ -778,6 +844,19 @@ void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
     // A copy that a running editor holds is that editor's business.
     if (!lockCopy(*copy))
         return;
+    // A copy cut short (a full disk, a crash while an older version wrote it
+    // in place) would replace good text with a part of it: never offered.
+    const QByteArray bytes = checkedCopyText(copy->readAll());
+    if (bytes.isNull()) {
+        const QString text = QStringLiteral("The unsaved version of %1 found from another session "
+                                            "is incomplete and has been discarded.")
+                                 .arg(file.toString());
+        emit message(text);
+        copy.reset();
+        QFile::remove(name);
+        removeEmptyCopyFolder(name);
+        return;
+    }
     const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
         QStringLiteral("Recover File"),
         (QStringLiteral("An unsaved version of ") + file.toString()
@@ -788,7 +867,6 @@ void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
     if (answer == ZorvanDialog::Recover) {
         // The copy was written as a save writes: split as a load splits, so
         // CR and UTF-16 copies come back line for line.
-        const QByteArray bytes = copy->readAll();
         QString text;
         CodeEditEncoding::decode(codec, bytes,
             CodeEditEncoding::markLength(CodeEditEncoding::byteOrderMark(bytes)), &text);

@@ -1,11 +1,15 @@
 #include "foundation/fileoperations.h"
 
+#include "foundation/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTextStream>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,21 +45,6 @@ mode_t currentUmask()
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
-}
-
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -184,30 +173,65 @@ bool setFileWritable(const QString &path, bool writable)
     return ::chmod(name.constData(), mode) == 0;
 }
 
-bool copyFile(const QString &source, const QString &target, bool createFolder)
+namespace {
+
+QString systemReason(int error)
 {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString sameFileText(const QString &source, const QString &target)
+{
+    return QStringLiteral("'%1' and '%2' are the same file").arg(source, target);
+}
+
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    struct stat first, second;
+    return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+bool copyFile(const QString &source, const QString &target, bool createFolder, QString *error)
+{
+    QString ignored;
+    QString &reason = error ? *error : ignored;
     const QByteArray sourceName = osName(source);
-    if (sourceName.isEmpty() || !QFileInfo::exists(QFile::decodeName(sourceName)))
+    if (sourceName.isEmpty() || !QFileInfo::exists(QFile::decodeName(sourceName))) {
+        reason = systemReason(ENOENT);
         return false;
+    }
     if (createFolder)
         makeParentDirectory(QFile::decodeName(osName(target)));
     QString destination = QFile::decodeName(osName(target));
     const QFileInfo targetInfo(destination);
     if (targetInfo.isDir())
         destination += QLatin1Char('/') + QFileInfo(QFile::decodeName(sourceName)).fileName();
+    const QByteArray destinationName = QFile::encodeName(destination);
+    // A copy onto the file itself (by a link, a second name, "./") would
+    // replace it with what is being read from it.
+    if (sameFile(sourceName, destinationName)) {
+        reason = sameFileText(source, target);
+        return false;
+    }
 
     const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    if (in < 0) {
+        reason = systemReason(errno);
         return false;
+    }
     struct stat st;
     if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        reason = systemReason(EISDIR);
         ::close(in);
         return false;
     }
-    const QByteArray destinationName = QFile::encodeName(destination);
-    const int out
-        = ::open(destinationName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) {
+    QTx::SaveFile out(destination);
+    out.setNewFileMode(st.st_mode & 07777);
+    if (!out.open(QIODevice::WriteOnly)) {
+        reason = out.errorString();
         ::close(in);
         return false;
     }
@@ -216,26 +240,34 @@ bool copyFile(const QString &source, const QString &target, bool createFolder)
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || (n > 0 && !writeAll(out, buffer.constData(), n))) {
+        if (n < 0) {
+            reason = systemReason(errno);
             ::close(in);
-            ::close(out);
             return false;
         }
         if (n == 0)
             break;
+        if (out.write(buffer.constData(), n) != n) {
+            reason = out.errorString();
+            ::close(in);
+            return false;
+        }
     }
     ::close(in);
-    if (::close(out) != 0)
+    if (!out.commit()) {
+        reason = out.errorString();
         return false;
+    }
+    const QByteArray written = QFile::encodeName(writeTargetOf(destination));
     const struct timespec times[2] = { st.st_atim, st.st_mtim };
-    ::utimensat(AT_FDCWD, destinationName.constData(), times, 0);
-    ::chmod(destinationName.constData(), (st.st_mode & 07777) & ~currentUmask());
+    ::utimensat(AT_FDCWD, written.constData(), times, 0);
+    ::chmod(written.constData(), (st.st_mode & 07777) & ~currentUmask());
     return true;
 }
 
 namespace {
 
-bool copyTree(const QString &source, const QString &target, QSet<QString> &onStack)
+bool copyTree(const QString &source, const QString &target, QSet<QString> &onStack, QString &reason)
 {
     // A link back to an enclosing folder would make the copy endless.
     const QString canonical = QFileInfo(source).canonicalFilePath();
@@ -243,8 +275,10 @@ bool copyTree(const QString &source, const QString &target, QSet<QString> &onSta
         return true;
     // A folder that cannot be listed would otherwise "copy" as empty and
     // report success with nothing copied.
-    if (::access(QFile::encodeName(source).constData(), R_OK | X_OK) != 0)
+    if (::access(QFile::encodeName(source).constData(), R_OK | X_OK) != 0) {
+        reason = systemReason(errno);
         return false;
+    }
     onStack.insert(canonical);
     const QFileInfoList entries = QDir(source).entryInfoList();
     bool ok = true;
@@ -262,12 +296,12 @@ bool copyTree(const QString &source, const QString &target, QSet<QString> &onSta
                 break;
             }
             subInfo.refresh();
-            if (!subInfo.isDir() || !copyTree(entry.absoluteFilePath(), sub, onStack)) {
+            if (!subInfo.isDir() || !copyTree(entry.absoluteFilePath(), sub, onStack, reason)) {
                 ok = false;
                 break;
             }
         } else if (entry.isFile()) {
-            if (!copyFile(entry.absoluteFilePath(), target, false)) {
+            if (!copyFile(entry.absoluteFilePath(), target, false, &reason)) {
                 ok = false;
                 break;
             }
@@ -279,14 +313,22 @@ bool copyTree(const QString &source, const QString &target, QSet<QString> &onSta
 
 } // namespace
 
-bool copyDirectoryTree(const QString &source, const QString &target)
+bool copyDirectoryTree(const QString &source, const QString &target, QString *error)
 {
+    QString ignored;
+    QString &reason = error ? *error : ignored;
     const QFileInfo from(QFile::decodeName(osName(source)));
     const QFileInfo to(QFile::decodeName(osName(target)));
-    if (source.isEmpty() || target.isEmpty() || !from.isDir() || !to.isDir())
+    if (source.isEmpty() || target.isEmpty() || !from.isDir() || !to.isDir()) {
+        reason = systemReason(source.isEmpty() || !from.exists() || target.isEmpty() || !to.exists() ? ENOENT : ENOTDIR);
         return false;
+    }
+    if (sameFile(osName(source), osName(target))) {
+        reason = sameFileText(source, target);
+        return false;
+    }
     QSet<QString> onStack;
-    return copyTree(from.absoluteFilePath(), to.absoluteFilePath(), onStack);
+    return copyTree(from.absoluteFilePath(), to.absoluteFilePath(), onStack, reason);
 }
 
 QString writeTargetOf(const QString &path)
@@ -299,44 +341,40 @@ QString writeTargetOf(const QString &path)
     return info.isSymLink() ? QString() : info.absoluteFilePath();
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly, std::time_t time)
+bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly, std::time_t time, QString *error)
 {
-    if (path.isEmpty())
+    QString ignored;
+    QString &reason = error ? *error : ignored;
+    if (path.isEmpty()) {
+        reason = systemReason(ENOENT);
         return false;
+    }
     // Writing through a link keeps the link.
     const QString target = writeTargetOf(path);
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        reason = systemReason(ELOOP);
         return false;
-    const QFileInfo targetInfo(target);
-    mode_t mode = 0666 & ~currentUmask();
-    if (targetInfo.exists()) {
-        // A file we may not truncate is not replaced behind its owner's back.
-        const QByteArray name = QFile::encodeName(target);
-        struct stat st;
-        if (target.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode)
-            || ::access(name.constData(), W_OK) != 0)
+    }
+    const QByteArray name = QFile::encodeName(target);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0) {
+        // A file we may not write is not replaced behind its owner's back.
+        if (S_ISDIR(st.st_mode) || ::access(name.constData(), W_OK) != 0) {
+            reason = systemReason(S_ISDIR(st.st_mode) ? EISDIR : errno);
             return false;
-        mode = st.st_mode & 07777;
+        }
     }
-    const QByteArray targetName = QFile::encodeName(target);
-    QByteArray sibling = targetName + ".XXXXXX";
-    const int fd = ::mkstemp(sibling.data());
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(sibling.constData());
-        return false;
-    }
+    QTx::SaveFile file(target);
     if (readOnly)
-        mode &= ~mode_t(S_IWUSR);
-    ::chmod(sibling.constData(), mode);
-    const struct timespec times[2] = { { time, 0 }, { time, 0 } };
-    ::utimensat(AT_FDCWD, sibling.constData(), times, 0);
-    if (::rename(sibling.constData(), targetName.constData()) != 0) {
-        ::unlink(sibling.constData());
+        file.setNewFileMode(0444);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        reason = file.errorString();
         return false;
     }
+    if (readOnly && ::stat(name.constData(), &st) == 0)
+        ::chmod(name.constData(), st.st_mode & 07777 & ~mode_t(S_IWUSR));
+    const struct timespec times[2] = { { time, 0 }, { time, 0 } };
+    ::utimensat(AT_FDCWD, name.constData(), times, 0);
     return true;
 }
 
@@ -387,10 +425,10 @@ Path backupFileName(const Path &file, int n)
     return Path(file.toString() + QLatin1String(".bak.") + QString::number(n));
 }
 
-void rotateBackups(const Path &file)
+void shiftBackups(const Path &file)
 {
     const int count = g_backupCount;
-    if (count <= 0)
+    if (count <= 1)
         return;
     // Each step may fail because the copy does not exist yet; that is normal.
     ::unlink(QFile::encodeName(backupFileName(file, count).toString()).constData());
@@ -399,6 +437,33 @@ void rotateBackups(const Path &file)
         const QByteArray to = QFile::encodeName(backupFileName(file, n + 1).toString());
         ::rename(from.constData(), to.constData());
     }
-    ::rename(QFile::encodeName(file.toString()).constData(),
-        QFile::encodeName(backupFileName(file, 1).toString()).constData());
+}
+
+bool rotateBackups(const Path &file)
+{
+    if (g_backupCount <= 0)
+        return true;
+    const QByteArray name = QFile::encodeName(file.toString());
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return true;
+    shiftBackups(file);
+    // The file keeps its name all along: the backup is a second name of it,
+    // made beside and renamed over the old backup.
+    const QString backup = backupFileName(file, 1).toString();
+    const QByteArray backupName = QFile::encodeName(backup);
+    const QByteArray folder = QFile::encodeName(QFileInfo(backup).absolutePath());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray linked = folder + "/.~bak" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        if (::link(name.constData(), linked.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool renamed = ::rename(linked.constData(), backupName.constData()) == 0;
+        if (!renamed)
+            ::unlink(linked.constData());
+        return renamed;
+    }
+    return false;
 }

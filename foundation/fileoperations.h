@@ -31,17 +31,23 @@ bool removeEmptyParentDirectories(const QString &path, const QString &stopAt = Q
 bool forceRemoveFile(const QString &path);
 bool setFileWritable(const QString &path, bool writable);
 // Copies one file with its times and permissions; a target that is an
-// existing folder receives the file under its own name.
-bool copyFile(const QString &source, const QString &target, bool createFolder = false);
-// Copies a folder's contents into an existing folder.
-bool copyDirectoryTree(const QString &source, const QString &target);
+// existing folder receives the file under its own name. The target is
+// replaced whole (see QTx::SaveFile) and never by itself: a copy onto the
+// same file ("'a' and 'a' are the same file") is refused. False: *error
+// (when given) says why.
+bool copyFile(const QString &source, const QString &target, bool createFolder = false,
+              QString *error = nullptr);
+// Copies a folder's contents into an existing folder; a folder onto itself
+// is refused as a file is.
+bool copyDirectoryTree(const QString &source, const QString &target, QString *error = nullptr);
 // The file a save of `path` writes: the final target when `path` is a
 // symbolic link (so the link stays a link), else the absolute path itself.
 QString writeTargetOf(const QString &path);
-// Replaces the file's content as a whole: the bytes go to a sibling file that
-// is renamed over the target, so a failure leaves the old content intact.
-// `time` (seconds since 1970) becomes the access and modification time.
-bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly, std::time_t time);
+// Replaces the file's content as a whole through QTx::SaveFile, so a failure
+// leaves the old content intact. `time` (seconds since 1970) becomes the
+// access and modification time. False: *error (when given) says why.
+bool writeFileBytes(const QString &path, const QByteArray &bytes, bool readOnly, std::time_t time,
+                    QString *error = nullptr);
 int openFileDescriptor(const QString &path, int flags, int mode = 0666);
 std::FILE *fopenUnicode(const QString &path, const char *mode);
 // The modification time in seconds since 1970 (UTC); 0 when it cannot be read.
@@ -54,5 +60,9 @@ int backupCount();
 void setBackupCount(int count);
 // file.bak for n = 1, file.bak.<n> otherwise.
 Path backupFileName(const Path &file, int n);
-// Moves the file and its older copies one place along before it is saved anew.
-void rotateBackups(const Path &file);
+// Moves the older copies one place along (file.bak.<n> to file.bak.<n+1>)
+// before a save makes file.bak anew; file.bak itself is left to the save.
+void shiftBackups(const Path &file);
+// Moves the older copies along and makes file.bak a second (hard) link of the
+// file, which stays where it is; false when the link cannot be made.
+bool rotateBackups(const Path &file);

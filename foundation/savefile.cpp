@@ -162,6 +162,17 @@ void copyAttributes(const QByteArray &source, const struct stat &old, int fd)
     ::fchmod(fd, old.st_mode & 07777);
 }
 
+// 0, or the error of a sync that failed. A file system that cannot sync at
+// all (EINVAL) has nothing to fail: the write stands.
+int syncFile(int fd)
+{
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno == EINVAL ? 0 : errno;
+}
+
 bool syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -224,8 +235,8 @@ bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArr
     }
     if (ok) {
         copyAttributes(target, old, out);
-        if (::fsync(out) != 0) {
-            *error = errno;
+        if (const int synced = syncFile(out)) {
+            *error = synced;
             ok = false;
         }
     }
@@ -391,8 +402,8 @@ bool SaveFile::commit()
         ::fchmod(m_fd, mode_t(m_newFileMode) & ~currentUmask());
     // The bytes and the mode reach the disk before the rename makes them the
     // file: else a crash soon after could leave an empty file at the path.
-    if (::fsync(m_fd) != 0)
-        return failed(errno);
+    if (const int error = syncFile(m_fd))
+        return failed(error);
 
     if (exists && !m_backupPath.isEmpty()) {
         const QByteArray backup = QFile::encodeName(m_backupPath);

@@ -60,3 +60,17 @@ bool ZorvanCheckedFile::open(OpenMode mode)
 {
     return open(mode, false);
 }
+
+bool ZorvanCheckedSaveFile::open(OpenMode mode, bool useShowAgainOption)
+{
+    if (!ZorvanCheckedFile::confirmWrite(fileName(), mode, useShowAgainOption)) {
+        setErrorString(QString());
+        return false;
+    }
+    return QTx::SaveFile::open(mode);
+}
+
+bool ZorvanCheckedSaveFile::open(OpenMode mode)
+{
+    return open(mode, false);
+}

@@ -2,6 +2,8 @@
 // missing folder for a new one, so that no save silently overwrites.
 #pragma once
 
+#include "foundation/savefile.h"
+
 #include <QFile>
 #include <QString>
 
@@ -46,5 +48,21 @@ public:
     bool open(OpenMode mode, bool useShowAgainOption);
     // The same without the show-again option, so generic code that opens a
     // checked file is checked too.
+    bool open(OpenMode mode) override;
+};
+
+// The checked file for a file the user keeps: the same questions before it
+// opens, then the bytes replace the old file only at commit() (see
+// QTx::SaveFile), so a full disk or a kill never leaves a cut file. Every
+// checked write goes through it; ZorvanCheckedFile stays for reading and
+// for appending.
+class ZorvanCheckedSaveFile : public QTx::SaveFile
+{
+public:
+    using QTx::SaveFile::SaveFile;
+
+    // confirmWrite on the file's name, then SaveFile::open. A question the
+    // user declines leaves errorString() empty: there is nothing to report.
+    bool open(OpenMode mode, bool useShowAgainOption);
     bool open(OpenMode mode) override;
 };

@@ -78,14 +78,20 @@ void JobQueue::start()
             continue;
         }
         if (job.arguments.first() == QLatin1String("cp")) {
+            QString reason;
             const bool copied = job.arguments.size() == 3
                     && copyFile(QDir(job.directory).absoluteFilePath(job.arguments.at(1)),
-                                QDir(job.directory).absoluteFilePath(job.arguments.at(2)));
+                                QDir(job.directory).absoluteFilePath(job.arguments.at(2)), false,
+                                &reason);
             if (!copied) {
+                // The reason first, as cp gives it ("... are the same file").
+                const QString text = reason.isEmpty()
+                    ? QStringLiteral("Copy failed")
+                    : QStringLiteral("cp: %1\nCopy failed").arg(reason);
                 if (m_outputLog)
-                    m_outputLog->append(QStringLiteral("Copy failed\n"));
+                    m_outputLog->append(text + QLatin1Char('\n'));
                 if (m_buildLog)
-                    m_buildLog->processOutput(QStringLiteral("Copy failed"), true, m_directory);
+                    m_buildLog->processOutput(text, true, m_directory);
                 emit jobDone(1);
             }
             continue;

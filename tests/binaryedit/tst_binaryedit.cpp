@@ -428,7 +428,9 @@ TEST(BinaryEdit, AFailedSaveKeepsTheChangesAndSaysSo)
     EXPECT_FALSE(e.edit->save());
     EXPECT_TRUE(e.edit->modified());
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_TRUE(answers.messages.at(0).contains("Can not save file!\nTry Save As."));
+    EXPECT_TRUE(answers.messages.at(0).contains(
+        QStringLiteral("Cannot write %1: No such file or directory.\nTry Save As.").arg(e.dir.filePath("missing/data.bin"))))
+        << answers.messages.at(0).toStdString();
     EXPECT_EQ(e.edit->history().actions().size(), 1);
 
     setBinaryEditorFileName(e.edit.get(), Path(e.path));

@@ -3,12 +3,15 @@
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
 #include "gui/filedialog.h"
+#include "foundation/savefile.h"
+#include "common/childsave.h"
 #include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -521,3 +524,139 @@ TEST_F(CodeEditFileTest, UnnamedSaveGoesThroughTheDialog)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The save never leaves the path without a file.
+
+// The backup is a second name of the old file, made before the new file is
+// renamed over it: at no moment is there no file at the path.
+TEST_F(CodeEditFileTest, TheBackupIsASecondNameOfTheOldFile)
+{
+    const QString path = file(QStringLiteral("w.c"));
+    writeBytes(path, "old\n");
+    writeBytes(path + QStringLiteral(".bak"), "older\n");
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    ASSERT_TRUE(edit->load(Path(path)));
+    type(QStringLiteral("new "));
+    ASSERT_TRUE(edit->save());
+    struct stat backup;
+    ASSERT_EQ(::stat(QFile::encodeName(path + QStringLiteral(".bak")).constData(), &backup), 0);
+    EXPECT_EQ(backup.st_ino, before.st_ino);
+    EXPECT_EQ(readBytes(path), QByteArray("new old\n"));
+    EXPECT_EQ(readBytes(path + QStringLiteral(".bak")), QByteArray("old\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
+}
+
+// What a save killed half-way left beside the file goes at the next save.
+TEST_F(CodeEditFileTest, ASaveRemovesWhatAKilledSaveLeft)
+{
+    const QString path = file(QStringLiteral("w.c"));
+    writeBytes(path, "old\n");
+    writeBytes(file(QStringLiteral(".w.c.save-1a2b3c")), QByteArray(4096, 'x'));
+    testsupport::runInChild([&] {
+        QTx::SaveFile killed(path);
+        killed.open(QIODevice::WriteOnly);
+        killed.write(QByteArray(8192, 'k'));
+        ::_exit(0);
+        return QByteArray();
+    });
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    ASSERT_TRUE(edit->load(Path(path)));
+    type(QStringLiteral("new "));
+    ASSERT_TRUE(edit->save());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
+}
+
+// An editor killed at any moment of saving a large file leaves at the path
+// the old bytes or the new, whole, and never nothing.
+TEST_F(CodeEditFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile)
+{
+    const QString path = file(QStringLiteral("big.c"));
+    QByteArray old;
+    for (int i = 0; i < 600000; ++i)
+        old += "int value_" + QByteArray::number(i) + " = " + QByteArray::number(i * 7) + ";\n";
+    writeBytes(path, old);
+    struct stat loaded;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &loaded), 0);
+    ASSERT_TRUE(edit->load(Path(path)));
+    type(QStringLiteral("// changed\n"));
+    const QByteArray saved = "// changed\n" + old;
+    const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(
+        20,
+        [&] {
+            QTx::removeSaveLeftovers(path);
+            writeBytes(path, old);
+            // The same time as at the load: the editor sees its own file.
+            const struct timespec times[2] = { loaded.st_atim, loaded.st_mtim };
+            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        },
+        [&] { edit->save(); },
+        [&](int) {
+            const QString problem = testsupport::oldOrNew(path, old, saved);
+            const QString backup = path + QStringLiteral(".bak");
+            if (problem.isEmpty() && QFileInfo::exists(backup))
+                return testsupport::oldOrNew(backup, old, saved);
+            return problem;
+        });
+    EXPECT_EQ(rounds.failures, QStringList());
+    EXPECT_GE(rounds.killedMidway, 10);
+}
+
+// ---------------------------------------------------------------------------
+// A file another program changed since the load.
+
+struct ChangedOnDiskCase
+{
+    const char *name;
+    const char *answer;
+    bool saved;
+};
+
+void PrintTo(const ChangedOnDiskCase &c, std::ostream *os) { *os << c.name; }
+
+class ChangedOnDisk : public CodeEditFileTest, public ::testing::WithParamInterface<ChangedOnDiskCase>
+{
+};
+
+TEST_P(ChangedOnDisk, TheSaveAsksBeforeReplacingIt)
+{
+    const ChangedOnDiskCase &row = GetParam();
+    const QString path = file(QStringLiteral("data.c"));
+    writeBytes(path, "int a;\n");
+    ASSERT_TRUE(edit->load(Path(path)));
+    // Another program appends a line, within the same second as the load.
+    QProcess other;
+    other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo 'int theirs;' >> \"$0\""), path});
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(readBytes(path), QByteArray("int a;\nint theirs;\n"));
+    type(QStringLiteral("x"));
+    ASSERT_TRUE(edit->modified());
+    ScriptedAnswers answers(QStringList{QString::fromLatin1(row.answer)});
+    EXPECT_EQ(edit->save(), row.saved);
+    EXPECT_EQ(answers.headings, QStringList{QStringLiteral("File changed on disk")});
+    EXPECT_EQ(readBytes(path), row.saved ? QByteArray("xint a;\n") : QByteArray("int a;\nint theirs;\n"));
+    EXPECT_EQ(edit->modified(), !row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDisk, ::testing::Values(
+    ChangedOnDiskCase{"Overwrite", "Overwrite", true},
+    ChangedOnDiskCase{"KeepTheFileOnDisk", "Cancel", false}
+), [](const auto &info) { return std::string(info.param.name); });
+
+// Its own saves are not another program's change: a second save asks nothing.
+TEST_F(CodeEditFileTest, TheEditorsOwnSavesAskNothing)
+{
+    const QString path = file(QStringLiteral("data.c"));
+    writeBytes(path, "int a;\n");
+    ASSERT_TRUE(edit->load(Path(path)));
+    ScriptedAnswers none(QStringList{});
+    type(QStringLiteral("x"));
+    ASSERT_TRUE(edit->save());
+    type(QStringLiteral("y"));
+    ASSERT_TRUE(edit->save());
+    EXPECT_TRUE(none.headings.isEmpty());
+    EXPECT_EQ(readBytes(path), QByteArray("xyint a;\n"));
+}

@@ -1,16 +1,21 @@
 #include "editor/codeedit.h"
 #include "editor/codeeditencoding.h"
 #include "foundation/directories.h"
+#include "foundation/savefile.h"
+#include "common/childsave.h"
 #include "common/scriptedanswers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,6 +38,24 @@ QByteArray codeeditrecoveryReadBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A recovery copy as the editor writes it: the text, then a tag, the text's
+// length (64 bits, little-endian) and its SHA-256.
+QByteArray checkedCopy(const QByteArray &text)
+{
+    QByteArray copy = text + "ZRVCOPY1";
+    for (int i = 0; i < 8; ++i)
+        copy.append(char((quint64(text.size()) >> (8 * i)) & 0xff));
+    return copy + QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+}
+
+// The text of a copy whose check holds; "<bad copy>" otherwise.
+QByteArray copyText(const QString &path)
+{
+    const QByteArray copy = codeeditrecoveryReadBytes(path);
+    const QByteArray text = copy.left(std::max<qsizetype>(copy.size() - 48, 0));
+    return copy == checkedCopy(text) ? text : QByteArray("<bad copy>");
 }
 
 void ageFile(const QString &path, int days)
@@ -134,7 +157,7 @@ TEST_F(CodeEditRecoveryTest, ModifiedDocumentGetsACopyThatUndoRemoves)
     EXPECT_FALSE(edit->autoRecoveryTimerActive());
     edit->core().insertText({0, 1}, QStringLiteral("x"));
     EXPECT_TRUE(edit->autoRecoveryTimerActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codeeditrecoveryReadBytes(copy) == QByteArray("ax\r\nb"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copyText(copy) == QByteArray("ax\r\nb"); }, 5000));
     EXPECT_TRUE(edit->ownsRecoveryCopy());
     edit->undo();
     EXPECT_FALSE(edit->modified());
@@ -183,7 +206,7 @@ class RecoverOnLoad : public CodeEditRecoveryTest, public ::testing::WithParamIn
 TEST_P(RecoverOnLoad, AsksAndFollowsTheAnswer)
 {
     const RecoverCase &c = GetParam();
-    codeeditrecoveryWriteBytes(copyOf(path), "a\r\nrecovered\r\n");
+    codeeditrecoveryWriteBytes(copyOf(path), checkedCopy("a\r\nrecovered\r\n"));
     ScriptedAnswers answers(QStringList{c.button});
     ASSERT_TRUE(edit->load(Path(path)));
     EXPECT_EQ(answers.headings, QStringList{QStringLiteral("Recover File")});
@@ -200,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecoverOnLoad, ::testing::Values(
 
 TEST_F(CodeEditRecoveryTest, RecoveredDocumentUndoesToTheFile)
 {
-    codeeditrecoveryWriteBytes(copyOf(path), "a\nrecovered\n");
+    codeeditrecoveryWriteBytes(copyOf(path), checkedCopy("a\nrecovered\n"));
     ScriptedAnswers answers(QStringList{"Recover"});
     ASSERT_TRUE(edit->load(Path(path)));
     edit->undo();
@@ -241,7 +264,7 @@ TEST_F(CodeEditRecoveryTest, NoIntervalWritesNoCopyButOffersOne)
     CodeEdit::setAutoRecoveryIntervalOverride(0);
     CodeEdit::environmentOptions().autoRecoveryInterval = 0;
     edit->settingChanged();
-    codeeditrecoveryWriteBytes(copyOf(path), "x\n");
+    codeeditrecoveryWriteBytes(copyOf(path), checkedCopy("x\n"));
     {
         ScriptedAnswers answers(QStringList{"Discard"});
         ASSERT_TRUE(edit->load(Path(path)));
@@ -261,7 +284,7 @@ TEST_F(CodeEditRecoveryTest, CrOnlyAndUtf16CopiesSplitAsALoadDoes)
     EXPECT_EQ(edit->lineEnding(), 2);
     edit->core().insertText({1, 1}, QStringLiteral("c"));
     edit->autoRecoveryTimeout();
-    EXPECT_EQ(codeeditrecoveryReadBytes(copyOf(path)), QByteArray("\xFF\xFE" "a\0\r\0b\0c\0", 10));
+    EXPECT_EQ(copyText(copyOf(path)), QByteArray("\xFF\xFE" "a\0\r\0b\0c\0", 10));
     // A second editor (after the first is gone, leaving its copy) recovers it.
     edit.reset();
     edit = std::make_unique<CodeEdit>();
@@ -272,3 +295,71 @@ TEST_F(CodeEditRecoveryTest, CrOnlyAndUtf16CopiesSplitAsALoadDoes)
 }
 
 } // namespace
+
+namespace {
+
+// A copy cut short (by a full disk, by a crash during its write) must never
+// stand in for the file: it is not offered, and the file loads as it is.
+struct CutCopyCase
+{
+    const char *name;
+    std::function<QByteArray(const QByteArray &)> damage;
+};
+
+void PrintTo(const CutCopyCase &c, std::ostream *os) { *os << c.name; }
+
+class CutCopy : public CodeEditRecoveryTest, public ::testing::WithParamInterface<CutCopyCase>
+{
+};
+
+} // namespace
+
+TEST_P(CutCopy, IsNeverOffered)
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    codeeditrecoveryWriteBytes(copyOf(path), GetParam().damage(checkedCopy(text)));
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    {
+        ScriptedAnswers none(QStringList{});
+        ASSERT_TRUE(edit->load(Path(path)));
+        EXPECT_TRUE(none.headings.isEmpty());
+    }
+    EXPECT_EQ(edit->getAllLines(), (QStringList{"a", "b"}));
+    EXPECT_FALSE(edit->modified());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().first().toString().contains(QStringLiteral("incomplete")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, CutCopy, ::testing::Values(
+    CutCopyCase{"CutInTheText", [](const QByteArray &copy) { return copy.left(copy.size() / 2); }},
+    CutCopyCase{"CutInTheCheck", [](const QByteArray &copy) { return copy.left(copy.size() - 5); }},
+    CutCopyCase{"OneByteChanged", [](const QByteArray &copy) { QByteArray c = copy; c[10] = 'X'; return c; }},
+    CutCopyCase{"WithoutACheck", [](const QByteArray &) { return QByteArray("line 0\r\nline 1\r\nli"); }},
+    CutCopyCase{"Empty", [](const QByteArray &) { return QByteArray(); }}
+), [](const auto &info) { return std::string(info.param.name); });
+
+// The copy is replaced whole: an editor killed at any moment of writing it
+// leaves the previous copy or the new one, each passing its check.
+TEST_F(CodeEditRecoveryTest, AKillWhileTheCopyIsWrittenLeavesAWholeCopy)
+{
+    QByteArray text;
+    for (int i = 0; i < 400000; ++i)
+        text += "int value_" + QByteArray::number(i) + " = " + QByteArray::number(i * 7) + ";\n";
+    codeeditrecoveryWriteBytes(path, text);
+    {
+        ScriptedAnswers none(QStringList{});
+        ASSERT_TRUE(edit->load(Path(path)));
+    }
+    edit->core().insertText({0, 0}, QStringLiteral("// changed\n"));
+    const QByteArray previous = checkedCopy("an older copy\n");
+    const QByteArray next = checkedCopy("// changed\n" + text);
+    const QString copy = copyOf(path);
+    const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(
+        20, [&] { QTx::removeSaveLeftovers(copy); codeeditrecoveryWriteBytes(copy, previous); },
+        [&] { edit->autoRecoveryTimeout(); },
+        [&](int) { return testsupport::oldOrNew(copy, previous, next); });
+    EXPECT_EQ(rounds.failures, QStringList());
+    EXPECT_GE(rounds.killedMidway, 10);
+}

@@ -1,5 +1,7 @@
 #include "foundation/fileoperations.h"
 
+#include "common/scratchfilesystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,7 +318,12 @@ TEST_F(Backups, RotateWithCountThree)
     write("f.bak.2", "older");
     write("f.bak.3", "oldest");
     rotateBackups(Path(at("f")));
-    EXPECT_FALSE(exists("f"));
+    // The file never leaves its path: the backup is a second name of it.
+    EXPECT_EQ(read("f"), QByteArray("current"));
+    struct stat file, backup;
+    ASSERT_EQ(::stat(QFile::encodeName(at("f")).constData(), &file), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(at("f.bak")).constData(), &backup), 0);
+    EXPECT_EQ(file.st_ino, backup.st_ino);
     EXPECT_EQ(read("f.bak"), QByteArray("current"));
     EXPECT_EQ(read("f.bak.2"), QByteArray("previous"));
     EXPECT_EQ(read("f.bak.3"), QByteArray("older"));
@@ -346,3 +353,88 @@ TEST_F(Backups, CountZeroDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A copy onto the very file it reads, under any name, would empty it.
+struct SameFileCase
+{
+    const char *name;
+    const char *target; // relative to the temporary folder
+};
+
+class CopyOntoItself : public FileOperations, public ::testing::WithParamInterface<SameFileCase>
+{
+};
+
+} // namespace
+
+TEST_P(CopyOntoItself, IsRefusedAndKeepsTheFile)
+{
+    write("d/out.hex", ":00000001FF\n");
+    ASSERT_EQ(::symlink("out.hex", QFile::encodeName(at("d/link.hex")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(at("d/out.hex")).constData(), QFile::encodeName(at("d/second.hex")).constData()), 0);
+    QString error;
+    EXPECT_FALSE(copyFile(at("d/out.hex"), at(GetParam().target), false, &error));
+    EXPECT_EQ(error, QStringLiteral("'%1' and '%2' are the same file").arg(at("d/out.hex"), at(GetParam().target)));
+    EXPECT_EQ(read("d/out.hex"), QByteArray(":00000001FF\n"));
+    EXPECT_EQ(QDir(at("d")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"link.hex", "out.hex", "second.hex"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CopyOntoItself, ::testing::Values(
+    SameFileCase{"SamePath", "d/out.hex"},
+    SameFileCase{"ItsFolder", "d"},
+    SameFileCase{"DotFolder", "d/."},
+    SameFileCase{"DotSlashName", "d/./out.hex"},
+    SameFileCase{"SymbolicLink", "d/link.hex"},
+    SameFileCase{"HardLink", "d/second.hex"}
+), [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FileOperations, ATreeCopiedOntoItselfIsRefusedAndKeepsEveryFile)
+{
+    write("t/a.c", "int a;\n");
+    write("t/sub/b.c", "int b;\n");
+    ASSERT_EQ(::symlink("t", QFile::encodeName(at("alias")).constData()), 0);
+    for (const QString &target : {at("t"), at("t/."), at("alias"), at("t/sub/..")}) {
+        QString error;
+        EXPECT_FALSE(copyDirectoryTree(at("t"), target, &error)) << target.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("are the same file"))) << error.toStdString();
+    }
+    EXPECT_EQ(read("t/a.c"), QByteArray("int a;\n"));
+    EXPECT_EQ(read("t/sub/b.c"), QByteArray("int b;\n"));
+}
+
+// A copy that fails on a full disk leaves the file it would replace whole,
+// where the copy in place left the first 4 KiB of the new bytes.
+TEST_F(FileOperations, ACopyOntoAFullDiskKeepsTheOldTarget)
+{
+    testsupport::ScratchFileSystem disk(m_tmp.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "a full disk needs a tmpfs of its own, which only root may mount";
+    write("src.c", QByteArray(200000, 's'));
+    const QString target = disk.filePath(QStringLiteral("dst.c"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(3400, 'o'));
+    }
+    ASSERT_TRUE(disk.fill());
+    QString error;
+    EXPECT_FALSE(copyFile(at("src.c"), target, false, &error));
+    disk.empty();
+    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray(3400, 'o'));
+    EXPECT_EQ(disk.entries(), QStringList{"dst.c"});
+}
+
+TEST_F(FileOperations, AFailedWriteOfBytesSaysWhy)
+{
+    QString error;
+    EXPECT_FALSE(writeFileBytes(at("missing/f"), "x", false, 1, &error));
+    EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+    EXPECT_FALSE(writeFileBytes(m_tmp.path(), "x", false, 1, &error));
+    EXPECT_EQ(error, QStringLiteral("Is a directory"));
+}

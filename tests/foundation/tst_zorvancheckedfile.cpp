@@ -79,3 +79,34 @@ TEST(ZorvanCheckedFile, QuestionsGoToTheInstalledAsker)
         EXPECT_EQ(yes.asked, QStringList({ "create sub", "failed sub" }));
     }
 }
+
+// The checked save asks as the checked file does, then replaces the file
+// whole at the commit: declined, or failed, the old bytes stay.
+TEST(ZorvanCheckedSaveFile, AsksThenReplacesTheFileWholeAtTheCommit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    zorvancheckedfileWriteFile(path, "old");
+    const auto contents = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    {
+        RecordedQuestions no(false);
+        ZorvanCheckedSaveFile file(path);
+        EXPECT_FALSE(file.open(QIODevice::WriteOnly | QIODevice::Truncate, true));
+        EXPECT_EQ(no.asked, QStringList{"replace a.txt 1"});
+    }
+    EXPECT_EQ(contents(), QByteArray("old"));
+    {
+        RecordedQuestions yes(true);
+        ZorvanCheckedSaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("new");
+        // Until the commit the file on disk is the old one.
+        EXPECT_EQ(contents(), QByteArray("old"));
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(contents(), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}

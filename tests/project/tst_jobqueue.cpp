@@ -81,6 +81,24 @@ TEST_F(JobQueueTest, CopiesAreDoneInPlaceAndOnlyFailuresReport)
     EXPECT_TRUE(lines().contains("Copy failed"));
 }
 
+// A build step that copies a file onto itself ("cp out.hex .") fails as cp
+// does and leaves the file whole.
+TEST_F(JobQueueTest, ACopyOntoItselfFailsAndKeepsTheFile)
+{
+    QFile source(root + "/out.hex");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(":00000001FF\n");
+    source.close();
+    add({"cp", "out.hex", "."});
+    run();
+    EXPECT_EQ(events, QStringList({"done 1", "all done"}));
+    EXPECT_TRUE(lines().contains("Copy failed"));
+    EXPECT_TRUE(lines().contains(QStringLiteral("cp: '%1/out.hex' and '%1/.' are the same file").arg(root)))
+        << lines().join('|').toStdString();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), QByteArray(":00000001FF\n"));
+}
+
 TEST_F(JobQueueTest, UnknownProgramIsReportedAndTheNextJobRuns)
 {
     add({"nosuchprog"});
