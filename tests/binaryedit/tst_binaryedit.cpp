@@ -1,6 +1,7 @@
 #include "binaryedit/binaryedit.h"
 #include "binaryedit/binaryeditfinddialog.h"
 #include "binaryedit/filebinaryedit.h"
+#include "common/childsave.h"
 #include "common/scriptedanswers.h"
 #include "common/testsupport.h"
 #include "gui/qt3/q3action.h"
@@ -923,3 +924,22 @@ TEST(BinaryEdit, PaintsAddressesSelectionBookmarksAndTheCaret)
 }
 
 } // namespace
+
+// The hex editor's save keeps the old file as the backup, a second name of
+// it made before the new bytes come in: the path never lacks a file.
+TEST(BinaryEdit, ASaveNeverLeavesThePathWithoutAFile)
+{
+    Editor e(QByteArray("abcd"));
+    e.edit->toggleTextHex();
+    QTest::keyClick(e.edit.get(), 'Z');
+    testsupport::NameWatch watch(e.dir.path());
+    ASSERT_TRUE(watch.watching());
+    ScriptedAnswers none(QStringList{});
+    ASSERT_TRUE(e.edit->save());
+    EXPECT_FALSE(watch.namesThatLeft().contains(QStringLiteral("data.bin")))
+        << watch.namesThatLeft().join(' ').toStdString();
+    EXPECT_EQ(testsupport::readFile(e.path), QByteArray("Zbcd"));
+    EXPECT_EQ(testsupport::readFile(e.path + ".bak"), QByteArray("abcd"));
+    EXPECT_EQ(QDir(e.dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"data.bin", "data.bin.bak"}));
+}

@@ -25,6 +25,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -185,5 +186,44 @@ inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &p
     }
     return outcome;
 }
+
+// Watches a folder and tells which names in it were ever renamed away or
+// removed: each is a moment when a reader found no file at that path.
+class NameWatch
+{
+public:
+    explicit NameWatch(const QString &folder)
+    {
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_FROM | IN_DELETE);
+    }
+    ~NameWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    NameWatch(const NameWatch &) = delete;
+    NameWatch &operator=(const NameWatch &) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+    QStringList namesThatLeft()
+    {
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char *at = buffer; at < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0)
+                    m_left << QFile::decodeName(QByteArray(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_left;
+    }
+
+private:
+    int m_fd = -1;
+    QStringList m_left;
+};
 
 } // namespace testsupport

@@ -539,7 +539,10 @@ TEST_F(CodeEditFileTest, TheBackupIsASecondNameOfTheOldFile)
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
     ASSERT_TRUE(edit->load(Path(path)));
     type(QStringLiteral("new "));
+    testsupport::NameWatch watch(dir.path());
+    ASSERT_TRUE(watch.watching());
     ASSERT_TRUE(edit->save());
+    EXPECT_FALSE(watch.namesThatLeft().contains(QStringLiteral("w.c"))) << watch.namesThatLeft().join(' ').toStdString();
     struct stat backup;
     ASSERT_EQ(::stat(QFile::encodeName(path + QStringLiteral(".bak")).constData(), &backup), 0);
     EXPECT_EQ(backup.st_ino, before.st_ino);
