@@ -900,6 +900,12 @@ void BuildLog::scrollToTop()
     m_outputLog->setContentsPos(0, 0);
 }
 
+QSize BuildLog::sizeHint() const
+{
+    const QWidget *page = currentWidget();
+    return page ? page->sizeHint() : QStackedWidget::sizeHint();
+}
+
 void BuildLog::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);

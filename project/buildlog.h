@@ -109,6 +109,10 @@ public:
     void setClearEnabled(bool enabled) { m_clearEnabled = enabled; }
     bool clearEnabled() const { return m_clearEnabled; }
 
+    // The page shown asks for its room; the transcript hidden behind the
+    // list does not make the Output window ask for more.
+    QSize sizeHint() const override;
+
 signals:
     void locateBookmark(const Bookmark &bookmark);
     void message(const QString &text);

@@ -40,6 +40,7 @@
 #include "project/gccdiagnosticparser.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
+#include "projectwindow/projectlistview.h"
 #include "projectwindow/projectwindow.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
@@ -55,6 +56,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -480,7 +482,7 @@ int main(int argc, char **argv)
                  { QStringLiteral("ViewCallStack"), calls },
                  { QStringLiteral("ViewLocals"), locals } });
 
-    window->resize(1280, 860);
+    window->resize(1280, 800);
     window->show();
     // The docks open at their windows' hints (or where the session left them).
     window->setPerspective(QStringLiteral("Standard"));
@@ -540,6 +542,18 @@ int main(int argc, char **argv)
                                              (QByteArray(command.focusSlot) + "()").constData()) >= 0,
                          QStringLiteral("%1 runs %2(), which the editor lacks")
                                  .arg(QLatin1String(command.name), QLatin1String(command.focusSlot)));
+    // On a laptop's 1280x800 the edit area, what a user came for, has most
+    // of the height between the tool bars and the status bar, and the
+    // project tree shows its last row whole.
+    const int between = window->statusBar()->geometry().top() - window->menuBar()->height();
+    check.expect(window->size() == QSize(1280, 800) && edit->height() * 2 >= between,
+                 QStringLiteral("the edit area is %1 pixels tall of %2").arg(edit->height()).arg(between));
+    Q3ListViewItem *lastRow = projectWindow->tree()->lastItem();
+    const QRect lastRect = lastRow ? projectWindow->tree()->itemRect(lastRow) : QRect();
+    check.expect(lastRow && lastRect.isValid()
+                         && lastRect.bottom() < projectWindow->tree()->viewport()->height(),
+                 QStringLiteral("the project tree cuts its last row \"%1\"")
+                         .arg(lastRow ? lastRow->text(0) : QString()));
     check.dockAtHint(projectWindow, Qt::Horizontal);
     check.dockAtHint(calls, Qt::Horizontal);
     check.dockAtHint(output, Qt::Vertical);
