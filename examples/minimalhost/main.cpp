@@ -583,6 +583,11 @@ int main(int argc, char **argv)
                          .arg(stoppedLine)
                          .arg(shownEdit ? shownEdit->path().fileName() : QStringLiteral("nothing"))
                          .arg(shownEdit ? shownEdit->executionLine() + 1 : 0));
+    // A compiler message as long as gcc writes them is shown whole.
+    log->processOutput(mainFile + QStringLiteral(":8:11: warning: unused variable 'x' declared "
+                                                 "in 'main' and never read [-Wunused-variable]"),
+                       true);
+    QCoreApplication::processEvents();
     check.noCutText(log->listView(), QStringLiteral("the build log"));
     // The status bar describes the editor the edit area shows, though
     // nothing in the window has been given the focus.
