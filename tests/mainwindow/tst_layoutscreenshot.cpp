@@ -175,7 +175,9 @@ TEST_P(OutputDockAtItsHint, OpensAsTallAsItsHint)
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow-output-dock-%1.png").arg(GetParam().name)));
 
     const int hint = output->sizeHint().height();
-    ASSERT_GT(hint, 200) << "the output window asks for too little to tell";
+    // A dock squeezed to its title bar is under 50 pixels tall; the log's
+    // list alone asks for 150.
+    ASSERT_GT(hint, 150) << "the output window asks for too little to tell";
     EXPECT_GE(output->height(), hint) << "the output window is " << output->height()
                                       << " pixels tall, its hint " << hint;
     // The empty log's background, through its middle, takes what the
