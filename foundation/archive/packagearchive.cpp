@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <zlib.h>
 
@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,16 @@ constexpr int Version2InnerHeaderSize = 20;
 constexpr int Version1RecordSize = 1040;
 constexpr int Version1NameField = 1024;
 constexpr int Version2RecordSize = 18;
+
+// Names were stored as Latin-1, one byte per character, which turned every
+// other character into "?" and so merged files such as "файл.c" and
+// "тест.c" into one. A name that Latin-1 cannot hold is stored as UTF-8 and
+// marked where readers never looked: in version 1 the second byte of the
+// read-only flag (readers test its first byte only), in version 2 the
+// header's spare 16-bit field, for every name of the archive. Archives whose
+// names are all Latin-1 keep their bytes, so older readers read them as ever.
+constexpr int Version1Utf8NameByte = 1033;
+constexpr quint16 Version2Utf8Names = 0x0001;
 
 // Archives are downloaded, so the entry count is outside input: a forged count
 // must not make the reader build entries without end. Real packages hold a
@@ -88,6 +99,16 @@ HException cannotReadFromArchive(const PackageArchiveFile *file)
     return HException("cannot read file " + eightBit(file->name()) + " from archive");
 }
 
+bool isLatin1(const QString &name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+QString decodeName(const char *bytes, int length, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(bytes, length) : QString::fromLatin1(bytes, length);
+}
+
 QDateTime fromArchiveTime(quint32 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(qint64(seconds));
@@ -120,6 +141,12 @@ public:
     std::vector<PackageArchiveFile *> nameIndex;
     int version = 1;
     int compression = 0;
+    // Whether the version-2 archive read stores its names as UTF-8.
+    bool utf8Names = false;
+
+    // Per folder, the files that may be older extractions' leftovers, by
+    // the name of their target.
+    std::map<QString, std::multimap<QString, QString>> olderLeftovers;
 
     // Not part of the stored state: the file the stream reads, so that write
     // can refuse to truncate the archive its entries still come from, and
@@ -232,6 +259,7 @@ std::unique_ptr<PackageArchiveIOFileInterface> PackageArchive::openStream(const 
 {
     *version = 0;
     *count = 0;
+    d->utf8Names = false;
     FILE *file = fopenUnicode(path, "rb");
     if (!file)
         return nullptr;
@@ -249,6 +277,7 @@ std::unique_ptr<PackageArchiveIOFileInterface> PackageArchive::openStream(const 
             const quint16 field = readUInt16(head, 4);
             d->compression = field >> 12;
             *version = field & 0x0FFF;
+            d->utf8Names = (readUInt16(head, 6) & Version2Utf8Names) != 0;
             stream = createInputFile(d->compression, file);
         } else if (magic == Version1Magic) {
             fseeko(file, 4, SEEK_CUR); // the size estimate
@@ -323,7 +352,8 @@ void PackageArchive::readTableOfContents(int version, quint32 count, int flags)
             const auto *end = static_cast<const char *>(std::memchr(record, 0, Version1NameField));
             const int nameLength = end ? int(end - record) : Version1NameField;
             const quint32 mode = record[1032] != 0 ? 0444 : 0666;
-            auto entry = std::make_unique<PackageArchiveFile>(QString::fromLatin1(record, nameLength),
+            const bool utf8 = (uchar(record[Version1Utf8NameByte]) & 1) != 0;
+            auto entry = std::make_unique<PackageArchiveFile>(decodeName(record, nameLength, utf8),
                                                               readUInt32(record, 1028), mode,
                                                               fromArchiveTime(readUInt32(record, 1036)));
             entry->m_kind = PackageArchiveFile::InArchive;
@@ -345,7 +375,7 @@ void PackageArchive::readTableOfContents(int version, quint32 count, int flags)
             const int nameLength = readUInt16(record, 0);
             if (stream->read(name.data(), nameLength) != nameLength)
                 throw HException("bad table of contents");
-            auto entry = std::make_unique<PackageArchiveFile>(QString::fromLatin1(name.data(), nameLength),
+            auto entry = std::make_unique<PackageArchiveFile>(decodeName(name.data(), nameLength, d->utf8Names),
                                                               readUInt32(record, 6), readUInt32(record, 10),
                                                               fromArchiveTime(readUInt32(record, 14)));
             entry->m_kind = PackageArchiveFile::InArchive;
@@ -583,52 +613,71 @@ void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString
     if (!file)
         return;
     const QByteArray data = readFileData(file);
-    const QByteArray target = QFile::encodeName(targetPath);
 
     const QFileInfo info(targetPath);
     if (!info.exists() && !info.isSymLink())
         makeParentDirectory(targetPath); // a failure shows when the file is created
     else if (!overwrite)
         throw HException("cannot overwrite file " + eightBit(targetPath));
+    removeExtractionLeftovers(file, targetPath);
 
-    // The entry is written beside the target and renamed over it only when
-    // complete: a full disk leaves the file that was there, never a
-    // truncated one in its place. The rename replaces a link, never follows it.
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw HException(systemWriteError(targetPath, errno));
-    const auto fail = [&](int error, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        return HException(systemWriteError(targetPath, error));
-    };
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t count = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            throw fail(count < 0 ? errno : ENOSPC, true);
-        written += count;
+    // Through the one writer: the entry is written beside the target, synced
+    // and renamed over it only when complete, so a full disk or a kill
+    // leaves the file that was there, never a truncated one. A replaced file
+    // keeps its mode; a new one gets the entry's permissions less the umask
+    // (the special bits, set-user-id, set-group-id and sticky, never come
+    // from the archive).
+    QTx::SaveFile output(targetPath);
+    output.setNewFileMode(file->mode() & ~0x1E00u & 0777);
+    if (!output.open(QIODevice::WriteOnly))
+        throw HException(QTx::cannotWriteText(targetPath, output.errorString()).toStdString());
+    for (qsizetype done = 0; done < data.size(); done += TransferChunk) {
+        const qint64 step = std::min<qsizetype>(data.size() - done, TransferChunk);
+        if (output.write(data.constData() + done, step) != step)
+            throw HException(QTx::cannotWriteText(targetPath, output.errorString()).toStdString());
     }
+    if (!output.commit())
+        throw HException(QTx::cannotWriteText(targetPath, output.errorString()).toStdString());
     const struct timespec times[2] = {{time_t(toArchiveTime(file->modificationTime())), 0},
                                       {time_t(toArchiveTime(file->modificationTime())), 0}};
-    ::futimens(fd, times); // a file without its time is still the file
+    // A file without its time is still the file.
+    ::utimensat(AT_FDCWD, QFile::encodeName(targetPath).constData(), times, 0);
+}
 
-    // The special bits (set-user-id, set-group-id, sticky) are never taken
-    // from the archive.
-    const mode_t mode = mode_t(file->mode() & ~0x1E00u & 07777);
-    if (::fchmod(fd, mode) != 0) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        throw HException("cannot set mode of output file " + eightBit(targetPath));
+void PackageArchive::removeExtractionLeftovers(const PackageArchiveFile *file, const QString &targetPath)
+{
+    QTx::removeSaveLeftovers(targetPath);
+    // Extraction once wrote beside the target under its name and six
+    // random characters, which a kill left behind. Each folder is listed
+    // once per archive; a candidate goes only when it is plainly such a
+    // file: ours, no larger than the entry, and either never finished (the
+    // temporary file's mode 0600) or finished with the entry's time.
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    auto found = d->olderLeftovers.find(folder);
+    if (found == d->olderLeftovers.end()) {
+        static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+        std::multimap<QString, QString> candidates;
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : names) {
+            const QRegularExpressionMatch match = pattern.match(name);
+            if (match.hasMatch())
+                candidates.emplace(match.captured(1), folder + QLatin1Char('/') + name);
+        }
+        found = d->olderLeftovers.emplace(folder, std::move(candidates)).first;
     }
-    if (::close(fd) != 0)
-        throw fail(errno, false);
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        throw fail(errno, false);
+    const auto range = found->second.equal_range(QFileInfo(targetPath).fileName());
+    for (auto it = range.first; it != range.second; ++it) {
+        struct stat status;
+        const QByteArray candidate = QFile::encodeName(it->second);
+        if (::lstat(candidate.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
+            || quint64(status.st_size) > file->size())
+            continue;
+        const bool unfinished = (status.st_mode & 07777) == 0600;
+        const bool finished = quint64(status.st_size) == file->size()
+                && status.st_mtime == time_t(toArchiveTime(file->modificationTime()));
+        if (unfinished || finished)
+            ::unlink(candidate.constData());
+    }
 }
 
 void PackageArchive::write(const QString &path, int level)
@@ -652,6 +701,25 @@ void PackageArchive::write(const QString &path, int level)
     }
 
     const quint32 count = quint32(d->entries.size());
+    // Version 1 marks each name that is not Latin-1; version 2 stores every
+    // name as UTF-8 once one of them needs it.
+    const bool utf8Names = version == 2 && std::any_of(d->entries.begin(), d->entries.end(), [](const auto &entry) {
+        return !isLatin1(entry->name());
+    });
+    std::vector<QByteArray> names;
+    names.reserve(d->entries.size());
+    std::map<QByteArray, QString> stored;
+    for (const auto &entry : d->entries) {
+        const QString &name = entry->name();
+        names.push_back(utf8Names || !isLatin1(name) ? name.toUtf8() : name.toLatin1());
+        // Names that only differ where the encoding cannot tell them apart
+        // (halves of surrogate pairs) would come out as one file.
+        const auto [it, added] = stored.emplace(names.back(), name);
+        if (!added && it->second != name)
+            throw HException(QTx::cannotWriteText(path, QStringLiteral("%1 and %2 would have the same name in the archive")
+                                                             .arg(it->second, name))
+                                 .toStdString());
+    }
     uchar outer[Version1HeaderSize] = {};
     uchar inner[Version2InnerHeaderSize] = {};
     int outerSize = 0;
@@ -671,32 +739,55 @@ void PackageArchive::write(const QString &path, int level)
     } else {
         writeUInt32(outer, 0, Version2Magic);
         writeUInt16(outer, 4, quint16(d->compression * 4096 + 2));
-        writeUInt16(outer, 6, 0);
+        writeUInt16(outer, 6, utf8Names ? Version2Utf8Names : 0);
         outerSize = Version2HeaderSize;
         writeUInt32(inner, 0, count);
         innerSize = Version2InnerHeaderSize;
     }
 
-    // The archive is written beside the target and renamed over it only when
-    // complete: a full disk leaves the archive that was there, never a
-    // truncated one under its name.
-    QSaveFile output(path);
+    // Through the one writer: the archive is written beside the target,
+    // synced and renamed over it only when complete, so a full disk or a
+    // kill leaves the archive that was there, never a truncated one under
+    // its name. The streams write to a standard I/O handle over it.
+    QTx::SaveFile output(path);
     if (!output.open(QIODevice::WriteOnly))
         throw HException(QTx::cannotWriteText(path, output.errorString()).toStdString());
-    const int fd = ::fcntl(output.handle(), F_DUPFD_CLOEXEC, 0);
-    FILE *file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        throw HException(systemWriteError(path, error));
-    }
+    struct Sink
+    {
+        QTx::SaveFile *device;
+        off64_t position;
+    } sink{ &output, 0 };
+    cookie_io_functions_t functions = {};
+    functions.write = [](void *cookie, const char *buffer, size_t size) -> ssize_t {
+        auto *sink = static_cast<Sink *>(cookie);
+        if (sink->device->write(buffer, qint64(size)) != qint64(size)) {
+            errno = EIO; // the writer keeps the system's reason
+            return -1;
+        }
+        sink->position += off64_t(size);
+        return ssize_t(size);
+    };
+    // The output only grows; where it stands can be asked (the user header
+    // hook may), nothing more.
+    functions.seek = [](void *cookie, off64_t *offset, int whence) -> int {
+        const auto *sink = static_cast<const Sink *>(cookie);
+        const off64_t wanted = whence == SEEK_CUR ? sink->position + *offset : *offset;
+        if (whence == SEEK_END || wanted != sink->position) {
+            errno = ESPIPE;
+            return -1;
+        }
+        *offset = wanted;
+        return 0;
+    };
+    functions.close = [](void *) { return 0; }; // committed or dropped by its owner
+    FILE *file = ::fopencookie(&sink, "wb", functions);
+    if (!file)
+        throw HException(systemWriteError(path, errno));
     // A hook that fails has closed the file already.
     writeUserHeader(file);
     if (std::fwrite(outer, size_t(outerSize), 1, file) != 1) {
-        const int error = errno;
         std::fclose(file);
-        throw HException(systemWriteError(path, error));
+        throw HException(QTx::cannotWriteText(path, output.errorString()).toStdString());
     }
     std::unique_ptr<PackageArchiveCompressedOutputFile> stream =
         createOutputFile(version == 1 ? int(Zlib) : d->compression, file, level);
@@ -709,32 +800,31 @@ void PackageArchive::write(const QString &path, int level)
         if (stream->write(reinterpret_cast<const char *>(inner), innerSize) != innerSize)
             throw HException(systemWriteError(path, ENOSPC));
 
-        std::vector<QByteArray> names;
-        names.reserve(d->entries.size());
         quint32 offset = version == 1 ? quint32(Version1InnerHeaderSize) + quint32(Version1RecordSize) * count
                                       : quint32(Version2InnerHeaderSize) + quint32(Version2RecordSize) * count;
-        for (const auto &entry : d->entries) {
-            names.push_back(entry->name().toLatin1());
-            if (version == 2)
-                offset += quint32(names.back().size());
+        if (version == 2) {
+            for (const QByteArray &name : names)
+                offset += quint32(name.size());
         }
 
         for (std::size_t i = 0; i < d->entries.size(); ++i) {
             const PackageArchiveFile *entry = d->entries[i].get();
             const QByteArray &name = names[i];
             if (version == 1) {
-                if (entry->name().size() >= Version1NameField)
+                if (name.size() >= Version1NameField)
                     throw HException("filename too long");
                 char record[Version1RecordSize] = {};
                 std::memcpy(record, name.constData(), size_t(name.size()));
                 writeUInt32(record, 1024, offset);
                 writeUInt32(record, 1028, entry->size());
                 writeUInt32(record, 1032, entry->isReadOnly() ? 1 : 0);
+                if (!isLatin1(entry->name()))
+                    record[Version1Utf8NameByte] = 1;
                 writeUInt32(record, 1036, toArchiveTime(entry->modificationTime()));
                 if (stream->write(record, Version1RecordSize) != Version1RecordSize)
                     throw HException("cannot write table of contents");
             } else {
-                if (entry->name().size() > 65535)
+                if (name.size() > 65535)
                     throw HException("filename too long");
                 char record[Version2RecordSize] = {};
                 writeUInt16(record, 0, quint16(name.size()));
@@ -782,14 +872,13 @@ void PackageArchive::write(const QString &path, int level)
         }
     } catch (const HException &) {
         // The stream's own words ("error writing to compressed stream") name
-        // neither the file nor the reason; the failed write left both.
-        const int error = errno;
+        // neither the file nor the reason; the writer kept both.
         if (std::ferror(file))
-            throw HException(systemWriteError(path, error));
+            throw HException(QTx::cannotWriteText(path, output.errorString()).toStdString());
         throw;
     }
     stream.reset();
-    if (!QTx::commitSaveFile(output))
+    if (!output.commit())
         throw HException(QTx::cannotWriteText(path, output.errorString()).toStdString());
 }
 

@@ -8,6 +8,9 @@
 // places, so that one entry is read without decoding every entry before it.
 // Readers that do not know the table stop at the stream's end and read the
 // archive as ever; a table that does not fit the archive is not used.
+//
+// Entry names are stored as Latin-1, or as UTF-8 with a mark when Latin-1
+// cannot hold them (see packagearchive.cpp), so no two names become one.
 #pragma once
 
 #include <QList>
@@ -58,7 +61,9 @@ public:
     // name at it; throws HException when the file cannot be read.
     PackageArchiveFile *addFile(const QString &diskPath, const QString &name);
     // Writes the entry to directory + "/" + its name. Refuses names that would
-    // land outside the directory.
+    // land outside the directory. The file is replaced whole (a link at the
+    // path is written through); a replaced file keeps its mode, a new one
+    // gets the entry's permissions less the umask.
     void extractTo(const PackageArchiveFile *file, const QString &directory, bool overwrite);
     void extractToFile(const PackageArchiveFile *file, const QString &targetPath, bool overwrite);
     // Writes the whole archive to a new file in the layout of the archive's
@@ -103,6 +108,8 @@ private:
     void readTableOfContents(int version, quint32 count, int flags);
     void readRestartTable(const QString &path);
     QByteArray readEntryFromArchive(const PackageArchiveFile *file);
+    // Removes what extractions killed earlier left beside the target.
+    void removeExtractionLeftovers(const PackageArchiveFile *file, const QString &targetPath);
     void appendEntry(std::unique_ptr<PackageArchiveFile> entry, bool indexIt);
 
     std::unique_ptr<PackageArchiveData> d;

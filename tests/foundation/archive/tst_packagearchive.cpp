@@ -532,7 +532,10 @@ TEST_F(ArchiveTest, ExtractOntoAnExistingFileNeedsTheOverwriteFlag)
     archive.extractTo(entry, path("dest"), false);
     const QString target = path("dest/x/y/f.txt");
     EXPECT_EQ(readBytes(target), "new content");
-    EXPECT_EQ(fileMode(target) & 07777, 0666u); // version 1 keeps only the read-only flag
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    // Version 1 keeps only the read-only flag; the umask takes its share.
+    EXPECT_EQ(fileMode(target) & 07777, 0666u & ~mask);
 
     ASSERT_TRUE(writeBytes(target, "old"));
     ::chmod(QFile::encodeName(target).constData(), 0444);
@@ -552,6 +555,153 @@ TEST_F(ArchiveTest, ExtractDoesNotTakeSpecialBitsFromTheArchive)
     PackageArchive archive(path("s.pkg"));
     archive.extractTo(archive.files().first(), path("out"), false);
     EXPECT_EQ(fileMode(path("out/suid")) & 07777, 0755u);
+}
+
+// An extracted file is never world-writable because the archive says 0666:
+// a new one gets the entry's permissions less the umask, a replaced one
+// keeps the mode its owner gave it.
+struct ExtractModeCase
+{
+    const char *name;
+    int version;
+    quint32 entryMode;
+    mode_t umask;
+    int existingMode; // -1: no file there
+    quint32 expected;
+};
+
+class ExtractMode : public ArchiveTest, public ::testing::WithParamInterface<ExtractModeCase>
+{
+protected:
+    void TearDown() override { ::umask(m_savedMask); }
+    mode_t m_savedMask = ::umask(022);
+};
+
+TEST_P(ExtractMode, HonoursTheUmaskAndTheReplacedFilesMode)
+{
+    const ExtractModeCase &c = GetParam();
+    const QList<Entry> entries = {Entry{"f.c", "new", 0x8000 | c.entryMode, 1600000000}};
+    ASSERT_TRUE(writeBytes(path("m.pkg"), c.version == 1 ? version1Archive(entries)
+                                                         : version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    if (c.existingMode >= 0)
+        makeFile(QStringLiteral("out/f.c"), "old", quint32(c.existingMode));
+    ::umask(c.umask);
+    PackageArchive archive(path("m.pkg"));
+    archive.extractTo(archive.files().first(), path("out"), true);
+    EXPECT_EQ(readBytes(path("out/f.c")), "new");
+    EXPECT_EQ(fileMode(path("out/f.c")) & 07777, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractMode,
+    ::testing::Values(ExtractModeCase{"Version1NewFile", 1, 0666, 022, -1, 0644},
+                      ExtractModeCase{"Version1NewFileUmask077", 1, 0666, 077, -1, 0600},
+                      ExtractModeCase{"Version1ReadOnlyNewFile", 1, 0444, 022, -1, 0444},
+                      ExtractModeCase{"Version2ExecutableNewFile", 2, 0755, 027, -1, 0750},
+                      ExtractModeCase{"Version1OverA0600File", 1, 0666, 022, 0600, 0600},
+                      ExtractModeCase{"Version2OverA0640File", 2, 0777, 0, 0640, 0640}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Names as long as the file system allows (255 bytes) come out whole, new
+// or over a file that is there: nothing is named after the entry plus a
+// suffix on the way.
+struct LongNameCase
+{
+    const char *name;
+    int bytes;
+    bool existing;
+};
+
+class LongName : public ArchiveTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(LongName, IsExtracted)
+{
+    const QByteArray name = QByteArray(GetParam().bytes - 2, 'n') + ".c";
+    const QList<Entry> entries = {Entry{"src/" + name, "long", 0x8000 | 0644, 1600000000}};
+    ASSERT_TRUE(writeBytes(path("l.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    const QString target = path(QStringLiteral("out/src/") + QString::fromLatin1(name));
+    if (GetParam().existing)
+        makeFile(QStringLiteral("out/src/") + QString::fromLatin1(name), "older");
+    PackageArchive archive(path("l.pkg"));
+    EXPECT_EQ(errorOf([&] { archive.extractTo(archive.files().first(), path("out"), true); }), "(no error)");
+    EXPECT_EQ(readBytes(target), "long");
+    EXPECT_EQ(QDir(path("out/src")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongName,
+                         ::testing::Values(LongNameCase{"Bytes249", 249, false}, LongNameCase{"Bytes250", 250, false},
+                                           LongNameCase{"Bytes255", 255, false},
+                                           LongNameCase{"Bytes255OverAFile", 255, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What an extraction killed half-way left beside its target (the entry's
+// name and six random characters, unfinished at mode 0600) goes with the
+// next extraction; a file of the user's that only looks alike stays.
+TEST_F(ArchiveTest, AnEarlierExtractionsLeftoverGoesAndTheUsersFilesStay)
+{
+    const QList<Entry> entries = {Entry{"f.c", "the new contents", 0x8000 | 0644, 1600000000}};
+    ASSERT_TRUE(writeBytes(path("x.pkg"), version1Archive(entries)));
+    makeFile(QStringLiteral("out/f.c.Xy12Ab"), "the new c", 0600);
+    makeFile(QStringLiteral("out/f.c.backup"), "the user's copy of f.c, longer than the entry", 0600);
+    makeFile(QStringLiteral("out/f.c.review"), "short", 0644);
+    PackageArchive archive(path("x.pkg"));
+    archive.extractTo(archive.files().first(), path("out"), true);
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"f.c", "f.c.backup", "f.c.review"}));
+}
+
+// Names that Latin-1 cannot hold were all stored as "?": "файл.c" and
+// "тест.c" became one "????.c". They are kept whole now, in both versions,
+// and archives of Latin-1 names keep the bytes older readers know.
+class NonLatin1Names : public ArchiveTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NonLatin1Names, StayWholeAndDistinct)
+{
+    const QString first = QString::fromUtf8("src/файл.c");
+    const QString second = QString::fromUtf8("src/тест.c");
+    const QString third = QString::fromUtf8("src/café.c");
+    PackageArchive archive;
+    if (GetParam() == 2) {
+        ASSERT_TRUE(writeBytes(path("empty2.pkg"), version2Header(0) + zlibCompress(version2Payload({}), 6)));
+        archive.open(path("empty2.pkg"), 0, 0);
+    }
+    archive.addFile(makeFile(QStringLiteral("1"), "one"), first);
+    archive.addFile(makeFile(QStringLiteral("2"), "two"), second);
+    archive.addFile(makeFile(QStringLiteral("3"), "three"), third);
+    archive.write(path("names.pkg"), 6);
+
+    PackageArchive reread(path("names.pkg"));
+    ASSERT_EQ(reread.files().size(), 3);
+    EXPECT_EQ(reread.files()[0]->name(), first);
+    EXPECT_EQ(reread.files()[1]->name(), second);
+    EXPECT_EQ(reread.files()[2]->name(), third);
+    for (const PackageArchiveFile *f : reread.files())
+        reread.extractTo(f, path("out"), false);
+    EXPECT_EQ(readBytes(path("out/") + first), "one");
+    EXPECT_EQ(readBytes(path("out/") + second), "two");
+    EXPECT_EQ(readBytes(path("out/") + third), "three");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, NonLatin1Names, ::testing::Values(1, 2),
+                         [](const auto &info) { return "Version" + std::to_string(info.param); });
+
+TEST_F(ArchiveTest, ArchivesOfLatin1NamesKeepTheirBytesAndOlderOnesReadAsEver)
+{
+    // Written by readers before UTF-8 names: "café.c" as the Latin-1 byte E9.
+    const QList<Entry> entries = {Entry{"caf\xE9.c", "old", 0x8000 | 0644, 1500000000}};
+    ASSERT_TRUE(writeBytes(path("v1.pkg"), version1Archive(entries)));
+    ASSERT_TRUE(writeBytes(path("v2.pkg"), version2Header(0) + zlibCompress(version2Payload(entries), 6)));
+    for (const char *name : {"v1.pkg", "v2.pkg"}) {
+        PackageArchive archive(path(QLatin1String(name)));
+        ASSERT_EQ(archive.files().size(), 1);
+        EXPECT_EQ(archive.files().first()->name(), QString::fromUtf8("café.c")) << name;
+    }
+    PackageArchive archive;
+    archive.addFile(makeFile(QStringLiteral("c"), "x"), QString::fromUtf8("café.c"));
+    archive.write(path("latin1.pkg"), 6);
+    const QByteArray payload = zlibUncompress(readBytes(path("latin1.pkg")).mid(12));
+    EXPECT_EQ(payload.mid(8, 7), QByteArray("caf\xE9.c\0", 7));
+    EXPECT_EQ(payload.at(8 + 1033), '\0');
 }
 
 // ---- Filling and writing
