@@ -1,14 +1,19 @@
 // The file side of one package installation, done so that it happens as a
-// whole or not at all: new contents are written as hidden siblings of their
-// targets, folders made on the way are remembered, and files that are
-// replaced or removed are moved into a rollback folder below the same root
-// (so the move is a rename on one file system) until the installation is
-// through. Destroying a transaction that was not finished restores the
-// folders as they were, their times included.
+// whole or not at all, also when the process dies half-way. Every file the
+// installation writes or removes is declared first and listed in a journal
+// kept in the packages directory; new contents are then written as hidden
+// siblings of their targets, and only when all of them are on the disk does
+// a second file in the journal folder mark the point after which the
+// installation is finished rather than undone. Replaced and removed files
+// are renamed beside themselves until the installation is through. A
+// transaction destroyed before its commit restores the folders as they were,
+// their times included; one cut short by the process's death is finished or
+// undone by recover at the next start.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <ctime>
@@ -18,59 +23,82 @@
 class InstallTransaction
 {
 public:
-    InstallTransaction() = default;
+    // journalFolder is where the journal is kept and looked for at the next
+    // start; packageName names the installation in what recover reports.
+    InstallTransaction(const QString &journalFolder, const QString &packageName);
     ~InstallTransaction();
     InstallTransaction(const InstallTransaction &) = delete;
     InstallTransaction &operator=(const InstallTransaction &) = delete;
 
+    // Before begin: a file the installation writes, and a file it removes
+    // (a file also written is replaced, not removed).
+    void addFile(const QString &target);
+    void addRemoval(const QString &path);
+    // Writes the journal; false, with error(), when it cannot be written.
+    // What an interrupted installation of an older version left in the
+    // folders declared goes first.
+    bool begin();
+
     // Makes the folders that will hold the path; false when one cannot be
     // made (a file stands where a folder must go).
     bool makeParentFolders(const QString &path);
-    // Writes the bytes to a new sibling of the target, with the time and,
-    // when asked, without write permission. False when it cannot be written;
-    // nothing is then left behind.
+    // Writes the bytes to a new sibling of the declared target, with the
+    // time and, when asked, without write permission. False when it cannot
+    // be written; nothing is then left behind.
     bool stage(const QString &target, const QByteArray &bytes, bool readOnly, std::time_t time);
-    // Why the last makeParentFolders or stage that failed did, as the
-    // system said it ("No space left on device").
+    // The path the last failure was about and why, as the system said it
+    // ("No space left on device").
+    QString errorPath() const { return m_errorPath; }
     QString error() const { return m_error; }
-    // Moves the file (or link) out of the way, below root. Nothing happens
-    // when there is none. Throws HException when it cannot be moved.
-    void setAside(const QString &path, const QString &root);
-    // Moves every staged file into place, setting aside what is there (below
-    // root). On failure everything is restored and HException thrown.
-    void commit(const QString &root);
+
+    // Moves every staged file into place and takes the removed files away.
+    // On failure everything is restored and HException thrown.
+    void commit();
     // Restores everything: the state before the transaction.
     void rollback();
-    // Keeps the new state and deletes what was set aside.
-    void finish();
 
-    // The folders that files were set aside from, in first-seen order.
+    // The folders that files were replaced or removed in, in first-seen order.
     const std::vector<QString> &setAsideFolders() const { return m_setAsideFolders; }
 
-private:
-    struct Moved
+    // Finishes or undoes every installation whose journal lies in the
+    // folder and that no running installation holds; one sentence for each,
+    // for the user. Old installers' leftovers in the folder are removed.
+    static QStringList recover(const QString &journalFolder);
+
+    struct File
     {
-        QString original;
+        QString target;
+        QString temporary;
+        QString saved;
+        bool existed = false;
+    };
+    struct Removal
+    {
+        QString path;
         QString saved;
     };
-    struct Staged
-    {
-        QString temporary;
-        QString target;
-    };
 
-    QString rollbackFolder(const QString &root);
+private:
+    QString journalPath() const;
+    QString markPath() const;
+    void undo();
+    void releaseLock();
     // Keeps the times of an existing folder before the transaction first changes it.
     void rememberFolderTimes(const QString &folder);
 
+    QString m_journalFolder;
+    QString m_packageName;
+    QString m_id;
+    std::vector<File> m_files;
+    std::map<QString, size_t> m_fileIndex;
+    std::vector<Removal> m_removals;
+    std::vector<QString> m_plannedFolders;
     std::vector<QString> m_createdFolders;
-    std::vector<Staged> m_staged;
-    std::vector<Moved> m_setAside;
     std::vector<QString> m_setAsideFolders;
-    std::vector<QString> m_placed;
-    std::map<QString, QString> m_rollbackFolders;
     std::map<QString, std::array<timespec, 2>> m_folderTimes; // access, modification
-    int m_counter = 0;
+    QString m_errorPath;
     QString m_error;
+    int m_lock = -1;
+    bool m_begun = false;
     bool m_done = false;
 };

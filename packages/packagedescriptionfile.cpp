@@ -4,6 +4,7 @@
 #include "foundation/archive/packagearchivefile.h"
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
+#include "foundation/savefile.h"
 #include "foundation/xml/domdocumentbuilder.h"
 
 #include <QFile>
@@ -79,19 +80,11 @@ QByteArray PackageDescriptionFile::toBytes() const
 
 void PackageDescriptionFile::save(const QString &path, bool overwrite)
 {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        if (!overwrite)
-            throw HException(QLatin1String("cannot overwrite package description file ") + path);
-        forceRemoveFile(path);
-    }
+    if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !overwrite)
+        throw HException(QLatin1String("cannot overwrite package description file ") + path);
     makeParentDirectory(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw HException(QLatin1String("cannot write package description file ") + path);
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw HException(QLatin1String("cannot write package description file ") + path);
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw HException(QLatin1String("cannot write package description file ") + path);
+    // Replaced whole: a failure leaves the manifest that was there.
+    QString reason;
+    if (!QTx::writeFileSafely(path, toBytes(), &reason))
+        throw HException(QTx::cannotWriteText(path, reason));
 }

@@ -20,9 +20,10 @@ public:
     void load(PackageArchive &archive, const PackageArchiveFile *member = nullptr);
     // The first "package" element, or a null element.
     QDomElement packageElement();
-    // Writes the document as UTF-8 with an XML declaration. Throws HException
-    // when the file exists and overwrite is false, or when it cannot be
-    // written.
+    // Writes the document as UTF-8 with an XML declaration, replacing the
+    // file whole. Throws HException when the file exists and overwrite is
+    // false, or, with "Cannot write <path>: <reason>.", when it cannot be
+    // written (the old file then stays).
     void save(const QString &path, bool overwrite);
     // The bytes save writes.
     QByteArray toBytes() const;

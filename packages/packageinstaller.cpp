@@ -217,6 +217,9 @@ QByteArray rewriteInstallationReferences(const QByteArray &bytes)
 bool installPackage(PackageSystem *system, const QString &path, QString &name, bool announce, bool removeFirst,
                     QStringList *missing)
 {
+    // An installation cut short is finished or undone before another one
+    // touches the same files.
+    system->recoverInstallations();
     PackageArchive archive(path);
     const QString suffix = lastSuffix(path);
 
@@ -341,10 +344,19 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     for (const PackageArchiveFile *entry : entries) {
         PlannedEntry planned;
         planned.file = entry;
-        planned.target = archiveEntryTargetPath(directory, entry->name());
-        if (planned.target.isEmpty() || entry->name().endsWith(s_packageDescriptionSuffix)) {
-            plan.push_back(planned);
+        if (entry->name().endsWith(s_packageDescriptionSuffix)) {
+            plan.push_back(planned); // it becomes the manifest
             continue;
+        }
+        planned.target = archiveEntryTargetPath(directory, entry->name());
+        // A package that says "installed" must have put every file in place:
+        // one that would land elsewhere stops the installation before
+        // anything is written.
+        if (planned.target.isEmpty()) {
+            throw HException(QStringLiteral("The package file %1 is not installed: its path leads out of %2 "
+                                            "(through a link, or a name that climbs out of the folder). "
+                                            "Nothing of the package was installed.")
+                                     .arg(entry->name(), directory));
         }
         const QFileInfo targetInfo(planned.target);
         const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !isOldFile(planned.target);
@@ -391,8 +403,28 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         plan.push_back(planned);
     }
 
+    // The manifest's place is known before anything is written: the
+    // journal lists every file the installation touches.
+    const QString manifestPath = archiveEntryTargetPath(system->packagesDirectory, manifestName);
+    if (manifestPath.isEmpty())
+        throw HException(QLatin1String("cannot write package description file ") + manifestName);
+    InstallTransaction transaction(system->packagesDirectory, name);
+    for (const PlannedEntry &planned : plan) {
+        if (planned.action == EntryAction::Write)
+            transaction.addFile(planned.target);
+    }
+    transaction.addFile(manifestPath);
+    for (const QString &file : oldFiles)
+        transaction.addRemoval(file);
+    if (!transaction.begin()) {
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
+                                QStringLiteral("Package installation error"),
+                                QTx::cannotWriteText(transaction.errorPath(), transaction.error()).toHtmlEscaped(),
+                                OkOnly);
+        return false;
+    }
+
     // Writing: every new file goes to a sibling first.
-    InstallTransaction transaction;
     std::map<QString, quint32> recorded;
     const int total = int(plan.size());
     int count = 0;
@@ -420,7 +452,8 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
                                           .toHtmlEscaped())) {
                 return false; // the transaction restores everything
             }
-            recorded[planned.file->name()] = crc32(bytes.constData(), bytes.size());
+            if (written)
+                recorded[planned.file->name()] = crc32(bytes.constData(), bytes.size());
         }
         emit system->progress(total, count);
     }
@@ -434,26 +467,16 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         element.setAttribute(QStringLiteral("crc32"), QLatin1String("0x") + QString::number(file.second, 16));
         package.appendChild(element);
     }
-    const QString manifestPath = archiveEntryTargetPath(system->packagesDirectory, manifestName);
-    if (manifestPath.isEmpty())
-        throw HException(QLatin1String("cannot write package description file ") + manifestName);
     if (!transaction.makeParentFolders(manifestPath)
         || !transaction.stage(manifestPath, description.toBytes(), false, std::time(nullptr)))
-        throw HException(QLatin1String("cannot write package description file ") + manifestPath);
+        throw HException(QTx::cannotWriteText(manifestPath, transaction.error()));
 
-    // Putting in place: the old version's files go aside with the files that
-    // are replaced; any failure brings them all back.
-    try {
-        for (const QString &file : oldFiles)
-            transaction.setAside(file, file.endsWith(s_packageDescriptionSuffix) ? system->packagesDirectory : oldFolder);
-    } catch (const HException &) {
-        transaction.rollback();
-        throw;
-    }
-    transaction.commit(directory);
+    // Putting in place: the old version's files go with the files that are
+    // replaced; a failure brings them all back, and so does the next start
+    // when this process dies before the point of no return.
+    transaction.commit();
     // Only folders below the installation's own folders are left to prune.
     const std::vector<QString> emptiedFolders = transaction.setAsideFolders();
-    transaction.finish();
 
     const QString macroName = package.attribute(QStringLiteral("installation_directory_global_macro_name"));
     if (!prompt.isEmpty() && !macroName.isEmpty()) {

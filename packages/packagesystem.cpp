@@ -8,6 +8,7 @@
 #include "downloads/downloadswindow.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
+#include "packages/installtransaction.h"
 #include "packages/packagedescriptionfile.h"
 #include "packages/productidentityrecord.h"
 #include "settings/environmentpropertyvalue.h"
@@ -110,6 +111,17 @@ QString PackageSystem::localCataloguePath() const
     return packagesDirectory + QLatin1String("/downloads/available_packages.xml");
 }
 
+void PackageSystem::recoverInstallations()
+{
+    if (packagesDirectory.isEmpty())
+        return;
+    for (const QString &line : InstallTransaction::recover(packagesDirectory)) {
+        debugPrintf(nullptr, 1, "%s", line.toLocal8Bit().constData());
+        if (mainWindow)
+            mainWindow->showNote(line);
+    }
+}
+
 bool PackageSystem::readPackageListFile(const QString &path, bool installed)
 {
     QFile file(path);
@@ -138,18 +150,65 @@ void PackageSystem::readLocalCatalogue()
         return;
     }
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        // A damaged catalogue set aside leaves the last one read in its
+        // place until a new one arrives.
+        if (m_catalogueSetAside && !m_lastCatalogue.isEmpty())
+            readPackageListBytes(m_lastCatalogue, path, false);
         return;
+    }
     const QByteArray bytes = file.readAll();
-    if (readPackageListBytes(bytes, path, false))
+    file.close();
+    QString why;
+    if (readPackageListBytes(bytes, path, false, &why)) {
         m_lastCatalogue = bytes;
+        m_catalogueSetAside = false;
+        return;
+    }
+    m_catalogueSetAside = setDamagedCatalogueAside(path, why);
+    if (!m_lastCatalogue.isEmpty())
+        readPackageListBytes(m_lastCatalogue, path, false);
 }
 
-bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed)
+bool PackageSystem::setDamagedCatalogueAside(const QString &path, const QString &why)
+{
+    // Moved aside, the damaged copy is neither read again nor replaced by
+    // the next download, and stays for whoever wants to look at it. The
+    // first free name keeps an earlier damaged copy too.
+    QString aside = path + QLatin1String(".damaged");
+    for (int number = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++number)
+        aside = path + QLatin1String(".damaged-") + QString::number(number);
+    const bool moved = QFile::rename(path, aside);
+    // A catalogue that cannot be moved is read again at each refresh; the
+    // user hears of it once.
+    const QString told = path + QLatin1Char('\n') + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    if (!moved && m_toldDamagedCatalogue == told)
+        return false;
+    m_toldDamagedCatalogue = moved ? QString() : told;
+    const QString where = moved ? tr("It was moved to %1.").arg(aside)
+                                : tr("It could not be moved aside and stays where it is.");
+    const QString text = tr("The package catalogue %1 is damaged and was not read (%2). %3 "
+                            "Refresh the package list to download a new catalogue. Until then the "
+                            "packages on offer are those of the last catalogue read.")
+                             .arg(path, why, where);
+    debugPrintf(nullptr, 1, "%s", text.toLocal8Bit().constData());
+    ZorvanMessageBox::popup(ZorvanMessageBox::Warning, mainWindow, QString(), tr("Package catalogue damaged"),
+                            text.toHtmlEscaped(), ZorvanDialog::Ok);
+    return moved;
+}
+
+bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed,
+                                         QString *why)
 {
     XmlPP preprocessor;
-    if (!DomDocumentBuilder::build(preprocessor.document, decodeDescriptionBytes(bytes)))
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!DomDocumentBuilder::build(preprocessor.document, decodeDescriptionBytes(bytes), &message, &line, &column)) {
+        if (why)
+            *why = tr("%1 at line %2, column %3").arg(message).arg(line).arg(column);
         return false;
+    }
     // The catalogue comes from the package server: an include would let it
     // read files of this machine into the package pages.
     if (!installed)
@@ -203,6 +262,7 @@ void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceive
     emit packageListAboutToChange();
     packages.clear();
 
+    recoverInstallations();
     QList<Path> manifests;
     Path(packagesDirectory + QLatin1String("/packages/*_package.xml")).expandWildcards(manifests);
     bool readOne = false;

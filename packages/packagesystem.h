@@ -34,6 +34,11 @@ public:
     // server: their include directives are not applied.
     bool readPackageListFile(const QString &path, bool installed);
 
+    // Finishes or undoes installations that a dying process left half-way
+    // (their journal lies in the packages directory) and says so in the
+    // log and the main window's note. Refreshing and installing do it first.
+    void recoverInstallations();
+
     // Whether the product's target family has a package catalogue at all.
     static bool hasCatalogue();
 
@@ -90,10 +95,16 @@ private:
     QString localCataloguePath() const;
     void releaseHold();
     void readCatalogue();
-    // Reads the local catalogue; one too large to read is reported to the
-    // user and the log, and the last catalogue read stands in for it.
+    // Reads the local catalogue; one too large to read, or damaged, is
+    // reported to the user and the log, and the last catalogue read stands
+    // in for it. A damaged one is moved aside.
     void readLocalCatalogue();
-    bool readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed);
+    // why (optional) receives the parser's reason when the bytes are no document.
+    bool readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed,
+                              QString *why = nullptr);
+    // Moves a catalogue that cannot be read aside and tells the user;
+    // whether it was moved.
+    bool setDamagedCatalogueAside(const QString &path, const QString &why);
 
     enum Option { GroupByCompany, VerifyDownloads, AskToCheck, OptionCount };
     std::unique_ptr<PropertyClass> m_optionClasses[OptionCount];
@@ -107,6 +118,11 @@ private:
     bool m_cataloguePending = false;
     // The text of the last catalogue read, for when its successor is refused.
     QByteArray m_lastCatalogue;
+    // The damaged catalogue the user was told of that could not be moved
+    // aside (path and time), so that the next refresh does not tell again.
+    QString m_toldDamagedCatalogue;
+    // Whether the catalogue last looked at was damaged and moved aside.
+    bool m_catalogueSetAside = false;
 
     std::unique_ptr<PropertyClass> m_urlClass;
     std::unique_ptr<PropertyClass> m_fetchClass;

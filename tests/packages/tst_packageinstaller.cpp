@@ -11,9 +11,12 @@
 #include "productconfig.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,11 +42,19 @@ public:
     int packageViews = 0;
 };
 
-// The packages folder on a full disk: the question says the write failed
-// and why, and cancelling leaves the folder as it was.
-TEST_F(Installer, AFullDiskSaysTheWriteFailedAndWhy)
+// The packages folder on a full disk: nothing can be written, not even the
+// installation's journal, and the error says which file and why. Under a
+// file size limit the journal fits and the package's file does not: the
+// question says the write failed and why. Either way the folder stays as it
+// was.
+class WriteFailure : public PackageFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WriteFailure, SaysTheWriteFailedAndWhyAndLeavesTheFolderAsItWas)
 {
+    const bool fullDisk = GetParam();
     testsupport::ScratchFileSystem disk(packagesDir);
+    if (fullDisk && !disk.mounted())
+        GTEST_SKIP() << "filling a disk needs the right to mount one";
     packagesDir = disk.path();
     system = std::make_unique<PackageSystem>(packagesDir);
     MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"), packagesDir);
@@ -51,25 +62,42 @@ TEST_F(Installer, AFullDiskSaysTheWriteFailedAndWhy)
                                      { { QStringLiteral("demo_package.xml"), description(QStringLiteral("name=\"demo\" version=\"1.2\"")) },
                                        { QStringLiteral("top.txt"), QByteArray(8192, 't') } });
     const QMap<QString, QString> before = snapshot(packagesDir);
-    ASSERT_TRUE(disk.fill());
+    rlimit savedLimit {};
+    ::getrlimit(RLIMIT_FSIZE, &savedLimit);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (fullDisk) {
+        ASSERT_TRUE(disk.fill());
+    } else {
+        const rlimit small { 4096, savedLimit.rlim_max };
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
     QStringList headings;
     QStringList messages;
     {
-        ScriptedAnswers answers("Cancel");
+        ScriptedAnswers answers(fullDisk ? "OK" : "Cancel");
         QString name;
         EXPECT_FALSE(installPackage(system.get(), path, name, false, false, nullptr));
         headings = answers.headings;
         messages = answers.messages;
     }
     disk.empty();
-    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
-                                          : QStringLiteral("File too large");
+    ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    std::signal(SIGXFSZ, savedSignal);
     EXPECT_EQ(headings, QStringList({ "Package installation error" }));
-    EXPECT_EQ(messages, QStringList({ QStringLiteral("Cannot write %1/top.txt: %2.")
-                                              .arg(packagesDir, reason)
-                                              .toHtmlEscaped() }));
+    ASSERT_EQ(messages.size(), 1);
+    if (fullDisk) {
+        const QRegularExpression journal(QStringLiteral("^Cannot write %1/\\.install-[0-9a-z]{6}\\.journal: "
+                                                        "No space left on device\\.$")
+                                                 .arg(QRegularExpression::escape(packagesDir)));
+        EXPECT_TRUE(journal.match(messages.first()).hasMatch()) << messages.first().toStdString();
+    } else {
+        EXPECT_EQ(messages.first(), QStringLiteral("Cannot write %1/top.txt: File too large.").arg(packagesDir));
+    }
     EXPECT_EQ(snapshot(packagesDir), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, WriteFailure, ::testing::Values(true, false),
+                         [](const auto &info) { return std::string(info.param ? "FullDisk" : "FileSizeLimit"); });
 
 TEST_F(Installer, InstallsIntoThePackagesDirectoryAndRemovesAgain)
 {
@@ -282,7 +310,10 @@ struct HostileCase
 
 class HostileName : public PackageFixture, public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(HostileName, WritesNothingOutsideAndRecordsNothing)
+// An entry that would land outside the package's folder is never passed
+// over while the installation says "installed": the installation stops
+// before anything is written and says which file and why.
+TEST_P(HostileName, IsRefusedWithAMessageAndNothingIsInstalled)
 {
     const QString outside = root + QStringLiteral("/outside");
     QDir().mkpath(outside);
@@ -290,19 +321,24 @@ TEST_P(HostileName, WritesNothingOutsideAndRecordsNothing)
     const QString entry = QString::fromLatin1(GetParam().entry).replace(QStringLiteral("ROOT"), root);
     const QString path = makeArchive(QStringLiteral("h.hvPackage"),
                                      { { QStringLiteral("h_package.xml"), description(QStringLiteral("name=\"h\" version=\"1.0\"")) },
-                                       { entry, "hostile" },
-                                       { QStringLiteral("good/fine.txt"), "fine" } });
+                                       { QStringLiteral("good/fine.txt"), "fine" },
+                                       { entry, "hostile" } });
+    const QMap<QString, QString> before = snapshot(packagesDir);
     QString name;
-    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    try {
+        installPackage(system.get(), path, name, false, false, nullptr);
+        FAIL() << "installed";
+    } catch (const HException &error) {
+        EXPECT_EQ(error.text(), QStringLiteral("The package file %1 is not installed: its path leads out of %2 "
+                                               "(through a link, or a name that climbs out of the folder). "
+                                               "Nothing of the package was installed.")
+                                        .arg(entry, packagesDir));
+    }
     EXPECT_TRUE(snapshot(outside).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/x")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/abs")));
-    EXPECT_EQ(readFile(packagesDir + "/good/fine.txt"), "fine");
-    const PackageInfo *record = system->packages.find(QStringLiteral("h"));
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->installedFiles.keys(), QStringList({ "good/fine.txt", "packages/h_package.xml" }));
-    QStringList inside = snapshot(packagesDir).keys();
-    EXPECT_EQ(inside, QStringList({ "/good", "/good/fine.txt", "/link", "/packages", "/packages/h_package.xml" }));
+    EXPECT_EQ(snapshot(packagesDir), before);
+    EXPECT_EQ(system->packages.find(QStringLiteral("h")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "packagetestsupport.h"
 
 #include "common/debugprintcapture.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 
 #include "downloads/downloadswindow.h"
@@ -76,6 +77,36 @@ TEST_F(Catalogue, ACatalogueTooLargeIsReportedAndTheLastOneStays)
     ASSERT_NE(system->packages.find("b"), nullptr);
     EXPECT_EQ(system->packages.find("b")->availableVersion.toString(), "2.00");
     EXPECT_EQ(system->packages.find("z"), nullptr);
+}
+
+// A catalogue cut short (a full disk, a crash while it was written) is no
+// empty catalogue: it is moved aside untouched, the user is told once what
+// happened and what to do, and the packages read before stay on offer.
+TEST_F(Catalogue, ADamagedCatalogueIsKeptAsideAndToldOnce)
+{
+    writeFile(cataloguePath(), "<packages><package name=\"b\" version=\"2.0\"/></packages>");
+    system->refreshPackageList();
+    ASSERT_NE(system->packages.find("b"), nullptr);
+
+    const QByteArray cut = "<packages><package name=\"b\" version=\"2.1\"/><package name=\"c\" vers";
+    writeFile(cataloguePath(), cut);
+    writeFile(cataloguePath() + ".damaged", "an older damaged copy");
+    ScriptedAnswers answers("OK");
+    system->refreshPackageList();
+    ASSERT_EQ(answers.headings, QStringList { "Package catalogue damaged" });
+    const QString message = answers.messages.first();
+    EXPECT_TRUE(message.contains(cataloguePath())) << message.toStdString();
+    EXPECT_TRUE(message.contains("moved to " + cataloguePath() + ".damaged-2")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Refresh the package list")) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cataloguePath()));
+    EXPECT_EQ(readFile(cataloguePath() + ".damaged-2"), cut);
+    EXPECT_EQ(readFile(cataloguePath() + ".damaged"), "an older damaged copy");
+    ASSERT_NE(system->packages.find("b"), nullptr);
+    EXPECT_EQ(system->packages.find("b")->availableVersion.toString(), "2.00");
+
+    system->refreshPackageList();
+    EXPECT_EQ(answers.headings.size(), 1) << "told once";
+    ASSERT_NE(system->packages.find("b"), nullptr);
 }
 
 TEST_F(Catalogue, FamiliesWithoutCatalogueReadOnlyManifests)
@@ -167,6 +198,31 @@ TEST(PackageDescriptionFile, SaveDoesNotOverwriteUnlessAsked)
     EXPECT_EQ(readFile(path), first);
     file.save(path, true);
     EXPECT_EQ(file.packageElement().attribute("name"), "x");
+}
+
+// A manifest saved over an older one on a full disk keeps the older one
+// and says why.
+TEST(PackageDescriptionFile, SaveOnAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir temp;
+    testsupport::ScratchFileSystem disk(temp.path());
+    const QString path = disk.filePath(QStringLiteral("x_package.xml"));
+    writeFile(path, "<package name=\"x\" version=\"1\"/>");
+    PackageDescriptionFile file;
+    file.document.setContent(QStringLiteral("<package name=\"x\" version=\"2\" title=\"%1\"/>")
+                                     .arg(QString(8192, QLatin1Char('t'))));
+    ASSERT_TRUE(disk.fill());
+    QString message;
+    try {
+        file.save(path, true);
+    } catch (const HException &error) {
+        message = error.text();
+    }
+    disk.empty();
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+    EXPECT_EQ(message, QStringLiteral("Cannot write %1: %2.").arg(path, reason));
+    EXPECT_EQ(readFile(path), "<package name=\"x\" version=\"1\"/>");
+    EXPECT_EQ(disk.entries(), QStringList { "x_package.xml" });
 }
 
 } // namespace

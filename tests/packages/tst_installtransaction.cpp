@@ -1,0 +1,216 @@
+#include "packagetestsupport.h"
+
+#include "common/scriptedanswers.h"
+
+#include "foundation/hexception.h"
+#include "packages/installtransaction.h"
+#include "packages/packageinstaller.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+
+using namespace packagetest;
+
+namespace {
+
+const char *const RoleVariable = "ZORVAN_TEST_INSTALL_ROLE";
+
+// The regular files below the folder with their bytes; the manifest's own
+// bytes are left out (its version is looked at apart).
+QMap<QString, QByteArray> filesBelow(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.mid(root.size() + 1);
+        files.insert(name, name.startsWith(QLatin1String("packages/")) ? QByteArray() : readFile(path));
+    }
+    return files;
+}
+
+// How two trees of files differ, briefly: what is missing, extra or changed.
+std::string difference(const QMap<QString, QByteArray> &actual, const QMap<QString, QByteArray> &expected)
+{
+    QStringList lines;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!actual.contains(it.key()))
+            lines.append(QStringLiteral("missing ") + it.key());
+        else if (actual.value(it.key()) != it.value())
+            lines.append(QStringLiteral("changed ") + it.key() + QStringLiteral(": ")
+                         + QString::fromLatin1(actual.value(it.key()).left(12)));
+    }
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+        if (!expected.contains(it.key()))
+            lines.append(QStringLiteral("extra ") + it.key());
+    }
+    const qsizetype count = lines.size();
+    if (count > 12)
+        lines = lines.mid(0, 12) << QStringLiteral("... %1 in all").arg(count);
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+QString installedVersion(const QString &manifest)
+{
+    static const QRegularExpression version(QStringLiteral("<package [^>]*version=\"([^\"]*)\""));
+    return version.match(QString::fromUtf8(readFile(manifest))).captured(1);
+}
+
+// The files a version of the package puts in place: most names are shared,
+// some are its own, and one folder only the other version has.
+std::vector<Entry> packageEntries(const QByteArray &version, int count)
+{
+    std::vector<Entry> entries;
+    entries.push_back({ QStringLiteral("kill_package.xml"),
+                        description(QStringLiteral("name=\"kill\" version=\"%1\"").arg(QLatin1String(version))) });
+    for (int i = 0; i < count; ++i) {
+        QString name = QStringLiteral("lib/%1/file%2.c").arg(i % 40).arg(i);
+        if (i % 25 == 0)
+            name = QStringLiteral("only-%1/%2/file%3.c").arg(QLatin1String(version)).arg(i % 3).arg(i);
+        entries.push_back({ name, version + " " + QByteArray::number(i) + " " + QByteArray(300 + i % 700, 'x'),
+                            version == "1.0" ? 1500000000 : 1600000000 });
+    }
+    return entries;
+}
+
+QMap<QString, QByteArray> expectedFiles(const std::vector<Entry> &entries)
+{
+    QMap<QString, QByteArray> files;
+    for (const Entry &entry : entries) {
+        if (entry.name.endsWith(QLatin1String("_package.xml")))
+            files.insert(QStringLiteral("packages/") + entry.name, QByteArray());
+        else
+            files.insert(entry.name, entry.data);
+    }
+    return files;
+}
+
+// Child role: installs the archive over what is installed, as the package
+// manager does, until it is killed.
+TEST(InstallTransactionChild, Install)
+{
+    if (qEnvironmentVariable(RoleVariable) != QLatin1String("install"))
+        GTEST_SKIP() << "runs only as a child process";
+    const QString packagesDir = qEnvironmentVariable("ZORVAN_TEST_PACKAGES");
+    const QString archive = qEnvironmentVariable("ZORVAN_TEST_ARCHIVE");
+    MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"), packagesDir);
+    setProductIdentityRecord(ProductIdentityRecord::make(8, QStringLiteral("Halvorin"), QStringLiteral("5.30")));
+    PackageSystem system(packagesDir);
+    system.refreshPackageList();
+    QString name = QStringLiteral("kill");
+    std::printf("installing\n");
+    std::fflush(stdout);
+    ASSERT_TRUE(installPackage(&system, archive, name, false, true, nullptr));
+}
+
+class InstallKill : public PackageFixture
+{
+protected:
+    // Runs the child installation; kills it the delay after it starts to
+    // install (none: lets it end). Returns how long the installation ran.
+    qint64 runInstallation(const QString &archive, qint64 killAfterMs)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(RoleVariable), QStringLiteral("install"));
+        env.insert(QStringLiteral("ZORVAN_TEST_PACKAGES"), packagesDir);
+        env.insert(QStringLiteral("ZORVAN_TEST_ARCHIVE"), archive);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--gtest_filter=InstallTransactionChild.Install") });
+        EXPECT_TRUE(child.waitForStarted(10000));
+        QByteArray output;
+        while (!output.contains("installing\n") && child.state() != QProcess::NotRunning) {
+            child.waitForReadyRead(100);
+            output += child.readAll();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (killAfterMs >= 0 && !child.waitForFinished(int(killAfterMs)))
+            ::kill(pid_t(child.processId()), SIGKILL);
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const qint64 elapsed = clock.elapsed();
+        output += child.readAll();
+        if (killAfterMs < 0) {
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+        }
+        return elapsed;
+    }
+};
+
+// An installation of a 3,000-file package over the installed version,
+// killed at random moments: after the next start every file is the old
+// version's or every file is the new one's, none missing, none stranded.
+TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
+{
+    constexpr int FileCount = 3000;
+    const std::vector<Entry> oldEntries = packageEntries("1.0", FileCount);
+    const std::vector<Entry> newEntries = packageEntries("2.0", FileCount);
+    const QString oldArchive = makeArchive(QStringLiteral("kill-1.hvPackage"), oldEntries);
+    const QString newArchive = makeArchive(QStringLiteral("kill-2.hvPackage"), newEntries);
+    const QMap<QString, QByteArray> oldFiles = expectedFiles(oldEntries);
+    const QMap<QString, QByteArray> newFiles = expectedFiles(newEntries);
+    const QString manifest = packagesDir + QStringLiteral("/packages/kill_package.xml");
+
+    const qint64 whole = runInstallation(oldArchive, -1);
+    ASSERT_TRUE(filesBelow(packagesDir) == oldFiles) << difference(filesBelow(packagesDir), oldFiles);
+    QString installed = QStringLiteral("1.0");
+
+    QRandomGenerator random(20261217);
+    int finished = 0;
+    int undone = 0;
+    for (int round = 0; round < 12; ++round) {
+        const bool toNew = installed == QLatin1String("1.0");
+        runInstallation(toNew ? newArchive : oldArchive, random.bounded(qint64(whole * 11 / 10) + 1));
+        // The next start.
+        system = std::make_unique<PackageSystem>(packagesDir);
+        system->refreshPackageList();
+        const QMap<QString, QByteArray> files = filesBelow(packagesDir);
+        const QString version = installedVersion(manifest);
+        ASSERT_TRUE(version == QLatin1String("1.0") || version == QLatin1String("2.0"))
+                << "round " << round << ": " << version.toStdString();
+        const QMap<QString, QByteArray> &expected = version == QLatin1String("1.0") ? oldFiles : newFiles;
+        ASSERT_TRUE(files == expected) << "round " << round << " (" << version.toStdString() << ")\n"
+                                       << difference(files, expected);
+        ASSERT_NE(system->packages.find(QStringLiteral("kill")), nullptr);
+        EXPECT_EQ(system->packages.find(QStringLiteral("kill"))->installedVersion.toString(),
+                  version == QLatin1String("1.0") ? "1.00" : "2.00");
+        (version == installed ? undone : finished) += 1;
+        installed = version;
+    }
+    // The rounds are random, not the outcome: both sides were seen.
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(undone, 0);
+}
+
+// What installers before the journal left when they died (staged files
+// beside their targets, rollback folders in the package's folder) is taken
+// away when the package is installed again.
+TEST_F(InstallKill, OlderInstallersLeftoversGoWithTheNextInstallation)
+{
+    writeFile(packagesDir + "/docs/.readme.txt.install-1f2e3d4c", "staged and stranded");
+    writeFile(packagesDir + "/.rollback-Ab12Cd/0", "set aside and stranded");
+    writeFile(packagesDir + "/docs/.mine.install-notes", "the user's own");
+    const QString path = makeArchive(QStringLiteral("p.hvPackage"),
+                                     { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                       { QStringLiteral("docs/readme.txt"), "read me" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_EQ(filesBelow(packagesDir),
+              (QMap<QString, QByteArray>{ { "docs/readme.txt", "read me" },
+                                          { "docs/.mine.install-notes", "the user's own" },
+                                          { "packages/p_package.xml", QByteArray() } }));
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/.rollback-Ab12Cd"));
+}
+
+} // namespace
