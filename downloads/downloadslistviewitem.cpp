@@ -6,6 +6,7 @@
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/punctuationprovider.h"
+#include "foundation/savefile.h"
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
 
@@ -13,8 +14,13 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,7 +238,7 @@ void DownloadsListViewItem::writeFailed(const QString &reason)
 {
     if (!m_active || !m_writeError.isEmpty())
         return;
-    m_writeError = QStringLiteral("cannot write %1: %2").arg(partPath(), reason);
+    m_writeError = QTx::cannotWriteText(partPath(), reason);
     networkLog(QStringLiteral("dataReceived: %1").arg(m_writeError));
     // The transfer ends with an error, which then reports this one; a
     // downloader between attempts has nothing to end, and the retry does.
@@ -245,7 +251,7 @@ void DownloadsListViewItem::writeFinished(const QString &error, const QString &m
     if (!m_active)
         return;
     if (!error.isEmpty()) {
-        fail(QStringLiteral("cannot write %1: %2").arg(partPath(), error));
+        fail(QTx::cannotWriteText(partPath(), error));
         return;
     }
     networkLog(QStringLiteral("readFinished: success"));
@@ -265,15 +271,60 @@ QString DownloadsListViewItem::completeFile(const QString &md5)
         }
     }
     networkLog(QStringLiteral("readFinished: renaming %1 to %2").arg(part, target));
-    // An overwrite replaces the older file in one step, so that a failed
-    // rename leaves it as it was; otherwise a file that appeared meanwhile
-    // under the chosen name is never replaced.
-    const bool renamed = (m_flags & Overwrite)
-            ? std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0
-            : QFile::rename(part, target);
-    if (!renamed)
-        return QStringLiteral("cannot rename %1 to %2").arg(part, target);
+    QString reason;
+    if (!placeFinishedFile(part, target, m_flags & Overwrite, &reason))
+        return QTx::cannotWriteText(target, reason);
     return QString();
+}
+
+bool DownloadsListViewItem::placeFinishedFile(const QString &part, const QString &target, bool overwrite,
+                                              QString *reason)
+{
+    // The ".part" file, synced by its writer, is the new file's temporary
+    // copy beside the target, and is committed as the one writer commits
+    // one: an overwrite replaces the older file in one step, so that there
+    // is never a moment without a file there and a failed rename leaves it
+    // as it was; a link at the target stays, and the file it names is
+    // replaced; the replaced file's mode and group stay. Without overwrite
+    // a file that appeared meanwhile under the chosen name is never
+    // replaced.
+    const auto fail = [reason](int error) {
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    const QByteArray from = QFile::encodeName(part);
+    if (!overwrite) {
+        const QByteArray to = QFile::encodeName(target);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+            // A file system that cannot refuse to replace in the rename
+            // itself is asked first.
+            if (errno != EINVAL || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                return fail(errno == EINVAL ? EEXIST : errno);
+            if (::rename(from.constData(), to.constData()) != 0)
+                return fail(errno);
+        }
+    } else {
+        QString destination = target;
+        const QFileInfo info(target);
+        if (info.isSymLink())
+            destination = info.symLinkTarget();
+        const QByteArray to = QFile::encodeName(destination);
+        struct stat old;
+        if (::stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+            // Where the process may not give the group, the mode still stays.
+            [[maybe_unused]] const int owned = ::chown(from.constData(), uid_t(-1), old.st_gid);
+            ::chmod(from.constData(), old.st_mode & 07777);
+        }
+        if (::rename(from.constData(), to.constData()) != 0)
+            return fail(errno);
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 void DownloadsListViewItem::end(const QString &errorText)

@@ -94,6 +94,9 @@ private:
     void end(const QString &errorText);
     // The text of a successful end: the file's own checks and rename.
     QString completeFile(const QString &md5);
+    // Renames the finished ".part" file to the target; false, with the
+    // system's reason, when it cannot.
+    static bool placeFinishedFile(const QString &part, const QString &target, bool overwrite, QString *reason);
     // The ".part" file could not take a block: the transfer stops.
     void writeFailed(const QString &reason);
     // Every block is on disk and the file closed.

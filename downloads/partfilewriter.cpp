@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +162,11 @@ void PartFileWriter::run(QFile *file, quint64 generation)
             m_queue.pop_front();
         }
         if (operation.kind == Operation::Finish) {
+            // The file is renamed into place once finished: its bytes must
+            // be on the disk first, and a sync that fails fails the file.
+            if (error.isEmpty() && (!file->flush() || ::fsync(file->handle()) != 0))
+                error = file->error() != QFileDevice::NoError ? file->errorString()
+                                                              : QString::fromLocal8Bit(std::strerror(errno));
             if (error.isEmpty()) {
                 file->close();
                 if (file->error() != QFileDevice::NoError)

@@ -3,6 +3,7 @@
 #include "projectwindow/projectwindow.h"
 
 #include "foundation/hexception.h"
+#include "foundation/savefile.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
@@ -36,29 +37,20 @@ void ProjectWindow::packageSolution()
     if (!answer.accepted || answer.files.isEmpty() || answer.files.first().isEmpty())
         return;
     const QString target = answer.files.first();
-    // Written beside the target and renamed: a failure leaves neither a
-    // partial archive nor a damaged older one.
-    const QString partial = target + QStringLiteral(".partial");
+    // The archive is written beside the target and renamed over it, so the
+    // older archive stays whole until the new one is complete; what a
+    // packaging that was cut short left beside it goes first.
+    QTx::removeSaveLeftovers(target);
+    QFile::remove(target + QStringLiteral(".partial"));
     try {
-        projectSystem->packageSolution(solution, partial, QString());
+        projectSystem->packageSolution(solution, target, QString());
     } catch (const HException &error) {
-        QFile::remove(partial);
         ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
                                 QStringLiteral("Can't package solution"),
                                 QStringLiteral("The solution could not be packaged into '%1'.\n\n")
                                         .arg(target.toHtmlEscaped())
                                     + QStringLiteral("The reported error is '")
                                     + error.text().toHtmlEscaped() + QLatin1Char('\''),
-                                ZorvanDialog::Ok);
-        return;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
-                                QStringLiteral("Can't package solution"),
-                                QStringLiteral("The archive could not be saved as '%1'.")
-                                    .arg(target.toHtmlEscaped()),
                                 ZorvanDialog::Ok);
     }
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace downloadtest;
 
@@ -495,10 +496,37 @@ TEST_F(DownloadsFixture, AFailedRenameIsReportedAndThePartFileStays)
     QDir().mkpath(folder + "/pkg.zip/inside");
     const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
     ASSERT_TRUE(waitFinished(handle));
-    EXPECT_TRUE(handle->errorText.startsWith("cannot rename")) << handle->errorText.toStdString();
+    EXPECT_EQ(handle->errorText, QStringLiteral("Cannot write %1: %2.")
+                                         .arg(folder + "/pkg.zip", QString::fromLocal8Bit(std::strerror(EISDIR))));
     EXPECT_EQ(receiver.errors.size(), 1);
     EXPECT_EQ(fileBytes(folder + "/pkg.zip.part"), "new");
     EXPECT_TRUE(QFileInfo(folder + "/pkg.zip/inside").isDir());
+}
+
+// A download that replaces an older file is the older file's new contents:
+// the mode and group the user gave it stay, and a link at its name stays a
+// link to the file it named.
+TEST_F(DownloadsFixture, AnOverwriteKeepsTheOlderFilesModeAndLink)
+{
+    server.setContent("new");
+    const QString real = temp.path() + "/store/pkg.zip";
+    QDir().mkpath(temp.path() + "/store");
+    QDir().mkpath(folder);
+    QFile older(real);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(real, folder + "/pkg.zip"));
+    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_EQ(handle->errorText, QString());
+    EXPECT_TRUE(QFileInfo(folder + "/pkg.zip").isSymLink());
+    EXPECT_EQ(fileBytes(real), "new");
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_FALSE(QFile::exists(folder + "/pkg.zip.part"));
 }
 
 // ---- history ----

@@ -1,4 +1,5 @@
 #include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "foundation/archive/packagearchive.h"
 #include "foundation/archive/packagearchivefile.h"
 #include "gui/filedialog.h"
@@ -98,6 +99,72 @@ TEST_F(Packaging, AFailureKeepsAnOlderArchive)
     window.packageSolution();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older"));
+}
+
+// Packaging over an older archive replaces its contents in one step: a link
+// at the chosen name stays a link to the archive it named, and the archive
+// keeps the mode its owner gave it.
+TEST_F(Packaging, ReplacingAnArchiveKeepsItsLinkAndMode)
+{
+    ASSERT_TRUE(opened);
+    QFile(outside).open(QIODevice::WriteOnly);
+    const QString real = root + QStringLiteral("/store/board.hvArchive");
+    QDir().mkpath(root + QStringLiteral("/store"));
+    QFile old(real);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, archive));
+    answerFileDialog(archive);
+    window.packageSolution();
+    EXPECT_TRUE(QFileInfo(archive).isSymLink());
+    EXPECT_EQ(members(), QStringList({ "board.hvProject", "src/a.c", "src/b.c" }));
+    EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                | QFile::ReadGroup);
+    EXPECT_EQ(QDir(root + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList { "board.hvArchive" });
+}
+
+// A solution whose files have names outside Latin-1, and a name of 255
+// bytes, packed and opened again: every file comes back whole under its own
+// name.
+class PackagedNames : public ::testing::Test, public TreeFixture
+{
+protected:
+    ~PackagedNames() override { setFileDialogRunner({}); }
+};
+
+TEST_F(PackagedNames, ComeBackWholeWhenThePackageIsOpened)
+{
+    const QString longName = QString(251, QLatin1Char('l')) + QStringLiteral(".c");
+    const QStringList names = { QString::fromUtf8("src/файл.c"), QString::fromUtf8("src/тест.c"),
+                                QStringLiteral("src/") + longName };
+    QByteArray files;
+    for (const QString &name : names) {
+        write(name, name.toUtf8() + "\n");
+        files += "    <file file_name=\"" + name.toUtf8() + "\"/>\n";
+    }
+    QString solution = write("board.hvProject", "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"board\">\n"
+                                                "  <project Name=\"app\">\n" + files + "  </project>\n</solution>\n");
+    RecordingLoadProgress progress;
+    ScriptedAnswers answers("OK");
+    ASSERT_TRUE(window.openSolution(solution, &progress, false));
+    const QString archive = root + QStringLiteral("/board.hvArchive");
+    answerFileDialog(archive);
+    window.packageSolution();
+    ASSERT_TRUE(QFileInfo::exists(archive));
+
+    const QString unpacked = root + QStringLiteral("/unpacked");
+    QDir().mkpath(unpacked);
+    answerFileDialog(unpacked);
+    QString packaged = archive;
+    ASSERT_TRUE(window.openSolution(packaged, &progress, false));
+    EXPECT_EQ(packaged, unpacked + "/board.hvProject");
+    for (const QString &name : names)
+        EXPECT_EQ(testsupport::readFile(unpacked + QLatin1Char('/') + name), name.toUtf8() + "\n") << name.toStdString();
+    EXPECT_EQ(QDir(unpacked + "/src").entryList(QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
