@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +148,7 @@ public:
     // Per folder, the files that may be older extractions' leftovers, by
     // the name of their target.
     std::map<QString, std::multimap<QString, QString>> olderLeftovers;
+    std::set<QString> foldersWithSaveLeftovers;
 
     // Not part of the stored state: the file the stream reads, so that write
     // can refuse to truncate the archive its entries still come from, and
@@ -646,7 +648,6 @@ void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString
 
 void PackageArchive::removeExtractionLeftovers(const PackageArchiveFile *file, const QString &targetPath)
 {
-    QTx::removeSaveLeftovers(targetPath);
     // Extraction once wrote beside the target under its name and six
     // random characters, which a kill left behind. Each folder is listed
     // once per archive; a candidate goes only when it is plainly such a
@@ -662,9 +663,15 @@ void PackageArchive::removeExtractionLeftovers(const PackageArchiveFile *file, c
             const QRegularExpressionMatch match = pattern.match(name);
             if (match.hasMatch())
                 candidates.emplace(match.captured(1), folder + QLatin1Char('/') + name);
+            // The one writer's temporary files start so; only a folder that
+            // has some is looked through for each file.
+            if (name.startsWith(QLatin1String(".~")))
+                d->foldersWithSaveLeftovers.insert(folder);
         }
         found = d->olderLeftovers.emplace(folder, std::move(candidates)).first;
     }
+    if (d->foldersWithSaveLeftovers.count(folder))
+        QTx::removeSaveLeftovers(targetPath);
     const auto range = found->second.equal_range(QFileInfo(targetPath).fileName());
     for (auto it = range.first; it != range.second; ++it) {
         struct stat status;

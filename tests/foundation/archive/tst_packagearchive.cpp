@@ -1,6 +1,7 @@
 #include "foundation/archive/packagearchive.h"
 #include "foundation/archive/packagearchivefile.h"
 #include "foundation/hexception.h"
+#include "foundation/savefile.h"
 
 #include "archivetestsupport.h"
 #include "common/scratchfilesystem.h"
@@ -14,6 +15,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace archivetest;
 
@@ -634,9 +637,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongName,
                                            LongNameCase{"Bytes255OverAFile", 255, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// What an extraction killed half-way left beside its target (the entry's
-// name and six random characters, unfinished at mode 0600) goes with the
-// next extraction; a file of the user's that only looks alike stays.
+// What an extraction killed half-way left beside its target (the one
+// writer's temporary file; from older versions the entry's name and six
+// random characters, unfinished at mode 0600) goes with the next
+// extraction; a file of the user's that only looks alike stays.
 TEST_F(ArchiveTest, AnEarlierExtractionsLeftoverGoesAndTheUsersFilesStay)
 {
     const QList<Entry> entries = {Entry{"f.c", "the new contents", 0x8000 | 0644, 1600000000}};
@@ -644,6 +648,17 @@ TEST_F(ArchiveTest, AnEarlierExtractionsLeftoverGoesAndTheUsersFilesStay)
     makeFile(QStringLiteral("out/f.c.Xy12Ab"), "the new c", 0600);
     makeFile(QStringLiteral("out/f.c.backup"), "the user's copy of f.c, longer than the entry", 0600);
     makeFile(QStringLiteral("out/f.c.review"), "short", 0644);
+    // One killed inside the one writer, before its rename.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QTx::SaveFile killed(path("out/f.c"));
+        killed.open(QIODevice::WriteOnly);
+        killed.write(QByteArray(100000, 'k'));
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
     PackageArchive archive(path("x.pkg"));
     archive.extractTo(archive.files().first(), path("out"), true);
     EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
