@@ -5,6 +5,8 @@
 #include "debugviews/numericbitfieldlistviewitem.h"
 #include "debugviews/registergrouplistitem.h"
 #include "gui/commandguard.h"
+#include "gui/zorvandialog.h"
+#include "gui/zorvanmessagebox.h"
 
 namespace {
 
@@ -85,8 +87,27 @@ void BitFieldListView::onItemRenamed(Q3ListViewItem *item, int column, const QSt
     auto *registerRow = dynamic_cast<BitFieldListViewItem *>(row);
     if (!registerRow)
         registerRow = dynamic_cast<BitFieldListViewItem *>(row->parent());
-    if (!ok || !registerRow) {
+    if (!registerRow) {
         row->setText(1, row->hasValue ? row->valueText() : QString());
+        return;
+    }
+    // Text that is no number, or a number wider than the register or field,
+    // is told and writes nothing: cut to the bits it would be some other
+    // number.
+    const bool negative = text.trimmed().startsWith(QLatin1Char('-'));
+    const int bits = row->valueBits();
+    const bool fits = bits >= 64 || (negative ? quint64(0) - typed <= quint64(1) << (bits - 1) : typed <= ::mask(bits));
+    if (!ok || !fits) {
+        QString message;
+        if (ok)
+            message = tr("'%1' does not fit in %2 bits").arg(text.trimmed()).arg(bits);
+        else if (enumerated)
+            message = tr("'%1' is neither a number nor a name of this field").arg(text.trimmed());
+        else
+            message = tr("'%1' is not a number").arg(text.trimmed());
+        row->setText(1, row->hasValue ? row->valueText() : QString());
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(), QString(), message.toHtmlEscaped(),
+                                ZorvanDialog::Ok);
         return;
     }
     const quint64 written = registerRow == row ? typed : placeField(registerRow->value, *row, typed);

@@ -1,5 +1,8 @@
 #include "debugviews/memorywindowview.h"
 
+#include "gui/zorvandialog.h"
+#include "gui/zorvanmessagebox.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -7,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -751,14 +755,32 @@ void MemoryWindowView::commitEditBuffer()
         return;
     const QString text = m_editBuffer;
     m_editBuffer.clear();
+    // A number the element cannot hold is told and writes nothing: cut to
+    // the element's bytes it would be some other number.
+    const int bits = std::min(8 * m_width, 64);
     bool ok = false;
+    bool fits = false;
     quint64 value = 0;
-    if (m_signed)
-        value = quint64(text.toLongLong(&ok, 10));
-    else
+    if (m_signed) {
+        const qint64 number = text.toLongLong(&ok, 10);
+        fits = ok && (bits >= 64 || (number >= -(qint64(1) << (bits - 1)) && number < (qint64(1) << (bits - 1))));
+        value = quint64(number);
+    } else {
         value = text.toULongLong(&ok, 10);
-    if (ok)
+        fits = ok && (value & ~widthMask(m_width)) == 0;
+    }
+    if (fits) {
         changeElement(m_cursorIndex, value);
+    } else {
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
+        const QString message = decimal.match(text).hasMatch()
+            ? tr("'%1' does not fit in %2 bits").arg(text).arg(bits)
+            : tr("'%1' is not a number").arg(text);
+        QWidget::update();
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(), QString(), message.toHtmlEscaped(),
+                                ZorvanDialog::Ok);
+        return;
+    }
     QWidget::update();
 }
 

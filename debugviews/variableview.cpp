@@ -412,8 +412,10 @@ void VariableView::reevaluateRows(void *frame)
     beginUpdate();
     for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
         auto *row = static_cast<VariableViewItem *>(item);
-        // The blank row of a watch view has nothing to evaluate.
-        if (row->expression().isEmpty())
+        // The blank row of a watch view has nothing to evaluate; a stale row
+        // (a watch whose source line was deleted) goes at the pruning below,
+        // which evaluating it again would stop.
+        if (row->expression().isEmpty() || row->state == VariableViewItem::Stale)
             continue;
         m_parentItem = row;
         try {

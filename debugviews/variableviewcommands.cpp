@@ -40,6 +40,19 @@ void reselectFrame()
         mainWindow->selectCallFrame(mainWindow->selectedFrameIndex());
 }
 
+// A cell shown as a character takes one typed character, whose code the
+// value's bits must hold.
+ExpressionValue characterValue(const ExpressionValue &current, const QString &text)
+{
+    const QList<uint> codes = text.toUcs4();
+    if (codes.size() != 1)
+        throw ParserException(QStringLiteral("'%1' is not one character").arg(text));
+    const int bits = current.bitWidth() > 0 ? current.bitWidth() : current.size() * 8;
+    if (bits > 0 && bits < 32 && (codes.first() >> bits) != 0)
+        throw ParserException(QStringLiteral("'%1' does not fit in %2 bits").arg(text).arg(bits));
+    return ExpressionValue::fromSigned(qint64(codes.first()), current.size(), current.bitWidth());
+}
+
 } // namespace
 
 QStringList VariableView::sharedCommandNames()
@@ -357,22 +370,20 @@ void VariableView::renamedItem(Q3ListViewItem *item, int col, const QString &tex
     // unchanged does not write the cell again.
     row->refreshValueText();
     const int format = row->format == DisplayFormat::EnvironmentDefault ? displayRadixSetting() : row->format;
-    ExpressionValue value;
-    bool typed = true;
-    try {
+    // Text that is no value of the row's type (no number, a number too large
+    // for it) is told in an error box and writes nothing; so is what the
+    // target refuses (memory that is read-only or secured, a value that
+    // cannot be assigned). The refresh below shows what the target holds.
+    DebuggerInterface *engine = variableviewcommandsDebugger();
+    CommandGuard::run([&] {
+        ExpressionValue value;
         if (format == DisplayFormat::Character)
-            value = ExpressionValue::fromSigned(text.isEmpty() ? 0 : text.at(0).unicode(), row->value.size());
+            value = characterValue(row->value, text);
         else
             value = ExpressionValue::fromText(row->value, text);
-    } catch (const ParserException &) {
-        // Text that is no value of the row's type changes nothing: the
-        // refresh below shows what the target holds.
-        typed = false;
-    }
-    // What the target refuses (memory that is read-only or secured, a value
-    // that cannot be assigned) is told in an error box.
-    if (DebuggerInterface *engine = variableviewcommandsDebugger(); engine && typed)
-        CommandGuard::run([&] { engine->assign(rowContext(row, selectedFrame()), row->expression(), value); });
+        if (engine)
+            engine->assign(rowContext(row, selectedFrame()), row->expression(), value);
+    });
     reselectFrame();
 }
 
@@ -486,8 +497,11 @@ void VariableView::showMemberFunctionsChanged(EnvironmentPropertyValue *)
 {
     for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
         auto *row = static_cast<VariableViewItem *>(item);
+        // The children, not the row: a stale top-level row is one whose
+        // source line was deleted, which the evaluation prunes.
         if (!row->text(0).isEmpty() && row->state != VariableViewItem::Error)
-            markStale(row);
+            for (Q3ListViewItem *child = row->firstChild(); child; child = child->nextSibling())
+                markStale(static_cast<VariableViewItem *>(child));
     }
     updateValues(selectedFrame());
 }

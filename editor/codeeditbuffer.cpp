@@ -550,6 +550,12 @@ CodeEditBufferPosition CodeEditBuffer::insertText(CodeEditBufferPosition positio
     last.reserve(parts.last().size() + oldLength - cut);
     last.append(parts.last()).append(QStringView(target).sliced(cut));
     added.emplace_back(std::move(last));
+    // Lines split at column 0 move whole: the line's marks go with its text.
+    if (column == 0) {
+        CodeEditLine &line = place.block->lines[place.index];
+        added.back().setFlags(line.flags());
+        line.setFlags(0);
+    }
     target.truncate(cut);
     target.append(parts.first());
     lineTextChanged(place, oldLength);
@@ -582,6 +588,10 @@ void CodeEditBuffer::deleteText(CodeEditBufferPosition start, CodeEditBufferPosi
     target.truncate(std::min(start.column, oldLength));
     if (end.column < tail.size())
         target.append(QStringView(tail).sliced(end.column));
+    // From column 0 the first line goes whole, marks and all, and the last
+    // line's rest takes its place with its own marks.
+    if (start.column == 0 && end.line < m_lineCount)
+        place.block->lines[place.index].setFlags(lineAt(end.line)->flags());
     lineTextChanged(place, oldLength);
     removeLines(start.line + 1, std::min(end.line, m_lineCount - 1));
 }

@@ -578,6 +578,17 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
     insertText(position, text, rec, false);
 }
 
+// The line, counted from 1, where an edit at position starts to move or
+// remove whole lines, as numberOfLinesChanged reports it. From column 0 the
+// position's line itself moves (an insert) or goes (a deletion that ends on
+// a later line): the margin's marks, breakpoints, watches and tracked
+// messages follow the text. From within a line, that line keeps its place
+// and the lines after it move or go.
+static int firstMovedLine(CodeEditBufferPosition position)
+{
+    return position.column == 0 ? position.line + 1 : position.line + 2;
+}
+
 void CodeEditCore::restoreText(CodeEditBufferPosition position, const QString &text)
 {
     insertText(position, text, false, true);
@@ -598,7 +609,7 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
     textChanged();
     noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() > before)
-        emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
+        emit numberOfLinesChanged(firstMovedLine(position), m_buffer.lineCount() - before);
     setCaret(end);
     if (rec)
         record(std::make_unique<CodeEditInsertAction>(exact ? text : insertedForm(text), position,
@@ -622,7 +633,7 @@ void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPositi
     textChanged();
     noteLinesChanged(start.line, start.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() < before)
-        emit numberOfLinesChanged(start.line + 2, m_buffer.lineCount() - before);
+        emit numberOfLinesChanged(firstMovedLine(start), m_buffer.lineCount() - before);
 }
 
 void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &oldText,
@@ -645,7 +656,7 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
     textChanged();
     noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
     if (m_buffer.lineCount() != before)
-        emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
+        emit numberOfLinesChanged(firstMovedLine(position), m_buffer.lineCount() - before);
     setCaret(end);
     if (rec)
         record(std::make_unique<CodeEditReplaceAction>(removed, insertedForm(newText), position));
@@ -892,7 +903,7 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
         m_transactionFlags |= TextChanged;
         textChanged();
         noteLinesChanged(at.line, end.line, true);
-        emit numberOfLinesChanged(at.line + 1, m_buffer.lineCount() - count);
+        emit numberOfLinesChanged(firstMovedLine(at), m_buffer.lineCount() - count);
     }
     const int length = lineLength(position.line);
     if (position.column > length) {

@@ -68,12 +68,14 @@ void applyCodeEditOptionDefaults(CodeEditOptions &o)
 }
 
 // A language record's settings the host has not made: what a new editor
-// starts with (CodeEditCore::Indentation).
+// starts with (CodeEditCore::Indentation and its use of tabs), so that a
+// record the host made in part indents as no record does. Spaces: a tab
+// two columns wide here is eight wide in most other tools.
 void applyCodeEditLanguageDefaults(CodeEditLanguageSettings &r)
 {
     r.tabSize = 2;
     r.indentSize = 2;
-    r.useTabs = 1;
+    r.useTabs = 0;
     r.autoIndent = 1;
     r.indentOpeningBrace = true;
     r.indentClosingBrace = true;

@@ -610,9 +610,11 @@ void BookmarksWindow::linesDeleted(const Path &path, int line, int count)
 
 void BookmarksWindow::editorLinesChanged(const Path &path, int line, int delta)
 {
+    // The editor's line is the first that moves or goes, as the breakpoint
+    // and watch windows read it.
     const int first = line - 1;
     if (delta >= 1)
-        shiftLines(path, 0, -1, first + 1, delta);
+        shiftLines(path, 0, -1, first, delta);
     else
         shiftLines(path, first, first - delta - 1, first, delta);
 }

@@ -178,8 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ExpressionValue::fromUnsigned(0, 2),    ExpressionValue::fromDouble(0, 2),
         ExpressionValue::fromDouble(0, 4),      ExpressionValue::fromString(QString()),
     };
-    for (const ExpressionValue &t : templates)
-        printAll(ExpressionValue::fromText(t, text));
+    for (const ExpressionValue &t : templates) {
+        try {
+            printAll(ExpressionValue::fromText(t, text));
+        } catch (const ParserException &) {
+            // text that is no value of the kind
+        }
+    }
     (void)formatDouble(parseCDouble(text.toLatin1()), text);
     return 0;
 }

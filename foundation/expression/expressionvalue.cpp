@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -140,6 +141,135 @@ ExpressionValue ExpressionValue::fromSymbol(ExpressionSymbol *symbol)
     return v;
 }
 
+namespace {
+
+// A C integer literal as read from text: its magnitude (wrapped to 64 bits,
+// with overflow telling that it was) and its sign.
+struct CInteger
+{
+    quint64 magnitude = 0;
+    bool negative = false;
+    bool overflow = false;
+    quint64 radix = 10;
+};
+
+// False when the text is not one integer literal: a character that is no
+// digit of the radix, no digit at all, or anything but white space after the
+// U/L suffix.
+bool readCInteger(QByteArrayView text, CInteger &number)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && expressionvalueIsSpace(text[i]))
+        ++i;
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        number.negative = text[i] == '-';
+        ++i;
+    }
+    quint64 radix = 10;
+    bool digits = false;
+    if (i < n && text[i] == '0') {
+        if (i + 1 < n && text[i + 1] == 'x') {
+            radix = 16;
+            i += 2;
+        } else if (i + 1 < n && text[i + 1] == 'b') {
+            radix = 2;
+            i += 2;
+        } else {
+            // The "0" is a digit itself: "0" alone is zero.
+            radix = 8;
+            digits = true;
+            i += 1;
+        }
+    }
+    for (; i < n; ++i) {
+        const char c = text[i];
+        quint64 digit;
+        if (c >= '0' && c <= '9')
+            digit = quint64(c - '0');
+        else if (c >= 'a' && c <= 'z')
+            digit = quint64(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'Z')
+            digit = quint64(c - 'A' + 10);
+        else
+            break;
+        if (digit >= radix)
+            break;
+        digits = true;
+        const quint64 next = number.magnitude * radix + digit;
+        if (number.magnitude > (std::numeric_limits<quint64>::max() - digit) / radix)
+            number.overflow = true;
+        number.magnitude = next;
+    }
+    // At most three suffix letters, as in 12UL or 12ull.
+    for (int letters = 0; i < n && letters < 3; ++i, ++letters) {
+        const char c = text[i];
+        if (c != 'U' && c != 'L' && c != 'u' && c != 'l')
+            break;
+    }
+    while (i < n && expressionvalueIsSpace(text[i]))
+        ++i;
+    number.radix = radix;
+    return digits && i == n;
+}
+
+[[noreturn]] void notANumber(QByteArrayView text)
+{
+    throw ParserException(QStringLiteral("'%1' is not a number")
+                                  .arg(QString::fromLatin1(text.data(), text.size()).trimmed()));
+}
+
+// The integer a value of the given bits can take: a negative number its
+// two's complement holds, or a number up to its unsigned maximum; for a
+// signed value a decimal number only up to its signed maximum (a hex, octal
+// or binary number is a bit pattern, which may set the sign bit).
+quint64 integerOfWidth(QByteArrayView text, int bits, bool isSigned)
+{
+    CInteger number;
+    if (!readCInteger(text, number))
+        notANumber(text);
+    bool fits = !number.overflow;
+    const bool signedDecimal = isSigned && number.radix == 10 && !number.negative;
+    if (fits && bits > 0 && bits <= 64 && signedDecimal) {
+        fits = number.magnitude <= (quint64(1) << (bits - 1)) - 1;
+    } else if (fits && bits > 0 && bits < 64) {
+        const quint64 limit = number.negative ? quint64(1) << (bits - 1) : (quint64(1) << bits) - 1;
+        fits = number.magnitude <= limit;
+    } else if (fits && number.negative) {
+        fits = number.magnitude <= quint64(1) << 63;
+    }
+    if (!fits)
+        throw ParserException(QStringLiteral("'%1' does not fit in %2 bits")
+                                      .arg(QString::fromLatin1(text.data(), text.size()).trimmed())
+                                      .arg(bits > 0 && bits < 64 ? bits : 64));
+    return number.negative ? 0 - number.magnitude : number.magnitude;
+}
+
+// The whole text as one floating-point number that a value of the size
+// holds (4 bytes: single precision); infinities and NaNs only when typed.
+double wholeDouble(QByteArrayView text, int size)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray copy(text.data(), text.size());
+    const char *begin = copy.constData();
+    char *stop = nullptr;
+    errno = 0;
+    const double value = strtod_l(begin, &stop, cLocale);
+    const bool overflow = errno == ERANGE && std::isinf(value);
+    const char *end = stop;
+    while (*end && expressionvalueIsSpace(*end))
+        ++end;
+    if (stop == begin || *end)
+        notANumber(text);
+    if (overflow || (size == 4 && std::isfinite(value) && std::fabs(value) > double(FLT_MAX)))
+        throw ParserException(QStringLiteral("'%1' is too large for a floating-point value of %2 bytes")
+                                      .arg(QString::fromLatin1(text.data(), text.size()).trimmed())
+                                      .arg(size == 4 ? 4 : 8));
+    return value;
+}
+
+} // namespace
+
 ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, const QString &text)
 {
     ExpressionValue v;
@@ -148,12 +278,16 @@ ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, 
     v.m_bitWidth = templateValue.m_bitWidth;
     switch (v.m_kind) {
     case Boolean:
-        // Only the exact word "true" is true; any other text reads as false.
+        if (text != QLatin1String("true") && text != QLatin1String("false"))
+            throw ParserException(QStringLiteral("'%1' is neither true nor false").arg(text.trimmed()));
         v.m_payload = text == QLatin1String("true") ? 1 : 0;
         break;
     case Signed:
     case Unsigned:
-        v.m_payload = parseCInteger(text.toLatin1());
+        // Text that is no number, or a number the value's bits cannot hold,
+        // must never reach the target as some other number.
+        v.m_payload = integerOfWidth(text.toLatin1(), v.m_bitWidth > 0 ? v.m_bitWidth : v.m_size * 8,
+                                     v.m_kind == Signed);
         break;
     case Text:
         v.m_text = text;
@@ -164,7 +298,7 @@ ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, 
             v.m_symbol->setFromText(text);
         break;
     case Floating:
-        v.m_payload = std::bit_cast<quint64>(parseCDouble(text.toLatin1()));
+        v.m_payload = std::bit_cast<quint64>(wholeDouble(text.toLatin1(), v.m_size));
         break;
     case None:
         break;
@@ -739,45 +873,10 @@ ExpressionValue ExpressionValue::operator>=(ExpressionValue right) const
 
 quint64 parseCInteger(QByteArrayView text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && expressionvalueIsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    quint64 radix = 10;
-    if (i < n && text[i] == '0') {
-        if (i + 1 < n && text[i + 1] == 'x') {
-            radix = 16;
-            i += 2;
-        } else if (i + 1 < n && text[i + 1] == 'b') {
-            radix = 2;
-            i += 2;
-        } else {
-            radix = 8;
-            i += 1;
-        }
-    }
-    quint64 value = 0;
-    for (; i < n; ++i) {
-        const char c = text[i];
-        if (c == 'U' || c == 'L' || c == 'u' || c == 'l')
-            break;
-        quint64 digit;
-        if (c >= '0' && c <= '9')
-            digit = quint64(c - '0');
-        else if (c >= 'a' && c <= 'z')
-            digit = quint64(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'Z')
-            digit = quint64(c - 'A' + 10);
-        else
-            break; // no digit in any radix: the number ends here
-        value = value * radix + digit;
-    }
-    return negative ? 0 - value : value;
+    CInteger number;
+    if (!readCInteger(text, number))
+        notANumber(text);
+    return number.negative ? 0 - number.magnitude : number.magnitude;
 }
 
 double parseCDouble(QByteArrayView text)

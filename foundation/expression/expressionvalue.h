@@ -34,7 +34,10 @@ public:
     // A value referring to a symbol that its parser keeps alive.
     static ExpressionValue fromSymbol(ExpressionSymbol *symbol);
     // A value of the template's kind, size and bit width read from text as a
-    // user would type it.
+    // user would type it. Throws ParserException, saying why, when the text is
+    // not one number (integers and doubles alike: "12abc", "1.5" for an
+    // integer), is a number the value's bits cannot hold, or is neither
+    // "true" nor "false" for a boolean.
     static ExpressionValue fromText(const ExpressionValue &templateValue, const QString &text);
 
     Kind kind() const { return m_kind; }
@@ -106,7 +109,8 @@ private:
 };
 
 // C-style integer literal reader: optional sign, "0x", "0b" or "0" radix
-// prefix, digits up to the end or to a U/L suffix; wraps around in 64 bits.
+// prefix, digits of that radix, an optional U/L suffix and white space; wraps
+// around in 64 bits. Text that is anything else throws ParserException.
 quint64 parseCInteger(QByteArrayView text);
 // Reads a floating-point number from the start of text as strtod does, but
 // always with "." as the decimal point whatever the process locale.

@@ -6,6 +6,8 @@
 
 #include "common/qtprinters.h"
 
+#include "common/scriptedanswers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,9 +177,11 @@ TEST_F(BitFieldTest, EditingAFieldWritesTheRegisterWithTheOtherBitsKept)
     EXPECT_EQ(reg->firstChild()->text(1), "Fast");
     view.onItemRenamed(reg, 1, "0x12");
     EXPECT_EQ(FixedRow::held, 0x12u);
+    ScriptedAnswers answers("OK");
     view.onItemRenamed(reg, 1, "twelve");
     EXPECT_EQ(FixedRow::held, 0x12u);
     EXPECT_EQ(reg->text(1), "0x00000012");
+    EXPECT_EQ(answers.messages, QStringList({ "'twelve' is not a number" }));
 }
 
 struct FormatRow

@@ -71,6 +71,11 @@ struct Reference
         for (qsizetype i = 1; i + 1 < pieces.size(); ++i)
             added.push_back({pieces[i], 0});
         added.push_back({pieces.last() + old.mid(p.column), 0});
+        // Split at column 0 the line moves whole, with its marks.
+        if (p.column == 0) {
+            added.back().flags = lines[p.line].flags;
+            lines[p.line].flags = 0;
+        }
         lines.insert(lines.begin() + p.line + 1, added.begin(), added.end());
         return end;
     }
@@ -85,6 +90,10 @@ struct Reference
             return;
         }
         lines[start.line].text = first.left(start.column) + textOf(end.line).mid(end.column);
+        // From column 0 the first line goes whole; the last line's rest keeps
+        // its marks.
+        if (start.column == 0 && end.line < size())
+            lines[start.line].flags = lines[end.line].flags;
         const int last = std::min(end.line, size() - 1);
         if (last > start.line)
             lines.erase(lines.begin() + start.line + 1, lines.begin() + last + 1);

@@ -208,14 +208,22 @@ TEST_F(CoreTest, DisplayColumnInsideATabMapsToTheCharacterAfterIt)
 
 TEST_F(CoreTest, LineCountSignalsCarryTheFirstLineAndTheChange)
 {
+    // The line is the first (from 1) whose text moves or goes: from column 0
+    // the position's own line, from within a line the one after it.
     fill(core, {"l0", "l1", "l2", "l3", "l4", "l5", "l6"});
     QSignalSpy spy(&core, &CodeEditCore::numberOfLinesChanged);
-    core.insertText({5, 1}, QStringLiteral("\n\n"));
+    core.insertText({5, 0}, QStringLiteral("\n\n"));
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy.at(0), QVariantList({6, 2}));
-    core.deleteText({1, 1}, {4, 1});
+    core.insertText({1, 1}, QStringLiteral("\n"));
     ASSERT_EQ(spy.size(), 2);
-    EXPECT_EQ(spy.at(1), QVariantList({3, -3}));
+    EXPECT_EQ(spy.at(1), QVariantList({3, 1}));
+    core.deleteText({1, 1}, {4, 1});
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy.at(2), QVariantList({3, -3}));
+    core.deleteText({1, 0}, {3, 0});
+    ASSERT_EQ(spy.size(), 4);
+    EXPECT_EQ(spy.at(3), QVariantList({2, -2}));
 }
 
 TEST_F(CoreTest, ReplacingAMultiLineSpanTakesItsEndFromTheText)

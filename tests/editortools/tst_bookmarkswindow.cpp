@@ -136,7 +136,7 @@ TEST_P(FollowEdits, RowsStayOnTheirLines)
 INSTANTIATE_TEST_SUITE_P(BookmarksWindow, FollowEdits,
     ::testing::Values(EditCase { "insertTwoAt10", 0, 10, 2, { 10, 11 }, { 10, 13 } },
         EditCase { "deleteFiveToSeven", 1, 5, 3, { 4, 5, 6, 7, 8 }, { 4, 5 } },
-        EditCase { "editorInserts", 2, 11, 2, { 10, 11 }, { 10, 13 } },
+        EditCase { "editorInserts", 2, 11, 2, { 9, 10, 11 }, { 9, 12, 13 } },
         EditCase { "editorDeletes", 2, 6, -3, { 4, 5, 6, 7, 8 }, { 4, 5 } }),
     [](const auto &info) { return std::string(info.param.name); });
 

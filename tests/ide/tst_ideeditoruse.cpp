@@ -383,3 +383,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A new C editor indents alike whether the host keeps no record for the C
+// family or a record with only some other member set.
+struct IndentRecordRow
+{
+    const char *name;
+    EnvironmentPropertyValue *EnvironmentSettings::LanguageOptions::*member; // null: no record
+    const char *value;
+};
+
+class IndentWithoutUseTabs : public ::testing::TestWithParam<IndentRecordRow>
+{
+protected:
+    ~IndentWithoutUseTabs() override { CodeEdit::languageSettings().clear(); }
+};
+
+TEST_P(IndentWithoutUseTabs, TabIndentsWithTheSameWhiteSpace)
+{
+    const IndentRecordRow &row = GetParam();
+    IdeTestSettings settings;
+    if (row.member)
+        settings.settings.languageOptions[1].*row.member = settings.addOption(
+            nullptr, QStringLiteral("C %1").arg(QLatin1String(row.name)), PropertyClass::Integer,
+            QLatin1String(row.value));
+    TestIdeWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *edit = window.openTextFile(Path(window.writeFile(QStringLiteral("indent.c"), "\nx;\n")), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setCaret({0, 0});
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->lineText(0), QStringLiteral("  "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, IndentWithoutUseTabs,
+    ::testing::Values(IndentRecordRow {"NoRecord", nullptr, ""},
+                      IndentRecordRow {"TabSizeOnly", &EnvironmentSettings::LanguageOptions::tabSize, "2"},
+                      IndentRecordRow {"LookBackOnly", &EnvironmentSettings::LanguageOptions::lookBackLines, "40"},
+                      IndentRecordRow {"AutoIndentOnly", &EnvironmentSettings::LanguageOptions::autoIndent, "1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

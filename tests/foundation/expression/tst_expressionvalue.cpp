@@ -135,15 +135,96 @@ INSTANTIATE_TEST_SUITE_P(
         Table, ValueFromText,
         ::testing::Values(
                 FromTextCase{"boolean_true", ExpressionvalueV::fromBool(false), "true", "true"},
-                FromTextCase{"boolean_other", ExpressionvalueV::fromBool(true), "True", "false"},
+                FromTextCase{"boolean_false", ExpressionvalueV::fromBool(true), "false", "false"},
                 FromTextCase{"signed_negative_hex", ExpressionvalueV::fromSigned(0, 8), "-0x10", "-16"},
                 FromTextCase{"unsigned_binary", ExpressionvalueV::fromUnsigned(0, 4), "0b101", "5"},
                 FromTextCase{"octal", ExpressionvalueV::fromSigned(0, 8), "017", "15"},
                 FromTextCase{"suffixes", ExpressionvalueV::fromSigned(0, 8), "0x1Fu", "31"},
                 FromTextCase{"spaces_and_plus", ExpressionvalueV::fromSigned(0, 8), "  +12UL", "12"},
                 FromTextCase{"floating", ExpressionvalueV::fromDouble(0, 8), " 2.25", "2.25"},
-                FromTextCase{"floating_prefix", ExpressionvalueV::fromDouble(0, 8), "-1.5e1xyz", "-15"},
+                FromTextCase{"floating_exponent", ExpressionvalueV::fromDouble(0, 8), "-1.5e1 ", "-15"},
+                FromTextCase{"floating_integer", ExpressionvalueV::fromDouble(0, 8), "3", "3"},
+                FromTextCase{"single_precision", ExpressionvalueV::fromDouble(0, 4), "0.5", "0.5"},
+                FromTextCase{"signed_byte_lowest", ExpressionvalueV::fromSigned(0, 1), "-128", "-128"},
+                FromTextCase{"signed_byte_all_ones", ExpressionvalueV::fromSigned(0, 1), "0xff", "-1"},
+                FromTextCase{"signed_byte_highest", ExpressionvalueV::fromSigned(0, 1), "127", "127"},
+                FromTextCase{"unsigned_byte_highest", ExpressionvalueV::fromUnsigned(0, 1), "255", "255"},
+                FromTextCase{"unsigned_minus_one", ExpressionvalueV::fromUnsigned(0, 4), "-1", "4294967295"},
+                FromTextCase{"bit_field_top", ExpressionvalueV::fromUnsigned(0, 4, 3), "7", "7"},
+                FromTextCase{"zero", ExpressionvalueV::fromSigned(5, 4), "0", "0"},
+                FromTextCase{"largest_unsigned", ExpressionvalueV::fromUnsigned(0, 8), "18446744073709551615",
+                             "18446744073709551615"},
                 FromTextCase{"text", ExpressionvalueV::fromString(QString()), "hello", "hello"}),
+        [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusedTextCase
+{
+    const char *name;
+    ExpressionValue templateValue;
+    const char *text;
+    const char *message;
+};
+
+void PrintTo(const RefusedTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedText : public ::testing::TestWithParam<RefusedTextCase> {};
+
+// Text a user types that is no value of the type is refused with a reason,
+// never read as some other number.
+TEST_P(RefusedText, SaysWhy)
+{
+    const RefusedTextCase &c = GetParam();
+    try {
+        const ExpressionValue v = ExpressionValue::fromText(c.templateValue, QString::fromLatin1(c.text));
+        ADD_FAILURE() << "read as " << v.toText().toStdString();
+    } catch (const ParserException &error) {
+        EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, RefusedText,
+        ::testing::Values(
+                RefusedTextCase{"word", ExpressionvalueV::fromSigned(0, 4), "seven", "'seven' is not a number"},
+                RefusedTextCase{"trailing_letters", ExpressionvalueV::fromSigned(0, 4), "12abc",
+                                "'12abc' is not a number"},
+                RefusedTextCase{"fraction_into_integer", ExpressionvalueV::fromSigned(0, 4), "1.5",
+                                "'1.5' is not a number"},
+                RefusedTextCase{"no_hex_digit", ExpressionvalueV::fromUnsigned(0, 4), "0x1g",
+                                "'0x1g' is not a number"},
+                RefusedTextCase{"no_octal_digit", ExpressionvalueV::fromSigned(0, 4), "019", "'019' is not a number"},
+                RefusedTextCase{"no_binary_digit", ExpressionvalueV::fromSigned(0, 4), "0b102",
+                                "'0b102' is not a number"},
+                RefusedTextCase{"prefix_alone", ExpressionvalueV::fromSigned(0, 4), "0x", "'0x' is not a number"},
+                RefusedTextCase{"empty", ExpressionvalueV::fromSigned(0, 4), "", "'' is not a number"},
+                RefusedTextCase{"sign_alone", ExpressionvalueV::fromSigned(0, 4), "-", "'-' is not a number"},
+                RefusedTextCase{"two_numbers", ExpressionvalueV::fromSigned(0, 4), "12 34",
+                                "'12 34' is not a number"},
+                RefusedTextCase{"letters_after_suffix", ExpressionvalueV::fromSigned(0, 4), "12ux",
+                                "'12ux' is not a number"},
+                RefusedTextCase{"too_large_for_a_byte", ExpressionvalueV::fromUnsigned(0, 1), "256",
+                                "'256' does not fit in 8 bits"},
+                RefusedTextCase{"decimal_beyond_signed_byte", ExpressionvalueV::fromSigned(0, 1), "128",
+                                "'128' does not fit in 8 bits"},
+                RefusedTextCase{"too_negative_for_a_byte", ExpressionvalueV::fromSigned(0, 1), "-129",
+                                "'-129' does not fit in 8 bits"},
+                RefusedTextCase{"too_large_for_a_bit_field", ExpressionvalueV::fromUnsigned(0, 4, 3), "8",
+                                "'8' does not fit in 3 bits"},
+                RefusedTextCase{"beyond_64_bits", ExpressionvalueV::fromUnsigned(0, 8), "18446744073709551616",
+                                "'18446744073709551616' does not fit in 64 bits"},
+                RefusedTextCase{"word_into_double", ExpressionvalueV::fromDouble(0, 8), "seven",
+                                "'seven' is not a number"},
+                RefusedTextCase{"double_with_letters", ExpressionvalueV::fromDouble(0, 8), "-1.5e1xyz",
+                                "'-1.5e1xyz' is not a number"},
+                RefusedTextCase{"double_overflow", ExpressionvalueV::fromDouble(0, 8), "1e999",
+                                "'1e999' is too large for a floating-point value of 8 bytes"},
+                RefusedTextCase{"float_overflow", ExpressionvalueV::fromDouble(0, 4), "1e39",
+                                "'1e39' is too large for a floating-point value of 4 bytes"},
+                RefusedTextCase{"boolean_other", ExpressionvalueV::fromBool(true), "True",
+                                "'True' is neither true nor false"}),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExpressionValue, ParseCInteger)
@@ -153,9 +234,13 @@ TEST(ExpressionValue, ParseCInteger)
     EXPECT_EQ(parseCInteger("12UL"), 12u);
     EXPECT_EQ(parseCInteger("0"), 0u);
     EXPECT_EQ(parseCInteger("-1"), ~quint64(0));
+    EXPECT_EQ(parseCInteger(" 0x10 "), 16u);
     // wraps around instead of overflowing
     EXPECT_EQ(parseCInteger("18446744073709551616"), 0u);
-    EXPECT_EQ(parseCInteger("12 34"), 12u);
+    // A character that is no digit of the radix is no part of a number.
+    EXPECT_THROW(parseCInteger("12 34"), ParserException);
+    EXPECT_THROW(parseCInteger("seven"), ParserException);
+    EXPECT_THROW(parseCInteger("08"), ParserException);
 }
 
 TEST(ExpressionValue, FormatSignedAndUnsigned)
