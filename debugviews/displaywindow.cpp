@@ -1,9 +1,11 @@
 #include "debugviews/displaywindow.h"
 
 #include "debugviews/exportlinestotextfile.h"
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/commandguard.h"
 #include "gui/filedialog.h"
+#include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 
@@ -74,13 +76,17 @@ void DisplayWindow::saveToFile()
     const QString fileName = answer.files.first();
     if (!ZorvanCheckedFile::confirmWrite(fileName, QIODevice::WriteOnly, false))
         return;
-    // A plain file now: the checked file's own open would ask again.
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream stream(&file);
+    // Replaced whole or not at all (the checked file's own open would ask
+    // again); a failure leaves the old file and says why.
+    QByteArray bytes;
     for (const QString &line : lines())
-        stream << line << '\n';
+        bytes += line.toUtf8() + '\n';
+    QString reason;
+    if (!QTx::writeFileSafely(fileName, bytes, &reason))
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(), tr("Cannot save display"),
+                                QTx::cannotWriteText(fileName, reason).toHtmlEscaped(),
+                                int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton
+                                    | ZorvanDialog::EscapeButton);
 }
 
 void DisplayWindow::exportToZorvan()

@@ -14,6 +14,7 @@
 #include "debugviews/memorywindowview.h"
 #include "foundation/debugger/debuggerinterface.h"
 #include "foundation/hexception.h"
+#include "foundation/savefile.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
@@ -21,6 +22,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QToolButton>
 
 #include <functional>
@@ -177,20 +179,30 @@ void MemoryWindow::saveRange(const QString &extension, quint32 start, quint32 by
     }
     runReporting(this, [&] {
         const QByteArray data = readRange(spaceName(), start, bytes);
-        if (extension == QLatin1String("bin")) {
-            QFile file(name);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()
-                || !file.flush())
-                throw HException(tr("cannot write ") + name);
-            return;
+        QByteArray content = data;
+        if (extension != QLatin1String("bin")) {
+            // The record writers write to a file of their own; it is made in
+            // the temporary folder and its text replaces the chosen file in
+            // one step, so a failure never leaves that file cut.
+            QTemporaryFile records;
+            if (!records.open())
+                throw HException(QTx::cannotWriteText(records.fileTemplate(),
+                                                      records.errorString()));
+            std::unique_ptr<CodeBuffer> writer
+                = makeWriter(extension, QFile::encodeName(records.fileName()).toStdString());
+            writer->setAddress(start);
+            for (char byte : data)
+                writer->putByte(uint8_t(byte));
+            writer->finish(start);
+            const bool written = writer->ok();
+            writer.reset();
+            content = records.readAll();
+            if (!written || records.error() != QFileDevice::NoError)
+                throw HException(QTx::cannotWriteText(records.fileName(), records.errorString()));
         }
-        std::unique_ptr<CodeBuffer> writer = makeWriter(extension, name.toStdString());
-        writer->setAddress(start);
-        for (char byte : data)
-            writer->putByte(uint8_t(byte));
-        writer->finish(start);
-        if (!writer->ok())
-            throw HException(tr("cannot write ") + name);
+        QString reason;
+        if (!QTx::writeFileSafely(name, content, &reason))
+            throw HException(QTx::cannotWriteText(name, reason));
     });
 }
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -429,9 +428,11 @@ bool HelpCacheWriter::write(const QString &helpFile, const QString &cachePath, Q
     QList<QByteArray> words = index.keys();
     std::sort(words.begin(), words.end());
 
-    QSaveFile out(cachePath);
+    // Replaced whole or not at all: a help window that reads the cache
+    // while it is rebuilt, or after a kill, finds the old one or the new.
+    QTx::SaveFile out(cachePath);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(cachePath, out.errorString()));
+        return fail(QTx::cannotWriteText(cachePath, out.errorString()));
     QDataStream stream(&out);
     stream.setVersion(QDataStream::Qt_4_8);
     stream << qint32(0);
@@ -452,8 +453,8 @@ bool HelpCacheWriter::write(const QString &helpFile, const QString &cachePath, Q
         }
         stream.writeRawData(records.constData(), int(records.size()));
     }
-    if (stream.status() != QDataStream::Ok || !QTx::commitSaveFile(out))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(cachePath, out.errorString()));
+    if (stream.status() != QDataStream::Ok || !out.commit())
+        return fail(QTx::cannotWriteText(cachePath, out.errorString()));
     m_wordsWritten = int(words.size());
     return true;
 }

@@ -32,27 +32,34 @@ qsizetype reserveFor(QDataStream &stream, qint32 count, qint64 recordBytes)
 
 } // namespace
 
-void HelpIndex::readPages(QDataStream &stream)
+bool HelpIndex::readPages(QDataStream &stream)
 {
     qint32 wordCount = 0;
     stream >> wordCount;
-    for (qint32 i = 0; i < wordCount && readable(stream); ++i) {
+    bool whole = stream.status() == QDataStream::Ok;
+    qint32 i = 0;
+    for (; i < wordCount && readable(stream); ++i) {
         HelpIndexPageList list;
         qint32 pageCount = 0;
         stream >> list.word >> pageCount;
-        if (stream.status() != QDataStream::Ok)
+        if (stream.status() != QDataStream::Ok) {
+            whole = false;
             break;
+        }
         list.pages.reserve(size_t(reserveFor(stream, pageCount, 8)));
-        for (qint32 page = 0; page < pageCount && readable(stream); ++page) {
+        qint32 page = 0;
+        for (; page < pageCount && readable(stream); ++page) {
             HelpIndexPage record;
             stream >> record.pageId >> record.frequency;
             if (stream.status() != QDataStream::Ok)
                 break;
             list.pages.push_back(record);
         }
+        whole = whole && qsizetype(list.pages.size()) == qsizetype(std::max(pageCount, 0));
         const QString key = list.word.toLower();
         m_lists.insert(key, std::move(list));
     }
+    return whole && i == std::max(wordCount, 0) && stream.status() == QDataStream::Ok;
 }
 
 const HelpIndexPageList *HelpIndex::pages(const QString &lowerCaseWord) const

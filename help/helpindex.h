@@ -38,8 +38,9 @@ public:
     // Reads the word section of a contents cache: a count, then each word
     // with its pages. A word already present is replaced, so the cache read
     // last wins. Reading stops at the end of the data, keeping what was read,
-    // however large a count the data claims.
-    void readPages(QDataStream &stream);
+    // however large a count the data claims; false when it stopped before
+    // every count was met (the data cut or damaged).
+    bool readPages(QDataStream &stream);
     void clear() { m_lists.clear(); }
 
     // The pages of the word (already in lower case); null when it is absent.

@@ -3,8 +3,10 @@
 
 #include "editor/codeedit.h"
 #include "foundation/directories.h"
+#include "foundation/savefile.h"
 #include "foundation/xml/macroexpander.h"
 
+#include "gui/zorvanmessagebox.h"
 #include "mainwindow/aboutdialog.h"
 #include "mainwindow/keyboardmap.h"
 #include "mainwindow/keyboardmapdialog.h"
@@ -105,9 +107,14 @@ QObject *IdeWindow::environmentOptionsDialog(const QString &page)
     auto *keys = new KeyboardShortcutsWidget(dialog->pageParent(), this);
     keys->setObjectName(QLatin1String(keyboardPageName));
     dialog->addPage(QLatin1String(keyboardPageName), keys);
-    connect(dialog, &QDialog::accepted, keys, [keys] {
-        if (keys->isModified())
-            keys->save();
+    // The keys are in use from now on; a map that cannot be written would
+    // lose them at the next start, so the user hears it now.
+    connect(dialog, &QDialog::accepted, keys, [this, keys] {
+        if (keys->isModified() && !keys->save())
+            ZorvanMessageBox::popup(
+                ZorvanMessageBox::Error, this, QString(), tr("Cannot save keyboard map"),
+                QTx::cannotWriteText(userKeyboardMapFile(), keys->saveError()).toHtmlEscaped(),
+                int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
     });
     // A dialog never opens on a blank stack: a page not asked for, or one
     // that does not exist, shows the first page instead.

@@ -4,6 +4,7 @@
 
 #include "binaryedit/binaryedit.h"
 #include "editor/codeedit.h"
+#include "foundation/damagedfile.h"
 #include "foundation/path.h"
 #include "foundation/savefile.h"
 #include "foundation/xml/macroexpander.h"
@@ -13,11 +14,12 @@
 #include "mainwindow/windowgroup.h"
 #include "projectwindow/projectwindow.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomImplementation>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -38,6 +40,35 @@ WindowGroup *groupNamed(const QString &name)
         if (group->objectName() == name)
             return group;
     return nullptr;
+}
+
+// Damaged sessions that could not be moved aside: never saved over.
+QSet<QString> &damagedInPlace()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+// A session that does not parse would be replaced by the next save and the
+// last session's editors lost for good: it is kept beside, and the user told
+// where.
+void keepDamagedSessionAside(const QString &path, const QString &reason)
+{
+    QString asideError;
+    const QString aside = QTx::setDamagedFileAside(path, &asideError);
+    const QString consequence = aside.isEmpty()
+        ? QCoreApplication::translate("IdeWindow",
+                                      "It could not be moved aside (%1), so the session will "
+                                      "not be saved over it: move or remove it yourself.")
+              .arg(asideError)
+        : QCoreApplication::translate("IdeWindow",
+                                      "The solution opened without the last session's editors; "
+                                      "the kept file lists them.");
+    if (aside.isEmpty())
+        damagedInPlace().insert(path);
+    QTx::tellUser(QCoreApplication::translate("IdeWindow", "Damaged session file"),
+                  QTx::damagedFileText(QCoreApplication::translate("IdeWindow", "session file"),
+                                       path, reason, aside, consequence));
 }
 
 // The name the editor's records and the opened-from path keep.
@@ -95,24 +126,24 @@ bool IdeWindow::saveSessionFile(const QString &path)
     }
     writeStoredProperties(document, session, this, "ZorvanWindow");
 
-    // Written beside and renamed over the old file once every byte is on
-    // disk: a full disk or a read-only folder leaves the last session whole
-    // and makes saveSession ask, rather than leaving a truncated file that
-    // would open nothing next time.
-    QSaveFile file(path);
-    const auto failed = [this, &file] {
-        setSessionWriteError(file.errorString());
+    // Replaced whole or not at all, once every byte is on disk: a full disk,
+    // a read-only folder or a kill leaves the last session whole and makes
+    // saveSession ask, rather than leaving a cut file that would open
+    // nothing next time. UTF-8 with its declaration, so any file name
+    // survives the round trip.
+    if (damagedInPlace().contains(path)) {
+        setSessionWriteError(QCoreApplication::translate(
+            "IdeWindow", "it holds a damaged session that could not be moved aside"));
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    // UTF-8 with its declaration, so any file name survives the round trip.
-    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    const QByteArray body = document.toString(1).toUtf8();
-    // An uncommitted file removes its temporary file when it goes.
-    if (file.write(declaration) != declaration.size() || file.write(body) != body.size())
-        return failed();
-    return QTx::commitSaveFile(file) || failed();
+    }
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        + document.toString(1).toUtf8();
+    QString error;
+    if (!QTx::writeFileSafely(path, bytes, &error)) {
+        setSessionWriteError(error);
+        return false;
+    }
+    return true;
 }
 
 bool IdeWindow::loadSessionFile(const QString &path)
@@ -123,8 +154,18 @@ bool IdeWindow::loadSessionFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QDomDocument document;
-    if (!document.setContent(&file))
+    QString parseError;
+    int errorLine = 0;
+    int errorColumn = 0;
+    if (!document.setContent(&file, &parseError, &errorLine, &errorColumn)) {
+        file.close();
+        keepDamagedSessionAside(path,
+                                QCoreApplication::translate("IdeWindow", "%1 at line %2, column %3")
+                                    .arg(parseError)
+                                    .arg(errorLine)
+                                    .arg(errorColumn));
         return false;
+    }
     const QString directory = QFileInfo(path).absolutePath();
     QDomElement session = document.firstChildElement(QStringLiteral("session"));
     for (auto it = sessionParticipants().cbegin(); it != sessionParticipants().cend(); ++it) {

@@ -1,13 +1,14 @@
 #include "mainwindow/keyboardmap.h"
 
+#include "foundation/damagedfile.h"
 #include "foundation/directories.h"
 #include "foundation/savefile.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -35,6 +36,26 @@ QDomElement firstDescendant(const QDomElement &element, const QString &tag)
     return found.isEmpty() ? QDomElement() : found.at(0).toElement();
 }
 
+// The user's own map that does not parse would be replaced, and the keys it
+// held lost, by the next Options -> OK: it is kept beside, and the user told.
+void keepDamagedMapAside(const QString &path, const QString &reason)
+{
+    QString asideError;
+    const QString aside = QTx::setDamagedFileAside(path, &asideError);
+    const QString consequence = aside.isEmpty()
+        ? QCoreApplication::translate("KeyboardMap",
+                                      "It could not be moved aside (%1): move or remove it "
+                                      "before changing keys, or it will be replaced.")
+              .arg(asideError)
+        : QCoreApplication::translate("KeyboardMap",
+                                      "The commands have their default keys; the kept file "
+                                      "holds the keys you had set.");
+    QTx::tellUser(QCoreApplication::translate("KeyboardMap", "Damaged keyboard map"),
+                  QTx::damagedFileText(QCoreApplication::translate("KeyboardMap",
+                                                                   "keyboard map"),
+                                       path, reason, aside, consequence));
+}
+
 } // namespace
 
 QObject *keyboardActionOwner()
@@ -44,14 +65,23 @@ QObject *keyboardActionOwner()
     return mainWindow->actions()->parent();
 }
 
-bool readKeyboardMap(const QString &fileName, KeyboardMap &map)
+bool readKeyboardMap(const QString &fileName, KeyboardMap &map, QString *damage)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QDomDocument document;
-    if (!document.setContent(&file))
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, &parseError, &line, &column)) {
+        if (damage)
+            *damage = QCoreApplication::translate("KeyboardMap", "%1 at line %2, column %3")
+                          .arg(parseError)
+                          .arg(line)
+                          .arg(column);
         return false;
+    }
     const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
     for (int index = 0; index < items.count(); ++index) {
         const QDomElement item = items.at(index).toElement();
@@ -71,12 +101,10 @@ bool readKeyboardMap(const QString &fileName, KeyboardMap &map)
     return true;
 }
 
-bool writeKeyboardMap(const QString &fileName, QObject *owner)
+bool writeKeyboardMap(const QString &fileName, QObject *owner, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter writer(&file);
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("keyboard"));
@@ -93,7 +121,9 @@ bool writeKeyboardMap(const QString &fileName, QObject *owner)
     }
     writer.writeEndElement();
     writer.writeEndDocument();
-    return !writer.hasError() && QTx::commitSaveFile(file);
+    // Replaced whole or not at all: the keys saved last time stay until
+    // every byte of the new map is on disk.
+    return QTx::writeFileSafely(fileName, bytes, error);
 }
 
 void applyKeyboardMap(QObject *owner, const KeyboardMap &map)
@@ -112,7 +142,11 @@ void applyInstalledKeyboardMaps(QObject *owner)
     bool found = false;
     if (!installationDirectory().isEmpty())
         found = readKeyboardMap(installationDirectory() + QStringLiteral("/bin/keyboard.xml"), map);
-    found = readKeyboardMap(userKeyboardMapFile(), map) || found;
+    const QString userFile = userKeyboardMapFile();
+    QString damage;
+    found = readKeyboardMap(userFile, map, &damage) || found;
+    if (!damage.isEmpty())
+        keepDamagedMapAside(userFile, damage);
     // Without any map the keys the commands were made with stay.
     if (found)
         applyKeyboardMap(owner, map);

@@ -25,16 +25,18 @@ QObject *keyboardActionOwner();
 // a non-empty "name" gives its first descendant "key" as the primary and its
 // first "alt" as the alternate key; a later item of one name replaces the
 // earlier. False (the map unchanged) when the file cannot be read or is not
-// well-formed XML.
-bool readKeyboardMap(const QString &fileName, KeyboardMap &map);
+// well-formed XML; then *damage (when given) says where it stops being XML.
+bool readKeyboardMap(const QString &fileName, KeyboardMap &map, QString *damage = nullptr);
 // Writes the keys of the owner's named commands in the form readKeyboardMap
-// reads; false when the file cannot be written.
-bool writeKeyboardMap(const QString &fileName, QObject *owner);
+// reads, replacing the file whole or not at all; false when it cannot be
+// written, with the system's reason in *error.
+bool writeKeyboardMap(const QString &fileName, QObject *owner, QString *error = nullptr);
 // Sets every named command's primary key (and a ZorvanAction's alternate key)
 // to the map's entry, or to no key when the map has none.
 void applyKeyboardMap(QObject *owner, const KeyboardMap &map);
 // Applies the installation's default map and then the user's copy over it;
-// a missing file is passed over.
+// a missing file is passed over. A user's copy that is not well-formed is
+// moved aside to a ".damaged" sibling and the user told once.
 void applyInstalledKeyboardMaps(QObject *owner);
 
 // Whether either key matches the other at least partly: equal, or one a

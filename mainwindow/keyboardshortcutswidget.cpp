@@ -198,7 +198,8 @@ bool KeyboardShortcutsWidget::save()
         return true;
     const QString file = userKeyboardMapFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!writeKeyboardMap(file, m_owner))
+    m_saveError.clear();
+    if (!writeKeyboardMap(file, m_owner, &m_saveError))
         return false;
     m_modified = false;
     return true;

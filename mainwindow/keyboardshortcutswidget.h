@@ -26,6 +26,8 @@ public:
     // user's copy of the map; true when nothing needed writing or it was
     // written.
     bool save();
+    // Why the last save failed: the system's reason.
+    QString saveError() const { return m_saveError; }
 
     QListWidget *actionList() const { return m_actionList; }
     QLineEdit *currentKeysField() const { return m_currentKeys; }
@@ -59,5 +61,6 @@ private:
     QLabel *m_conflictsLabel;
     QLineEdit *m_conflicts;
     bool m_modified = false;
+    QString m_saveError;
     bool m_showsKey = false;
 };

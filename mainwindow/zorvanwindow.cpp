@@ -1,5 +1,6 @@
 #include "mainwindow/zorvanwindow.h"
 
+#include "foundation/damagedfile.h"
 #include "foundation/directories.h"
 #include "foundation/hexception.h"
 #include "foundation/productidentity.h"
@@ -47,6 +48,7 @@
 #include <QLocale>
 #include <QStatusBar>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 
 ZorvanWindow *mainWindow = nullptr;
@@ -152,8 +154,10 @@ ZorvanWindow::~ZorvanWindow()
     disconnect(m_focusConnection);
     if (m_currentCodeEdit)
         disconnect(m_currentCodeEdit, nullptr, this, nullptr);
-    if (mainWindow == this)
+    if (mainWindow == this) {
         mainWindow = nullptr;
+        QTx::setUserTeller(nullptr);
+    }
 }
 
 void ZorvanWindow::installSeams()
@@ -186,6 +190,19 @@ void ZorvanWindow::installSeams()
     static MainWindowEditCommands editCommands;
     if (!SharedEditCommands::installed())
         SharedEditCommands::install(&editCommands);
+    // What the lower levels tell the user (a damaged file kept aside, a
+    // settings file that cannot be written) comes up once the window runs,
+    // in a box that does not stop the load or save that found it.
+    QTx::setUserTeller([](const QString &heading, const QString &text) {
+        if (!mainWindow)
+            return;
+        QTimer::singleShot(0, mainWindow, [heading, text] {
+            ZorvanMessageBox::showModeless(nullptr, ZorvanMessageBox::Warning, mainWindow,
+                                           QString(), heading, text.toHtmlEscaped(),
+                                           ZorvanDialog::Ok | ZorvanDialog::DefaultButton
+                                               | ZorvanDialog::EscapeButton);
+        });
+    });
 }
 
 namespace {
@@ -428,15 +445,14 @@ void setTargetDeviceName(ProjectElement *project, const QString &configuration)
 
 bool ZorvanWindow::saveSessionFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        setSessionWriteError(file.errorString());
-        return false;
-    }
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<!DOCTYPE Quilldar_Session_File>\n<session/>\n");
-    if (!file.flush() || file.error() != QFile::NoError) {
-        setSessionWriteError(file.errorString());
+    // Replaced whole or not at all: a full disk or a kill leaves the last
+    // session as it was, never a cut or empty one.
+    QString error;
+    if (!QTx::writeFileSafely(path,
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE Quilldar_Session_File>\n<session/>\n",
+                              &error)) {
+        setSessionWriteError(error);
         return false;
     }
     return true;

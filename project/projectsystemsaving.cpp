@@ -6,7 +6,6 @@
 #include "foundation/xml/xmldocument.h"
 #include "project/solutionwriter.h"
 
-#include <QSaveFile>
 
 void ProjectSystem::setFileName(ProjectElement *element, const QString &fileName, bool modified)
 {
@@ -47,12 +46,11 @@ bool ProjectSystem::saveSolution(ProjectElement *solution, bool sorted)
     const Path path = solution->resolvedPath;
     if (path.isEmpty())
         return false;
-    // Written beside the file and renamed over it (keeping its permissions)
-    // only when every write and the close succeeded, so a full disk or a
-    // size limit never leaves a cut-off solution behind.
-    QSaveFile file(path.absFilePath());
-    if (!file.open(QIODevice::WriteOnly) || !document.write(&file, 2, 75)
-        || !QTx::commitSaveFile(file)) {
+    // Replaced whole or not at all, through a link and keeping the file's
+    // mode, group and ACL: a full disk, a failed sync or a kill never leaves
+    // a cut-off solution behind.
+    QTx::SaveFile file(path.absFilePath());
+    if (!file.open(QIODevice::WriteOnly) || !document.write(&file, 2, 75) || !file.commit()) {
         m_saveError = file.errorString();
         return false;
     }

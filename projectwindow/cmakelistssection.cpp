@@ -3,7 +3,6 @@
 #include "foundation/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -831,12 +830,9 @@ bool CMakeListsSection::write(const QString &path, QString *error) const
         return fail(QStringLiteral("The managed section of '%1' would not read back as the edited "
                                    "lists.")
                         .arg(path));
-    // Written beside and renamed: a failed write leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("The file '%1' could not be written: %2.").arg(path, file.errorString()));
-    file.write(bytes);
-    if (!QTx::commitSaveFile(file))
-        return fail(QStringLiteral("The file '%1' could not be written: %2.").arg(path, file.errorString()));
+    // Replaced whole or not at all: a failed write leaves the old file whole.
+    QString reason;
+    if (!QTx::writeFileSafely(path, bytes, &reason))
+        return fail(QTx::cannotWriteText(path, reason));
     return true;
 }

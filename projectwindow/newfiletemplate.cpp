@@ -1,6 +1,8 @@
 #include "projectwindow/newfiletemplate.h"
 
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
+#include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
 #include "projectwindow/projectitem.h"
@@ -24,9 +26,15 @@ void NewFileTemplate::createEmptyFile(const QString &path)
     // (and makes the folder); declining leaves the disk as it was.
     if (!ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, true))
         return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.close();
+    // An existing file is replaced by the empty one whole, keeping its
+    // mode, group and link; a failure leaves it as it was and says why.
+    QString reason;
+    if (!QTx::writeFileSafely(path, QByteArray(), &reason))
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
+                                tr("Cannot create file"),
+                                QTx::cannotWriteText(path, reason).toHtmlEscaped(),
+                                int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton
+                                    | ZorvanDialog::EscapeButton);
 }
 
 void NewFileTemplate::openInEditor(const QString &path)

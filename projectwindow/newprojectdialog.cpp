@@ -1,6 +1,7 @@
 #include "projectwindow/newprojectdialog.h"
 
 #include "foundation/path.h"
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/fileselectorcombobox.h"
 #include "gui/lists/searchbox.h"
@@ -10,6 +11,7 @@
 #include "gui/wellknownlocation.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlineedit.h"
+#include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectsystem.h"
 #include "project/projecttemplates.h"
@@ -395,10 +397,12 @@ QString NewProjectDialog::finish()
     if (m_newSolution || !m_solution || !projectSystem) {
         const QString path = m_location->text() + QLatin1Char('/') + name
             + QStringLiteral(".hvProject");
-        ZorvanCheckedFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, true))
+        // The user agrees to replace an existing solution (and to make a
+        // missing folder); it is then replaced whole or not at all.
+        if (!ZorvanCheckedFile::confirmWrite(path, QIODevice::WriteOnly, true))
             return QString();
-        QXmlStreamWriter xml(&file);
+        QByteArray bytes;
+        QXmlStreamWriter xml(&bytes);
         xml.setAutoFormatting(true);
         xml.writeStartDocument();
         xml.writeDTD(QStringLiteral("<!DOCTYPE Quilldar_Project_File>"));
@@ -415,9 +419,15 @@ QString NewProjectDialog::finish()
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeEndDocument();
-        file.close();
-        if (file.error() != QFileDevice::NoError)
+        QString reason;
+        if (!QTx::writeFileSafely(path, bytes, &reason)) {
+            ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
+                                    tr("Cannot create solution"),
+                                    QTx::cannotWriteText(path, reason).toHtmlEscaped(),
+                                    int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton
+                                        | ZorvanDialog::EscapeButton);
             return QString();
+        }
         if (mainWindow)
             mainWindow->openSolution(path, true);
         return path;

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -68,17 +67,14 @@ void ProjectWindow::editDTSFile()
                                 dialog.problem().toHtmlEscaped(), ZorvanDialog::Ok);
     // Written while the dialog is still open: a refused write keeps the edits.
     dialog.setWriter([this, overlay](const QString &text) {
-        QSaveFile file(overlay);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write((OverlayHeader + QLatin1Char('\n') + text).toUtf8());
-            if (QTx::commitSaveFile(file))
-                return true;
-        }
+        QString reason;
+        if (QTx::writeFileSafely(overlay, (OverlayHeader + QLatin1Char('\n') + text).toUtf8(),
+                                 &reason))
+            return true;
         ZorvanMessageBox::popup(ZorvanMessageBox::Error, this, QString(),
                                 QStringLiteral("Can't save device tree overlay"),
-                                QStringLiteral("The overlay file '%1' could not be written: %2.\n\n"
-                                               "Your changes are still in the dialog.")
-                                    .arg(overlay, file.errorString())
+                                (QTx::cannotWriteText(overlay, reason)
+                                 + QStringLiteral("\n\nYour changes are still in the dialog."))
                                     .toHtmlEscaped(),
                                 ZorvanDialog::Ok);
         return false;

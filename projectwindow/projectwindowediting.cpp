@@ -4,6 +4,7 @@
 #include "projectwindow/projectwindow.h"
 
 #include "foundation/path.h"
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "gui/zorvanmessagebox.h"
@@ -86,9 +87,12 @@ void tellError(QWidget *parent, const QString &caption, const QString &heading,
                                 | ZorvanDialog::EscapeButton);
 }
 
-// Copies the whole file through checked files; false when either side
-// refused (the target's owner asked and declined, or a write failed).
-bool copyChecked(const QString &source, const QString &target, bool &sourceFailed)
+// Copies the whole file: the target's owner is asked before an existing
+// file is replaced, and the copy replaces it whole or not at all (a full
+// disk leaves the old file, never a cut one). False when either side
+// refused; *reason then holds the system's reason for a failed write.
+bool copyChecked(const QString &source, const QString &target, bool &sourceFailed,
+                 QString *reason)
 {
     sourceFailed = false;
     ZorvanCheckedFile in(source);
@@ -101,12 +105,9 @@ bool copyChecked(const QString &source, const QString &target, bool &sourceFaile
         sourceFailed = true;
         return false;
     }
-    ZorvanCheckedFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!ZorvanCheckedFile::confirmWrite(target, QIODevice::WriteOnly, false))
         return false;
-    const bool written = out.write(content) == content.size() && out.flush();
-    out.close();
-    return written && out.error() == QFileDevice::NoError;
+    return QTx::writeFileSafely(target, content, reason);
 }
 
 } // namespace
@@ -694,17 +695,28 @@ bool ProjectWindow::copyFileToProjectDirectory(ProjectElement *element)
     const QString target
         = commonDirectoryOf(element) + QLatin1Char('/') + QFileInfo(source).fileName();
     bool sourceFailed = false;
-    if (!copyChecked(source, target, sourceFailed)) {
+    QString reason;
+    if (!copyChecked(source, target, sourceFailed, &reason)) {
         if (sourceFailed) {
             tellError(mainWindow, QString(), QStringLiteral("Open Failed"),
                       QStringLiteral("Failed to open '%1'").arg(source.toHtmlEscaped()));
             return false;
         }
+        // A failed write is said first; the file at the target is then the
+        // one that was there before, whole.
+        const QString failure = reason.isEmpty()
+            ? QString()
+            : QTx::cannotWriteText(target, reason).toHtmlEscaped() + QStringLiteral("\n\n");
+        if (!QFileInfo(target).isFile()) {
+            if (!failure.isEmpty())
+                tellError(mainWindow, QString(), QStringLiteral("Copy Failed"),
+                          QTx::cannotWriteText(target, reason).toHtmlEscaped());
+            return false;
+        }
         // Only an existing copy may stand in for the one not written.
-        if (!QFileInfo(target).isFile()
-            || askYesNo(mainWindow, QString(), QStringLiteral("Import file"),
-                        QStringLiteral("Do you wish to import the existing local file?"))
-                != ZorvanDialog::Yes)
+        if (askYesNo(mainWindow, QString(), QStringLiteral("Import file"),
+                     failure + QStringLiteral("Do you wish to import the existing local file?"))
+            != ZorvanDialog::Yes)
             return false;
     }
     ProjectSystem::setFileName(element, QFileInfo(source).fileName(), true);

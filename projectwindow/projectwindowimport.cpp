@@ -7,6 +7,7 @@
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/xml/macroexpander.h"
+#include "foundation/savefile.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/filedialog.h"
 #include "gui/qt3/q3listviewitem.h"
@@ -217,21 +218,34 @@ bool ProjectWindow::importPropertyFile(ProjectElement *element, const PropertyCl
         return false;
     }
     const QByteArray content = in.readAll();
-    ZorvanCheckedFile out(target);
-    bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && out.write(content) == content.size() && out.flush();
-    out.close();
-    written = written && out.error() == QFileDevice::NoError;
-    // Only a checked write, or an existing copy the user accepts, repoints.
-    if (!written
-        && (!QFileInfo(target).isFile()
-            || ZorvanMessageBox::popup(
-                   ZorvanMessageBox::Warning, mainWindow, QString(), QStringLiteral("Import file"),
-                   QStringLiteral("Do you wish to import the existing local file?"),
-                   int(ZorvanDialog::Yes),
-                   int(ZorvanDialog::No) | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton)
-                != ZorvanDialog::Yes))
-        return false;
+    // The owner is asked before an existing file is replaced; the copy then
+    // replaces it whole or not at all, so a full disk never leaves a cut
+    // file to be offered for import.
+    QString reason;
+    const bool written = ZorvanCheckedFile::confirmWrite(target, QIODevice::WriteOnly, false)
+        && QTx::writeFileSafely(target, content, &reason);
+    if (!written) {
+        const QString failure = reason.isEmpty()
+            ? QString()
+            : QTx::cannotWriteText(target, reason).toHtmlEscaped();
+        if (!QFileInfo(target).isFile()) {
+            if (!failure.isEmpty())
+                ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
+                                        QStringLiteral("Import Failed"), failure,
+                                        int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton
+                                            | ZorvanDialog::EscapeButton);
+            return false;
+        }
+        // Only an existing copy the user accepts, whole as it was, repoints.
+        if (ZorvanMessageBox::popup(
+                ZorvanMessageBox::Warning, mainWindow, QString(), QStringLiteral("Import file"),
+                (failure.isEmpty() ? QString() : failure + QStringLiteral("\n\n"))
+                    + QStringLiteral("Do you wish to import the existing local file?"),
+                int(ZorvanDialog::Yes),
+                int(ZorvanDialog::No) | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton)
+            != ZorvanDialog::Yes)
+            return false;
+    }
     projectSystem->setPropertyValue(element, cls, configuration,
                                     QStringLiteral("$(ProjectDir)/") + name);
     return true;

@@ -575,37 +575,22 @@ void ProjectWindow::saveProjectFileAs()
     QString name = answer.files.first();
     if (!name.endsWith(QLatin1String(".hvProject"), Qt::CaseInsensitive))
         name += QLatin1String(".hvProject");
-    // The copy is written beside the target and renamed over it only when
-    // every byte is on disk: a failed write leaves the target as it was.
-    QTemporaryFile temporary(QFileInfo(name).absolutePath() + QStringLiteral("/.saveasXXXXXX"));
-    bool written = temporary.open();
-    QString reason = temporary.errorString();
-    if (written) {
-        temporary.close();
-        // The element points at the copy while it is written and keeps its
-        // own file, time and modified state.
-        const Path oldPath = solution->resolvedPath;
-        const bool oldResolved = solution->resolved;
-        const bool oldModified = solution->modified;
-        const QDateTime oldTime = solution->fileTime;
-        solution->resolvedPath = Path(temporary.fileName());
-        solution->resolved = true;
-        written = projectSystem->saveSolution(solution, true);
-        reason = projectSystem->saveError();
-        solution->resolvedPath = oldPath;
-        solution->resolved = oldResolved;
-        solution->modified = oldModified;
-        solution->fileTime = oldTime;
-        if (written) {
-            written = std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                                  QFile::encodeName(name).constData())
-                == 0;
-            if (written)
-                temporary.setAutoRemove(false);
-            else
-                reason = qt_error_string(errno);
-        }
-    }
+    // Written by the one writer straight to the chosen name: replaced whole
+    // or not at all, through a link, keeping the mode and group of a file
+    // it replaces. The element points at the new file while it is written
+    // and keeps its own file, time and modified state.
+    const Path oldPath = solution->resolvedPath;
+    const bool oldResolved = solution->resolved;
+    const bool oldModified = solution->modified;
+    const QDateTime oldTime = solution->fileTime;
+    solution->resolvedPath = Path(name);
+    solution->resolved = true;
+    const bool written = projectSystem->saveSolution(solution, true);
+    const QString reason = projectSystem->saveError();
+    solution->resolvedPath = oldPath;
+    solution->resolved = oldResolved;
+    solution->modified = oldModified;
+    solution->fileTime = oldTime;
     if (!written) {
         emit message(QTx::cannotWriteText(name, reason));
         return;

@@ -1,6 +1,8 @@
 #include "settings/environmentsettings.h"
 
+#include "foundation/damagedfile.h"
 #include "foundation/debugprint.h"
+#include "foundation/savefile.h"
 #include "foundation/findparameters.h"
 #include "foundation/xml/settingsfile.h"
 
@@ -102,29 +104,44 @@ void EnvironmentSettings::removeMatching(const QString &pattern)
         it.key()->forgetCachedValue();
 }
 
-void EnvironmentSettings::saveStore(SettingsFile *store, bool *merged)
+bool EnvironmentSettings::saveStore(SettingsFile *store, bool *merged)
 {
     const bool changedOnDisk = store->save();
     if (merged)
         *merged = changedOnDisk;
-    if (store->isDirty())
-        debugPrintf("error", 0x1, "Could not save the settings file %s",
-                    qPrintable(store->path().toString()));
+    const QString path = store->path().toString();
+    if (!store->isDirty()) {
+        m_toldSaveErrors.remove(path);
+        return true;
+    }
+    debugPrintf("error", 0x1, "Could not save the settings file %s", qPrintable(path));
+    // Told once per failure: every later save tries again, and a user told
+    // at each would learn nothing new.
+    const QString text = QTx::cannotWriteText(path, store->errorString());
+    if (m_toldSaveErrors.value(path) != text) {
+        m_toldSaveErrors.insert(path, text);
+        QTx::tellUser(tr("Cannot save settings"),
+                      text + QLatin1Char(' ')
+                          + tr("The changed settings are kept while the program runs and "
+                               "saved as soon as the file can be written."));
+    }
+    return false;
 }
 
 bool EnvironmentSettings::saveSettings()
 {
     if (!savingEnabled)
         return true;
+    bool saved = true;
     if (m_stores[1]) {
         bool merged = false;
-        saveStore(m_stores[1], &merged);
+        saved = saveStore(m_stores[1], &merged);
         if (merged)
             forgetCachedValues();
     }
     if (m_stores[0] && m_stores[0] != m_stores[1])
-        saveStore(m_stores[0], nullptr);
-    return true;
+        saved = saveStore(m_stores[0], nullptr) && saved;
+    return saved;
 }
 
 void EnvironmentSettings::trackOption(EnvironmentPropertyValue *value)

@@ -342,8 +342,9 @@ signals:
 
 public slots:
     // Writes both stores, the second merged with what other instances wrote
-    // meanwhile. Answers true (callers restart on it); a store that could not
-    // be written is named on the error channel and stays dirty for the next save.
+    // meanwhile. False when a store could not be written: it is named on the
+    // error channel, the user is told once "Cannot write <path>: <reason>."
+    // (QTx::tellUser) and it stays dirty for the next save.
     bool saveSettings();
 
 private:
@@ -352,7 +353,7 @@ private:
     void trackOption(EnvironmentPropertyValue *value);
     void removePropertyValue(EnvironmentPropertyValue *value);
     EnvironmentPropertyValue *userSettingsOption() const;
-    void saveStore(SettingsFile *store, bool *merged);
+    bool saveStore(SettingsFile *store, bool *merged);
 
     // The options reach the stores only through these three calls.
     QString storedValue(int scope, const QString &key, const QString &defaultText) const;
@@ -360,6 +361,8 @@ private:
     void removeStoredValue(int scope, const QString &key);
 
     std::array<SettingsFile *, 2> m_stores {};
+    // The failure last told per settings file, so each is told once.
+    QHash<QString, QString> m_toldSaveErrors;
     std::array<QMap<QString, QString>, 2> m_memoryStores;
     std::map<QString, std::unique_ptr<PropertyValueList>> m_pageLists;
     QMap<QString, EnvironmentPropertyValue *> m_options;

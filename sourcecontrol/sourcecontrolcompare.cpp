@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,22 +64,21 @@ FileStamp stampOf(const QString &path)
     return stamp;
 }
 
-// Replaces the file through a temporary sibling that is renamed over it,
-// so that a failure leaves the old file whole; keeps its permissions.
-bool replaceFile(const QString &target, const QString &source)
+// Replaces the file with the merged one whole or not at all, keeping its
+// mode, group and link; false with the reason in *reason.
+bool replaceFile(const QString &target, const QString &source, QString *reason)
 {
     QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
+    if (!input.open(QIODevice::ReadOnly)) {
+        *reason = input.errorString();
         return false;
-    const QFileDevice::Permissions permissions = QFileInfo(target).permissions();
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
+    }
+    const QByteArray merged = input.readAll();
+    if (input.error() != QFileDevice::NoError) {
+        *reason = input.errorString();
         return false;
-    output.setDirectWriteFallback(false);
-    if (output.write(input.readAll()) < 0 || !QTx::commitSaveFile(output))
-        return false;
-    QFile::setPermissions(target, permissions);
-    return true;
+    }
+    return QTx::writeFileSafely(target, merged, reason);
 }
 
 } // namespace
@@ -188,10 +186,11 @@ void ProjectSourceControl::vcsMerge()
         ZorvanDialog::Yes, int(ZorvanDialog::No) | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
     if (answer != ZorvanDialog::Yes)
         return;
-    if (!replaceFile(localFile, baseCopy)) {
+    QString reason;
+    if (!replaceFile(localFile, baseCopy, &reason)) {
         ZorvanMessageBox::popup(ZorvanMessageBox::Error, m_window, QString(),
             QStringLiteral("Save Merge failed"),
-            QStringLiteral("Could not write ") + localFile.toHtmlEscaped(), 1);
+            QTx::cannotWriteText(localFile, reason).toHtmlEscaped(), 1);
         return;
     }
     provider->markMerged(path, repositoryRevision);

@@ -37,7 +37,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTimer>
 
@@ -501,17 +500,14 @@ bool JavaScriptZorvanObject::writeStringToFile(const QString &path, const QStrin
 {
     if (!pageAllowed() || !acceptablePath(path))
         return false;
-    // Written beside the file and put in its place only when every byte is
-    // on disk: a short write keeps the old text.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = codecNamed(encoding)->fromUnicode(str);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return QTx::commitSaveFile(file);
+    // Replaced whole or not at all, keeping the file's mode, group and link:
+    // a failure keeps the old text, the page gets false and the user reads
+    // why in the build log.
+    QString reason;
+    if (QTx::writeFileSafely(path, codecNamed(encoding)->fromUnicode(str), &reason))
+        return true;
+    outputBuildLogError(QTx::cannotWriteText(path, reason));
+    return false;
 }
 
 QWidget *JavaScriptZorvanObject::chooserOwner() const

@@ -1,7 +1,10 @@
 #include "foundation/xml/settingsfile.h"
 
+#include "foundation/damagedfile.h"
 #include "foundation/lockfile.h"
+#include "foundation/savefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,13 +24,36 @@ constexpr unsigned LockTimeoutMs = 1000;
 QString lockPathOf(const QString &path) { return path + QLatin1String(".lck"); }
 
 // The lock file lives beside the settings file, so the folder has to exist
-// before a first write can even take the lock.
-bool lockForWriting(QTx::LockFile &lock, const QString &path)
+// before a first write can even take the lock. On failure *error says why.
+bool lockForWriting(QTx::LockFile &lock, const QString &path, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return lock.tryLock(LockTimeoutMs);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        // The system's reason for the one folder that cannot be made.
+        QByteArray missing = QFile::encodeName(folder);
+        int failure = ENOENT;
+        for (QString at = folder; !at.isEmpty() && at != QLatin1String("/");
+             at = QFileInfo(at).absolutePath()) {
+            struct stat st;
+            if (::stat(QFile::encodeName(at).constData(), &st) == 0) {
+                failure = S_ISDIR(st.st_mode) ? (::mkdir(missing.constData(), 0777) == 0 ? 0 : errno)
+                                              : ENOTDIR;
+                break;
+            }
+            missing = QFile::encodeName(at);
+        }
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(failure ? failure : EIO));
+        return false;
+    }
+    if (lock.tryLock(LockTimeoutMs))
+        return true;
+    if (error)
+        *error = QCoreApplication::translate("SettingsFile",
+                                             "another running program holds its lock %1")
+                     .arg(lockPathOf(path));
+    return false;
 }
-QString newPathOf(const QString &path) { return path + QLatin1String(".new"); }
 QString backupPathOf(const QString &path) { return path + QLatin1String(".bak"); }
 // Not the backup: every write replaces that one.
 QString damagedPathOf(const QString &path) { return path + QLatin1String(".damaged"); }
@@ -57,8 +84,10 @@ enum class ReadResult { Read, Unreadable, Damaged };
 
 // Every write renames a complete file into place, so a file that can be read
 // but not parsed (empty, cut short, garbage) is damaged for good, unlike one
-// that cannot be opened at the moment.
-ReadResult readSettings(const QString &path, SettingsMap &map)
+// that cannot be opened at the moment. Of a damaged file, *salvaged gets the
+// settings that were whole before the damage and *reason where it is.
+ReadResult readSettings(const QString &path, SettingsMap &map, SettingsMap *salvaged = nullptr,
+                        QString *reason = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -75,11 +104,23 @@ ReadResult readSettings(const QString &path, SettingsMap &map)
         const QString name = xml.attributes().value(QLatin1String("name")).toString();
         // Whitespace is kept as it stands, so a value of blanks reads back.
         const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (!name.isEmpty())
+        // A value cut by the damage is not the value that was saved.
+        if (!name.isEmpty() && !xml.hasError())
             fresh.insert(name, SettingEntry { value, SettingEntry::Loaded });
     }
-    if (xml.hasError())
+    if (xml.hasError()) {
+        if (salvaged)
+            *salvaged = std::move(fresh);
+        if (reason) {
+            QString message = xml.errorString();
+            while (message.endsWith(QLatin1Char('.')))
+                message.chop(1);
+            *reason = QCoreApplication::translate("SettingsFile", "%1 at line %2")
+                          .arg(message)
+                          .arg(xml.lineNumber());
+        }
         return ReadResult::Damaged;
+    }
     map = std::move(fresh);
     return ReadResult::Read;
 }
@@ -89,50 +130,40 @@ bool readLocked(const QString &path, SettingsMap &map)
     return readSettings(path, map) == ReadResult::Read;
 }
 
-// Moves a damaged settings file aside, saying so once, so that the settings
-// can be written again; left in place, it would stop every later save.
-bool moveDamagedAside(const QString &path)
+// Moves a damaged settings file aside and tells the user once, so that the
+// settings can be written again without losing it; left in place, it would
+// stop every later save. keptCount: how many settings were whole before the
+// damage. False (the file left where it is) when it could not be moved.
+bool moveDamagedAside(const QString &path, const QString &reason, qsizetype keptCount)
 {
-    const QString aside = damagedPathOf(path);
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside))
-        return false;
-    std::fprintf(stderr, "The settings file %s could not be read; it was moved to %s\n",
-                 qPrintable(path), qPrintable(aside));
-    return true;
+    QString error;
+    const QString aside = QTx::setDamagedFileAside(path, &error);
+    QString consequence;
+    if (aside.isEmpty())
+        consequence = QCoreApplication::translate("SettingsFile",
+                                                  "It could not be moved aside (%1), so no "
+                                                  "settings will be saved over it: move or "
+                                                  "remove it.")
+                          .arg(error);
+    else if (keptCount > 0)
+        consequence = QCoreApplication::translate("SettingsFile",
+                                                  "The settings read before the damage (%1) "
+                                                  "were kept and will be saved; the others are "
+                                                  "back at their defaults.")
+                          .arg(keptCount);
+    else
+        consequence = QCoreApplication::translate("SettingsFile",
+                                                  "The settings are back at their defaults; "
+                                                  "the kept file holds what you had set.");
+    QTx::tellUser(QCoreApplication::translate("SettingsFile", "Damaged settings file"),
+                  QTx::damagedFileText(QCoreApplication::translate("SettingsFile",
+                                                                   "settings file"),
+                                       path, reason, aside, consequence));
+    return !aside.isEmpty();
 }
 
-bool syncDirectoryOf(const QString &path)
+bool writeLocked(const QString &path, const SettingsMap &map, QString *error)
 {
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Keeps the current file as the backup: a hard link costs nothing and leaves
-// the settings file itself in place until the rename replaces it, so there is
-// never a moment without a settings file. A copy stands in where links are not
-// supported.
-void keepBackup(const QString &path)
-{
-    const QString backup = backupPathOf(path);
-    QFile::remove(backup);
-    if (!QFileInfo::exists(path))
-        return; // the first save: nothing to keep
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
-        return;
-    // A missing backup costs only the previous version, never the current
-    // settings, so a failed copy does not stop the save.
-    QFile::copy(path, backup);
-}
-
-bool writeLocked(const QString &path, const SettingsMap &map)
-{
-
     QByteArray data;
     data.reserve(64 * 1024);
     data += "<!DOCTYPE Tamsolin_Settings_File>\n<settings>\n";
@@ -147,27 +178,17 @@ bool writeLocked(const QString &path, const SettingsMap &map)
     }
     data += "</settings>\n";
 
-    const QString newPath = newPathOf(path);
-    QFile file(newPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    bool ok = file.write(data) == data.size() && file.flush();
-    ok = ok && ::fsync(file.handle()) == 0;
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok) {
-        QFile::remove(newPath);
-        return false;
-    }
-
-    keepBackup(path);
-    if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(newPath);
+    // Replaced whole or not at all, through a link to wherever the file
+    // really is, with its mode; the file it replaces stays as the backup, a
+    // hard link made just before the rename, so there is never a moment
+    // without a settings file.
+    QTx::SaveFile file(path);
+    file.setBackupPath(backupPathOf(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    // The rename is done; a failed directory sync only weakens durability
-    // after a power cut, the file itself is complete.
-    syncDirectoryOf(path);
     return true;
 }
 
@@ -378,9 +399,9 @@ bool SettingsFile::readFile(const QString &path, SettingsMap &map)
 bool SettingsFile::writeFile(const QString &path, const SettingsMap &map)
 {
     QTx::LockFile lock(lockPathOf(path));
-    if (!lockForWriting(lock, path))
+    if (!lockForWriting(lock, path, nullptr))
         return false;
-    return writeLocked(path, map);
+    return writeLocked(path, map, nullptr);
 }
 
 bool SettingsFile::reload()
@@ -390,7 +411,24 @@ bool SettingsFile::reload()
     QTx::LockFile lock(lockPathOf(m_path));
     if (!lock.tryLock(LockTimeoutMs))
         return false;
-    if (!readLocked(m_path, m_entries))
+    SettingsMap salvaged;
+    QString damage;
+    const ReadResult read = readSettings(m_path, m_entries, &salvaged, &damage);
+    if (read == ReadResult::Damaged) {
+        // A file cut in half keeps the settings before the cut: they become
+        // this store's changes, so that the next save writes them to a new
+        // file while the damaged one stays aside.
+        const bool aside = moveDamagedAside(m_path, damage, salvaged.size());
+        for (SettingEntry &entry : salvaged)
+            entry.state = aside ? SettingEntry::Changed : SettingEntry::Loaded;
+        m_entries = std::move(salvaged);
+        m_dirty = aside && !m_entries.isEmpty();
+        // Not moved: a stamp that matches nothing makes the next save look
+        // at the file again, and it never writes over a damaged one.
+        m_stamp = aside ? stampOf(m_path) : FileStamp {};
+        return false;
+    }
+    if (read != ReadResult::Read)
         return false;
     m_stamp = stampOf(m_path);
     m_dirty = false;
@@ -400,9 +438,9 @@ bool SettingsFile::reload()
 bool SettingsFile::write()
 {
     QTx::LockFile lock(lockPathOf(m_path));
-    if (!lockForWriting(lock, m_path))
+    if (!lockForWriting(lock, m_path, &m_error))
         return false;
-    if (!writeLocked(m_path, m_entries))
+    if (!writeLocked(m_path, m_entries, &m_error))
         return false;
     markWritten(m_entries);
     m_stamp = stampOf(m_path);
@@ -416,15 +454,19 @@ bool SettingsFile::save()
     // lock per step another instance could write between our read and our
     // write, and our write would silently undo its change.
     QTx::LockFile lock(lockPathOf(m_path));
-    if (!lockForWriting(lock, m_path))
+    if (!lockForWriting(lock, m_path, &m_error))
         return false; // still dirty: the next save tries again
 
     const FileStamp current = stampOf(m_path);
     SettingsMap fresh;
-    const ReadResult read = current.exists && current != m_stamp ? readSettings(m_path, fresh)
-                                                                  : ReadResult::Read;
+    SettingsMap salvaged;
+    QString damage;
+    const ReadResult read = current.exists && current != m_stamp
+        ? readSettings(m_path, fresh, &salvaged, &damage)
+        : ReadResult::Read;
     const bool changedOnDisk = current.exists && current != m_stamp
-        && !(read == ReadResult::Damaged && m_dirty && moveDamagedAside(m_path));
+        && !(read == ReadResult::Damaged && m_dirty
+             && moveDamagedAside(m_path, damage, salvaged.size()));
     if (changedOnDisk) {
         if (read != ReadResult::Read) {
             // Writing our changes alone would drop everything the other
@@ -435,7 +477,7 @@ bool SettingsFile::save()
             mergeSettingChanges(fresh, m_entries);
             // On failure the local states are kept, so the next save merges
             // the same changes again.
-            if (!writeLocked(m_path, fresh))
+            if (!writeLocked(m_path, fresh, &m_error))
                 return true;
             m_entries = std::move(fresh);
             m_stamp = stampOf(m_path);
@@ -447,7 +489,7 @@ bool SettingsFile::save()
         return true;
     }
 
-    if (m_dirty && writeLocked(m_path, m_entries)) {
+    if (m_dirty && writeLocked(m_path, m_entries, &m_error)) {
         markWritten(m_entries);
         m_stamp = stampOf(m_path);
         m_dirty = false;

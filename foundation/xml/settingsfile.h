@@ -42,13 +42,19 @@ public:
     bool removeMatching(const QString &pattern);
     void resetToDefaults();
 
+    // Reads the file; false when it is missing, cannot be read or does not
+    // parse. One that does not parse is moved aside to a ".damaged" sibling
+    // (the user told once, QTx::tellUser) and the settings whole before the
+    // damage are kept as this store's changes, to be saved to a new file.
     bool reload();
     bool write();
     // Returns true when another instance had changed the file since this
     // store last read or wrote it (the file was then re-read and merged).
-    // A file that is there but does not parse is moved aside to a ".damaged"
-    // sibling (said on standard error) when there is something to write.
+    // A file that is there but does not parse is moved aside as reload does
+    // when there is something to write.
     bool save();
+    // Why the last write or save left the store dirty: the system's reason.
+    QString errorString() const { return m_error; }
 
     static bool readFile(const QString &path, SettingsMap &map);
     static bool writeFile(const QString &path, const SettingsMap &map);
@@ -71,6 +77,7 @@ private:
     SettingsMap m_entries;
     FileStamp m_stamp;
     bool m_dirty = false;
+    QString m_error;
 };
 
 // Escapes the five XML specials (and a carriage return, which XML would

@@ -1,4 +1,6 @@
 #include "debughostwindow.h"
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "simdebugger.h"
 #include "simdebugsession.h"
@@ -178,6 +180,40 @@ TEST(DisplayWindow, SavesItsLinesEachEndedByALineFeed)
     window.saveToFile();
     setFileDialogRunner({});
     EXPECT_EQ(readAll(path), "a\nb\nc\n");
+}
+
+// Saving the display over a file the user keeps behind a link, with mode
+// 0640 and a group of its own: the link, the mode and the group stay; then
+// onto a full disk: the old file stays whole and a box says why.
+TEST(DisplayWindow, SaveKeepsTheUsersFileAndSaysWhyAFullDiskStopsIt)
+{
+    QTemporaryDir folder;
+    testsupport::ScratchFileSystem disk(folder.path());
+    testsupport::KeptFile kept(disk.filePath(QStringLiteral("display.txt")), "old\n");
+    setFileDialogRunner([&](const FileDialogRequest &) {
+        return FileDialogAnswer { true, { kept.link() }, 0, QString() };
+    });
+    CountingWindow window;
+    window.displayLines = QStringList({ "new line" });
+    QStringList messages;
+    {
+        Questions questions(true);
+        window.saveToFile();
+        EXPECT_TRUE(kept.keptWith("new line\n"));
+        ASSERT_TRUE(disk.fill());
+        ScriptedAnswers answers("OK");
+        window.displayLines = QStringList({ "newer line" });
+        window.saveToFile();
+        messages = answers.messages;
+    }
+    disk.empty();
+    setFileDialogRunner({});
+    EXPECT_EQ(kept.bytes(), "new line\n");
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Cannot write %1: %2.").arg(kept.link(), reason).toHtmlEscaped());
 }
 
 TEST(DisplayWindow, ExportOpensAnEditorOnlyForLines)

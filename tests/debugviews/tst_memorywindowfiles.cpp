@@ -9,7 +9,9 @@
 #include "debugviews/memorywindowview.h"
 #include "gui/filedialog.h"
 
+#include "common/keptfile.h"
 #include "common/qtprinters.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 
 #include <QDir>
@@ -191,6 +193,35 @@ TEST_F(MemoryFileTest, AnExistingReadOnlyFileIsWarnedAboutAndKept)
     QFile file(chosen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep");
+}
+
+// "Save as" S-record over a file the user keeps behind a link, with mode
+// 0640 and a group of its own: the link, the mode and the group stay; then
+// onto a full disk: the old file stays whole and a box says why.
+TEST_F(MemoryFileTest, SaveAsKeepsTheUsersFileAndSaysWhyAFullDiskStopsIt)
+{
+    show("0x20000000", "16");
+    testsupport::ScratchFileSystem disk(dir.path());
+    testsupport::KeptFile kept(disk.filePath(QStringLiteral("kept.srec")), "old\n");
+    chosen = kept.link();
+    window.saveToSRecord();
+    EXPECT_TRUE(kept.keptWith("S0"));
+
+    const QByteArray before = kept.bytes();
+    ASSERT_TRUE(disk.fill());
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        window.saveToBinary();
+        messages = answers.messages;
+    }
+    disk.empty();
+    EXPECT_EQ(kept.bytes(), before);
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Cannot write %1: %2.").arg(kept.link(), reason).toHtmlEscaped());
 }
 
 TEST_F(MemoryFileTest, ABinaryFileLoadsAtTheCurrentAddress)

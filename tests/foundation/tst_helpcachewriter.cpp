@@ -1,5 +1,8 @@
 #include "foundation/helpcachewriter.h"
 
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -108,6 +111,32 @@ TEST(HelpCacheWriter, AnUnreadableHelpFileIsReported)
     EXPECT_FALSE(writer.write(dir.path() + QStringLiteral("/none.htm"), dir.path() + QStringLiteral("/none.bin"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("none.htm")));
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/none.bin")));
+}
+
+// A cache the user keeps behind a link, with mode 0640 and a group of its
+// own, rebuilt: the link, the mode and the group stay; rebuilt again onto a
+// full disk, the old cache stays whole and the reason is given.
+TEST(HelpCacheWriter, KeepsTheUsersCacheAndSaysWhyAFullDiskStopsIt)
+{
+    QTemporaryDir dir;
+    testsupport::ScratchFileSystem disk(dir.path());
+    const QString help = dir.path() + QStringLiteral("/manual.htm");
+    writeFile(help, "<html><head><title>Manual</title></head><body>"
+                    "<ul><li><a href=\"a.htm\">A</a></li></ul></body></html>");
+    testsupport::KeptFile cache(disk.filePath(QStringLiteral("manual.bin")), "old cache");
+    HelpCacheWriter writer;
+    QString error;
+    ASSERT_TRUE(writer.write(help, cache.link(), &error)) << error.toStdString();
+    EXPECT_TRUE(cache.keptWith(QByteArray("M\0a\0n\0u\0a\0l", 11)));
+
+    const QByteArray before = cache.bytes();
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(writer.write(help, cache.link(), &error));
+    disk.empty();
+    EXPECT_EQ(cache.bytes(), before);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(error, QStringLiteral("Cannot write %1: %2.").arg(cache.link(), reason));
 }
 
 struct WordsRow

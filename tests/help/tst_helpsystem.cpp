@@ -1,5 +1,7 @@
 #include "helptestsupport.h"
 
+#include "common/scriptedanswers.h"
+
 #include "foundation/helpcachewriter.h"
 #include "help/helpindex.h"
 
@@ -112,6 +114,56 @@ TEST_F(HelpSystemTest, AnAbsurdWordCountKeepsWhatWasRead)
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->pages.size(), 1u);
     EXPECT_EQ(pages->pages.front().frequency, 5);
+}
+
+// A cache cut inside its contents tree (the help indexer killed, a full
+// disk): the help shows no half tree for it, the cut file is kept aside and
+// the user told once which file it was and how to make it again; the
+// other help files' contents still come.
+TEST_F(HelpSystemTest, ACutContentsTreeIsNotShownAndIsToldOnce)
+{
+    const Node root { QStringLiteral("Cut"), QStringLiteral("a.htm"), 0,
+                      { { QStringLiteral("First"), QStringLiteral("b.htm"), 1, {} },
+                        { QStringLiteral("Second"), QStringLiteral("c.htm"), 2, {} } } };
+    const QString cutFile = helpFile(QStringLiteral("cut"), root);
+    const QString cache = HelpCacheWriter::cachePathFor(cutFile);
+    QByteArray bytes;
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    // Up to the middle of the second child's title.
+    const QByteArray cut = bytes.left(bytes.indexOf(QByteArray("S\0e", 3)) + 2);
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(cut);
+    }
+    system->helpFiles << cutFile
+                      << helpFile(QStringLiteral("whole"), { QStringLiteral("Whole"), {}, 0, {} });
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        system->initialize();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topTitles(), QStringList { "Whole" });
+        system->initialize();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topTitles(), QStringList { "Whole" });
+        messages = answers.messages;
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(
+            QStringLiteral("The help contents cache %1 could not be read").arg(cache)))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("helpindex")))
+        << messages.first().toStdString();
+    QFile aside(cache + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), cut);
 }
 
 struct ResolveRow

@@ -1,5 +1,7 @@
 #include "testidewindow.h"
 
+#include "common/scratchfilesystem.h"
+#include "common/scriptedanswers.h"
 #include "common/testsupport.h"
 #include "editor/codeedit.h"
 #include "foundation/xml/macroexpander.h"
@@ -8,6 +10,7 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "mainwindow/keyboardmapdialog.h"
+#include "mainwindow/keyboardshortcutswidget.h"
 #include "mainwindow/zorvanaction.h"
 #include "projectwindow/environmentoptionsdialog.h"
 #include "settings/environmentpropertyvalue.h"
@@ -136,6 +139,50 @@ TEST(IdeCommands, ToolsFileIsWrittenOnceAndOpenedAfterwards)
 }
 
 namespace {
+
+// Options -> OK with a changed key where the user's keyboard map cannot be
+// written (a read-only file system): the user is told which file and why,
+// and the map written last time stays as it was.
+TEST(IdeCommands, AKeyboardMapThatCannotBeSavedIsTold)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    testsupport::ScratchFileSystem disk;
+    qputenv("TAMSOLIN_ROOT_USER_DIR", disk.filePath("user").toLocal8Bit());
+    clearRootUserDirectoryCache();
+    const QString map = userKeyboardMapFile();
+    QDir().mkpath(QFileInfo(map).absolutePath());
+    testsupport::writeFile(map, "<keyboard/>\n");
+    ZorvanAction *sort = window.windowCommand("WindowSortTabs");
+    ASSERT_NE(sort, nullptr);
+    const bool readOnly = disk.setReadOnly(true);
+    if (!readOnly) {
+        qunsetenv("TAMSOLIN_ROOT_USER_DIR");
+        clearRootUserDirectoryCache();
+        GTEST_SKIP() << "needs a file system that can be made read-only";
+    }
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        std::unique_ptr<QObject> made(window.environmentOptionsDialog(QStringLiteral("Keyboard")));
+        auto *dialog = qobject_cast<EnvironmentOptionsDialog *>(made.get());
+        ASSERT_NE(dialog, nullptr);
+        auto *keys = dialog->findChild<KeyboardShortcutsWidget *>();
+        ASSERT_NE(keys, nullptr);
+        keys->selectAction(QStringLiteral("WindowSortTabs"));
+        keys->keyField()->setText(QStringLiteral("Ctrl+Alt+F9"));
+        keys->assignButton()->click();
+        dialog->accept();
+        messages = answers.messages;
+    }
+    disk.setReadOnly(false);
+    EXPECT_EQ(testsupport::readFile(map), QByteArray("<keyboard/>\n"));
+    qunsetenv("TAMSOLIN_ROOT_USER_DIR");
+    clearRootUserDirectoryCache();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Cannot write %1: Read-only file system.").arg(map).toHtmlEscaped());
+}
 
 struct OptionsPageCase
 {

@@ -2,6 +2,8 @@
 // they were, stored properties as attributes, the restored configuration.
 #include "solutionfixture.h"
 
+#include "common/childsave.h"
+#include "common/keptfile.h"
 #include "common/qtprinters.h"
 #include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
@@ -217,6 +219,16 @@ TEST_F(SessionTest, AFullDiskKeepsTheLastSessionAndSaysSo)
     EXPECT_EQ(participant.calls.last(), QStringLiteral("small"));
 }
 
+// A session the user keeps behind a link, with mode 0640 and a group of its
+// own, saved again: the link, the mode and the group stay.
+TEST_F(SessionTest, KeepsTheLinkModeAndGroupOfTheUsersSession)
+{
+    testsupport::KeptFile kept(session, "<session/>\n");
+    open(QStringLiteral("a.c"), window.edit);
+    ASSERT_TRUE(window.saveSessionFile(kept.link()));
+    EXPECT_TRUE(kept.keptWith("a.c"));
+}
+
 // Saving the session of an open solution on a full disk: the question says
 // the write failed and why, not that the file could not be opened.
 TEST(SessionQuestion, AFullDiskSaysTheWriteFailedAndWhy)
@@ -354,3 +366,66 @@ TEST_F(RestoredSelection, TheRestoredConfigurationIsSelectedOnce)
 }
 
 } // namespace
+
+// A session cut short by a crash while opening the solution: the solution
+// opens, the cut file is kept beside it untouched, the user is told once
+// where it is, and closing the solution writes a new session without
+// replacing the kept one.
+TEST(SessionDamaged, IsKeptAsideToldOnceAndNeverSavedOver)
+{
+    testsupport::SolutionFixture fixture;
+    const QString solution = fixture.writeSolution(QStringLiteral("s.hvProject"), {"A"});
+    const QByteArray cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<session>\n <Files>\n"
+                           "  <SessionOpenFile path=\"A.c\" windowGroup=\"Ed";
+    const QString path = fixture.window.writeFile(QStringLiteral("s.hvSession"), cut);
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        fixture.window.openSolution(solution, true);
+        ASSERT_EQ(fixture.window.sessionPath(), path);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        messages = answers.messages;
+        fixture.window.closeSolution(QString());
+        fixture.window.openSolution(solution, true);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        fixture.window.closeSolution(QString());
+        EXPECT_EQ(answers.messages, messages);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(path + QStringLiteral(" could not be read")))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("kept unchanged as ") + path
+                                          + QStringLiteral(".damaged")))
+        << messages.first().toStdString();
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".damaged")), cut);
+    EXPECT_TRUE(fileBytes(path).contains("<session"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged-2")));
+}
+
+// A large session save killed at random moments: the session file holds the
+// last session or the new one, whole, never a cut file and never nothing.
+TEST_F(SessionTest, AKilledSaveLeavesTheOldOrTheNewSession)
+{
+    RecordingParticipant participant;
+    window.registerSessionParticipant(QStringLiteral("P"), &participant);
+    participant.state = QString(8 * 1024 * 1024, QLatin1Char('n'));
+    ASSERT_TRUE(window.saveSessionFile(session));
+    const QByteArray newBytes = fileBytes(session);
+    participant.state = QString(8 * 1024 * 1024, QLatin1Char('o'));
+    ASSERT_TRUE(window.saveSessionFile(session));
+    const QByteArray oldBytes = fileBytes(session);
+    participant.state = QString(8 * 1024 * 1024, QLatin1Char('n'));
+    const testsupport::KillRounds outcome = testsupport::killAtRandomMoments(
+        20,
+        [&] {
+            QFile file(session);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(oldBytes);
+        },
+        [&] { window.saveSessionFile(session); },
+        [&](int) { return testsupport::oldOrNew(session, oldBytes, newBytes); });
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
+    EXPECT_GT(outcome.killedMidway, 0);
+}

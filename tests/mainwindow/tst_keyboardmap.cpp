@@ -1,3 +1,5 @@
+#include "testhostwindow.h"
+
 #include "common/scriptedanswers.h"
 #include "common/testsupport.h"
 #include "foundation/directories.h"
@@ -11,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -350,6 +353,48 @@ TEST_F(KeyboardPage, SaveWritesTheUsersCopyOnlyWhenModified)
     writeDefaultMap("<keyboard><item name=\"Find\"><key>F6</key></item></keyboard>");
     applyInstalledKeyboardMaps(&commands.owner);
     EXPECT_EQ(keyText(commands.named("Find")->accel()), "Ctrl+Alt+F");
+}
+
+// The user's keyboard map cut short by a crash: the start says once, in a
+// box, which file could not be read and where it was kept; changing a key
+// then writes a new map and leaves the kept one as it was.
+TEST_F(KeyboardPage, ADamagedUsersCopyIsKeptAsideAndToldOnce)
+{
+    commands.add("Find", "Ctrl+F");
+    const QString copy = userKeyboardMapFile();
+    const QByteArray cut = "<?xml version=\"1.0\"?>\n<keyboard>\n <item name=\"Find\">\n"
+                           "  <key>Ctrl+Alt+F</key>\n  <al";
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    testsupport::writeFile(copy, cut);
+    TestHostWindow window;
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        applyInstalledKeyboardMaps(&commands.owner);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        messages = answers.messages;
+
+        KeyboardShortcutsWidget page(nullptr, &commands.owner);
+        page.selectAction("Find");
+        page.keyField()->setText("Ctrl+Shift+F");
+        page.assignButton()->click();
+        ASSERT_TRUE(page.save());
+        applyInstalledKeyboardMaps(&commands.owner);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.messages, messages);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("The keyboard map %1 could not be read")
+                                              .arg(copy)))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("kept unchanged as %1.damaged").arg(copy)))
+        << messages.first().toStdString();
+    QFile aside(copy + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), cut);
+    EXPECT_EQ(keyText(commands.named("Find")->accel()), "Ctrl+Shift+F");
 }
 
 QStringList rows(ZorvanListView *view)

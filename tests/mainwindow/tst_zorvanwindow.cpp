@@ -1,7 +1,11 @@
 #include "testhostwindow.h"
 
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "foundation/hexception.h"
+#include "foundation/xml/settingsfile.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanlabel.h"
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +174,41 @@ TEST(SaveSession, WritesNextToTheSolution)
     EXPECT_TRUE(QFile::exists(window.folder.filePath("App.v2.hvSession")));
 }
 
+// The session of the plain main window over one the user keeps behind a
+// link, with mode 0640 and a group of its own: the link, the mode and the
+// group stay; onto a full disk the last session stays whole, never cut or
+// emptied, and the question says why.
+TEST(SaveSession, KeepsTheUsersFileAndAFullDiskNeverCutsIt)
+{
+    TestHostWindow window;
+    testsupport::ScratchFileSystem disk(window.folder.path());
+    ProjectSystem projects;
+    auto root = std::make_unique<ProjectElement>(QByteArrayLiteral("solution"));
+    root->resolvedPath = Path(disk.filePath("App.v2.hzp"));
+    root->resolved = true;
+    projects.setSolution(std::move(root));
+    const QByteArray last = "<?xml version=\"1.0\"?>\n<session><Files/></session>\n";
+    testsupport::KeptFile session(window.sessionPath(), last);
+    EXPECT_TRUE(window.saveSession());
+    EXPECT_TRUE(session.keptWith("<session/>"));
+
+    testsupport::writeFile(session.real(), last);
+    ASSERT_TRUE(disk.fill());
+    QStringList messages;
+    {
+        ScriptedAnswers answers("Ignore");
+        EXPECT_FALSE(window.saveSession());
+        messages = answers.messages;
+    }
+    disk.empty();
+    EXPECT_EQ(session.bytes(), last);
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Cannot write %1: %2.").arg(session.link(), reason).toHtmlEscaped());
+}
+
 struct AnswerCase
 {
     const char *name;
@@ -245,4 +285,49 @@ TEST(SaveAll, WritesTheHistoryStoresThroughTheInstalledSaver)
     setHistoryStoreSaver(nullptr);
     window.saveAll();
     EXPECT_EQ(historySaves, 1);
+}
+
+// The user's settings file cut in half by a crash: the window that starts
+// over it says once, in a box, which file could not be read and where it
+// was kept; the settings before the cut stay; the next start says nothing.
+TEST(DamagedSettings, AreKeptAsideAndToldOnceInTheWindow)
+{
+    QTemporaryDir stores;
+    const QString user = stores.filePath(QStringLiteral("user.xml"));
+    const QByteArray cut = "<!DOCTYPE Tamsolin_Settings_File>\n<settings>\n"
+                           "  <setting name=\"Environment/Kept\">yes</setting>\n"
+                           "  <setting name=\"Environment/Lost\">ha";
+    {
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+    }
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        {
+            TestHostWindow window({}, stores.path());
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window.settings.store(0)->value(QStringLiteral("Environment/Kept")),
+                      QStringLiteral("yes"));
+            window.settings.saveSettings();
+        }
+        messages = answers.messages;
+        TestHostWindow again({}, stores.path());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(again.settings.store(0)->value(QStringLiteral("Environment/Kept")),
+                  QStringLiteral("yes"));
+        EXPECT_EQ(answers.messages, messages);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("The settings file %1 could not be read")
+                                              .arg(user)))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("kept unchanged as %1.damaged").arg(user)))
+        << messages.first().toStdString();
+    QFile aside(user + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), cut);
 }

@@ -1,5 +1,8 @@
 #include "projectwindow/cmakelistssection.h"
 
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -570,5 +573,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentTextRow { "Bytes", QString::fromLatin1("caf\xC3\xA9.c"),
                                         QString::fromLatin1("caf\xC3\xA9.c") }),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The section written into a CMakeLists.txt the user keeps behind a link,
+// with its own mode and group, then onto a full disk: the link, mode and
+// group stay, and the full disk leaves the old file whole and says
+// "Cannot write <path>: <reason>.".
+TEST(SectionWrite, KeepsTheUsersFileAndSaysWhyAFullDiskStopsIt)
+{
+    QTemporaryDir dir;
+    testsupport::ScratchFileSystem disk(dir.path());
+    const QByteArray before = "project(p)\n# BEGIN\ntarget_sources(app PRIVATE a.c)\n# END\n";
+    testsupport::KeptFile kept(disk.filePath(QStringLiteral("CMakeLists.txt")), before);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(kept.link(), Start, End)) << section.problem().toStdString();
+    section.sources.append(QStringLiteral("b.c"));
+    QString error;
+    ASSERT_TRUE(section.write(kept.link(), &error)) << error.toStdString();
+    EXPECT_TRUE(kept.keptWith("b.c"));
+
+    const QByteArray written = kept.bytes();
+    section.sources.append(QStringLiteral("c.c"));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(section.write(kept.link(), &error));
+    disk.empty();
+    EXPECT_EQ(kept.bytes(), written);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_TRUE(error.contains(QStringLiteral("Cannot write %1: %2.").arg(kept.link(), reason)))
+        << error.toStdString();
+}
 
 } // namespace

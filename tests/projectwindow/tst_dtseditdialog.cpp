@@ -1,3 +1,5 @@
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "common/whenmodal.h"
 #include "gui/lists/zorvanlistview.h"
@@ -245,6 +247,46 @@ TEST_F(EditingTheDeviceTree, AnUnwritableOverlayIsReportedAndTheDialogStays)
     ASSERT_EQ(boxes.headings.size(), 1);
     EXPECT_EQ(boxes.headings.first(), "Can't save device tree overlay");
     EXPECT_FALSE(QFileInfo::exists(root + "/gone/board.overlay"));
+}
+
+// The overlay the user keeps behind a link, with mode 0640 and a group of
+// its own: OK keeps the link, the mode and the group; on a full disk the
+// old overlay stays whole, the box says why and the dialog stays.
+TEST_F(EditingTheDeviceTree, OkKeepsTheUsersOverlayAndAFullDiskSaysWhy)
+{
+    testsupport::ScratchFileSystem disk(root);
+    testsupport::KeptFile overlay(disk.filePath(QStringLiteral("board.overlay")),
+                                  "// Morvec Halvorin auto generated\n");
+    open("scratch/board.overlay");
+    {
+        WhenModal<DTSEditDialog> answer([](DTSEditDialog *dialog) {
+            dialog->setPropertyEdit("i2c1", "status", "\"okay\"");
+            dialog->accept();
+        });
+        window.editDTSFile();
+    }
+    EXPECT_TRUE(overlay.keptWith("status = \"okay\""));
+
+    const QByteArray before = overlay.bytes();
+    ASSERT_TRUE(disk.fill());
+    ScriptedAnswers boxes(QStringList { "OK" });
+    bool stayed = false;
+    WhenModal<DTSEditDialog> answer([&stayed](DTSEditDialog *dialog) {
+        dialog->setPropertyEdit("i2c1", "status", "\"disabled\"");
+        dialog->accept();
+        stayed = dialog->isVisible();
+        dialog->reject();
+    });
+    window.editDTSFile();
+    disk.empty();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(overlay.bytes(), before);
+    ASSERT_EQ(boxes.messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_TRUE(boxes.messages.first().startsWith(
+            QStringLiteral("Cannot write %1: %2.").arg(overlay.link(), reason).toHtmlEscaped()))
+        << boxes.messages.first().toStdString();
 }
 
 } // namespace

@@ -1,3 +1,7 @@
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
+#include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "foundation/zorvancheckedfile.h"
 #include "projectwindow/mynewfiletemplate.h"
 #include "treefixture.h"
@@ -108,6 +112,40 @@ TEST_F(NewFileTemplateTest, WithARowTheFileJoinsTheProjectAndOpens)
     EXPECT_EQ(element->listItem->parent(), src->listItem);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(host.opened, QStringList {path});
+}
+
+} // namespace
+
+namespace {
+
+// A new file over one the user keeps behind a link, with mode 0640 and a
+// group of its own: the empty file keeps the link, the mode and the group;
+// on a read-only file system the old file stays and a box says why.
+TEST_F(NewFileTemplateTest, ANewFileOverAnOldOneKeepsTheUsersFileAndSaysWhyItFailed)
+{
+    testsupport::ScratchFileSystem disk(root);
+    testsupport::KeptFile old(disk.filePath(QStringLiteral("main.c")), "int main;\n");
+    Answers answers(true, true);
+    kind.createFile(nullptr, old.link(), MacroMap());
+    EXPECT_TRUE(old.keptWith(QByteArray()));
+    EXPECT_EQ(old.bytes(), QByteArray());
+
+    testsupport::writeFile(old.real(), "int kept;\n");
+    if (!disk.setReadOnly(true))
+        GTEST_SKIP() << "needs a file system that can be made read-only";
+    QStringList messages;
+    {
+        ScriptedAnswers boxes("OK");
+        kind.createFile(nullptr, old.link(), MacroMap());
+        messages = boxes.messages;
+    }
+    disk.setReadOnly(false);
+    EXPECT_EQ(old.bytes(), QByteArray("int kept;\n"));
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("Read-only file system")
+                                          : QStringLiteral("Permission denied");
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Cannot write %1: %2.").arg(old.link(), reason).toHtmlEscaped());
 }
 
 } // namespace

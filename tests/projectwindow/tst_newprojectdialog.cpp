@@ -1,4 +1,6 @@
+#include "common/keptfile.h"
 #include "common/picturechecks.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "gui/fileselectorcombobox.h"
 #include "gui/lists/searchbox.h"
@@ -129,6 +131,35 @@ TEST_F(NewProjectDialogTest, FinishingANewSolutionWritesAndOpensIt)
         main = main->nextSiblingElement();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->getFileName(), "main.c");
+}
+
+// A new solution over one the user keeps behind a link, with mode 0640 and
+// a group of its own: replacing it keeps the link, the mode and the group; on a full disk the old solution stays whole and a box says why.
+TEST_F(NewProjectDialogTest, ANewSolutionOverAnOldOneKeepsTheUsersFileAndSaysWhyItFailed)
+{
+    testsupport::ScratchFileSystem disk(root);
+    ASSERT_TRUE(QFile::link(disk.path(), root + "/Blink_LED_1"));
+    testsupport::KeptFile old(root + "/Blink_LED_1/Blink_LED_1.hvProject", "old solution\n");
+    NewProjectDialog dialog(nullptr, entries);
+    dialog.selectTemplate("Blink");
+    EXPECT_EQ(dialog.finish(), old.link());
+    EXPECT_TRUE(old.keptWith("template_name=\"Blink\""));
+
+    const QByteArray before = old.bytes();
+    ASSERT_TRUE(disk.fill());
+    QStringList messages;
+    {
+        ScriptedAnswers answers(QStringList { "OK" });
+        EXPECT_TRUE(dialog.finish().isEmpty());
+        messages = answers.messages;
+    }
+    disk.empty();
+    EXPECT_EQ(old.bytes(), before);
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(messages.at(0),
+              QStringLiteral("Cannot write %1: %2.").arg(old.link(), reason).toHtmlEscaped());
 }
 
 TEST_F(NewProjectDialogTest, AddingToTheSolutionGrowsTheTree)

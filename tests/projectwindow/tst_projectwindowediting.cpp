@@ -448,12 +448,14 @@ TEST_F(EditingTest, CopyingAFileInRepointsOnlyAfterACheckedWrite)
 {
     const QString outside = write(QStringLiteral("elsewhere/c.c"), "c");
     ProjectElement *element = ProjectHost::addFile(app, outside);
-    // A folder where the copy would go: the write fails.
+    // A folder where the copy would go: the write fails, and says why.
     QDir().mkpath(root + "/app/c.c");
     {
-        ScriptedAnswers answers("Yes");
+        ScriptedAnswers answers("OK");
         EXPECT_FALSE(window.copyFileToProjectDirectory(element));
-        EXPECT_FALSE(answers.headings.contains("Import file"));
+        EXPECT_EQ(answers.headings, QStringList({ "Copy Failed" }));
+        EXPECT_TRUE(answers.messages.value(0).startsWith("Cannot write " + root + "/app/c.c: "))
+            << answers.messages.value(0).toStdString();
     }
     EXPECT_EQ(element->getFileName(), outside);
     QDir(root + "/app/c.c").removeRecursively();

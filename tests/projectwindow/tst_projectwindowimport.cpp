@@ -1,3 +1,5 @@
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/filedialog.h"
@@ -152,17 +154,71 @@ TEST_F(ImportTest, ASettingsFileIsCopiedAndOnlyAWrittenCopyRepoints)
     write(QStringLiteral("packages/x/board.ld"), "MEMORY {}\n");
     ProjectHost::setValue(app, QStringLiteral("Common"), script,
                           QStringLiteral("$(PackagesDir)/x/board.ld"));
-    // A folder stands where the copy would go: nothing changes.
+    // A folder stands where the copy would go: nothing changes, and the
+    // user is told why.
     QDir().mkpath(root + "/app/board.ld");
     {
-        ScriptedAnswers answers("Yes");
+        ScriptedAnswers answers(QStringList { "OK" });
         EXPECT_FALSE(window.importPropertyFile(app, script, QStringLiteral("Common")));
+        EXPECT_EQ(answers.headings, QStringList { "Import Failed" });
+        EXPECT_TRUE(answers.messages.value(0).startsWith("Cannot write " + root + "/app/board.ld: "))
+            << answers.messages.value(0).toStdString();
     }
     EXPECT_EQ(own("linker_script"), "$(PackagesDir)/x/board.ld");
     QDir(root + "/app/board.ld").removeRecursively();
     window.importFiles(app, true, false);
     EXPECT_EQ(own("linker_script"), "$(ProjectDir)/board.ld");
     EXPECT_TRUE(QFileInfo(root + "/app/board.ld").isFile());
+}
+
+// Importing a settings file and copying a file into the project, over
+// copies the user keeps behind a link with mode 0640 and a group of their
+// own: the link, the mode and the group stay. Then onto a full disk: the
+// copies are never cut, and the question whether to use the existing copy
+// first says why the new one could not be written.
+TEST_F(ImportTest, CopiesKeepTheUsersFilesAndAFullDiskNeverCutsThem)
+{
+    testsupport::ScratchFileSystem disk(root);
+    ASSERT_TRUE(QDir(root + "/app").removeRecursively());
+    ASSERT_TRUE(QFile::link(disk.path(), root + "/app"));
+    PropertyClass *script = project.newClass(QStringLiteral("linker_script"),
+                                             PropertyClass::ExistingFile);
+    write(QStringLiteral("packages/x/board.ld"), "MEMORY { new }\n");
+    testsupport::KeptFile ld(root + "/app/board.ld", "MEMORY { old }\n");
+    ProjectHost::setValue(app, QStringLiteral("Common"), script,
+                          QStringLiteral("$(PackagesDir)/x/board.ld"));
+    const QString outside = write(QStringLiteral("packages/z.c"), "int z = 1;\n");
+    testsupport::KeptFile copy(root + "/app/z.c", "int z = 0;\n");
+    ProjectElement *file = ProjectHost::addFile(app, outside);
+    EXPECT_TRUE(window.importPropertyFile(app, script, QStringLiteral("Common")));
+    EXPECT_TRUE(window.copyFileToProjectDirectory(file));
+    EXPECT_TRUE(ld.keptWith("new"));
+    EXPECT_TRUE(copy.keptWith("int z = 1;"));
+
+    write(QStringLiteral("packages/x/board.ld"), QByteArray(64 * 1024, '#'));
+    write(QStringLiteral("packages/z.c"), QByteArray(64 * 1024, '/'));
+    ProjectHost::setValue(app, QStringLiteral("Common"), script,
+                          QStringLiteral("$(PackagesDir)/x/board.ld"));
+    ProjectSystem::setFileName(file, outside, true);
+    ASSERT_TRUE(disk.fill());
+    QStringList messages;
+    {
+        ScriptedAnswers answers(QStringList { "No", "No" });
+        EXPECT_FALSE(window.importPropertyFile(app, script, QStringLiteral("Common")));
+        EXPECT_FALSE(window.copyFileToProjectDirectory(file));
+        messages = answers.messages;
+    }
+    disk.empty();
+    EXPECT_EQ(ld.bytes(), "MEMORY { new }\n");
+    EXPECT_EQ(copy.bytes(), "int z = 1;\n");
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(0).startsWith(
+            QStringLiteral("Cannot write %1/app/board.ld: %2.").arg(root, reason)))
+        << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("Cannot write %1/app/z.c: %2.").arg(root, reason)))
+        << messages.at(1).toStdString();
 }
 
 TEST_F(ImportTest, AMissingSettingsFileIsReported)

@@ -1,5 +1,7 @@
+#include "common/keptfile.h"
 #include "common/picturechecks.h"
 #include "common/qtprinters.h"
+#include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditline.h"
@@ -366,6 +368,40 @@ TEST_F(ProjectWindowLife, FailedSaveAsOpensNothing)
               "Cannot write " + target + ": No such file or directory.");
 }
 
+
+// Save Solution and Save Solution As over a solution the user keeps behind a
+// link, with mode 0640 and a group of its own: the link, the mode and the
+// group stay; then Save As onto a full disk leaves the old file whole and
+// says why.
+TEST_F(ProjectWindowLife, SaveAndSaveAsKeepTheUsersFileAndSayWhyAFullDiskStopsThem)
+{
+    testsupport::ScratchFileSystem disk(root);
+    testsupport::KeptFile solution(disk.filePath(QStringLiteral("s.hvProject")), solutionText());
+    ASSERT_TRUE(open(solution.link()));
+    project.solution()->modified = true;
+    EXPECT_TRUE(window.saveSolution());
+    EXPECT_TRUE(solution.keptWith("<solution"));
+
+    testsupport::KeptFile other(disk.filePath(QStringLiteral("t.hvProject")), "old copy\n");
+    window.tree()->setCurrentItem(window.tree()->firstChild());
+    answerFileDialogs({ other.link() });
+    window.saveProjectFileAs();
+    EXPECT_TRUE(other.keptWith("<solution"));
+    EXPECT_EQ(host.solutionsOpened, QStringList({ other.link() }));
+
+    const QByteArray before = other.bytes();
+    answerFileDialogs({ other.link() });
+    QSignalSpy messages(&window, &ProjectWindow::message);
+    ASSERT_TRUE(disk.fill());
+    window.saveProjectFileAs();
+    disk.empty();
+    EXPECT_EQ(other.bytes(), before);
+    ASSERT_EQ(messages.size(), 1);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(messages.first().first().toString(),
+              QStringLiteral("Cannot write %1: %2.").arg(other.link(), reason));
+}
 
 TEST_F(ProjectWindowLife, DeclinedCMakeInputIsNotAskedAgain)
 {

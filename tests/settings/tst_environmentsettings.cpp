@@ -2,6 +2,7 @@
 
 #include "../foundation/childrole.h"
 #include "common/debugprintcapture.h"
+#include "foundation/damagedfile.h"
 #include "foundation/findparameters.h"
 #include "foundation/xml/macroexpander.h"
 #include "foundation/xml/settingsfile.h"
@@ -239,19 +240,30 @@ TEST_F(EnvironmentSettingsTest, UnwritableStoreIsNamedAndWrittenOnceFixed)
     Option option(QStringLiteral("Environment/Editor/Kept"), QStringLiteral("Editor"));
     option.value.setValue("kept");
 
+    // The user is told once, in words that name the file and the reason;
+    // a second failing save tells nothing new.
+    QStringList told;
+    QTx::setUserTeller([&told](const QString &, const QString &text) { told.append(text); });
     {
         DebugPrintCapture capture(DebugPrint::Errors);
-        EXPECT_TRUE(settings.saveSettings());
+        EXPECT_FALSE(settings.saveSettings());
         const QByteArray out = capture.output();
         EXPECT_EQ(out.count(QFile::encodeName(path)), 1) << out.constData();
         EXPECT_EQ(out.count('\n'), 1) << out.constData();
     }
     EXPECT_TRUE(unwritable.isDirty());
+    EXPECT_FALSE(settings.saveSettings());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(
+            QStringLiteral("Cannot write %1: Not a directory.").arg(path)))
+        << told.first().toStdString();
 
     ASSERT_TRUE(QFile::remove(blocker));
     ASSERT_TRUE(QDir().mkpath(blocker));
     DebugPrintCapture capture(DebugPrint::Errors);
     EXPECT_TRUE(settings.saveSettings());
+    QTx::setUserTeller(nullptr);
+    EXPECT_EQ(told.size(), 1);
     EXPECT_TRUE(capture.output().isEmpty()) << capture.output().constData();
     EXPECT_FALSE(unwritable.isDirty());
     SettingsFile reread{ Path(path) };

@@ -1,5 +1,8 @@
 #include "gitworld.h"
 
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
+#include "common/testsupport.h"
 #include "common/whenmodal.h"
 #include "editortools/diffdialog.h"
 #include "editortools/diffdisplaywidget.h"
@@ -610,6 +613,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, Merge,
         MergeCase { "NoKeeps", true, ZorvanDialog::No, false },
         MergeCase { "UntouchedAsksNothing", false, ZorvanDialog::Yes, false }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Save Merge over a file the user keeps behind a link, with mode 0640 and a
+// group of its own: the link, the mode and the group stay; onto a full disk
+// the file stays as it was and the box says why.
+TEST_F(Operations, SaveMergeKeepsTheUsersFileAndSaysWhyAFullDiskStopsIt)
+{
+    build({ "a.c" });
+    testsupport::ScratchFileSystem disk(world.path("disk"));
+    testsupport::KeptFile kept(disk.filePath(QStringLiteral("a.c")), "local\n");
+    ASSERT_TRUE(QFile::remove(world.a("a.c")));
+    ASSERT_TRUE(QFile::link(kept.link(), world.a("a.c")));
+    settle();
+    const QString script = world.path("mergetool.sh");
+    GitWorld::write(script, "#!/bin/sh\nprintf 'merged\\n' > \"$2\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SourceControl::instance().mergeCommandOption()->setValue(script + ";$(remotefile);$(commonfile)");
+    window.tree()->setCurrentItem(files["a.c"]);
+    {
+        Answers answers(ZorvanDialog::Yes);
+        tree.vcsMerge();
+        EXPECT_EQ(answers.headings, QStringList({ "Save Merge" }));
+    }
+    EXPECT_TRUE(kept.keptWith("merged\n"));
+    EXPECT_TRUE(QFileInfo(world.a("a.c")).isSymLink());
+
+    testsupport::writeFile(kept.real(), "local again\n");
+    ASSERT_TRUE(disk.fill());
+    QStringList messages;
+    {
+        Answers answers(ZorvanDialog::Yes);
+        tree.vcsMerge();
+        messages = answers.messages;
+    }
+    disk.empty();
+    EXPECT_EQ(kept.bytes(), "local again\n");
+    ASSERT_EQ(messages.size(), 2);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_TRUE(messages.at(1).contains(
+            QStringLiteral("Cannot write %1: %2.").arg(world.a("a.c"), reason).toHtmlEscaped()))
+        << messages.at(1).toStdString();
+}
 
 TEST_F(Operations, FailedFetchInMergeRunsNoTool)
 {

@@ -1,6 +1,9 @@
 #include "webhostwindow.h"
 #include "webtestsupport.h"
 
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
+
 #include "editortools/historymanager.h"
 #include "gui/filedialog.h"
 #include "project/buildlog.h"
@@ -694,6 +697,32 @@ TEST_F(FileMethods, ShortWriteKeepsTheOldText)
     QFile kept(path("keep.txt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old text"));
+}
+
+// A page writing a file the user keeps behind a link, with mode 0640 and a
+// group of its own: the link, the mode and the group stay; onto a full disk
+// the old text stays, the page gets false and the build log says why.
+TEST_F(FileMethods, WritesKeepTheUsersFileAndAFullDiskIsToldInTheBuildLog)
+{
+    testsupport::ScratchFileSystem disk(dir.path());
+    testsupport::KeptFile kept(disk.filePath(QStringLiteral("page.txt")), "old text");
+    EXPECT_TRUE(object.writeStringToFile(kept.link(), QStringLiteral("new text"), "UTF-8"));
+    EXPECT_TRUE(kept.keptWith("new text"));
+
+    BuildLog log(nullptr, "build-log");
+    mainBuildLog = &log;
+    ASSERT_TRUE(disk.fill());
+    const bool result = object.writeStringToFile(kept.link(), QString(100000, 'x'), "UTF-8");
+    disk.empty();
+    mainBuildLog = nullptr;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(kept.bytes(), "new text");
+    QStringList lines;
+    for (Q3ListViewItem *row = log.listView()->firstChild(); row; row = row->nextSibling())
+        lines.append(row->text(0));
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(lines, QStringList { QStringLiteral("Cannot write %1: %2.").arg(kept.link(), reason) });
 }
 
 TEST_F(FileMethods, DirectoryListsEveryEntryIgnoringCase)

@@ -2,6 +2,9 @@
 
 #include "foundation/lockfile.h"
 #include "../childrole.h"
+#include "common/childsave.h"
+#include "common/keptfile.h"
+#include "common/scratchfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,27 +178,47 @@ TEST_F(SettingsFileTest, SettingTheStoredValueLeavesTheStoreClean)
 
 TEST_F(SettingsFileTest, FailedWriteIsReportedAndStaysDirty)
 {
-    SettingsFile store(path());
+    // The settings live on a disk that fills up: the data cannot be written,
+    // and the settings file must stay as it was.
+    testsupport::ScratchFileSystem disk(m_dir.path());
+    const QString file = disk.filePath(QStringLiteral("env.xml"));
+    SettingsFile store(file);
     store.setValue(QStringLiteral("a"), QStringLiteral("1"));
     ASSERT_TRUE(store.write());
-    const QByteArray before = settingsfileReadAll(path());
+    const QByteArray before = settingsfileReadAll(file);
 
-    // The new file lands on a device that is always full: the data cannot be
-    // written, and the settings file must stay as it was.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path() + QStringLiteral(".new")));
-    store.setValue(QStringLiteral("a"), QStringLiteral("2"));
+    ASSERT_TRUE(disk.fill());
+    store.setValue(QStringLiteral("a"), QString(64 * 1024, QLatin1Char('2')));
     EXPECT_FALSE(store.write());
     EXPECT_TRUE(store.isDirty());
-    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path() + QStringLiteral(".new")));
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.isDirty());
-    EXPECT_EQ(settingsfileReadAll(path()), before);
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    EXPECT_EQ(store.errorString(), reason);
+    disk.empty();
+    EXPECT_EQ(settingsfileReadAll(file), before);
+    QStringList left = disk.entries();
+    left.removeAll(QStringLiteral("env.xml.bak"));
+    EXPECT_EQ(left, QStringList({ "env.xml", "env.xml.lck" })) << "no temporary file is left";
 
-    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".new")));
     EXPECT_FALSE(store.save());
     EXPECT_FALSE(store.isDirty());
-    EXPECT_TRUE(settingsfileReadAll(path()).contains("\">2</setting>"));
+    EXPECT_TRUE(settingsfileReadAll(file).contains("\">222"));
+}
+
+// The settings file the user keeps behind a link, with mode 0640 and a
+// group of its own: every write keeps the link, the mode and the group.
+TEST_F(SettingsFileTest, WritesKeepTheUsersLinkModeAndGroup)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    testsupport::KeptFile kept(path(), Header + Footer);
+    SettingsFile store(path());
+    ASSERT_TRUE(store.reload());
+    store.setValue(QStringLiteral("a"), QStringLiteral("kept"));
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(kept.keptWith("\">kept</setting>"));
 }
 
 TEST_F(SettingsFileTest, FailedRenameIsReportedAndStaysDirty)
@@ -291,15 +314,53 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"unclosed_root", Header}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SettingsFileTest, DamagedFileWithNothingToWriteIsLeftAlone)
+// Nothing of it could be read, and nothing is written in its place until
+// there is something to save; the damaged bytes are kept as they were.
+TEST_F(SettingsFileTest, DamagedFileWithNothingToWriteIsKeptAsideAndNothingWritten)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
     writeAll(path(), "<settings><setting name=\"B\">broken");
     SettingsFile store(path());
     EXPECT_FALSE(store.reload());
+    EXPECT_FALSE(store.isDirty());
     store.save();
-    EXPECT_EQ(settingsfileReadAll(path()), QByteArray("<settings><setting name=\"B\">broken"));
-    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".damaged")));
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".damaged")),
+              QByteArray("<settings><setting name=\"B\">broken"));
+}
+
+// A settings file cut in half (a full disk under another program, a crash
+// of the file system) keeps every setting that was whole before the cut: they
+// are saved to a new file, the cut one is kept aside byte for byte, and an
+// older damaged copy is never replaced.
+TEST_F(SettingsFileTest, ACutFileKeepsTheSettingsBeforeTheCut)
+{
+    SettingsFile seed(path());
+    seed.setValue(QStringLiteral("A"), QStringLiteral("one"));
+    seed.setValue(QStringLiteral("B"), QStringLiteral("two"));
+    seed.setValue(QStringLiteral("C"), QStringLiteral("three"));
+    ASSERT_TRUE(seed.write());
+    const QByteArray whole = settingsfileReadAll(path());
+    const QByteArray cut = whole.left(whole.indexOf("name=\"C\"") + 8);
+    writeAll(path(), cut);
+    writeAll(path() + QStringLiteral(".damaged"), "an older damaged copy");
+
+    SettingsFile store(path());
+    EXPECT_FALSE(store.reload());
+    EXPECT_EQ(store.value(QStringLiteral("A")), QStringLiteral("one"));
+    EXPECT_EQ(store.value(QStringLiteral("B")), QStringLiteral("two"));
+    EXPECT_EQ(store.value(QStringLiteral("C"), QStringLiteral("default")), QStringLiteral("default"));
+    EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".damaged-2")), cut);
+    EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".damaged")), "an older damaged copy");
+    EXPECT_TRUE(store.isDirty());
+    store.save();
+    EXPECT_FALSE(store.isDirty());
+
+    SettingsFile check(path());
+    ASSERT_TRUE(check.reload());
+    EXPECT_EQ(check.value(QStringLiteral("A")), QStringLiteral("one"));
+    EXPECT_EQ(check.value(QStringLiteral("B")), QStringLiteral("two"));
+    EXPECT_EQ(settingsfileReadAll(path() + QStringLiteral(".damaged-2")), cut);
 }
 
 // "Restore default window settings" removes keys by pattern; another
@@ -386,4 +447,40 @@ TEST(SettingsFileHelpers, UnescapeOrderNeverFormsNewReferences)
     EXPECT_EQ(escapeXml(QStringLiteral("&<>\"'\r\x01")), QStringLiteral("&amp;&lt;&gt;&quot;&apos;&#13;"));
     EXPECT_EQ(escapeXml(QStringLiteral("\t\n")), QStringLiteral("\t\n"));
     EXPECT_EQ(escapeXmlAttribute(QStringLiteral("a\tb\nc\r&")), QStringLiteral("a&#9;b&#10;c&#13;&amp;"));
+}
+
+// A large settings save killed at random moments: the file holds the old
+// settings or the new, whole, never a cut file and never nothing.
+TEST(SettingsFileKill, AKilledSaveLeavesTheOldOrTheNewFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("env.xml"));
+    const auto fill = [](SettingsFile &store, char digit) {
+        for (int i = 0; i < 2000; ++i)
+            store.setValue(QStringLiteral("Environment/Key %1").arg(i),
+                           QString(4096, QLatin1Char(digit)));
+    };
+    QByteArray oldBytes;
+    QByteArray newBytes;
+    {
+        SettingsFile store(file);
+        fill(store, '2');
+        ASSERT_TRUE(store.write());
+        newBytes = settingsfileReadAll(file);
+        fill(store, '1');
+        ASSERT_TRUE(store.write());
+        oldBytes = settingsfileReadAll(file);
+    }
+    ASSERT_GT(newBytes.size(), 8000000);
+    const testsupport::KillRounds outcome = testsupport::killAtRandomMoments(
+        20, [&] { writeAll(file, oldBytes); },
+        [&] {
+            SettingsFile store(file);
+            store.reload();
+            fill(store, '2');
+            store.save();
+        },
+        [&](int) { return testsupport::oldOrNew(file, oldBytes, newBytes); });
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
+    EXPECT_GT(outcome.killedMidway, 0);
 }
