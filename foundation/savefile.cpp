@@ -487,15 +487,19 @@ int removeSaveLeftovers(const QString &path)
     const QByteArray target = resolveLinks(QFile::encodeName(path));
     const QByteArray folder = folderOf(target);
     const QByteArray name = nameOf(target);
-    // Earlier versions of the editor saved through ".NAME.save-XXXXXX".
+    // Earlier versions of the editor saved through ".NAME.save-" and up to
+    // eight hexadecimal digits.
     const QByteArray oldPrefix = '.' + name + ".save-";
     const QStringList entries = QDir(QFile::decodeName(folder))
                                     .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     int removed = 0;
     for (const QString &entry : entries) {
         const QByteArray entryName = QFile::encodeName(entry);
-        const bool ours = isTemporaryOf(entryName, name)
-            || (entryName.startsWith(oldPrefix) && entryName.size() == oldPrefix.size() + 6);
+        const QByteArray suffix = entryName.startsWith(oldPrefix) ? entryName.mid(oldPrefix.size()) : QByteArray();
+        bool hex = false;
+        if (!suffix.isEmpty() && suffix.size() <= 8)
+            suffix.toUInt(&hex, 16);
+        const bool ours = isTemporaryOf(entryName, name) || hex;
         if (!ours)
             continue;
         const QByteArray full = folder + '/' + entryName;

@@ -473,7 +473,7 @@ TEST(SaveFile, LeftoversOfAKilledSaveAreRemoved)
     const QString other = dir.filePath(QStringLiteral("x.c"));
     ASSERT_TRUE(putBytes(path, oldBytes));
     ASSERT_TRUE(putBytes(other, oldBytes));
-    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral(".w.c.save-Ab12Cd")), "older editor's leftover"));
+    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral(".w.c.save-9f3e2a1b")), "older editor's leftover"));
     for (const QString &target : {path, other})
         testsupport::runInChild([&] {
             QTx::SaveFile file(target);
