@@ -26,27 +26,6 @@ QByteArray osName(const QString &path)
     return QFile::encodeName(text);
 }
 
-// The process's file-creation mask, read without changing it: umask() can
-// only be read by setting it, which would race with other threads.
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
 } // namespace
 
 bool createDirectoryPath(const QDir &dir)
@@ -261,7 +240,7 @@ bool copyFile(const QString &source, const QString &target, bool createFolder, Q
     const QByteArray written = QFile::encodeName(writeTargetOf(destination));
     const struct timespec times[2] = { st.st_atim, st.st_mtim };
     ::utimensat(AT_FDCWD, written.constData(), times, 0);
-    ::chmod(written.constData(), (st.st_mode & 07777) & ~currentUmask());
+    ::chmod(written.constData(), (st.st_mode & 07777) & ~QTx::currentUmask());
     return true;
 }
 

@@ -88,25 +88,6 @@ bool isTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
     return entry.mid(2, 8) == nameHash(targetName);
 }
 
-mode_t currentUmask()
-{
-    // Read, not set: umask() would change it for every thread for a moment.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
 QList<QByteArray> attributeNames(const QByteArray &path, int fd)
 {
     QByteArray names(4096, '\0');
@@ -513,6 +494,24 @@ int removeSaveLeftovers(const QString &path)
         ::close(fd);
     }
     return removed;
+}
+
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 } // namespace QTx

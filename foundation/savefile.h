@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <sys/types.h>
+
 class QSaveFile;
 
 namespace QTx {
@@ -87,5 +89,9 @@ QString cannotWriteText(const QString &path, const QString &reason);
 // left beside the file path resolves to (a write still running in another
 // process keeps its own); returns how many were removed.
 int removeSaveLeftovers(const QString &path);
+
+// The process's file-creation mask, read without changing it: umask() can
+// only be read by setting it, which would race with other threads.
+mode_t currentUmask();
 
 } // namespace QTx

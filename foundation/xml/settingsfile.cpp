@@ -55,8 +55,6 @@ bool lockForWriting(QTx::LockFile &lock, const QString &path, QString *error)
     return false;
 }
 QString backupPathOf(const QString &path) { return path + QLatin1String(".bak"); }
-// Not the backup: every write replaces that one.
-QString damagedPathOf(const QString &path) { return path + QLatin1String(".damaged"); }
 
 // Characters that XML 1.0 cannot carry at all, not even as a reference. One
 // such character would make the whole file unreadable for every instance, so

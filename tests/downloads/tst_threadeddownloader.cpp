@@ -85,11 +85,15 @@ bool threadeddownloaderWriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// How long the injected slow load of the library takes.
+constexpr int InjectedLoadMs = 300;
+
 // In a process of its own, with a slow load of the threaded downloader's
 // library that succeeds or not: 0 when the GUI thread's 5 ms timer never
-// waited 50 ms or more meanwhile, the first download still arrived whole,
-// and libcurl was loaded only when the load succeeded; else which check
-// failed.
+// waited half the load's time or more meanwhile (a load on the GUI thread
+// blocks it for the whole load; a busy machine alone delays a tick by tens
+// of milliseconds), the first download still arrived whole, and libcurl was
+// loaded only when the load succeeded; else which check failed.
 int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
 {
     QTemporaryDir folder;
@@ -128,7 +132,7 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
         return 4;
     if (threadeddownloaderLibcurlLoaded() != loads)
         return 5;
-    if (longestGap >= 50) {
+    if (longestGap >= InjectedLoadMs / 2) {
         std::fprintf(stderr, "the GUI thread waited %lld ms\n", static_cast<long long>(longestGap));
         return 6;
     }
@@ -160,8 +164,8 @@ TEST_P(ThreadedDownloaderLoadDeathTest, TheGuiThreadKeepsTurningWhileTheLibraryL
 // library that cannot be loaded leaves the download to the network
 // downloader.
 INSTANTIATE_TEST_SUITE_P(Loads, ThreadedDownloaderLoadDeathTest,
-        ::testing::Values(ThreadedLoadCase { "Slow", [] { QThread::msleep(300); return true; }, true },
-                          ThreadedLoadCase { "SlowAndFails", [] { QThread::msleep(300); return false; }, false }),
+        ::testing::Values(ThreadedLoadCase { "Slow", [] { QThread::msleep(InjectedLoadMs); return true; }, true },
+                          ThreadedLoadCase { "SlowAndFails", [] { QThread::msleep(InjectedLoadMs); return false; }, false }),
         [](const ::testing::TestParamInfo<ThreadedLoadCase> &info) { return std::string(info.param.name); });
 
 // In a process of its own: 0 when a download stopped while the library
@@ -176,7 +180,7 @@ int threadeddownloaderAbortWhileLoading()
     if (!threadeddownloaderWriteFile(path, source))
         return 1;
 
-    setThreadedDownloaderLoadHook([] { QThread::msleep(300); return true; });
+    setThreadedDownloaderLoadHook([] { QThread::msleep(InjectedLoadMs); return true; });
     InternetOptions::instance().reset();
     InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
     std::unique_ptr<Downloader> downloader(createDownloader(nullptr));

@@ -311,25 +311,6 @@ struct FailedSaveCase
 
 void PrintTo(const FailedSaveCase &c, std::ostream *os) { *os << c.name; }
 
-// Makes every later sync of this thread fail with an I/O error, as a disk
-// that fails under the write would.
-QString failEverySync()
-{
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
-    };
-    sock_fprog program { static_cast<unsigned short>(std::size(filter)), filter };
-    if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return QString();
-}
-
 class FailedSave : public CodeEditFileTest, public ::testing::WithParamInterface<FailedSaveCase>
 {
 protected:
@@ -410,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedSave, ::testing::Values(
         return QStringLiteral("Too many levels of symbolic links");
     }},
     FailedSaveCase{"SyncFails", [](testsupport::ScratchFileSystem &, const QString &) {
-        EXPECT_EQ(failEverySync(), QString());
+        EXPECT_EQ(testsupport::failEverySync(), QString());
         return QStringLiteral("Input/output error");
     }, true}),
     [](const auto &info) { return std::string(info.param.name); });
