@@ -14,13 +14,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -281,50 +275,11 @@ bool DownloadsListViewItem::placeFinishedFile(const QString &part, const QString
                                               QString *reason)
 {
     // The ".part" file, synced by its writer, is the new file's temporary
-    // copy beside the target, and is committed as the one writer commits
-    // one: an overwrite replaces the older file in one step, so that there
-    // is never a moment without a file there and a failed rename leaves it
-    // as it was; a link at the target stays, and the file it names is
-    // replaced; the replaced file's mode and group stay. Without overwrite
-    // a file that appeared meanwhile under the chosen name is never
+    // copy, committed as the one writer commits one: an overwrite replaces
+    // the older file in one step and keeps what the user set on it; without
+    // overwrite a file that appeared meanwhile under the chosen name is never
     // replaced.
-    const auto fail = [reason](int error) {
-        *reason = QString::fromLocal8Bit(std::strerror(error));
-        return false;
-    };
-    const QByteArray from = QFile::encodeName(part);
-    if (!overwrite) {
-        const QByteArray to = QFile::encodeName(target);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
-            // A file system that cannot refuse to replace in the rename
-            // itself is asked first.
-            if (errno != EINVAL || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                return fail(errno == EINVAL ? EEXIST : errno);
-            if (::rename(from.constData(), to.constData()) != 0)
-                return fail(errno);
-        }
-    } else {
-        QString destination = target;
-        const QFileInfo info(target);
-        if (info.isSymLink())
-            destination = info.symLinkTarget();
-        const QByteArray to = QFile::encodeName(destination);
-        struct stat old;
-        if (::stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
-            // Where the process may not give the group, the mode still stays.
-            [[maybe_unused]] const int owned = ::chown(from.constData(), uid_t(-1), old.st_gid);
-            ::chmod(from.constData(), old.st_mode & 07777);
-        }
-        if (::rename(from.constData(), to.constData()) != 0)
-            return fail(errno);
-    }
-    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+    return QTx::placeWrittenFile(part, target, overwrite, reason);
 }
 
 void DownloadsListViewItem::end(const QString &errorText)

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -512,6 +513,89 @@ mode_t currentUmask()
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
+}
+
+bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason)
+{
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = reasonText(error);
+        return false;
+    };
+    const QByteArray from = QFile::encodeName(written);
+    if (!replace) {
+        const QByteArray to = QFile::encodeName(target);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+            // A file system that cannot refuse to replace in the rename
+            // itself is asked first.
+            struct stat st;
+            if (errno != EINVAL || ::lstat(to.constData(), &st) == 0)
+                return fail(errno == EINVAL ? EEXIST : errno);
+            if (::rename(from.constData(), to.constData()) != 0)
+                return fail(errno);
+        }
+        syncFolder(folderOf(to));
+        return true;
+    }
+
+    const QByteArray to = resolveLinks(QFile::encodeName(target));
+    struct stat old;
+    const bool exists = ::stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists) {
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+        copyAttributes(to, old, fd);
+        const int error = syncFile(fd);
+        ::close(fd);
+        if (error)
+            return fail(error);
+    }
+    if (::rename(from.constData(), to.constData()) == 0) {
+        syncFolder(folderOf(to));
+        return true;
+    }
+    if (errno != EXDEV)
+        return fail(errno);
+
+    // Not on the target's file system: copied beside the target by the
+    // writer, which keeps what the user set there too.
+    QFile in(written);
+    const auto readFailed = [&in, reason] {
+        if (reason)
+            *reason = in.errorString();
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return readFailed();
+    SaveFile out(QFile::decodeName(to));
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = out.errorString();
+        return false;
+    }
+    QByteArray block(bufferSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(block.data(), block.size());
+        if (got < 0)
+            return readFailed();
+        if (got == 0)
+            break;
+        if (out.write(block.constData(), got) != got) {
+            if (reason)
+                *reason = out.errorString();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        if (reason)
+            *reason = out.errorString();
+        return false;
+    }
+    in.close();
+    ::unlink(from.constData());
+    syncFolder(folderOf(from));
+    return true;
 }
 
 } // namespace QTx

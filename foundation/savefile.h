@@ -74,6 +74,16 @@ private:
 // the system's reason and the old file keeps its bytes.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Makes a file already written and synced elsewhere (a download's part
+// file) the file at target, as commit() makes a temporary one: with replace,
+// an old file at target (or at the file its links name) is replaced in one
+// step and its mode, owner, group, ACL and extended attributes stay, and a
+// link stays a link; without replace, anything already at target, even a
+// link to nothing, is never replaced. A written file on another file system
+// than the target's is copied through a SaveFile and then removed. False:
+// *reason (when given) holds the system's reason and target is as it was.
+bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason = nullptr);
+
 // Flushes file and, only if every byte reached the disk, commits it. On
 // failure the result is false, file.errorString() says why, the old file is
 // left as it was and the temporary file goes with the QSaveFile. Kept for

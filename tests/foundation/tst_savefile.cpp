@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <grp.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -516,3 +519,107 @@ TEST(SaveFile, AKillAtAnyMomentLeavesTheOldOrTheNewFile)
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
 }
+
+namespace {
+
+// A finished file placed at a name: folder holds "part" (the written file,
+// newBytes) and whatever prepare made at "target".
+struct PlaceCase
+{
+    const char *name;
+    bool replace;
+    std::function<void(const QString &folder)> prepare;
+    // The system's reason it must give; empty: it must succeed.
+    QString reason;
+    std::function<void(const QString &folder)> verify;
+    // The written file lies on a file system of its own.
+    bool writtenElsewhere = false;
+};
+
+void PrintTo(const PlaceCase &row, std::ostream *os) { *os << row.name; }
+
+class PlaceWrittenFile : public ::testing::TestWithParam<PlaceCase>
+{
+};
+
+} // namespace
+
+TEST_P(PlaceWrittenFile, ReplacesInOneStepKeepingWhatTheUserSetOrRefuses)
+{
+    const PlaceCase &row = GetParam();
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    std::unique_ptr<testsupport::ScratchFileSystem> elsewhere;
+    QString written = folder + "/part";
+    if (row.writtenElsewhere) {
+        elsewhere = std::make_unique<testsupport::ScratchFileSystem>(QString(), 1 << 20);
+        if (!elsewhere->mounted())
+            GTEST_SKIP() << "a file system of its own needs the right to mount";
+        written = elsewhere->filePath("part");
+    }
+    ASSERT_TRUE(putBytes(written, newBytes));
+    row.prepare(folder);
+
+    QString reason;
+    const bool placed = QTx::placeWrittenFile(written, folder + "/target", row.replace, &reason);
+    EXPECT_EQ(reason, row.reason);
+    EXPECT_EQ(placed, row.reason.isEmpty());
+    EXPECT_EQ(QFileInfo::exists(written), !placed) << "the written file goes only when placed";
+    row.verify(folder);
+    const QStringList leftovers = QDir(folder).entryList({ ".~*" }, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlaceWrittenFile, ::testing::Values(
+    PlaceCase { "NewName", false, [](const QString &) {}, QString(),
+                [](const QString &f) { EXPECT_EQ(bytesAt(f + "/target"), newBytes); } },
+    PlaceCase { "ATakenNameIsNeverReplaced", false,
+                [](const QString &f) { ASSERT_TRUE(putBytes(f + "/target", oldBytes)); },
+                QString::fromLocal8Bit(std::strerror(EEXIST)),
+                [](const QString &f) { EXPECT_EQ(bytesAt(f + "/target"), oldBytes); } },
+    PlaceCase { "ALinkToNothingIsATakenName", false,
+                [](const QString &f) { ASSERT_TRUE(QFile::link(f + "/nowhere", f + "/target")); },
+                QString::fromLocal8Bit(std::strerror(EEXIST)),
+                [](const QString &f) {
+                    EXPECT_TRUE(QFileInfo(f + "/target").isSymLink());
+                    EXPECT_FALSE(QFileInfo::exists(f + "/nowhere"));
+                } },
+    PlaceCase { "ReplaceKeepsModeGroupAndAttributes", true,
+                [](const QString &f) {
+                    ASSERT_TRUE(putBytes(f + "/target", oldBytes));
+                    const QByteArray path = QFile::encodeName(f + "/target");
+                    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+                    ASSERT_EQ(::chown(path.constData(), uid_t(-1), sharedGroup()), 0);
+                    ASSERT_EQ(::setxattr(path.constData(), "user.origin", "board", 5, 0), 0);
+                },
+                QString(),
+                [](const QString &f) {
+                    EXPECT_EQ(bytesAt(f + "/target"), newBytes);
+                    const struct stat st = statOf(f + "/target");
+                    EXPECT_EQ(st.st_mode & 07777, 0640u);
+                    EXPECT_EQ(st.st_gid, sharedGroup());
+                    EXPECT_EQ(attribute(f + "/target", "user.origin"), QByteArray("board"));
+                } },
+    PlaceCase { "ReplaceThroughALinkKeepsTheLink", true,
+                [](const QString &f) {
+                    ASSERT_TRUE(QDir(f).mkdir("real"));
+                    ASSERT_TRUE(putBytes(f + "/real/fw.hex", oldBytes));
+                    ASSERT_EQ(::symlink("real/fw.hex", QFile::encodeName(f + "/target").constData()), 0);
+                },
+                QString(),
+                [](const QString &f) {
+                    EXPECT_TRUE(QFileInfo(f + "/target").isSymLink());
+                    EXPECT_EQ(bytesAt(f + "/real/fw.hex"), newBytes);
+                } },
+    PlaceCase { "ReplaceFromAnotherFileSystem", true,
+                [](const QString &f) {
+                    ASSERT_TRUE(putBytes(f + "/target", oldBytes));
+                    ASSERT_EQ(::chmod(QFile::encodeName(f + "/target").constData(), 0600), 0);
+                },
+                QString(),
+                [](const QString &f) {
+                    EXPECT_EQ(bytesAt(f + "/target"), newBytes);
+                    EXPECT_EQ(statOf(f + "/target").st_mode & 07777, 0600u);
+                },
+                true }),
+    [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
