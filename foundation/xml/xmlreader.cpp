@@ -173,13 +173,16 @@ private:
 
     enum Outcome { Continue, Finished, Failed };
 
+    // Whether the byte at p ends a line: a LF, or a CR that no LF follows
+    // (the text is NUL-terminated, so p[1] is always there).
+    static bool endsLine(const char *p) { return *p == '\n' || (*p == '\r' && p[1] != '\n'); }
     void step()
     {
         ++m_p;
-        if (*m_p == '\n')
+        if (endsLine(m_p))
             ++m_line;
     }
-    // Moves to q, counting the line feeds the cursor lands on.
+    // Moves to q, counting the line ends the cursor lands on.
     void advanceTo(const char *q)
     {
         for (const char *s = m_p + 1; s <= q; ++s) {
@@ -187,6 +190,13 @@ private:
             if (!s)
                 break;
             ++m_line;
+        }
+        for (const char *s = m_p + 1; s <= q; ++s) {
+            s = static_cast<const char *>(std::memchr(s, '\r', size_t(q - s + 1)));
+            if (!s)
+                break;
+            if (s[1] != '\n')
+                ++m_line;
         }
         m_p = q;
     }
@@ -201,9 +211,9 @@ private:
         *start = m_p;
         while (isNameByte(uchar(*m_p)))
             ++m_p;
-        // Name bytes are never line feeds, but the byte the cursor lands on
-        // after the name may be one.
-        if (m_p != *start && *m_p == '\n')
+        // Name bytes never end a line, but the byte the cursor lands on
+        // after the name may.
+        if (m_p != *start && endsLine(m_p))
             ++m_line;
         return m_p - *start;
     }

@@ -358,6 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase { "not_markup", "hello <a/>", true, "", 0, "" },
         ReadCase { "end_tag_mismatch", "<a></b>", false, "tagName mismatch", 0, "" },
         ReadCase { "mismatch_line", "<a>\n<b>\n</c>", false, "tagName mismatch", 2, "" },
+        // A line may end in CR LF or a lone CR, as the text reads them.
+        ReadCase { "mismatch_line_crlf", "<a>\r\n<b>\r\n</c>", false, "tagName mismatch", 2, "" },
+        ReadCase { "mismatch_line_cr", "<a>\r<b>\r</c>", false, "tagName mismatch", 2, "" },
+        ReadCase { "mismatch_line_lf_in_text_and_names", "<a\n>x\n\ny<b\n/>\n</c>", false, "tagName mismatch", 5, "" },
+        ReadCase { "mismatch_line_cr_in_text_and_names", "<a\r>x\r\ry<b\r/>\r</c>", false, "tagName mismatch", 5, "" },
         ReadCase { "end_tag_prefix_closes", "<abc></ab>", true, "", 0, "<abc></>" },
         ReadCase { "end_tag_without_name", "<a></>", true, "", 0, "<a></>" },
         ReadCase { "attribute_starts_with_digit", "<a 1x=\"v\"/>", false, "bad tagName", 0, "" },
