@@ -6,21 +6,35 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
 
-// Pairs of equal lines a candidate search may visit before frequent lines are
-// set aside. About 20 ms of searching; ordinary source files stay well below.
-constexpr qint64 pairBudget = qint64(1) << 19;
-// Steps (diagonals tried and characters compared along them) the exact
-// difference search of a character comparison may take to find its first
-// split before it gives way to the anchored search: sixteen a character of
-// the two sides, within these bounds. Its cost grows with the square of the
-// edits: on a 10k-character line it still takes a thousand of them.
-constexpr qint64 exactStepsPerLine = 16;
-constexpr qint64 exactBudgetLeast = qint64(1) << 21;
-constexpr qint64 exactBudgetMost = qint64(1) << 25;
+// A hash of a line eight bytes at a time. The numbering compares the texts
+// within a hash, so the hash needs spread (each folding multiply mixes every
+// bit of the word into the low bits the chains are picked by), not strength.
+uint32_t wordHash(QStringView line)
+{
+    const auto fold = [](uint64_t a, uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return uint64_t(product) ^ uint64_t(product >> 64);
+    };
+    const char *bytes = reinterpret_cast<const char *>(line.utf16());
+    size_t left = size_t(line.size()) * sizeof(char16_t);
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ left;
+    for (; left >= 8; bytes += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        hash = fold(hash ^ word, 0xA0761D6478BD642Full);
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, left);
+        hash = fold(hash ^ word, 0xE7037ED1A0B428DBull);
+    }
+    return uint32_t(hash ^ (hash >> 32));
+}
 
 } // namespace
 
@@ -101,16 +115,15 @@ void DiffEngine::compare()
     readLines(1);
     numberLines();
     stripCommonEnds();
-    sortLines(m_lines[0].data() + m_prefix, m_slen[0], m_numberCount);
-    sortLines(m_lines[1].data() + m_prefix, m_slen[1], m_numberCount);
-    buildClasses();
-    if (candidateWork() <= pairBudget) {
+    if (countPairs() <= m_pairBudget) {
+        sortLines(m_lines[0].data() + m_prefix, m_slen[0], m_numberCount);
+        sortLines(m_lines[1].data() + m_prefix, m_slen[1], m_numberCount);
+        buildClasses();
         const int k = buildCandidates();
         buildMatches(k);
     } else {
-        buildMatchesBounded();
+        buildMatchesByDifferences();
     }
-    confirmMatches();
     emitHunks();
     m_match.clear();
     m_match.shrink_to_fit();
@@ -136,7 +149,7 @@ void DiffEngine::readLines(int side)
         // Exact lines are told apart by a full-width hash (see numberLines);
         // exact characters are their own numbers and need none.
         for (qsizetype i = 0; i < count; ++i)
-            lines[size_t(i) + 1].hash = int(uint32_t(qHash(lineAt(side, int(i)))));
+            lines[size_t(i) + 1].hash = int(wordHash(lineAt(side, int(i))));
     }
 }
 
@@ -204,8 +217,8 @@ void DiffEngine::numberLines()
             }
         }
     } else {
-        // Lines are equal as confirmMatches compares them (simplified) and
-        // when their hashes agree (which see leading white space).
+        // Lines are equal when their simplified texts agree and so do their
+        // hashes (which see leading white space).
         QHash<std::pair<int, QString>, int> numbers;
         numbers.reserve(m_len[0] + m_len[1]);
         for (int side = 0; side < 2; ++side) {
@@ -306,20 +319,20 @@ void DiffEngine::buildClasses()
         m_class[left[i].serial] = left[i].hash;
 }
 
-// The number of (left, right) pairs of equal-hash lines in the slices: the
-// steps the candidate search would take.
-qint64 DiffEngine::candidateWork() const
+// The number of (left, right) pairs of equal lines in the slices: the steps
+// the classic candidate search would take. The right side's count of each
+// number is kept for the difference search.
+qint64 DiffEngine::countPairs()
 {
-    const int slen0 = m_slen[0];
-    qint64 work = 0;
-    std::vector<int> runLength(size_t(m_slen[1]) + 2, 0);
-    for (int j = m_slen[1]; j >= 1; --j)
-        runLength[j] = 1 + (m_member[j + 1] > 0 ? runLength[j + 1] : 0);
-    for (int i = 1; i <= slen0; ++i) {
-        if (m_class[i] != 0)
-            work += runLength[m_class[i]];
-    }
-    return work;
+    m_count.assign(size_t(m_numberCount), 0);
+    const DiffLine *right = m_lines[1].data() + m_prefix;
+    for (int j = 1; j <= m_slen[1]; ++j)
+        ++m_count[size_t(right[j].hash)];
+    const DiffLine *left = m_lines[0].data() + m_prefix;
+    qint64 pairs = 0;
+    for (int i = 1; i <= m_slen[0]; ++i)
+        pairs += m_count[size_t(left[i].hash)];
+    return pairs;
 }
 
 int DiffEngine::buildCandidates()
@@ -418,289 +431,54 @@ void DiffEngine::buildMatches(int k)
 
 namespace {
 
-// The longest chain of matching pairs within one rectangle of the slices,
-// by thresholds (Hunt and Szymanski): for each left line in order, the right
-// lines of its class are tried from the last to the first, and thresh[k] is
-// the smallest right line that ends a chain of length k + 1.
-class BoundedMatcher
-{
-public:
-    BoundedMatcher(const std::vector<int> &class0, const std::vector<int> &class1, std::vector<int> &match)
-        : m_class0(class0), m_class1(class1), m_match(match)
-    {
-        const size_t classes = class1.size() + 1;
-        m_countLeft.assign(classes, 0);
-        m_countRight.assign(classes, 0);
-        m_start.assign(classes, 0);
-        m_excluded.assign(classes, 0);
-    }
-
-    // Matches left lines [a0, a1) with right lines [b0, b1), both sides
-    // numbered from 1.
-    void run(int a0, int a1, int b0, int b1)
-    {
-        m_ranges.push_back({a0, a1, b0, b1});
-        while (!m_ranges.empty()) {
-            const Range r = m_ranges.back();
-            m_ranges.pop_back();
-            solve(r);
-        }
-    }
-
-private:
-    struct Range
-    {
-        int a0, a1, b0, b1;
-    };
-    struct Node
-    {
-        int i, j, pred;
-    };
-
-    void solve(Range r)
-    {
-        // Equal ends need no search.
-        while (r.a0 < r.a1 && r.b0 < r.b1 && m_class0[r.a0] != 0 && m_class0[r.a0] == m_class1[r.b0])
-            m_match[r.a0++] = r.b0++;
-        while (r.a0 < r.a1 && r.b0 < r.b1 && m_class0[r.a1 - 1] != 0
-               && m_class0[r.a1 - 1] == m_class1[r.b1 - 1])
-            m_match[--r.a1] = --r.b1;
-        if (r.a0 == r.a1 || r.b0 == r.b1)
-            return;
-
-        count(r);
-        qint64 work = 0;
-        for (int c : m_touched)
-            work += qint64(m_countLeft[c]) * m_countRight[c];
-        if (work <= pairBudget) {
-            chain(r, 0, work);
-            commit();
-        } else {
-            // Set the classes that cost most aside until the rest fits the
-            // budget; the chain of the rest anchors the frequent lines.
-            std::vector<int> order(m_touched);
-            std::sort(order.begin(), order.end(), [this](int x, int y) {
-                return qint64(m_countLeft[x]) * m_countRight[x] > qint64(m_countLeft[y]) * m_countRight[y];
-            });
-            for (int c : order) {
-                if (work <= pairBudget)
-                    break;
-                work -= qint64(m_countLeft[c]) * m_countRight[c];
-                m_excluded[c] = 1;
-            }
-            chain(r, 0, work);
-            if (m_chain.empty()) {
-                // Nothing but frequent lines: pairs near the rectangle's
-                // diagonal only, which bounds the work at the cost of
-                // missing matches that lie far off it.
-                const int window = int(std::max<qint64>(16, pairBudget / (r.a1 - r.a0)));
-                for (int c : order)
-                    m_excluded[c] = 0;
-                chain(r, window, std::min<qint64>(qint64(2 * window + 1) * (r.a1 - r.a0), 2 * pairBudget));
-                commit();
-            } else {
-                for (int c : order)
-                    m_excluded[c] = 0;
-                // Between consecutive anchors lies a smaller rectangle.
-                int i = r.a0, j = r.b0;
-                for (const Node &n : m_chain) {
-                    m_match[n.i] = n.j;
-                    if (n.i > i && n.j > j)
-                        m_ranges.push_back({i, n.i, j, n.j});
-                    i = n.i + 1;
-                    j = n.j + 1;
-                }
-                if (r.a1 > i && r.b1 > j)
-                    m_ranges.push_back({i, r.a1, j, r.b1});
-            }
-        }
-        uncount();
-    }
-
-    void count(const Range &r)
-    {
-        m_touched.clear();
-        for (int i = r.a0; i < r.a1; ++i) {
-            const int c = m_class0[i];
-            if (c != 0 && m_countLeft[c]++ == 0)
-                m_touched.push_back(c);
-        }
-        for (int j = r.b0; j < r.b1; ++j) {
-            const int c = m_class1[j];
-            if (c != 0 && m_countLeft[c] > 0)
-                ++m_countRight[c];
-        }
-        // Classes present on both sides, with the right lines of each in order.
-        std::erase_if(m_touched, [this](int c) {
-            if (m_countRight[c] > 0)
-                return false;
-            m_countLeft[c] = 0;
-            return true;
-        });
-        int offset = 0;
-        for (int c : m_touched) {
-            m_start[c] = offset;
-            offset += m_countRight[c];
-        }
-        m_positions.resize(size_t(offset));
-        std::vector<int> &fill = m_fill;
-        fill.clear();
-        for (int c : m_touched)
-            fill.push_back(m_start[c]);
-        // m_start doubles as a cursor while filling, then is restored.
-        for (int j = r.b0; j < r.b1; ++j) {
-            const int c = m_class1[j];
-            if (c != 0 && m_countLeft[c] > 0)
-                m_positions[size_t(m_start[c]++)] = j;
-        }
-        for (size_t k = 0; k < m_touched.size(); ++k)
-            m_start[m_touched[k]] = fill[k];
-    }
-
-    void uncount()
-    {
-        for (int c : m_touched) {
-            m_countLeft[c] = 0;
-            m_countRight[c] = 0;
-        }
-        m_touched.clear();
-    }
-
-    // The longest chain over the classes not set aside into m_chain (in
-    // order); with a window, only pairs within it of the diagonal count.
-    // pairs bounds the pairs it may visit, each of which adds at most one
-    // node: room for them is made at once, so the node list is never copied
-    // as it grows (pages reserved and never written cost nothing).
-    void chain(const Range &r, int window, qint64 pairs)
-    {
-        m_thresh.clear();
-        m_link.clear();
-        m_nodes.clear();
-        m_chain.clear();
-        if (pairs > 0 && size_t(pairs) > m_nodes.capacity())
-            m_nodes.reserve(size_t(pairs));
-        const double slope = double(r.b1 - r.b0) / double(r.a1 - r.a0);
-        for (int i = r.a0; i < r.a1; ++i) {
-            const int c = m_class0[i];
-            if (c == 0 || m_countLeft[c] == 0 || m_excluded[c])
-                continue;
-            const int *first = m_positions.data() + m_start[c];
-            const int *last = first + m_countRight[c];
-            if (window > 0) {
-                const int diagonal = r.b0 + int(double(i - r.a0) * slope);
-                first = std::lower_bound(first, last, diagonal - window);
-                last = std::upper_bound(first, last, diagonal + window);
-            }
-            for (const int *p = last; p != first;) {
-                const int j = *--p;
-                const size_t k = lowerBoundNear(j);
-                const auto at = m_thresh.begin() + std::ptrdiff_t(k);
-                if (at != m_thresh.end() && *at == j)
-                    continue;
-                const int pred = k > 0 ? m_link[k - 1] : -1;
-                m_nodes.push_back({i, j, pred});
-                if (at == m_thresh.end()) {
-                    m_thresh.push_back(j);
-                    m_link.push_back(int(m_nodes.size()) - 1);
-                } else {
-                    *at = j;
-                    m_link[k] = int(m_nodes.size()) - 1;
-                }
-            }
-        }
-        for (int q = m_link.empty() ? -1 : m_link.back(); q >= 0; q = m_nodes[size_t(q)].pred)
-            m_chain.push_back(m_nodes[size_t(q)]);
-        std::reverse(m_chain.begin(), m_chain.end());
-    }
-
-    // The first threshold not below j, searched outwards from the last one
-    // found: lines near each other ask about neighbouring chain lengths, so
-    // the search stays within a few cache lines.
-    size_t lowerBoundNear(int j)
-    {
-        const size_t n = m_thresh.size();
-        const size_t h = std::min(m_hint, n);
-        const int *t = m_thresh.data();
-        size_t first, last;
-        if (h < n && t[h] < j) {
-            size_t bound = 1;
-            while (h + bound < n && t[h + bound] < j)
-                bound *= 2;
-            first = h + bound / 2 + 1;
-            last = std::min(h + bound, n);
-        } else {
-            size_t bound = 1;
-            while (bound <= h && t[h - bound] >= j)
-                bound *= 2;
-            first = bound <= h ? h - bound + 1 : 0;
-            last = h - bound / 2;
-        }
-        m_hint = size_t(std::lower_bound(t + first, t + last, j) - t);
-        return m_hint;
-    }
-
-    void commit()
-    {
-        for (const Node &n : m_chain)
-            m_match[n.i] = n.j;
-    }
-
-    const std::vector<int> &m_class0;
-    const std::vector<int> &m_class1;
-    std::vector<int> &m_match;
-    std::vector<int> m_countLeft, m_countRight, m_start, m_fill, m_touched, m_positions;
-    std::vector<char> m_excluded;
-    std::vector<int> m_thresh, m_link;
-    size_t m_hint = 0;
-    std::vector<Node> m_nodes, m_chain;
-    std::vector<Range> m_ranges;
-};
-
 // The longest common subsequence by the O(ND) difference algorithm (Myers,
 // 1986) in linear space: from both corners of a rectangle the furthest
 // reaching paths with 0, 1, 2, ... edits are grown along the diagonals until
 // the two meet; the rectangle splits at the meeting point and each half is
-// solved the same way. Exact, and its cost grows with the number of edits,
-// not with how often lines repeat; only where the two sides differ so much
-// that the search itself becomes quadratic does it give up.
-class ExactMatcher
+// solved the same way. Its cost grows with the number of edits, not with how
+// often lines repeat. A split that would take more edits from each corner
+// than about the square root of the sides' length (at least 4096) is taken
+// at whichever path got furthest instead: the result is then a common
+// subsequence, not always a longest one, and the cost stays near linear
+// however much the two sides differ.
+class DifferenceMatcher
 {
 public:
-    ExactMatcher(const std::vector<int> &class0, const std::vector<int> &class1, std::vector<int> &match)
-        : m_class0(class0), m_class1(class1), m_match(match)
+    // a[0, n0) and b[0, n1): numbers, equal where the lines are. match[i]
+    // becomes 1 + the index of the right line left line i is kept with, or 0.
+    DifferenceMatcher(const int *a, int n0, const int *b, int n1, int *match)
+        : m_a(a), m_b(b), m_match(match), m_n0(n0), m_n1(n1)
     {
+        qint64 rootish = 1;
+        for (qint64 diagonals = qint64(n0) + n1 + 3; diagonals != 0; diagonals >>= 2)
+            rootish <<= 1;
+        m_tooExpensive = int(std::max<qint64>(4096, rootish));
     }
 
-    // Matches left lines 1..n0 with right lines 1..n1; false (and m_match
-    // partly written) when the first split alone would cost more than
-    // budget steps.
-    bool run(int n0, int n1, qint64 budget)
+    void run()
     {
         // Diagonals x - y run from -n1 to n0; one more on each side holds the
         // searches' edges.
-        m_offset = n1 + 1;
-        m_forward.assign(size_t(n0) + size_t(n1) + 3, 0);
-        m_backward.assign(size_t(n0) + size_t(n1) + 3, 0);
-        std::vector<Range> ranges{{1, n0 + 1, 1, n1 + 1}};
-        qint64 limit = budget;
+        m_offset = m_n1 + 1;
+        m_forward.assign(size_t(m_n0) + size_t(m_n1) + 3, 0);
+        m_backward.assign(size_t(m_n0) + size_t(m_n1) + 3, 0);
+        std::vector<Range> ranges{{0, m_n0, 0, m_n1}};
         while (!ranges.empty()) {
             Range r = ranges.back();
             ranges.pop_back();
-            while (r.a0 < r.a1 && r.b0 < r.b1 && equal(r.a0, r.b0))
-                m_match[size_t(r.a0++)] = r.b0++;
-            while (r.a0 < r.a1 && r.b0 < r.b1 && equal(r.a1 - 1, r.b1 - 1))
-                m_match[size_t(--r.a1)] = --r.b1;
+            while (r.a0 < r.a1 && r.b0 < r.b1 && m_a[r.a0] == m_b[r.b0])
+                m_match[r.a0++] = ++r.b0;
+            while (r.a0 < r.a1 && r.b0 < r.b1 && m_a[r.a1 - 1] == m_b[r.b1 - 1]) {
+                --r.a1;
+                m_match[r.a1] = r.b1--;
+            }
             if (r.a0 == r.a1 || r.b0 == r.b1)
                 continue;
             int x = 0, y = 0;
-            if (!split(r, limit, x, y))
-                return false;
-            // The halves cost about as much again as the first split in all.
-            limit = std::numeric_limits<qint64>::max();
+            split(r, x, y);
             ranges.push_back({r.a0, x, r.b0, y});
             ranges.push_back({x, r.a1, y, r.b1});
         }
-        return true;
     }
 
 private:
@@ -709,20 +487,16 @@ private:
         int a0, a1, b0, b1; // left [a0, a1), right [b0, b1)
     };
 
-    bool equal(int i, int j) const
-    {
-        const int c = m_class0[size_t(i)];
-        return c != 0 && c == m_class1[size_t(j)];
-    }
     int &forward(int diagonal) { return m_forward[size_t(diagonal + m_offset)]; }
     int &backward(int diagonal) { return m_backward[size_t(diagonal + m_offset)]; }
 
-    // A point (x, y) of a shortest edit path through the rectangle, strictly
-    // inside it: the rectangle's corners differ, so the path has at least two
-    // edits and the point splits them. forward(d): the furthest x a path from
-    // the top left reaches on diagonal d; backward(d): the least x a path
-    // from the bottom right reaches on it.
-    bool split(const Range &r, qint64 limit, int &x, int &y)
+    // A point (x, y) strictly inside the rectangle, on a shortest edit path
+    // through it where the search is affordable: the rectangle's corners
+    // differ, so the path has at least two edits and the point splits them.
+    // forward(d): the furthest x a path from the top left reaches on
+    // diagonal d; backward(d): the least x a path from the bottom right
+    // reaches on it.
+    void split(const Range &r, int &x, int &y)
     {
         const int lowest = r.a0 - r.b1, highest = r.a1 - r.b0;
         const int startDiagonal = r.a0 - r.b0, endDiagonal = r.a1 - r.b1;
@@ -730,8 +504,7 @@ private:
         int fLow = startDiagonal, fHigh = startDiagonal, bLow = endDiagonal, bHigh = endDiagonal;
         forward(startDiagonal) = r.a0;
         backward(endDiagonal) = r.a1;
-        qint64 work = 0;
-        for (;;) {
+        for (int cost = 1;; ++cost) {
             // One more edit from the top left: the range of diagonals widens
             // by one each way while it stays inside the rectangle.
             if (fLow > lowest)
@@ -746,17 +519,15 @@ private:
                 const int below = forward(d - 1), above = forward(d + 1);
                 int i = below < above ? above : below + 1;
                 int j = i - d;
-                const int from = i;
-                while (i < r.a1 && j < r.b1 && equal(i, j)) {
+                while (i < r.a1 && j < r.b1 && m_a[i] == m_b[j]) {
                     ++i;
                     ++j;
                 }
-                work += 1 + (i - from);
                 forward(d) = i;
                 if (odd && d >= bLow && d <= bHigh && backward(d) <= i) {
                     x = i;
                     y = j;
-                    return true;
+                    return;
                 }
             }
             // And one more from the bottom right.
@@ -772,88 +543,114 @@ private:
                 const int below = backward(d - 1), above = backward(d + 1);
                 int i = below < above ? below : above - 1;
                 int j = i - d;
-                const int from = i;
-                while (i > r.a0 && j > r.b0 && equal(i - 1, j - 1)) {
+                while (i > r.a0 && j > r.b0 && m_a[i - 1] == m_b[j - 1]) {
                     --i;
                     --j;
                 }
-                work += 1 + (from - i);
                 backward(d) = i;
                 if (!odd && d >= fLow && d <= fHigh && i <= forward(d)) {
                     x = i;
                     y = j;
-                    return true;
+                    return;
                 }
             }
-            if (work > limit)
-                return false;
+            if (cost >= m_tooExpensive) {
+                furthest(r, fLow, fHigh, bLow, bHigh, x, y);
+                return;
+            }
         }
     }
 
-    const std::vector<int> &m_class0;
-    const std::vector<int> &m_class1;
-    std::vector<int> &m_match;
+    // The split of a search given up: the end of the forward path that got
+    // furthest from the top left, or the start of the backward one that got
+    // furthest from the bottom right, whichever went further, each brought
+    // inside the rectangle along its diagonal.
+    void furthest(const Range &r, int fLow, int fHigh, int bLow, int bHigh, int &x, int &y)
+    {
+        int forwardSum = -1, forwardX = r.a0;
+        for (int d = fHigh; d >= fLow; d -= 2) {
+            int i = std::min(forward(d), r.a1);
+            if (i - d > r.b1)
+                i = r.b1 + d;
+            if (2 * i - d > forwardSum) {
+                forwardSum = 2 * i - d;
+                forwardX = i;
+            }
+        }
+        int backwardSum = std::numeric_limits<int>::max(), backwardX = r.a1;
+        for (int d = bHigh; d >= bLow; d -= 2) {
+            int i = std::max(backward(d), r.a0);
+            if (i - d < r.b0)
+                i = r.b0 + d;
+            if (2 * i - d < backwardSum) {
+                backwardSum = 2 * i - d;
+                backwardX = i;
+            }
+        }
+        const bool forwardFurther = forwardSum - (r.a0 + r.b0) > (r.a1 + r.b1) - backwardSum;
+        x = forwardFurther ? forwardX : backwardX;
+        y = (forwardFurther ? forwardSum : backwardSum) - x;
+        // Each path has made an edit, so neither point is a corner; should
+        // one ever be, the rectangle is left unmatched rather than split
+        // into itself.
+        if ((x == r.a0 && y == r.b0) || (x == r.a1 && y == r.b1)) {
+            x = r.a1;
+            y = r.b0;
+        }
+    }
+
+    const int *m_a;
+    const int *m_b;
+    int *m_match;
+    int m_n0, m_n1;
+    int m_tooExpensive = 4096;
     std::vector<int> m_forward, m_backward;
     int m_offset = 0;
 };
 
 } // namespace
 
-// The match array without the quadratic candidate search: the same classes.
-// A character comparison (a few letters, each repeated thousands of times)
-// is matched exactly by the difference algorithm while the two sides differ
-// little enough for it. Otherwise a rectangle whose equal pairs exceed the
-// budget is first chained over its less frequent classes, and the gaps
-// between those anchors are solved the same way in turn; that chain is a
-// common subsequence, not always a longest one. Lines take that path at
-// once: their rarer lines anchor well (as many kept as GNU diff on edited
-// files half blank lines and braces), at a third of the exact search's time.
-void DiffEngine::buildMatchesBounded()
+// Equal pairs beyond the budget: the difference search, on the numbers as
+// they stand. A line with no equal on the other side is in no common
+// subsequence, so the search runs without those lines (edited files are
+// mostly such lines where they differ), and its matches are mapped back.
+void DiffEngine::buildMatchesByDifferences()
 {
     const int slen0 = m_slen[0], slen1 = m_slen[1];
-    // Classes by line, in text order on both sides (0: no equal line on the
-    // other side); the class of a run is the position of its first record in
-    // the sorted right slice, as in the class array.
-    std::vector<int> class1(size_t(slen1) + 1, 0);
-    int runStart = 0;
-    for (int p = 1; p <= slen1; ++p) {
-        if (m_member[p] < 0)
-            runStart = p;
-        class1[size_t(std::abs(m_member[p]))] = runStart;
-    }
-    std::vector<int> sliceMatch(size_t(slen0) + 1, 0);
-    ExactMatcher exact(m_class, class1, sliceMatch);
-    const qint64 budget = std::clamp(exactStepsPerLine * (qint64(slen0) + slen1), exactBudgetLeast,
-                                     exactBudgetMost);
-    if (!m_characters || !exact.run(slen0, slen1, budget)) {
-        std::fill(sliceMatch.begin(), sliceMatch.end(), 0);
-        BoundedMatcher matcher(m_class, class1, sliceMatch);
-        matcher.run(1, slen0 + 1, 1, slen1 + 1);
-    }
-
-    startMatches();
+    const DiffLine *left = m_lines[0].data() + m_prefix;
+    const DiffLine *right = m_lines[1].data() + m_prefix;
+    const std::vector<int> &onRight = m_count; // by number, from countPairs
+    std::vector<char> onLeft(size_t(m_numberCount), 0);
+    for (int i = 1; i <= slen0; ++i)
+        onLeft[size_t(left[i].hash)] = 1;
+    // Each kept line's number, then its line within the slice.
+    std::vector<int> numbers0, numbers1, lines0, lines1;
+    numbers0.reserve(size_t(slen0));
+    lines0.reserve(size_t(slen0));
+    numbers1.reserve(size_t(slen1));
+    lines1.reserve(size_t(slen1));
     for (int i = 1; i <= slen0; ++i) {
-        if (sliceMatch[size_t(i)] != 0)
-            m_match[size_t(i + m_prefix)] = sliceMatch[size_t(i)] + m_prefix;
+        if (onRight[size_t(left[i].hash)] != 0) {
+            numbers0.push_back(left[i].hash);
+            lines0.push_back(i);
+        }
     }
-    m_class.clear();
-    m_member.clear();
-}
-
-bool DiffEngine::linesEqual(QStringView a, QStringView b) const
-{
-    if (m_whitespace == WhitespaceExact)
-        return a == b;
-    return a.toString().simplified() == b.toString().simplified();
-}
-
-void DiffEngine::confirmMatches()
-{
-    for (int i = 1; i <= m_len[0]; ++i) {
-        const int j = m_match[i];
-        if (j != 0 && !linesEqual(lineAt(0, i - 1), lineAt(1, j - 1)))
-            m_match[i] = 0;
+    for (int j = 1; j <= slen1; ++j) {
+        if (onLeft[size_t(right[j].hash)] != 0) {
+            numbers1.push_back(right[j].hash);
+            lines1.push_back(j);
+        }
     }
+    std::vector<int> match(numbers0.size(), 0);
+    DifferenceMatcher(numbers0.data(), int(numbers0.size()), numbers1.data(), int(numbers1.size()),
+                      match.data())
+        .run();
+    startMatches();
+    for (size_t p = 0; p < match.size(); ++p) {
+        if (match[p] != 0)
+            m_match[size_t(lines0[p] + m_prefix)] = lines1[size_t(match[p] - 1)] + m_prefix;
+    }
+    m_count.clear();
 }
 
 void DiffEngine::emitHunks()

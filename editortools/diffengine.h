@@ -1,15 +1,13 @@
-// Line-by-line difference of two texts, the Hunt-McIlroy longest-common-
-// subsequence algorithm of the classic Unix diff. One engine serves one
-// comparison; the diff views and compare-with-disk read its hunks.
+// Line-by-line difference of two texts. One engine serves one comparison;
+// the diff views and compare-with-disk read its hunks.
 //
-// The candidate search costs one step per pair of equal lines. Where lines
-// that repeat on both sides (blank lines, braces, single characters) would
-// make that quadratic, the engine anchors on the rarer lines first and
-// matches the frequent ones inside the gaps between anchors; a character
-// comparison, where nothing is rare, uses the O(ND) difference algorithm
-// instead, exact at a cost that grows with the edits, unless the edits are
-// so many that it too would be quadratic (see buildMatchesBounded). Inputs
-// below that bound take the classic path.
+// Texts whose equal lines pair up few enough times take the Hunt-McIlroy
+// longest-common-subsequence search of the classic Unix diff, which costs a
+// step per pair of equal lines. Where lines that repeat on both sides (blank
+// lines, braces, single characters) would make that quadratic, the O(ND)
+// difference search takes over, exact at a cost that grows with the edits,
+// not with how often lines repeat, unless the edits are so many that it too
+// would grow quadratic (see DifferenceMatcher).
 #pragma once
 
 #include <QList>
@@ -56,6 +54,10 @@ public:
     // 'e' walks from the end (edit-script order); anything else is normal order.
     void setOrder(char order) { m_order = order; }
     void setWhitespaceMode(unsigned char mode) { m_whitespace = mode; }
+    // The pairs of equal lines the classic search may visit (about 20 ms of
+    // it); past them the difference search takes the comparison. Tests lower
+    // it to hold that search to small texts.
+    void setPairBudget(qint64 pairs) { m_pairBudget = pairs; }
 
     QList<DiffHunk> diffLines(const QStringList &left, const QStringList &right);
     // Every UTF-16 code unit is a line; hunk numbers are character positions from 1.
@@ -94,19 +96,18 @@ private:
     void numberLines();
     void stripCommonEnds();
     void buildClasses();
-    qint64 candidateWork() const;
+    qint64 countPairs();
     int buildCandidates();
     void startMatches();
     void buildMatches(int k);
-    void buildMatchesBounded();
-    void confirmMatches();
+    void buildMatchesByDifferences();
     void emitHunks();
     void addHunk(int a, int b, int c, int d);
-    bool linesEqual(QStringView a, QStringView b) const;
 
     std::vector<DiffLine> m_lines[2];
     char m_order = 0;
     unsigned char m_whitespace = WhitespaceExact;
+    qint64 m_pairBudget = qint64(1) << 19;
     int m_len[2] = {0, 0};
     int m_prefix = 0;
     int m_suffix = 0;
@@ -114,6 +115,8 @@ private:
     // One more than the highest number numberLines gave.
     int m_numberCount = 0;
     std::vector<int> m_class;
+    // Right lines of each number in the slice (countPairs).
+    std::vector<int> m_count;
     std::vector<int> m_member;
     std::vector<int> m_klist;
     std::vector<DiffCandidate> m_candidates;

@@ -1,5 +1,8 @@
 #include "editortools/diffengine.h"
 
+#include "common/testsupport.h"
+#include "editortools/diffdocument.h"
+
 #include <QHash>
 #include <QProcess>
 #include <QSet>
@@ -558,6 +561,133 @@ TEST(DiffEngine, LongLineCharactersRebuildTheRightText)
     ASSERT_EQ(applyHunks(left, right, hunks), right);
     // Replacements and two short shifts: most characters stay.
     EXPECT_GE(keptLines(int(left.size()), hunks), 49000);
+}
+
+// The lines a longest common subsequence keeps, by the textbook table.
+int longestCommonLines(const QStringList &a, const QStringList &b)
+{
+    std::vector<int> row(size_t(b.size()) + 1, 0), next(row.size(), 0);
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        for (qsizetype j = b.size() - 1; j >= 0; --j)
+            next[size_t(j)] = a.at(i) == b.at(j) ? row[size_t(j) + 1] + 1
+                                                  : std::max(row[size_t(j)], next[size_t(j) + 1]);
+        std::swap(row, next);
+    }
+    return row[0];
+}
+
+// Files as the comparison window reads them, compared by the difference
+// search alone (every pair of equal lines past the classic search's
+// budget) and by the engine as it chooses: both keep as many lines as a
+// longest common subsequence, and the hunks rebuild the right file.
+struct DifferenceCase
+{
+    const char *name;
+    QByteArray left;
+    QByteArray right;
+};
+
+void PrintTo(const DifferenceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DiffEngineDifferenceSearch : public ::testing::TestWithParam<DifferenceCase>
+{
+};
+
+TEST_P(DiffEngineDifferenceSearch, KeepsALongestCommonSubsequence)
+{
+    const DifferenceCase &c = GetParam();
+    QTemporaryDir dir;
+    QStringList left, right;
+    ASSERT_TRUE(DiffDocument::readLines(testsupport::writeFile(dir.filePath("left"), c.left), &left));
+    ASSERT_TRUE(DiffDocument::readLines(testsupport::writeFile(dir.filePath("right"), c.right), &right));
+    const int longest = longestCommonLines(left, right);
+    for (const qint64 budget : {qint64(0), qint64(1) << 19}) {
+        DiffEngine engine;
+        engine.setPairBudget(budget);
+        const QList<DiffHunk> hunks = engine.diffLines(left, right);
+        EXPECT_EQ(applyHunks(left, right, hunks), right) << "budget " << budget;
+        EXPECT_EQ(keptLines(int(left.size()), hunks), longest) << "budget " << budget;
+    }
+}
+
+QByteArray repeated(const QByteArray &lines, int times)
+{
+    QByteArray out;
+    for (int k = 0; k < times; ++k)
+        out += lines;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiffEngine, DiffEngineDifferenceSearch,
+    ::testing::Values(
+        DifferenceCase{"BothEmpty", "", ""}, DifferenceCase{"LeftEmpty", "", "a\nb\n"},
+        DifferenceCase{"RightEmpty", "a\nb\n", ""}, DifferenceCase{"Identical", "a\nb\nc\n", "a\nb\nc\n"},
+        DifferenceCase{"NoCommonLine", "a\nb\nc", "x\ny"},
+        DifferenceCase{"CrLfAgainstLf", "a\r\nb\r\nc\r\n", "a\nx\nc\n"},
+        DifferenceCase{"LastLineWithoutFeed", "a\nb\nc", "a\nb\nc\n"},
+        DifferenceCase{"OnlyLastLineDiffers", "a\nb\nc", "a\nb\nd"},
+        DifferenceCase{"ManyRepeatedLines", repeated("\n}\n", 60) + "x\n" + repeated("}\n\n", 60),
+                       repeated("}\n\n", 55) + "y\n" + repeated("\n}\n", 66)},
+        DifferenceCase{"FiveLinesInTurn", repeated("a\nb\nc\n\n}\n", 40),
+                       repeated("a\nb\nc\n\n}\n", 13) + "b\nb\nc\n\n" + repeated("a\nb\n}\nc\n\n}\n", 20)},
+        DifferenceCase{"LinesOnOneSideOnly", "p\na\nq\nb\nr\nc\n", "a\ns\nb\nt\nc\nu\n"},
+        DifferenceCase{"Reversed", "a\nb\nc\nd\ne\n", "e\nd\nc\nb\na\n"}),
+    [](const ::testing::TestParamInfo<DifferenceCase> &info) { return std::string(info.param.name); });
+
+// Small random texts over a few lines, each a random edit of the other or
+// unrelated: the difference search's edit count is the least there is.
+TEST(DiffEngine, DifferenceSearchIsMinimalOnRandomTexts)
+{
+    QRandomGenerator rng(20261217);
+    const QStringList small = {"a", "b", "c", "{", "}", ""};
+    for (int round = 0; round < 400; ++round) {
+        QStringList left;
+        const int n = int(rng.bounded(80));
+        for (int i = 0; i < n; ++i)
+            left << small.at(rng.bounded(small.size()));
+        const QStringList right = round % 4 == 0 ? randomEdit(QStringList(), rng, int(rng.bounded(80)), small)
+                                                 : randomEdit(left, rng, 1 + int(rng.bounded(20)), small);
+        DiffEngine engine;
+        engine.setPairBudget(0);
+        const QList<DiffHunk> hunks = engine.diffLines(left, right);
+        ASSERT_EQ(applyHunks(left, right, hunks), right) << "round " << round;
+        ASSERT_EQ(keptLines(int(left.size()), hunks), longestCommonLines(left, right)) << "round " << round;
+    }
+}
+
+// Two long texts of two lines in unrelated orders: a shortest edit path
+// would take tens of thousands of edits, so the search gives up on the
+// least and splits where its paths got furthest. It must still end, rebuild
+// the right text and keep most of what a longest common subsequence keeps.
+TEST(DiffEngine, DifferenceSearchEndsOnTextsThatDifferThroughout)
+{
+    QRandomGenerator rng(5);
+    QStringList left, right;
+    for (int i = 0; i < 30000; ++i) {
+        left << (rng.bounded(2) ? QStringLiteral("}") : QString());
+        right << (rng.bounded(2) ? QStringLiteral("}") : QString());
+    }
+    DiffEngine engine;
+    const QList<DiffHunk> hunks = engine.diffLines(left, right);
+    ASSERT_EQ(applyHunks(left, right, hunks), right);
+    // A longest common subsequence of two random texts of two letters keeps
+    // about 81% of each; GNU diff's own give-up keeps about as many.
+    QTemporaryDir dir;
+    QProcess diff;
+    const QString a = dir.filePath("a"), b = dir.filePath("b");
+    testsupport::writeFile(a, left.join('\n').toUtf8() + '\n');
+    testsupport::writeFile(b, right.join('\n').toUtf8() + '\n');
+    diff.start(QStringLiteral("diff"), {a, b});
+    ASSERT_TRUE(diff.waitForFinished(60000));
+    int removed = 0;
+    for (const QByteArray &l : diff.readAllStandardOutput().split('\n'))
+        removed += l.startsWith("< ");
+    const int gnu = int(left.size()) - removed;
+    EXPECT_GE(keptLines(int(left.size()), hunks), int(0.97 * gnu)) << "GNU diff keeps " << gnu;
 }
 
 } // namespace
