@@ -10,14 +10,24 @@
 # (the tests and the subsystems' cmake/<dir>.cmake read it).
 
 set(ZORVAN_LEVELS "" CACHE INTERNAL "")
+set(ZORVAN_BOUND_LOCALLY "" CACHE INTERNAL "")
+# The libraries of ours that no level links and the levels load beside
+# themselves when first needed (foundation/ondemandlibrary.h).
+set(ZORVAN_LOADED_LIBRARIES "" CACHE INTERNAL "")
 
-# A shared library of ours calls its own functions directly, not through the
-# dynamic loader's symbol search: about a quarter of the symbol relocations
-# and a seventh of the loader's work when every level is loaded (measured in
-# docs/benchmarks.md, "Start-up"). Functions only: a variable still has one
-# address in the process.
+# A shared library of ours binds its own functions and data to itself, not
+# through the dynamic loader's symbol search: a third of the symbol look-ups
+# when every level is loaded (docs/benchmarks.md, "Start-up"); what binding
+# data adds to binding functions alone is mostly vtables, type information
+# and meta-objects. It is sound because no program copies our data into
+# itself (every Qt program is built with -fPIC, so it reaches a library's
+# variables through its GOT), and because no header of ours defines a
+# writable variable inline, which each library would then keep a copy of
+# (the level_data test, cmake/CheckLevelData.cmake, checks every library
+# listed here).
 function(zorvan_bind_locally target)
-    target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
+    target_link_options(${target} PRIVATE LINKER:-Bsymbolic)
+    set(ZORVAN_BOUND_LOCALLY ${ZORVAN_BOUND_LOCALLY} ${target} CACHE INTERNAL "")
 endfunction()
 
 # The dynamic loader resolves every symbol relocation by searching the

@@ -106,6 +106,12 @@ struct CodeEditBuffer::Block
 // counts on this size.
 static_assert(sizeof(CodeEditLine) <= 48);
 
+const QString &CodeEditLine::noText()
+{
+    static const QString none;
+    return none;
+}
+
 namespace {
 
 using Block = CodeEditBuffer::Block;

@@ -48,11 +48,7 @@ public:
 private:
     friend class CodeEditBuffer;
 
-    static const QString &noText()
-    {
-        static const QString none;
-        return none;
-    }
+    static const QString &noText();
     // Most lines start in a state without text; they keep no string for it,
     // which keeps the record at 48 bytes.
     void setStateText(const QString &text)

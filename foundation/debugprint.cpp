@@ -5,6 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+quint32 DebugPrint::s_flags = 0;
+QByteArray DebugPrint::s_logName;
+quint32 DebugPrint::s_startTime = 0;
+quint32 DebugPrint::s_lastPrintTime = 0;
+
 namespace {
 
 constexpr size_t BufferSize = 65536;

@@ -36,10 +36,12 @@ public:
     static quint32 tickCount();
 
 private:
-    static inline quint32 s_flags = 0;
-    static inline QByteArray s_logName;
-    static inline quint32 s_startTime = 0;
-    static inline quint32 s_lastPrintTime = 0;
+    // Defined in debugprint.cpp: one word for the process, whichever level
+    // or host sets or reads it.
+    static quint32 s_flags;
+    static QByteArray s_logName;
+    static quint32 s_startTime;
+    static quint32 s_lastPrintTime;
 };
 
 // Prints one message: the time prefix, "category: " when a category is given,

@@ -24,6 +24,9 @@ namespace {
 
 HelpContentsWindow *s_contentsWindow = nullptr;
 
+// The history store in which the main window records the documented files
+// of installed packages.
+const QString PackageDocumentationStore = QStringLiteral("Environment/History/Package Documentation");
 const QString DynamicPackages = QStringLiteral("dynamic://packages");
 const QString PackageDocsPrefix = QStringLiteral("dynamic://packages/docs/");
 

@@ -23,11 +23,6 @@ class QStackedWidget;
 class ZorvanLineEdit;
 class ZorvanListView;
 
-// The history store in which the main window records the documented files
-// of installed packages.
-inline const QString PackageDocumentationStore =
-        QStringLiteral("Environment/History/Package Documentation");
-
 class HelpContentsWindow : public ZorvanDockWindow
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "mainwindow/zorvanwindow.h"
 #include "settings/environmentpropertyvalue.h"
 
+bool ZorvanToolBar::s_muted = false;
+
 ZorvanToolBar::ZorvanToolBar(const QString &caption, QWidget *parent, const char *name)
     : QToolBar(caption, parent)
 {

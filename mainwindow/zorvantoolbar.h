@@ -40,7 +40,7 @@ public slots:
 
 private:
     bool m_appropriate = true;
-    static inline bool s_muted = false;
+    static bool s_muted;
 };
 
 // Sets the mute flag for its lifetime and restores the previous one after.
