@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A hash of a line eight bytes at a time. The numbering compares the texts
@@ -488,6 +492,44 @@ private:
     };
 
     int &forward(int diagonal) { return m_forward[size_t(diagonal + m_offset)]; }
+
+    // The equal numbers from a and b on, at most most of them. Where lines
+    // repeat the diagonals run long between edits, so they are compared four
+    // at a time.
+    static int equalAfter(const int *a, const int *b, int most)
+    {
+        int n = 0;
+#if defined(__SSE2__)
+        for (; n + 4 <= most; n += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + n));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + n));
+            const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
+            if (equal != 0xF)
+                return n + std::countr_one(unsigned(equal));
+        }
+#endif
+        while (n < most && a[n] == b[n])
+            ++n;
+        return n;
+    }
+
+    // The equal numbers just before a and b, at most most of them.
+    static int equalBefore(const int *a, const int *b, int most)
+    {
+        int n = 0;
+#if defined(__SSE2__)
+        for (; n + 4 <= most; n += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a - n - 4));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b - n - 4));
+            const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
+            if (equal != 0xF)
+                return n + std::countl_one(unsigned(equal) << 28);
+        }
+#endif
+        while (n < most && a[-n - 1] == b[-n - 1])
+            ++n;
+        return n;
+    }
     int &backward(int diagonal) { return m_backward[size_t(diagonal + m_offset)]; }
 
     // A point (x, y) strictly inside the rectangle, on a shortest edit path
@@ -498,33 +540,40 @@ private:
     // reaches on it.
     void split(const Range &r, int &x, int &y)
     {
-        const int lowest = r.a0 - r.b1, highest = r.a1 - r.b0;
-        const int startDiagonal = r.a0 - r.b0, endDiagonal = r.a1 - r.b1;
+        // Locals throughout: the searches store through int pointers, which
+        // would otherwise make every member and bound be read again.
+        const int a0 = r.a0, a1 = r.a1, b0 = r.b0, b1 = r.b1;
+        const int *const a = m_a, *const b = m_b;
+        int *const fore = m_forward.data() + m_offset, *const back = m_backward.data() + m_offset;
+        const int lowest = a0 - b1, highest = a1 - b0;
+        const int startDiagonal = a0 - b0, endDiagonal = a1 - b1;
         const bool odd = ((startDiagonal - endDiagonal) & 1) != 0;
         int fLow = startDiagonal, fHigh = startDiagonal, bLow = endDiagonal, bHigh = endDiagonal;
-        forward(startDiagonal) = r.a0;
-        backward(endDiagonal) = r.a1;
+        fore[startDiagonal] = a0;
+        back[endDiagonal] = a1;
         for (int cost = 1;; ++cost) {
             // One more edit from the top left: the range of diagonals widens
             // by one each way while it stays inside the rectangle.
             if (fLow > lowest)
-                forward(--fLow - 1) = -1;
+                fore[--fLow - 1] = -1;
             else
                 ++fLow;
             if (fHigh < highest)
-                forward(++fHigh + 1) = -1;
+                fore[++fHigh + 1] = -1;
             else
                 --fHigh;
             for (int d = fHigh; d >= fLow; d -= 2) {
-                const int below = forward(d - 1), above = forward(d + 1);
+                const int below = fore[d - 1], above = fore[d + 1];
                 int i = below < above ? above : below + 1;
                 int j = i - d;
-                while (i < r.a1 && j < r.b1 && m_a[i] == m_b[j]) {
-                    ++i;
-                    ++j;
+                // Most diagonals meet a difference at once.
+                if (i < a1 && j < b1 && a[i] == b[j]) {
+                    const int run = 1 + equalAfter(a + i + 1, b + j + 1, std::min(a1 - i, b1 - j) - 1);
+                    i += run;
+                    j += run;
                 }
-                forward(d) = i;
-                if (odd && d >= bLow && d <= bHigh && backward(d) <= i) {
+                fore[d] = i;
+                if (odd && d >= bLow && d <= bHigh && back[d] <= i) {
                     x = i;
                     y = j;
                     return;
@@ -532,23 +581,24 @@ private:
             }
             // And one more from the bottom right.
             if (bLow > lowest)
-                backward(--bLow - 1) = std::numeric_limits<int>::max();
+                back[--bLow - 1] = std::numeric_limits<int>::max();
             else
                 ++bLow;
             if (bHigh < highest)
-                backward(++bHigh + 1) = std::numeric_limits<int>::max();
+                back[++bHigh + 1] = std::numeric_limits<int>::max();
             else
                 --bHigh;
             for (int d = bHigh; d >= bLow; d -= 2) {
-                const int below = backward(d - 1), above = backward(d + 1);
+                const int below = back[d - 1], above = back[d + 1];
                 int i = below < above ? below : above - 1;
                 int j = i - d;
-                while (i > r.a0 && j > r.b0 && m_a[i - 1] == m_b[j - 1]) {
-                    --i;
-                    --j;
+                if (i > a0 && j > b0 && a[i - 1] == b[j - 1]) {
+                    const int run = 1 + equalBefore(a + i - 1, b + j - 1, std::min(i - a0, j - b0) - 1);
+                    i -= run;
+                    j -= run;
                 }
-                backward(d) = i;
-                if (!odd && d >= fLow && d <= fHigh && i <= forward(d)) {
+                back[d] = i;
+                if (!odd && d >= fLow && d <= fHigh && i <= fore[d]) {
                     x = i;
                     y = j;
                     return;
