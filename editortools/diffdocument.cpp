@@ -108,6 +108,28 @@ public:
             _mm_storeu_si128(reinterpret_cast<__m128i *>(m_out + 8), _mm_unpackhi_epi8(chunk, zero));
             m_out += 16;
         }
+        // The last few bytes of a line as the last sixteen (or eight, of a
+        // shorter line), widened again where they overlap the units before.
+        if (i < n && n - i < 16 && n >= 8) {
+            if (n >= 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + n - 16));
+                if (_mm_movemask_epi8(chunk) == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(start + n - 16), _mm_unpacklo_epi8(chunk, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(start + n - 8), _mm_unpackhi_epi8(chunk, zero));
+                    m_out = start + n;
+                    i = n;
+                }
+            } else {
+                const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in));
+                const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + n - 8));
+                if ((_mm_movemask_epi8(head) | _mm_movemask_epi8(tail)) == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(start), _mm_unpacklo_epi8(head, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(start + n - 8), _mm_unpacklo_epi8(tail, zero));
+                    m_out = start + n;
+                    i = n;
+                }
+            }
+        }
 #endif
         while (i < n && in[i] < 0x80)
             *m_out++ = in[i++];
@@ -206,8 +228,13 @@ bool DiffDocument::readLines(const QString &path, QStringList *lines)
                 data = data.sliced(3);
                 done = 3;
             }
-            // The list is made about as long as the file needs at once.
-            const qsizetype feeds = std::count(data.begin(), data.end(), '\n');
+            // The list is made about as long as the file needs at once (the
+            // feeds found by the C library's search, which takes a fraction
+            // of the instructions of a count a byte at a time).
+            qsizetype feeds = 0;
+            for (const char *at = data.data(), *end = at + data.size();
+                 (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+                ++feeds;
             if (got > 0 && size > got)
                 result.reserve(qsizetype(double(feeds + 1) * double(size) / double(got)) + 16);
             else
@@ -224,12 +251,12 @@ bool DiffDocument::readLines(const QString &path, QStringList *lines)
         const bool returns = data.contains('\r');
         QByteArrayView rest = data;
         for (;;) {
-            const qsizetype feed = rest.indexOf('\n');
-            if (feed < 0)
+            const char *feed = static_cast<const char *>(std::memchr(rest.data(), '\n', size_t(rest.size())));
+            if (!feed)
                 break;
             onlyReturns = false;
-            addLine(rest.first(feed), returns);
-            rest = rest.sliced(feed + 1);
+            addLine(rest.first(feed - rest.data()), returns);
+            rest = rest.sliced(feed - rest.data() + 1);
         }
         if (onlyReturns && !std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\r'; }))
             onlyReturns = false;
