@@ -24,17 +24,34 @@ uint32_t wordHash(QStringView line)
         const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
         return uint64_t(product) ^ uint64_t(product >> 64);
     };
-    const char *bytes = reinterpret_cast<const char *>(line.utf16());
-    size_t left = size_t(line.size()) * sizeof(char16_t);
-    uint64_t hash = 0x9E3779B97F4A7C15ull ^ left;
-    for (; left >= 8; bytes += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        hash = fold(hash ^ word, 0xA0761D6478BD642Full);
+    const char16_t *units = line.utf16();
+    const size_t count = size_t(line.size());
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ count;
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        uint64_t words[2];
+        std::memcpy(words, units + k, 16);
+        hash = fold(fold(hash ^ words[0], 0xA0761D6478BD642Full) ^ words[1], 0xA0761D6478BD642Full);
     }
-    if (left > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
+    if (k + 4 <= count) {
+        uint64_t word;
+        std::memcpy(&word, units + k, 8);
+        hash = fold(hash ^ word, 0xA0761D6478BD642Full);
+        k += 4;
+    }
+    if (k < count) {
+        // The last one to three units: the last four again where there are
+        // four (no call to copy a few bytes), else the units themselves.
+        uint64_t word;
+        if (count >= 4) {
+            std::memcpy(&word, units + count - 4, 8);
+        } else {
+            word = units[0];
+            if (count > 1)
+                word |= uint64_t(units[1]) << 16;
+            if (count > 2)
+                word |= uint64_t(units[2]) << 32;
+        }
         hash = fold(hash ^ word, 0xE7037ED1A0B428DBull);
     }
     return uint32_t(hash ^ (hash >> 32));
