@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -481,8 +482,11 @@ public:
         // Diagonals x - y run from -n1 to n0; one more on each side holds the
         // searches' edges.
         m_offset = m_n1 + 1;
-        m_forward.assign(size_t(m_n0) + size_t(m_n1) + 3, 0);
-        m_backward.assign(size_t(m_n0) + size_t(m_n1) + 3, 0);
+        // Left unset: a search writes each diagonal before it reads it, so
+        // only the pages of the diagonals it reaches are ever taken (a
+        // fresh page costs a fault, and most diagonals are never reached).
+        m_forward.reset(new int[size_t(m_n0) + size_t(m_n1) + 3]);
+        m_backward.reset(new int[size_t(m_n0) + size_t(m_n1) + 3]);
         std::vector<Range> ranges{{0, m_n0, 0, m_n1}};
         while (!ranges.empty()) {
             Range r = ranges.back();
@@ -508,7 +512,7 @@ private:
         int a0, a1, b0, b1; // left [a0, a1), right [b0, b1)
     };
 
-    int &forward(int diagonal) { return m_forward[size_t(diagonal + m_offset)]; }
+    int &forward(int diagonal) { return m_forward[ptrdiff_t(diagonal + m_offset)]; }
 
     // The equal numbers from a and b on, at most most of them. Where lines
     // repeat the diagonals run long between edits, so they are compared four
@@ -547,7 +551,7 @@ private:
             ++n;
         return n;
     }
-    int &backward(int diagonal) { return m_backward[size_t(diagonal + m_offset)]; }
+    int &backward(int diagonal) { return m_backward[ptrdiff_t(diagonal + m_offset)]; }
 
     // A point (x, y) strictly inside the rectangle, on a shortest edit path
     // through it where the search is affordable: the rectangle's corners
@@ -561,7 +565,7 @@ private:
         // would otherwise make every member and bound be read again.
         const int a0 = r.a0, a1 = r.a1, b0 = r.b0, b1 = r.b1;
         const int *const a = m_a, *const b = m_b;
-        int *const fore = m_forward.data() + m_offset, *const back = m_backward.data() + m_offset;
+        int *const fore = m_forward.get() + m_offset, *const back = m_backward.get() + m_offset;
         const int lowest = a0 - b1, highest = a1 - b0;
         const int startDiagonal = a0 - b0, endDiagonal = a1 - b1;
         const bool odd = ((startDiagonal - endDiagonal) & 1) != 0;
@@ -671,7 +675,7 @@ private:
     int *m_match;
     int m_n0, m_n1;
     int m_tooExpensive = 4096;
-    std::vector<int> m_forward, m_backward;
+    std::unique_ptr<int[]> m_forward, m_backward;
     int m_offset = 0;
 };
 
