@@ -135,6 +135,23 @@ bool BuildThread::stopRequested() const
     return m_system && (m_system->buildFailed() || m_system->buildCancelled());
 }
 
+// A step stopped by a failure or a cancel still has its builder end the
+// groups it began, innermost first, so that no row of the log is left saying
+// it is working; the groups it never began are not ended.
+static void endBegunGroups(const std::vector<BuildAction> &actions, size_t from, Builder *builder)
+{
+    int unbegun = 0;
+    for (size_t index = from; index < actions.size(); ++index) {
+        const BuildAction &action = actions[index];
+        if (action.kind == BuildAction::BeginGroup)
+            ++unbegun;
+        else if (action.kind == BuildAction::EndGroup && unbegun > 0)
+            --unbegun;
+        else if (action.kind == BuildAction::EndGroup)
+            builder->endGroup(action.element, action.configuration);
+    }
+}
+
 bool BuildThread::step()
 {
     if (!m_started) {
@@ -168,6 +185,7 @@ bool BuildThread::step()
             if (!m_builder->commandFinished(action.element, action.configuration))
                 return false;
             if (stopRequested()) {
+                endBegunGroups(m_actions, m_current + 1, m_builder);
                 m_idler->endStep(action.element, action.configuration);
                 m_current = m_actions.size();
                 return true;

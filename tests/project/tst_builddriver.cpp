@@ -264,6 +264,54 @@ TEST_F(BuildDriverTest, CancelWhileACommandRunsSkipsTheRest)
     EXPECT_EQ(idler.journal, QStringList({"end step App"}));
 }
 
+// How a step's command ends the build early.
+struct StopCase
+{
+    const char *name;
+    bool cancel;
+};
+
+class StoppedStepTest : public BuildDriverTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+// The builder still ends the groups the step began, innermost first, so that
+// no row of the log stays "Working"; the groups never begun are not ended.
+TEST_P(StoppedStepTest, EndsTheGroupsItBegan)
+{
+    addProjects(false);
+    QStringList journal;
+    ScriptedBuilder slot(&journal, 0);
+    RecordingIdler idler;
+    host.generator = [](ProjectElement *element, const QString &configuration, Builder *b,
+                        Idler *, unsigned) {
+        b->beginGroup(element, "outer", configuration, 0);
+        b->beginGroup(element, "inner", configuration, 0);
+        b->command("/tmp", {"cc", "one.c"}, "");
+        b->endGroup(element, configuration);
+        b->beginGroup(element, "later", configuration, 0);
+        b->command("/tmp", {"cc", "two.c"}, "");
+        b->endGroup(element, configuration);
+        b->endGroup(element, configuration);
+        return true;
+    };
+    BuildThread thread(&host, app, "Debug", &slot, &idler, 0);
+    EXPECT_FALSE(thread.step());
+    if (GetParam().cancel)
+        host.setBuildCancelled(true);
+    else
+        host.setBuildFailed(true);
+    EXPECT_FALSE(thread.step());
+    EXPECT_TRUE(thread.step());
+    EXPECT_EQ(journal, QStringList({"group App outer", "group App inner", "start cc one.c on 0",
+                                    "end group App", "end group App"}));
+    EXPECT_EQ(idler.journal, QStringList({"end step App"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedStepTest,
+                         ::testing::Values(StopCase {"Failed", false}, StopCase {"Cancelled", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(BuildDriverTest, RejectedOutputIsDeletedAndFailsTheBuild)
 {
     addProjects(false);

@@ -93,6 +93,19 @@ TEST_F(RealBuildTest, CompileErrorFailsTheBuild)
     EXPECT_EQ(journal.filter("abort").size(), 2);
 }
 
+// gcc's failure stops the step, and the group it began is still ended.
+TEST_F(RealBuildTest, CompileErrorStillEndsTheFailedFilesGroup)
+{
+    ProjectElement *app = addProject("App", 1);
+    writeFileMakingFolders(root + "/App/f0.c", "int main(void) { return missing; }\n");
+    host.mapProjects();
+    makeSlots(1);
+    EXPECT_EQ(host.build(app, "Debug", 1, pointers.data(), &idler, 0),
+              ProjectSystem::BuildFailedResult);
+    EXPECT_EQ(journal.filter(QRegularExpression("^(end )?group")),
+              QStringList({"group Compiling f0.c", "end group"}));
+}
+
 TEST_F(RealBuildTest, SlotsNeverRunMoreProcessesThanAsked)
 {
     // The fake compiler counts its running copies under a lock and keeps the
