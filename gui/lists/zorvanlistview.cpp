@@ -164,7 +164,11 @@ int ZorvanListView::columnWidthCap(int column) const
         others += stretching && c == count - 1 ? columnContentWidth(c) : columnWidth(c);
     }
     const qint64 room = qint64(viewport()->width()) - others;
-    return int(std::max<qint64>(fontMetrics().averageCharWidth() * 60, room));
+    if (m_capCharWidth < 0 || font() != m_capFont) {
+        m_capFont = font();
+        m_capCharWidth = fontMetrics().averageCharWidth();
+    }
+    return int(std::max<qint64>(qint64(m_capCharWidth) * 60, room));
 }
 
 void ZorvanListView::fitColumnsToRoom()

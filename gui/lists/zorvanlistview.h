@@ -10,6 +10,7 @@
 #include "gui/zorvanlineargradient.h"
 
 #include <QColor>
+#include <QFont>
 
 #include <memory>
 
@@ -97,4 +98,8 @@ private:
     bool m_widthsRestored = false; // the stored widths are applied once, when the columns exist
     ZorvanListViewItem *m_hoveredItem = nullptr;
     int m_wordWrapItems = 0; // items that must be measured again when the width changes
+    // The font's average character width, which the width cap reads for
+    // every row laid out: looked up again only when the font is another.
+    mutable QFont m_capFont;
+    mutable int m_capCharWidth = -1;
 };

@@ -224,13 +224,14 @@ void ZorvanListViewItem::setupHeight()
 {
     if (!m_view)
         return;
-    const int fontHeight = m_view->fontMetrics().height();
+    // The view's metrics are looked up only for the styles that need them:
+    // a large search's result rows take their height from one lookup below.
     if (m_renderStyle == TitleRow) {
-        setHeight(int(2.5 * fontHeight));
+        setHeight(int(2.5 * m_view->fontMetrics().height()));
         return;
     }
     if (m_renderStyle == GroupHeading || m_renderStyle == SubHeading) {
-        setHeight(fontHeight + 2);
+        setHeight(m_view->fontMetrics().height() + 2);
         return;
     }
     if (!m_bold && !m_underline && !m_fixedFont && !m_wordWrap && m_renderStyle == NormalRow)
