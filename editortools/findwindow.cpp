@@ -42,7 +42,8 @@ FindWindow *findwindowTheWindow = nullptr;
 // Group and item flags the result list receives.
 constexpr int fileGroupFlags = 0x200100;
 constexpr int closingLineFlags = 256;
-constexpr int resultFlags = 0x400;
+// Results under a file group get their rows when the list shows them.
+constexpr int resultFlags = 0x10000400;
 constexpr int flatResultFlags = 0x8000400;
 constexpr int globalGroupFlags = 0x200000;
 constexpr ZorvanLinearGradient::Fill searchingMessageFill = 0xF21;
@@ -261,6 +262,7 @@ void FindWindow::findInFiles(const FindParameters &parameters)
     // Painted by showProgress while the search runs.
     m_sincePaint.invalidate();
     m_results->listView()->viewport()->setUpdatesEnabled(false);
+    m_results->holdScrolling(true);
     updateAppearance();
     rebuildStatus();
     refineEdit()->clear();
@@ -463,6 +465,7 @@ void FindWindow::showProgress()
         refineEdit()->setProgress(double(m_engine.filesDone()) / m_engine.filesToSearch());
         refineEdit()->update();
     }
+    m_results->followEnd();
     QWidget *rows = m_results->listView()->viewport();
     rows->setUpdatesEnabled(true);
     rows->repaint();
@@ -505,6 +508,8 @@ void FindWindow::finish()
     m_searching = false;
     m_sincePaint.invalidate();
     m_results->listView()->viewport()->setUpdatesEnabled(true);
+    m_results->holdScrolling(false);
+    m_results->followEnd();
     updateAppearance();
     rebuildStatus();
     if (!m_flatList) {

@@ -151,8 +151,12 @@ BuildLogItem *BuildLog::placeItem(BuildLogItem *parent, bool followSelection)
         // earlier row.
         Q3ListViewItem *selected = m_listView->selectedItem();
         Q3ListViewItem *lastShown = lastTop;
-        while (lastShown && lastShown->isOpen() && lastShown->lastChild())
+        while (lastShown && lastShown->isOpen() && lastShown->pendingChildCount() == 0
+               && lastShown->lastChild())
             lastShown = lastShown->lastChild();
+        // A last row not made yet is never the selected one.
+        if (lastShown && lastShown->isOpen() && lastShown->pendingChildCount() > 0)
+            lastShown = nullptr;
         follow = !selected || selected == lastShown;
     }
     auto *item = new BuildLogItem(m_listView, lastTop);
@@ -163,11 +167,17 @@ BuildLogItem *BuildLog::placeItem(BuildLogItem *parent, bool followSelection)
 
 void BuildLog::applyScrollRule(BuildLogItem *item)
 {
-    if (item->parent())
+    if (item->parent() || m_scrollingHeld)
         return;
     const QScrollBar *bar = m_listView->verticalScrollBar();
     if (!bar->isVisible() || bar->value() == bar->maximum())
         m_listView->ensureItemVisible(item);
+}
+
+void BuildLog::followEnd()
+{
+    if (auto *last = dynamic_cast<BuildLogItem *>(m_listView->lastTopLevelItem()))
+        applyScrollRule(last);
 }
 
 void BuildLog::setItemText(BuildLogItem *item, const QString &text)
@@ -588,7 +598,44 @@ BuildLogItem *BuildLog::addResult(const Bookmark &result, int flags, int start, 
 BuildLogItem *BuildLog::addResult(
     BuildLogItem *group, const Bookmark &result, int flags, int start, int length)
 {
+    const quint32 rowFlags = quint32(flags) & ~quint32(BuildLogItem::RowOnDemand);
+    int height = -1;
+    if (group && (flags & BuildLogItem::RowOnDemand) && !(flags & BuildLogItem::PlainRow))
+        height = resultRowHeight(rowFlags);
+    if (height >= 0) {
+        // Kept as the record alone: the row is made when the list shows it
+        // or a caller walks the group's rows.
+        const int lineHandle = trackResult(result);
+        countUpwards(group, result.severity());
+        const int index = int(m_messages.size());
+        appendMessage(result, nullptr, lineHandle);
+        m_messages.back().rowOwner = group;
+        group->m_pendingResults.push_back({ index, start, length, rowFlags });
+        group->addPendingChildren(1, height);
+        return nullptr;
+    }
     BuildLogItem *item = placeItem(group, true);
+    fillResultRow(item, result, int(rowFlags), start, length);
+    applyScrollRule(item);
+    const int lineHandle = trackResult(result);
+    countUpwards(item, result.severity());
+    appendMessage(result, item, lineHandle);
+    if (group && (flags & BuildLogItem::RowOnDemand) && !(flags & BuildLogItem::PlainRow)) {
+        // The first such row is measured now: the rows kept after it are
+        // laid out with its height.
+        item->setup();
+        if (m_listView->font() != m_rowFont) {
+            m_resultRowHeights.clear();
+            m_rowFont = m_listView->font();
+        }
+        m_resultRowHeights.insert(rowFlags, item->height());
+    }
+    return item;
+}
+
+void BuildLog::fillResultRow(
+    BuildLogItem *item, const Bookmark &result, int flags, int start, int length)
+{
     item->m_bookmark = result;
     QString text = result.title();
     if (flags & BuildLogItem::PlainRow) {
@@ -606,11 +653,42 @@ BuildLogItem *BuildLog::addResult(
         item->m_highlightColor = QColor(0, 102, 204);
         item->repaint();
     }
-    applyScrollRule(item);
-    const int lineHandle = trackResult(result);
-    countUpwards(item, result.severity());
-    appendMessage(result, item, lineHandle);
-    return item;
+}
+
+int BuildLog::resultRowHeight(quint32 flags) const
+{
+    if (m_listView->font() != m_rowFont)
+        return -1;
+    return m_resultRowHeights.value(flags, -1);
+}
+
+void BuildLog::makeResultRow(BuildLogItem *group, int index, quint32 flags, int start, int length)
+{
+    if (index < 0 || index >= int(m_messages.size()))
+        return;
+    Message &message = m_messages[size_t(index)];
+    if (message.item || message.rowOwner != group)
+        return;
+    auto *item = new BuildLogItem(group, group->lastChild());
+    item->m_messageIndex = index;
+    fillResultRow(item, message.bookmark, int(flags), start, length);
+    // As counting the result up from its own row would have left it.
+    const int level = message.bookmark.severity();
+    if (level > 0)
+        item->m_bookmark.setSeverity(level);
+    item->countLevel(level);
+    refreshIcon(item);
+    message.item = item;
+    message.rowOwner = nullptr;
+}
+
+BuildLogItem *BuildLog::messageItem(int index)
+{
+    if (index < 0 || index >= int(m_messages.size()))
+        return nullptr;
+    if (BuildLogItem *owner = m_messages[size_t(index)].rowOwner)
+        owner->makePendingChildren();
+    return m_messages[size_t(index)].item;
 }
 
 // ---- item state ----
@@ -703,7 +781,7 @@ void BuildLog::clear()
     m_listView->clear();
     m_outputLog->clearLog();
     m_enteredFolders.clear();
-    m_messages = std::vector<Message>();
+    m_messages = std::deque<Message>();
     for (auto &indexes : m_levelIndexes)
         indexes = std::vector<int>();
     m_editorMarkPosition = 0;
@@ -757,11 +835,12 @@ void BuildLog::locateMessage(int index)
     m_currentMessage = index;
     if (index < 0 || index >= int(m_messages.size()))
         return;
+    BuildLogItem *item = messageItem(index);
     const Message &message = m_messages[size_t(index)];
     const Bookmark copy = trackedCopy(message.bookmark, message.lineHandle);
-    if (message.item) {
-        m_listView->setSelected(message.item, true);
-        m_listView->ensureItemVisible(message.item);
+    if (item) {
+        m_listView->setSelected(item, true);
+        m_listView->ensureItemVisible(item);
     }
     emit locateBookmark(copy);
 }

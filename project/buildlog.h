@@ -10,6 +10,7 @@
 #include "gui/zorvanlineargradient.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <QStackedWidget>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 class BuildLogItem;
@@ -52,6 +54,9 @@ public:
         // reads its current number without looking the file up; -1 when its
         // line is not tracked.
         int lineHandle = -1;
+        // While the result's row is not made yet (item is null): the group
+        // that makes it when it is needed.
+        BuildLogItem *rowOwner = nullptr;
     };
 
     explicit BuildLog(QWidget *parent = nullptr, const char *name = nullptr);
@@ -81,8 +86,11 @@ public:
     BuildLogListView *listView() const { return m_listView; }
     OutputLog *outputLog() const { return m_outputLog; }
     FileLineTracker *lineTracker() const { return m_lineTracker; }
-    const std::vector<Message> &messages() const { return m_messages; }
+    // A deque: a long search's records are never moved as the list grows.
+    const std::deque<Message> &messages() const { return m_messages; }
     int messageCount() const { return int(m_messages.size()); }
+    // The row of a message, made first when its group keeps it without one.
+    BuildLogItem *messageItem(int index);
     int currentMessage() const { return m_currentMessage; }
     int editorMarkPosition() const { return m_editorMarkPosition; }
     void setEditorMarkPosition(int position) { m_editorMarkPosition = position; }
@@ -108,6 +116,12 @@ public:
     // writes into the log).
     void setClearEnabled(bool enabled) { m_clearEnabled = enabled; }
     bool clearEnabled() const { return m_clearEnabled; }
+    // While held, a new top-level row is not scrolled into sight as it comes
+    // (which lays out every row before it): the holder calls followEnd when
+    // it next shows the log.
+    void holdScrolling(bool hold) { m_scrollingHeld = hold; }
+    // Scrolls the last top-level row into sight as a new one would be.
+    void followEnd();
 
     // The page shown asks for its room; the transcript hidden behind the
     // list does not make the Output window ask for more.
@@ -178,7 +192,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class BuildLogItem;
+
     BuildLogItem *placeItem(BuildLogItem *parent, bool followSelection);
+    void fillResultRow(BuildLogItem *item, const Bookmark &result, int flags, int start,
+                       int length);
+    // Makes the row of a result its group kept without one.
+    void makeResultRow(BuildLogItem *group, int message, quint32 flags, int start, int length);
+    // The height a result row with those flags is laid out with, or -1 when
+    // none was measured in the list's present font.
+    int resultRowHeight(quint32 flags) const;
     void applyScrollRule(BuildLogItem *item);
     void setItemText(BuildLogItem *item, const QString &text);
     void completeItem(BuildLogItem *item);
@@ -207,7 +230,7 @@ private:
     // The tracker of the file the last result was tracked in.
     QPointer<LineTracker> m_lastTracker;
     QString m_lastTrackedLocation;
-    std::vector<Message> m_messages;
+    std::deque<Message> m_messages;
     // Per level, the indexes of the messages with a text, ascending, so that
     // locating by level is a binary search rather than a scan.
     std::array<std::vector<int>, 6> m_levelIndexes;
@@ -217,6 +240,10 @@ private:
     int m_view = 0;
     QList<QPointer<QAction>> m_contextActions;
     bool m_clearEnabled = true;
+    bool m_scrollingHeld = false;
+    // The measured heights of result rows by their flags, in m_rowFont.
+    QHash<quint32, int> m_resultRowHeights;
+    QFont m_rowFont;
 };
 
 // The main window's build log, or null in a program without one.

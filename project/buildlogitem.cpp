@@ -76,6 +76,17 @@ void BuildLogItem::setOpen(bool open)
     ZorvanListViewItem::setOpen(open);
 }
 
+void BuildLogItem::createPendingChildren(int)
+{
+    std::vector<PendingResult> pending;
+    pending.swap(m_pendingResults);
+    if (BuildLog *log = buildLog()) {
+        for (const PendingResult &result : pending)
+            log->makeResultRow(this, result.message, result.flags, result.highlightStart,
+                               result.highlightLength);
+    }
+}
+
 // ---- lines kept without rows ----
 
 int BuildLogItem::beginKeptGroup(int parentLine, const QString &text, int flags)
@@ -347,6 +358,13 @@ QString BuildLogItem::statusLine() const
             break;
         }
     }
+    // The last result kept without its row: its title is what its row shows.
+    if (!m_pendingResults.empty() && pendingChildCount() > 0) {
+        const BuildLog *log = buildLog();
+        const int message = m_pendingResults.back().message;
+        if (log && message >= 0 && message < log->messageCount())
+            return log->messages()[size_t(message)].bookmark.title();
+    }
     if (childCount() > 0) {
         const auto *last = dynamic_cast<const BuildLogItem *>(lastChild());
         return last ? last->m_text : lastChild()->text(0);
@@ -439,7 +457,10 @@ const QPixmap *BuildLogItem::cardIcon() const
         return m_animationFrame;
     if (isRunning())
         return busyFrame1Pixmap();
-    if (m_statusText.isEmpty() && !itemBelow())
+    // An open group with rows not made yet has rows below it; asking for
+    // the row below would make them.
+    const bool rowsBelow = isOpen() && pendingChildCount() > 0;
+    if (m_statusText.isEmpty() && !rowsBelow && !itemBelow())
         return busyFrame1Pixmap();
     if (m_errorCount || int(m_flags & LevelMask) >= Bookmark::Error)
         return taskFailedPixmap();

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class BuildLog;
 class BuildLogListView;
@@ -43,7 +44,10 @@ public:
         GreenFill = 0x01000000,
         SecondFill = 0x02000000,
         Terminated = 0x04000000,
-        PlainRow = 0x08000000
+        PlainRow = 0x08000000,
+        // A result under a group whose row is made only when the list shows
+        // it or a caller asks for it (addResult then returns null).
+        RowOnDemand = 0x10000000
     };
 
     BuildLogItem(BuildLogListView *view, Q3ListViewItem *after);
@@ -123,8 +127,20 @@ public:
     // Whether lines are kept under this item without their rows.
     bool hasKeptLines() const;
 
+protected:
+    void createPendingChildren(int count) override;
+
 private:
     friend class BuildLog;
+
+    // A result kept under this group without its row yet.
+    struct PendingResult
+    {
+        int message;
+        int highlightStart;
+        int highlightLength;
+        quint32 flags;
+    };
 
     void initialise(BuildLogListView *view);
     void countLevel(int level);
@@ -152,4 +168,5 @@ private:
     std::unique_ptr<ZorvanLinearGradient> m_gradient;
     const QPixmap *m_animationFrame = nullptr;
     std::unique_ptr<BuildLogKeptRows> m_kept;
+    std::vector<PendingResult> m_pendingResults;
 };

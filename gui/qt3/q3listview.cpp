@@ -166,7 +166,7 @@ Q3ListViewItem *Q3ListView::firstChild() const
 Q3ListViewItem *Q3ListView::lastItem() const
 {
     ensureLayout();
-    return m_rows.empty() ? nullptr : m_rows.back().item;
+    return m_rows.empty() ? nullptr : itemOfRow(int(m_rows.size()) - 1);
 }
 
 Q3ListViewItem *Q3ListView::lastTopLevelItem() const
@@ -389,8 +389,10 @@ void Q3ListView::selectRange(Q3ListViewItem *from, Q3ListViewItem *to)
     if (a > b)
         std::swap(a, b);
     bool changed = false;
-    for (int i = a; i <= b; ++i) {
-        Q3ListViewItem *item = m_rows[i].item;
+    for (int i = a; i <= b && i < int(m_rows.size()); ++i) {
+        Q3ListViewItem *item = itemOfRow(i);
+        if (!item)
+            continue;
         if (!item->isSelected() && item->isSelectable()) {
             item->setSelected(true);
             changed = true;
@@ -479,7 +481,8 @@ void Q3ListView::finishRename(bool accept)
 
 bool Q3ListView::rowValid(const Q3ListViewItem *item) const
 {
-    return item->m_row >= 0 && item->m_row < m_validRows && m_rows[item->m_row].item == item;
+    return item->m_row >= 0 && item->m_row < m_validRows && m_rows[item->m_row].item == item
+        && m_rows[item->m_row].pending < 0;
 }
 
 void Q3ListView::invalidateFrom(int row)
@@ -590,59 +593,118 @@ int Q3ListView::indentOf(const Q3ListViewItem *item) const
     return m_treeStepSize * (item->depth() + (m_rootIsDecorated ? 1 : 0));
 }
 
-namespace {
-
-// The next item in tree order, entering the children of open items only when
-// descend is set.
-Q3ListViewItem *nextInTree(Q3ListViewItem *item, bool descend)
+// The children the layout walks: without sorting, an item's pending
+// children stay unmade (they follow the made ones).
+Q3ListViewItem *Q3ListView::layoutFirstChild(const Q3ListViewItem *item, bool sorting)
 {
-    if (descend && item->isOpen()) {
-        if (Q3ListViewItem *child = item->firstChild())
-            return child;
-    }
-    for (Q3ListViewItem *it = item; it; it = it->parent()) {
-        if (it->nextSibling())
-            return it->nextSibling();
-    }
-    return nullptr;
+    return item->pendingChildCount() > 0 && !sorting ? item->m_firstChild : item->firstChild();
 }
 
-} // namespace
+Q3ListView::LayoutStep Q3ListView::stepAfterSubtree(Q3ListViewItem *item)
+{
+    for (Q3ListViewItem *it = item; it && !it->m_isRoot;) {
+        if (it->m_next)
+            return { it->m_next, -1 };
+        Q3ListViewItem *parent = it->m_parent;
+        if (!parent || parent->m_isRoot)
+            return {};
+        if (parent->pendingChildCount() > 0)
+            return { parent, 0 };
+        it = parent;
+    }
+    return {};
+}
+
+Q3ListView::LayoutStep Q3ListView::nextLayoutStep(const LayoutStep &step, bool sorting)
+{
+    Q3ListViewItem *item = step.item;
+    if (step.pending >= 0) {
+        if (step.pending + 1 < item->pendingChildCount())
+            return { item, step.pending + 1 };
+        return stepAfterSubtree(item);
+    }
+    if (item->isOpen()) {
+        if (Q3ListViewItem *child = layoutFirstChild(item, sorting))
+            return { child, -1 };
+        if (item->pendingChildCount() > 0)
+            return { item, 0 };
+    }
+    return stepAfterSubtree(item);
+}
+
+int Q3ListView::rowHeight(const Row &row) const
+{
+    return row.pending >= 0 ? row.item->m_pendingHeight : row.item->height();
+}
+
+bool Q3ListView::pendingRowValid(const Q3ListViewItem *item, int count) const
+{
+    const int first = item->m_pendingRow;
+    return first >= 0 && count > 0 && first + count <= m_validRows && m_rows[first].item == item
+        && m_rows[first].pending == 0 && m_rows[first + count - 1].item == item;
+}
+
+Q3ListViewItem *Q3ListView::itemOfRow(int row) const
+{
+    ensureLayout();
+    // Made items may be of another height than their rows were laid out
+    // with: what lies at the row then is looked up again, a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (row < 0 || row >= int(m_rows.size()))
+            return nullptr;
+        const Row &r = m_rows[row];
+        if (r.pending < 0)
+            return r.item;
+        r.item->makePendingChildren();
+        ensureLayout();
+    }
+    return row >= 0 && row < int(m_rows.size()) && m_rows[row].pending < 0 ? m_rows[row].item
+                                                                            : nullptr;
+}
 
 void Q3ListView::ensureLayout() const
 {
     if (m_layoutComplete)
         return;
     m_layoutComplete = true;
+    const bool sorting = m_sortColumn >= 0;
     int valid = std::min(m_validRows, int(m_rows.size()));
-    Q3ListViewItem *next;
+    LayoutStep next;
     int y;
     if (valid == 0) {
-        next = m_root->firstChild();
+        next = { m_root->firstChild(), -1 };
         y = 0;
     } else {
         const Row &last = m_rows[valid - 1];
-        next = nextInTree(last.item, true);
-        y = last.y + last.item->height();
+        next = nextLayoutStep({ last.item, last.pending }, sorting);
+        y = last.y + rowHeight(last);
     }
-    while (next && !next->isVisible())
-        next = nextInTree(next, false);
+    while (next.item && next.pending < 0 && !next.item->isVisible())
+        next = stepAfterSubtree(next.item);
     m_rows.resize(valid);
     // Rows beyond m_validRows are not trusted while setup() runs, so the
     // height changes it reports do not reset the rebuild.
     m_validRows = valid;
-    while (next) {
-        if (!next->m_configured) {
-            next->setup();
-            next->m_configured = true;
-            widenForItem(next);
+    while (next.item) {
+        if (next.pending >= 0) {
+            if (next.pending == 0)
+                next.item->m_pendingRow = int(m_rows.size());
+            m_rows.push_back({ next.item, y, next.pending });
+            y += next.item->m_pendingHeight;
+        } else {
+            Q3ListViewItem *item = next.item;
+            if (!item->m_configured) {
+                item->setup();
+                item->m_configured = true;
+                widenForItem(item);
+            }
+            item->m_row = int(m_rows.size());
+            m_rows.push_back({ item, y });
+            y += item->height();
         }
-        next->m_row = int(m_rows.size());
-        m_rows.push_back({ next, y });
-        y += next->height();
-        next = nextInTree(next, true);
-        while (next && !next->isVisible())
-            next = nextInTree(next, false);
+        next = nextLayoutStep(next, sorting);
+        while (next.item && next.pending < 0 && !next.item->isVisible())
+            next = stepAfterSubtree(next.item);
     }
     m_validRows = int(m_rows.size());
     if (y != m_totalHeight) {
@@ -703,7 +765,7 @@ Q3ListViewItem *Q3ListView::itemAt(const QPoint &viewportPos) const
     if (viewportPos.y() < 0 || y < 0 || y >= m_totalHeight)
         return nullptr;
     const int row = rowAt(y);
-    return row >= 0 ? m_rows[row].item : nullptr;
+    return row >= 0 ? itemOfRow(row) : nullptr;
 }
 
 QRect Q3ListView::itemRect(const Q3ListViewItem *item) const
@@ -865,8 +927,14 @@ QSize Q3ListView::minimumSizeHint() const
 void Q3ListView::viewportPaintEvent(QPaintEvent *event)
 {
     ensureLayout();
-    QPainter painter(viewport());
     const QRect area = event->rect();
+    // The rows in sight that are children not made yet are made first.
+    for (int row = std::max(rowAt(contentsY() + area.top()), 0);
+         row < int(m_rows.size()) && m_rows[row].y <= contentsY() + area.bottom(); ++row) {
+        if (m_rows[row].pending >= 0)
+            itemOfRow(row);
+    }
+    QPainter painter(viewport());
     const QPalette pal = palette();
     painter.fillRect(area, pal.brush(QPalette::Base));
     if (m_rows.empty())
@@ -879,6 +947,8 @@ void Q3ListView::viewportPaintEvent(QPaintEvent *event)
     const int sections = m_header->count();
     const int bottom = cy + area.bottom();
     for (; row < int(m_rows.size()) && m_rows[row].y <= bottom; ++row) {
+        if (m_rows[row].pending >= 0)
+            continue; // one that could not be made
         Q3ListViewItem *item = m_rows[row].item;
         const int y = m_rows[row].y - cy;
         const int h = item->height();
@@ -1173,22 +1243,22 @@ void Q3ListView::keyPressEvent(QKeyEvent *event)
     };
     switch (event->key()) {
     case Qt::Key_Up:
-        moveCurrent(m_rows[std::max(row - 1, 0)].item, mods);
+        moveCurrent(itemOfRow(std::max(row - 1, 0)), mods);
         break;
     case Qt::Key_Down:
-        moveCurrent(m_rows[std::min(row + 1, last)].item, mods);
+        moveCurrent(itemOfRow(std::min(row + 1, last)), mods);
         break;
     case Qt::Key_PageUp:
-        moveCurrent(m_rows[std::max(row - pageRows(), 0)].item, mods);
+        moveCurrent(itemOfRow(std::max(row - pageRows(), 0)), mods);
         break;
     case Qt::Key_PageDown:
-        moveCurrent(m_rows[std::min(std::max(row, 0) + pageRows(), last)].item, mods);
+        moveCurrent(itemOfRow(std::min(std::max(row, 0) + pageRows(), last)), mods);
         break;
     case Qt::Key_Home:
         moveCurrent(m_rows.front().item, mods);
         break;
     case Qt::Key_End:
-        moveCurrent(m_rows.back().item, mods);
+        moveCurrent(itemOfRow(last), mods);
         break;
     case Qt::Key_Left:
     case Qt::Key_Minus:
@@ -1207,8 +1277,8 @@ void Q3ListView::keyPressEvent(QKeyEvent *event)
             if (!current->isOpen())
                 setOpen(current, true);
             else if (event->key() == Qt::Key_Right && row < last
-                && m_rows[row + 1].item->parent() == current)
-                moveCurrent(m_rows[row + 1].item, mods);
+                && (m_rows[row + 1].pending >= 0 || m_rows[row + 1].item->parent() == current))
+                moveCurrent(itemOfRow(row + 1), mods);
         }
         break;
     case Qt::Key_Space:

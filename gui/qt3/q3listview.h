@@ -206,6 +206,9 @@ private:
     {
         Q3ListViewItem *item;
         int y;
+        // A child of item not made yet (its index among the pending ones);
+        // -1: the row is item's own.
+        int pending = -1;
     };
 
     // Called by items.
@@ -216,6 +219,23 @@ private:
     void itemChangedFrom(const Q3ListViewItem *item, bool includingItem);
     void itemWidthChanged(const Q3ListViewItem *item, int column);
     bool rowValid(const Q3ListViewItem *item) const;
+    // Whether the item's first `count` pending rows are laid out and valid.
+    bool pendingRowValid(const Q3ListViewItem *item, int count) const;
+    // The item of a laid-out row, made first when it is a pending child.
+    Q3ListViewItem *itemOfRow(int row) const;
+    int rowHeight(const Row &row) const;
+    // Where the layout stands: an item's own row, or a pending child of it.
+    struct LayoutStep
+    {
+        Q3ListViewItem *item = nullptr;
+        int pending = -1;
+    };
+    static Q3ListViewItem *layoutFirstChild(const Q3ListViewItem *item, bool sorting);
+    // The step after an item's whole subtree: its next sibling, or the
+    // pending children of the nearest parent that has them, or the next
+    // sibling of a parent.
+    static LayoutStep stepAfterSubtree(Q3ListViewItem *item);
+    static LayoutStep nextLayoutStep(const LayoutStep &step, bool sorting);
     bool sortPending(const Q3ListViewItem *parent) const;
     void markSorted(Q3ListViewItem *parent) const;
     void startRename(Q3ListViewItem *item, int column);

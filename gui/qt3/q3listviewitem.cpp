@@ -505,15 +505,63 @@ int Q3ListViewItem::depth() const
 
 Q3ListViewItem *Q3ListViewItem::firstChild() const
 {
+    makePendingChildren();
     enforceSortOrder();
     return m_firstChild;
 }
 
 Q3ListViewItem *Q3ListViewItem::lastChild() const
 {
+    makePendingChildren();
     enforceSortOrder();
     return m_lastChild;
 }
+
+void Q3ListViewItem::addPendingChildren(int count, int rowHeight)
+{
+    if (count <= 0)
+        return;
+    const int before = m_pendingChildren;
+    m_pendingChildren += count;
+    m_pendingHeight = std::max(rowHeight, 0);
+    if (!m_view || m_isRoot)
+        return;
+    if (m_view->sortColumn() >= 0) {
+        m_view->childOrderChanged(this);
+        return;
+    }
+    if (!m_open) {
+        if (m_childCount == 0 && before == 0)
+            repaint(); // it has just gained its branch sign
+        return;
+    }
+    // The rows after the last laid-out pending row (or after the last child)
+    // are laid out again.
+    if (before > 0 && m_view->pendingRowValid(this, before))
+        m_view->invalidateFrom(m_pendingRow + before);
+    else if (const Q3ListViewItem *anchor = m_lastChild ? m_lastChild : this;
+             m_view->rowValid(anchor))
+        m_view->invalidateFrom(anchor->m_row + 1);
+    else if (m_view->rowValid(this))
+        m_view->invalidateFrom(m_row + 1);
+}
+
+void Q3ListViewItem::makePendingChildren() const
+{
+    if (m_pendingChildren == 0)
+        return;
+    auto *self = const_cast<Q3ListViewItem *>(this);
+    const int count = m_pendingChildren;
+    self->m_pendingChildren = 0;
+    self->m_pendingRow = -1;
+    // The pending rows leave the view's index; the items made take their
+    // places as they are linked.
+    if (m_view && m_open && m_view->rowValid(this))
+        m_view->itemChangedFrom(this, false);
+    self->createPendingChildren(count);
+}
+
+void Q3ListViewItem::createPendingChildren(int) { }
 
 Q3ListViewItem *Q3ListViewItem::parent() const
 {
@@ -525,7 +573,7 @@ Q3ListViewItem *Q3ListViewItem::itemAbove() const
     if (!m_view)
         return nullptr;
     const int row = m_view->visibleRowIndex(this);
-    return row > 0 ? m_view->m_rows[row - 1].item : nullptr;
+    return row > 0 ? m_view->itemOfRow(row - 1) : nullptr;
 }
 
 Q3ListViewItem *Q3ListViewItem::itemBelow() const
@@ -533,7 +581,7 @@ Q3ListViewItem *Q3ListViewItem::itemBelow() const
     if (!m_view)
         return nullptr;
     const int row = m_view->visibleRowIndex(this);
-    return row >= 0 && row + 1 < int(m_view->m_rows.size()) ? m_view->m_rows[row + 1].item
+    return row >= 0 && row + 1 < int(m_view->m_rows.size()) ? m_view->itemOfRow(row + 1)
                                                             : nullptr;
 }
 

@@ -109,7 +109,9 @@ public:
 
     // Tree
     int depth() const;
-    int childCount() const { return m_childCount; }
+    // Counts the children still to be made (see addPendingChildren).
+    int childCount() const { return m_childCount + m_pendingChildren; }
+    // Both make the children still to be made first.
     Q3ListViewItem *firstChild() const;
     Q3ListViewItem *nextSibling() const { return m_next; }
     Q3ListViewItem *lastChild() const; // O(1) after any pending sort
@@ -127,9 +129,27 @@ public:
 
     void repaint() const;
 
+    // Children whose items are made only when they are needed: the view lays
+    // their rows out from a count and a height, and the items are made when
+    // a row comes into sight, is hit, is stepped onto, or a caller walks the
+    // children (firstChild, lastChild, an iterator). A list of a hundred
+    // thousand search results then makes items for the few screens the user
+    // looks at.
+    int pendingChildCount() const { return m_pendingChildren; }
+    // Makes the pending children now, after the children made before.
+    void makePendingChildren() const;
+
 protected:
     virtual void okRename(int column);
     virtual void cancelRename(int column);
+    // Adds count children of rowHeight each after the present ones, made by
+    // createPendingChildren when needed; rowHeight must be the height the
+    // made items' setup() gives them, or the rows below move when they are
+    // made.
+    void addPendingChildren(int count, int rowHeight);
+    // Makes `count` children after the present ones (in the order they were
+    // added). While it runs the item has no pending children.
+    virtual void createPendingChildren(int count);
 
 private:
     friend class Q3ListView;
@@ -156,6 +176,9 @@ private:
     Q3ListViewItem *m_prev = nullptr;
     Q3ListViewItem *m_next = nullptr;
     int m_childCount = 0;
+    int m_pendingChildren = 0;
+    int m_pendingHeight = 0;
+    mutable int m_pendingRow = -1; // the view's row of the first pending child, when valid
     // How many items lie above this one, the view's hidden root included:
     // kept as items are linked, so that depth() costs the same at any depth.
     int m_level = 0;

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,50 @@ TEST_F(FindWindowTest, TheShownListIsRepaintedAFewTimesASecondWhileItSearches)
     rows->removeEventFilter(&counter);
 }
 
+// With thousands of results in the shown window, rows are made for what the
+// list shows; the rest are made as the list is walked, each under its file
+// in the order found, and locating the next result steps through them.
+TEST_F(FindWindowTest, ResultsOutOfSightGetTheirRowsWhenTheListIsWalked)
+{
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "\tfoo_" + QByteArray::number(i) + " = 0;\n";
+    for (int i = 0; i < 30; ++i)
+        file(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')), text);
+    window.resize(600, 400);
+    window.show();
+    run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
+    QApplication::processEvents();
+    EXPECT_EQ(window.engine().totalMatches(), 1200);
+    BuildLog *log = window.resultList();
+    ASSERT_EQ(log->messageCount(), 1200);
+    int groupsWaiting = 0;
+    for (Q3ListViewItem *top = log->listView()->firstChild(); top; top = top->nextSibling())
+        groupsWaiting += top->pendingChildCount() > 0;
+    EXPECT_GE(groupsWaiting, 20);
+    EXPECT_EQ(log->messages()[1199].item, nullptr);
+
+    const QStringList all = rows();
+    ASSERT_EQ(all.size(), 30 + 1200 + 1);
+    for (int f = 0; f < 30; ++f) {
+        EXPECT_TRUE(all.at(f * 41).contains(QRegularExpression("^f\\d\\d\\.c - ")))
+            << qPrintable(all.at(f * 41));
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(all.at(f * 41 + 1 + i), QStringLiteral("  foo_%1 = 0;").arg(i));
+    }
+    ASSERT_NE(log->messages()[1199].item, nullptr);
+    EXPECT_EQ(log->messages()[1199].item->text(0), "foo_39 = 0;");
+
+    QSignalSpy located(log, &BuildLog::locateBookmark);
+    log->locateMessage(1000);
+    log->locateNext();
+    ASSERT_EQ(located.count(), 2);
+    const Bookmark next = located.at(1).at(0).value<Bookmark>();
+    EXPECT_EQ(next.location(), log->messages()[1000].bookmark.location());
+    EXPECT_EQ(next.line(), 2);
+    EXPECT_EQ(log->listView()->selectedItem(), log->messages()[1001].item);
+}
+
 TEST_F(FindWindowTest, RefiningToNothingHidesEveryGroupAndClearingShowsThemAgain)
 {
     file("a.c", "foo 1\nfoo 2\n");
@@ -232,7 +278,7 @@ TEST_F(FindWindowTest, AFlatListShowsPathAndLineAndAddsNoClosingLine)
     env.filesFlatList.value.setValue(true);
     run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
     EXPECT_EQ(rows(), QStringList({QDir::cleanPath(path) + "(2):foo"}));
-    const std::vector<BuildLog::Message> &messages = window.resultList()->messages();
+    const auto &messages = window.resultList()->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].bookmark.line(), 2);
     EXPECT_EQ(messages[0].bookmark.column(), 2);

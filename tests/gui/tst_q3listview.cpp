@@ -483,6 +483,138 @@ TEST_F(Q3ListViewTest, KeyboardMovesTheCurrentItemAndOpensBranches)
     EXPECT_EQ(returnPressed.count(), 1);
 }
 
+namespace {
+
+// A group whose children are made on demand, all of one height, named after
+// the group and their place in it; counts the children it made.
+class OnDemandGroup : public RecordingItem
+{
+public:
+    OnDemandGroup(Q3ListView *view, Q3ListViewItem *after, const QString &text,
+                  std::vector<PaintCall> *calls)
+        : RecordingItem(view, after, text, 20, calls)
+        , m_calls(calls)
+    { }
+    void add(int count) { addPendingChildren(count, 20); }
+    int made = 0;
+
+protected:
+    void createPendingChildren(int count) override
+    {
+        Q3ListViewItem *last = lastChild();
+        for (int i = 0; i < count; ++i, ++made)
+            last = new RecordingItem(this, last, text(0) + "." + QString::number(made), 20,
+                                     m_calls);
+    }
+
+private:
+    std::vector<PaintCall> *m_calls;
+};
+
+} // namespace
+
+// Thousands of children on demand cost their count until they are needed:
+// laid out from their height, made a group at a time when their rows come
+// into sight or are hit, the rows below staying where they were laid out.
+TEST_F(Q3ListViewTest, ChildrenOnDemandAreMadeOnlyWhenTheirRowsAreNeeded)
+{
+    std::vector<OnDemandGroup *> groups;
+    Q3ListViewItem *last = nullptr;
+    for (int g = 0; g < 3; ++g) {
+        auto *group = new OnDemandGroup(&view, last, QString("g%1").arg(g), &calls);
+        group->setOpen(true);
+        group->add(600);
+        group->add(400);
+        groups.push_back(group);
+        last = group;
+    }
+    EXPECT_EQ(groups[1]->childCount(), 1000);
+    EXPECT_EQ(groups[1]->pendingChildCount(), 1000);
+    EXPECT_EQ(view.itemPos(groups[2]), 2 * 20 * 1001);
+    EXPECT_EQ(view.contentsHeight(), 3 * 20 * 1001);
+    EXPECT_EQ(view.visibleRowCount(), 3 * 1001);
+
+    view.show();
+    view.viewport()->grab();
+    EXPECT_EQ(groups[0]->made, 1000);
+    EXPECT_EQ(groups[1]->made, 0);
+    EXPECT_EQ(groups[2]->made, 0);
+
+    // Into the middle of the last group: its rows are made and painted where
+    // they were laid out.
+    calls.clear();
+    view.setContentsPos(0, view.itemPos(groups[2]) + 20 * 501 + 5);
+    view.viewport()->grab();
+    EXPECT_EQ(groups[1]->made, 0);
+    EXPECT_EQ(groups[2]->made, 1000);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().item->text(0), "g2.500");
+    EXPECT_EQ(calls.front().origin.y(), -5);
+    EXPECT_EQ(view.contentsHeight(), 3 * 20 * 1001);
+
+    // A hit test on a row of the middle group makes it.
+    view.setContentsPos(0, view.itemPos(groups[1]) + 20 * 11);
+    Q3ListViewItem *hit = view.itemAt(QPoint(5, 5));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(0), "g1.10");
+    EXPECT_EQ(hit->parent(), groups[1]);
+    EXPECT_EQ(groups[1]->made, 1000);
+}
+
+// Children on demand follow the ones made before them; walking the
+// children (firstChild, lastChild, an iterator) makes them, and children
+// added to a group already laid out move the rows below it.
+TEST_F(Q3ListViewTest, WalkingChildrenOnDemandMakesThemAfterTheMadeOnes)
+{
+    auto *group = new OnDemandGroup(&view, nullptr, "g", nullptr);
+    group->setOpen(true);
+    auto *first = new RecordingItem(group, nullptr, "first", 20, nullptr);
+    group->add(3);
+    auto *after = new RecordingItem(&view, group, "after", 20, nullptr);
+    EXPECT_EQ(view.itemPos(after), 20 * 5);
+    group->add(2);
+    EXPECT_EQ(view.itemPos(after), 20 * 7);
+    EXPECT_EQ(group->made, 0);
+
+    QStringList walked;
+    for (Q3ListViewItemIterator it(&view); *it; ++it)
+        walked << (*it)->text(0);
+    EXPECT_EQ(walked, QStringList({ "g", "first", "g.0", "g.1", "g.2", "g.3", "g.4", "after" }));
+    EXPECT_EQ(group->childCount(), 6);
+    EXPECT_EQ(group->pendingChildCount(), 0);
+    EXPECT_EQ(group->firstChild(), first);
+    EXPECT_EQ(view.itemPos(after), 20 * 7);
+
+    // Closed, a group's children on demand take no rows and are not made.
+    auto *closed = new OnDemandGroup(&view, after, "closed", nullptr);
+    closed->add(50);
+    EXPECT_EQ(view.visibleRowCount(), 9);
+    closed->setOpen(true);
+    EXPECT_EQ(view.visibleRowCount(), 59);
+    EXPECT_EQ(closed->made, 0);
+    EXPECT_EQ(closed->lastChild()->text(0), "closed.49");
+    EXPECT_EQ(closed->made, 50);
+}
+
+// Stepping with the keys onto a row not made yet makes it current.
+TEST_F(Q3ListViewTest, KeysStepOntoChildrenOnDemand)
+{
+    auto *group = new OnDemandGroup(&view, nullptr, "g", nullptr);
+    group->add(30);
+    view.show();
+    view.setCurrentItem(group);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_TRUE(group->isOpen());
+    EXPECT_EQ(group->made, 0);
+    QTest::keyClick(&view, Qt::Key_Right);
+    ASSERT_NE(view.currentItem(), nullptr);
+    EXPECT_EQ(view.currentItem()->text(0), "g.0");
+    QTest::keyClick(&view, Qt::Key_End);
+    ASSERT_NE(view.currentItem(), nullptr);
+    EXPECT_EQ(view.currentItem()->text(0), "g.29");
+    EXPECT_EQ(view.currentItem()->itemAbove()->text(0), "g.28");
+}
+
 TEST(Q3ListViewScrolling, ShowingAnItemBringsItsTextStartIntoViewOnlyWhenItIsOffScreen)
 {
     constexpr int levels = 40;

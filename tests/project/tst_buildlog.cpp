@@ -651,6 +651,56 @@ TEST_F(BuildLogTest, ContextMenuOffersToLocateTheMessage)
     EXPECT_EQ(log.currentMessage(), -1);
 }
 
+// A search's results kept under their file group without rows: counted,
+// listed, located (at the line edits moved them to), quoted in margin tips
+// and copied as if each had its row; a row is made when it is needed.
+TEST_F(BuildLogTest, ResultsWithRowsOnDemandAreKeptAndMadeWhenNeeded)
+{
+    BuildLogItem *group = log.beginGroup(nullptr, "a.c", 0x200100);
+    const int flags = BuildLogItem::FixedFont | BuildLogItem::RowOnDemand;
+    for (int line = 1; line <= 200; ++line) {
+        log.addResult(group,
+                      located("/w/a.c", line, Bookmark::FindResult, QString("hit %1").arg(line)),
+                      flags, 0, 3);
+    }
+    log.endGroup(group, QString(), "%1 matches");
+    EXPECT_EQ(group->badge(), "200 matches");
+    EXPECT_EQ(group->findCount(), 200);
+    EXPECT_EQ(log.messageCount(), 200);
+    // The first row is made, to measure the rest by.
+    EXPECT_EQ(group->pendingChildCount(), 199);
+    EXPECT_EQ(log.messages()[150].item, nullptr);
+    const int laidOut = log.listView()->visibleRowCount();
+    EXPECT_EQ(laidOut, 201);
+
+    log.fileLinesChanged(Path("/w/a.c"), 1, 2);
+    QString tip;
+    ASSERT_TRUE(log.marginTip(Path("/w/a.c"), 12, tip));
+    EXPECT_EQ(tip, "hit 10");
+    EXPECT_EQ(group->pendingChildCount(), 199);
+
+    QSignalSpy locations(&log, &BuildLog::locateBookmark);
+    log.locateMessage(150);
+    ASSERT_EQ(locations.count(), 1);
+    EXPECT_EQ(locations.at(0).at(0).value<Bookmark>().line(), 153);
+    BuildLogItem *row = log.messages()[150].item;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), "hit 151");
+    EXPECT_EQ(log.listView()->selectedItem(), row);
+    EXPECT_EQ(row->bookmark().line(), 151);
+    EXPECT_EQ(row->findCount(), 1);
+    EXPECT_EQ(log.listView()->visibleRowCount(), laidOut);
+    log.locateNext();
+    ASSERT_EQ(locations.count(), 2);
+    EXPECT_EQ(locations.at(1).at(0).value<Bookmark>().title(), "hit 152");
+
+    log.copyAll();
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(copied.size(), 201);
+    EXPECT_EQ(copied.at(1), "  hit 1");
+    EXPECT_EQ(copied.last(), "  hit 200");
+}
+
 // ---- clipboard and drag ----
 
 TEST_F(BuildLogTest, CopyAllIndentsByDepth)
