@@ -14,6 +14,7 @@
 #include "gui/inputdialog.h"
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 
@@ -157,14 +158,11 @@ void VariableView::fillContextMenu()
     for (int mode : { PointerDisplayMode::String, PointerDisplayMode::Array, PointerDisplayMode::Value })
         m_pointerActions.value(mode)->addTo(m_contextMenu);
     m_listAction->addTo(m_contextMenu);
-    // The main window's commands, when the host made them: they live beside
-    // the action holder, in the main window.
+    // The main window's commands, when it has them: they live beside the
+    // action holder, in the main window.
     const QStringList shared = sharedCommandNames();
-    QObject *holder = mainWindow && mainWindow->actions() ? mainWindow->actions()->parent() : nullptr;
     auto addShared = [&](int index) {
-        if (!holder)
-            return;
-        if (auto *action = holder->findChild<QAction *>(shared.at(index), Qt::FindDirectChildrenOnly)) {
+        if (QAction *action = mainWindowAction(shared.at(index).toLatin1().constData())) {
             if (auto *q3 = qobject_cast<Q3Action *>(action))
                 q3->addTo(m_contextMenu);
             else

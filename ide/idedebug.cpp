@@ -135,10 +135,52 @@ const QList<const char *> &IdeWindow::debugCommandNames()
     return names;
 }
 
+namespace {
+
+// The command's place in debugCommandNames(); -1 for another name.
+qsizetype debugCommandIndex(const char *name)
+{
+    const QList<const char *> &names = IdeWindow::debugCommandNames();
+    const auto found = std::find_if(names.cbegin(), names.cend(),
+                                    [name](const char *known) { return qstrcmp(known, name) == 0; });
+    return found == names.cend() ? -1 : found - names.cbegin();
+}
+
+} // namespace
+
 ZorvanAction *IdeWindow::debugCommand(const char *name)
 {
-    if (auto *existing = findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-        return existing;
+    const qsizetype index = debugCommandIndex(name);
+    if (index < 0)
+        return findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (m_debugCommands.isEmpty())
+        m_debugCommands.resize(debugCommandNames().size());
+    if (ZorvanAction *made = m_debugCommands.at(index))
+        return made;
+    ZorvanAction *action = findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (!action)
+        action = makeDebugCommand(name);
+    m_debugCommands[index] = action;
+    // Made after the last state change or focus change, it takes the state
+    // those gave the others.
+    if (action)
+        action->setEnabled(debugCommandStates().at(index));
+    return action;
+}
+
+QAction *IdeWindow::commandMadeOnUse(const char *name)
+{
+    return debugCommand(name);
+}
+
+void IdeWindow::makeCommandsMadeOnUse()
+{
+    for (const char *name : debugCommandNames())
+        debugCommand(name);
+}
+
+ZorvanAction *IdeWindow::makeDebugCommand(const char *name)
+{
     for (const DebugCommand &command : debugCommands) {
         if (qstrcmp(command.name, name) != 0)
             continue;
@@ -712,7 +754,7 @@ void IdeWindow::updateSkippedRanges()
         edit->core().restartSkippedRangesRefresh();
 }
 
-void IdeWindow::updateDebugActions()
+QList<bool> IdeWindow::debugCommandStates()
 {
     const int state = debugState();
     const bool session = debuggerInterface() != nullptr || state == TargetRunning
@@ -722,9 +764,8 @@ void IdeWindow::updateDebugActions()
     const bool idle = state == Idle || state == Reset;
     QWidget *focus = trackedFocusWidget() ? trackedFocusWidget() : QApplication::focusWidget();
     const bool editorFocused = qobject_cast<CodeEdit *>(focus) != nullptr;
-    const auto set = [this](const char *name, bool enabled) {
-        debugCommand(name)->setEnabled(enabled);
-    };
+    QList<bool> states(debugCommandNames().size(), false);
+    const auto set = [&states](const char *name, bool enabled) { states[debugCommandIndex(name)] = enabled; };
     set("DebugStartActive", idle && debugActiveProject() != nullptr);
     set("DebugGo", idle || stopped);
     set("DebugContinue", stopped);
@@ -748,6 +789,20 @@ void IdeWindow::updateDebugActions()
     for (const BreakpointCommand &command : breakpointCommands)
         set(command.name, command.focused ? receiverOf(focus, command.slot) != nullptr
                                           : breakpointWindow() != nullptr);
+    return states;
+}
+
+void IdeWindow::updateDebugActions()
+{
+    // Only the commands made so far follow; one made later takes its state
+    // then.
+    if (std::none_of(m_debugCommands.cbegin(), m_debugCommands.cend(),
+                     [](const QPointer<ZorvanAction> &made) { return !made.isNull(); }))
+        return;
+    const QList<bool> states = debugCommandStates();
+    for (qsizetype index = 0; index < m_debugCommands.size(); ++index)
+        if (ZorvanAction *made = m_debugCommands.at(index))
+            made->setEnabled(states.at(index));
 }
 
 void IdeWindow::sendToFocusedView(const char *slot)

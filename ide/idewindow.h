@@ -738,10 +738,14 @@ public:
     // locateNext() and locatePrevious(); not owned.
     void setCurrentLocator(QObject *locator) { m_currentLocator = locator; }
     QObject *currentLocator() const { return m_currentLocator; }
-    // The debugger command of that object name (made on first use), and
-    // the names updateDebugActions knows.
+    // The debugger command of that object name (made on first use, in the
+    // state the debugger and the focus give it; null for a name not among
+    // them), and the names updateDebugActions knows.
     ZorvanAction *debugCommand(const char *name);
     static const QList<const char *> &debugCommandNames();
+    // The debug commands are the ones made on first use.
+    QAction *commandMadeOnUse(const char *name) override;
+    void makeCommandsMadeOnUse() override;
 
     // Building. Builder slots come from createBuilder, made on first use.
     static constexpr int builderSlotCount = 128;
@@ -880,6 +884,12 @@ private:
     ZorvanAction *m_findProjectCommand;
     ZorvanAction *m_projectPropertiesCommand;
     QMetaObject::Connection m_debugFocusConnection;
+    // The debug commands made so far, in the order of debugCommandNames().
+    QList<QPointer<ZorvanAction>> m_debugCommands;
+    // Whether each debug command is on, in that order, from the debug state
+    // and the focus.
+    QList<bool> debugCommandStates();
+    ZorvanAction *makeDebugCommand(const char *name);
     QTimer *m_focusRefresh = nullptr;
     QString m_perspectiveBeforeProperties;
     ZorvanAction *m_findConfigurationCommand;

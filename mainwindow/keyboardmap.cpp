@@ -22,6 +22,7 @@ QList<Q3Action *> namedActions(QObject *owner)
     QList<Q3Action *> result;
     if (!owner)
         return result;
+    makeOwnerCommands(owner);
     for (QObject *child : owner->children()) {
         auto *action = qobject_cast<Q3Action *>(child);
         if (action && !action->objectName().isEmpty())
@@ -57,6 +58,12 @@ void keepDamagedMapAside(const QString &path, const QString &reason)
 }
 
 } // namespace
+
+void makeOwnerCommands(QObject *owner)
+{
+    if (auto *window = qobject_cast<ZorvanWindow *>(owner))
+        window->makeCommandsMadeOnUse();
+}
 
 QObject *keyboardActionOwner()
 {
@@ -163,6 +170,7 @@ Q3Action *findActionByName(QObject *owner, const QString &name)
 {
     if (!owner)
         return nullptr;
+    makeOwnerCommands(owner);
     for (QObject *child : owner->children()) {
         auto *action = qobject_cast<Q3Action *>(child);
         if (action && child->objectName() == name)

@@ -20,6 +20,9 @@ using KeyboardMap = QMap<QString, QKeySequence>;
 
 // The owner of the main window's commands; null without a main window.
 QObject *keyboardActionOwner();
+// Makes the commands a main window makes on first use, so that its children
+// hold every command; anything that lists them calls it first.
+void makeOwnerCommands(QObject *owner);
 
 // Adds the file's entries to the map: every "item" element at any depth with
 // a non-empty "name" gives its first descendant "key" as the primary and its

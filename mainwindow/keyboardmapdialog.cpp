@@ -98,6 +98,7 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget *parent, QObject *owner,
     connect(closeKey, &QShortcut::activated, this, &QDialog::accept);
 
     const QMap<QObject *, QWidget *> &places = parents ? *parents : GUIBuilder::menuParents();
+    makeOwnerCommands(m_owner);
     if (m_owner) {
         for (QObject *child : m_owner->children()) {
             auto *action = qobject_cast<ZorvanAction *>(child);

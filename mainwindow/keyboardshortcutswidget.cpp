@@ -22,6 +22,7 @@ KeyboardShortcutsWidget::KeyboardShortcutsWidget(QWidget *parent, QObject *owner
     setObjectName(QStringLiteral("KeyboardShortcutsWidget"));
     m_actionList = new QListWidget(this);
     QStringList names;
+    makeOwnerCommands(m_owner);
     if (m_owner)
         for (QObject *child : m_owner->children())
             if (qobject_cast<Q3Action *>(child) && !child->objectName().isEmpty())

@@ -10,9 +10,11 @@ QAction *mainWindowAction(const char *name)
     if (!mainWindow || !mainWindow->actions())
         return nullptr;
     QObject *holder = mainWindow->actions()->parent();
-    return holder ? holder->findChild<QAction *>(QString::fromLatin1(name),
-                                                 Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    if (!holder)
+        return nullptr;
+    if (auto *action = holder->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+        return action;
+    return holder == mainWindow ? mainWindow->commandMadeOnUse(name) : nullptr;
 }
 
 QAction *addMenuCopy(QMenu *menu, QAction *action)

@@ -6,7 +6,8 @@
 class QAction;
 class QMenu;
 
-// Null without a main window or without an action of that name.
+// Null without a main window or without an action of that name; one the
+// window makes on first use is made.
 QAction *mainWindowAction(const char *name);
 // Appends an entry that runs the action, with its text, icon and states;
 // null (and nothing appended) for a null action.

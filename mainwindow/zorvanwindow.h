@@ -214,6 +214,12 @@ public:
     // The holder of the main window's actions, named "Actions"; its parent,
     // the main window, holds them, so activation by name searches there.
     QObject *actions() const { return m_actions; }
+    // The commands the window makes on first use rather than with itself:
+    // the one of that object name, made now (null when the window makes
+    // none of that name), and all of them, made before anything lists the
+    // window's commands (key maps, the keyboard dialogs).
+    virtual QAction *commandMadeOnUse(const char *name);
+    virtual void makeCommandsMadeOnUse();
 
     // The widget in this window that last held the keyboard focus (focus in
     // dialogs and popups is not recorded); commands find their target here.

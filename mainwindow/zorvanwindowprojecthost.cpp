@@ -71,6 +71,13 @@ void ZorvanWindow::resetDebugState()
 
 void ZorvanWindow::updateDebugActions() { }
 
+QAction *ZorvanWindow::commandMadeOnUse(const char *)
+{
+    return nullptr;
+}
+
+void ZorvanWindow::makeCommandsMadeOnUse() { }
+
 void ZorvanWindow::checkPackageDependencies() { }
 
 WindowGroup *ZorvanWindow::currentWindowGroup()

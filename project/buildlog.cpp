@@ -76,6 +76,8 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
     m_lineTracker = new FileLineTracker(false, this);
     m_lineTracker->setObjectName(QStringLiteral("output-log-file-line-tracker"));
     m_listView = new BuildLogListView(this, this, "build-log-list-view");
+    // Hidden before the columns come, so that no header is measured for them.
+    m_listView->header()->hide();
     m_listView->addColumn(QStringLiteral("Message"));
     m_listView->addColumn(QStringLiteral("Status"), 180);
     m_listView->setColumnWidthMode(1, Q3ListView::Manual);
@@ -83,7 +85,6 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
     m_listView->setRootIsDecorated(false);
     m_listView->setAllColumnsShowFocus(true);
     m_listView->setHScrollBarMode(Qt::ScrollBarAlwaysOff);
-    m_listView->header()->hide();
     m_outputLog = new OutputLog(this, "output-log");
     addWidget(m_listView);
     addWidget(m_outputLog);

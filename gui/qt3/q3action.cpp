@@ -4,7 +4,6 @@
 #include "gui/qt3/q3popupmenu.h"
 
 #include <QMenu>
-#include <QRegularExpression>
 #include <QToolBar>
 
 Q3Action::Q3Action(QObject *parent, const char *name, bool toggle)
@@ -51,8 +50,17 @@ void Q3Action::showTexts()
     QAction::setIconText(m_text);
     QString tip = m_toolTip;
     if (tip.isEmpty()) {
+        // The tip is the text without its mnemonic marks: each '&' goes
+        // unless another follows it ("&&" shows one). Every command passes
+        // here when made, so no pattern is compiled for it.
         tip = m_text;
-        tip.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        if (tip.contains(QLatin1Char('&'))) {
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < tip.size(); ++i)
+                if (tip.at(i) != QLatin1Char('&') || (i + 1 < tip.size() && tip.at(i + 1) == QLatin1Char('&')))
+                    tip[kept++] = tip.at(i);
+            tip.truncate(kept);
+        }
     }
     QAction::setToolTip(tip);
 }

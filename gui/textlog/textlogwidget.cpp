@@ -111,7 +111,6 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
     if (name)
         setObjectName(QString::fromLatin1(name));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFont(fixedWidthFont());
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     connect(&m_blinkTimer, &QTimer::timeout, this, &TextLogWidget::blinkCursor);
@@ -155,8 +154,11 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
     m_colours[12] = QColor(Qt::blue);
     m_colours[13] = QColor(Qt::magenta);
     m_colours[14] = QColor(Qt::cyan);
-    // Construction: the virtual is this class's own.
+    // Construction: the virtual is this class's own. The empty log is laid
+    // out when it is first resized, shown or written to.
+    m_constructing = true;
     TextLogWidget::clear();
+    m_constructing = false;
 }
 
 TextLogWidget::~TextLogWidget() = default;
@@ -679,8 +681,15 @@ void TextLogWidget::selectLine(int line)
 
 // ---- geometry and scrolling --------------------------------------------------
 
+void TextLogWidget::ensureFont() const
+{
+    if (m_fontPending)
+        const_cast<TextLogWidget *>(this)->setFont(fixedWidthFont());
+}
+
 void TextLogWidget::setFont(const QFont &font)
 {
+    m_fontPending = false;
     // Every character takes exactly one cell of the space's whole-pixel
     // width, so that painted text, the cursor and mouse positions agree even
     // when the font's own advance has a fraction.
@@ -698,6 +707,7 @@ void TextLogWidget::setFont(const QFont &font)
 
 QSize TextLogWidget::sizeForColumnsLines(int columns, int lines) const
 {
+    ensureFont();
     int width = columns * m_characterWidth + TextlogwidgetMargin;
     int height = lines * m_lineSpacing + TextlogwidgetMargin;
     if (m_verticalBar->isVisibleTo(this))
@@ -793,6 +803,9 @@ void TextLogWidget::pageDown()
 
 void TextLogWidget::layoutScrollBars()
 {
+    if (m_constructing)
+        return;
+    ensureFont();
     if (m_lineSpacing == 0 || m_characterWidth == 0)
         return;
     const QRect r = contentsRect();
@@ -869,6 +882,7 @@ void TextLogWidget::blinkCursor()
 
 void TextLogWidget::updateCursorLine()
 {
+    ensureFont();
     const int y = (m_cursor.line - m_topLine) * m_lineSpacing + TextlogwidgetMargin;
     if (y >= 0 && y < height())
         update(QRect(0, y, width(), m_lineSpacing));
@@ -1076,6 +1090,7 @@ void TextLogWidget::paintLine(QPainter &painter, RowPaint &row, const QString &t
 
 void TextLogWidget::paintEvent(QPaintEvent *event)
 {
+    ensureFont();
     QPainter painter(this);
     painter.setBackgroundMode(Qt::OpaqueMode);
     RowPaint row;
@@ -1117,6 +1132,7 @@ void TextLogWidget::paintEvent(QPaintEvent *event)
 
 void TextLogWidget::showEvent(QShowEvent *event)
 {
+    ensureFont();
     QWidget::showEvent(event);
     // Output that arrived while hidden (often while small) scrolled right
     // to follow its end; what becomes visible starts at the left edge
@@ -1209,6 +1225,7 @@ void TextLogWidget::wheelEvent(QWheelEvent *event)
 
 TextPosition TextLogWidget::positionAt(const QPoint &point) const
 {
+    ensureFont();
     if (m_characterWidth == 0 || m_lineSpacing == 0)
         return TextPosition();
     const int x = point.x() >= 0 ? point.x() : point.x() - m_characterWidth;

@@ -96,8 +96,16 @@ public:
     int visibleLines() const { return m_visibleLines; }
     int visibleColumns() const { return m_visibleColumns; }
     int widest() const { return m_widest; }
-    int lineSpacing() const { return m_lineSpacing; }
-    int characterWidth() const { return m_characterWidth; }
+    int lineSpacing() const
+    {
+        ensureFont();
+        return m_lineSpacing;
+    }
+    int characterWidth() const
+    {
+        ensureFont();
+        return m_characterWidth;
+    }
     bool isAtEnd() const { return m_atEnd; }
     bool isSelecting() const { return m_selecting; }
     bool isCursorShown() const { return m_cursorShown; }
@@ -238,6 +246,12 @@ private:
     int m_visibleLines = -1;
     int m_visibleColumns = -1;
     bool m_laidOut = false;
+    // The fixed-width font is looked up and measured when the log is first
+    // measured, laid out or painted, not when it is made: many logs are
+    // made in pages that are never shown.
+    void ensureFont() const;
+    bool m_fontPending = true;
+    bool m_constructing = false;
     int m_lineSpacing = 0;
     int m_lineHeight = 0;
     int m_characterWidth = 0;

@@ -22,6 +22,7 @@
 #include "gui/filedialog.h"
 #include "gui/inputdialog.h"
 #include "gui/lists/zorvanlistview.h"
+#include "mainwindow/keyboardmap.h"
 #include "mainwindow/windowactionlookup.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
@@ -474,6 +475,65 @@ INSTANTIATE_TEST_SUITE_P(Addresses, LoadSymbols,
                                            LoadCase{"NotAnExpression", "0x10 +", false},
                                            LoadCase{"UnknownName", "nosuchsymbol", false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The window makes its debug commands when something first asks for one,
+// not with itself or at its first focus change; one made in a session has
+// the state the session gives it, and follows it from then on.
+TEST_F(DebugCommands, TheCommandsAreMadeWhenFirstAskedForInTheSessionsState)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *field = new QLineEdit(&window);
+    field->show();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    startSession();
+    for (const char *name : IdeWindow::debugCommandNames())
+        EXPECT_EQ(window.findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly), nullptr)
+            << name;
+    EXPECT_TRUE(window.debugCommand("DebugContinue")->isEnabled());
+    EXPECT_FALSE(window.debugCommand("DebugBreak")->isEnabled());
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    EXPECT_FALSE(window.debugCommand("DebugContinue")->isEnabled());
+    EXPECT_TRUE(window.debugCommand("DebugBreak")->isEnabled());
+}
+
+// A keyboard map applied before any debug command was made gives them their
+// keys: the host places Continue in its Debug menu afterwards, and F5 in the
+// stopped file's editor continues.
+TEST_F(DebugCommands, KeysAppliedBeforeTheCommandsWereMadeReachThem)
+{
+    KeyboardMap keys;
+    keys.insert(QStringLiteral("DebugContinue.primary"), QKeySequence(Qt::Key_F5));
+    applyKeyboardMap(&window, keys);
+    window.debugCommand("DebugContinue")->addTo(window.menuBar()->addMenu(QStringLiteral("&Debug")));
+    const QString file = window.writeFile(QStringLiteral("main.c"), QByteArray("x\n").repeated(20));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    startSession();
+    window.calls.clear();
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("continueExecution")});
+}
+
+// The keyboard map the user saves holds every debug command, made or not,
+// so that none of their keys is dropped.
+TEST_F(DebugCommands, TheSavedKeyboardMapHoldsEveryDebugCommand)
+{
+    const QString file = window.files.filePath(QStringLiteral("keys.xml"));
+    QString error;
+    ASSERT_TRUE(writeKeyboardMap(file, &window, &error)) << error.toStdString();
+    KeyboardMap saved;
+    ASSERT_TRUE(readKeyboardMap(file, saved));
+    for (const char *name : IdeWindow::debugCommandNames())
+        EXPECT_TRUE(saved.contains(QLatin1String(name) + QStringLiteral(".primary"))) << name;
+}
 
 TEST_F(DebugCommands, CommandsFollowTheState)
 {

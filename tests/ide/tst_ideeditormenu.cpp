@@ -230,6 +230,21 @@ TEST_F(IdeEditorMenu, LocateMemoryNamesTheWordAndTheViewsMenusDoNot)
     window.engine = nullptr;
 }
 
+// Nothing asked for the debugger's commands before the menu opened in a
+// stopped session: the menu offers them all the same.
+TEST_F(IdeEditorMenu, AStoppedSessionsCommandsAreOfferedThoughNothingMadeThemBefore)
+{
+    ASSERT_NE(edit, nullptr);
+    window.engine = &debugger;
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    openMenuOn(0, 6);
+    for (const char *entry : {"Run To Cursor", "Set Next Statement", "Show Next Statement",
+                              "Locate Memory \"counter\""})
+        EXPECT_TRUE(offers(QLatin1String(entry))) << entry << ": " << reader.entries.join(QLatin1Char('|')).toStdString();
+    window.setDebugState(ZorvanWindow::Idle);
+    window.engine = nullptr;
+}
+
 TEST_F(IdeEditorMenu, TheTextSizeStripShowsItsButtonsInTheWindowsPictures)
 {
     ASSERT_NE(edit, nullptr);

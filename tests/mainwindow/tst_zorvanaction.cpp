@@ -275,3 +275,37 @@ TEST(ZorvanAction, ToggleActionTogglesOnceOnEveryWayIn)
     action.activate();
     EXPECT_FALSE(action.isOn());
 }
+
+// A command's tip, when none is set, is its text without the mnemonic marks:
+// each '&' goes unless another follows it.
+struct ZorvanactionTipCase
+{
+    const char *name;
+    const char *text;
+    const char *tip;
+};
+
+class MnemonicTip : public testing::TestWithParam<ZorvanactionTipCase>
+{
+};
+
+TEST_P(MnemonicTip, TheTipIsTheTextWithoutItsMarks)
+{
+    const QString text = QString::fromUtf8(GetParam().text);
+    ZorvanAction action(text, QIcon(), text, QKeySequence(), nullptr, "tipped");
+    EXPECT_EQ(action.toolTip(), QString::fromUtf8(GetParam().tip));
+    action.setText(QStringLiteral("&Other"));
+    EXPECT_EQ(action.toolTip(), QStringLiteral("Other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MnemonicTip,
+    testing::Values(ZorvanactionTipCase { "Plain", "Build", "Build" },
+                    ZorvanactionTipCase { "Marked", "&Build", "Build" },
+                    ZorvanactionTipCase { "MarkInside", "Save A&ll", "Save All" },
+                    ZorvanactionTipCase { "Doubled", "Fish && Chips", "Fish & Chips" },
+                    ZorvanactionTipCase { "MarkedAndDoubled", "&Save && Exit", "Save & Exit" },
+                    ZorvanactionTipCase { "Tripled", "&&&x", "&&x" },
+                    ZorvanactionTipCase { "MarkAtTheEnd", "Go&", "Go" },
+                    ZorvanactionTipCase { "NotLatin", "&Überprüfen", "Überprüfen" }),
+    [](const auto &info) { return std::string(info.param.name); });
