@@ -14,6 +14,24 @@ Q3Header::Q3Header(QWidget *parent)
     setStretchLastSection(false);
     setMinimumSectionSize(0);
     connect(this, &QHeaderView::sectionResized, this, &Q3Header::sizeChange);
+    const auto forget = [this] { m_labelsHeight = -1; };
+    connect(m_labels, &QAbstractItemModel::columnsInserted, this, forget);
+    connect(m_labels, &QAbstractItemModel::columnsRemoved, this, forget);
+    connect(m_labels, &QAbstractItemModel::headerDataChanged, this, forget);
+    connect(m_labels, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QHeaderView::sortIndicatorChanged, this, forget);
+    // A section hidden or shown again goes to or comes from size 0.
+    connect(this, &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if (oldSize == 0 || newSize == 0)
+            m_labelsHeight = -1;
+    });
+}
+
+int Q3Header::labelsHeight() const
+{
+    if (m_labelsHeight < 0)
+        m_labelsHeight = sizeHint().height();
+    return m_labelsHeight;
 }
 
 Q3Header::~Q3Header() = default;
@@ -41,6 +59,8 @@ void Q3Header::setLabel(int section, const QString &text, int size)
     m_labels->setHeaderData(section, Qt::Horizontal, text);
     if (size >= 0)
         resizeSection(section, size);
+    // A label of more lines or fewer asks for another height.
+    emit geometryNeedsUpdate();
 }
 
 QString Q3Header::label(int section) const
@@ -64,8 +84,16 @@ void Q3Header::adjustHeaderSize()
 
 bool Q3Header::event(QEvent *event)
 {
+    if (event->type() == QEvent::Polish)
+        m_labelsHeight = -1;
     const bool result = QHeaderView::event(event);
     switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        m_labelsHeight = -1;
+        emit geometryNeedsUpdate();
+        break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
     case QEvent::Resize:

@@ -35,6 +35,10 @@ public:
     // Makes the sections fill the visible width as the list view's resize
     // mode asks; a header without that mode keeps its sizes.
     void adjustHeaderSize();
+    // The height the labels ask for (sizeHint's), kept until a label, the
+    // font, the style, the sort indicator or a section's visibility
+    // changes: measuring every label again was most of each layout pass.
+    int labelsHeight() const;
 
 signals:
     void sizeChange(int section, int oldSize, int newSize);
@@ -46,4 +50,5 @@ protected:
 
 private:
     QStandardItemModel *m_labels;
+    mutable int m_labelsHeight = -1;
 };

@@ -718,7 +718,7 @@ void Q3ListView::updateGeometries()
     int headerHeight = 0;
     if (!m_header->isHidden()) {
         headerHeight = std::clamp(
-            m_header->sizeHint().height(), m_header->minimumHeight(), m_header->maximumHeight());
+            m_header->labelsHeight(), m_header->minimumHeight(), m_header->maximumHeight());
     }
     if (viewportMargins().top() != headerHeight)
         setViewportMargins(0, headerHeight, 0, 0);

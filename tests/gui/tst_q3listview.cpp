@@ -751,3 +751,47 @@ INSTANTIATE_TEST_SUITE_P(Q3ListView, DeepTreeDeletion,
     });
 
 } // namespace
+
+// The header's height follows what it shows: after each change the header
+// is as tall as its labels ask, and the list's rows start below it.
+struct HeaderHeightCase
+{
+    const char *name;
+    void (*change)(Q3ListView &view);
+};
+
+class HeaderHeight : public testing::TestWithParam<HeaderHeightCase>
+{
+};
+
+TEST_P(HeaderHeight, FollowsTheLabels)
+{
+    Q3ListView view;
+    view.addColumn(QStringLiteral("Name"), 120);
+    view.addColumn(QStringLiteral("Size"), 60);
+    view.resize(300, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    const int before = view.header()->height();
+    GetParam().change(view);
+    QCoreApplication::processEvents();
+    const int asked = view.header()->sizeHint().height();
+    EXPECT_NE(view.header()->height(), before);
+    EXPECT_EQ(view.header()->height(), asked);
+    EXPECT_EQ(view.viewport()->geometry().top() - view.frameWidth(), asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HeaderHeight,
+    testing::Values(
+        HeaderHeightCase { "LabelOfTwoLines",
+                           [](Q3ListView &view) { view.header()->setLabel(1, QStringLiteral("Size\nin bytes")); } },
+        HeaderHeightCase { "ColumnOfThreeLinesAdded",
+                           [](Q3ListView &view) { view.addColumn(QStringLiteral("A\nB\nC"), 40); } },
+        HeaderHeightCase { "LargerFont",
+                           [](Q3ListView &view) {
+                               QFont font = view.header()->font();
+                               font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() * 3 : 40);
+                               view.header()->setFont(font);
+                           } }),
+    [](const auto &info) { return std::string(info.param.name); });
