@@ -612,6 +612,8 @@ BuildLogItem *BuildLog::addResult(
         appendMessage(result, nullptr, lineHandle);
         m_messages.back().rowOwner = group;
         group->m_pendingResults.push_back({ index, start, length, rowFlags });
+        group->m_pendingWidth = std::max(group->m_pendingWidth,
+            BuildLogItem::resultRowWidth(m_listView, result.title(), rowFlags));
         group->addPendingChildren(1, height);
         return nullptr;
     }

@@ -76,10 +76,16 @@ void BuildLogItem::setOpen(bool open)
     ZorvanListViewItem::setOpen(open);
 }
 
+int BuildLogItem::pendingChildrenWidthBound(int column) const
+{
+    return column == 0 && !m_pendingResults.empty() ? m_pendingWidth : -1;
+}
+
 void BuildLogItem::createPendingChildren(int)
 {
     std::vector<PendingResult> pending;
     pending.swap(m_pendingResults);
+    m_pendingWidth = 0;
     if (BuildLog *log = buildLog()) {
         for (const PendingResult &result : pending)
             log->makeResultRow(this, result.message, result.flags, result.highlightStart,
@@ -279,6 +285,26 @@ qreal buildlogitemWidestFixedAdvance(const ZorvanListView *view, bool bold, bool
 }
 
 } // namespace
+
+int BuildLogItem::resultRowWidth(const ZorvanListView *view, const QString &text, quint32 flags)
+{
+    if (!view)
+        return 0;
+    const bool bold = flags & Bold;
+    const bool underline = flags & Underline;
+    const bool fixed = flags & FixedFont;
+    bool printable = fixed;
+    for (qsizetype i = 0; printable && i < text.size(); ++i)
+        printable = text.at(i).unicode() >= 0x20 && text.at(i).unicode() < 0x7F;
+    if (printable) {
+        const qreal width =
+            std::ceil(qreal(text.size()) * buildlogitemWidestFixedAdvance(view, bold, underline))
+            + 10;
+        if (width < qreal(std::numeric_limits<int>::max() / 4))
+            return int(width);
+    }
+    return QFontMetrics(view->cellFont(0, bold, underline, fixed)).horizontalAdvance(text) + 10;
+}
 
 // Result rows in the fixed-width font, which is most of a large search's
 // rows: a printable ASCII text of n characters is no wider than n times the

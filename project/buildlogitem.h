@@ -127,8 +127,15 @@ public:
     // Whether lines are kept under this item without their rows.
     bool hasKeptLines() const;
 
+    // A width in the message column that a result row with those flags and
+    // text does not exceed, its indent not counted: from the widest advance
+    // for a fixed-width font's printable ASCII (exact in an even font),
+    // measured otherwise.
+    static int resultRowWidth(const ZorvanListView *view, const QString &text, quint32 flags);
+
 protected:
     void createPendingChildren(int count) override;
+    int pendingChildrenWidthBound(int column) const override;
 
 private:
     friend class BuildLog;
@@ -169,4 +176,6 @@ private:
     const QPixmap *m_animationFrame = nullptr;
     std::unique_ptr<BuildLogKeptRows> m_kept;
     std::vector<PendingResult> m_pendingResults;
+    // The widest of the pending results' rows (resultRowWidth).
+    int m_pendingWidth = 0;
 };

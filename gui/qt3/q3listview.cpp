@@ -583,6 +583,32 @@ void Q3ListView::widenForItem(Q3ListViewItem *item) const
     }
 }
 
+void Q3ListView::widenForPending(const Q3ListViewItem *owner) const
+{
+    const int count = int(m_widthModes.size());
+    const bool stretching = m_resizeMode == LastColumn && count > 0;
+    for (int step = 0; step < count; ++step) {
+        const int column = stretching ? (step + count - 1) % count : step;
+        if (m_widthModes[column] != Maximum)
+            continue;
+        const int bound = owner->pendingChildrenWidthBound(column);
+        if (bound < 0)
+            continue;
+        const bool stretched = stretching && column == count - 1;
+        int &content = m_contentWidths[size_t(column)];
+        const int size = m_header->sectionSize(column);
+        const int needed = bound
+            + (column == 0 ? m_treeStepSize * (owner->depth() + 1 + (m_rootIsDecorated ? 1 : 0))
+                           : 0);
+        if (needed <= (stretched ? content : std::max(size, content)))
+            continue;
+        content = std::max(content, needed);
+        const int w = std::min(needed, columnWidthCap(column));
+        if (w > size)
+            m_header->resizeSection(column, w);
+    }
+}
+
 int Q3ListView::columnWidthCap(int) const
 {
     return std::numeric_limits<int>::max();
@@ -689,6 +715,8 @@ void Q3ListView::ensureLayout() const
         if (next.pending >= 0) {
             if (next.pending == 0)
                 next.item->m_pendingRow = int(m_rows.size());
+            if (next.pending == next.item->pendingChildCount() - 1)
+                widenForPending(next.item);
             m_rows.push_back({ next.item, y, next.pending });
             y += next.item->m_pendingHeight;
         } else {

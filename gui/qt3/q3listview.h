@@ -248,6 +248,8 @@ private:
     int indentOf(const Q3ListViewItem *item) const;
     int columnAt(int contentsX) const;
     void widenForItem(Q3ListViewItem *item) const;
+    // Widens columns for an item's pending children by the bound it gives.
+    void widenForPending(const Q3ListViewItem *owner) const;
     void selectRange(Q3ListViewItem *from, Q3ListViewItem *to);
     void moveCurrent(Q3ListViewItem *item, Qt::KeyboardModifiers modifiers);
     void headerClicked(int section);

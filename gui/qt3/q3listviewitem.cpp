@@ -563,6 +563,11 @@ void Q3ListViewItem::makePendingChildren() const
 
 void Q3ListViewItem::createPendingChildren(int) { }
 
+int Q3ListViewItem::pendingChildrenWidthBound(int) const
+{
+    return -1;
+}
+
 Q3ListViewItem *Q3ListViewItem::parent() const
 {
     return (m_parent && !m_parent->m_isRoot) ? m_parent : nullptr;

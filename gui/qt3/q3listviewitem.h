@@ -150,6 +150,10 @@ protected:
     // Makes `count` children after the present ones (in the order they were
     // added). While it runs the item has no pending children.
     virtual void createPendingChildren(int count);
+    // A width in the column that none of the pending children exceeds (their
+    // indent not counted), or -1 when there is none: the column widens to it
+    // as their rows are laid out, as it would for the items.
+    virtual int pendingChildrenWidthBound(int column) const;
 
 private:
     friend class Q3ListView;

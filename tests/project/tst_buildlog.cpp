@@ -1111,6 +1111,32 @@ TEST_P(ResultColumnWidth, FitsEveryRowUpToTheCap)
     }
 }
 
+// Results kept without their rows widen the column as their rows are laid
+// out, as the rows would.
+TEST_P(ResultColumnWidth, FitsEveryRowKeptWithoutItsRowUpToTheCap)
+{
+    BuildLog log(nullptr, "results");
+    BuildLogItem *group = log.beginGroup(nullptr, "g", 0x200100);
+    int line = 0;
+    // The first row is made to measure the others' height by.
+    log.addResult(group, located("/w/a.c", ++line, Bookmark::FindResult, "x"),
+                  BuildLogItem::FixedFont | BuildLogItem::RowOnDemand, 0, 1);
+    for (const QString &title : GetParam().titles)
+        log.addResult(group, located("/w/a.c", ++line, Bookmark::FindResult, title),
+                      BuildLogItem::FixedFont | BuildLogItem::RowOnDemand, 0, 1);
+    log.endGroup(group);
+    BuildLogListView *view = log.listView();
+    ASSERT_EQ(group->pendingChildCount(), int(GetParam().titles.size()));
+    view->ensureItemVisible(group);
+    const int width = view->columnWidth(0);
+    const int cap = view->fontMetrics().averageCharWidth() * 60;
+    for (Q3ListViewItem *row = group->firstChild(); row; row = row->nextSibling()) {
+        const int needed = row->width(view->fontMetrics(), view, 0)
+            + view->treeStepSize() * (row->depth() + (view->rootIsDecorated() ? 1 : 0));
+        EXPECT_GE(width, std::min(needed, cap)) << qPrintable(row->text(0));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BuildLog, ResultColumnWidth,
     ::testing::Values(
         ResultWidthCase { "LongerAndLonger", { "a", "size_t n;", "size_t length = count;",
