@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadLines,
         // Short lines that repeat are shared; lines whose hashes agree stay apart.
         ReadCase{"Repeated", "{\n}\n{\n\n}\nelse\n{", {"{", "}", "{", "", "}", "else", "{"}},
         ReadCase{"SameHash", "Aa\nBB\nAa\nBB", {"Aa", "BB", "Aa", "BB"}},
+        // Lines of eight to fifteen bytes and of more than sixteen take their
+        // last bytes as one overlapping piece; a character outside ASCII there
+        // is still decoded.
+        ReadCase{"OverlappingTails", "abcdefghi\nabcdefghijklmnopq\nabcdefg\xC3\xA9\nabcdefghijklmnopq\xC3\xA9r",
+            {"abcdefghi", "abcdefghijklmnopq", QStringLiteral(u"abcdefg\u00E9"),
+                QStringLiteral(u"abcdefghijklmnopq\u00E9r")}},
         ReadCase{"LongAndShort", "a long line of more than sixteen bytes\nab\na long line of more than sixteen bytes",
             {"a long line of more than sixteen bytes", "ab", "a long line of more than sixteen bytes"}}),
     [](const auto &info) { return std::string(info.param.name); });
