@@ -50,4 +50,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL
 if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "the example built against the package failed (${_rc}): ${_out}${_err}")
 endif()
-message(STATUS "the example host built against ${WORK_DIR}/prefix and ran: ${_out}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+                        "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-logging"
+                        ${WORK_DIR}/build/makehost --check
+                RESULT_VARIABLE _rc OUTPUT_VARIABLE _ideout ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "the make host built against the package failed (${_rc}): ${_ideout}${_err}")
+endif()
+message(STATUS "the example hosts built against ${WORK_DIR}/prefix and ran: ${_out}${_ideout}")

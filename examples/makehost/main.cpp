@@ -1,0 +1,842 @@
+// A host of the IDE window written from docs/hosting.md and the installed
+// headers alone, beside the smaller minimalhost: its builder slots run make
+// and gcc, find in files has its window, and the simulated engine's stop is
+// reported. "--check" drives it as a user would, in a temporary folder
+// (typing and File > Save, a failed build's error double-clicked, find in
+// files and Locate Next, the debug commands at a stop) and exits non-zero
+// when something is not as the guide says.
+#include "ide/idewindow.h"
+#include "mainwindow/zorvanwindow.h"
+#include "settings/environmentsettings.h"
+#include "settings/propertyclass.h"
+#include "settings/environmentpropertyvalue.h"
+#include "foundation/xml/settingsfile.h"
+#include "mainwindow/guibuilder.h"
+#include "mainwindow/zorvanaction.h"
+#include "mainwindow/zorvantoolbar.h"
+#include "mainwindow/actionkinds.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvandockwindow.h"
+#include "mainwindow/outputwindow.h"
+#include "mainwindow/keyboardmap.h"
+#include "editor/codeedit.h"
+#include "editor/codeeditparser.h"
+#include "project/projectsystem.h"
+#include "project/projectelement.h"
+#include "project/buildlog.h"
+#include "project/buildlogitem.h"
+#include "project/buildloglistview.h"
+#include "project/builder.h"
+#include "project/gccdiagnosticparser.h"
+#include "foundation/bookmark.h"
+#include "projectwindow/projectwindow.h"
+#include "sourcecontrol/sourcecontrol.h"
+#include "sourcecontrol/projectsourcecontrol.h"
+#include "sourcecontrol/gitprovider.h"
+#include "editortools/bookmarkswindow.h"
+#include "editortools/findwindow.h"
+#include "editortools/findfilesdialog.h"
+#include "editortools/findcombobox.h"
+#include "projectwindow/propertyhistorycombobox.h"
+#include "gui/zorvansplitter.h"
+#include "foundation/findparameters.h"
+#include "foundation/debugger/debuggerinterface.h"
+#include "debugviews/displaywindow.h"
+#include "debugviews/callswindow.h"
+#include "debugviews/localswindow.h"
+#include "debugviews/watchwindow.h"
+#include "debugviews/registerswindow.h"
+#include "debugviews/breakpointwindow.h"
+
+#include "simdebugger.h"
+#include "simtarget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A small C colourer: keywords in style 3, comments in style 2; a block
+// comment still open at a line's end leaves state 1.
+class CParser : public CodeEditParser
+{
+public:
+    Kind kind() const override { return CKind; }
+    void colourLine(const QString &text, QString &out, int &delta) override
+    {
+        static const QStringList keywords {"int", "return", "void", "if", "else", "while",
+                                           "for", "char", "static", "const", "unsigned"};
+        out.clear();
+        delta = 0;
+        int i = 0;
+        auto style = [&](int s) { out += QChar(switchChar); out += QChar(s); };
+        if (state == 1) {
+            style(2);
+            int end = text.indexOf(QLatin1String("*/"));
+            if (end < 0) {
+                out += text;
+                return;
+            }
+            out += text.left(end + 2);
+            i = end + 2;
+            state = 0;
+            style(0);
+        }
+        while (i < text.size()) {
+            if (text.mid(i, 2) == QLatin1String("//")) {
+                style(2);
+                out += text.mid(i);
+                return;
+            }
+            if (text.mid(i, 2) == QLatin1String("/*")) {
+                int end = text.indexOf(QLatin1String("*/"), i + 2);
+                style(2);
+                if (end < 0) {
+                    out += text.mid(i);
+                    state = 1;
+                    return;
+                }
+                out += text.mid(i, end + 2 - i);
+                style(0);
+                i = end + 2;
+                continue;
+            }
+            QChar c = text.at(i);
+            if (c.isLetter() || c == u'_') {
+                int j = i;
+                while (j < text.size() && (text.at(j).isLetterOrNumber() || text.at(j) == u'_'))
+                    ++j;
+                QString word = text.mid(i, j - i);
+                if (keywords.contains(word)) {
+                    style(3);
+                    out += word;
+                    style(0);
+                } else {
+                    out += word;
+                }
+                i = j;
+                continue;
+            }
+            if (c == u'{')
+                ++delta;
+            else if (c == u'}')
+                --delta;
+            out += c;
+            ++i;
+        }
+    }
+};
+
+class HostProjectSystem : public ProjectSystem
+{
+public:
+    HostProjectSystem()
+    {
+        auto add = [this](const char *name, const char *caption, int type) {
+            return addPropertyClass(std::make_unique<PropertyClass>(
+                name, "Project", "General", caption, caption, QString(), type));
+        };
+        PropertyClass *type = add("project_type", "Project Type", PropertyClass::Enumeration);
+        type->setEnumerates({"Executable", "Library"});
+        type->setDefaultValue("Executable");
+        setRoleClass(ProjectTypeRole, type);
+        setRoleClass(ProjectDependenciesRole,
+                     add("project_dependencies", "Dependencies", PropertyClass::Text));
+        setRoleClass(ProjectDirectoryRole,
+                     add("project_directory", "Project Directory", PropertyClass::Directory));
+    }
+
+    QString fileType(ProjectElement *file, const QString &) const override
+    {
+        QString name = file ? file->getFileName() : QString();
+        if (name.endsWith(".c"))
+            return "C";
+        if (name.endsWith(".h"))
+            return "Header";
+        if (name.endsWith(".s"))
+            return "Assembly";
+        return QString();
+    }
+
+    // A project is built by running make in its folder.
+    bool generateBuildStep(ProjectElement *element, const QString &configuration,
+                           Builder *builder, Idler *, unsigned flags) override
+    {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        QString folder = elementDirectory(element);
+        builder->beginGroup(element, QString("Building ‘%1’").arg(element->name()),
+                            configuration, 0);
+        if (flags & BuildFlags::Clean)
+            builder->command(folder, {"make", "clean"}, QString());
+        else
+            builder->command(folder, {"make"}, QString());
+        builder->endGroup(element, configuration);
+        return true;
+    }
+};
+
+// Runs each command to its end and hands its output to the build log.
+class HostBuilder : public Builder
+{
+public:
+    explicit HostBuilder(int index) : m_index(index) { }
+    void beginGroup(ProjectElement *, const QString &text, const QString &, int) override
+    {
+        // A top-level row of this slot's own: slots run side by side, and a
+        // later step's row must not land inside this one.
+        m_row = mainBuildLog->beginGroup(nullptr, text, 0, m_index);
+    }
+    void endGroup(ProjectElement *, const QString &) override
+    {
+        mainBuildLog->endGroup(m_row);
+        m_row = nullptr;
+    }
+    void command(const QString &directory, const QStringList &arguments,
+                 const QString &) override
+    {
+        QProcess process;
+        process.setWorkingDirectory(directory);
+        process.start(arguments.value(0), arguments.mid(1));
+        if (!process.waitForStarted()) {
+            mainBuildLog->addError(QString("Cannot run %1").arg(arguments.value(0)));
+            projectSystem->setBuildFailed(true);
+            return;
+        }
+        process.waitForFinished(-1);
+        const QStringList out = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
+        for (const QString &line : out)
+            if (!line.isEmpty())
+                mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(), m_row,
+                                            line, false, directory);
+        const QStringList err = QString::fromLocal8Bit(process.readAllStandardError()).split('\n');
+        for (const QString &line : err)
+            if (!line.isEmpty())
+                mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(), m_row,
+                                            line, true, directory);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            projectSystem->setBuildFailed(true);
+    }
+    void error(const QString &text) override { mainBuildLog->addError(m_row, text, 0); }
+
+private:
+    int m_index;
+    BuildLogItem *m_row = nullptr;
+};
+
+class HostWindow : public IdeWindow
+{
+public:
+    std::unique_ptr<SimDebugger> engine;
+    bool isDebuggerActive() override { return engine && engine->debugging; }
+    DebuggerInterface *debuggerInterface() override
+    {
+        return isDebuggerActive() ? engine.get() : nullptr;
+    }
+
+    // While set, the find-in-files dialog is answered as a user would: the
+    // text typed, the folder scope chosen, Find pressed.
+    QString answerFindText;
+    QString answerFindFolder;
+
+protected:
+    void runFindFilesDialog(FindFilesDialog *dialog) override
+    {
+        if (answerFindText.isEmpty())
+            return IdeWindow::runFindFilesDialog(dialog);
+        dialog->findCombo()->comboBox()->setEditText(answerFindText);
+        dialog->lookInCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+        dialog->folderEdit()->setText(answerFindFolder);
+        dialog->accept();
+    }
+    std::unique_ptr<Builder> createBuilder(int index) override
+    {
+        return std::make_unique<HostBuilder>(index);
+    }
+    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<Idler>(); }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const char *guiDescription = R"(<gui>
+  <defineMenuBar name="MainMenu">
+    <menu name="FileMenu"/>
+    <menu name="EditMenu"/>
+    <menu name="SearchMenu"/>
+    <menu name="BuildMenu"/>
+    <menu name="DebugMenu"/>
+    <menu name="WindowMenu"/>
+  </defineMenuBar>
+  <definemenu name="FileMenu" caption="&amp;File">
+    <item name="FileOpen"/>
+    <item name="FileSave"/>
+    <item name="FileSaveAs"/>
+    <separator/>
+    <item name="FileExit"/>
+  </definemenu>
+  <definemenu name="EditMenu" caption="&amp;Edit">
+    <item name="EditUndo"/>
+    <item name="EditRedo"/>
+    <separator/>
+    <item name="EditCut"/>
+    <item name="EditCopy"/>
+    <item name="EditPaste"/>
+    <separator/>
+    <item name="EditSelectAll"/>
+  </definemenu>
+  <definemenu name="SearchMenu" caption="&amp;Search">
+    <item name="EditFind"/>
+    <item name="FindInFiles"/>
+    <separator/>
+    <item name="LocateNext"/>
+    <item name="LocatePrevious"/>
+  </definemenu>
+  <definemenu name="BuildMenu" caption="&amp;Build">
+    <item name="BuildActiveProject"/>
+    <item name="BuildSolution"/>
+    <item name="CancelBuild"/>
+  </definemenu>
+  <definemenu name="DebugMenu" caption="&amp;Debug">
+    <item name="DebugGo"/>
+    <item name="DebugBreak"/>
+    <item name="DebugStop"/>
+    <separator/>
+    <item name="DebugStepInto"/>
+    <item name="DebugStepOver"/>
+    <item name="DebugStepOut"/>
+    <item name="DebugRunToCursor"/>
+  </definemenu>
+  <definemenu name="WindowMenu" caption="&amp;Window">
+    <item name="WindowCloseFocused"/>
+    <item name="WindowCloseAll"/>
+    <separator/>
+    <item name="WindowResetLayout"/>
+  </definemenu>
+  <defineToolbar name="StandardToolbar" caption="Standard" qsx_perspectives="Standard,Debug,">
+    <item name="FileOpen"/>
+    <item name="FileSave"/>
+    <separator/>
+    <item name="BuildActiveProject"/>
+  </defineToolbar>
+  <defineToolbar name="DebugToolbar" caption="Debug" qsx_perspectives="Standard,Debug,">
+    <item name="DebugGo"/>
+    <item name="DebugStop"/>
+    <item name="DebugStepInto"/>
+    <item name="DebugStepOver"/>
+    <item name="DebugStepOut"/>
+  </defineToolbar>
+</gui>
+)";
+
+const char *keyboardMap = R"(<keyboard>
+  <item name="FileSave"><key>Ctrl+S</key></item>
+  <item name="EditUndo"><key>Ctrl+Z</key></item>
+  <item name="EditCut"><key>Ctrl+X</key></item>
+  <item name="EditCopy"><key>Ctrl+C</key></item>
+  <item name="EditPaste"><key>Ctrl+V</key></item>
+  <item name="BuildActiveProject"><key>F7</key></item>
+  <item name="LocateNext"><key>F4</key></item>
+  <item name="DebugGo"><key>F5</key></item>
+  <item name="DebugStepOver"><key>F10</key></item>
+</keyboard>
+)";
+
+// The sample: a make project whose util.c fails to compile at line 4, and a
+// main.c whose line 12 is where the simulated engine stops.
+void writeSample(const QString &root)
+{
+    writeFile(root + "/app.hvProject", R"(<!DOCTYPE Quilldar_Project_File>
+<solution Name="app" target="8">
+  <configuration Name="Debug" />
+  <project Name="App">
+    <configuration Name="Common" project_dependencies="Lib" />
+    <file file_name="main.c" />
+    <file file_name="util.c" />
+    <file file_name="Makefile" />
+  </project>
+  <project Name="Lib">
+    <configuration Name="Common" project_directory="lib" project_type="Library" />
+    <file file_name="square.c" />
+    <file file_name="Makefile" />
+  </project>
+</solution>
+)");
+    writeFile(root + "/main.c", "#include <stdio.h>\n"
+                                "\n"
+                                "int helper(int value);\n"
+                                "\n"
+                                "/* The program's entry:\n"
+                                "   it prints a greeting. */\n"
+                                "int main(void)\n"
+                                "{\n"
+                                "    int count = 3;\n"
+                                "    int total = 0;\n"
+                                "    // add up the helper's answers\n"
+                                "    total += helper(count);\n"
+                                "    printf(\"needle %d\\n\", total);\n"
+                                "    return 0;\n"
+                                "}\n");
+    writeFile(root + "/util.c", "int helper(int value)\n"
+                                "{\n"
+                                "    int doubled = value * 2;\n"
+                                "    return doubled + missing_name;\n"
+                                "}\n");
+    writeFile(root + "/lib/square.c", "int square(int value)\n"
+                                      "{\n"
+                                      "    return value * value;\n"
+                                      "}\n");
+    writeFile(root + "/lib/Makefile", "libsquare.a: square.o\n"
+                                      "\tar rcs $@ $^\n"
+                                      "%.o: %.c\n"
+                                      "\tgcc -c -o $@ $<\n"
+                                      "clean:\n"
+                                      "\trm -f libsquare.a *.o\n");
+    writeFile(root + "/Makefile", "app: main.o util.o\n"
+                                  "\tgcc -o app main.o util.o\n"
+                                  "%.o: %.c\n"
+                                  "\tgcc -c -o $@ $<\n"
+                                  "clean:\n"
+                                  "\trm -f app *.o\n");
+}
+
+int failures = 0;
+void check(bool ok, const QString &what)
+{
+    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAIL", qPrintable(what));
+    if (!ok)
+        ++failures;
+}
+
+QAction *menuEntry(QMenuBar *bar, const QString &menu, const QString &entry)
+{
+    for (QAction *top : bar->actions()) {
+        if (top->text().remove('&').trimmed() != menu || !top->menu())
+            continue;
+        QMenu *sub = top->menu();
+        emit sub->aboutToShow();
+        for (QAction *action : sub->actions())
+            if (action->text().remove('&').startsWith(entry))
+                return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // 1. Before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    const bool checking = app.arguments().contains("--check");
+
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    writeSample(root + "/app");
+    writeFile(root + "/gui.xml", guiDescription);
+    writeFile(root + "/keyboard.xml", keyboardMap);
+
+    // 2. Environment settings and the GUI builder.
+    SettingsFile userStore(Path(root + "/user.xml"));
+    SettingsFile machineStore(Path(root + "/machine.xml"));
+    EnvironmentSettings settings;
+    settings.setStores(&userStore, &machineStore);
+    PropertyClass statusBarClass("Environment/Status Bar/Show", "Environment", "Status Bar",
+                                 "Show Status Bar", "Whether the status bar shows.",
+                                 PropertyClass::BooleanDefault(true), 0);
+    EnvironmentPropertyValue statusBarShown(&statusBarClass, 0);
+    settings.addPropertyValue("Environment", &statusBarShown);
+    settings.statusBarShown = &statusBarShown;
+    GUIBuilder builder;
+
+    // 3. Colouring.
+    CParser cParser;
+    CodeEditParser::registerExtension("c", &cParser);
+    CodeEditParser::registerExtension("h", &cParser);
+    CodeEditParser::registerParser("C", &cParser);
+
+    // 4. Project system and build log.
+    HostProjectSystem projects;
+    GccDiagnosticParser gccParser;
+    auto *log = new BuildLog(nullptr, "BuildLog");
+    mainBuildLog = log;
+    log->setDiagnosticParser(&gccParser);
+
+    // 5. The window and its groups.
+    HostWindow window;
+    window.setWindowTitle("Host check");
+    auto *editGroup = new WindowGroup(&window, "EditGroup");
+    editGroup->setEmptyHint("Open a file with File > Open.");
+    window.addWindowGroup(editGroup);
+    auto *leftGroup = new WindowGroup(&window, "ProjectGroup");
+    window.addWindowGroup(leftGroup, Qt::LeftDockWidgetArea);
+    auto *bottomGroup = new WindowGroup(&window, "OutputGroup");
+    window.addWindowGroup(bottomGroup, Qt::BottomDockWidgetArea);
+    auto *rightGroup = new WindowGroup(&window, "DebugGroup");
+    window.addWindowGroup(rightGroup, Qt::RightDockWidgetArea);
+
+    auto *projectWindow = new ProjectWindow(&window);
+    leftGroup->addWidget(projectWindow, WindowGroup::Current);
+    auto *bookmarks = new BookmarksWindow(&window);
+    leftGroup->addWidget(bookmarks, WindowGroup::Shown);
+    QObject::connect(&window, &ZorvanWindow::fileLinesChanged, bookmarks,
+                     &BookmarksWindow::editorLinesChanged);
+
+    // 6. Output.
+    auto *output = new OutputWindow(&window, "Output");
+    window.setOutputWindow(output);
+    window.attachLog(log, "&Build");
+    bottomGroup->addWidget(output, WindowGroup::Current);
+    auto *findWindow = new FindWindow(&window);
+    bottomGroup->addWidget(findWindow, WindowGroup::Shown);
+    // Its results reach the editors and Locate Next as the build log's do.
+    BuildLog *findResults = findWindow->resultList();
+    QObject::connect(findResults, &BuildLog::locateBookmark, &window,
+                     qOverload<const Bookmark &>(&IdeWindow::locateBookmark));
+    QObject::connect(&window, &ZorvanWindow::fileLinesChanged, findResults,
+                     &BuildLog::fileLinesChanged);
+    QObject::connect(findWindow, &FindWindow::searchFinished, &window,
+                     [&window, findResults] { window.setCurrentLocator(findResults); });
+
+    // 10. Debug views.
+    auto *calls = new CallsWindow(&window);
+    auto *locals = new LocalsWindow(&window);
+    auto *watch = new WatchWindow(&window);
+    auto *registers = new RegistersWindow(&window);
+    for (DisplayWindow *view : std::initializer_list<DisplayWindow *> {calls, locals, watch, registers})
+        connectDisplayWindow(&window, view);
+    rightGroup->addWidget(calls, WindowGroup::Current);
+    rightGroup->addWidget(locals, WindowGroup::Shown);
+    rightGroup->addWidget(watch, WindowGroup::Shown);
+    rightGroup->addWidget(registers, WindowGroup::Shown);
+    auto *breakpoints = new BreakpointWindow(&window);
+    rightGroup->addWidget(breakpoints, WindowGroup::Shown);
+
+    // 7. Commands, menus, tool bars and keys.
+    auto command = [&](const char *name, const QString &text, QString menuText = QString()) {
+        if (menuText.isEmpty())
+            menuText = text;
+        auto *action = new ZorvanAction(QString(text).remove('&'), QIcon(), menuText,
+                                        QKeySequence(), &window, name);
+        GUIBuilder::registerObject(action);
+        return action;
+    };
+    auto forwardedNamed = [&](const char *name, const QString &text, const QString &menuText,
+                              int number, const char *slot) {
+        ZorvanAction *action = command(name, text, menuText);
+        auto *proxy = new ProxyAction(slot, action);
+        QObject::connect(action, &Q3Action::activated, proxy, &ProxyAction::activated);
+        if (number)
+            window.setAction(number, action);
+        return action;
+    };
+    auto forwarded = [&](const char *name, const QString &text, int number, const char *slot) {
+        return forwardedNamed(name, text, text, number, slot);
+    };
+    QObject::connect(command("FileOpen", "&Open..."), &Q3Action::activated, &window,
+                     &IdeWindow::fileOpenFileClicked);
+    forwardedNamed("FileSave", "Save", "&Save%1", 13, SLOT(save()));
+    forwardedNamed("FileSaveAs", "Save As", "Save%1 &As...", 14, SLOT(saveAs()));
+    QObject::connect(command("FileExit", "E&xit"), &Q3Action::activated, &window,
+                     &IdeWindow::exit);
+    forwarded("EditUndo", "&Undo", 37, SLOT(undo()));
+    forwarded("EditRedo", "&Redo", 38, SLOT(redo()));
+    forwarded("EditCut", "Cu&t", 41, SLOT(cut()));
+    forwarded("EditCopy", "&Copy", 48, SLOT(copy()));
+    forwarded("EditPaste", "&Paste", 55, SLOT(paste()));
+    forwarded("EditSelectAll", "Select &All", 76, SLOT(selectAll()));
+    forwarded("EditFind", "&Find...", 123, SLOT(find()));
+    QObject::connect(command("FindInFiles", "Find in &Files..."), &Q3Action::activated, &window,
+                     &IdeWindow::findInFiles);
+    QObject::connect(command("LocateNext", "Locate &Next"), &Q3Action::activated, &window,
+                     &IdeWindow::locateNext);
+    QObject::connect(command("LocatePrevious", "Locate &Previous"), &Q3Action::activated,
+                     &window, &IdeWindow::locatePrevious);
+    QObject::connect(command("BuildActiveProject", "&Build Active Project"), &Q3Action::activated,
+                     &window, &IdeWindow::buildActiveProject);
+    QObject::connect(command("BuildSolution", "Build &Solution"), &Q3Action::activated, &window,
+                     [&window] { window.build(0); });
+    QObject::connect(command("CancelBuild", "&Cancel Build"), &Q3Action::activated, &window,
+                     qOverload<>(&IdeWindow::cancelBuild));
+    for (const char *name : {"DebugGo", "DebugBreak", "DebugStop", "DebugStepInto",
+                             "DebugStepOver", "DebugStepOut", "DebugRunToCursor"})
+        GUIBuilder::registerObject(window.debugCommand(name));
+    for (const char *name : {"WindowCloseFocused", "WindowCloseAll", "WindowResetLayout"})
+        GUIBuilder::registerObject(window.windowCommand(name));
+
+    QString error;
+    if (!builder.loadDescription(root + "/gui.xml", &error)) {
+        std::fprintf(stderr, "GUI description: %s\n", qPrintable(error));
+        return 2;
+    }
+    builder.populate(window.menuBar(), "MainMenu");
+    auto *standardBar = new ZorvanToolBar("Standard", &window, "StandardToolbar");
+    window.addToolBar(standardBar);
+    builder.populate(standardBar, "StandardToolbar");
+    auto *debugBar = new ZorvanToolBar("Debug", &window, "DebugToolbar");
+    window.addToolBar(debugBar);
+    builder.populate(debugBar, "DebugToolbar");
+
+    KeyboardMap keys;
+    readKeyboardMap(root + "/keyboard.xml", keys);
+    applyKeyboardMap(&window, keys);
+
+    // 9. Source control and bookmarks.
+    GitProvider git;
+    SourceControl::instance().registry.add("Git", &git);
+    ProjectSourceControl sourceControl(projectWindow);
+
+    window.setPerspective("Standard");
+    if (!qEnvironmentVariableIsSet("HOSTCHECK_NO_RESIZE"))
+        window.resize(1280, 800);
+
+    // 11. The solution.
+    const QString appFolder = root + "/app";
+    window.openSolution(appFolder + "/app.hvProject", true);
+    window.show();
+
+    if (!checking)
+        return app.exec();
+
+    QTest::qWait(300);
+    // The window and its layout.
+    check(window.size() == QSize(1280, 800),
+          QString("window is 1280x800 (%1x%2)").arg(window.width()).arg(window.height()));
+    // The edit area has most of the height between the menu bar and the
+    // status bar, and the docks beside it leave it two fifths of the width.
+    QWidget *editArea = window.editSplitter();
+    const int between = window.statusBar()->geometry().top() - window.menuBar()->height();
+    check(editArea && editArea->height() * 2 >= between && editArea->width() * 5 >= 1280 * 2,
+          QString("the edit area is %1x%2 of %3 pixels' height")
+              .arg(editArea ? editArea->width() : 0)
+              .arg(editArea ? editArea->height() : 0)
+              .arg(between));
+    check(window.menuBar()->actions().size() >= 6, "the menu bar has its six menus");
+    check(projectSystem == &projects, "the project system is the process-wide one");
+    {
+        ProjectElement *lib = ProjectSystem::findProject(projects.solution(), "Lib");
+        ProjectElement *square = lib ? ProjectSystem::findFileChild(lib, "square.c") : nullptr;
+        check(square && ProjectSystem::elementPath(square, "Debug").toString()
+                                == appFolder + "/lib/square.c",
+              "Lib's square.c is read in Lib's folder: "
+                  + (square ? ProjectSystem::elementPath(square, "Debug").toString() : QString()));
+    }
+
+    // A file opens in the editor.
+    const QString mainFile = appFolder + "/main.c";
+    window.openFile(Path(mainFile));
+    QTest::qWait(100);
+    CodeEdit *edit = window.findCodeEdit(Path(mainFile));
+    check(edit != nullptr, "main.c opens in a code editor");
+    if (!edit)
+        return 1;
+    check(edit->text().startsWith("#include <stdio.h>"), "the editor shows main.c's text");
+
+    // Typing and File > Save.
+    edit->setFocus();
+    QTest::qWait(50);
+    edit->setCaret(CodeEditBufferPosition(0, 0));
+    QTest::keyClicks(edit, "/* typed */");
+    QTest::qWait(50);
+    QAction *save = menuEntry(window.menuBar(), "File", "Save");
+    check(save && save->isEnabled(), "File > Save is there and enabled after typing");
+    if (save)
+        save->trigger();
+    QTest::qWait(50);
+    check(readFile(mainFile).startsWith("/* typed */#include <stdio.h>"),
+          "File > Save wrote the typed text");
+    QTest::keyClicks(edit, "X");
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(50);
+    check(readFile(mainFile).startsWith("/* typed */X#include"), "Ctrl+S saves too");
+    // Put main.c back as it was so that the debugger's line 12 is right.
+    edit->setCaret(CodeEditBufferPosition(0, 0));
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(edit, Qt::Key_Delete);
+    if (save)
+        save->trigger();
+    QTest::qWait(50);
+    check(readFile(mainFile).startsWith("#include <stdio.h>"), "the edit is undone on disk");
+
+    // A build with a compiler error.
+    QAction *buildEntry = menuEntry(window.menuBar(), "Build", "Build Solution");
+    check(buildEntry && buildEntry->isEnabled(), "Build > Build Solution is enabled");
+    if (buildEntry)
+        buildEntry->trigger();
+    for (int i = 0; i < 100 && window.lastBuildResult() == 0; ++i)
+        QTest::qWait(100);
+    check(window.lastBuildResult() == 2,
+          QString("the build failed (result %1)").arg(window.lastBuildResult()));
+    int errorIndex = -1;
+    for (int i = 0; i < log->messageCount(); ++i) {
+        const Bookmark &b = log->messages()[size_t(i)].bookmark;
+        if (QFileInfo(b.location()).fileName() == "util.c" && b.line() == 4 && errorIndex < 0)
+            errorIndex = i;
+    }
+    check(errorIndex >= 0, "the build log has util.c line 4's error");
+    // A double click on the error's row opens util.c at the line.
+    output->showViewByName("&Build");
+    QTest::qWait(100);
+    if (errorIndex >= 0) {
+        BuildLogItem *row = log->messages()[size_t(errorIndex)].item;
+        log->listView()->ensureItemVisible(row);
+        QTest::qWait(50);
+        const QRect rect = log->listView()->itemRect(row);
+        check(rect.isValid(), "the error's row shows in the build log");
+        QTest::mouseDClick(log->listView()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::qWait(100);
+    }
+    CodeEdit *utilEdit = window.findCodeEdit(Path(appFolder + "/util.c"));
+    check(utilEdit != nullptr, "a double click on the error opens util.c");
+    if (utilEdit)
+        check(utilEdit->caret().line == 3,
+              QString("the caret is on line 4 (line %1)").arg(utilEdit->caret().line + 1));
+    // Locate Next goes on to make's error, and Locate Previous back to the
+    // compiler's, at its line.
+    QAction *locateNext = menuEntry(window.menuBar(), "Search", "Locate Next");
+    QAction *locatePrevious = menuEntry(window.menuBar(), "Search", "Locate Previous");
+    const int before = log->currentMessage();
+    if (locateNext)
+        locateNext->trigger();
+    check(log->currentMessage() > before, QString("Locate Next moves on (message %1 to %2)")
+                                              .arg(before).arg(log->currentMessage()));
+    if (utilEdit)
+        utilEdit->setCaret(CodeEditBufferPosition(0, 0));
+    if (locatePrevious)
+        locatePrevious->trigger();
+    QTest::qWait(100);
+    if (utilEdit)
+        check(utilEdit->caret().line == 3, QString("Locate Previous puts the caret on line 4 (line %1)")
+                                               .arg(utilEdit->caret().line + 1));
+
+    // Find in files.
+    findWindow->findCombo()->comboBox()->setEditText("needle");
+    findWindow->lookInCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    findWindow->folderEdit()->setText(appFolder);
+    QSignalSpy finished(findWindow, &FindWindow::searchFinished);
+    findWindow->findAll();
+    finished.wait(5000);
+    bool found = false;
+    for (const BuildLog::Message &m : findWindow->resultList()->messages())
+        if (QFileInfo(m.bookmark.location()).fileName() == "main.c" && m.bookmark.line() == 13)
+            found = true;
+    check(found, QString("find in files finds main.c line 13 (%1 results)")
+                     .arg(findWindow->resultList()->messageCount()));
+
+    // A found line opens at its place.
+    for (int i = 0; i < findWindow->resultList()->messageCount(); ++i) {
+        const Bookmark &b = findWindow->resultList()->messages()[size_t(i)].bookmark;
+        if (QFileInfo(b.location()).fileName() == "main.c" && b.line() == 13) {
+            findWindow->resultList()->locateMessage(i);
+            break;
+        }
+    }
+    QTest::qWait(100);
+    check(edit->caret().line == 12,
+          QString("the found line opens main.c at line 13 (line %1)").arg(edit->caret().line + 1));
+
+    // Locate Next goes from the backup copy's line to main.c's.
+    for (int i = 0; i < findWindow->resultList()->messageCount(); ++i)
+        if (findWindow->resultList()->messages()[size_t(i)].bookmark.location().endsWith(".bak"))
+            findWindow->resultList()->locateMessage(i);
+    edit->setCaret(CodeEditBufferPosition(0, 0));
+    QTest::qWait(50);
+    if (locateNext)
+        locateNext->trigger();
+    QTest::qWait(100);
+    check(edit->caret().line == 12,
+          QString("Locate Next goes to main.c line 13 (line %1)").arg(edit->caret().line + 1));
+
+    // Search > Find in Files, answered in its dialog.
+    window.answerFindText = "doubled";
+    window.answerFindFolder = appFolder;
+    QSignalSpy finishedAgain(findWindow, &FindWindow::searchFinished);
+    QAction *findInFiles = menuEntry(window.menuBar(), "Search", "Find in Files");
+    check(findInFiles && findInFiles->isEnabled(), "Search > Find in Files is enabled");
+    if (findInFiles)
+        findInFiles->trigger();
+    finishedAgain.wait(5000);
+    bool foundUtil = false;
+    for (const BuildLog::Message &m : findWindow->resultList()->messages())
+        if (QFileInfo(m.bookmark.location()).fileName() == "util.c" && m.bookmark.line() == 3)
+            foundUtil = true;
+    check(foundUtil, QString("the dialog's search finds util.c line 3 (%1 results)")
+                         .arg(findWindow->resultList()->messageCount()));
+    window.answerFindText.clear();
+
+    // Debugging: the host's engine stops at main.c line 12.
+    window.engine = std::make_unique<SimDebugger>(SimTarget::fromFile(ZORVAN_SIM_TARGET_FILE));
+    window.engine->debugging = true;
+    window.setDebugSearchPath({appFolder});
+    ProjectElement *appProject = ProjectSystem::findProject(projects.solution(), "App");
+    emit window.startingDebugger(appProject, "Debug");
+    emit window.onConnect();
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.updateDebugState();
+    QTest::qWait(200);
+    CodeEdit *stopped = window.findCodeEdit(Path(mainFile));
+    check(stopped != nullptr, "the stopped frame's file is open");
+    if (stopped)
+        check(stopped->executionLine() == 12 || stopped->executionLine() == 11,
+              QString("the execution line is 12 (%1)").arg(stopped->executionLine()));
+    for (const char *name : {"DebugGo", "DebugStepInto", "DebugStepOver", "DebugStepOut"})
+        check(window.debugCommand(name)->isEnabled(), QString("%1 is enabled").arg(name));
+    check(!window.debugCommand("DebugBreak")->isEnabled(), "DebugBreak is disabled while stopped");
+    calls->refresh();
+    locals->refresh();
+    check(!calls->lines().isEmpty() && calls->lines().first().contains("main"),
+          "the call stack shows main: " + calls->lines().join(" | "));
+    check(!locals->lines().isEmpty(), "the locals show the frame's: " + locals->lines().join(" | "));
+
+    QTest::qWait(200);
+    const int pictureAt = app.arguments().indexOf("--picture");
+    const QString picture = pictureAt > 0 ? app.arguments().value(pictureAt + 1)
+                                          : QDir(root).filePath("host.png");
+    check(window.grab().save(picture), "the picture is written to " + picture);
+
+    // Running: Break enables, the steps do not.
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    check(window.debugCommand("DebugBreak")->isEnabled()
+              && !window.debugCommand("DebugStepOver")->isEnabled(),
+          "while running Break is enabled and Step Over is not");
+    window.engine->debugging = false;
+    window.setDebugState(ZorvanWindow::Idle);
+    if (failures)
+        std::fprintf(stderr, "%d failure(s)\n", failures);
+    else
+        std::printf("makehost: every check passed\n");
+    return failures ? 1 : 0;
+}
