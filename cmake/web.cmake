@@ -32,4 +32,6 @@ target_precompile_headers(zorvan_webengine PRIVATE <cmake/pch.h>)
 set(ZORVAN_HEADER_CHECK_USES_${ZORVAN_TARGET} Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel
     CACHE INTERNAL "")
 # Its headers are installed with the level's folders.
-set(ZORVAN_LOADED_LIBRARIES zorvan_webengine CACHE INTERNAL "")
+list(APPEND ZORVAN_LOADED_LIBRARIES zorvan_webengine)
+list(REMOVE_DUPLICATES ZORVAN_LOADED_LIBRARIES)
+set(ZORVAN_LOADED_LIBRARIES ${ZORVAN_LOADED_LIBRARIES} CACHE INTERNAL "")

@@ -1,6 +1,7 @@
 #include "debugviews/serialportlister.h"
 
-#include <QSerialPortInfo>
+#include "debugviews/serialportdevice.h"
+#include "foundation/ondemandlibrary.h"
 
 namespace {
 
@@ -10,9 +11,11 @@ public:
     QList<Port> ports() override
     {
         QList<Port> result;
-        const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
-        for (const QSerialPortInfo &info : infos)
-            result.append({ info.description(), info.systemLocation() });
+        // Without Qt SerialPort no port can be opened either: none is offered.
+        static const auto entry = reinterpret_cast<SerialPortListEntryFunction>(
+                resolveOnDemandLibrary(SerialPortLibrary, SerialPortListEntry, nullptr));
+        if (entry)
+            entry(&result);
         return result;
     }
 };

@@ -1,11 +1,14 @@
-// The terminal's link over a serial port (Qt SerialPort): the port name is a
-// device path such as /dev/ttyUSB0. Received bytes are fetched when asked
-// for, without waiting, so the terminal's poll needs no event loop of its own.
+// The terminal's link over a serial port (Qt SerialPort, loaded with the
+// first open: debugviews/serialportdevice.h): the port name is a device path
+// such as /dev/ttyUSB0. Received bytes are fetched when asked for, without
+// waiting, so the terminal's poll needs no event loop of its own.
 #pragma once
 
 #include "debugviews/terminallink.h"
 
-#include <QSerialPort>
+#include <memory>
+
+class SerialPortDevice;
 
 class SerialTerminalLink : public TerminalLink
 {
@@ -22,6 +25,6 @@ public:
     QString errorText() const { return m_errorText; }
 
 private:
-    QSerialPort m_port;
+    std::unique_ptr<SerialPortDevice> m_port;
     QString m_errorText;
 };

@@ -1,8 +1,8 @@
 #include "editor/spellchecker.h"
 
+#include "editor/spellingdictionary.h"
 #include "foundation/directories.h"
-
-#include <hunspell/hunspell.hxx>
+#include "foundation/ondemandlibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,9 +36,19 @@ SpellChecker::SpellChecker(const QString &affixFile, const QString &dictionaryFi
 {
     if (!readable(affixFile) || !readable(dictionaryFile))
         return;
-    m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(affixFile).constData(),
-                                            QFile::encodeName(dictionaryFile).constData());
-    const std::string &encoding = m_hunspell->get_dict_encoding();
+    static QString loadError;
+    static const auto open = reinterpret_cast<SpellingEntryFunction>(
+            resolveOnDemandLibrary(SpellingLibrary, SpellingEntry, &loadError));
+    if (!open) {
+        static const bool warned = [] {
+            qWarning("Hunspell cannot be loaded (%s); no spelling is checked.", qPrintable(loadError));
+            return true;
+        }();
+        Q_UNUSED(warned);
+        return;
+    }
+    m_hunspell.reset(open(QFile::encodeName(affixFile).constData(), QFile::encodeName(dictionaryFile).constData()));
+    const std::string encoding = m_hunspell->encoding();
     m_utf8 = encoding == "UTF-8" || encoding == "utf-8" || encoding.empty();
 }
 

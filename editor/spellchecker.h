@@ -1,4 +1,5 @@
-// The program's spelling checker over Hunspell: one per process, loaded by
+// The program's spelling checker over Hunspell (loaded with the first
+// dictionary: editor/spellingdictionary.h): one per process, loaded by
 // the first code editor from the installation's dictionary, else from the
 // system's English one. Language parsers ask it about words while they
 // colour lines for display or printing; it is held back while the buffers
@@ -10,12 +11,13 @@
 
 #include <memory>
 
-class Hunspell;
+class SpellingDictionary;
 
 class SpellChecker
 {
 public:
-    // Null (isValid false) when a file cannot be read.
+    // Null (isValid false) when a file cannot be read or Hunspell cannot be
+    // loaded.
     SpellChecker(const QString &affixFile, const QString &dictionaryFile);
     ~SpellChecker();
     SpellChecker(const SpellChecker &) = delete;
@@ -54,6 +56,6 @@ public:
 private:
     std::string encoded(const QString &word) const;
 
-    std::unique_ptr<Hunspell> m_hunspell;
+    std::unique_ptr<SpellingDictionary> m_hunspell;
     bool m_utf8 = true;
 };

@@ -6,11 +6,12 @@
 
 #include "editor/codeedit.h"
 #include "editor/printinterface.h"
-#include "editor/printpagelayout.h"
 #include "editor/printpreviewdocument.h"
+#include "foundation/ondemandlibrary.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/pagesetupdialog.h"
 #include "gui/printpreviewdialog.h"
+#include "ide/ideprinter.h"
 #include "mainwindow/windowgroup.h"
 #include "platform/shellopener.h"
 #include "projectwindow/projectitem.h"
@@ -18,9 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QUrl>
 
 namespace {
@@ -148,42 +146,22 @@ void IdeWindow::print()
         showMessage(tr("The current window cannot be printed"));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_pageLayout);
-    // The editor lays its pages out on the whole sheet, margins included.
-    printer.setFullPage(true);
+    static QString printerError;
+    static const auto entry = reinterpret_cast<IdePrinterEntryFunction>(
+            resolveOnDemandLibrary(IdePrinterLibrary, IdePrinterEntry, &printerError));
+    if (!entry) {
+        showError(tr("Printing is not available: %1").arg(printerError));
+        return;
+    }
+    IdePrintJob job;
+    job.printable = printable;
+    job.pageLayout = m_pageLayout;
     if (Edit *edit = qobject_cast<Edit *>(editor))
-        printer.setDocName(edit->fileName().fileName());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, printable->pageCount()));
-    if (runPrintDialog(&dialog) != QDialog::Accepted)
-        return;
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        showError(tr("Cannot print %1").arg(printer.docName()));
-        return;
-    }
-    PrintContext context;
-    context.painter = &painter;
-    printable->setupPrintFonts(context);
-    printable->beginPrintLayout(printPageLayout(printer.pageLayout(), printer.resolution()));
-    const int pages = printable->pageCount();
-    int first = 0;
-    int last = pages - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage() - 1;
-        last = std::min(last, printer.toPage() - 1);
-    }
-    for (int n = first; n <= last; ++n) {
-        if (n > first)
-            printer.newPage();
-        printable->printPage(n);
-    }
-    printable->endPrint();
-    painter.end();
-    PrintContext none;
-    printable->setupPrintFonts(none);
+        job.documentName = edit->fileName().fileName();
+    job.dialogParent = this;
+    job.runDialog = [this](QDialog *dialog) { return runPrintDialog(dialog); };
+    if (entry(job) == IdePrintOutcome::PrinterFailed)
+        showError(tr("Cannot print %1").arg(job.documentName));
 }
 
 void IdeWindow::pasteNewDocument()

@@ -11,3 +11,7 @@ target_link_libraries(tst_${dir} PRIVATE downloadshost)
 target_link_libraries(tst_${dir} PRIVATE editorhost)
 # The web browser window's view is driven here as the help view it is.
 target_link_libraries(tst_${dir} PRIVATE zorvan_webengine)
+# The print commands' tests drive Qt's print dialog, which the IDE level
+# loads only with the first print.
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+target_link_libraries(tst_${dir} PRIVATE Qt6::PrintSupport)

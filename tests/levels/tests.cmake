@@ -1,0 +1,4 @@
+# The suite checks which libraries a process linking the levels has loaded:
+# one process, so that no case's first use loads a library before another
+# case looks.
+set(ZORVAN_TEST_SHARDS 1)

@@ -1,0 +1,78 @@
+// What every host pays to load the library: the outside libraries the levels
+// use for a few commands (printing, serial ports, spelling, the web engine,
+// libclang, libcurl) come only with their first use, never with the levels.
+#include "debugviews/serialportlister.h"
+#include "ide/idewindow.h"
+
+#include <gtest/gtest.h>
+
+#include <link.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+// Whether an object whose file name begins with `prefix` is loaded.
+bool levelloadsLoaded(const char *prefix)
+{
+    return dl_iterate_phdr(
+                   [](dl_phdr_info *info, size_t, void *data) {
+                       const char *name = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+                       const char *prefix = static_cast<const char *>(data);
+                       return name && std::strncmp(name + 1, prefix, std::strlen(prefix)) == 0 ? 1 : 0;
+                   },
+                   const_cast<char *>(prefix))
+           != 0;
+}
+
+struct DeferredLibrary
+{
+    const char *name;
+    const char *filePrefix;
+};
+
+void PrintTo(const DeferredLibrary &library, std::ostream *os)
+{
+    *os << library.filePrefix;
+}
+
+class LevelLoads : public testing::TestWithParam<DeferredLibrary>
+{
+};
+
+TEST_P(LevelLoads, NotLoadedWithTheLevels)
+{
+    // The IDE level, and through it every level below, is loaded.
+    ASSERT_STREQ(IdeWindow::staticMetaObject.className(), "IdeWindow");
+    ASSERT_TRUE(levelloadsLoaded("libzorvan_ide.so"));
+    EXPECT_FALSE(levelloadsLoaded(GetParam().filePrefix)) << GetParam().filePrefix;
+}
+
+INSTANTIATE_TEST_SUITE_P(, LevelLoads,
+                         testing::Values(DeferredLibrary { "PrintSupport", "libQt6PrintSupport.so" },
+                                         DeferredLibrary { "SerialPort", "libQt6SerialPort.so" },
+                                         DeferredLibrary { "Udev", "libudev.so" },
+                                         DeferredLibrary { "Hunspell", "libhunspell" },
+                                         DeferredLibrary { "WebEngine", "libQt6WebEngineCore.so" },
+                                         DeferredLibrary { "Libclang", "libclang" },
+                                         DeferredLibrary { "Libcurl", "libcurl" }),
+                         [](const testing::TestParamInfo<DeferredLibrary> &info) { return info.param.name; });
+
+// In a process of its own: 0 when Qt SerialPort came with the first listing
+// of the ports and not before.
+int levelloadsSerialPortOnFirstListing()
+{
+    if (levelloadsLoaded("libQt6SerialPort.so"))
+        return 1;
+    SerialPortLister::current()->ports();
+    return levelloadsLoaded("libQt6SerialPort.so") ? 0 : 2;
+}
+
+TEST(LevelLoadsDeathTest, SerialPortComesWithTheFirstListingOfThePorts)
+{
+    EXPECT_EXIT(std::_Exit(levelloadsSerialPortOnFirstListing()), testing::ExitedWithCode(0), "");
+}
+
+} // namespace
