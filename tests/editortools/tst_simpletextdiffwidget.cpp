@@ -20,6 +20,8 @@ struct MarkCase
     QString shownRight;
 };
 
+void PrintTo(const MarkCase &c, std::ostream *os) { *os << c.name; }
+
 class LinePair : public ::testing::TestWithParam<MarkCase>
 {
 };
