@@ -620,8 +620,7 @@ int main(int argc, char **argv)
     ProjectSourceControl sourceControl(projectWindow);
 
     window.setPerspective("Standard");
-    if (!qEnvironmentVariableIsSet("HOSTCHECK_NO_RESIZE"))
-        window.resize(1280, 800);
+    window.resize(1280, 800);
 
     // 11. The solution.
     const QString appFolder = root + "/app";

@@ -143,16 +143,20 @@ TEST_F(FindWindowTest, StoppingMidSearchEndsWithAnInterruptedLine)
     QByteArray text;
     for (int i = 0; i < 5000; ++i)
         text += "foo\n";
-    for (int i = 0; i < 4; ++i)
+    // Far more than a turn of the event loop gets through, however fast
+    // the search and the machine.
+    constexpr int FileCount = 40;
+    for (int i = 0; i < FileCount; ++i)
         file(QStringLiteral("f%1.c").arg(i), text);
     window.findInFiles(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
     EXPECT_TRUE(window.isSearching());
     EXPECT_EQ(window.findButton()->text(), "Stop");
     QApplication::processEvents();
+    ASSERT_TRUE(window.isSearching()) << "the search ended within one turn of the event loop";
     window.findAllOrStop();
     EXPECT_FALSE(window.isSearching());
     waitForEnd();
-    EXPECT_LT(window.engine().totalMatches(), 20000);
+    EXPECT_LT(window.engine().totalMatches(), FileCount * 5000);
     EXPECT_EQ(rows().last(), "Find interrupted");
     EXPECT_TRUE(window.statusText().startsWith("Interrupted"));
     EXPECT_EQ(window.findButton()->text(), "Find");

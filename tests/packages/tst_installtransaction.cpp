@@ -137,7 +137,9 @@ protected:
         clock.start();
         if (killAfterMs >= 0 && !child.waitForFinished(int(killAfterMs)))
             ::kill(pid_t(child.processId()), SIGKILL);
-        EXPECT_TRUE(child.waitForFinished(120000));
+        // waitForFinished() is false for a child that has already ended,
+        // as one that finished before the delay has.
+        EXPECT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(120000));
         const qint64 elapsed = clock.elapsed();
         output += child.readAll();
         if (killAfterMs < 0) {
@@ -162,16 +164,21 @@ TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
     const QMap<QString, QByteArray> newFiles = expectedFiles(newEntries);
     const QString manifest = packagesDir + QStringLiteral("/packages/kill_package.xml");
 
-    const qint64 whole = runInstallation(oldArchive, -1);
+    ASSERT_GE(runInstallation(oldArchive, -1), 0);
     ASSERT_TRUE(filesBelow(packagesDir) == oldFiles) << difference(filesBelow(packagesDir), oldFiles);
-    QString installed = QStringLiteral("1.0");
+    // An installation over an installed version, as every round's is, takes
+    // longer than the first; kills spread over twice its time come before and
+    // after its end alike.
+    const qint64 whole = runInstallation(newArchive, -1);
+    ASSERT_TRUE(filesBelow(packagesDir) == newFiles) << difference(filesBelow(packagesDir), newFiles);
+    QString installed = QStringLiteral("2.0");
 
     QRandomGenerator random(20261217);
     int finished = 0;
     int undone = 0;
     for (int round = 0; round < 12; ++round) {
         const bool toNew = installed == QLatin1String("1.0");
-        runInstallation(toNew ? newArchive : oldArchive, random.bounded(qint64(whole * 11 / 10) + 1));
+        runInstallation(toNew ? newArchive : oldArchive, random.bounded(2 * whole + 1));
         // The next start.
         system = std::make_unique<PackageSystem>(packagesDir);
         system->refreshPackageList();
