@@ -12,6 +12,21 @@
 
 namespace {
 
+// A file whose first bytes hold a NUL is taken for binary, as grep and the
+// version control tools take it; text in UTF-16 has none once decoded. An
+// editor's buffer is always text.
+bool findinfilesengineLooksBinary(const SourceReader &reader)
+{
+    constexpr qsizetype window = 8000;
+    if (reader.hasBytes()) {
+        const QByteArrayView bytes = reader.bytes();
+        return std::memchr(bytes.data(), 0, size_t(qMin(bytes.size(), window))) != nullptr;
+    }
+    if (reader.hasText())
+        return reader.text().left(window).contains(QChar(0));
+    return false;
+}
+
 bool findinfilesengineIsIdentifierChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -216,10 +231,12 @@ bool FindInFilesEngine::step(Sink &sink)
             return worked;
         worked = true;
         QStringView line;
-        bool ended = false;
-        if (m_reader->hasBytes())
+        // A binary file (an object file, an image) is passed over whole: its
+        // "lines" are no text a user looks for.
+        bool ended = findinfilesengineLooksBinary(*m_reader);
+        if (!ended && m_reader->hasBytes())
             lines += scanBytes(sink, linesPerStep - lines, &bytes, &ended);
-        else if (m_literal && m_reader->hasText())
+        else if (!ended && m_literal && m_reader->hasText())
             lines += scanText(sink, linesPerStep - lines, &ended);
         while (!ended && lines < linesPerStep && !m_reader->hasBytes()) {
             if (!m_reader->readLine(line)) {

@@ -306,3 +306,42 @@ TEST_F(FolderTree, ANamedPipeInTheFolderIsPassedOverWithoutWaiting)
 }
 
 } // namespace
+
+namespace {
+
+// An object file beside its source, with the text searched for among its
+// bytes, and a UTF-16 text whose bytes are half NULs.
+class BinaryFiles : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(BinaryFiles, ArePassedOverWhileUtf16TextIsSearched)
+{
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath("main.c"), "int foo;\n");
+    testsupport::writeFile(dir.filePath("main.o"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0foo\nfoo\n", 19));
+    QByteArray wide("\xff\xfe", 2);
+    for (const char c : QByteArray("x\nfoo\n"))
+        wide.append(c).append('\0');
+    testsupport::writeFile(dir.filePath("wide.txt"), wide);
+
+    FindInFilesEngine engine;
+    engine.reset(search(GetParam() ? "fo+" : "foo", GetParam()), QString(), QString());
+    engine.addFolder(dir.path(), false);
+    Recorder recorder;
+    recorder.root = dir.path();
+    runToEnd(engine, recorder);
+    QStringList found;
+    for (const FindInFilesEngine::Result &result : recorder.results)
+        found << QStringLiteral("%1:%2").arg(QFileInfo(result.path).fileName()).arg(result.line);
+    found.sort();
+    EXPECT_EQ(found, QStringList({ "main.c:1", "wide.txt:2" }));
+    QStringList finished = recorder.finished;
+    finished.sort();
+    EXPECT_EQ(finished, QStringList({ "main.c", "main.o", "wide.txt" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, BinaryFiles, ::testing::Values(0, int(FindParameters::RegularExpression)),
+        [](const ::testing::TestParamInfo<int> &info) { return std::string(info.param ? "Expression" : "Literal"); });
+
+} // namespace
