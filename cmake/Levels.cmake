@@ -30,6 +30,34 @@ function(zorvan_bind_locally target)
     set(ZORVAN_BOUND_LOCALLY ${ZORVAN_BOUND_LOCALLY} ${target} CACHE INTERNAL "")
 endfunction()
 
+# A library of its own that no level links, made of SOURCES taken out of the
+# level being defined (ZORVAN_TARGET): the level loads it from beside itself
+# on first use (resolveOnDemandLibrary), so what it brings costs nothing at
+# start, and an installation ships it. LINK: its target_link_libraries
+# arguments. BESIDE_LEVEL: it does not link the level, which then has it
+# built for every program that links the level.
+function(zorvan_loaded_library name)
+    cmake_parse_arguments(L "BESIDE_LEVEL" "" "SOURCES;LINK" ${ARGN})
+    get_target_property(_level_sources ${ZORVAN_TARGET} SOURCES)
+    list(REMOVE_ITEM _level_sources ${L_SOURCES})
+    set_property(TARGET ${ZORVAN_TARGET} PROPERTY SOURCES ${_level_sources})
+    add_library(${name} SHARED ${L_SOURCES})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+    target_link_libraries(${name} ${L_LINK})
+    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(NOT ZORVAN_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+    zorvan_bind_locally(${name})
+    if(L_BESIDE_LEVEL)
+        target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+        add_dependencies(${ZORVAN_TARGET} ${name})
+    endif()
+    set(_loaded ${ZORVAN_LOADED_LIBRARIES} ${name})
+    list(REMOVE_DUPLICATES _loaded)
+    set(ZORVAN_LOADED_LIBRARIES ${_loaded} CACHE INTERNAL "")
+endfunction()
+
 # The dynamic loader resolves every symbol relocation by searching the
 # program's libraries in the order of its needed list, and Qt's own libraries
 # are bound at load: some 20,000 searches before main. A program lists the

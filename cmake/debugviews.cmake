@@ -22,23 +22,6 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/debugviews/clangsourcein
 # zorvan_serialport, that no level links; the level loads it beside itself
 # when a port is first opened or listed (debugviews/serialportdevice.h).
 find_package(Qt6 REQUIRED COMPONENTS SerialPort)
-set(_serialport_sources ${PROJECT_SOURCE_DIR}/debugviews/qtserialportdevice.cpp)
-get_target_property(_editors_sources ${ZORVAN_TARGET} SOURCES)
-list(REMOVE_ITEM _editors_sources ${_serialport_sources})
-set_property(TARGET ${ZORVAN_TARGET} PROPERTY SOURCES ${_editors_sources})
-
-add_library(zorvan_serialport SHARED ${_serialport_sources})
-set_target_properties(zorvan_serialport PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
-# It uses the level's headers alone, so the level can have it built beside
-# itself for every program that links it.
-target_include_directories(zorvan_serialport PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(zorvan_serialport PRIVATE Qt6::Core Qt6::SerialPort)
-target_compile_options(zorvan_serialport PRIVATE -Wall -Wextra -Wno-unused-parameter)
-if(NOT ZORVAN_FUZZ)
-    target_link_options(zorvan_serialport PRIVATE -Wl,--no-undefined)
-endif()
-zorvan_bind_locally(zorvan_serialport)
-add_dependencies(${ZORVAN_TARGET} zorvan_serialport)
-list(APPEND ZORVAN_LOADED_LIBRARIES zorvan_serialport)
-list(REMOVE_DUPLICATES ZORVAN_LOADED_LIBRARIES)
-set(ZORVAN_LOADED_LIBRARIES ${ZORVAN_LOADED_LIBRARIES} CACHE INTERNAL "")
+zorvan_loaded_library(zorvan_serialport BESIDE_LEVEL
+    SOURCES ${PROJECT_SOURCE_DIR}/debugviews/qtserialportdevice.cpp
+    LINK PRIVATE Qt6::Core Qt6::SerialPort)
