@@ -8,7 +8,10 @@
 //   dialog of the same size to its first paint (startup_firstpaintdialog),
 //   at 800x600, 1200x800 and 1920x1200; and against the same dialog with a
 //   line of text, which loads the fonts (the font database's set-up is a
-//   quarter of the IDE window's start, and the empty dialog never needs it).
+//   quarter of the IDE window's start, and the empty dialog never needs it);
+// - the example hosts (examples/minimalhost and examples/makehost, with
+//   --first-paint) to their window's first paint at the size they open at,
+//   1280x800, against the dialog with a line of text at that size.
 // Prints the min / median of each side's wall and CPU (user + system)
 // seconds and the ratios of the medians. `bench_startup [rounds]` (default 11).
 #include "peerfigures.h"
@@ -84,5 +87,11 @@ int main(int argc, char **argv)
     for (const char *size : { "800x600", "1200x800", "1920x1200" })
         startupCompare((std::string("  against text ") + size).c_str(), { ZORVAN_STARTUP_IDEWINDOW, size },
                        { ZORVAN_STARTUP_FIRSTPAINTDIALOG, size, "text" }, rounds);
+#ifdef ZORVAN_STARTUP_MINIMALHOST
+    startupCompare("minimalhost 1280x800", { ZORVAN_STARTUP_MINIMALHOST, "--first-paint" },
+                   { ZORVAN_STARTUP_FIRSTPAINTDIALOG, "1280x800", "text" }, rounds);
+    startupCompare("makehost 1280x800", { ZORVAN_STARTUP_MAKEHOST, "--first-paint" },
+                   { ZORVAN_STARTUP_FIRSTPAINTDIALOG, "1280x800", "text" }, rounds);
+#endif
     return 0;
 }

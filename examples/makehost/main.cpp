@@ -4,7 +4,9 @@
 // reported. "--check" drives it as a user would, in a temporary folder
 // (typing and File > Save, a failed build's error double-clicked, find in
 // files and Locate Next, the debug commands at a stop) and exits non-zero
-// when something is not as the guide says.
+// when something is not as the guide says. "--first-paint" ends it when the
+// window first paints, so that a whole-process timer measures its start
+// (bench/bench_startup.cpp).
 #include "ide/idewindow.h"
 #include "mainwindow/zorvanwindow.h"
 #include "settings/environmentsettings.h"
@@ -54,6 +56,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -451,6 +454,22 @@ QAction *menuEntry(QMenuBar *bar, const QString &menu, const QString &entry)
     return nullptr;
 }
 
+// Quits the application when the watched window first paints.
+class QuitAtFirstPaint : public QObject
+{
+public:
+    bool painted = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -625,8 +644,19 @@ int main(int argc, char **argv)
     // 11. The solution.
     const QString appFolder = root + "/app";
     window.openSolution(appFolder + "/app.hvProject", true);
+    QuitAtFirstPaint firstPaint;
+    const bool endAtFirstPaint = app.arguments().contains("--first-paint");
+    if (endAtFirstPaint) {
+        window.installEventFilter(&firstPaint);
+        // A window that never paints ends the run as a failure.
+        QTimer::singleShot(30000, qApp, &QCoreApplication::quit);
+    }
     window.show();
 
+    if (endAtFirstPaint) {
+        app.exec();
+        return firstPaint.painted ? 0 : 1;
+    }
     if (!checking)
         return app.exec();
 

@@ -9,11 +9,13 @@
 // and the simulated debug engine of the debugger views' tests, stopped in its
 // first frame, with main.c open at the line it stopped on.
 //
-//   minimalhost [--smoke] [--picture FILE]
+//   minimalhost [--smoke] [--picture FILE] [--first-paint]
 //
 // With --smoke it checks what a user sees, prints one line and exits (0 when
-// all was there); --picture saves the window's picture. Otherwise the window
-// stays until it is closed.
+// all was there); --picture saves the window's picture; --first-paint ends
+// it, tearing down as a closed window does, when the window first paints, so
+// that a whole-process timer measures its start (bench/bench_startup.cpp).
+// Otherwise the window stays until it is closed.
 #include "debugviews/callswindow.h"
 #include "debugviews/debuggeroptions.h"
 #include "debugviews/displaywindow.h"
@@ -52,6 +54,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +62,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -366,6 +370,34 @@ void minimalhostMessage(QtMsgType type, const QMessageLogContext &context, const
     minimalhostPreviousHandler(type, context, text);
 }
 
+// Runs the events until the watched window first paints (or for at most 30
+// seconds); --first-paint's end.
+class FirstPaintWait : public QObject
+{
+public:
+    bool painted = false;
+
+    bool wait()
+    {
+        if (!painted) {
+            QTimer::singleShot(30000, &m_loop, &QEventLoop::quit);
+            m_loop.exec();
+        }
+        return painted;
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            m_loop.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop m_loop;
+};
+
 // What a user sees, checked from outside: each failure is one line of text.
 struct PictureCheck
 {
@@ -420,6 +452,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool smoke = arguments.contains(QStringLiteral("--smoke"));
+    const bool firstPaint = arguments.contains(QStringLiteral("--first-paint"));
     const qsizetype pictureAt = arguments.indexOf(QStringLiteral("--picture"));
     const QString picture = pictureAt > 0 ? arguments.value(pictureAt + 1) : QString();
 
@@ -482,11 +515,20 @@ int main(int argc, char **argv)
                  { QStringLiteral("ViewCallStack"), calls },
                  { QStringLiteral("ViewLocals"), locals } });
 
+    FirstPaintWait paint;
+    window->installEventFilter(&paint);
     window->resize(1280, 800);
     window->show();
     // The docks open at their windows' hints (or where the session left them).
     window->setPerspective(QStringLiteral("Standard"));
     window->openSolution(writeSampleSolution(work.path()), true);
+    if (firstPaint) {
+        const bool painted = paint.wait();
+        mainBuildLog = nullptr;
+        window.reset();
+        CodeEditParser::unregister(&cParser);
+        return painted ? 0 : 1;
+    }
     QCoreApplication::processEvents();
 
     PictureCheck check;
