@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -135,7 +136,28 @@ bool writeKeyboardMap(const QString &fileName, QObject *owner, QString *error)
 
 void applyKeyboardMap(QObject *owner, const KeyboardMap &map)
 {
-    for (Q3Action *action : namedActions(owner)) {
+    if (!owner)
+        return;
+    QSet<QString> made;
+    for (QObject *child : owner->children())
+        if (qobject_cast<Q3Action *>(child))
+            made.insert(child->objectName());
+    // A command the window makes on first use is made without keys, which
+    // is what the map gives one it does not name: only those it gives a key
+    // are made now, so that applying a map at start does not make them all.
+    if (auto *window = qobject_cast<ZorvanWindow *>(owner)) {
+        for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
+            const QString name = entry.key().section(QLatin1Char('.'), 0, -2);
+            if (entry.value().isEmpty() || made.contains(name))
+                continue;
+            window->commandMadeOnUse(name.toLatin1().constData());
+            made.insert(name);
+        }
+    }
+    for (QObject *child : owner->children()) {
+        auto *action = qobject_cast<Q3Action *>(child);
+        if (!action || action->objectName().isEmpty())
+            continue;
         const QString name = action->objectName();
         action->setAccel(map.value(name + primarySuffix));
         if (auto *zorvan = qobject_cast<ZorvanAction *>(action))

@@ -35,7 +35,9 @@ bool readKeyboardMap(const QString &fileName, KeyboardMap &map, QString *damage 
 // written, with the system's reason in *error.
 bool writeKeyboardMap(const QString &fileName, QObject *owner, QString *error = nullptr);
 // Sets every named command's primary key (and a ZorvanAction's alternate key)
-// to the map's entry, or to no key when the map has none.
+// to the map's entry, or to no key when the map has none. Of the commands a
+// main window makes on first use (keyless when made), it makes those the map
+// gives a key.
 void applyKeyboardMap(QObject *owner, const KeyboardMap &map);
 // Applies the installation's default map and then the user's copy over it;
 // a missing file is passed over. A user's copy that is not well-formed is

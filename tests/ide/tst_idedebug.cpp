@@ -522,6 +522,37 @@ TEST_F(DebugCommands, KeysAppliedBeforeTheCommandsWereMadeReachThem)
     EXPECT_EQ(window.calls, QStringList{QStringLiteral("continueExecution")});
 }
 
+// A host's key map at start makes only the debug commands it gives a key;
+// the others are made keyless when first asked for, as the map leaves them,
+// and the map the user saves still holds every command with its keys.
+TEST_F(DebugCommands, AKeyMapMakesOnlyTheDebugCommandsItGivesAKey)
+{
+    KeyboardMap keys;
+    keys.insert(QStringLiteral("DebugContinue.primary"), QKeySequence(Qt::Key_F5));
+    keys.insert(QStringLiteral("DebugStepOut.secondary"), QKeySequence(Qt::SHIFT | Qt::Key_F11));
+    keys.insert(QStringLiteral("DebugBreak.primary"), QKeySequence());
+    applyKeyboardMap(&window, keys);
+    QStringList made;
+    for (const char *name : IdeWindow::debugCommandNames())
+        if (window.findChild<ZorvanAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            made << QLatin1String(name);
+    made.sort();
+    EXPECT_EQ(made, (QStringList{QStringLiteral("DebugContinue"), QStringLiteral("DebugStepOut")}));
+    EXPECT_EQ(window.debugCommand("DebugContinue")->accel(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(window.debugCommand("DebugStepOut")->alternateAccel(), QKeySequence(Qt::SHIFT | Qt::Key_F11));
+    EXPECT_TRUE(window.debugCommand("DebugBreak")->accel().isEmpty());
+
+    const QString file = window.files.filePath(QStringLiteral("keys.xml"));
+    QString error;
+    ASSERT_TRUE(writeKeyboardMap(file, &window, &error)) << error.toStdString();
+    KeyboardMap saved;
+    ASSERT_TRUE(readKeyboardMap(file, saved));
+    EXPECT_EQ(saved.value(QStringLiteral("DebugContinue.primary")), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(saved.value(QStringLiteral("DebugStepOut.secondary")), QKeySequence(Qt::SHIFT | Qt::Key_F11));
+    for (const char *name : IdeWindow::debugCommandNames())
+        EXPECT_TRUE(saved.contains(QLatin1String(name) + QStringLiteral(".primary"))) << name;
+}
+
 // The keyboard map the user saves holds every debug command, made or not,
 // so that none of their keys is dropped.
 TEST_F(DebugCommands, TheSavedKeyboardMapHoldsEveryDebugCommand)
