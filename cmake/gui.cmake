@@ -31,3 +31,6 @@ set_source_files_properties(${_catalogue_out} PROPERTIES SKIP_PRECOMPILE_HEADERS
 # The taskbar progress talks to the desktop's launcher entry over the session bus.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 target_link_libraries(${ZORVAN_TARGET} PUBLIC Qt6::DBus)
+
+# The built-in pictures are inflated by zlib directly (gui/images/pngdecoder.cpp).
+target_link_libraries(${ZORVAN_TARGET} PRIVATE ZLIB::ZLIB)

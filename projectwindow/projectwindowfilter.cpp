@@ -48,6 +48,18 @@ QString optionName(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOpt
 constexpr int changedFlags = SourceControlStatus::Modified | SourceControlStatus::UpdateAvailable
     | SourceControlStatus::Conflict | SourceControlStatus::Removed | SourceControlStatus::Added;
 
+// The bar stays hidden until the filter is switched on, and the clear
+// button's picture is the first image a window would read through Qt's image
+// reader, whose first use scans every image-format plug-in: the button comes
+// with the bar's first showing.
+void showFilterBar(QWidget *bar, QLineEdit *edit)
+{
+    if (!edit->isClearButtonEnabled())
+        edit->setClearButtonEnabled(true);
+    bar->show();
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 void ProjectWindow::setUpFiltering()
@@ -57,7 +69,6 @@ void ProjectWindow::setUpFiltering()
     layout->setContentsMargins(0, 0, 0, 0);
     m_filterEdit = new QLineEdit(m_filterBar);
     m_filterEdit->setPlaceholderText(QStringLiteral("Filter"));
-    m_filterEdit->setClearButtonEnabled(true);
     layout->addWidget(m_filterEdit);
     auto *close = new QToolButton(m_filterBar);
     close->setText(QStringLiteral("x"));
@@ -81,8 +92,7 @@ void ProjectWindow::nameFilterToggled()
         cancelNameFiltering();
         return;
     }
-    m_filterBar->show();
-    m_filterEdit->setFocus(Qt::OtherFocusReason);
+    showFilterBar(m_filterBar, m_filterEdit);
 }
 
 void ProjectWindow::cancelNameFiltering()
@@ -105,8 +115,7 @@ void ProjectWindow::cancelNameFiltering()
 void ProjectWindow::startNameFiltering()
 {
     if (m_nameFilterAction->isChecked()) {
-        m_filterBar->show();
-        m_filterEdit->setFocus(Qt::OtherFocusReason);
+        showFilterBar(m_filterBar, m_filterEdit);
         return;
     }
     m_filterEdit->clear();

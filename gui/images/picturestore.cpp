@@ -1,6 +1,7 @@
 #include "gui/images/picturestore.h"
 
 #include "gui/images/imagecatalogue.h"
+#include "gui/images/pngdecoder.h"
 #include "gui/images/svgiconengine.h"
 
 #include <QHash>
@@ -18,7 +19,11 @@ const QPixmap *decodeInto(const QPixmap *&slot, PngStream png)
 {
     auto *pixmap = new QPixmap;
     slot = pixmap;
-    pixmap->loadFromData(png.data, uint(png.length), "PNG", Qt::AutoColor);
+    QImage image = PngDecoder::decode(png.data, png.length);
+    if (!image.isNull())
+        *pixmap = QPixmap::fromImage(std::move(image), Qt::AutoColor);
+    else
+        pixmap->loadFromData(png.data, uint(png.length), "PNG", Qt::AutoColor);
     return slot;
 }
 

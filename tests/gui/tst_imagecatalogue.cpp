@@ -459,6 +459,41 @@ TEST(DarkBackground, VariantFixedByFirstCall)
         EXPECT_GT(pale.at(i), normal.at(i) + 20) << "picture " << i;
 }
 
+// Runs in a child process, so that nothing else of the suite has read an
+// image yet: builds every catalogue picture.
+TEST(PluginScanChild, BuildEveryPicture)
+{
+    if (qEnvironmentVariableIsEmpty("ZORVAN_PLUGIN_SCAN_CHILD"))
+        GTEST_SKIP() << "run by ImageCatalogue.PicturesAreReadWithoutThePluginScan";
+    for (const Getter &g : allGetters()) {
+        if (g.pixmap)
+            EXPECT_FALSE(g.pixmap()->isNull()) << g.name;
+        else if (g.kind != Kind::Svg)
+            EXPECT_FALSE(g.icon()->isNull()) << g.name;
+    }
+}
+
+// Qt's image reader looks through every installed image-format plug-in the
+// first time it reads: the built-in pictures, one of which the IDE window
+// shows at start, are read without it.
+TEST(ImageCatalogue, PicturesAreReadWithoutThePluginScan)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZORVAN_PLUGIN_SCAN_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=PluginScanChild.BuildEveryPicture")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("[       OK ] PluginScanChild"))) << out.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("imageformats"))) << err.toStdString();
+}
+
 // Draws every picture on one sheet, saved under the build tree, so that the
 // artwork can be looked over at a glance.
 TEST(ImageCatalogue, SheetOfEveryPicture)

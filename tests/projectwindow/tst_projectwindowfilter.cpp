@@ -4,6 +4,10 @@
 #include "projectwindow/vcsrecords.h"
 #include "treefixture.h"
 
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 using testsupport::TestOption;
@@ -124,6 +128,27 @@ TEST_F(FilterTest, CancellingShowsEverythingAndSwitchesTheFilterOff)
     EXPECT_FALSE(window.nameFilterAction()->isChecked());
     EXPECT_TRUE(window.filterText().isEmpty());
     EXPECT_TRUE(itemOf(util)->isVisible());
+}
+
+// The filter switched on as its command does it, a name typed, then the
+// edit's clear button pressed: every file shows again.
+TEST_F(FilterTest, TheClearButtonEmptiesTheFilter)
+{
+    window.show();
+    window.nameFilterAction()->trigger();
+    auto *edit = window.filterBar()->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("main"));
+    window.processFiltering();
+    EXPECT_FALSE(itemOf(util)->isVisible());
+    auto *clear = edit->findChild<QToolButton *>();
+    ASSERT_TRUE(clear) << "the edit has its clear button";
+    clear->click();
+    EXPECT_TRUE(edit->text().isEmpty());
+    window.processFiltering();
+    EXPECT_TRUE(itemOf(util)->isVisible());
+    EXPECT_TRUE(window.nameFilterAction()->isChecked()) << "clearing keeps the filter on";
 }
 
 TEST_F(FilterTest, TheHeaderGoesWithTheSizeAndFourthColumns)
