@@ -154,7 +154,9 @@ void applyKeyboardMap(QObject *owner, const KeyboardMap &map)
             made.insert(name);
         }
     }
-    for (QObject *child : owner->children()) {
+    // A copy: setting a key may add children to the owner.
+    const QObjectList children = owner->children();
+    for (QObject *child : children) {
         auto *action = qobject_cast<Q3Action *>(child);
         if (!action || action->objectName().isEmpty())
             continue;
