@@ -65,8 +65,6 @@ VariableView::VariableView(QWidget *parent, int viewFlags)
     setAllColumnsShowFocus(true);
     setSorting(-1);
 
-    makeActions();
-    makeMenu();
     connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::contextMenuRequested),
             this, &VariableView::contextMenuRequested);
     connect(this, qOverload<Q3ListViewItem *, int, const QString &>(&Q3ListView::itemRenamed), this,

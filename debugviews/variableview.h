@@ -121,12 +121,14 @@ public:
     void cancelRenaming();
 
     // Format actions by display format code (1, 2, 8, 10, 11, 16); pointer
-    // actions by mode (String 3, Array 2, Value 1) and List (0).
+    // actions by mode (String 3, Array 2, Value 1) and List (0). They and
+    // the context menu are made when first asked for, in the state the
+    // selected row gives them.
     ZorvanAction *formatAction(int format) const;
     ZorvanAction *pointerAction(int mode) const;
-    ZorvanAction *listAction() const { return m_listAction; }
-    ZorvanAction *deleteAllAction() const { return m_deleteAllAction; }
-    ZorvanPopupMenu *contextMenu() const { return m_contextMenu; }
+    ZorvanAction *listAction() const;
+    ZorvanAction *deleteAllAction() const;
+    ZorvanPopupMenu *contextMenu() const;
     // Fills the menu; done again before each showing, so that commands the
     // host made after the view are in it.
     void fillContextMenu();
@@ -192,7 +194,7 @@ private:
     void formatSlot(bool on, int format);
     void runDataCommand(const char *suffix, bool repeat);
     void makeActions();
-    void makeMenu();
+    void ensureActions() const;
     bool askElementCount(int initial, int &count);
 
     int m_viewFlags;

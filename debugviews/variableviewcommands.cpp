@@ -142,14 +142,23 @@ void VariableView::makeActions()
     connect(m_deleteAllAction, &Q3Action::activated, this, &VariableView::deleteAllWatches);
 }
 
-void VariableView::makeMenu()
+// Made when first asked for: a view that is never right-clicked (most are
+// not before the window first shows) does not load their pictures or the
+// main window's data commands.
+void VariableView::ensureActions() const
 {
-    m_contextMenu = new ZorvanPopupMenu(this);
-    fillContextMenu();
+    if (m_contextMenu)
+        return;
+    auto *self = const_cast<VariableView *>(this);
+    self->makeActions();
+    self->m_contextMenu = new ZorvanPopupMenu(self);
+    self->fillContextMenu();
+    self->updateActions(selectedVariableItem());
 }
 
 void VariableView::fillContextMenu()
 {
+    ensureActions();
     m_contextMenu->clear();
     for (int format : { DisplayFormat::Binary, DisplayFormat::Octal, DisplayFormat::Decimal,
                         DisplayFormat::UnsignedDecimal, DisplayFormat::Hexadecimal, DisplayFormat::Character })
@@ -194,12 +203,32 @@ void VariableView::contextMenuRequested(Q3ListViewItem *item, const QPoint &pos,
 
 ZorvanAction *VariableView::formatAction(int format) const
 {
+    ensureActions();
     return m_formatActions.value(format);
 }
 
 ZorvanAction *VariableView::pointerAction(int mode) const
 {
+    ensureActions();
     return m_pointerActions.value(mode);
+}
+
+ZorvanAction *VariableView::listAction() const
+{
+    ensureActions();
+    return m_listAction;
+}
+
+ZorvanAction *VariableView::deleteAllAction() const
+{
+    ensureActions();
+    return m_deleteAllAction;
+}
+
+ZorvanPopupMenu *VariableView::contextMenu() const
+{
+    ensureActions();
+    return m_contextMenu;
 }
 
 // ---- display formats ----
@@ -517,6 +546,9 @@ void VariableView::selectionChanged(Q3ListViewItem *item)
 
 void VariableView::updateActions(VariableViewItem *row)
 {
+    // Not made yet: they take the selected row's state when made.
+    if (!m_listAction)
+        return;
     const bool wasUpdating = m_updatingActions;
     m_updatingActions = true;
     const ExpressionValue::Kind kind = row ? row->value.kind() : ExpressionValue::None;

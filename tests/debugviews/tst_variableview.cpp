@@ -21,6 +21,10 @@
 
 #include "common/qtprinters.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -358,6 +362,36 @@ TEST_F(VariableViewTest, DeleteWatchOnTheFirstWatchSelectsTheOneBelow)
     ASSERT_TRUE(view.firstChild());
     EXPECT_TRUE(view.firstChild()->text(0).isEmpty()) << "only the blank row is left";
     EXPECT_EQ(view.firstChild()->nextSibling(), nullptr);
+}
+
+// The display commands are made with the menu, when a row is first
+// right-clicked, not with the view: the menu key on a pointer row offers its
+// formats and pointer modes in the state the row gives them.
+TEST_F(VariableViewTest, TheMenuKeyOnARowOffersItsFormatsAndPointerModes)
+{
+    EXPECT_TRUE(view.findChildren<ZorvanAction *>().isEmpty()) << "made with the view";
+    VariableViewItem *message = add("message");
+    ASSERT_TRUE(message);
+    view.show();
+    select(message);
+    QStringList offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&offered] {
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            for (QAction *action : menu->actions())
+                if (!action->text().isEmpty())
+                    offered << QStringLiteral("%1 %2%3").arg(action->text(), action->isEnabled() ? "on" : "off",
+                                                             action->isChecked() ? " checked" : "");
+            menu->close();
+        }
+    });
+    poll.start(5);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(view.viewport(), &key);
+    // A character pointer: no number format, shown as a string.
+    EXPECT_EQ(offered, QStringList({ "&Binary off", "&Octal off", "&Decimal off checked", "&Unsigned off",
+                                     "&Hexadecimal off", "&Character off", "&String on checked", "A&rray on",
+                                     "Va&lue on", "L&ist on", "Delete &All Watches on", "Pr&operties on" }));
 }
 
 TEST_F(VariableViewTest, TheMenuHoldsTheHostsSharedCommands)
