@@ -142,9 +142,14 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     titleLayout->setSpacing(1);
     m_titleButton = new WindowGroupButton(m_titleBar, nullptr, "WindowGroupTitle");
     m_titleButton->setText(tr("Empty Dock"));
-    m_windowMenu = new ZorvanPopupMenu(this);
-    m_titleButton->setMenu(m_windowMenu);
+    // The menus are made when first opened: most groups' never are, and a
+    // window shows sooner without them. Until then a press opens it here.
     m_titleButton->setPopupMode(QToolButton::InstantPopup);
+    m_titleMenuOnPress = connect(m_titleButton, &QAbstractButton::pressed, this, [this] {
+        disconnect(m_titleMenuOnPress);
+        m_titleButton->setMenu(windowMenu());
+        m_titleButton->showMenu();
+    });
     m_titleButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     titleLayout->addWidget(m_titleButton);
     m_documentButtonBar = new QWidget(m_titleBar);
@@ -155,8 +160,6 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     m_documentSwitchButton = new QToolButton(m_titleBar);
     m_documentSwitchButton->setAutoRaise(true);
     m_documentSwitchButton->setArrowType(Qt::DownArrow);
-    m_allFilesMenu = new ZorvanPopupMenu(this);
-    m_documentSwitchButton->setMenu(m_allFilesMenu);
     m_documentSwitchButton->setPopupMode(QToolButton::InstantPopup);
     m_documentSwitchButton->hide();
     titleLayout->addWidget(m_documentSwitchButton);
@@ -190,10 +193,6 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     m_buttonLayout->addStretch(1);
     layout->addWidget(m_buttonBar);
 
-    connect(m_windowMenu, &QMenu::aboutToShow, this, &WindowGroup::windowMenuAboutToShow);
-    connect(m_allFilesMenu, &QMenu::aboutToShow, this, &WindowGroup::allFilesMenuAboutToShow);
-    connect(m_allFilesMenu, &Q3PopupMenu::activated, this, &WindowGroup::allFilesMenuActivated);
-
     m_documentButtonsMode
         = optionNumber(environmentOption(&EnvironmentSettings::documentButtons), 0) == 1 ? 1 : 0;
     if (environmentSettings)
@@ -217,6 +216,25 @@ WindowGroup *WindowGroup::of(const QWidget *widget)
         if (auto *group = qobject_cast<WindowGroup *>(w))
             return group;
     return nullptr;
+}
+
+ZorvanPopupMenu *WindowGroup::windowMenu()
+{
+    if (!m_windowMenu) {
+        m_windowMenu = new ZorvanPopupMenu(this);
+        connect(m_windowMenu, &QMenu::aboutToShow, this, &WindowGroup::windowMenuAboutToShow);
+    }
+    return m_windowMenu;
+}
+
+ZorvanPopupMenu *WindowGroup::allFilesMenu()
+{
+    if (!m_allFilesMenu) {
+        m_allFilesMenu = new ZorvanPopupMenu(this);
+        connect(m_allFilesMenu, &QMenu::aboutToShow, this, &WindowGroup::allFilesMenuAboutToShow);
+        connect(m_allFilesMenu, &Q3PopupMenu::activated, this, &WindowGroup::allFilesMenuActivated);
+    }
+    return m_allFilesMenu;
 }
 
 QWidget *WindowGroup::currentWindow() const
@@ -728,43 +746,45 @@ void WindowGroup::showEditorToolbar()
 
 void WindowGroup::windowMenuAboutToShow()
 {
-    m_windowMenu->clear();
+    ZorvanPopupMenu *menu = windowMenu();
+    menu->clear();
     QWidget *current = m_stack->visibleWidget();
     const QList<QAction *> actions
         = mainWindow ? mainWindow->groupWindowMenuActions(current) : QList<QAction *>();
     for (QAction *action : actions) {
         if (action)
-            m_windowMenu->addAction(action);
+            menu->addAction(action);
         else
-            m_windowMenu->addSeparator();
+            menu->addSeparator();
     }
     if (current && current->inherits("CodeEdit")) {
-        m_windowMenu->addSeparator();
+        menu->addSeparator();
         if (m_contextStripStack->isVisible())
-            m_windowMenu->insertItem(tr("Hide Toolbar"), this, &WindowGroup::hideEditorToolbar);
+            menu->insertItem(tr("Hide Toolbar"), this, &WindowGroup::hideEditorToolbar);
         else
-            m_windowMenu->insertItem(tr("Show Toolbar"), this, &WindowGroup::showEditorToolbar);
+            menu->insertItem(tr("Show Toolbar"), this, &WindowGroup::showEditorToolbar);
     } else if (auto *dock = qobject_cast<ZorvanDockWindow *>(current);
                dock && dock->hasDockToolbar()) {
-        m_windowMenu->addSeparator();
+        menu->addSeparator();
         if (dock->dockToolbar()->isVisible())
-            m_windowMenu->insertItem(tr("Hide Toolbar"), dock, &ZorvanDockWindow::hideToolbar);
+            menu->insertItem(tr("Hide Toolbar"), dock, &ZorvanDockWindow::hideToolbar);
         else
-            m_windowMenu->insertItem(tr("Show Toolbar"), dock, &ZorvanDockWindow::showToolbar);
+            menu->insertItem(tr("Show Toolbar"), dock, &ZorvanDockWindow::showToolbar);
     }
     if (QAction *modeAction
         = mainWindow ? mainWindow->documentButtonsAction(m_documentButtonsMode != 1) : nullptr) {
-        m_windowMenu->addSeparator();
-        m_windowMenu->addAction(modeAction);
+        menu->addSeparator();
+        menu->addAction(modeAction);
     }
-    ZorvanPopupMenu::removeAccels(m_windowMenu);
+    ZorvanPopupMenu::removeAccels(menu);
 }
 
 void WindowGroup::allFilesMenuAboutToShow()
 {
-    m_allFilesMenu->clear();
+    ZorvanPopupMenu *switcher = allFilesMenu();
+    switcher->clear();
     m_ids.clear();
-    auto *panel = new QWidget(m_allFilesMenu);
+    auto *panel = new QWidget(switcher);
     panel->setBackgroundRole(QPalette::Base);
     panel->setAutoFillBackground(true);
     auto *columns = new QHBoxLayout(panel);
@@ -812,9 +832,9 @@ void WindowGroup::allFilesMenuAboutToShow()
             columns->addLayout(column);
         }
     }
-    auto *entry = new QWidgetAction(m_allFilesMenu);
+    auto *entry = new QWidgetAction(switcher);
     entry->setDefaultWidget(panel);
-    m_allFilesMenu->addAction(entry);
+    switcher->addAction(entry);
 }
 
 void WindowGroup::allFilesMenuActivated(int id)
@@ -830,7 +850,8 @@ void WindowGroup::windowButtonClicked()
         return;
     if (mainWindow && button->target())
         mainWindow->focusWindow(button->target());
-    m_allFilesMenu->close();
+    if (m_allFilesMenu)
+        m_allFilesMenu->close();
 }
 
 void WindowGroup::settingChanged(const QString &key)
@@ -865,6 +886,10 @@ void WindowGroup::settingChanged(const QString &key)
 void WindowGroup::updateTitleButtons()
 {
     if (m_documentButtonsMode == 1) {
+        // The switcher's menu comes with the first time it shows: the
+        // button draws its menu mark only while it has one.
+        if (m_editors.size() >= 2 && !m_documentSwitchButton->menu())
+            m_documentSwitchButton->setMenu(allFilesMenu());
         m_documentSwitchButton->setVisible(m_editors.size() >= 2);
         m_titleButton->setVisible(m_editors.isEmpty());
     } else {

@@ -110,8 +110,9 @@ public:
     WindowGroupButton *titleButton() const { return m_titleButton; }
     QWidget *titleBar() const { return m_titleBar; }
     QToolButton *documentSwitchButton() const { return m_documentSwitchButton; }
-    ZorvanPopupMenu *windowMenu() const { return m_windowMenu; }
-    ZorvanPopupMenu *allFilesMenu() const { return m_allFilesMenu; }
+    // Made on first use.
+    ZorvanPopupMenu *windowMenu();
+    ZorvanPopupMenu *allFilesMenu();
     QStackedWidget *contextStripStack() const { return m_contextStripStack; }
     ZorvanWidgetStack *widgetStack() const { return m_stack; }
 
@@ -152,8 +153,9 @@ private:
     void recordDockState(QWidget *window, int state);
 
     WindowGroupButton *m_titleButton;
-    ZorvanPopupMenu *m_windowMenu;
-    ZorvanPopupMenu *m_allFilesMenu;
+    ZorvanPopupMenu *m_windowMenu = nullptr;
+    ZorvanPopupMenu *m_allFilesMenu = nullptr;
+    QMetaObject::Connection m_titleMenuOnPress;
     QStackedWidget *m_contextStripStack;
     QMap<QString, WidgetStrip *> m_contextStrips;
     ZorvanWidgetStack *m_stack;

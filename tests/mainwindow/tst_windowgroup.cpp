@@ -9,7 +9,11 @@
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -237,6 +241,64 @@ TEST(WindowGroup, WindowMenuOffersTheToolbarOnlyWhenThereIsOne)
     EXPECT_EQ(menuTexts(), QStringList { "Hide Toolbar" });
     withStrip->hideToolbar();
     EXPECT_EQ(menuTexts(), QStringList { "Show Toolbar" });
+}
+
+namespace {
+
+// Clicks the button and returns what the menu it opens offers (its texts,
+// or the switcher's entries), closing the menu again.
+QStringList menuOpenedBy(QAbstractButton *button)
+{
+    QStringList offered;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && !action->text().isEmpty())
+                offered << action->text();
+        for (WindowButton *entry : menu->findChildren<WindowButton *>())
+            offered << entry->text();
+        menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return opened ? offered : QStringList { QStringLiteral("(no menu)") };
+}
+
+} // namespace
+
+TEST(WindowGroup, TheTitleButtonOpensTheWindowMenuEveryTime)
+{
+    GroupHost window;
+    EnvironmentPropertyValue *option = window.addOption(nullptr,
+        QStringLiteral("Environment/Watch Strip"), PropertyClass::Boolean, QStringLiteral("Yes"));
+    TestDockWindow *tool = window.dock("Watch");
+    tool->setToolbarOption(option);
+    tool->dockToolbar();
+    window.group->addWidget(tool, WindowGroup::Current);
+    window.show();
+    ASSERT_TRUE(window.group->titleButton()->isVisible());
+
+    EXPECT_EQ(menuOpenedBy(window.group->titleButton()), QStringList { "Hide Toolbar" });
+    tool->hideToolbar();
+    EXPECT_EQ(menuOpenedBy(window.group->titleButton()), QStringList { "Show Toolbar" });
+}
+
+TEST(WindowGroup, TheSwitchButtonOpensTheAllFilesSwitcher)
+{
+    GroupHost window;
+    window.documentButtons->setValue(QStringLiteral("1"));
+    window.group->addWidget(new TestEdit(QStringLiteral("/src/b.c"), &window), WindowGroup::Current);
+    window.group->addWidget(new TestEdit(QStringLiteral("/src/a.c"), &window), WindowGroup::Current);
+    window.show();
+    QToolButton *button = window.group->documentSwitchButton();
+    ASSERT_TRUE(button->isVisible());
+
+    EXPECT_EQ(menuOpenedBy(button), QStringList({ "a.c", "b.c" }));
+    EXPECT_EQ(menuOpenedBy(button), QStringList({ "a.c", "b.c" }));
 }
 
 TEST(WindowGroup, AllFilesSwitcherGroupsEditorsByType)
