@@ -1,7 +1,10 @@
 #include "gui/qt3/q3header.h"
 
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QStandardItemModel>
+#include <QStyleOptionHeaderV2>
 
 Q3Header::Q3Header(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
@@ -35,6 +38,37 @@ int Q3Header::labelsHeight() const
 }
 
 Q3Header::~Q3Header() = default;
+
+// QHeaderView measures every label in bold, the look of a highlighted
+// section, though ours are never highlighted. A label is measured in the
+// font it is painted with: a bold font nothing paints with would be looked up
+// and loaded only for the measure, which at start costs more than the whole
+// header.
+QSize Q3Header::sectionSizeFromContents(int logicalIndex) const
+{
+    if (highlightSections())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    ensurePolished();
+    QAbstractItemModel *labels = model();
+    const QVariant asked = labels->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+    if (asked.isValid())
+        return asked.toSize();
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    option.section = logicalIndex;
+    const QVariant labelFont = labels->headerData(logicalIndex, orientation(), Qt::FontRole);
+    option.fontMetrics = QFontMetrics(labelFont.canConvert<QFont>() ? labelFont.value<QFont>() : font());
+    option.text = labels->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QVariant decoration = labels->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+    option.icon = decoration.value<QIcon>();
+    if (option.icon.isNull())
+        option.icon = QIcon(decoration.value<QPixmap>());
+    // Room for the indicator whether or not this section is the sorted one,
+    // so that sorting by another column does not change the height.
+    if (isSortIndicatorShown())
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+}
 
 int Q3Header::addLabel(const QString &text, int size)
 {

@@ -47,6 +47,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     QStandardItemModel *m_labels;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -795,3 +796,52 @@ INSTANTIATE_TEST_SUITE_P(
                                view.header()->setFont(font);
                            } }),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Records the font metrics each header label is measured and painted with.
+class HeaderFontRecorder : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_HeaderSection)
+            measured.push_back(option->fontMetrics);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_Header)
+            painted.push_back(option->fontMetrics);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable std::vector<QFontMetrics> measured;
+    mutable std::vector<QFontMetrics> painted;
+};
+
+} // namespace
+
+// A label is measured in the font it is painted with, sorted column or not:
+// a font used only to measure would be looked up and loaded for nothing.
+TEST(Q3Header, MeasuresItsLabelsInTheFontItPaintsThem)
+{
+    HeaderFontRecorder style;
+    Q3ListView view;
+    view.header()->setStyle(&style);
+    view.addColumn(QStringLiteral("Name"), 120);
+    view.addColumn(QStringLiteral("Size"), 60);
+    view.setSorting(1);
+    view.resize(300, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    view.header()->grab();
+    ASSERT_FALSE(style.measured.empty());
+    ASSERT_FALSE(style.painted.empty());
+    for (const QFontMetrics &metrics : style.measured)
+        EXPECT_TRUE(metrics == style.painted.front());
+    for (const QFontMetrics &metrics : style.painted)
+        EXPECT_TRUE(metrics == style.painted.front());
+    view.header()->setStyle(nullptr);
+}
