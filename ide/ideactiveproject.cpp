@@ -142,19 +142,65 @@ void IdeWindow::activeConfigurationSelected(QAction *entry)
         setBuildConfiguration(entry->text());
 }
 
+QMenu *IdeWindow::activeProjectMenu()
+{
+    if (!m_projectMenu) {
+        m_projectMenu = new QMenu(this);
+        m_projectMenu->setObjectName(QStringLiteral("ActiveProjectMenu"));
+        connect(m_projectMenu, &QMenu::aboutToShow, this,
+                &IdeWindow::activeProjectMenuAboutToShow);
+    }
+    return m_projectMenu;
+}
+
+QMenu *IdeWindow::configurationMenu()
+{
+    if (!m_configurationMenu) {
+        m_configurationMenu = new QMenu(this);
+        m_configurationMenu->setObjectName(QStringLiteral("BuildConfigurationMenu"));
+        connect(m_configurationMenu, &QMenu::aboutToShow, this,
+                &IdeWindow::activeConfigurationMenuAboutToShow);
+    }
+    return m_configurationMenu;
+}
+
+ZorvanAction *IdeWindow::findProjectCommand()
+{
+    if (!m_findProjectCommand) {
+        const QString text = tr("Find Project");
+        m_findProjectCommand
+            = new ZorvanAction(text, QIcon(), text, QKeySequence(), this, "FindProject");
+        connect(m_findProjectCommand, &QAction::triggered, this, [this] { findProject(); });
+    }
+    return m_findProjectCommand;
+}
+
+ZorvanAction *IdeWindow::findConfigurationCommand()
+{
+    if (!m_findConfigurationCommand) {
+        const QString text = tr("Find Build Configuration");
+        m_findConfigurationCommand = new ZorvanAction(text, QIcon(), text, QKeySequence(), this,
+                                                      "FindBuildConfiguration");
+        connect(m_findConfigurationCommand, &QAction::triggered, this,
+                [this] { findBuildConfiguration(); });
+    }
+    return m_findConfigurationCommand;
+}
+
 void IdeWindow::activeProjectMenuAboutToShow()
 {
-    m_projectMenu->clear();
-    auto *selector = new ProjectSelector(m_projectMenu, "active-project-selector");
+    QMenu *menu = activeProjectMenu();
+    menu->clear();
+    auto *selector = new ProjectSelector(menu, "active-project-selector");
     connect(selector, &ProjectSelector::projectSelected, this, &IdeWindow::setActiveProject);
-    putChooserIntoMenu(m_projectMenu, selector, 370, m_findProjectCommand);
+    putChooserIntoMenu(menu, selector, 370, findProjectCommand());
 }
 
 void IdeWindow::activeConfigurationMenuAboutToShow()
 {
-    m_configurationMenu->clear();
+    QMenu *menu = configurationMenu();
+    menu->clear();
     // The chooser applies the choice itself.
-    putChooserIntoMenu(m_configurationMenu,
-                       new ConfigurationSelector(m_configurationMenu, "configuration-selector"),
-                       350, m_findConfigurationCommand);
+    putChooserIntoMenu(menu, new ConfigurationSelector(menu, "configuration-selector"), 350,
+                       findConfigurationCommand());
 }

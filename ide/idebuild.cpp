@@ -476,15 +476,26 @@ void IdeWindow::showTranscript()
     showWindow(outputWindow());
 }
 
+QMenu *IdeWindow::logMenu()
+{
+    if (!m_logMenu) {
+        m_logMenu = new QMenu(this);
+        m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
+        connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
+    }
+    return m_logMenu;
+}
+
 void IdeWindow::logMenuAboutToShow()
 {
-    if (!m_logMenu || !outputWindow())
+    if (!outputWindow())
         return;
-    m_logMenu->clear();
+    QMenu *menu = logMenu();
+    menu->clear();
     const QString shown = outputWindow()->currentPageName();
     const QStringList names = outputWindow()->pageNames();
     for (int i = 0; i < names.size(); ++i) {
-        QAction *entry = m_logMenu->addAction(names.at(i));
+        QAction *entry = menu->addAction(names.at(i));
         entry->setCheckable(true);
         entry->setChecked(QString(names.at(i)).remove(QLatin1Char('&')) == shown);
         connect(entry, &QAction::triggered, this, [this, i] { logWindowSelected(i); });

@@ -170,11 +170,17 @@ ZorvanAction *IdeWindow::debugCommand(const char *name)
 
 QAction *IdeWindow::commandMadeOnUse(const char *name)
 {
+    if (qstrcmp(name, "FindProject") == 0)
+        return findProjectCommand();
+    if (qstrcmp(name, "FindBuildConfiguration") == 0)
+        return findConfigurationCommand();
     return debugCommand(name);
 }
 
 void IdeWindow::makeCommandsMadeOnUse()
 {
+    findProjectCommand();
+    findConfigurationCommand();
     for (const char *name : debugCommandNames())
         debugCommand(name);
 }

@@ -98,23 +98,6 @@ IdeWindow::IdeWindow(QWidget *parent)
     connect(m_configurationCombo, &QComboBox::activated, this,
             qOverload<int>(&IdeWindow::setBuildConfiguration));
     connect(m_projectCombo, &QComboBox::textActivated, this, &IdeWindow::setActiveProject);
-    m_projectMenu = new QMenu(this);
-    m_projectMenu->setObjectName(QStringLiteral("ActiveProjectMenu"));
-    connect(m_projectMenu, &QMenu::aboutToShow, this, &IdeWindow::activeProjectMenuAboutToShow);
-    m_configurationMenu = new QMenu(this);
-    m_configurationMenu->setObjectName(QStringLiteral("BuildConfigurationMenu"));
-    connect(m_configurationMenu, &QMenu::aboutToShow, this,
-            &IdeWindow::activeConfigurationMenuAboutToShow);
-    const QString findProjectText = tr("Find Project");
-    m_findProjectCommand = new ZorvanAction(findProjectText, QIcon(), findProjectText,
-                                            QKeySequence(), this, "FindProject");
-    connect(m_findProjectCommand, &QAction::triggered, this, [this] { findProject(); });
-    const QString findConfigurationText = tr("Find Build Configuration");
-    m_findConfigurationCommand = new ZorvanAction(findConfigurationText, QIcon(),
-                                                  findConfigurationText, QKeySequence(), this,
-                                                  "FindBuildConfiguration");
-    connect(m_findConfigurationCommand, &QAction::triggered, this,
-            [this] { findBuildConfiguration(); });
     const QString propertiesText = tr("Properties");
     m_projectPropertiesCommand = new ZorvanAction(propertiesText, QIcon(), propertiesText,
                                                   QKeySequence(), this, "ProjectProperties", true);
@@ -136,9 +119,6 @@ IdeWindow::IdeWindow(QWidget *parent)
             if (!m_focusRefresh->isActive())
                 m_focusRefresh->start();
         });
-    m_logMenu = new QMenu(this);
-    m_logMenu->setObjectName(QStringLiteral("LogWindowMenu"));
-    connect(m_logMenu, &QMenu::aboutToShow, this, &IdeWindow::logMenuAboutToShow);
     connect(m_solutions, &HistoryManager::changed, this, &IdeWindow::projectHistoryChanged);
 
     m_buildActiveAction = new QAction(tr("Build Active Project"), this);

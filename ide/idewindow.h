@@ -669,18 +669,21 @@ public:
     // The active project and configuration.
     QComboBox *activeProjectComboBox() const { return m_projectCombo; }
     QComboBox *configurationComboBox() const { return m_configurationCombo; }
-    QMenu *activeProjectMenu() const { return m_projectMenu; }
-    QMenu *configurationMenu() const { return m_configurationMenu; }
+    // The menus and the quick choosers' commands are made when first asked
+    // for (the commands also by name, as the debug commands are): the
+    // window's first showing needs none of them.
+    QMenu *activeProjectMenu();
+    QMenu *configurationMenu();
     // The quick choosers' commands ("FindProject", "FindBuildConfiguration");
     // the menus name their keys.
-    ZorvanAction *findProjectCommand() const { return m_findProjectCommand; }
-    ZorvanAction *findConfigurationCommand() const { return m_findConfigurationCommand; }
+    ZorvanAction *findProjectCommand();
+    ZorvanAction *findConfigurationCommand();
     // "ProjectProperties": on exactly in the "Properties" perspective;
     // turning it on switches there and shows the active project's
     // properties, turning it off goes back to the perspective before.
     ZorvanAction *projectPropertiesCommand() const { return m_projectPropertiesCommand; }
     // The menu of the output window's pages.
-    QMenu *logMenu() const { return m_logMenu; }
+    QMenu *logMenu();
     // What the main build log's context menu offers besides its own
     // entries: Build Active Project, Cancel Build, Show Transcript, Show
     // Errors.
@@ -743,7 +746,8 @@ public:
     // them), and the names updateDebugActions knows.
     ZorvanAction *debugCommand(const char *name);
     static const QList<const char *> &debugCommandNames();
-    // The debug commands are the ones made on first use.
+    // The debug commands and the quick choosers' are the ones made on first
+    // use.
     QAction *commandMadeOnUse(const char *name) override;
     void makeCommandsMadeOnUse() override;
 
@@ -879,9 +883,9 @@ private:
     QString m_previousConfiguration;
     QComboBox *m_projectCombo;
     QComboBox *m_configurationCombo;
-    QMenu *m_projectMenu;
-    QMenu *m_configurationMenu;
-    ZorvanAction *m_findProjectCommand;
+    QMenu *m_projectMenu = nullptr;
+    QMenu *m_configurationMenu = nullptr;
+    ZorvanAction *m_findProjectCommand = nullptr;
     ZorvanAction *m_projectPropertiesCommand;
     QMetaObject::Connection m_debugFocusConnection;
     // The debug commands made so far, in the order of debugCommandNames().
@@ -892,7 +896,7 @@ private:
     ZorvanAction *makeDebugCommand(const char *name);
     QTimer *m_focusRefresh = nullptr;
     QString m_perspectiveBeforeProperties;
-    ZorvanAction *m_findConfigurationCommand;
+    ZorvanAction *m_findConfigurationCommand = nullptr;
     QMenu *m_logMenu = nullptr;
     QAction *m_buildActiveAction;
     QAction *m_cancelBuildAction;

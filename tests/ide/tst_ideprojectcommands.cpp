@@ -5,11 +5,14 @@
 
 #include "common/qtprinters.h"
 #include "common/whenmodal.h"
+#include "editor/codeedit.h"
 #include "gui/filedialog.h"
 #include "gui/lists/match.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/menutitle.h"
 #include "gui/texticonlabel.h"
+#include "mainwindow/keyboardmap.h"
+#include "mainwindow/windowactionlookup.h"
 #include "mainwindow/zorvanaction.h"
 #include "project/projectsystem.h"
 #include "project/projectelement.h"
@@ -29,6 +32,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -93,6 +98,75 @@ TEST_F(ProjectCommands, TheProjectMenuHoldsTheChooserAndNamesTheQuickKey)
     auto *tip = dynamic_cast<TextIconLabel *>(widgets.at(2));
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->segmentText(0), QStringLiteral(" You can access this quickly using Ctrl+Alt+P"));
+}
+
+struct QuickKeyCase
+{
+    const char *name;
+    const char *command;
+    const char *key;
+    const char *chooserClass;
+};
+
+class QuickChooserKeys : public ProjectCommands, public ::testing::WithParamInterface<QuickKeyCase>
+{
+};
+
+// The user's key map, applied at start, gives a quick chooser's command its
+// key before the command was made; the host then places the command by name
+// in its menu, and the key pressed in the editor opens the chooser, the menu
+// never opened.
+TEST_P(QuickChooserKeys, OpenTheirChooserBeforeAnyMenuWasOpened)
+{
+    KeyboardMap keys;
+    keys.insert(QLatin1String(GetParam().command) + QStringLiteral(".primary"),
+                QKeySequence(QLatin1String(GetParam().key)));
+    applyKeyboardMap(&window, keys);
+    QAction *command = mainWindowAction(GetParam().command);
+    ASSERT_NE(command, nullptr);
+    window.menuBar()->addMenu(QStringLiteral("&Project"))->addAction(command);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *edit = window.openTextFile(Path(window.writeFile(QStringLiteral("main.c"))), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keySequence(edit, QKeySequence(QLatin1String(GetParam().key)));
+    QWidget *chooser = QApplication::activePopupWidget();
+    ASSERT_NE(chooser, nullptr) << "the key opened no chooser";
+    EXPECT_STREQ(chooser->metaObject()->className(), GetParam().chooserClass);
+    chooser->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, QuickChooserKeys,
+    ::testing::Values(
+        QuickKeyCase {"Project", "FindProject", "Ctrl+Alt+P", "ProjectSelector"},
+        QuickKeyCase {"Configuration", "FindBuildConfiguration", "Ctrl+Alt+K",
+                      "ConfigurationSelector"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A host that places the commands by name gets them, and the menus the
+// window hands out fill themselves as they open.
+TEST_F(ProjectCommands, TheQuickChoosersAndTheirMenusAreThereWhenAskedFor)
+{
+    QAction *findProject = mainWindowAction("FindProject");
+    ASSERT_NE(findProject, nullptr);
+    EXPECT_EQ(findProject, window.findProjectCommand());
+    QAction *findConfiguration = mainWindowAction("FindBuildConfiguration");
+    ASSERT_NE(findConfiguration, nullptr);
+    EXPECT_EQ(findConfiguration, window.findConfigurationCommand());
+    EXPECT_EQ(window.activeProjectMenu()->objectName(), QStringLiteral("ActiveProjectMenu"));
+    EXPECT_EQ(window.activeProjectMenu(), window.activeProjectMenu());
+    EXPECT_EQ(window.logMenu()->objectName(), QStringLiteral("LogWindowMenu"));
+
+    for (QMenu *menu : {window.activeProjectMenu(), window.configurationMenu()}) {
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(entryWidgets(menu).size(), 1) << menu->objectName().toStdString();
+        menu->hide();
+    }
 }
 
 TEST_F(ProjectCommands, TheConfigurationMenuChooserAppliesTheChoice)
