@@ -2,12 +2,12 @@
 
 #include "downloads/threadeddownloader.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
 #include <link.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +88,17 @@ bool threadeddownloaderWriteFile(const QString &path, const QByteArray &bytes)
 // How long the injected slow load of the library takes.
 constexpr int InjectedLoadMs = 300;
 
+// Set while an injected load sleeps, wherever it runs.
+std::atomic<bool> injectedLoadRunning { false };
+
+bool injectedSlowLoad(bool loads)
+{
+    injectedLoadRunning = true;
+    QThread::msleep(InjectedLoadMs);
+    injectedLoadRunning = false;
+    return loads;
+}
+
 // In a process of its own, with a slow load of the threaded downloader's
 // library that succeeds or not: 0 when the GUI thread's 5 ms timer never
 // waited half the load's time or more meanwhile (a load on the GUI thread
@@ -105,11 +116,17 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
     setThreadedDownloaderLoadHook(hook);
     InternetOptions::instance().reset();
     InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
+    // The GUI thread's turns while the injected load sleeps: none when the
+    // load blocks it. Counting them, rather than bounding the longest gap
+    // between turns, holds on a machine so busy that a turn may wait longer
+    // than the load itself.
+    int turnsWhileLoading = 0;
     QTimer tick;
     tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (injectedLoadRunning)
+            ++turnsWhileLoading;
+    });
 
     std::unique_ptr<Downloader> downloader;
     QByteArray data;
@@ -121,7 +138,6 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
         QObject::connect(downloader.get(), &Downloader::downloadComplete, [&](bool error) { completions.append(error); });
         downloader->start(QUrl::fromLocalFile(path), 0);
     });
-    sinceTick.start();
     tick.start();
     if (!waitUntil([&] { return !completions.isEmpty(); }, 10000))
         return 2;
@@ -132,8 +148,8 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
         return 4;
     if (threadeddownloaderLibcurlLoaded() != loads)
         return 5;
-    if (longestGap >= InjectedLoadMs / 2) {
-        std::fprintf(stderr, "the GUI thread waited %lld ms\n", static_cast<long long>(longestGap));
+    if (turnsWhileLoading < 3) {
+        std::fprintf(stderr, "the GUI thread turned %d times while the library loaded\n", turnsWhileLoading);
         return 6;
     }
     return 0;
@@ -164,8 +180,8 @@ TEST_P(ThreadedDownloaderLoadDeathTest, TheGuiThreadKeepsTurningWhileTheLibraryL
 // library that cannot be loaded leaves the download to the network
 // downloader.
 INSTANTIATE_TEST_SUITE_P(Loads, ThreadedDownloaderLoadDeathTest,
-        ::testing::Values(ThreadedLoadCase { "Slow", [] { QThread::msleep(InjectedLoadMs); return true; }, true },
-                          ThreadedLoadCase { "SlowAndFails", [] { QThread::msleep(InjectedLoadMs); return false; }, false }),
+        ::testing::Values(ThreadedLoadCase { "Slow", [] { return injectedSlowLoad(true); }, true },
+                          ThreadedLoadCase { "SlowAndFails", [] { return injectedSlowLoad(false); }, false }),
         [](const ::testing::TestParamInfo<ThreadedLoadCase> &info) { return std::string(info.param.name); });
 
 // In a process of its own: 0 when a download stopped while the library
