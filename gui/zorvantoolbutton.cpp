@@ -159,6 +159,14 @@ QSize ZorvanToolButton::sizeHint() const
 {
     if (!usesCustomLook())
         return QToolButton::sizeHint();
-    const QRect bounds = fontMetrics().boundingRect(text());
-    return QSize(bounds.width() + 19, bounds.height() + 11);
+    // Layouts ask again after every change around the button; measuring the
+    // text shapes it each time, so the answer is kept until the text or the
+    // font changes (as QToolButton keeps its own).
+    if (!m_customHint.isValid() || m_customHintText != text() || m_customHintFont != font()) {
+        const QRect bounds = fontMetrics().boundingRect(text());
+        m_customHint = QSize(bounds.width() + 19, bounds.height() + 11);
+        m_customHintText = text();
+        m_customHintFont = font();
+    }
+    return m_customHint;
 }

@@ -6,7 +6,9 @@
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/zorvanlineargradient.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QSize>
 #include <QToolButton>
 
 class ZorvanToolButton : public QToolButton
@@ -58,4 +60,7 @@ private:
     ZorvanLinearGradient m_hoverFill;
     ZorvanLinearGradient m_secondFill; // kept for the users; not drawn here
     ZorvanLinearGradient m_checkedFill;
+    mutable QSize m_customHint;
+    mutable QString m_customHintText;
+    mutable QFont m_customHintFont;
 };

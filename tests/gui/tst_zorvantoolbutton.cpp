@@ -103,6 +103,28 @@ TEST(ZorvanToolButton, FillsGiveTheGradientLookAndItsSize)
     EXPECT_TRUE(second.usesCustomLook());
 }
 
+// The size is kept between layouts, and follows the text and the font.
+TEST(ZorvanToolButton, GradientSizeFollowsTheTextAndTheFont)
+{
+    ZorvanToolButton button;
+    button.setFills(ZorvanLinearGradient(14), ZorvanLinearGradient(15), "Run");
+    const auto expected = [&button](const QString &text) {
+        const QRect bounds = button.fontMetrics().boundingRect(text);
+        return QSize(bounds.width() + 19, bounds.height() + 11);
+    };
+    ASSERT_EQ(button.sizeHint(), expected("Run"));
+
+    button.setFills(ZorvanLinearGradient(14), ZorvanLinearGradient(15), "Run Everything Again");
+    EXPECT_EQ(button.sizeHint(), expected("Run Everything Again"));
+    EXPECT_GT(button.sizeHint().width(), expected("Run").width());
+
+    QFont larger = button.font();
+    larger.setPixelSize(40);
+    button.setFont(larger);
+    EXPECT_EQ(button.sizeHint(), expected("Run Everything Again"));
+    EXPECT_GT(button.sizeHint().height(), 40);
+}
+
 namespace {
 
 class DragCountingLink : public LinkButton
