@@ -77,7 +77,34 @@ void setDockToolbarsShown(bool shown)
                 dock->toolbarOption(), shown ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
+// Shows the widget; while its window is hidden, without laying it out at a
+// size it will not have.
+void showUnlaidOut(QWidget *widget)
+{
+    const HeldLayout held(widget);
+    widget->show();
+}
+
 } // namespace
+
+// --- HeldLayout ------------------------------------------------------------
+
+HeldLayout::HeldLayout(QWidget *widget)
+{
+    QLayout *layout = widget ? widget->layout() : nullptr;
+    if (!layout || !layout->isEnabled() || widget->window()->isVisible())
+        return;
+    // A disabled layout does not run when its widget shows; it stays due, and
+    // runs when the window shows (or whoever asks for the layout first).
+    m_layout = layout;
+    m_layout->setEnabled(false);
+}
+
+HeldLayout::~HeldLayout()
+{
+    if (m_layout)
+        m_layout->setEnabled(true);
+}
 
 // --- WindowGroupButton -----------------------------------------------------
 
@@ -339,7 +366,7 @@ void WindowGroup::setWidgetState(QWidget *window, int state)
         // Hiding falls back to the window made current last, whichever way.
         m_recent.removeAll(window);
         m_recent.prepend(window);
-        window->show();
+        showUnlaidOut(window);
         m_stack->raiseWidget(window);
         updateWindowButton(window);
         if (state == Focused)
@@ -500,10 +527,10 @@ void WindowGroup::updateEmptyState()
         m_titleButton->setToolTip(tr("Empty Dock"));
         m_titleButton->updateGeometry();
     } else {
-        show();
+        showUnlaidOut(this);
         for (QWidget *w = parentWidget(); w && w->parentWidget() && !qobject_cast<HUD *>(w);
              w = w->parentWidget())
-            w->show();
+            showUnlaidOut(w);
     }
     showEmptyPlaceholder();
     updateContextStrip();

@@ -8,6 +8,7 @@
 #include "gui/zorvantoolbutton.h"
 
 #include <QFrame>
+#include <QLayout>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -20,6 +21,21 @@ class QLabel;
 class WidgetStrip;
 class ZorvanPopupMenu;
 class ZorvanWidgetStack;
+
+// Holds back a widget's layout for its own lifetime while the widget's
+// window is hidden: a window being built shows its parts one by one, and
+// each would otherwise be laid out at a size it does not keep.
+class HeldLayout
+{
+public:
+    explicit HeldLayout(QWidget *widget);
+    ~HeldLayout();
+    HeldLayout(const HeldLayout &) = delete;
+    HeldLayout &operator=(const HeldLayout &) = delete;
+
+private:
+    QPointer<QLayout> m_layout;
+};
 
 // A button that stands for one window of a group (or, without one, the
 // group's title). Pressing it makes its window current and focused; clicks

@@ -40,8 +40,14 @@ void ZorvanWindow::addWindowGroup(WindowGroup *group, Qt::DockWidgetArea area)
     auto *dock = new QDockWidget(this);
     dock->setObjectName(group->objectName());
     dock->setWindowTitle(group->objectName());
-    dock->setWidget(group);
-    dock->setTitleBarWidget(group->titleBar());
+    {
+        // The dock shows the group and its title bar as it takes them; while
+        // the window is hidden they are laid out when it shows.
+        const HeldLayout heldGroup(group);
+        const HeldLayout heldTitle(group->titleBar());
+        dock->setWidget(group);
+        dock->setTitleBarWidget(group->titleBar());
+    }
     m_groupDocks.insert(group, dock);
     addDockWidget(area, dock);
     group->setHideWhenEmpty(true);

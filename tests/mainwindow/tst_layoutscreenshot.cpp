@@ -9,6 +9,7 @@
 #include "mainwindow/outputwindow.h"
 #include "project/buildlog.h"
 #include "project/buildloglistview.h"
+#include "gui/zorvanwidgetstack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -240,4 +241,40 @@ TEST(LayoutScreenshot, TheOutputWindowNamesItselfInItsGroup)
     });
     ASSERT_NE(own, buttons.cend());
     EXPECT_EQ((*own)->text(), QStringLiteral("Output"));
+}
+
+// A window built while hidden (groups docked, tool windows added) lays its
+// groups out when it shows: each window fills its group's stack, with the
+// title bar above and the window buttons below, whether the group was
+// filled before or after it was docked.
+TEST(LayoutScreenshot, AWindowBuiltHiddenIsLaidOutWhenItShows)
+{
+    LayoutHost window;
+    auto *late = new WindowGroup(&window, "LateGroup");
+    QWidget *project = window.tool(QStringLiteral("Project"), {});
+    QWidget *output = window.tool(QStringLiteral("Output"), {});
+    QWidget *watch = window.tool(QStringLiteral("Watch"), {});
+    window.left->addWidget(project, WindowGroup::Current);
+    window.bottom->addWidget(output, WindowGroup::Current);
+    late->addWidget(watch, WindowGroup::Current);
+    window.addWindowGroup(late, Qt::RightDockWidgetArea);
+    window.show();
+    QCoreApplication::processEvents();
+
+    for (auto [group, tool] : { std::pair { window.left, project }, std::pair { window.bottom, output },
+                                std::pair { late, watch } }) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        QWidget *stack = group->widgetStack();
+        ASSERT_TRUE(tool->isVisible());
+        EXPECT_EQ(stack->width(), group->width());
+        EXPECT_EQ(tool->size(), stack->size());
+        WindowGroupButton *button = group->buttons().value(tool);
+        ASSERT_NE(button, nullptr);
+        const QRect buttonArea(button->mapTo(group, QPoint(0, 0)), button->size());
+        EXPECT_GE(buttonArea.top(), stack->geometry().bottom());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        QWidget *title = group->titleButton();
+        EXPECT_GE(title->width(), title->sizeHint().width());
+        EXPECT_GT(title->height(), 0);
+    }
 }
