@@ -7,7 +7,7 @@
 #include "foundation/directories.h"
 #include "web/javascriptzorvanobject.h"
 #include "web/webschemes.h"
-#include "web/zorvannetworkaccessmanager.h"
+#include "web/webrequestrules.h"
 #include "web/zorvanwebview.h"
 
 #include <QApplication>
@@ -130,7 +130,7 @@ void BM_LargePageInternalSchemeVsFile(benchmark::State &state)
     file.open(QIODevice::WriteOnly);
     file.write(page);
     file.close();
-    ZorvanNetworkAccessManager::staticContent = {
+    WebRequestRules::staticContent = {
         { QRegularExpression(QStringLiteral("http://zorvan\\.invalid/large")), QString::fromUtf8(page) }
     };
     const QUrl staticUrl = internalPageUrl(QUrl(QStringLiteral("http://zorvan.invalid/large")));
@@ -154,7 +154,7 @@ void BM_LargePageInternalSchemeVsFile(benchmark::State &state)
     state.counters["file_min_ms"] = percentile(fileTimes, 0.0);
     state.counters["file_median_ms"] = percentile(fileTimes, 0.5);
     state.counters["internal_ms_per_MB"] = percentile(internalTimes, 0.5) / double(state.range(0));
-    ZorvanNetworkAccessManager::staticContent.clear();
+    WebRequestRules::staticContent.clear();
 }
 BENCHMARK(BM_LargePageInternalSchemeVsFile)->Arg(1)->Arg(2)->Arg(5)->Iterations(15)->Unit(benchmark::kMillisecond);
 

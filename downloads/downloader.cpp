@@ -1,7 +1,6 @@
 #include "downloads/downloader.h"
 
 #include "downloads/internetoptions.h"
-#include "downloads/qhttpdownloader.h"
 #include "foundation/ondemandlibrary.h"
 #include "foundation/productidentity.h"
 #include "foundation/systeminformation.h"
@@ -32,6 +31,65 @@ constexpr char CurlTransportInit[] = "zorvanInitCurlTransport";
 using CurlTransportInitFunction = void (*)();
 
 std::atomic<bool (*)()> s_loadHook { nullptr };
+
+// The network downloader, on Qt's network access manager, is a library of
+// its own that no level links, so that Qt Network and what it brings
+// (Kerberos, libproxy) load with the first download and not with every
+// start (see qhttpdownloader.h).
+constexpr char NetworkLibrary[] = "libzorvan_network.so";
+constexpr char NetworkDownloaderEntry[] = "zorvanCreateQtDownloader";
+using NetworkDownloaderEntryFunction = Downloader *(*)(QObject *parent);
+
+bool (*s_networkLoadHook)() = nullptr;
+
+// Stands for the network downloader when its library cannot be loaded:
+// each attempt fails, and the error says why.
+class UnloadableDownloader final : public Downloader
+{
+public:
+    UnloadableDownloader(const QString &error, QObject *parent)
+        : Downloader(parent)
+        , m_error(error)
+    {
+    }
+
+    int start(const QUrl &, qint64) override
+    {
+        const int attempt = ++m_attempt;
+        QMetaObject::invokeMethod(this, [this, attempt] {
+            if (attempt == m_attempt)
+                emit downloadComplete(true);
+        }, Qt::QueuedConnection);
+        return 0;
+    }
+    // The attempt fails all the same.
+    void abort() override { }
+    QString errorString() const override { return m_error; }
+
+private:
+    QString m_error;
+    int m_attempt = 0;
+};
+
+// Loads the network downloader's library the first time (a few
+// milliseconds, on the GUI thread: the default downloader cannot wait for a
+// thread); a failed load is tried again with the next downloader.
+Downloader *createNetworkDownloader(QObject *parent)
+{
+    static NetworkDownloaderEntryFunction entry = nullptr;
+    if (!entry) {
+        QString error = QStringLiteral("loading was stopped");
+        if (!s_networkLoadHook || s_networkLoadHook())
+            entry = reinterpret_cast<NetworkDownloaderEntryFunction>(
+                    resolveOnDemandLibrary(NetworkLibrary, NetworkDownloaderEntry, &error));
+        if (!entry) {
+            const QString text = QStringLiteral("The network downloader cannot be loaded (%1)").arg(error);
+            qWarning("%s", qPrintable(text));
+            return new UnloadableDownloader(text, parent);
+        }
+    }
+    return entry(parent);
+}
 
 class PendingThreadedDownloader;
 
@@ -139,7 +197,7 @@ public:
     {
         Downloader *real = entry ? entry(this) : nullptr;
         if (!real)
-            real = new QHttpDownloader(this);
+            real = createNetworkDownloader(this);
         real->allowCaching = allowCaching;
         connect(real, &Downloader::dataReceived, this, [this](const QByteArray &bytes) {
             m_dataOffset = m_real->dataOffset();
@@ -218,7 +276,7 @@ Downloader *createDownloader(QObject *parent)
         }
     }
     if (!downloader)
-        downloader = new QHttpDownloader(parent);
+        downloader = createNetworkDownloader(parent);
     downloader->allowCaching = InternetOptions::instance().allowCaching()->toBool();
     return downloader;
 }
@@ -231,6 +289,11 @@ bool prepareThreadedDownloader()
 void setThreadedDownloaderLoadHook(bool (*hook)())
 {
     s_loadHook = hook;
+}
+
+void setNetworkDownloaderLoadHook(bool (*hook)())
+{
+    s_networkLoadHook = hook;
 }
 
 QString userAgent()

@@ -278,3 +278,10 @@ void QHttpDownloader::fail(const QString &text)
     // slot when it aborts.
     QMetaObject::invokeMethod(this, [this] { emit downloadComplete(true); }, Qt::QueuedConnection);
 }
+
+// The entry point by which createDownloader() makes the downloader, after
+// loading this library (libzorvan_network.so) beside the levels.
+extern "C" Q_DECL_EXPORT Downloader *zorvanCreateQtDownloader(QObject *parent)
+{
+    return new QHttpDownloader(parent);
+}

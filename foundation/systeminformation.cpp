@@ -3,10 +3,14 @@
 #include "platform/linuxsystem.h"
 #include "platform/shellopener.h"
 
-#include <QNetworkInterface>
 #include <QStorageInfo>
 
 #include <cstring>
+
+#include <ifaddrs.h>
+#include <net/if_arp.h>
+#include <netpacket/packet.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 QString windowsVersionName()
@@ -50,23 +54,28 @@ bool acceptsAdapterAddress(const unsigned char address[6], bool universalOnly)
 
 void networkAdapters(QList<NetworkAdapter> &adapters, bool universalOnly)
 {
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &iface : interfaces) {
-        if (iface.type() != QNetworkInterface::Ethernet && iface.type() != QNetworkInterface::Wifi)
+    // The system's link-layer entries, one per interface: Ethernet and
+    // wireless interfaces both have the Ethernet hardware type. (Read here
+    // rather than through Qt's interface list, which would load Qt Network
+    // into every program of the foundation.)
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET || !entry->ifa_name)
             continue;
-        const QStringList bytes = iface.hardwareAddress().split(QLatin1Char(':'));
-        if (bytes.size() != 6)
+        const auto *link = reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr);
+        if (link->sll_hatype != ARPHRD_ETHER || link->sll_halen != 6)
             continue;
         NetworkAdapter adapter;
-        bool ok = true;
-        for (int i = 0; i < 6 && ok; ++i)
-            adapter.address[i] = static_cast<unsigned char>(bytes[i].toUInt(&ok, 16));
-        if (!ok || !acceptsAdapterAddress(adapter.address, universalOnly))
+        std::memcpy(adapter.address, link->sll_addr, 6);
+        if (!acceptsAdapterAddress(adapter.address, universalOnly))
             continue;
-        const QByteArray name = iface.humanReadableName().toLocal8Bit().left(255);
-        std::memcpy(adapter.description, name.constData(), size_t(name.size()));
+        const size_t length = qMin(std::strlen(entry->ifa_name), sizeof adapter.description - 1);
+        std::memcpy(adapter.description, entry->ifa_name, length);
         adapters.append(adapter);
     }
+    ::freeifaddrs(list);
 }
 
 QString volumeLabel(const QString &path, int &kind)

@@ -4,56 +4,16 @@
 
 #include <cstring>
 
-QList<ZorvanNetworkAccessManager::StaticContentEntry> ZorvanNetworkAccessManager::staticContent;
-QList<ZorvanNetworkAccessManager::UrlRewriteEntry> ZorvanNetworkAccessManager::urlRewrites;
-
-namespace {
-
-bool matchesWhole(const QRegularExpression &pattern, const QString &text)
-{
-    if (!pattern.isValid())
-        return false;
-    const QRegularExpressionMatch match =
-            pattern.match(text, 0, QRegularExpression::NormalMatch,
-                          QRegularExpression::AnchorAtOffsetMatchOption);
-    return match.hasMatch() && match.capturedLength() == text.size();
-}
-
-} // namespace
-
 ZorvanNetworkAccessManager::ZorvanNetworkAccessManager(QObject *parent)
     : QNetworkAccessManager(parent)
 {
-}
-
-RequestDecision ZorvanNetworkAccessManager::decideRequest(const QUrl &url)
-{
-    RequestDecision decision;
-    const QString text = url.toString();
-    for (const StaticContentEntry &entry : std::as_const(staticContent)) {
-        if (matchesWhole(entry.pattern, text)) {
-            decision.kind = RequestDecision::StaticPage;
-            decision.html = entry.html;
-            return decision;
-        }
-    }
-    for (const UrlRewriteEntry &entry : std::as_const(urlRewrites)) {
-        if (matchesWhole(entry.pattern, text)) {
-            if (entry.target != url) {
-                decision.kind = RequestDecision::Rewritten;
-                decision.target = entry.target;
-            }
-            return decision;
-        }
-    }
-    return decision;
 }
 
 QNetworkReply *ZorvanNetworkAccessManager::createRequest(Operation op,
                                                          const QNetworkRequest &request,
                                                          QIODevice *outgoingData)
 {
-    const RequestDecision decision = decideRequest(request.url());
+    const RequestDecision decision = WebRequestRules::decide(request.url());
     switch (decision.kind) {
     case RequestDecision::StaticPage:
         return new StaticContentNetworkReply(request, decision.html.toUtf8());

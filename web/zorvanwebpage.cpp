@@ -35,7 +35,7 @@ public:
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
         const QUrl original = originalUrlOfInternalPage(job->requestUrl());
-        const RequestDecision decision = ZorvanNetworkAccessManager::decideRequest(original);
+        const RequestDecision decision = WebRequestRules::decide(original);
         if (original.isEmpty() || decision.kind != RequestDecision::StaticPage) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -80,7 +80,7 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
         QUrl target = info.requestUrl();
-        const RequestDecision decision = ZorvanNetworkAccessManager::decideRequest(target);
+        const RequestDecision decision = WebRequestRules::decide(target);
         if (decision.kind == RequestDecision::StaticPage)
             target = internalPageUrl(target);
         else if (decision.kind == RequestDecision::Rewritten)
@@ -146,7 +146,7 @@ bool ZorvanWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
         // A static match of the main frame goes to the internal scheme as a
         // navigation of its own: the engine refuses to redirect a page from
         // a web address to a local one.
-        const RequestDecision decision = ZorvanNetworkAccessManager::decideRequest(url);
+        const RequestDecision decision = WebRequestRules::decide(url);
         if (decision.kind == RequestDecision::StaticPage
             && url.scheme() != QLatin1String(InternalScheme)) {
             const QUrl internal = internalPageUrl(url);

@@ -409,4 +409,28 @@ INSTANTIATE_TEST_SUITE_P(Downloads, DownloaderChoice,
                                            ChoiceCase{ "QtInOtherCase", "qt", true }),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The network downloader's library cannot be loaded: a download in the
+// downloads window ends with an error that says so, and the next one loads
+// it once it can.
+TEST_F(DownloadsFixture, NetworkDownloaderThatCannotBeLoadedFailsTheDownloadSayingWhy)
+{
+    server.setContent(patternBytes(5000));
+    DownloaderQtWarnings::texts().clear();
+    setNetworkDownloaderLoadHook([] { return false; });
+    {
+        DownloaderQtWarnings warnings;
+        DownloadInfo *failed = download(server.url("/unloaded.bin"));
+        ASSERT_TRUE(waitFinished(failed));
+        EXPECT_TRUE(failed->errorText.contains(QStringLiteral("network downloader cannot be loaded")))
+                << failed->errorText.toStdString();
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/unloaded.bin")));
+    }
+    EXPECT_EQ(DownloaderQtWarnings::texts().size(), 1) << DownloaderQtWarnings::texts().join('\n').toStdString();
+    setNetworkDownloaderLoadHook(nullptr);
+    DownloadInfo *loaded = download(server.url("/loaded.bin"));
+    ASSERT_TRUE(waitFinished(loaded));
+    EXPECT_TRUE(loaded->errorText.isEmpty()) << loaded->errorText.toStdString();
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/loaded.bin")), patternBytes(5000));
+}
+
 } // namespace

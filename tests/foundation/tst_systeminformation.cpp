@@ -2,6 +2,7 @@
 #include "foundation/systeminformation.h"
 #include "platform/shellopener.h"
 
+#include <QNetworkInterface>
 #include <QStorageInfo>
 #include <QUrlQuery>
 
@@ -43,6 +44,34 @@ TEST(SystemInformation, AdapterAddressFilter)
     for (const NetworkAdapter &a : adapters) {
         EXPECT_EQ(a.address[0] & 0x02, 0);
         EXPECT_EQ(a.description[255], '\0');
+    }
+}
+
+// The adapters are those Qt Network lists as Ethernet or wireless, with the
+// same addresses and names, in the same order.
+TEST(SystemInformation, AdaptersAreQtNetworksEthernetAndWirelessInterfaces)
+{
+    for (bool universalOnly : { false, true }) {
+        QStringList expected;
+        for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+            if (iface.type() != QNetworkInterface::Ethernet && iface.type() != QNetworkInterface::Wifi)
+                continue;
+            const QString address = iface.hardwareAddress().toLower();
+            if (address.split(QLatin1Char(':')).size() != 6
+                || (universalOnly && (address.left(2).toUInt(nullptr, 16) & 0x02)))
+                continue;
+            expected << address + QLatin1Char(' ') + iface.humanReadableName();
+        }
+        QList<NetworkAdapter> adapters;
+        networkAdapters(adapters, universalOnly);
+        QStringList listed;
+        for (const NetworkAdapter &a : adapters) {
+            QStringList bytes;
+            for (unsigned char b : a.address)
+                bytes << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
+            listed << bytes.join(QLatin1Char(':')) + QLatin1Char(' ') + QString::fromLocal8Bit(a.description);
+        }
+        EXPECT_EQ(listed, expected) << "universal only: " << universalOnly;
     }
 }
 

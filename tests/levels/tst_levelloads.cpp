@@ -1,7 +1,9 @@
 // What every host pays to load the library: the outside libraries the levels
 // use for a few commands (printing, serial ports, spelling, the web engine,
-// libclang, libcurl) come only with their first use, never with the levels.
+// libclang, libcurl, Qt Network with Kerberos and libproxy) come only with
+// their first use, never with the levels.
 #include "debugviews/serialportlister.h"
+#include "downloads/downloader.h"
 #include "ide/idewindow.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(, LevelLoads,
                                          DeferredLibrary { "Hunspell", "libhunspell" },
                                          DeferredLibrary { "WebEngine", "libQt6WebEngineCore.so" },
                                          DeferredLibrary { "Libclang", "libclang" },
-                                         DeferredLibrary { "Libcurl", "libcurl" }),
+                                         DeferredLibrary { "Libcurl", "libcurl" },
+                                         DeferredLibrary { "Network", "libQt6Network.so" },
+                                         DeferredLibrary { "Libproxy", "libproxy" },
+                                         DeferredLibrary { "Kerberos", "libkrb5" },
+                                         DeferredLibrary { "Gssapi", "libgssapi_krb5" }),
                          [](const testing::TestParamInfo<DeferredLibrary> &info) { return info.param.name; });
 
 // In a process of its own: 0 when Qt SerialPort came with the first listing
@@ -73,6 +79,23 @@ int levelloadsSerialPortOnFirstListing()
 TEST(LevelLoadsDeathTest, SerialPortComesWithTheFirstListingOfThePorts)
 {
     EXPECT_EXIT(std::_Exit(levelloadsSerialPortOnFirstListing()), testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own: 0 when Qt Network came with the first download
+// on the network downloader (the default kind) and not before.
+int levelloadsNetworkOnFirstDownloader()
+{
+    if (levelloadsLoaded("libQt6Network.so"))
+        return 1;
+    Downloader *downloader = createDownloader(nullptr);
+    if (!downloader || !levelloadsLoaded("libzorvan_network.so"))
+        return 2;
+    return levelloadsLoaded("libQt6Network.so") ? 0 : 3;
+}
+
+TEST(LevelLoadsDeathTest, NetworkComesWithTheFirstNetworkDownloader)
+{
+    EXPECT_EXIT(std::_Exit(levelloadsNetworkOnFirstDownloader()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -21,13 +21,13 @@ class RequestDecisionTest : public ::testing::TestWithParam<DecisionRow>
 protected:
     void SetUp() override
     {
-        ZorvanNetworkAccessManager::staticContent = {
+        WebRequestRules::staticContent = {
             { QRegularExpression(QStringLiteral("http://host/static/.*")), QStringLiteral("first") },
             { QRegularExpression(QStringLiteral("http://host/static/b")), QStringLiteral("second") },
             { QRegularExpression(QStringLiteral("http://host/both")), QStringLiteral("static wins") },
             { QRegularExpression(QStringLiteral("http://host/part")), QStringLiteral("whole only") },
         };
-        ZorvanNetworkAccessManager::urlRewrites = {
+        WebRequestRules::urlRewrites = {
             { QRegularExpression(QStringLiteral("http://host/both")), QUrl(QStringLiteral("http://other/both")) },
             { QRegularExpression(QStringLiteral("http://host/old/(.*)")), QUrl(QStringLiteral("http://other/new")) },
             { QRegularExpression(QStringLiteral("http://host/same")), QUrl(QStringLiteral("http://host/same")) },
@@ -35,15 +35,15 @@ protected:
     }
     void TearDown() override
     {
-        ZorvanNetworkAccessManager::staticContent.clear();
-        ZorvanNetworkAccessManager::urlRewrites.clear();
+        WebRequestRules::staticContent.clear();
+        WebRequestRules::urlRewrites.clear();
     }
 };
 
 TEST_P(RequestDecisionTest, Decides)
 {
     const RequestDecision decision =
-            ZorvanNetworkAccessManager::decideRequest(QUrl(QString::fromUtf8(GetParam().url)));
+            WebRequestRules::decide(QUrl(QString::fromUtf8(GetParam().url)));
     EXPECT_EQ(decision.kind, GetParam().kind);
     if (GetParam().kind == RequestDecision::StaticPage)
         EXPECT_EQ(decision.html, QString::fromUtf8(GetParam().result));
@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StaticContentNetworkReply, EmptyPageSignalsAfterTheCallReturns)
 {
-    ZorvanNetworkAccessManager::staticContent = {
+    WebRequestRules::staticContent = {
         { QRegularExpression(QStringLiteral("http://host/empty")), QString() }
     };
     ZorvanNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://host/empty"))));
-    ZorvanNetworkAccessManager::staticContent.clear();
+    WebRequestRules::staticContent.clear();
     QStringList order;
     QObject::connect(reply, &QIODevice::readyRead, [&] { order << QStringLiteral("readyRead"); });
     QObject::connect(reply, &QNetworkReply::finished, [&] { order << QStringLiteral("finished"); });

@@ -8,7 +8,7 @@
 #include "settings/propertyclass.h"
 #include "web/htmlview.h"
 #include "web/javascriptzorvanobject.h"
-#include "web/zorvannetworkaccessmanager.h"
+#include "web/webrequestrules.h"
 #include "web/zorvanwebpage.h"
 #include "web/zorvanwebwidget.h"
 
@@ -31,8 +31,8 @@ class WebViewTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        ZorvanNetworkAccessManager::staticContent.clear();
-        ZorvanNetworkAccessManager::urlRewrites.clear();
+        WebRequestRules::staticContent.clear();
+        WebRequestRules::urlRewrites.clear();
     }
 
     Installation installation;
@@ -220,7 +220,7 @@ TEST_P(BridgeBeforeScript, InlineScriptOfAStaticPageFindsZorvan)
     QTemporaryDir served;
     writeFile(served.filePath(QStringLiteral("page.html")), ProbePage);
     LoopbackWebServer server(served.path());
-    ZorvanNetworkAccessManager::staticContent.append(
+    WebRequestRules::staticContent.append(
             { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/static")),
               QStringLiteral("<html><head><title>-</title><script>document.title = typeof window.zorvan;"
                              "</script></head><body>static</body></html>") });
@@ -377,7 +377,7 @@ TEST_F(WebViewTest, SecureLinkGoesToTheOpenerAndTheViewStays)
 
 TEST_F(WebViewTest, EmptyStaticPageLoadsAsAnEmptyDocument)
 {
-    ZorvanNetworkAccessManager::staticContent.append(
+    WebRequestRules::staticContent.append(
             { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/empty")), QString() });
     ZorvanWebView view;
     ASSERT_TRUE(loadAndWait(&view, QUrl(QStringLiteral("http://127.0.0.1:1/empty"))));
@@ -387,10 +387,10 @@ TEST_F(WebViewTest, EmptyStaticPageLoadsAsAnEmptyDocument)
 
 TEST_F(WebViewTest, UrlInBothTablesIsAnsweredFromStaticContent)
 {
-    ZorvanNetworkAccessManager::staticContent.append(
+    WebRequestRules::staticContent.append(
             { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/both")),
               QStringLiteral("<html><body>static</body></html>") });
-    ZorvanNetworkAccessManager::urlRewrites.append(
+    WebRequestRules::urlRewrites.append(
             { QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:1/.*")),
               installation.page(QStringLiteral("rewritten.html"), "<html><body>rewritten</body></html>") });
     ZorvanWebView view;
