@@ -206,7 +206,9 @@ public:
     void setFilterText(const QString &text);
     QString filterText() const;
     QAction *nameFilterAction() const { return m_nameFilterAction; }
-    QWidget *filterBar() const { return m_filterBar; }
+    // The bar with the name filter's edit, made when first needed: it is
+    // hidden until the filter is switched on.
+    QWidget *filterBar();
     // Marks the row and its ancestors as kept and opens the path to it.
     static void markVisibleWithAncestors(ProjectItem *item);
 
@@ -413,6 +415,7 @@ private:
     void dropFiles(ProjectItem *target, const QList<QUrl> &urls);
     int m_sortingOff = 0;
     void setUpFiltering();
+    QLineEdit *filterEdit();
     void localiseIncludeDirectories(ProjectElement *element, const QString &configuration);
     // A role of the project system, or -1 for "target_script_file".
     void useSelectedFileFor(int role, const QString &inUse);

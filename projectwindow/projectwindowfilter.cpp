@@ -48,10 +48,9 @@ QString optionName(EnvironmentPropertyValue *EnvironmentSettings::ProjectTreeOpt
 constexpr int changedFlags = SourceControlStatus::Modified | SourceControlStatus::UpdateAvailable
     | SourceControlStatus::Conflict | SourceControlStatus::Removed | SourceControlStatus::Added;
 
-// The bar stays hidden until the filter is switched on, and the clear
-// button's picture is the first image a window would read through Qt's image
-// reader, whose first use scans every image-format plug-in: the button comes
-// with the bar's first showing.
+// The clear button's picture would be the first image the window reads
+// through Qt's image reader, whose first use scans every image-format
+// plug-in: the button comes with the bar's first showing.
 void showFilterBar(QWidget *bar, QLineEdit *edit)
 {
     if (!edit->isClearButtonEnabled())
@@ -64,6 +63,22 @@ void showFilterBar(QWidget *bar, QLineEdit *edit)
 
 void ProjectWindow::setUpFiltering()
 {
+    connect(&m_filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
+    connect(m_nameFilterAction, &QAction::toggled, this, &ProjectWindow::nameFilterToggled);
+    connect(m_sourceControlFilterAction, &QAction::toggled, this,
+            &ProjectWindow::sourceControlFilterToggled);
+}
+
+QWidget *ProjectWindow::filterBar()
+{
+    filterEdit();
+    return m_filterBar;
+}
+
+QLineEdit *ProjectWindow::filterEdit()
+{
+    if (m_filterEdit)
+        return m_filterEdit;
     m_filterBar = new QWidget(this);
     auto *layout = new QHBoxLayout(m_filterBar);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,13 +90,12 @@ void ProjectWindow::setUpFiltering()
     close->setAutoRaise(true);
     layout->addWidget(close);
     m_filterBar->hide();
-    mainLayout()->insertWidget(0, m_filterBar);
+    // Right above the tree: the dock's tool strip, when it has been made,
+    // stays on top.
+    mainLayout()->insertWidget(mainLayout()->indexOf(m_tree), m_filterBar);
     connect(m_filterEdit, &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
     connect(close, &QToolButton::clicked, this, &ProjectWindow::cancelNameFiltering);
-    connect(&m_filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
-    connect(m_nameFilterAction, &QAction::toggled, this, &ProjectWindow::nameFilterToggled);
-    connect(m_sourceControlFilterAction, &QAction::toggled, this,
-            &ProjectWindow::sourceControlFilterToggled);
+    return m_filterEdit;
 }
 
 // ---- name filter ----
@@ -92,19 +106,19 @@ void ProjectWindow::nameFilterToggled()
         cancelNameFiltering();
         return;
     }
-    showFilterBar(m_filterBar, m_filterEdit);
+    showFilterBar(filterBar(), filterEdit());
 }
 
 void ProjectWindow::cancelNameFiltering()
 {
-    if (m_filterEdit->hasFocus() && mainWindow)
+    if (m_filterEdit && m_filterEdit->hasFocus() && mainWindow)
         mainWindow->focusWindowGroup(mainWindow->currentWindowGroup());
     {
         const QSignalBlocker blockAction(m_nameFilterAction);
         m_nameFilterAction->setChecked(false);
     }
-    m_filterBar->hide();
-    {
+    if (m_filterEdit) {
+        m_filterBar->hide();
         const QSignalBlocker blockEdit(m_filterEdit);
         m_filterEdit->clear();
     }
@@ -115,10 +129,10 @@ void ProjectWindow::cancelNameFiltering()
 void ProjectWindow::startNameFiltering()
 {
     if (m_nameFilterAction->isChecked()) {
-        showFilterBar(m_filterBar, m_filterEdit);
+        showFilterBar(filterBar(), filterEdit());
         return;
     }
-    m_filterEdit->clear();
+    filterEdit()->clear();
     m_nameFilterAction->setChecked(true);
 }
 
@@ -140,13 +154,14 @@ void ProjectWindow::sourceControlFilterToggled()
 
 void ProjectWindow::setFilterText(const QString &text)
 {
-    const QSignalBlocker block(m_filterEdit);
-    m_filterEdit->setText(text);
+    QLineEdit *edit = filterEdit();
+    const QSignalBlocker block(edit);
+    edit->setText(text);
 }
 
 QString ProjectWindow::filterText() const
 {
-    return m_filterEdit->text();
+    return m_filterEdit ? m_filterEdit->text() : QString();
 }
 
 void ProjectWindow::markVisibleWithAncestors(ProjectItem *item)
@@ -167,7 +182,7 @@ void ProjectWindow::processFiltering()
     m_tree->setEmptyMessage(m_tree->firstChild() ? QStringLiteral("No matches")
                                                  : QStringLiteral("No project"),
                             0xf21, -1);
-    const QString filter = m_filterEdit->text().trimmed().toLower();
+    const QString filter = filterText().trimmed().toLower();
     const bool sourceControl = m_sourceControlFilterAction->isChecked();
     const QSignalBlocker block(m_tree);
     const int column = m_tree->sortColumn();

@@ -151,6 +151,22 @@ TEST_F(FilterTest, TheClearButtonEmptiesTheFilter)
     EXPECT_TRUE(window.nameFilterAction()->isChecked()) << "clearing keeps the filter on";
 }
 
+// The filter bar sits between the window's tool strip and the tree, the
+// strip shown before the filter was ever switched on.
+TEST_F(FilterTest, TheFilterBarOpensBetweenTheToolStripAndTheTree)
+{
+    window.resize(300, 400);
+    window.show();
+    QWidget *strip = window.dockToolbar();
+    strip->show();
+    window.nameFilterAction()->trigger();
+    QCoreApplication::processEvents();
+    QWidget *bar = window.filterBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->geometry().top(), strip->geometry().bottom());
+    EXPECT_GE(window.tree()->geometry().top(), bar->geometry().bottom());
+}
+
 TEST_F(FilterTest, TheHeaderGoesWithTheSizeAndFourthColumns)
 {
     window.show();
