@@ -25,6 +25,7 @@
 #include "editor/codeeditparser.h"
 #include "foundation/bookmark.h"
 #include "foundation/xml/settingsfile.h"
+#include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3listviewitem.h"
@@ -56,11 +57,12 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -250,31 +252,51 @@ struct HostCommand
     const char *name;
     const char *text;
     int number;
-    QStyle::StandardPixmap icon;
     // The slot the focused widget runs, for the commands on the focus.
     const char *focusSlot;
 };
 
 const HostCommand hostCommands[] = {
-    { "FileOpen", "&Open File...", -1, QStyle::SP_DialogOpenButton, nullptr },
-    { "FileOpenSolution", "Open &Solution...", -1, QStyle::SP_DirOpenIcon, nullptr },
-    { "FileSave", "&Save", 13, QStyle::SP_DialogSaveButton, "save" },
-    { "FileSaveAll", "Save A&ll", -1, QStyle::SP_DriveFDIcon, nullptr },
-    { "FileClose", "&Close", 11, QStyle::SP_DialogCloseButton, nullptr },
-    { "FileExit", "E&xit", -1, QStyle::SP_CustomBase, nullptr },
-    { "EditUndo", "&Undo", 37, QStyle::SP_ArrowBack, "undo" },
-    { "EditRedo", "&Redo", 38, QStyle::SP_ArrowForward, "redo" },
-    { "EditCut", "Cu&t", 41, QStyle::SP_CustomBase, "cut" },
-    { "EditCopy", "&Copy", 48, QStyle::SP_CustomBase, "copy" },
-    { "EditPaste", "&Paste", 55, QStyle::SP_CustomBase, "paste" },
-    { "EditSelectAll", "Select &All", 76, QStyle::SP_CustomBase, "selectAll" },
-    { "ViewProject", "&Project Explorer", -1, QStyle::SP_CustomBase, nullptr },
-    { "ViewOutput", "&Output", -1, QStyle::SP_CustomBase, nullptr },
-    { "ViewCallStack", "Call &Stack", -1, QStyle::SP_CustomBase, nullptr },
-    { "ViewLocals", "&Locals", -1, QStyle::SP_CustomBase, nullptr },
-    { "ToolsOptions", "&Options...", -1, QStyle::SP_CustomBase, nullptr },
-    { "HelpAbout", "&About", -1, QStyle::SP_MessageBoxInformation, nullptr },
+    { "FileOpen", "&Open File...", -1, nullptr },
+    { "FileOpenSolution", "Open &Solution...", -1, nullptr },
+    { "FileSave", "&Save", 13, "save" },
+    { "FileSaveAll", "Save A&ll", -1, nullptr },
+    { "FileClose", "&Close", 11, nullptr },
+    { "FileExit", "E&xit", -1, nullptr },
+    { "EditUndo", "&Undo", 37, "undo" },
+    { "EditRedo", "&Redo", 38, "redo" },
+    { "EditCut", "Cu&t", 41, "cut" },
+    { "EditCopy", "&Copy", 48, "copy" },
+    { "EditPaste", "&Paste", 55, "paste" },
+    { "EditSelectAll", "Select &All", 76, "selectAll" },
+    { "ViewProject", "&Project Explorer", -1, nullptr },
+    { "ViewOutput", "&Output", -1, nullptr },
+    { "ViewCallStack", "Call &Stack", -1, nullptr },
+    { "ViewLocals", "&Locals", -1, nullptr },
+    { "ToolsOptions", "&Options...", -1, nullptr },
+    { "HelpAbout", "&About", -1, nullptr },
 };
+
+// The library's own pictures (gui/images/imagecatalogue.h) for the commands
+// one fits; the others have none, and a tool bar shows their text. (The
+// style's standard icons would read every size of each through Qt's image
+// reader before the window first shows.)
+QIcon commandIcon(const QByteArray &name)
+{
+    if (name == "FileOpen")
+        return QIcon(*openFolderPixmap());
+    if (name == "FileOpenSolution")
+        return QIcon(*solutionPixmap());
+    if (name == "FileSave")
+        return *saveIcon();
+    if (name == "EditUndo")
+        return QIcon(*previousPixmap());
+    if (name == "EditRedo")
+        return QIcon(*nextPixmap());
+    if (name == "HelpAbout")
+        return QIcon(*infoPixmap());
+    return QIcon();
+}
 
 // Runs the slot on the nearest widget of the focus chain that has it (the
 // code editor's cut(), copy(), ...), as the window's routing asks them.
@@ -297,10 +319,8 @@ void buildMenus(MinimalHostWindow *window, GUIBuilder &builder,
 {
     for (const HostCommand &command : hostCommands) {
         const QString text = QString::fromUtf8(command.text);
-        const QIcon icon = command.icon == QStyle::SP_CustomBase ? QIcon()
-                                                                : window->style()->standardIcon(command.icon);
-        auto *action = new ZorvanAction(QString(text).remove(QLatin1Char('&')), icon, text,
-                                        QKeySequence(), window, command.name);
+        auto *action = new ZorvanAction(QString(text).remove(QLatin1Char('&')), commandIcon(command.name),
+                                        text, QKeySequence(), window, command.name);
         if (command.number >= 0)
             window->setAction(command.number, action);
         GUIBuilder::registerObject(action);
