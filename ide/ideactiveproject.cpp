@@ -64,10 +64,37 @@ void putChooserIntoMenu(QMenu *menu, QWidget *chooser, int width, QAction *quick
 
 } // namespace
 
+QComboBox *IdeWindow::activeProjectComboBox() const
+{
+    if (!m_projectCombo) {
+        auto *self = const_cast<IdeWindow *>(this);
+        m_projectCombo = new QComboBox(self);
+        m_projectCombo->setObjectName(QStringLiteral("ActiveProjectComboBox"));
+        m_projectCombo->hide();
+        connect(m_projectCombo, &QComboBox::textActivated, self, &IdeWindow::setActiveProject);
+    }
+    return m_projectCombo;
+}
+
+QComboBox *IdeWindow::configurationComboBox() const
+{
+    if (!m_configurationCombo) {
+        auto *self = const_cast<IdeWindow *>(this);
+        m_configurationCombo = new QComboBox(self);
+        m_configurationCombo->setObjectName(QStringLiteral("BuildConfigurationComboBox"));
+        m_configurationCombo->hide();
+        connect(m_configurationCombo, &QComboBox::activated, self,
+                qOverload<int>(&IdeWindow::setBuildConfiguration));
+    }
+    return m_configurationCombo;
+}
+
 QString IdeWindow::buildConfiguration() const
 {
     // The box's entries are the configurations, a separator and the edit
-    // entry; before it is filled the remembered name stands.
+    // entry; before it is made or filled the remembered name stands.
+    if (!m_configurationCombo)
+        return ZorvanWindow::buildConfiguration();
     const int index = m_configurationCombo->currentIndex();
     if (index >= 0 && index < m_configurationCombo->count() - 2)
         return m_configurationCombo->itemText(index);
@@ -77,6 +104,7 @@ QString IdeWindow::buildConfiguration() const
 void IdeWindow::setBuildConfiguration(const QString &name)
 {
     ZorvanWindow::setBuildConfiguration(name);
+    configurationComboBox();
     const QSignalBlocker blocker(m_configurationCombo);
     m_configurationCombo->clear();
     const QStringList names = configurationNamesOf(activeProjectElement());
@@ -93,7 +121,7 @@ void IdeWindow::setBuildConfiguration(const QString &name)
 
 void IdeWindow::setBuildConfiguration(int index)
 {
-    if (index < 0 || index >= m_configurationCombo->count())
+    if (!m_configurationCombo || index < 0 || index >= m_configurationCombo->count())
         return;
     if (m_configurationCombo->itemText(index) == QLatin1String(editConfigurationsText)) {
         // The edit entry is a command, not a configuration: the box shows
@@ -114,6 +142,7 @@ void IdeWindow::setBuildConfiguration(int index)
 
 void IdeWindow::activeProjectChanged(ProjectElement *project)
 {
+    activeProjectComboBox();
     const QSignalBlocker blocker(m_projectCombo);
     m_projectCombo->clear();
     if (projectSystem)

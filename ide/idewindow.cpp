@@ -88,16 +88,6 @@ IdeWindow::IdeWindow(QWidget *parent)
     // News come from downloaded feeds, also after a restart.
     m_news->setHoldsOutsideLinks(true);
 
-    // The active project and configuration; the host places the boxes.
-    m_projectCombo = new QComboBox(this);
-    m_projectCombo->setObjectName(QStringLiteral("ActiveProjectComboBox"));
-    m_projectCombo->hide();
-    m_configurationCombo = new QComboBox(this);
-    m_configurationCombo->setObjectName(QStringLiteral("BuildConfigurationComboBox"));
-    m_configurationCombo->hide();
-    connect(m_configurationCombo, &QComboBox::activated, this,
-            qOverload<int>(&IdeWindow::setBuildConfiguration));
-    connect(m_projectCombo, &QComboBox::textActivated, this, &IdeWindow::setActiveProject);
     const QString propertiesText = tr("Properties");
     m_projectPropertiesCommand = new ZorvanAction(propertiesText, QIcon(), propertiesText,
                                                   QKeySequence(), this, "ProjectProperties", true);

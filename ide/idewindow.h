@@ -666,9 +666,10 @@ public:
     // active.
     void applyRestoredSelection();
 
-    // The active project and configuration.
-    QComboBox *activeProjectComboBox() const { return m_projectCombo; }
-    QComboBox *configurationComboBox() const { return m_configurationCombo; }
+    // The active project and configuration, hidden until the host places
+    // them; made when first asked for or filled.
+    QComboBox *activeProjectComboBox() const;
+    QComboBox *configurationComboBox() const;
     // The menus and the quick choosers' commands are made when first asked
     // for (the commands also by name, as the debug commands are): the
     // window's first showing needs none of them.
@@ -881,8 +882,8 @@ private:
     QString m_solutionFileName;
     // The configuration shown before the box is filled.
     QString m_previousConfiguration;
-    QComboBox *m_projectCombo;
-    QComboBox *m_configurationCombo;
+    mutable QComboBox *m_projectCombo = nullptr;
+    mutable QComboBox *m_configurationCombo = nullptr;
     QMenu *m_projectMenu = nullptr;
     QMenu *m_configurationMenu = nullptr;
     ZorvanAction *m_findProjectCommand = nullptr;

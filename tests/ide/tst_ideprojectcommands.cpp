@@ -169,6 +169,43 @@ TEST_F(ProjectCommands, TheQuickChoosersAndTheirMenusAreThereWhenAskedFor)
     }
 }
 
+// The boxes are made when a host first asks for them or a project fills
+// them: hidden, named, and choosing in them selects as before.
+TEST(ProjectBoxes, AreMadeWhenAskedForAndChooseAsBefore)
+{
+    SolutionFixture fixture;
+    TestIdeWindow &window = fixture.window;
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("ActiveProjectComboBox")), nullptr);
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("BuildConfigurationComboBox")), nullptr);
+    EXPECT_EQ(window.buildConfiguration(), window.ZorvanWindow::buildConfiguration());
+
+    QComboBox *projects = window.activeProjectComboBox();
+    QComboBox *configurations = window.configurationComboBox();
+    ASSERT_NE(projects, nullptr);
+    ASSERT_NE(configurations, nullptr);
+    EXPECT_EQ(projects, window.activeProjectComboBox());
+    EXPECT_EQ(configurations, window.configurationComboBox());
+    EXPECT_EQ(projects->objectName(), QStringLiteral("ActiveProjectComboBox"));
+    EXPECT_EQ(configurations->objectName(), QStringLiteral("BuildConfigurationComboBox"));
+    EXPECT_EQ(projects->parentWidget(), &window);
+    EXPECT_TRUE(projects->isHidden());
+    EXPECT_TRUE(configurations->isHidden());
+
+    window.openSolution(fixture.writeSolution(QStringLiteral("s.hvProject"), {"A", "B"}), true);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    EXPECT_EQ(window.activeProjectComboBox(), projects);
+    EXPECT_EQ(projects->count(), 2);
+    window.setBuildConfiguration(QStringLiteral("Debug"));
+    const int release = configurations->findText(QStringLiteral("Release"));
+    ASSERT_GE(release, 0);
+    // As a choice by the user: the box shows it, then reports it.
+    configurations->setCurrentIndex(release);
+    emit configurations->activated(release);
+    EXPECT_EQ(window.buildConfiguration(), QStringLiteral("Release"));
+    emit projects->textActivated(QStringLiteral("B"));
+    EXPECT_EQ(window.activeProjectName(), QStringLiteral("B"));
+}
+
 TEST_F(ProjectCommands, TheConfigurationMenuChooserAppliesTheChoice)
 {
     window.setBuildConfiguration(QStringLiteral("Debug"));
