@@ -28,6 +28,13 @@ target_sources(${ZORVAN_TARGET} PRIVATE ${_catalogue_out})
 # The generated file is large and plain data; the precompiled header buys nothing there.
 set_source_files_properties(${_catalogue_out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
+# The SVG pictures are drawn by Qt Svg: a library of its own, zorvan_svg,
+# that no level links; the icon engine loads it beside the levels with the
+# first picture it draws (gui/images/svgrenderer.h).
+zorvan_loaded_library(zorvan_svg BESIDE_LEVEL
+    SOURCES ${PROJECT_SOURCE_DIR}/gui/images/svgrenderer.cpp
+    LINK PRIVATE Qt6::Gui Qt6::Svg)
+
 # The taskbar progress talks to the desktop's launcher entry over the session bus.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 target_link_libraries(${ZORVAN_TARGET} PUBLIC Qt6::DBus)

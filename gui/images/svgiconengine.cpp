@@ -1,12 +1,14 @@
 #include "gui/images/svgiconengine.h"
 
+#include "foundation/ondemandlibrary.h"
+#include "gui/images/svgrenderer.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
-#include <QSvgRenderer>
 
 #include <cstring>
 
@@ -106,21 +108,20 @@ QPixmap SVGIconEngine::renderPixmap(const QSize &size) const
     if (!svgIconStyle.isEmpty())
         bytes = QString::fromUtf8(bytes).replace(placeholder, svgIconStyle).toUtf8();
 
-    QSvgRenderer renderer(bytes);
-    QSize target = renderer.defaultSize();
-    if (!target.isEmpty())
-        target.scale(size, Qt::KeepAspectRatio);
-    if (target.isEmpty())
+    static QString loadError;
+    static const auto render = reinterpret_cast<SvgRenderEntryFunction>(
+            resolveOnDemandLibrary(SvgLibrary, SvgRenderEntry, &loadError));
+    if (!render) {
+        static const bool warned = [] {
+            qWarning("Qt Svg cannot be loaded (%s); SVG pictures are left blank.", qPrintable(loadError));
+            return true;
+        }();
+        Q_UNUSED(warned);
         return QPixmap();
-
-    QImage image(target, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return QPixmap();
-    image.fill(0);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return QPixmap::fromImage(image);
+    }
+    QImage image;
+    render(bytes, size, &image);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 QIcon svgIcon(const char *text, bool copyText)

@@ -1,12 +1,17 @@
 // What every host pays to load the library: the outside libraries the levels
 // use for a few commands (printing, serial ports, spelling, the web engine,
-// libclang, libcurl, Qt Network with Kerberos and libproxy) come only with
-// their first use, never with the levels.
+// libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg) come only
+// with their first use, never with the levels.
 #include "debugviews/serialportlister.h"
 #include "downloads/downloader.h"
+#include "gui/images/svgiconengine.h"
 #include "ide/idewindow.h"
 
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
 
 #include <link.h>
 
@@ -63,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(, LevelLoads,
                                          DeferredLibrary { "Network", "libQt6Network.so" },
                                          DeferredLibrary { "Libproxy", "libproxy" },
                                          DeferredLibrary { "Kerberos", "libkrb5" },
-                                         DeferredLibrary { "Gssapi", "libgssapi_krb5" }),
+                                         DeferredLibrary { "Gssapi", "libgssapi_krb5" },
+                                         DeferredLibrary { "Svg", "libQt6Svg.so" }),
                          [](const testing::TestParamInfo<DeferredLibrary> &info) { return info.param.name; });
 
 // In a process of its own: 0 when Qt SerialPort came with the first listing
@@ -96,6 +102,28 @@ int levelloadsNetworkOnFirstDownloader()
 TEST(LevelLoadsDeathTest, NetworkComesWithTheFirstNetworkDownloader)
 {
     EXPECT_EXIT(std::_Exit(levelloadsNetworkOnFirstDownloader()), testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own: 0 when Qt Svg came with the first SVG picture
+// drawn, and the picture was drawn.
+int levelloadsSvgOnFirstPicture()
+{
+    if (levelloadsLoaded("libQt6Svg.so"))
+        return 1;
+    const QIcon icon = svgIcon("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                               "<rect width='16' height='16' fill='#ff0000'/></svg>",
+                               false);
+    if (levelloadsLoaded("libQt6Svg.so"))
+        return 2;
+    const QImage image = icon.pixmap(QSize(16, 16)).toImage();
+    if (image.isNull() || image.pixelColor(8, 8) != QColor(Qt::red))
+        return 3;
+    return levelloadsLoaded("libzorvan_svg.so") && levelloadsLoaded("libQt6Svg.so") ? 0 : 4;
+}
+
+TEST(LevelLoadsDeathTest, SvgComesWithTheFirstSvgPicture)
+{
+    EXPECT_EXIT(std::_Exit(levelloadsSvgOnFirstPicture()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
