@@ -1,5 +1,6 @@
 #include "foundation/archive/packagearchivecompressedbzinputfile.h"
 
+#include "foundation/archive/bzip2library.h"
 #include "foundation/hexception.h"
 
 PackageArchiveCompressedBzInputFile::PackageArchiveCompressedBzInputFile(FILE *file)
@@ -14,7 +15,7 @@ PackageArchiveCompressedBzInputFile::~PackageArchiveCompressedBzInputFile()
         int error = BZ_OK;
         // A destructor reports nothing: it may run while another failure is
         // on its way to the caller.
-        BZ2_bzReadClose(&error, m_handle);
+        bzip2Functions().readClose(&error, m_handle);
         m_handle = nullptr;
     }
 }
@@ -23,11 +24,11 @@ void PackageArchiveCompressedBzInputFile::initStream()
 {
     int error = BZ_OK;
     m_position = 0;
-    m_handle = BZ2_bzReadOpen(&error, m_file, 0, 0, nullptr, 0);
+    m_handle = bzip2Functions().readOpen(&error, m_file, 0, 0, nullptr, 0);
     if (!m_handle || error != BZ_OK) {
         if (m_handle) {
             int ignored = BZ_OK;
-            BZ2_bzReadClose(&ignored, m_handle);
+            bzip2Functions().readClose(&ignored, m_handle);
         }
         m_handle = nullptr;
         throw HException("cannot initialise inflate");
@@ -39,7 +40,7 @@ void PackageArchiveCompressedBzInputFile::endStream()
     if (!m_handle)
         return;
     int error = BZ_OK;
-    BZ2_bzReadClose(&error, m_handle);
+    bzip2Functions().readClose(&error, m_handle);
     m_handle = nullptr;
     if (error != BZ_OK)
         throw HException("error decompressing stream");
@@ -52,7 +53,7 @@ int PackageArchiveCompressedBzInputFile::readData(char *buffer, int length)
     if (!m_handle)
         throw HException("error reading from compressed stream");
     int error = BZ_OK;
-    const int count = BZ2_bzRead(&error, m_handle, buffer, length);
+    const int count = bzip2Functions().read(&error, m_handle, buffer, length);
     if (count != length || error < 0)
         throw HException("error reading from compressed stream");
     return count;

@@ -9,7 +9,8 @@ class PackageArchiveCompressedBzInputFile : public PackageArchiveCompressedInput
 {
 public:
     // Takes over the file, positioned at the compressed data; throws
-    // HException "cannot initialise inflate" (the file then is closed).
+    // HException "cannot initialise inflate", or "cannot load libbzip2"
+    // with the reason (the file then is closed).
     explicit PackageArchiveCompressedBzInputFile(FILE *file);
     ~PackageArchiveCompressedBzInputFile() override;
 

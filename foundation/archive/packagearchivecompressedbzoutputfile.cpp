@@ -1,5 +1,6 @@
 #include "foundation/archive/packagearchivecompressedbzoutputfile.h"
 
+#include "foundation/archive/bzip2library.h"
 #include "foundation/hexception.h"
 
 PackageArchiveCompressedBzOutputFile::PackageArchiveCompressedBzOutputFile(FILE *file, int level)
@@ -14,7 +15,7 @@ PackageArchiveCompressedBzOutputFile::~PackageArchiveCompressedBzOutputFile()
         return;
     int error = BZ_OK;
     // Failures are dropped: see endStream for the reported way to finish.
-    BZ2_bzWriteClose(&error, m_handle, 0, nullptr, nullptr);
+    bzip2Functions().writeClose(&error, m_handle, 0, nullptr, nullptr);
     if (error != BZ_OK)
         abandon();
     m_handle = nullptr;
@@ -23,7 +24,7 @@ PackageArchiveCompressedBzOutputFile::~PackageArchiveCompressedBzOutputFile()
 void PackageArchiveCompressedBzOutputFile::initStream()
 {
     int error = BZ_OK;
-    m_handle = BZ2_bzWriteOpen(&error, m_file, m_level, 0, 30);
+    m_handle = bzip2Functions().writeOpen(&error, m_file, m_level, 0, 30);
     if (!m_handle || error != BZ_OK) {
         m_handle = nullptr;
         throw HException("cannot initialise deflate");
@@ -36,7 +37,7 @@ void PackageArchiveCompressedBzOutputFile::abandon()
     // set, so clear it to get the memory back.
     std::clearerr(m_file);
     int error = BZ_OK;
-    BZ2_bzWriteClose(&error, m_handle, 1, nullptr, nullptr);
+    bzip2Functions().writeClose(&error, m_handle, 1, nullptr, nullptr);
     m_handle = nullptr;
 }
 
@@ -47,7 +48,7 @@ int PackageArchiveCompressedBzOutputFile::writeData(const char *data, int length
     if (!m_handle)
         throw HException("error writing to compressed stream");
     int error = BZ_OK;
-    BZ2_bzWrite(&error, m_handle, const_cast<char *>(data), length);
+    bzip2Functions().write(&error, m_handle, const_cast<char *>(data), length);
     if (error != BZ_OK)
         throw HException("error writing to compressed stream");
     return length;
@@ -58,7 +59,7 @@ void PackageArchiveCompressedBzOutputFile::endStream()
     if (!m_handle)
         return;
     int error = BZ_OK;
-    BZ2_bzWriteClose(&error, m_handle, 0, nullptr, nullptr);
+    bzip2Functions().writeClose(&error, m_handle, 0, nullptr, nullptr);
     if (error != BZ_OK) {
         abandon();
         throw HException("error compressing stream");

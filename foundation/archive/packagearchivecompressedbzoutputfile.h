@@ -10,7 +10,7 @@ class PackageArchiveCompressedBzOutputFile : public PackageArchiveCompressedOutp
 public:
     // The level is libbzip2's block size (1..9, in units of 100 000 bytes);
     // any other throws HException "cannot initialise deflate" (the file then
-    // is closed).
+    // is closed), as does "cannot load libbzip2" with the reason.
     PackageArchiveCompressedBzOutputFile(FILE *file, int level);
     ~PackageArchiveCompressedBzOutputFile() override;
 

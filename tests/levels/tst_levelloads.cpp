@@ -1,9 +1,10 @@
 // What every host pays to load the library: the outside libraries the levels
 // use for a few commands (printing, serial ports, spelling, the web engine,
-// libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg) come only
-// with their first use, never with the levels.
+// libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg, libbzip2)
+// come only with their first use, never with the levels.
 #include "debugviews/serialportlister.h"
 #include "downloads/downloader.h"
+#include "foundation/archive/packagearchivecompressedbzoutputfile.h"
 #include "gui/images/svgiconengine.h"
 #include "ide/idewindow.h"
 
@@ -15,6 +16,7 @@
 
 #include <link.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(, LevelLoads,
                                          DeferredLibrary { "Libproxy", "libproxy" },
                                          DeferredLibrary { "Kerberos", "libkrb5" },
                                          DeferredLibrary { "Gssapi", "libgssapi_krb5" },
-                                         DeferredLibrary { "Svg", "libQt6Svg.so" }),
+                                         DeferredLibrary { "Svg", "libQt6Svg.so" },
+                                         DeferredLibrary { "Bzip2", "libbz2.so" }),
                          [](const testing::TestParamInfo<DeferredLibrary> &info) { return info.param.name; });
 
 // In a process of its own: 0 when Qt SerialPort came with the first listing
@@ -124,6 +127,27 @@ int levelloadsSvgOnFirstPicture()
 TEST(LevelLoadsDeathTest, SvgComesWithTheFirstSvgPicture)
 {
     EXPECT_EXIT(std::_Exit(levelloadsSvgOnFirstPicture()), testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own: 0 when libbzip2 came with the first bzip2 stream,
+// and the stream compressed.
+int levelloadsBzip2OnFirstStream()
+{
+    if (levelloadsLoaded("libbz2.so"))
+        return 1;
+    FILE *file = std::tmpfile();
+    if (!file)
+        return 2;
+    PackageArchiveCompressedBzOutputFile stream(file, 9);
+    if (stream.write("bzip2", 5) != 5)
+        return 3;
+    stream.endStream();
+    return levelloadsLoaded("libzorvan_bzip2.so") && levelloadsLoaded("libbz2.so") ? 0 : 4;
+}
+
+TEST(LevelLoadsDeathTest, Bzip2ComesWithTheFirstBzip2Stream)
+{
+    EXPECT_EXIT(std::_Exit(levelloadsBzip2OnFirstStream()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

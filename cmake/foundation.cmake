@@ -1,0 +1,6 @@
+# The bzip2 archive streams call libbzip2 through a library of their own,
+# zorvan_bzip2, that no level links; the streams load it beside the levels
+# when the first one is opened (foundation/archive/bzip2library.h).
+zorvan_loaded_library(zorvan_bzip2 BESIDE_LEVEL
+    SOURCES ${PROJECT_SOURCE_DIR}/foundation/archive/bzip2functions.cpp
+    LINK PRIVATE Qt6::Core BZip2::BZip2)
