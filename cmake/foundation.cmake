@@ -4,3 +4,10 @@
 zorvan_loaded_library(zorvan_bzip2 BESIDE_LEVEL
     SOURCES ${PROJECT_SOURCE_DIR}/foundation/archive/bzip2functions.cpp
     LINK PRIVATE Qt6::Core BZip2::BZip2)
+# Whole archive entries are inflated by libdeflate through a library of its
+# own, zorvan_deflate, that no level links; the zlib stream loads it beside
+# the levels when it first reads an entry whole
+# (foundation/archive/deflatelibrary.h).
+zorvan_loaded_library(zorvan_deflate BESIDE_LEVEL
+    SOURCES ${PROJECT_SOURCE_DIR}/foundation/archive/deflatewhole.cpp
+    LINK PRIVATE Qt6::Core PkgConfig::LIBDEFLATE)

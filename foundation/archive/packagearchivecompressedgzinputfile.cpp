@@ -1,8 +1,8 @@
 #include "foundation/archive/packagearchivecompressedgzinputfile.h"
 
+#include "foundation/archive/deflatelibrary.h"
 #include "foundation/hexception.h"
-
-#include <libdeflate.h>
+#include "foundation/ondemandlibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,6 +71,19 @@ bool PackageArchiveCompressedGzInputFile::readWholeAtRestartPoint(quint32 positi
     // can hold is a damaged table of contents, not a reason to reserve it.
     if (qint64(size) > length * 1032 + 64)
         return false;
+    // Without libdeflate the caller reads the entry through the stream.
+    static QString loadError;
+    static const auto inflateWhole = reinterpret_cast<DeflateEntryFunction>(
+            resolveOnDemandLibrary(DeflateLibrary, DeflateEntry, &loadError));
+    if (!inflateWhole) {
+        static const bool warned = [] {
+            qWarning("libdeflate cannot be loaded (%s); archive entries are inflated by zlib alone.",
+                     qPrintable(loadError));
+            return true;
+        }();
+        Q_UNUSED(warned);
+        return false;
+    }
 
     std::vector<unsigned char> input(size_t(length) + 2);
     const int fd = fileno(m_file);
@@ -90,14 +103,7 @@ bool PackageArchiveCompressedGzInputFile::readWholeAtRestartPoint(quint32 positi
         input[inputLength++] = 0x00;
     }
     QByteArray result(qsizetype(size), Qt::Uninitialized);
-    libdeflate_decompressor *decompressor = libdeflate_alloc_decompressor();
-    if (!decompressor)
-        return false;
-    size_t produced = 0;
-    const libdeflate_result status = libdeflate_deflate_decompress(decompressor, input.data(), inputLength,
-                                                                   result.data(), size_t(size), &produced);
-    libdeflate_free_decompressor(decompressor);
-    if (status != LIBDEFLATE_SUCCESS || produced != size_t(size))
+    if (!inflateWhole(input.data(), inputLength, result.data(), size_t(size)))
         return false;
     out = std::move(result);
     return true;

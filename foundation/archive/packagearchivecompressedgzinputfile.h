@@ -44,8 +44,8 @@ public:
     // The size bytes that begin at a restart point, decoded in one call from
     // the compressed bytes between that point and the next one (or the
     // stream's end), without moving the stream. False, with out untouched,
-    // when no point is there or those bytes are not exactly size bytes' worth:
-    // the caller then reads through the stream.
+    // when no point is there, those bytes are not exactly size bytes' worth
+    // or libdeflate cannot be loaded: the caller then reads through the stream.
     bool readWholeAtRestartPoint(quint32 position, quint32 size, QByteArray &out) const;
 
 protected:

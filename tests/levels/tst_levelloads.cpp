@@ -1,10 +1,11 @@
 // What every host pays to load the library: the outside libraries the levels
 // use for a few commands (printing, serial ports, spelling, the web engine,
-// libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg, libbzip2)
-// come only with their first use, never with the levels.
+// libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg, libbzip2,
+// libdeflate) come only with their first use, never with the levels.
 #include "debugviews/serialportlister.h"
 #include "downloads/downloader.h"
 #include "foundation/archive/packagearchivecompressedbzoutputfile.h"
+#include "foundation/archive/packagearchivecompressedgzinputfile.h"
 #include "gui/images/svgiconengine.h"
 #include "ide/idewindow.h"
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(, LevelLoads,
                                          DeferredLibrary { "Kerberos", "libkrb5" },
                                          DeferredLibrary { "Gssapi", "libgssapi_krb5" },
                                          DeferredLibrary { "Svg", "libQt6Svg.so" },
-                                         DeferredLibrary { "Bzip2", "libbz2.so" }),
+                                         DeferredLibrary { "Bzip2", "libbz2.so" },
+                                         DeferredLibrary { "Libdeflate", "libdeflate.so" }),
                          [](const testing::TestParamInfo<DeferredLibrary> &info) { return info.param.name; });
 
 // In a process of its own: 0 when Qt SerialPort came with the first listing
@@ -148,6 +150,38 @@ int levelloadsBzip2OnFirstStream()
 TEST(LevelLoadsDeathTest, Bzip2ComesWithTheFirstBzip2Stream)
 {
     EXPECT_EXIT(std::_Exit(levelloadsBzip2OnFirstStream()), testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own: 0 when libdeflate came with the first entry read
+// whole from a restart point, and the entry was read.
+int levelloadsDeflateOnFirstWholeRead()
+{
+    if (levelloadsLoaded("libdeflate.so"))
+        return 1;
+    const QByteArray plain("an entry read whole from its restart point");
+    QByteArray compressed(qsizetype(compressBound(uLong(plain.size()))), Qt::Uninitialized);
+    uLongf length = uLongf(compressed.size());
+    if (compress2(reinterpret_cast<Bytef *>(compressed.data()), &length,
+                  reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 6)
+        != Z_OK)
+        return 2;
+    compressed.truncate(qsizetype(length));
+    FILE *file = std::tmpfile();
+    if (!file || std::fwrite(compressed.constData(), 1, size_t(length), file) != size_t(length)
+        || std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0)
+        return 3;
+    PackageArchiveCompressedGzInputFile stream(file);
+    // The raw deflate data begins after the two-byte zlib header.
+    stream.setRestartPoints({ { 0, 2 } }, qint64(length));
+    QByteArray whole;
+    if (!stream.readWholeAtRestartPoint(0, quint32(plain.size()), whole) || whole != plain)
+        return 4;
+    return levelloadsLoaded("libzorvan_deflate.so") && levelloadsLoaded("libdeflate.so") ? 0 : 5;
+}
+
+TEST(LevelLoadsDeathTest, DeflateComesWithTheFirstEntryReadWhole)
+{
+    EXPECT_EXIT(std::_Exit(levelloadsDeflateOnFirstWholeRead()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
