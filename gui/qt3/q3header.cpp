@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QStyleOptionHeaderV2>
 
+#include <algorithm>
+
 Q3Header::Q3Header(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
     , m_labels(new QStandardItemModel(0, 0, this))
@@ -72,9 +74,16 @@ QSize Q3Header::sectionSizeFromContents(int logicalIndex) const
 
 int Q3Header::addLabel(const QString &text, int size)
 {
+    const int known = m_labelsHeight;
     const int section = m_labels->columnCount();
     m_labels->insertColumn(section);
     m_labels->setHeaderData(section, Qt::Horizontal, text);
+    // The height the labels ask is their tallest's: a label added to those
+    // measured already is measured alone, not all of them again. (Beyond
+    // 100 sections sizeHint looks at the first and last ones only.) A hidden
+    // header measures nothing until it is asked.
+    if (known >= 0 && m_labelsHeight < 0 && !isHidden() && count() <= 100)
+        m_labelsHeight = std::max(known, sectionSizeFromContents(section).height());
     if (size >= 0)
         resizeSection(section, size);
     return section;

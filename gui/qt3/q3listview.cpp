@@ -942,7 +942,7 @@ QSize Q3ListView::sizeHint() const
     const int frame = 2 * frameWidth();
     return QSize(std::max(m_header->length(), 100) + frame
             + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-        150 + frame + (m_header->isHidden() ? 0 : m_header->sizeHint().height()));
+        150 + frame + (m_header->isHidden() ? 0 : m_header->labelsHeight()));
 }
 
 QSize Q3ListView::minimumSizeHint() const

@@ -845,3 +845,26 @@ TEST(Q3Header, MeasuresItsLabelsInTheFontItPaintsThem)
         EXPECT_TRUE(metrics == style.painted.front());
     view.header()->setStyle(nullptr);
 }
+
+// Each label added is measured once, not every label again at each add,
+// and the height the list lays out and asks for is still its tallest's.
+TEST(Q3Header, MeasuresEachAddedLabelOnce)
+{
+    HeaderFontRecorder style;
+    Q3ListView view;
+    view.header()->setStyle(&style);
+    view.addColumn(QStringLiteral("Name"), 120);
+    view.addColumn(QStringLiteral("A\nB\nC"), 40);
+    view.addColumn(QStringLiteral("Size"), 60);
+    view.addColumn(QStringLiteral("Date"));
+    EXPECT_EQ(style.measured.size(), 4u);
+    const int tallest = view.header()->sizeHint().height();
+    EXPECT_EQ(view.header()->labelsHeight(), tallest);
+    EXPECT_EQ(view.sizeHint().height(), 150 + 2 * view.frameWidth() + tallest);
+    view.resize(300, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.header()->height(), tallest);
+    EXPECT_EQ(view.viewport()->geometry().top() - view.frameWidth(), tallest);
+    view.header()->setStyle(nullptr);
+}
