@@ -34,12 +34,20 @@ QLabel *sectionLabel(QWidget *parent, const char *name)
 
 StatusBarSections::StatusBarSections(QStatusBar *bar)
     : QObject(bar)
-    , m_targetDevice(sectionLabel(bar, "StatusTargetDevice"))
-    , m_insertOverwrite(sectionLabel(bar, "StatusInsertOverwrite"))
-    , m_readOnly(sectionLabel(bar, "StatusReadOnly"))
-    , m_time(sectionLabel(bar, "StatusTime"))
+    , m_row(new QWidget(bar))
+    , m_targetDevice(sectionLabel(m_row, "StatusTargetDevice"))
+    , m_insertOverwrite(sectionLabel(m_row, "StatusInsertOverwrite"))
+    , m_readOnly(sectionLabel(m_row, "StatusReadOnly"))
+    , m_time(sectionLabel(m_row, "StatusTime"))
 {
-    auto *build = new QWidget(bar);
+    // The sections sit in one row that the bar takes as a single permanent
+    // widget: the bar builds its whole layout again for every widget added.
+    // The row keeps the bar's spacing between them.
+    m_row->setObjectName(QStringLiteral("StatusSections"));
+    auto *sectionRow = new QHBoxLayout(m_row);
+    sectionRow->setContentsMargins(0, 0, 0, 0);
+    sectionRow->setSpacing(6);
+    auto *build = new QWidget(m_row);
     build->setObjectName(QStringLiteral("StatusBuild"));
     auto *row = new QHBoxLayout(build);
     row->setContentsMargins(4, 0, 4, 0);
@@ -51,7 +59,7 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
         m_counts[i] = sectionLabel(build, countNames[i]);
         row->addWidget(m_counts[i]);
     }
-    auto *caret = new QWidget(bar);
+    auto *caret = new QWidget(m_row);
     caret->setObjectName(QStringLiteral("StatusCaret"));
     auto *caretRow = new QHBoxLayout(caret);
     caretRow->setContentsMargins(4, 0, 0, 0);
@@ -68,7 +76,8 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
     m_sections[ReadOnly] = m_readOnly;
     m_sections[Time] = m_time;
     for (QWidget *section : m_sections)
-        bar->addPermanentWidget(section);
+        sectionRow->addWidget(section);
+    bar->addPermanentWidget(m_row);
     setBuildErrorCounts(0, 0, 0);
     setOverwrite(false);
     showNoEditor();
@@ -171,8 +180,14 @@ void StatusBarSections::setReadOnlyText(const QString &text)
 
 void StatusBarSections::applyOptions()
 {
-    for (int i = 0; i < sectionCount; ++i)
+    bool anyShown = false;
+    for (int i = 0; i < sectionCount; ++i) {
         m_sections[i]->setVisible(isShown(Section(i)));
+        anyShown |= isShown(Section(i));
+    }
+    // Without a section the bar's message reaches the size grip, as it did
+    // with no permanent widget.
+    m_row->setVisible(anyShown);
     if (isShown(Time)) {
         refreshTime();
     } else {

@@ -22,7 +22,7 @@ public:
     enum Section { TargetDevice, BuildStatus, InsertOverwrite, CaretPosition, ReadOnly, Time };
     static constexpr int sectionCount = 6;
 
-    // The sections become permanent widgets of the bar, in the order above.
+    // The sections become one permanent widget of the bar, in the order above.
     explicit StatusBarSections(QStatusBar *bar);
 
     QWidget *section(Section section) const { return m_sections[section]; }
@@ -63,6 +63,7 @@ public slots:
 
 private:
     QWidget *m_sections[sectionCount] = {};
+    QWidget *m_row;
     QLabel *m_targetDevice;
     QLabel *m_cellPictures[3];
     QLabel *m_counts[3];

@@ -11,6 +11,8 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QLayout>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,41 @@ TEST(StatusBarSections, MenuEntryWritesItsOption)
     window.statusBarMenu()->actions().at(3)->trigger();
     EXPECT_TRUE(
         window.statusBarSections()->section(StatusBarSections::CaretPosition)->isVisible());
+}
+
+// The shown sections sit side by side at the bar's right end, in their
+// order, and the bar's message ends before the first of them.
+TEST(StatusBarSections, ShownSectionsSitInOrderAtTheRightOfTheBar)
+{
+    IdeTestSettings settings;
+    settings.addOption(&EnvironmentSettings::targetDeviceStatusShown,
+                       QStringLiteral("Show Target Device"), PropertyClass::Boolean,
+                       QStringLiteral("No"));
+    TestIdeWindow window;
+    window.resize(1000, 600);
+    window.show();
+    window.statusBarSections()->setTargetDevice(QStringLiteral("Device"));
+    window.statusBarSections()->setReadOnlyText(QStringLiteral("R+W"));
+    QStatusBar *bar = window.statusBar();
+    bar->showMessage(QStringLiteral("Ready"));
+    bar->layout()->activate();
+    StatusBarSections *sections = window.statusBarSections();
+    EXPECT_FALSE(sections->section(StatusBarSections::TargetDevice)->isVisible());
+    int previousRight = -1;
+    for (int i = 0; i < StatusBarSections::sectionCount; ++i) {
+        QWidget *section = sections->section(StatusBarSections::Section(i));
+        if (!section->isVisible())
+            continue;
+        const QRect inBar(section->mapTo(bar, QPoint()), section->size());
+        EXPECT_GT(inBar.width(), 0) << i;
+        EXPECT_TRUE(bar->rect().contains(inBar)) << i;
+        if (previousRight >= 0)
+            EXPECT_EQ(inBar.left(), previousRight + 7) << i; // the bar's spacing of 6
+        previousRight = inBar.right();
+    }
+    EXPECT_GT(previousRight, bar->width() - 40);
+    EXPECT_LT(bar->fontMetrics().horizontalAdvance(bar->currentMessage()),
+              sections->section(StatusBarSections::BuildStatus)->mapTo(bar, QPoint()).x());
 }
 
 TEST(StatusBarSections, BuildCountsFillTheirCells)
