@@ -40,6 +40,7 @@
 #include "editortools/findfilesdialog.h"
 #include "editortools/findcombobox.h"
 #include "projectwindow/propertyhistorycombobox.h"
+#include "gui/deferrediconstyle.h"
 #include "gui/zorvansplitter.h"
 #include "foundation/findparameters.h"
 #include "foundation/debugger/debuggerinterface.h"
@@ -480,6 +481,8 @@ int main(int argc, char **argv)
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    // Qt's standard icons made when first drawn.
+    QApplication::setStyle(new DeferredIconStyle);
     const bool checking = app.arguments().contains("--check");
 
     QTemporaryDir temp;

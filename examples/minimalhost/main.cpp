@@ -25,6 +25,7 @@
 #include "editor/codeeditparser.h"
 #include "foundation/bookmark.h"
 #include "foundation/xml/settingsfile.h"
+#include "gui/deferrediconstyle.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3header.h"
@@ -470,6 +471,9 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Qt's widgets take icons they may never show (the tool bars' extension
+    // arrows): the style makes them when first drawn.
+    QApplication::setStyle(new DeferredIconStyle);
     const QStringList arguments = app.arguments();
     const bool smoke = arguments.contains(QStringLiteral("--smoke"));
     const bool firstPaint = arguments.contains(QStringLiteral("--first-paint"));
