@@ -641,8 +641,8 @@ int main(int argc, char **argv)
     SourceControl::instance().registry.add("Git", &git);
     ProjectSourceControl sourceControl(projectWindow);
 
-    window.setPerspective("Standard");
     window.resize(1280, 800);
+    window.setPerspective("Standard");
 
     // 11. The solution.
     const QString appFolder = root + "/app";
