@@ -542,9 +542,9 @@ int main(int argc, char **argv)
     FirstPaintWait paint;
     window->installEventFilter(&paint);
     window->resize(1280, 800);
-    window->show();
     // The docks open at their windows' hints (or where the session left them).
     window->setPerspective(QStringLiteral("Standard"));
+    window->show();
     window->openSolution(writeSampleSolution(work.path()), true);
     if (firstPaint) {
         const bool painted = paint.wait();
