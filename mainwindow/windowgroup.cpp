@@ -184,17 +184,7 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     m_documentButtonLayout->setContentsMargins(0, 0, 0, 0);
     m_documentButtonLayout->setSpacing(1);
     titleLayout->addWidget(m_documentButtonBar, 1);
-    m_documentSwitchButton = new QToolButton(m_titleBar);
-    m_documentSwitchButton->setAutoRaise(true);
-    m_documentSwitchButton->setArrowType(Qt::DownArrow);
-    m_documentSwitchButton->setPopupMode(QToolButton::InstantPopup);
-    m_documentSwitchButton->hide();
-    titleLayout->addWidget(m_documentSwitchButton);
     layout->addWidget(m_titleBar);
-
-    m_contextStripStack = new QStackedWidget(this);
-    m_contextStripStack->hide();
-    layout->addWidget(m_contextStripStack);
 
     m_emptyPlaceholder = new QLabel(this);
     m_emptyPlaceholder->setObjectName(QStringLiteral("WindowGroupEmptyPlaceholder"));
@@ -227,6 +217,34 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
             &WindowGroup::settingChanged);
     updateTitleButtons();
     showEmptyPlaceholder();
+}
+
+QToolButton *WindowGroup::documentSwitchButton() const
+{
+    if (!m_documentSwitchButton) {
+        // At the title bar's end, after the document buttons.
+        m_documentSwitchButton = new QToolButton(m_titleBar);
+        m_documentSwitchButton->setAutoRaise(true);
+        m_documentSwitchButton->setArrowType(Qt::DownArrow);
+        m_documentSwitchButton->setPopupMode(QToolButton::InstantPopup);
+        m_documentSwitchButton->hide();
+        m_titleBar->layout()->addWidget(m_documentSwitchButton);
+    }
+    return m_documentSwitchButton;
+}
+
+QStackedWidget *WindowGroup::contextStripStack() const
+{
+    if (!m_contextStripStack) {
+        // Right below the title bar, above the empty placeholder and the
+        // windows.
+        auto *self = const_cast<WindowGroup *>(this);
+        m_contextStripStack = new QStackedWidget(self);
+        m_contextStripStack->hide();
+        auto *column = static_cast<QBoxLayout *>(layout());
+        column->insertWidget(column->indexOf(m_titleBar) + 1, m_contextStripStack);
+    }
+    return m_contextStripStack;
 }
 
 WindowGroup::~WindowGroup()
@@ -584,12 +602,13 @@ void WindowGroup::updateContextStrip()
             name = QStringLiteral("StandardStrip");
     }
     if (name.isEmpty()) {
-        m_contextStripStack->hide();
+        if (m_contextStripStack)
+            m_contextStripStack->hide();
         return;
     }
     WidgetStrip *&strip = m_contextStrips[name];
     if (!strip) {
-        strip = new WidgetStrip(m_contextStripStack, "ContextStrip");
+        strip = new WidgetStrip(contextStripStack(), "ContextStrip");
         if (strip->layout())
             strip->layout()->setContentsMargins(1, 1, 1, 1);
         if (mainWindow)
@@ -786,7 +805,7 @@ void WindowGroup::windowMenuAboutToShow()
     }
     if (current && current->inherits("CodeEdit")) {
         menu->addSeparator();
-        if (m_contextStripStack->isVisible())
+        if (m_contextStripStack && m_contextStripStack->isVisible())
             menu->insertItem(tr("Hide Toolbar"), this, &WindowGroup::hideEditorToolbar);
         else
             menu->insertItem(tr("Show Toolbar"), this, &WindowGroup::showEditorToolbar);
@@ -915,13 +934,18 @@ void WindowGroup::updateTitleButtons()
     if (m_documentButtonsMode == 1) {
         // The switcher's menu comes with the first time it shows: the
         // button draws its menu mark only while it has one.
-        if (m_editors.size() >= 2 && !m_documentSwitchButton->menu())
-            m_documentSwitchButton->setMenu(allFilesMenu());
-        m_documentSwitchButton->setVisible(m_editors.size() >= 2);
+        if (m_editors.size() >= 2) {
+            if (!documentSwitchButton()->menu())
+                m_documentSwitchButton->setMenu(allFilesMenu());
+            m_documentSwitchButton->show();
+        } else if (m_documentSwitchButton) {
+            m_documentSwitchButton->hide();
+        }
         m_titleButton->setVisible(m_editors.isEmpty());
     } else {
         m_titleButton->show();
-        m_documentSwitchButton->hide();
+        if (m_documentSwitchButton)
+            m_documentSwitchButton->hide();
     }
     updateWindowButton(nullptr);
 }

@@ -125,11 +125,15 @@ public:
 
     WindowGroupButton *titleButton() const { return m_titleButton; }
     QWidget *titleBar() const { return m_titleBar; }
-    QToolButton *documentSwitchButton() const { return m_documentSwitchButton; }
+    // The switcher between a group's editors, when it shows one button for
+    // them all; made when first needed.
+    QToolButton *documentSwitchButton() const;
     // Made on first use.
     ZorvanPopupMenu *windowMenu();
     ZorvanPopupMenu *allFilesMenu();
-    QStackedWidget *contextStripStack() const { return m_contextStripStack; }
+    // Above the windows: the current editor's tool strip; made when the
+    // first strip shows.
+    QStackedWidget *contextStripStack() const;
     ZorvanWidgetStack *widgetStack() const { return m_stack; }
 
 public slots:
@@ -172,7 +176,7 @@ private:
     ZorvanPopupMenu *m_windowMenu = nullptr;
     ZorvanPopupMenu *m_allFilesMenu = nullptr;
     QMetaObject::Connection m_titleMenuOnPress;
-    QStackedWidget *m_contextStripStack;
+    mutable QStackedWidget *m_contextStripStack = nullptr;
     QMap<QString, WidgetStrip *> m_contextStrips;
     ZorvanWidgetStack *m_stack;
     QWidget *m_buttonBar;
@@ -180,7 +184,7 @@ private:
     QWidget *m_titleBar;
     QWidget *m_documentButtonBar;
     QBoxLayout *m_documentButtonLayout;
-    QToolButton *m_documentSwitchButton;
+    mutable QToolButton *m_documentSwitchButton = nullptr;
     QList<QWidget *> m_members;
     QList<QWidget *> m_shown;
     QList<QWidget *> m_editors;

@@ -398,6 +398,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContextStrip,
         StripRow { "ToolWindow", false, "Yes", ZorvanWindow::Idle, "" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A group makes its switch button and its tool strips' stack when it first
+// needs them, and puts them where they always stood: the button at the
+// title bar's end, the strips right below the title bar.
+TEST(WindowGroup, MakesItsSwitchButtonAndStripStackWhenFirstNeeded)
+{
+    StripHost window;
+    window.addOption(&EnvironmentSettings::editorToolbar,
+        QStringLiteral("Environment/Editor Toolbar"), PropertyClass::Boolean, QStringLiteral("Yes"));
+    window.documentButtons->setValue(QStringLiteral("1"));
+    WindowGroup *group = window.group;
+    window.show();
+    EXPECT_TRUE(group->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_TRUE(group->titleBar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly).size() == 1);
+    EXPECT_TRUE(group->findChildren<QStackedWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
+
+    group->addWidget(new CodeEdit(&window), WindowGroup::Current);
+    group->addWidget(new CodeEdit(&window), WindowGroup::Current);
+    QCoreApplication::processEvents();
+
+    QToolButton *button = group->documentSwitchButton();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->parentWidget(), group->titleBar());
+    QLayout *title = group->titleBar()->layout();
+    EXPECT_EQ(title->indexOf(button), title->count() - 1);
+    EXPECT_EQ(button->arrowType(), Qt::DownArrow);
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    EXPECT_NE(button->menu(), nullptr);
+
+    QStackedWidget *strips = group->contextStripStack();
+    EXPECT_TRUE(strips->isVisible());
+    EXPECT_EQ(strips->parentWidget(), group);
+    QLayout *column = group->layout();
+    EXPECT_EQ(column->indexOf(strips), column->indexOf(group->titleBar()) + 1);
+    EXPECT_LT(strips->geometry().top(), group->widgetStack()->geometry().top());
+    EXPECT_GE(strips->geometry().top(), group->titleBar()->geometry().bottom());
+}
+
 namespace {
 
 // A picture of the group as shown: whether any pixel of the rectangle has
