@@ -1,6 +1,7 @@
 #include "ide/zorvanapplication.h"
 
 #include "foundation/productidentity.h"
+#include "gui/deferrediconstyle.h"
 #include "ide/idewindow.h"
 #include "ide/singleinstance.h"
 #include "platform/heappolicy.h"
@@ -14,7 +15,16 @@ std::unique_ptr<ZorvanApplication> ZorvanApplication::create(int &argc, char **a
     // Views are built and dropped all the time; their memory stays with the
     // process for the next one instead of being faulted in again.
     HeapPolicy::keepFreedMemory();
-    return std::unique_ptr<ZorvanApplication>(new ZorvanApplication(argc, argv));
+    std::unique_ptr<ZorvanApplication> application(new ZorvanApplication(argc, argv));
+    QApplication::setStyle(createStyle());
+    return application;
+}
+
+QStyle *ZorvanApplication::createStyle()
+{
+    // Qt's standard icons made when first drawn: the docks' own buttons,
+    // hidden behind the window groups' title bars, are never drawn.
+    return new DeferredIconStyle;
 }
 
 ZorvanApplication::ZorvanApplication(int &argc, char **argv)

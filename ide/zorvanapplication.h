@@ -19,8 +19,12 @@ public:
     Q_ENUM(DeviceEvent)
 
     // The start-up: registers what must be known before the application
-    // object exists (the web views' schemes), then makes it.
+    // object exists (the web views' schemes), then makes it and gives it
+    // createStyle's style (a host need not set one).
     static std::unique_ptr<ZorvanApplication> create(int &argc, char **argv);
+    // The desktop's style (or the one asked for with -style), with Qt's
+    // standard icons made when first drawn; owned by the caller.
+    static QStyle *createStyle();
     ~ZorvanApplication() override;
 
     // The single-instance key of this product, one socket per user.
