@@ -11,3 +11,10 @@ zorvan_loaded_library(zorvan_bzip2 BESIDE_LEVEL
 zorvan_loaded_library(zorvan_deflate BESIDE_LEVEL
     SOURCES ${PROJECT_SOURCE_DIR}/foundation/archive/deflatewhole.cpp
     LINK PRIVATE Qt6::Core PkgConfig::LIBDEFLATE)
+# The levels look the legacy text codecs up through a library of their own,
+# zorvan_textcodecs, that no level links, loaded beside the levels with the
+# first look-up (foundation/textcodecs.h); the codecs it gives are used
+# through their virtual functions.
+zorvan_loaded_library(zorvan_textcodecs BESIDE_LEVEL
+    SOURCES ${PROJECT_SOURCE_DIR}/foundation/qttextcodecs.cpp
+    LINK PRIVATE Qt6::Core5Compat)

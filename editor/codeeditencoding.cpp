@@ -1,5 +1,7 @@
 #include "editor/codeeditencoding.h"
 
+#include "foundation/textcodecs.h"
+
 namespace {
 
 const char *const codecEntries[] = {
@@ -104,14 +106,14 @@ QTextCodec *CodeEditEncoding::codecForName(const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
-    return QTextCodec::codecForName(name.toLatin1());
+    return textCodecForName(name.toLatin1());
 }
 
 QTextCodec *CodeEditEncoding::codecOrLocale(const QString &name)
 {
     if (QTextCodec *codec = codecForName(name))
         return codec;
-    return QTextCodec::codecForLocale();
+    return textCodecForLocale();
 }
 
 bool CodeEditEncoding::isUnicode(QTextCodec *codec)
@@ -143,6 +145,10 @@ bool CodeEditEncoding::decode(QTextCodec *codec, const QByteArray &bytes, qsizet
     // drop it or, for a codec of another family, turn it into characters.
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     const qsizetype length = std::max<qsizetype>(bytes.size() - offset, 0);
+    if (!codec) {
+        *text = QString::fromUtf8(bytes.constData() + std::min(offset, bytes.size()), length);
+        return false;
+    }
     *text = codec->toUnicode(bytes.constData() + std::min(offset, bytes.size()), int(length), &state);
     // A sequence cut off at the end is left in the state, not counted.
     return state.invalidChars == 0 && state.remainingChars == 0;

@@ -30,9 +30,11 @@ public:
     // editor's detection uses (lead bytes announce their continuations; 0x7F
     // and above without a lead fail).
     static bool passesUtf8Scan(const QByteArray &bytes);
-    // The codec registered under name; null when there is none.
+    // The codec registered under name; null when there is none (or when the
+    // codecs cannot be loaded, foundation/textcodecs.h).
     static QTextCodec *codecForName(const QString &name);
-    // The codec under name, else the system locale's (never null on Linux).
+    // The codec under name, else the system locale's (null only when the
+    // codecs cannot be loaded).
     static QTextCodec *codecOrLocale(const QString &name);
     // Whether the codec writes one of the Unicode forms a mark belongs to.
     static bool isUnicode(QTextCodec *codec);
@@ -41,7 +43,8 @@ public:
     static int markFor(QTextCodec *codec);
 
     // Decodes bytes from offset; false when some bytes did not decode (they
-    // are then U+FFFD in text).
+    // are then U+FFFD in text), or when there is no codec (the bytes are then
+    // read as UTF-8).
     static bool decode(QTextCodec *codec, const QByteArray &bytes, qsizetype offset, QString *text);
 
     // Splits at CR LF, LF and lone CR. The text after the last terminator is
@@ -57,7 +60,8 @@ public:
 
     // Writes lines as a file holds them: the mark, then the lines joined by
     // the ending's terminator (none after the last), encoded with codec.
-    // Returns false when the device refused bytes.
+    // Returns false when the device refused bytes, or when there is no
+    // codec (nothing is written).
     template<typename LineAt>
     static bool write(QIODevice &device, QTextCodec *codec, int mark, int ending, int lineCount,
                       LineAt &&lineAt);
@@ -118,10 +122,16 @@ template<typename LineAt>
 bool CodeEditEncoding::write(QIODevice &device, QTextCodec *codec, int mark, int ending,
                              int lineCount, LineAt &&lineAt)
 {
+    if (!codec)
+        return false;
     if (mark != NoMark && !writeBytes(device, markBytes(mark)))
         return false;
-    // The mark is the document's; the encoder adds none of its own.
-    const std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+    // The mark is the document's; the encoder adds none of its own. The
+    // state carries a sequence cut between chunks, as QTextEncoder's does.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const auto encoded = [codec, &state](const QString &text) {
+        return codec->fromUnicode(text.constData(), int(text.size()), &state);
+    };
     const QString separator = terminator(ending);
     // Encoded a chunk at a time: one large conversion would hold the whole
     // document twice more, one per line costs a call per line.
@@ -134,11 +144,11 @@ bool CodeEditEncoding::write(QIODevice &device, QTextCodec *codec, int mark, int
             chunk += separator;
         chunk += lineAt(i);
         if (chunk.size() >= chunkSize) {
-            ok = writeBytes(device, encoder->fromUnicode(chunk));
+            ok = writeBytes(device, encoded(chunk));
             chunk.clear();
         }
     }
     if (ok && !chunk.isEmpty())
-        ok = writeBytes(device, encoder->fromUnicode(chunk));
+        ok = writeBytes(device, encoded(chunk));
     return ok;
 }

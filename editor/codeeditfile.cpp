@@ -9,6 +9,7 @@
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
 #include "foundation/savefile.h"
+#include "foundation/textcodecs.h"
 #include "foundation/zorvancheckedfile.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTextCodec>
 
 #include <cerrno>
 #include <cstring>
@@ -207,7 +207,7 @@ bool CodeEdit::load(const Path &path)
     }
     QTextCodec *codec = CodeEditEncoding::codecOrLocale(name);
     if (!codec)
-        return false;
+        return failed(QStringLiteral("%1 cannot be read: the text encodings cannot be loaded").arg(pathText));
     const int skip = CodeEditEncoding::markLength(mark);
     // The encoding the bytes were tried in, by its own name: "Default"
     // stands for the locale's, which the user may not know.
@@ -582,7 +582,7 @@ bool CodeEdit::checkEncoding(bool ask)
                 high |= c.unicode();
             encodable = high <= 0xFF;
         } else {
-            encodable = codec->canEncode(text);
+            encodable = textCodecCanEncode(codec, text);
         }
         if (encodable)
             continue;

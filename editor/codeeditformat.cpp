@@ -5,6 +5,7 @@
 #include "editor/codeedit.h"
 #include "editor/codeeditguard.h"
 
+#include "foundation/textcodecs.h"
 #include "foundation/xml/macroexpander.h"
 #include "project/buildlog.h"
 #include "project/projectelement.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStringDecoder>
-#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -169,7 +169,7 @@ void CodeEdit::sourceFormat()
     const QByteArray errors = process.readAllStandardError();
     QTextCodec *codec = textCodec();
     const auto decode = [codec](const QByteArray &bytes) {
-        return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+        return codec ? textCodecDecode(codec, bytes) : QString::fromUtf8(bytes);
     };
     if (!errors.isEmpty() || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0 || output.size() > maxFormatterOutput) {

@@ -1,7 +1,10 @@
 #include "foundation/qtxprocess.h"
 
+#include "foundation/textcodecs.h"
+
 #include <QFile>
-#include <QTextCodec>
+
+#include <cstring>
 
 int QTxProcess::execute(const QStringList &arguments, bool wait, const QString &workingFolder,
     QStringList *outputLines, QStringList *errorLines, QTextCodec *codec)
@@ -23,5 +26,6 @@ void QTxProcess::line(bool standardOutput, const char *text)
     QStringList *lines = standardOutput ? m_outputLines : m_errorLines;
     if (!lines)
         return;
-    lines->append(m_codec ? m_codec->toUnicode(text) : QString::fromLocal8Bit(text));
+    lines->append(m_codec ? textCodecDecode(m_codec, text, qsizetype(std::strlen(text)))
+                          : QString::fromLocal8Bit(text));
 }

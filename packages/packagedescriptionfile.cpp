@@ -5,13 +5,13 @@
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/savefile.h"
+#include "foundation/textcodecs.h"
 #include "foundation/xml/domdocumentbuilder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTextCodec>
 
 QString decodeDescriptionBytes(const QByteArray &bytes)
 {
@@ -27,8 +27,8 @@ QString decodeDescriptionBytes(const QByteArray &bytes)
         const QByteArray name = match.captured(1).toLatin1();
         if (auto encoding = QStringConverter::encodingForName(name.constData()))
             return QStringDecoder(*encoding).decode(bytes);
-        if (QTextCodec *codec = QTextCodec::codecForName(name))
-            return codec->toUnicode(bytes);
+        if (QTextCodec *codec = textCodecForName(name))
+            return textCodecDecode(codec, bytes);
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(bytes);

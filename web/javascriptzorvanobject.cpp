@@ -10,6 +10,7 @@
 #include "foundation/parserexception.h"
 #include "foundation/productidentity.h"
 #include "foundation/savefile.h"
+#include "foundation/textcodecs.h"
 #include "foundation/textformatting.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/settingsfile.h"
@@ -37,7 +38,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QTextCodec>
 #include <QTimer>
 
 #include <memory>
@@ -118,11 +118,12 @@ bool acceptablePath(const QString &path)
     return !path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0));
 }
 
-// The named codec, or the locale's when the name is empty or unknown.
+// The named codec, or the locale's when the name is empty or unknown; null
+// only when the codecs cannot be loaded.
 QTextCodec *codecNamed(const QString &encoding)
 {
-    QTextCodec *codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
-    return codec ? codec : QTextCodec::codecForLocale();
+    QTextCodec *codec = textCodecForName(encoding.toLatin1());
+    return codec ? codec : textCodecForLocale();
 }
 
 // The run of one spawned program: its output so far and the promise the
@@ -145,8 +146,8 @@ struct SpawnRun
 
 QString decoded(const QByteArray &bytes, const QString &encoding)
 {
-    QTextCodec *codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
-    return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
+    QTextCodec *codec = textCodecForName(encoding.toLatin1());
+    return codec ? textCodecDecode(codec, bytes) : QString::fromLatin1(bytes);
 }
 
 } // namespace
@@ -490,7 +491,10 @@ QString JavaScriptZorvanObject::readFileToString(const QString &path, const QStr
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QString text = codecNamed(encoding)->toUnicode(file.readAll());
+    // Without the codecs (said once, as a warning) the machine's 8-bit text.
+    QTextCodec *codec = codecNamed(encoding);
+    const QByteArray bytes = file.readAll();
+    QString text = codec ? textCodecDecode(codec, bytes) : QString::fromLocal8Bit(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }
@@ -504,7 +508,8 @@ bool JavaScriptZorvanObject::writeStringToFile(const QString &path, const QStrin
     // a failure keeps the old text, the page gets false and the user reads
     // why in the build log.
     QString reason;
-    if (QTx::writeFileSafely(path, codecNamed(encoding)->fromUnicode(str), &reason))
+    QTextCodec *codec = codecNamed(encoding);
+    if (QTx::writeFileSafely(path, codec ? textCodecEncode(codec, str) : str.toLocal8Bit(), &reason))
         return true;
     outputBuildLogError(QTx::cannotWriteText(path, reason));
     return false;

@@ -5,13 +5,13 @@
 #include "foundation/debugprint.h"
 #include "foundation/hexception.h"
 #include "foundation/productidentity.h"
+#include "foundation/textcodecs.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/xmlppsupport.h"
 
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 #include <QTextStream>
 
 namespace {
@@ -241,10 +241,9 @@ void DomWalk::include(
         }
         const QString encoding = element.attribute(QStringLiteral("encoding"));
         // A codec Qt does not know falls back to the plain 8-bit reading.
-        QTextCodec *codec
-            = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
+        QTextCodec *codec = textCodecForName(encoding.toLatin1());
         holder.appendChild(document.createTextNode(
-            codec ? codec->toUnicode(bytes) : QString::fromLocal8Bit(bytes)));
+            codec ? textCodecDecode(codec, bytes) : QString::fromLocal8Bit(bytes)));
         parent.replaceChild(holder, element);
         return;
     }

@@ -7,3 +7,5 @@ target_link_libraries(tst_${dir} PRIVATE Qt6::Network)
 # The archive tests make and check bzip2 data with libbzip2 itself, which the
 # foundation loads only with the first bzip2 stream.
 target_link_libraries(tst_${dir} PRIVATE BZip2::BZip2)
+# The process tests hand the runner a codec of Qt Core5Compat's own.
+target_link_libraries(tst_${dir} PRIVATE Qt6::Core5Compat)

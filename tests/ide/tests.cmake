@@ -15,3 +15,5 @@ target_link_libraries(tst_${dir} PRIVATE zorvan_webengine)
 # loads only with the first print.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 target_link_libraries(tst_${dir} PRIVATE Qt6::PrintSupport)
+# The locale's codec is set through Qt Core5Compat itself.
+target_link_libraries(tst_${dir} PRIVATE Qt6::Core5Compat)

@@ -1,9 +1,11 @@
 // What every host pays to load the library: the outside libraries the levels
 // use for a few commands (printing, serial ports, spelling, the web engine,
 // libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg, libbzip2,
-// libdeflate) come only with their first use, never with the levels.
+// libdeflate, Qt Core5Compat's text codecs) come only with their first use,
+// never with the levels.
 #include "debugviews/serialportlister.h"
 #include "downloads/downloader.h"
+#include "editor/codeeditencoding.h"
 #include "foundation/archive/packagearchivecompressedbzoutputfile.h"
 #include "foundation/archive/packagearchivecompressedgzinputfile.h"
 #include "gui/images/svgiconengine.h"
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(, LevelLoads,
                                          DeferredLibrary { "Gssapi", "libgssapi_krb5" },
                                          DeferredLibrary { "Svg", "libQt6Svg.so" },
                                          DeferredLibrary { "Bzip2", "libbz2.so" },
-                                         DeferredLibrary { "Libdeflate", "libdeflate.so" }),
+                                         DeferredLibrary { "Libdeflate", "libdeflate.so" },
+                                         DeferredLibrary { "Core5Compat", "libQt6Core5Compat.so" }),
                          [](const testing::TestParamInfo<DeferredLibrary> &info) { return info.param.name; });
 
 // In a process of its own: 0 when Qt SerialPort came with the first listing
@@ -182,6 +185,26 @@ int levelloadsDeflateOnFirstWholeRead()
 TEST(LevelLoadsDeathTest, DeflateComesWithTheFirstEntryReadWhole)
 {
     EXPECT_EXIT(std::_Exit(levelloadsDeflateOnFirstWholeRead()), testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own: 0 when Qt Core5Compat came with the first codec
+// asked for, and the codec decodes.
+int levelloadsCodecsOnFirstCodec()
+{
+    if (levelloadsLoaded("libQt6Core5Compat.so"))
+        return 1;
+    QTextCodec *codec = CodeEditEncoding::codecForName(QStringLiteral("ISO-8859-2"));
+    if (!codec)
+        return 2;
+    QString text;
+    if (!CodeEditEncoding::decode(codec, QByteArray("\xB1"), 0, &text) || text != QString(QChar(0x0105)))
+        return 3;
+    return levelloadsLoaded("libzorvan_textcodecs.so") && levelloadsLoaded("libQt6Core5Compat.so") ? 0 : 4;
+}
+
+TEST(LevelLoadsDeathTest, CodecsComeWithTheFirstCodec)
+{
+    EXPECT_EXIT(std::_Exit(levelloadsCodecsOnFirstCodec()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
