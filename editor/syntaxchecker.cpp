@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -471,6 +472,26 @@ ProjectSyntaxChecker::ProjectSyntaxChecker(const QString &fallbackProgram,
 {
 }
 
+std::unique_ptr<ProjectSyntaxChecker>
+ProjectSyntaxChecker::withFallbackOnPath(const QString &programName,
+                                         const QStringList &fallbackArguments, int timeLimitMs)
+{
+    auto checker = std::make_unique<ProjectSyntaxChecker>(QString(), fallbackArguments, timeLimitMs);
+    checker->m_fallbackName = programName;
+    return checker;
+}
+
+void ProjectSyntaxChecker::findFallback() const
+{
+    if (m_fallbackName.isEmpty())
+        return;
+    // Searching the PATH reads folders; an IDE that checks nothing never does.
+    m_fallbackProgram = QStandardPaths::findExecutable(m_fallbackName);
+    m_fallbackName.clear();
+    if (m_fallbackProgram.isEmpty())
+        m_fallbackArguments.clear();
+}
+
 ProjectSyntaxChecker &ProjectSyntaxChecker::projectOnly()
 {
     // Never destroyed: its destructor would reach the registry after that
@@ -534,6 +555,7 @@ CompilerCommand ProjectSyntaxChecker::commandFor(const QString &fileName) const
 {
     CompilerCommand command = projectCommand(fileName);
     if (command.isEmpty()) {
+        findFallback();
         if (m_fallbackProgram.isEmpty())
             return {};
         command.program = m_fallbackProgram;
@@ -545,6 +567,7 @@ CompilerCommand ProjectSyntaxChecker::commandFor(const QString &fileName) const
 
 bool ProjectSyntaxChecker::canCheck(const QString &fileName) const
 {
+    findFallback();
     return !m_fallbackProgram.isEmpty() || !projectCommand(fileName).isEmpty();
 }
 

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
 // One message of a checker. Lines and columns are 1-based (0: not given);
 // columns, the ranges' too, count bytes of the line's UTF-8 text, as
 // compilers do (the editor turns them into characters).
@@ -160,6 +162,11 @@ public:
     explicit ProjectSyntaxChecker(const QString &fallbackProgram = QString(),
                                   const QStringList &fallbackArguments = {},
                                   int timeLimitMs = 30000);
+    // The fallback is the named program as the PATH finds it when a check
+    // first needs it (none when it is not there), with the arguments.
+    static std::unique_ptr<ProjectSyntaxChecker>
+    withFallbackOnPath(const QString &programName, const QStringList &fallbackArguments,
+                       int timeLimitMs = 30000);
 
     SyntaxCheck *start(const QString &text, const QString &fileName, QObject *parent) override;
     bool canCheck(const QString &fileName) const override;
@@ -179,7 +186,12 @@ public:
     static ProjectSyntaxChecker &projectOnly();
 
 private:
-    QString m_fallbackProgram;
-    QStringList m_fallbackArguments;
+    // Looks the fallback program up on the PATH, once, when it is named.
+    void findFallback() const;
+
+    mutable QString m_fallbackProgram;
+    mutable QStringList m_fallbackArguments;
+    // The program name still to look up; empty once looked up.
+    mutable QString m_fallbackName;
     int m_timeLimit;
 };

@@ -10,7 +10,6 @@
 #include "mainwindow/zorvanstatusbar.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 ScriptWindow *IdeWindow::scriptWindow()
 {
@@ -70,9 +69,8 @@ void IdeWindow::registerSyntaxChecker()
     // C and C++ files are checked with their project's compiler; files no
     // project builds with the system's C compiler, which is asked for its
     // messages as JSON so that they carry the stretches they are about.
-    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
-    m_syntaxChecker = std::make_unique<ProjectSyntaxChecker>(
-        gcc, gcc.isEmpty() ? QStringList() : QStringList{QStringLiteral("-fdiagnostics-format=json")});
+    m_syntaxChecker = ProjectSyntaxChecker::withFallbackOnPath(
+        QStringLiteral("gcc"), {QStringLiteral("-fdiagnostics-format=json")});
     for (const char *extension : {"c", "h", "cpp", "cc", "cxx", "hpp", "hh", "hxx"})
         SyntaxChecker::registerExtension(QString::fromLatin1(extension), m_syntaxChecker.get());
 }

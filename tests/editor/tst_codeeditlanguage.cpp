@@ -1013,6 +1013,35 @@ TEST_F(ProjectCompilerTest, WithoutAProjectTheFallbackCompilerChecks)
     EXPECT_EQ(check(), QStringLiteral("No syntax errors detected"));
 }
 
+// The fallback named by program is looked up on the PATH when a check first
+// needs it, not when the checker is made; a name the PATH lacks gives none.
+TEST(ProjectSyntaxCheckerFallback, IsFoundOnThePathWhenFirstNeeded)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    auto checker = ProjectSyntaxChecker::withFallbackOnPath(
+        QStringLiteral("late-cc"), {QStringLiteral("-fdiagnostics-format=json")});
+    QFile program(bin.filePath(QStringLiteral("late-cc")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nexit 0\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto missing = ProjectSyntaxChecker::withFallbackOnPath(
+        QStringLiteral("no-such-cc"), {QStringLiteral("-fdiagnostics-format=json")});
+
+    const QString file = bin.filePath(QStringLiteral("tool.c"));
+    EXPECT_TRUE(checker->canCheck(file));
+    const CompilerCommand command = checker->commandFor(file);
+    qputenv("PATH", path);
+    EXPECT_EQ(command.program, program.fileName());
+    EXPECT_EQ(command.arguments.value(0), QStringLiteral("-fdiagnostics-format=json"));
+    EXPECT_EQ(command.arguments.value(1), QStringLiteral("-fsyntax-only"));
+    EXPECT_FALSE(missing->canCheck(file));
+    EXPECT_TRUE(missing->commandFor(file).isEmpty());
+}
+
 TEST(SyntaxResult, AnErrorInAnotherFileFailsWithoutAPlace)
 {
     const SyntaxCheckResult header = ProgramSyntaxChecker::resultOf(
