@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 QMap<QString, QString> fileTypeNames;
 bool WindowGroupButton::deferDeletion = false;
@@ -59,6 +61,52 @@ bool isOptionKey(const QString &key, EnvironmentPropertyValue *EnvironmentSettin
     const QString name = optionName(environmentOption(member));
     return !name.isEmpty() && key == name;
 }
+
+// The empty edit area's word-wrapped label. While the window is first
+// arranged its layouts ask its height at the same few widths again and again
+// (the splitter's minimum size alone asks four times), and a QLabel lays its
+// text out anew for each; the heights are kept until what they depend on
+// changes.
+class PlaceholderLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        const Measured measured{text(), font(), contentsMargins(), margin(), indent(),
+            frameWidth(), alignment(), wordWrap(), style()};
+        if (!(measured == m_measured)) {
+            m_measured = measured;
+            m_heights.clear();
+        }
+        for (const auto &[knownWidth, height] : m_heights)
+            if (knownWidth == width)
+                return height;
+        const int height = QLabel::heightForWidth(width);
+        if (m_heights.size() >= 4)
+            m_heights.erase(m_heights.begin());
+        m_heights.emplace_back(width, height);
+        return height;
+    }
+
+private:
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        QMargins contentsMargins;
+        int margin = 0;
+        int indent = 0;
+        int frameWidth = 0;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        const QStyle *style = nullptr;
+        bool operator==(const Measured &) const = default;
+    };
+    mutable Measured m_measured;
+    mutable std::vector<std::pair<int, int>> m_heights;
+};
 
 // Moves are written into the current perspective's records, unless they
 // come from those records, or no perspective has been chosen yet.
@@ -186,7 +234,7 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name)
     titleLayout->addWidget(m_documentButtonBar, 1);
     layout->addWidget(m_titleBar);
 
-    m_emptyPlaceholder = new QLabel(this);
+    m_emptyPlaceholder = new PlaceholderLabel(this);
     m_emptyPlaceholder->setObjectName(QStringLiteral("WindowGroupEmptyPlaceholder"));
     m_emptyPlaceholder->setAlignment(Qt::AlignCenter);
     m_emptyPlaceholder->setWordWrap(true);

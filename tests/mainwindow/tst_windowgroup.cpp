@@ -484,3 +484,37 @@ TEST(WindowGroup, AnEmptyEditAreaSaysNothingIsOpen)
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_FALSE(editor->isVisible());
 }
+
+// The empty edit area's label keeps the heights its layouts asked for; they
+// stay those a plain word-wrapped label gives for the same text and font,
+// also after the text or the font changes.
+TEST(WindowGroup, TheEmptyAreaLabelsHeightsFollowItsTextAndFont)
+{
+    LayoutHost window;
+    window.show();
+    QCoreApplication::processEvents();
+    QLabel *placeholder = window.edit->emptyPlaceholder();
+    ASSERT_TRUE(placeholder->isVisible());
+    const auto plainHeight = [placeholder](int width) {
+        QLabel plain;
+        plain.setAlignment(placeholder->alignment());
+        plain.setWordWrap(true);
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(placeholder->font());
+        plain.setText(placeholder->text());
+        return plain.heightForWidth(width);
+    };
+    for (int width : {40, 80, 40, 800}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(placeholder->heightForWidth(width), plainHeight(width));
+    }
+    const int before = placeholder->heightForWidth(80);
+    window.edit->setEmptyHint(QStringLiteral("Open a file with File > Open, or drop one here."));
+    EXPECT_GT(placeholder->heightForWidth(80), before);
+    EXPECT_EQ(placeholder->heightForWidth(80), plainHeight(80));
+    QFont larger = placeholder->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    placeholder->setFont(larger);
+    EXPECT_EQ(placeholder->heightForWidth(80), plainHeight(80));
+    EXPECT_EQ(placeholder->heightForWidth(800), plainHeight(800));
+}
