@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include <csignal>
@@ -145,9 +146,9 @@ struct KillRounds
 
 // Runs rounds rounds of: prepare() in this process (puts the old bytes in
 // place), save() in a child killed with SIGKILL at a random moment of the
-// time one whole save takes (measured first, in a child too), then check()
-// in this process (empty when the files are as they must be). The moments
-// come from seed, so a failing round can be run again.
+// time one whole save takes (the shortest of three, in a child too), then
+// check() in this process (empty when the files are as they must be). The
+// moments come from seed, so a failing round can be run again.
 inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &prepare,
                                       const std::function<void()> &save,
                                       const std::function<QString(int round)> &check, quint32 seed = 112)
@@ -162,13 +163,18 @@ inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &p
         }
         return child;
     };
-    prepare();
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t timed = startChild();
+    // The shortest of three whole saves: one timed while the machine was
+    // briefly busy would spread the kills past the end of most saves after.
     int status = 0;
-    ::waitpid(timed, &status, 0);
-    const qint64 wholeSave = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+    qint64 wholeSave = std::numeric_limits<qint64>::max();
+    for (int timing = 0; timing < 3; ++timing) {
+        prepare();
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t timed = startChild();
+        ::waitpid(timed, &status, 0);
+        wholeSave = std::min(wholeSave, std::max<qint64>(clock.nsecsElapsed() / 1000, 1000));
+    }
     QRandomGenerator random(seed);
     for (int round = 0; round < rounds; ++round) {
         prepare();
