@@ -1,9 +1,13 @@
 // Small helpers shared by the test suites: where the sources and the build
-// tree are.
+// tree are, files in one call, waiting on the event loop.
 #pragma once
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -24,6 +28,19 @@ inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Processes events until the condition holds; false when it did not within
+// the (generous) limit, so that a fault fails the test instead of hanging it.
+inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 20000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/shellopenerrecorder.h"
+#include "common/testsupport.h"
 #include "downloads/downloader.h"
 #include "downloads/downloadslistview.h"
 #include "downloads/downloadslistviewitem.h"
@@ -26,6 +27,8 @@
 
 namespace downloadtest {
 
+using testsupport::waitUntil;
+
 class Receiver : public QObject
 {
     Q_OBJECT
@@ -39,19 +42,6 @@ public:
     QList<DownloadInfo> finished;
     QList<DownloadInfo> errors;
 };
-
-// Processes events until the condition holds; false when it did not within
-// the (generous) limit, so that a fault fails the test instead of hanging it.
-inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 20000)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 
 inline QByteArray patternBytes(int size)

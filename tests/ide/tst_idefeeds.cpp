@@ -1,6 +1,7 @@
 #include "testidewindow.h"
 
 #include "loopbackhttpserver.h"
+#include "common/testsupport.h"
 
 #include "downloads/downloader.h"
 #include "downloads/downloadswindow.h"
@@ -24,17 +25,6 @@ namespace {
 const QByteArray rssFeed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News</title>"
                            "<item><title>Release</title><link>https://example.test/r</link></item>"
                            "</channel></rss>";
-
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The IDE window with a downloads window, the user's folders in a temporary
 // folder and a loopback feed server.
@@ -95,7 +85,7 @@ TEST_F(Feeds, OnlyPinnedFeedAddressesAreFetchedAndRead)
     addFavourite(server.url("/loose.rss").toString(), false);
     addFavourite(server.url("/page.html").toString(), true);
     window->updateFeeds();
-    ASSERT_TRUE(waitUntil([&] { return !window->newsHistory()->entries().isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !window->newsHistory()->entries().isEmpty(); }));
     EXPECT_EQ(requestedPaths(), QStringList({ "/news.xml" }));
     EXPECT_EQ(window->newsHistory()->entries().first().title(), "Release");
 }
@@ -105,10 +95,10 @@ TEST_F(Feeds, OneAddressDownloadsIntoOneFile)
     server.setContent(rssFeed);
     const QString address = server.url("/a/feed.rss").toString();
     window->updateFeed(address, "A");
-    ASSERT_TRUE(waitUntil([&] { return window->newsHistory()->entries().size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->newsHistory()->entries().size() == 1; }));
     window->updateFeed(address, "A again");
-    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return downloadedFiles().size() == 1 && !downloadedFiles().first().endsWith(".part"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return downloadedFiles().size() == 1 && !downloadedFiles().first().endsWith(".part"); }));
     EXPECT_EQ(downloadedFiles().size(), 1);
     EXPECT_FALSE(downloadedFiles().first().contains('/'));
 }

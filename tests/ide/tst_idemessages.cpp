@@ -2,6 +2,7 @@
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "editor/spotlightinterface.h"
 #include "editortools/historylistview.h"
 #include "editortools/historymanager.h"
@@ -55,26 +56,13 @@ private:
     QByteArray m_previous;
 };
 
-// Lets the event loop run until the condition holds; false when it did not
-// within a generous limit, so that a fault fails instead of hanging.
-bool idemessagesWaitUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Sends from another thread, as a second start does from its own process,
 // while this thread's event loop lets the listener answer.
 bool sendFromOtherThread(SingleInstance &sender, const QString &message)
 {
     std::atomic<int> result { -1 };
     std::thread thread([&] { result = sender.sendMessage(message, 3000) ? 1 : 0; });
-    idemessagesWaitUntil([&] { return result != -1; });
+    testsupport::waitUntil([&] { return result != -1; });
     thread.join();
     return result == 1;
 }
@@ -95,7 +83,7 @@ TEST(SingleInstance, SocketIsTheUsersAndCarriesTheMessage)
     SingleInstance second(QStringLiteral("Morvec Halvorin"));
     EXPECT_FALSE(second.listen());
     EXPECT_TRUE(sendFromOtherThread(second, QStringLiteral("/home/u/Pröjekt.hvProject")));
-    ASSERT_TRUE(idemessagesWaitUntil([&] { return received.size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.first().at(0).toString(), "/home/u/Pröjekt.hvProject");
 }
 
@@ -176,7 +164,7 @@ TEST(SingleInstance, RefusesAnOversizedDeclaredLength)
             socket.getChar(&reply);
         answer = reply;
     });
-    idemessagesWaitUntil([&] { return answer != -1; });
+    testsupport::waitUntil([&] { return answer != -1; });
     peer.join();
     EXPECT_EQ(answer, 'R');
     EXPECT_EQ(received.size(), 0);

@@ -1,6 +1,7 @@
 // The single-instance channel with real peers: later starts in processes of
 // their own, an instance killed while it listened, and peers on the socket
 // that send garbage, stop halfway or say nothing.
+#include "common/testsupport.h"
 #include "ide/singleinstance.h"
 #include "platform/localsocket.h"
 
@@ -78,17 +79,6 @@ private:
     SingleinstanceEnvironment m_variable;
 };
 
-bool singleinstanceWaitUntil(const std::function<bool()> &condition, int limitMs = 20000)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 struct SingleinstanceChild
 {
     QByteArray output;
@@ -118,7 +108,7 @@ SingleinstanceChild singleinstanceRunChild(const QString &role, const QString &k
         result.output = "did not start";
         return result;
     }
-    singleinstanceWaitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000);
+    testsupport::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000);
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished(5000);
@@ -158,7 +148,7 @@ TEST(SingleInstance, SecondStartInItsOwnProcessHandsItsFileToTheFirst)
     const SingleinstanceChild second = singleinstanceRunChild(
             QStringLiteral("second"), QStringLiteral("Halvorin Two"), QStringLiteral("/home/u/Pröjekt two.hvProject"));
     EXPECT_TRUE(second.passed()) << second.output.constData();
-    ASSERT_TRUE(singleinstanceWaitUntil([&] { return received.size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.first().at(0).toString(), QStringLiteral("/home/u/Pröjekt two.hvProject"));
 }
 
@@ -180,7 +170,7 @@ TEST(SingleInstance, SocketOfAKilledInstanceIsTakenOverByTheNextStart)
     const SingleinstanceChild second =
             singleinstanceRunChild(QStringLiteral("second"), key, QStringLiteral("/work/after.hvProject"));
     EXPECT_TRUE(second.passed()) << second.output.constData();
-    ASSERT_TRUE(singleinstanceWaitUntil([&] { return received.size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.first().at(0).toString(), QStringLiteral("/work/after.hvProject"));
 }
 
@@ -274,13 +264,13 @@ TEST_P(SingleInstancePeer, NeitherHangsNorPassesOnGarbage)
     const SingleinstanceChild second =
             singleinstanceRunChild(QStringLiteral("second"), key, QStringLiteral("/work/good.hvProject"));
     EXPECT_TRUE(second.passed()) << second.output.constData();
-    EXPECT_TRUE(singleinstanceWaitUntil([&] { return done.load(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return done.load(); }));
     peer.join();
 
     EXPECT_EQ(answer, c.answer);
     EXPECT_GE(answeredAfterMs, 0);
     EXPECT_LT(answeredAfterMs, 5000);
-    ASSERT_TRUE(singleinstanceWaitUntil([&] { return received.size() >= 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() >= 1; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.first().at(0).toString(), QStringLiteral("/work/good.hvProject"));

@@ -1,5 +1,7 @@
 #include "platform/localsocket.h"
 
+#include "common/testsupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-bool localsocketWaitUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct stat localsocketStat(const QString &path)
 {
@@ -105,13 +96,13 @@ TEST(LocalListener, ConnectionsBeyondTheCapAreClosedAndReadsStopAtTheLimit)
         ASSERT_EQ(client.connectTo(path, QDeadlineTimer(2000)), LocalClient::Connected);
         EXPECT_EQ(client.peerUid(), ::getuid());
     }
-    ASSERT_TRUE(localsocketWaitUntil([&] { return accepted.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.size() == 2; }, 10000));
     // The third was closed by the listener: it reads the end at once.
     EXPECT_EQ(clients[2].receive(1, QDeadlineTimer(2000)), QByteArray());
     EXPECT_EQ(accepted[0]->peerUid(), ::getuid());
 
     ASSERT_TRUE(clients[0].sendAll(QByteArray(100, 'x'), QDeadlineTimer(2000)));
-    ASSERT_TRUE(localsocketWaitUntil([&] { return accepted[0]->received().size() >= 10; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted[0]->received().size() >= 10; }, 10000));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(accepted[0]->received(), QByteArray(10, 'x'));
@@ -123,7 +114,7 @@ TEST(LocalListener, ConnectionsBeyondTheCapAreClosedAndReadsStopAtTheLimit)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     LocalClient next;
     ASSERT_EQ(next.connectTo(path, QDeadlineTimer(2000)), LocalClient::Connected);
-    ASSERT_TRUE(localsocketWaitUntil([&] { return accepted.size() == 3; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.size() == 3; }, 10000));
 }
 
 TEST(LocalClient, NoListenerWhenNothingIsThereOrNobodyListens)
