@@ -1,9 +1,8 @@
 // Start-up as a user waits for it, whole processes against their baselines,
 // interleaved (the side that goes first alternates), QT_QPA_PLATFORM=offscreen:
-// - loading the library: the empty dialog program linked with the lowest
-//   three, six and all nine levels (startup_levels3, _levels6, _levels)
-//   against the same program linked with Qt Widgets alone
-//   (startup_emptyguiapp); every level loads as an installed host loads it;
+// - loading the library: the empty dialog program linked with the library
+//   (startup_levels) against the same program linked with Qt Widgets alone
+//   (startup_emptyguiapp); the library loads as an installed host loads it;
 // - the IDE window to its first paint (startup_idewindow) against an empty
 //   dialog of the same size to its first paint (startup_firstpaintdialog),
 //   at 800x600, 1200x800 and 1920x1200; and against the same dialog with a
@@ -146,9 +145,7 @@ int main(int argc, char **argv)
     std::printf("seconds, min / median of %d interleaved rounds (ours against the baseline); ratios of the medians\n",
                 rounds);
     const std::string empty = ZORVAN_STARTUP_EMPTYGUIAPP;
-    startupCompare("3 levels loaded", { ZORVAN_STARTUP_LEVELS3 }, { empty }, rounds);
-    startupCompare("6 levels loaded", { ZORVAN_STARTUP_LEVELS6 }, { empty }, rounds);
-    startupCompare("9 levels loaded", { ZORVAN_STARTUP_LEVELS }, { empty }, rounds);
+    startupCompare("library loaded", { ZORVAN_STARTUP_LEVELS }, { empty }, rounds);
     for (const char *size : { "800x600", "1200x800", "1920x1200" })
         startupCompare((std::string("IDE window ") + size).c_str(), { ZORVAN_STARTUP_IDEWINDOW, size },
                        { ZORVAN_STARTUP_FIRSTPAINTDIALOG, size }, rounds, true);

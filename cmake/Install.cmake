@@ -1,37 +1,38 @@
-# Installing the library for a host program: the level libraries under
-# lib/, every header of their folders and the generated headers under
+# Installing the library for a host program: libzorvan.so under lib/, every
+# header of the levels' folders and the generated headers under
 # include/zorvan/ (so "#include "ide/idewindow.h"" works as in the tree), and
 # a CMake package, so that a host writes
 #
 #   find_package(Zorvan REQUIRED)
 #   target_link_libraries(host PRIVATE Zorvan::ide)
 #
-# Each level is exported as Zorvan::<level> (foundation, ..., ide) and brings
-# the levels below it and its outside libraries along.
+# The library is Zorvan::zorvan; each level's name (Zorvan::foundation, ...,
+# Zorvan::ide) is exported too and links it, so that a host names what it
+# uses as before the levels became one library.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ZORVAN_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/zorvan)
 set(ZORVAN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zorvan)
 
+# What the installed library gives a host that links it: in the tree these
+# come from the levels themselves.
+target_include_directories(zorvan INTERFACE
+    "$<INSTALL_INTERFACE:${ZORVAN_INSTALL_INCLUDEDIR}>"
+    "$<INSTALL_INTERFACE:$<TARGET_PROPERTY:Qt6::Core5Compat,INTERFACE_INCLUDE_DIRECTORIES>>")
+target_link_libraries(zorvan INTERFACE
+    "$<INSTALL_INTERFACE:Qt6::Core;Qt6::Gui;Qt6::Widgets;Qt6::Xml;Qt6::DBus;ZLIB::ZLIB>")
+set_target_properties(zorvan PROPERTIES EXPORT_NAME zorvan INSTALL_RPATH "$ORIGIN")
+add_library(Zorvan::zorvan ALIAS zorvan)
+
+set(_zorvan_names)
 foreach(level IN LISTS ZORVAN_LEVELS)
-    # The tree's include folders serve the build only; an installed level
-    # points at the installed headers.
-    get_target_property(_dirs ${level} INTERFACE_INCLUDE_DIRECTORIES)
-    set(_wrapped)
-    foreach(dir IN LISTS _dirs)
-        if(dir MATCHES "^\\$<")
-            list(APPEND _wrapped "${dir}")
-        else()
-            list(APPEND _wrapped "$<BUILD_INTERFACE:${dir}>")
-        endif()
-    endforeach()
-    list(APPEND _wrapped "$<INSTALL_INTERFACE:${ZORVAN_INSTALL_INCLUDEDIR}>")
-    set_target_properties(${level} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_wrapped}")
     string(REGEX REPLACE "^zorvan_" "" _name ${level})
-    # An installed level finds the levels below it beside itself.
-    set_target_properties(${level} PROPERTIES EXPORT_NAME ${_name} INSTALL_RPATH "$ORIGIN")
-    add_library(Zorvan::${_name} ALIAS ${level})
+    add_library(zorvan_name_${_name} INTERFACE)
+    target_link_libraries(zorvan_name_${_name} INTERFACE zorvan)
+    set_target_properties(zorvan_name_${_name} PROPERTIES EXPORT_NAME ${_name})
+    add_library(Zorvan::${_name} ALIAS zorvan_name_${_name})
+    list(APPEND _zorvan_names zorvan_name_${_name})
     foreach(folder IN LISTS ZORVAN_LEVEL_FOLDERS_${level})
         if(EXISTS ${PROJECT_SOURCE_DIR}/${folder})
             install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} DESTINATION ${ZORVAN_INSTALL_INCLUDEDIR}
@@ -40,15 +41,15 @@ foreach(level IN LISTS ZORVAN_LEVELS)
     endforeach()
 endforeach()
 
-# A library the levels load when first needed (the web engine's views) sits
-# beside them, where they look for it; a host may also link it.
+# A library the library loads when first needed (the web engine's views)
+# sits beside it, where it looks for it; a host may also link it.
 foreach(loaded IN LISTS ZORVAN_LOADED_LIBRARIES)
     string(REGEX REPLACE "^zorvan_" "" _name ${loaded})
     set_target_properties(${loaded} PROPERTIES EXPORT_NAME ${_name} INSTALL_RPATH "$ORIGIN")
     add_library(Zorvan::${_name} ALIAS ${loaded})
 endforeach()
 
-install(TARGETS ${ZORVAN_LEVELS} ${ZORVAN_LOADED_LIBRARIES} EXPORT ZorvanTargets
+install(TARGETS zorvan ${_zorvan_names} ${ZORVAN_LOADED_LIBRARIES} EXPORT ZorvanTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${ZORVAN_INSTALL_INCLUDEDIR}

@@ -7,4 +7,4 @@ pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 
 zorvan_loaded_library(zorvan_curltransport
     SOURCES ${PROJECT_SOURCE_DIR}/downloads/curldownloader.cpp ${PROJECT_SOURCE_DIR}/downloads/curldownloader.h
-    LINK PUBLIC ${ZORVAN_TARGET} PRIVATE PkgConfig::LIBCURL)
+    LINK PUBLIC zorvan PRIVATE PkgConfig::LIBCURL)

@@ -8,5 +8,5 @@ find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 # The editors' print interface is all it needs of the levels.
 zorvan_loaded_library(zorvan_printer BESIDE_LEVEL
     SOURCES ${PROJECT_SOURCE_DIR}/ide/ideprinter.cpp
-    LINK PUBLIC zorvan_editors PRIVATE Qt6::PrintSupport)
+    LINK PUBLIC zorvan PRIVATE Qt6::PrintSupport)
 target_sources(zorvan_printer PRIVATE ${PROJECT_SOURCE_DIR}/ide/ideprinter.h)

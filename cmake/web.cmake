@@ -15,7 +15,7 @@ find_package(Qt6 REQUIRED COMPONENTS WebEngineCore WebEngineWidgets WebChannel)
 zorvan_loaded_library(zorvan_network
     SOURCES ${PROJECT_SOURCE_DIR}/downloads/qhttpdownloader.cpp ${PROJECT_SOURCE_DIR}/downloads/qhttpdownloader.h
             ${PROJECT_SOURCE_DIR}/web/zorvannetworkaccessmanager.cpp ${PROJECT_SOURCE_DIR}/web/zorvannetworkaccessmanager.h
-    LINK PUBLIC ${ZORVAN_TARGET} Qt6::Network)
+    LINK PUBLIC zorvan Qt6::Network)
 
 set(_webengine_units
     web/htmlview web/javascriptprocessobject web/javascriptzorvanobject web/pagebridge
@@ -28,7 +28,7 @@ foreach(unit IN LISTS _webengine_units)
 endforeach()
 zorvan_loaded_library(zorvan_webengine
     SOURCES ${_webengine_sources}
-    LINK PUBLIC ${ZORVAN_TARGET} zorvan_network Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel)
+    LINK PUBLIC zorvan zorvan_network Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel)
 target_precompile_headers(zorvan_webengine PRIVATE <cmake/pch.h>)
 # The header check compiles the level's headers with these in reach.
 set(ZORVAN_HEADER_CHECK_USES_${ZORVAN_TARGET} Qt6::Network Qt6::WebEngineCore Qt6::WebEngineWidgets Qt6::WebChannel

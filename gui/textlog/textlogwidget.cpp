@@ -100,6 +100,11 @@ void TextLogWidget::setFindDialogFactory(FindDialogFactory factory)
     s_findDialogFactory = factory;
 }
 
+TextLogWidget::FindDialogFactory TextLogWidget::findDialogFactory()
+{
+    return s_findDialogFactory;
+}
+
 void TextLogWidget::setMenuChooser(PopupMenuChooser *chooser)
 {
     s_menuChooser = chooser;

@@ -145,6 +145,7 @@ public:
     // Process-wide: the editor tools register their plain find dialog; with
     // none `find()` does nothing.
     static void setFindDialogFactory(FindDialogFactory factory);
+    static FindDialogFactory findDialogFactory();
     // Process-wide seam for picking a context-menu entry without a person.
     static void setMenuChooser(PopupMenuChooser *chooser);
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,7 +50,11 @@ void zorvancheckedfileWriteFile(const QString &path, const QByteArray &bytes)
 
 TEST(ZorvanCheckedFile, WithNobodyToAskTheWriteGoesAhead)
 {
-    ASSERT_EQ(ZorvanCheckedFile::questions(), nullptr); // the foundation installs none
+    // The library installs the message boxes' questions as it loads
+    // (gui/checkedfilequestions.cpp); a program may take them away.
+    CheckedFileQuestions *const installed = ZorvanCheckedFile::questions();
+    ZorvanCheckedFile::setQuestions(nullptr);
+    const auto restore = qScopeGuard([installed] { ZorvanCheckedFile::setQuestions(installed); });
     QTemporaryDir dir;
     zorvancheckedfileWriteFile(dir.filePath("a.txt"), "old");
     EXPECT_TRUE(ZorvanCheckedFile::confirmWrite(dir.filePath("a.txt"), QIODevice::WriteOnly, true));

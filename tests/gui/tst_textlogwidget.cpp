@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -273,6 +274,10 @@ TEST(TextLogWidget, FindWrapsOnceAndStopsWhenNoOtherMatch)
 
 TEST(TextLogWidget, FindWithoutDialogFactoryDoesNothing)
 {
+    // The library registers the editor tools' dialog as it loads.
+    const TextLogWidget::FindDialogFactory registered = TextLogWidget::findDialogFactory();
+    TextLogWidget::setFindDialogFactory(nullptr);
+    const auto restore = qScopeGuard([registered] { TextLogWidget::setFindDialogFactory(registered); });
     TextLogWidget log;
     log.find();
     log.findNext(); // no earlier search: nothing

@@ -1,8 +1,8 @@
-// What every host pays to load the library: the outside libraries the levels
-// use for a few commands (printing, serial ports, spelling, the web engine,
+// What every host pays to load the library: the outside libraries the library
+// uses for a few commands (printing, serial ports, spelling, the web engine,
 // libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg, libbzip2,
 // libdeflate, Qt Core5Compat's text codecs) come only with their first use,
-// never with the levels.
+// never with the library.
 #include "debugviews/serialportlister.h"
 #include "downloads/downloader.h"
 #include "editor/codeeditencoding.h"
@@ -56,9 +56,9 @@ class LevelLoads : public testing::TestWithParam<DeferredLibrary>
 
 TEST_P(LevelLoads, NotLoadedWithTheLevels)
 {
-    // The IDE level, and through it every level below, is loaded.
+    // The library, every level of it, is loaded.
     ASSERT_STREQ(IdeWindow::staticMetaObject.className(), "IdeWindow");
-    ASSERT_TRUE(levelloadsLoaded("libzorvan_ide.so"));
+    ASSERT_TRUE(levelloadsLoaded("libzorvan.so"));
     EXPECT_FALSE(levelloadsLoaded(GetParam().filePrefix)) << GetParam().filePrefix;
 }
 
