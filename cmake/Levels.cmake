@@ -154,15 +154,6 @@ function(zorvan_add_level name)
     set(ZORVAN_LEVEL_FOLDERS_${target} ${L_FOLDERS} CACHE INTERNAL "")
 endfunction()
 
-# The level (object library zorvan_<level>) a folder's code belongs to, or
-# an error.
-function(zorvan_level_of dir out)
-    if(NOT DEFINED ZORVAN_LEVEL_OF_${dir})
-        message(FATAL_ERROR "The folder ${dir} belongs to no level of the library")
-    endif()
-    set(${out} ${ZORVAN_LEVEL_OF_${dir}} PARENT_SCOPE)
-endfunction()
-
 # The one shared library of every level, made once every level and every
 # subsystem's cmake/<dir>.cmake has given its sources and links. A program
 # or library that uses the library links zorvan.
