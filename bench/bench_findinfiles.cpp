@@ -26,7 +26,17 @@
 // (CPU seconds of the child, output to a file), and what each kept result
 // costs in time and heap.
 //
-//   bench_findinfiles [rounds] [largest size] [alone|window|many|manyhidden|manyshown]
+// And the first search as a user meets it: a fresh process per round
+// (this program started again) shows the find window, searches a sample of
+// real headers for a literal with every result kept, and stops its clock
+// when the finished list is painted; against `grep -r -n` started fresh on
+// the same files, output to a file. Three literals give about 10k, 100k
+// and 250k results ("size_t", "#" and "("). Printed: wall seconds min / median and ratio, the
+// process's minor page faults, what each kept result holds on the heap
+// (the allocator's bytes in use after the search less before it, over the
+// results) and the peak resident size of each side.
+//
+//   bench_findinfiles [rounds] [largest size] [alone|window|many|manyhidden|manyshown|first]
 #include "editor/codeedit.h"
 #include "editortools/findinfilesengine.h"
 #include "editortools/findwindow.h"
@@ -45,9 +55,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -369,6 +381,195 @@ qint64 copyHeaderSample(const QString &root, int count)
     return bytes;
 }
 
+// The first search's sample: the 2,000 largest headers of the C library,
+// the kernel, the C++ library and every installed Qt module (the multiarch
+// folder whole), as installed by scripts/install-deps.sh, copied under
+// their paths below /usr/include.
+qint64 copyFirstSearchSample(const QString &root, int count)
+{
+    const QString base = QStringLiteral("/usr/include/");
+    QStringList folders{QStringLiteral("linux"), QStringLiteral("asm-generic"),
+                        QStringLiteral("c++")};
+    folders += QDir(base).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs | QDir::NoSymLinks);
+    struct Entry
+    {
+        qint64 size;
+        QString path;
+    };
+    std::vector<Entry> entries;
+    for (const QString &folder : std::as_const(folders)) {
+        QDirIterator it(base + folder, QDir::Files | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            entries.push_back({it.fileInfo().size(), path.mid(base.size())});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.size != b.size ? a.size > b.size : a.path < b.path;
+    });
+    if (int(entries.size()) > count)
+        entries.resize(size_t(count));
+    qint64 bytes = 0;
+    for (const Entry &entry : entries) {
+        const QString target = root + QLatin1Char('/') + entry.path;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(base + entry.path, target))
+            std::abort();
+        bytes += entry.size;
+    }
+    return bytes;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The child of one round: the window shown and painted, then the search
+// from FindWindow::findInFiles until the finished list is painted. Prints
+// "results seconds heldBytes minorFaults" and leaves at once (tearing the
+// list down is no part of what the user waits for).
+int firstSearchChild(const QString &root, const QString &text)
+{
+    FindWindow window;
+    window.resize(900, 700);
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const Search search{"first", FindParameters::MatchCase, text, QString()};
+    const size_t before = mallinfo2().uordblks;
+    const long faults = minorFaults();
+    QElapsedTimer timer;
+    timer.start();
+    oursSeconds(window, root, search);
+    // What the user sees at the end: the finished list painted.
+    QApplication::processEvents();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const long faultsAfter = minorFaults();
+    const size_t held = mallinfo2().uordblks - before;
+    std::printf("%d %.6f %zu %ld\n", window.resultList()->messageCount(), seconds, held,
+                faultsAfter - faults);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+struct ChildRun
+{
+    double wall = 0;
+    long peakKilobytes = 0;
+    QByteArray output;
+};
+
+// Starts a program with its output to a file and waits for it: wall
+// seconds from the start to its end and its peak resident size. Both sides
+// run under GNU time, which reports the size: a child's own rusage would
+// count this process's pages, shared with it until it runs the program.
+ChildRun runFresh(const std::vector<QByteArray> &words, const QByteArray &outPath)
+{
+    const QByteArray sizePath = outPath + ".size";
+    std::vector<QByteArray> copy{"/usr/bin/time", "-f", "%M", "-o", sizePath};
+    copy.insert(copy.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (QByteArray &word : copy)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        std::abort();
+    ChildRun run;
+    run.wall = double(timer.nsecsElapsed()) / 1e9;
+    QFile out(QString::fromLocal8Bit(outPath));
+    if (out.open(QIODevice::ReadOnly))
+        run.output = out.readAll();
+    out.remove();
+    QFile size(QString::fromLocal8Bit(sizePath));
+    if (size.open(QIODevice::ReadOnly))
+        run.peakKilobytes = size.readAll().trimmed().split('\n').last().toLong();
+    size.remove();
+    return run;
+}
+
+// The first search in a fresh process against grep started fresh, three
+// literals on the header sample, interleaved rounds after one warm-up of
+// each side (the page cache warm for both).
+void benchFirstSearch(int rounds, const char *self)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable()) {
+        std::printf("first search: /usr/bin/time (GNU time) is needed, see "
+                    "scripts/install-deps.sh\n");
+        return;
+    }
+    QTemporaryDir dir;
+    const qint64 bytes = copyFirstSearchSample(dir.path(), 2000);
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray out = root + ".out";
+    std::printf("first search in a fresh process, window shown, every result kept; the 2,000 "
+                "largest system headers (%.1f MB)\n", double(bytes) / 1e6);
+    std::printf("wall seconds, min / median of %d interleaved rounds; ratio ours / grep -r -n\n",
+                rounds);
+    std::printf("  %-34s %19s   %19s   %13s\n", "", "ours (search)", "grep (process)", "ratio");
+    for (const char *text : {"size_t", "#", "("}) {
+        const std::vector<QByteArray> ours{self, "0", "0", "firstchild", root, text};
+        const std::vector<QByteArray> grep{"grep", "-r", "-n", text, root};
+        std::vector<double> oursTimes, oursProcess, peerTimes;
+        std::vector<double> heldPerResult;
+        long oursPeak = 0, peerPeak = 0, faults = 0;
+        int results = 0, lines = 0;
+        auto runOurs = [&] {
+            const ChildRun run = runFresh(ours, out);
+            double seconds = 0;
+            size_t held = 0;
+            long searchFaults = 0;
+            if (std::sscanf(run.output.constData(), "%d %lf %zu %ld", &results, &seconds, &held,
+                            &searchFaults) != 4)
+                std::abort();
+            oursTimes.push_back(seconds);
+            oursProcess.push_back(run.wall);
+            heldPerResult.push_back(double(held) / std::max(results, 1));
+            oursPeak = std::max(oursPeak, run.peakKilobytes);
+            faults = searchFaults;
+        };
+        auto runGrep = [&] {
+            const ChildRun run = runFresh(grep, out);
+            peerTimes.push_back(run.wall);
+            peerPeak = std::max(peerPeak, run.peakKilobytes);
+            lines = int(run.output.count('\n'));
+        };
+        runOurs();
+        runGrep();
+        oursTimes.clear();
+        oursProcess.clear();
+        peerTimes.clear();
+        heldPerResult.clear();
+        for (int round = 0; round < rounds; ++round)
+            runAlternating(round, runOurs, runGrep);
+        const QByteArray name = "\"" + QByteArray(text) + "\"";
+        printRow(name.constData(), oursTimes, peerTimes);
+        const PeerFigures o = peerFigures(oursTimes);
+        const PeerFigures op = peerFigures(oursProcess);
+        const PeerFigures h = peerFigures(heldPerResult);
+        std::printf("  %-34s %d results (grep %d lines), %.2f us and %.0f heap bytes a result, "
+                    "%ld page faults in the search\n", "", results, lines,
+                    o.min / std::max(results, 1) * 1e6, h.median, faults);
+        std::printf("  %-34s whole process %.3f / %.3f s; peak resident %.1f MB against %.1f MB\n",
+                    "", op.min, op.median, double(oursPeak) / 1024, double(peerPeak) / 1024);
+    }
+}
+
 // Every result kept in the window's list: CPU seconds from
 // FindWindow::findInFiles to its finish, the window hidden or shown (then
 // painted as it repaints on the screen, the last paint of the finished list
@@ -466,9 +667,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 5 && std::strcmp(argv[3], "firstchild") == 0)
+        return firstSearchChild(QFile::decodeName(argv[4]), QString::fromUtf8(argv[5]));
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int largest = argc > 2 ? std::max(100, std::atoi(argv[2])) : 50000;
     const QByteArray part = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (part == "first") {
+        benchFirstSearch(rounds, argv[0]);
+        return 0;
+    }
     if (part.startsWith("many")) {
         benchManyHits(rounds, largest, part.mid(4));
         return 0;

@@ -1,5 +1,7 @@
 #include "foundation/linetracker.h"
 
+#include <algorithm>
+
 LineTracker::LineTracker(const Path &file, bool keepHistory, QObject *parent)
     : LineTracker(file, keepHistory, nullptr, parent)
 {
@@ -21,22 +23,40 @@ void LineTracker::clear()
 {
     m_history.clear();
     // Handles given out stay readable (as deleted); they are not reused.
-    for (const int handle : m_handleList)
+    for (const auto &[line, handle] : m_handles)
         (*m_lines)[size_t(handle)] = -1;
-    m_handles.clear();
-    m_handleList.clear();
+    for (const auto &[line, handle] : m_outOfOrder)
+        (*m_lines)[size_t(handle)] = -1;
+    m_handles = std::vector<std::pair<int, int>>();
+    m_outOfOrder.clear();
+}
+
+const int *LineTracker::findHandle(int line) const
+{
+    const auto found = std::lower_bound(m_handles.begin(), m_handles.end(), line,
+        [](const std::pair<int, int> &entry, int wanted) { return entry.first < wanted; });
+    if (found != m_handles.end() && found->first == line)
+        return &found->second;
+    const auto other = m_outOfOrder.find(line);
+    return other != m_outOfOrder.end() ? &other->second : nullptr;
 }
 
 int LineTracker::track(int line)
 {
-    const auto [found, added] = m_handles.try_emplace(line, int(m_lines->size()));
-    if (added) {
-        m_lines->push_back(line);
-        m_handleList.push_back(found->second);
-    } else {
-        (*m_lines)[size_t(found->second)] = line;
+    const bool inOrder = m_handles.empty() || m_handles.back().first < line;
+    if (!inOrder) {
+        if (const int *handle = findHandle(line)) {
+            (*m_lines)[size_t(*handle)] = line;
+            return *handle;
+        }
     }
-    return found->second;
+    const int handle = int(m_lines->size());
+    m_lines->push_back(line);
+    if (inOrder)
+        m_handles.emplace_back(line, handle);
+    else
+        m_outOfOrder.emplace(line, handle);
+    return handle;
 }
 
 void LineTracker::changed(int line, int delta)
@@ -46,23 +66,26 @@ void LineTracker::changed(int line, int delta)
     if (m_keepHistory)
         m_history.emplace_back(line, delta);
     std::vector<int> &lines = *m_lines;
-    for (const int handle : m_handleList) {
+    const auto follow = [&](int handle) {
         int &current = lines[size_t(handle)];
         if (current == -1 || current < line)
-            continue;
+            return;
         // Only a deletion can swallow a line; its block is [line, line - delta).
         if (delta < 0 && qint64(current) < qint64(line) - delta)
             current = -1;
         else
             current += delta;
-    }
+    };
+    for (const auto &[recorded, handle] : m_handles)
+        follow(handle);
+    for (const auto &[recorded, handle] : m_outOfOrder)
+        follow(handle);
 }
 
 int LineTracker::trackedLine(int line) const
 {
-    const auto found = m_handles.find(line);
-    if (found != m_handles.end())
-        return (*m_lines)[size_t(found->second)];
+    if (const int *handle = findHandle(line))
+        return (*m_lines)[size_t(*handle)];
     if (!m_keepHistory)
         return -1;
     int current = line;

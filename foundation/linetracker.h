@@ -34,7 +34,7 @@ public:
     // The current number of a line recorded as `line`; -1 when its text was
     // deleted, or when it was never tracked and no history can replay it.
     int trackedLine(int line) const;
-    int trackedCount() const { return int(m_handles.size()); }
+    int trackedCount() const { return int(m_handles.size() + m_outOfOrder.size()); }
     // The current number of the line behind a handle track() gave out; -1
     // when its text was deleted or the tracker was cleared since.
     int currentLine(int handle) const { return (*m_lines)[size_t(handle)]; }
@@ -59,8 +59,14 @@ private:
     std::vector<int> m_ownLines;
     // handle -> current number, -1 deleted; m_ownLines or a shared store.
     std::vector<int> *m_lines;
-    std::map<int, int> m_handles; // recorded number -> handle
-    std::vector<int> m_handleList; // the same handles, for edits to walk
+    // Recorded number -> handle. A log records a file's lines mostly in
+    // rising order: those go to the end of a sorted array, at 8 bytes each
+    // rather than a tree node's 64; a number below the array's last goes
+    // to the tree.
+    std::vector<std::pair<int, int>> m_handles;
+    std::map<int, int> m_outOfOrder;
+    // The handle of a recorded number, or null.
+    const int *findHandle(int line) const;
 };
 
 // One LineTracker per file, found through a hash of the paths' comparison

@@ -32,6 +32,8 @@ packages=(
     # the kernel's, the C++ library's and Qt's headers)
     libgtest-dev libgmock-dev libbenchmark-dev libc6-dev linux-libc-dev libstdc++-12-dev
     python3 python3-aiosmtpd srecord diffutils mujs duktape hyperfine
+    # GNU time: the find benchmark's peak resident sizes of fresh processes
+    time
     # the downloaders' benchmark peer
     curl
     # the source formatter the code editor runs

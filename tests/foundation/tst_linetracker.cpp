@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct EditCase
@@ -119,4 +121,34 @@ TEST(LineTracker, StandaloneTrackerHandles)
     EXPECT_EQ(tracker.currentLine(handle), -1);
     EXPECT_EQ(tracker.trackedLine(7), -1);
     EXPECT_EQ(tracker.trackedCount(), 1);
+}
+
+// A log records lines in rising order and, now and then, below one it has
+// (a build's diagnostics out of order, the same line named twice): every
+// line keeps one handle and every one follows the edits.
+TEST(LineTracker, LinesTrackedInAnyOrderKeepOneHandleEachAndFollowEdits)
+{
+    LineTracker tracker(Path("/a.c"), false);
+    const int lines[] = { 5, 9, 40, 7, 2, 40, 9, 100, 3, 5 };
+    std::map<int, int> handles;
+    for (const int line : lines) {
+        const int handle = tracker.track(line);
+        const auto [known, added] = handles.try_emplace(line, handle);
+        EXPECT_EQ(known->second, handle) << "line " << line;
+    }
+    EXPECT_EQ(tracker.trackedCount(), int(handles.size()));
+    // Three lines inserted before line 8, then line 40 deleted.
+    tracker.changed(8, 3);
+    tracker.changed(43, -1);
+    const std::map<int, int> expected { { 2, 2 }, { 3, 3 }, { 5, 5 }, { 7, 7 }, { 9, 12 },
+        { 40, -1 }, { 100, 102 } };
+    for (const auto &[line, now] : expected) {
+        EXPECT_EQ(tracker.trackedLine(line), now) << "line " << line;
+        EXPECT_EQ(tracker.currentLine(handles.at(line)), now) << "line " << line;
+    }
+    EXPECT_EQ(tracker.trackedLine(8), -1);
+    tracker.clear();
+    EXPECT_EQ(tracker.trackedCount(), 0);
+    EXPECT_EQ(tracker.currentLine(handles.at(7)), -1);
+    EXPECT_EQ(tracker.currentLine(handles.at(100)), -1);
 }
