@@ -171,6 +171,8 @@ void HelpSystem::loadContentsCache(const QString &path, Q3ListViewItem *parent)
     QFile file(path);
     if (!window || !file.open(QIODevice::ReadOnly))
         return;
+    if (file.size() == 0)
+        return; // nothing written yet: nothing to show, as before any cache
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_4_8);
     qint32 pairCount = 0;
@@ -185,6 +187,18 @@ void HelpSystem::loadContentsCache(const QString &path, Q3ListViewItem *parent)
     }
     const QString rebuild = QCoreApplication::translate(
         "HelpSystem", "Rebuild it from its help file with the helpindex program.");
+    // A cache damaged at its start (overwritten, or not a cache at all)
+    // promises pairs the data does not hold, or a count below zero: read on,
+    // it would show as an empty tree with nothing said.
+    if (stream.status() != QDataStream::Ok || pairCount < 0 || pairs.size() < pairCount) {
+        tellDamagedCache(path,
+                         QCoreApplication::translate("HelpSystem",
+                                                     "its leading entries end before their last one"),
+                         QCoreApplication::translate("HelpSystem",
+                                                     "Its contents are not shown. ")
+                             + rebuild);
+        return;
+    }
     std::vector<CachedNode> nodes;
     if (!helpsystemReadable(stream))
         return; // no contents at all: nothing to show, as before any cache

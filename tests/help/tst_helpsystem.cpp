@@ -92,9 +92,16 @@ TEST_F(HelpSystemTest, AnAbsurdCountStopsAtTheEndOfTheData)
     stream << qint32(0x7fffffff) << qint32(0) << qint32(0);
     file.close();
     ASSERT_EQ(QFileInfo(cache).size(), 12);
-    system->loadContentsCache(cache, nullptr);
+    {
+        ScriptedAnswers answers("OK");
+        system->loadContentsCache(cache, nullptr);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.messages.size(), 1);
+    }
     EXPECT_EQ(list()->childCount(), 0);
     EXPECT_EQ(contents->index().count(), 0);
+    EXPECT_TRUE(QFileInfo::exists(cache + QStringLiteral(".damaged")));
 }
 
 TEST_F(HelpSystemTest, AnAbsurdWordCountKeepsWhatWasRead)
@@ -165,6 +172,102 @@ TEST_F(HelpSystemTest, ACutContentsTreeIsNotShownAndIsToldOnce)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), cut);
 }
+
+// A cache damaged at its start, where the leading pairs are: the bytes
+// there replaced by others (the help indexer's output overwritten, another
+// file under the cache's name). The help shows nothing of it, keeps the file
+// aside and tells the user once, as for a cut inside the tree; the other
+// help files' contents still come.
+struct DamagedStartRow
+{
+    const char *name;
+    QByteArray (*damage)(QByteArray bytes);
+};
+
+class HelpCacheDamagedAtItsStart : public HelpSystemTest,
+                                   public ::testing::WithParamInterface<DamagedStartRow>
+{
+};
+
+TEST_P(HelpCacheDamagedAtItsStart, IsNotShownKeptAsideAndToldOnce)
+{
+    const Node root { QStringLiteral("Damaged"), QStringLiteral("a.htm"), 0,
+                      { { QStringLiteral("First"), QStringLiteral("b.htm"), 1, {} } } };
+    const QString damagedFile = helpFile(QStringLiteral("damaged"), root,
+                                         { { QStringLiteral("gpio"), { { 1, 2 } } } });
+    const QString cache = HelpCacheWriter::cachePathFor(damagedFile);
+    QByteArray bytes;
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    const QByteArray damaged = GetParam().damage(bytes);
+    ASSERT_EQ(damaged.size(), bytes.size());
+    ASSERT_NE(damaged, bytes);
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    system->helpFiles << damagedFile
+                      << helpFile(QStringLiteral("whole"), { QStringLiteral("Whole"), {}, 0, {} });
+    QStringList messages;
+    {
+        ScriptedAnswers answers("OK");
+        system->initialize();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topTitles(), QStringList { "Whole" });
+        system->initialize();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topTitles(), QStringList { "Whole" });
+        messages = answers.messages;
+    }
+    EXPECT_EQ(contents->index().pages(QStringLiteral("gpio")), nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(
+            QStringLiteral("The help contents cache %1 could not be read").arg(cache)))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("helpindex")))
+        << messages.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    QFile aside(cache + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Starts, HelpCacheDamagedAtItsStart,
+        ::testing::Values(
+                DamagedStartRow { "RandomBytes",
+                                  [](QByteArray bytes) {
+                                      // Fixed "random" bytes, so that every run
+                                      // meets the same damage.
+                                      static const unsigned char noise[] = {
+                                          0x3b, 0xc4, 0x91, 0x0e, 0xd7, 0x5a, 0x22, 0xf8,
+                                          0x6c, 0x13, 0xae, 0x47, 0x80, 0x9d, 0x35, 0xe1 };
+                                      for (size_t i = 0; i < sizeof noise; ++i)
+                                          bytes[qsizetype(i)] = char(noise[i]);
+                                      return bytes;
+                                  } },
+                DamagedStartRow { "APairCountPastTheData",
+                                  [](QByteArray bytes) {
+                                      bytes[0] = char(0x00);
+                                      bytes[1] = char(0x00);
+                                      bytes[2] = char(0x10);
+                                      return bytes;
+                                  } },
+                DamagedStartRow { "ANegativePairCount",
+                                  [](QByteArray bytes) {
+                                      bytes[0] = char(0xff);
+                                      bytes[1] = char(0xff);
+                                      bytes[2] = char(0xff);
+                                      bytes[3] = char(0xfe);
+                                      return bytes;
+                                  } }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 struct ResolveRow
 {
