@@ -284,16 +284,36 @@ void ESContext::raiseError(ESNativeKind errorKind, const QString &message)
     raiseError(errorConstructor(errorKind), message);
 }
 
+namespace {
+
+// Whether an object of the scope chain answers to the name, its value then in
+// *value. Most properties sit in the tables of the object and its prototypes,
+// or in an array's element store; a with-object of a class of its own may
+// answer through its getProperty alone (a String wrapper's length, a host
+// object's properties), and a defined value there is a property it has.
+// Activations and plain objects answer from their tables only.
+bool scopeHolds(ESContext *cx, ESObject *scope, ESAtom *name, ESValue *value)
+{
+    for (ESObject *o = scope; o; o = o->prototype) {
+        if (o->findOwnProperty(name) || (!o->elements.empty() && o->ownElement(name->elementIndex))) {
+            scope->cls->getProperty(value, cx, scope, name);
+            return true;
+        }
+    }
+    if (scope->cls == cx->activationClass() || scope->cls == cx->objectClass())
+        return false;
+    scope->cls->getProperty(value, cx, scope, name);
+    return !value->isUndefined();
+}
+
+} // namespace
+
 ESObject *ESContext::lookupVariable(ESAtom *name, ESValue *value)
 {
     for (ESObject *cell = m_scopeChain; cell; cell = cell->prototype) {
         ESObject *scope = cell->value.object;
-        for (ESObject *o = scope; o; o = o->prototype) {
-            if (o->findOwnProperty(name)) {
-                scope->cls->getProperty(value, this, scope, name);
-                return scope;
-            }
-        }
+        if (scopeHolds(this, scope, name, value))
+            return scope;
     }
     m_globalObject->cls->getProperty(value, this, m_globalObject, name);
     return m_globalObject;
@@ -303,11 +323,10 @@ void ESContext::assignVariable(ESAtom *name, const ESValue &value)
 {
     for (ESObject *cell = m_scopeChain; cell; cell = cell->prototype) {
         ESObject *scope = cell->value.object;
-        for (ESObject *o = scope; o; o = o->prototype) {
-            if (o->findOwnProperty(name)) {
-                scope->cls->putProperty(this, scope, name, value);
-                return;
-            }
+        ESValue current;
+        if (scopeHolds(this, scope, name, &current)) {
+            scope->cls->putProperty(this, scope, name, value);
+            return;
         }
     }
     m_globalObject->cls->putProperty(this, m_globalObject, name, value);

@@ -200,6 +200,111 @@ TEST_F(ESContextTest, APlainContextLetsAScriptRunToItsEnd)
     EXPECT_EQ(c().getProperty(c().globalObject(), name("i")).number, 50000.0);
 }
 
+// A host class whose one property lives in C++, never in a table, as a
+// host's objects keep theirs.
+class GaugeClass : public ESClass
+{
+public:
+    GaugeClass() : ESClass("Gauge") {}
+    void getProperty(ESValue *result, ESContext *cx, ESObject *object, ESAtom *name) override
+    {
+        if (name == internName(QStringLiteral("speed"))) {
+            *result = ESValue::fromNumber(speed);
+            return;
+        }
+        ESClass::getProperty(result, cx, object, name);
+    }
+    void putProperty(ESContext *cx, ESObject *object, ESAtom *name, const ESValue &value) override
+    {
+        if (name == internName(QStringLiteral("speed"))) {
+            speed = cx->toNumber(value);
+            return;
+        }
+        ESClass::putProperty(cx, object, name, value);
+    }
+    double speed = 40;
+};
+
+// Names inside a with statement are looked up and assigned on the with-object
+// as its class answers them, not only through its property table: a String
+// wrapper's length, a host object's property, a plain object's entry; a name
+// the object does not have is the enclosing scope's.
+struct WithObjectRow
+{
+    const char *name;
+    const char *script; // leaves its answer in r
+    const char *expected;
+    double speed; // the host object's property afterwards
+};
+
+class WithObjects : public ESContextTest, public ::testing::WithParamInterface<WithObjectRow>
+{
+protected:
+    void SetUp() override
+    {
+        ESContextTest::SetUp();
+        c().putProperty(c().globalObject(), name("gauge"),
+                        ESValue::fromObject(c().newObject(c().objectPrototype(), &m_gauge)));
+    }
+    // The context goes before the class its object uses.
+    void TearDown() override { m_context.reset(); }
+    GaugeClass m_gauge;
+};
+
+TEST_P(WithObjects, AnswerAsTheirClassDoes)
+{
+    const ESCompletion done =
+            c().evaluate(QStringLiteral("with.js"), QString::fromUtf8(GetParam().script));
+    ASSERT_EQ(done.type, ESCompletion::Normal) << c().toString(done.value).toStdString();
+    EXPECT_EQ(c().toString(c().getProperty(c().globalObject(), name("r"))),
+              QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(m_gauge.speed, GetParam().speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Table, WithObjects,
+        ::testing::Values(
+                WithObjectRow { "StringWrapperLength",
+                                "var r; with (new String('abc')) { r = length; }", "3", 40 },
+                WithObjectRow { "StringValueLength", "var r; with ('abcd') r = length;", "4", 40 },
+                WithObjectRow { "StringLengthStaysOnAssignment",
+                                "var length = 'outer', r; with (new String('abc')) { length = 7; "
+                                "r = length; } r += ',' + length;",
+                                "3,outer", 40 },
+                WithObjectRow { "StringLengthInAFunction",
+                                "function f(s) { var n = 0; with (s) { n = length * 2; } return n; }"
+                                " var r = f(new String('hello'));",
+                                "10", 40 },
+                WithObjectRow { "HostProperty", "var r; with (gauge) { r = speed + 2; }", "42", 40 },
+                WithObjectRow { "HostPropertyAssigned",
+                                "var r; with (gauge) { speed = 55; speed++; } r = typeof speed;",
+                                "undefined", 56 },
+                WithObjectRow { "PlainObjectEntryAssigned",
+                                "var o = {a: 1}, r; with (o) { a = 2; } r = o.a;", "2", 40 },
+                WithObjectRow { "ArrayLength", "var r; with ([7, 8, 9]) { r = length; }", "3", 40 },
+                WithObjectRow { "AMissingNameIsTheEnclosingScopes",
+                                "var r; with (new String('x')) { zz = 5; } r = zz + typeof "
+                                "(new String('x')).zz;",
+                                "5undefined", 40 }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// An index names an array's element, which sits in its element store, not in
+// its table: a host that looks the name up in a scope chain holding the array
+// reads and writes the element.
+TEST_F(ESContextTest, AnIndexInTheScopeChainIsTheArraysElement)
+{
+    const ESValue values[] = { ESValue::fromNumber(7), ESValue::fromNumber(8) };
+    ESObject *array = c().newArray(2, values);
+    c().pushScope(array);
+    ESValue value;
+    EXPECT_EQ(c().lookupVariable(name("1"), &value), array);
+    EXPECT_EQ(value.number, 8.0);
+    c().assignVariable(name("0"), ESValue::fromNumber(70));
+    c().popScope();
+    EXPECT_EQ(c().getProperty(array, name("0")).number, 70.0);
+    EXPECT_TRUE(c().getProperty(c().globalObject(), name("0")).isUndefined());
+}
+
 TEST_F(ESContextTest, AHostsFalsePollStopsTheScriptItEvaluates)
 {
     // The host stops the script at its 200th poll; the loop would otherwise
