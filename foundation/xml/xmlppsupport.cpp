@@ -49,9 +49,23 @@ bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error)
         return false;
     }
     // Read what the file holds: a buffer of the largest allowed size would
-    // be allocated for every include. Files that report no size (some
-    // kernel files) are still read up to the limit.
+    // be allocated for every include, an empty file's too. A file that
+    // reports no size (kernel files) is read in steps, up to the limit.
     const qint64 size = file.size();
-    *bytes = file.read(size > 0 ? size : XmlPP::MaxIncludeSize);
-    return true;
+    if (size > 0) {
+        *bytes = file.read(size);
+        return true;
+    }
+    bytes->clear();
+    constexpr qint64 step = 64 * 1024;
+    while (bytes->size() <= XmlPP::MaxIncludeSize) {
+        const QByteArray chunk = file.read(step);
+        if (chunk.isEmpty())
+            return true;
+        bytes->append(chunk);
+    }
+    bytes->clear();
+    *error = "file larger than " + QByteArray::number(XmlPP::MaxIncludeSize)
+        + " bytes: " + QFile::encodeName(path);
+    return false;
 }

@@ -1,12 +1,17 @@
 #include "foundation/xml/xmldata.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlpp2.h"
+#include "foundation/xml/xmlppsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <new>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -354,6 +359,78 @@ TEST_F(XmlPPInclude, EmptyAndMalformedFilesWarn)
     ASSERT_EQ(outcome.warnings.size(), 1);
     EXPECT_TRUE(outcome.warnings.first().startsWith("XmlPP::processConditionals(): error"))
         << outcome.warnings.first().toStdString();
+}
+
+// This process's data limit lowered, for the scope's time, to what it holds
+// now and the given bytes more, as under "ulimit -d".
+class XmlPPDataHeadroom
+{
+public:
+    explicit XmlPPDataHeadroom(qint64 more)
+    {
+        getrlimit(RLIMIT_DATA, &m_saved);
+        qint64 data = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmData:"))
+                    data = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(data + more);
+        m_set = data > 0 && setrlimit(RLIMIT_DATA, &lowered) == 0;
+    }
+    ~XmlPPDataHeadroom() { setrlimit(RLIMIT_DATA, &m_saved); }
+    XmlPPDataHeadroom(const XmlPPDataHeadroom &) = delete;
+    XmlPPDataHeadroom &operator=(const XmlPPDataHeadroom &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved {};
+    bool m_set = false;
+};
+
+// Two hundred includes of an empty file with 16 MiB of memory to spare: each
+// reads what the file holds, none asks for a buffer of the largest include
+// (64 MiB), and each says the file is empty.
+TEST_F(XmlPPInclude, AnEmptyFileIsReadWithoutTheLargestBuffer)
+{
+    xmlpreprocessorWriteFile(at("empty.xml"), "");
+    QByteArray mainText = "<r>";
+    for (int i = 0; i < 200; ++i)
+        mainText += "<include filename=\"empty.xml\"/>";
+    mainText += "</r>";
+    xmlpreprocessorWriteFile(at("main.xml"), mainText);
+    RecordingDocument document;
+    ASSERT_TRUE(document.load(at("main.xml")));
+    bool outOfMemory = false;
+    {
+        XmlPPDataHeadroom headroom(qint64(16) * 1024 * 1024);
+        ASSERT_TRUE(headroom.isSet());
+        try {
+            XmlPP::processConditionals(document, document.root(), at("main.xml"), {}, false);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+    }
+    EXPECT_FALSE(outOfMemory);
+    ASSERT_EQ(document.warnings.size(), 200);
+    EXPECT_EQ(document.warnings.first(),
+        QStringLiteral("XmlPP::processConditionals(): error: include file '%1' is empty")
+            .arg(at("empty.xml")));
+}
+
+// A kernel file reports no size: it is read to its end all the same.
+TEST(XmlPPIncludeRead, AFileThatReportsNoSizeIsReadToItsEnd)
+{
+    const QString path = QStringLiteral("/proc/self/status");
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    QByteArray bytes;
+    QByteArray error;
+    ASSERT_TRUE(readIncludeFile(path, &bytes, &error)) << error.constData();
+    EXPECT_TRUE(bytes.startsWith("Name:")) << bytes.left(80).constData();
+    EXPECT_TRUE(bytes.contains("\nVmData:"));
+    EXPECT_TRUE(bytes.endsWith('\n'));
 }
 
 TEST_F(XmlPPInclude, FileIncludingItselfStops)
