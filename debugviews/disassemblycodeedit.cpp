@@ -33,6 +33,12 @@ void DisassemblyCodeEdit::setLocation(quint32 address, bool isExecution)
     reposition();
 }
 
+void DisassemblyCodeEdit::clearExecution()
+{
+    m_hasExecutionAddress = false;
+    setExecutionLine(0);
+}
+
 void DisassemblyCodeEdit::reloadText()
 {
     DebuggerInterface *engine = debugger();

@@ -22,6 +22,9 @@ public:
     // Shows the address; with isExecution it also carries the execution
     // marker, else the marker goes.
     void setLocation(quint32 address, bool isExecution);
+    // The session ended: the marker goes, and showing the view again does
+    // not bring it back.
+    void clearExecution();
     // Takes the debugger's listing when a line differs; an unchanged listing
     // leaves caret, selection and scrolling alone.
     void reloadText();

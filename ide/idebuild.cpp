@@ -408,6 +408,10 @@ void IdeWindow::setDebugState(int state)
     // counts set during the build are shown again once it is over.
     if (building != wasBuilding)
         setBuildErrorCounts(lastBuildCounts[0], lastBuildCounts[1], lastBuildCounts[2]);
+    // Idle (or building) is no session: its execution marks go, however
+    // the host ended it.
+    if (state == Idle || building)
+        endSessionMarks();
     m_buildActiveAction->setEnabled(!building);
     m_cancelBuildAction->setEnabled(building);
     if (mainBuildLog) {

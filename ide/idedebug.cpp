@@ -386,8 +386,7 @@ void IdeWindow::debugStepOutClicked()
     setDebugState(TargetRunning);
     guardedStep(
         [this, debugger] {
-            void *frame = debugger ? debugger->frameAddress(1) : nullptr;
-            stepOut(quint32(reinterpret_cast<quintptr>(frame)));
+            stepOut(debugger ? debugger->frameAddress(1) : nullptr);
         },
         false);
 }
@@ -516,7 +515,17 @@ void IdeWindow::clearExecutionMarks()
     for (CodeEdit *edit : openCodeEditors())
         edit->setExecutionLine(-1);
     if (m_disassemblyWindow)
-        m_disassemblyWindow->view()->setExecutionLine(0);
+        m_disassemblyWindow->view()->clearExecution();
+}
+
+void IdeWindow::endSessionMarks()
+{
+    // Only marks a session put up: a listing located without a session
+    // keeps its line.
+    if (!m_sessionMarked)
+        return;
+    m_sessionMarked = false;
+    clearExecutionMarks();
 }
 
 void IdeWindow::setDisassemblyWindow(DisassemblyWindow *window)
@@ -541,6 +550,7 @@ void IdeWindow::locateFrame(void *frame, bool fromPC)
     int line = 0;
     quint32 pc = DebuggerInterface::NoAddress;
     debugger->sourceLocation(frame, debugName, source, line, pc);
+    m_sessionMarked = true;
     DisassemblyCodeEdit *view = disassemblyWindow()->view();
     const bool focusInDisassembly = instructionLevel();
     if (source.isEmpty()) {
@@ -800,6 +810,10 @@ QList<bool> IdeWindow::debugCommandStates()
 
 void IdeWindow::updateDebugActions()
 {
+    // A host that dropped its engine has ended the session, whether or not
+    // it said so: nothing it marked can be stepped from any more.
+    if (!debuggerInterface())
+        endSessionMarks();
     // Only the commands made so far follow; one made later takes its state
     // then.
     if (std::none_of(m_debugCommands.cbegin(), m_debugCommands.cend(),

@@ -133,7 +133,12 @@ IdeWindow::IdeWindow(QWidget *parent)
     };
     connect(this, &ZorvanWindow::startingDebugger, this, debugged);
     connect(this, &ZorvanWindow::switchingDebugger, this, debugged);
-    connect(this, &ZorvanWindow::stoppingDebugger, this, [this] { m_debuggedProject = nullptr; });
+    connect(this, &ZorvanWindow::stoppingDebugger, this, [this] {
+        m_debuggedProject = nullptr;
+        endSessionMarks();
+    });
+    // A target that disconnected has no execution point to show.
+    connect(this, &ZorvanWindow::onDisconnect, this, &IdeWindow::endSessionMarks);
     registerSyntaxChecker();
 }
 

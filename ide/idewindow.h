@@ -708,6 +708,8 @@ public:
     void clearDebugFileCaches();
     // Sets the execution line of every code editor and the disassembly to none.
     void clearExecutionMarks();
+    // The session that put the execution marks up is over: they go, once.
+    void endSessionMarks();
     // The environment options the locator reads: the global search folders
     // (a ';'-separated list) and the answer to "Can't find source file".
     static constexpr const char *globalSearchPathOption = "Environment/Debugger/Source Search Path";
@@ -933,6 +935,8 @@ private:
     int m_currentFrame = -1;
     bool m_autoStepRunning = false;
     bool m_displayCompanion = true;
+    // A session located its execution point since the marks last went.
+    bool m_sessionMarked = false;
     QMap<Path, Path> m_debugFileNames;
     OutputFileInfo *m_outputFileInfo = nullptr;
     bool m_outputFileInfoForced = false;

@@ -795,7 +795,7 @@ void ZorvanWindow::breakExecution() { }
 
 void ZorvanWindow::autoStep(bool, bool) { }
 
-void ZorvanWindow::stepOut(quint32) { }
+void ZorvanWindow::stepOut(void *) { }
 
 namespace {
 

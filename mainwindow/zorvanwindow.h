@@ -343,7 +343,10 @@ public:
     virtual void continueExecution();
     virtual void breakExecution();
     virtual void autoStep(bool into, bool instructionLevel);
-    virtual void stepOut(quint32 frameAddress);
+    // Runs the target until its innermost frame returns: frame is the
+    // engine's handle of the caller's frame (DebuggerInterface::frameAddress
+    // of 1), whole as the engine gave it; null without one.
+    virtual void stepOut(void *frame);
     // What the debugger windows ask of the host; the defaults answer as a
     // window without a debug session does.
     // The engine's handle of the call frame selected in the call stack, null

@@ -34,12 +34,15 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -72,8 +75,14 @@ public:
         setDebugState(TargetStopped);
         if (stepsBeforeStop > 0 && --stepsBeforeStop == 0)
             debugCommand("DebugAutoStep")->setOn(false);
+        if (afterStep)
+            afterStep();
     }
-    void stepOut(quint32) override { calls << QStringLiteral("stepOut"); }
+    void stepOut(void *frame) override
+    {
+        calls << QStringLiteral("stepOut");
+        steppedOutTo = frame;
+    }
     void debugStopClicked() override { calls << QStringLiteral("debugStop"); }
     bool canEvaluate() override { return readsWhileRunning; }
     bool readsWhileRunning = false;
@@ -93,6 +102,10 @@ public:
         TestIdeWindow::focusWindow(window);
     }
     int stepsBeforeStop = 0;
+    // What the host does once a step has stopped the target again.
+    std::function<void()> afterStep;
+    // The frame handle the last Step Out was given.
+    void *steppedOutTo = nullptr;
 };
 
 class DebugCommands : public ::testing::Test
@@ -622,6 +635,144 @@ TEST_F(DebugCommands, AStopReportedByTheHostEnablesTheStoppedCommands)
     EXPECT_EQ(window.debugState(), ZorvanWindow::TargetRunning);
     EXPECT_TRUE(window.debugCommand("DebugBreak")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugContinue")->isEnabled());
+}
+
+// A session as a user meets it: main.c open in the shown window, the host's
+// engine stopped at line 12, F10 on Step Over and Shift+F11 on Step Out. A
+// step moves the engine's innermost frame a line on and the host reports
+// the stop as hosts do (the stopped state, then the window locates it).
+class StoppedInMain : public DebugCommands
+{
+protected:
+    void SetUp() override
+    {
+        QByteArray text;
+        for (int line = 1; line <= 30; ++line)
+            text += "counter = " + QByteArray::number(line) + ";\n";
+        const QString file = window.writeFile(QStringLiteral("main.c"), text);
+        window.setDebugSearchPath({window.files.path()});
+        KeyboardMap keys;
+        keys.insert(QStringLiteral("DebugStepOver.primary"), QKeySequence(Qt::Key_F10));
+        keys.insert(QStringLiteral("DebugStepOut.primary"), QKeySequence(Qt::SHIFT | Qt::Key_F11));
+        applyKeyboardMap(&window, keys);
+        QMenu *menu = window.menuBar()->addMenu(QStringLiteral("&Debug"));
+        window.debugCommand("DebugStepOver")->addTo(menu);
+        window.debugCommand("DebugStepOut")->addTo(menu);
+        window.resize(1000, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        edit = window.openTextFile(Path(file), 0);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+        beforeSession = rowPicture(12);
+
+        window.debugger = &debugger;
+        emit window.startingDebugger(nullptr, QStringLiteral("Debug"));
+        emit window.onConnect();
+        window.setDebugState(ZorvanWindow::TargetStopped);
+        window.updateDebugState();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(edit->executionLine(), 11);
+        stoppedElsewhere = rowPicture(12);
+        window.afterStep = [this] {
+            debugger.target().frames()[0].line += 1;
+            window.updateDebugState();
+        };
+        window.calls.clear();
+    }
+    void TearDown() override { window.afterStep = nullptr; }
+
+    // Line 13 (0-based 12 and the like) as the editor paints it.
+    QImage rowPicture(int line)
+    {
+        QImage image(edit->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        edit->render(&image);
+        const int top = (line - edit->topLine()) * edit->lineHeight();
+        return image.copy(0, top, image.width(), edit->lineHeight());
+    }
+
+    CodeEdit *edit = nullptr;
+    QImage beforeSession;
+    QImage stoppedElsewhere;
+};
+
+struct SessionEndCase
+{
+    const char *name;
+    void (*end)(DebugWindow &window);
+};
+
+class SessionEnd : public StoppedInMain, public ::testing::WithParamInterface<SessionEndCase>
+{
+};
+
+// However the host ends the session, the arrow and the line's colour go
+// from the line the last step stopped on, and a build afterwards does not
+// bring them back.
+TEST_P(SessionEnd, TakesTheExecutionMarksAway)
+{
+    QTest::keyClick(edit, Qt::Key_F10);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.calls.contains(QStringLiteral("autoStep(0, 0)")))
+        << window.calls.join(", ").toStdString();
+    ASSERT_EQ(edit->executionLine(), 12);
+    ASSERT_NE(rowPicture(12), stoppedElsewhere);
+
+    GetParam().end(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->executionLine(), -1);
+    // Line 13 looks as it did before the session, or while the session
+    // stood on another line.
+    const QImage after = rowPicture(12);
+    EXPECT_TRUE(after == beforeSession || after == stoppedElsewhere);
+    EXPECT_FALSE(window.disassemblyWindow()->view()->hasExecutionAddress());
+    EXPECT_EQ(window.disassemblyWindow()->view()->executionLine(), -1);
+
+    // A later build passes through its own states and leaves them gone.
+    window.setDebugState(ZorvanWindow::Building);
+    window.setDebugState(ZorvanWindow::Idle);
+    EXPECT_EQ(edit->executionLine(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, SessionEnd,
+    ::testing::Values(
+        SessionEndCase{"StoppingDebugger", [](DebugWindow &window) { emit window.stoppingDebugger(); }},
+        SessionEndCase{"Disconnected", [](DebugWindow &window) { emit window.onDisconnect(); }},
+        // The host drops its engine and has the commands brought up to date.
+        SessionEndCase{"EngineDropped",
+                       [](DebugWindow &window) {
+                           window.debugger = nullptr;
+                           window.resetDebugState();
+                       }},
+        SessionEndCase{"Idle",
+                       [](DebugWindow &window) { window.setDebugState(ZorvanWindow::Idle); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// While the session goes on, a Reset pass (a new active project, say)
+// keeps the marks where the target stands.
+TEST_F(StoppedInMain, AResetWithinTheSessionKeepsTheExecutionMarks)
+{
+    window.resetDebugState();
+    window.setDebugState(ZorvanWindow::TargetRunning);
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    EXPECT_EQ(edit->executionLine(), 11);
+}
+
+// Step Out hands the host the engine's handle of the caller's frame as the
+// engine gave it, all 64 bits of a pointer, as every other frame
+// operation does.
+TEST_F(StoppedInMain, StepOutHandsTheHostTheCallersWholeFrameHandle)
+{
+    void *caller = debugger.frameAddress(1);
+    ASSERT_NE(caller, nullptr);
+    QTest::keyClick(edit, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("stepOut"))) << window.calls.join(", ").toStdString();
+    EXPECT_EQ(window.steppedOutTo, caller)
+        << "handle " << caller << ", given " << window.steppedOutTo;
 }
 
 // A view with the shared data slots, as the variable views have them.
