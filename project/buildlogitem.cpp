@@ -261,7 +261,10 @@ int BuildLogItem::width(const QFontMetrics &metrics, const Q3ListView *view, int
     if (column == 0 && (parent() || (m_flags & PlainRow)) && zorvanListView()) {
         const QFontMetrics cell(
             zorvanListView()->cellFont(0, isBold(), isUnderline(), isFixedFont()));
-        return cell.horizontalAdvance(text(0)) + 10;
+        const int shown = cell.horizontalAdvance(text(0)) + 10;
+        // A message that wraps asks for the room its wrapping leaves it, or
+        // the widest message would always wrap its last words.
+        return wordWrap() ? std::max(shown, oneLineWidth()) : shown;
     }
     return ZorvanListViewItem::width(metrics, view, column);
 }
@@ -313,7 +316,7 @@ int BuildLogItem::resultRowWidth(const ZorvanListView *view, const QString &text
 int BuildLogItem::widthBound(const Q3ListView *, int column) const
 {
     if (column != 0 || !(parent() || (m_flags & PlainRow)) || !zorvanListView()
-        || !isFixedFont())
+        || !isFixedFont() || wordWrap())
         return -1;
     const QString text = this->text(0);
     for (const QChar c : text) {

@@ -376,6 +376,22 @@ void ZorvanListViewItem::setup()
     m_heightDirty = false;
 }
 
+int ZorvanListViewItem::oneLineWidth() const
+{
+    if (!m_view)
+        return 0;
+    // Where the text starts, as painted (setupHeight leaves the margin out).
+    const QPixmap *pm = pixmap(0);
+    const int inset = (pm ? (pm->width() <= 16 ? 23 : pm->width() + 7) : 4) + m_view->itemMargin();
+    const QFontMetrics metrics(m_view->cellFont(0, m_bold, m_underline, m_fixedFont));
+    int line = 0;
+    for (const QString &word : wrapWords(text(0)))
+        line += metrics.horizontalAdvance(word + QLatin1Char(' '));
+    // A word wraps once the line with it and the inset reach the column's
+    // width less the inset and 10.
+    return line + 2 * inset + 11;
+}
+
 int ZorvanListViewItem::width(const QFontMetrics &metrics, const Q3ListView *view, int column) const
 {
     int w = QTx::ListViewItem::width(metrics, view, column);

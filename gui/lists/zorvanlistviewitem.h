@@ -76,6 +76,10 @@ public:
     void setChecked(bool checked);
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool wrap);
+    // The first column's width at which a wrapped text stays on one line,
+    // by the rule its height and its painting wrap it with; 0 without a
+    // view.
+    int oneLineWidth() const;
     int sortRank() const { return m_sortRank; }
     void setSortRank(int rank);
     void setColumnIcon(int column, ZorvanLinearGradient::Fill fill);

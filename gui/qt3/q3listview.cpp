@@ -547,8 +547,9 @@ void Q3ListView::itemWidthChanged(const Q3ListViewItem *item, int)
     widenForItem(const_cast<Q3ListViewItem *>(item));
 }
 
-void Q3ListView::widenForItem(Q3ListViewItem *item) const
+bool Q3ListView::widenForItem(Q3ListViewItem *item) const
 {
+    bool widened = false;
     const int count = int(m_widthModes.size());
     // Wider than any room a window has: what a cell left unmeasured needs.
     constexpr int unmeasured = std::numeric_limits<int>::max() / 4;
@@ -578,9 +579,12 @@ void Q3ListView::widenForItem(Q3ListViewItem *item) const
         int w = item->width(fontMetrics(), this, column) + indent;
         content = std::max(content, w);
         w = std::min(w, cap);
-        if (w > size)
+        if (w > size) {
             m_header->resizeSection(column, w);
+            widened = true;
+        }
     }
+    return widened;
 }
 
 void Q3ListView::widenForPending(const Q3ListViewItem *owner) const
@@ -724,7 +728,11 @@ void Q3ListView::ensureLayout() const
             if (!item->m_configured) {
                 item->setup();
                 item->m_configured = true;
-                widenForItem(item);
+                // The row was measured in the narrower columns it has just
+                // widened (a wrapped text's lines): it is measured again in
+                // its own room. Rows before it fitted theirs already.
+                if (widenForItem(item))
+                    item->setup();
             }
             item->m_row = int(m_rows.size());
             m_rows.push_back({ item, y });

@@ -247,7 +247,8 @@ private:
     int rowAt(int contentsY) const;
     int indentOf(const Q3ListViewItem *item) const;
     int columnAt(int contentsX) const;
-    void widenForItem(Q3ListViewItem *item) const;
+    // Widens columns for the item; true when one was widened.
+    bool widenForItem(Q3ListViewItem *item) const;
     // Widens columns for an item's pending children by the bound it gives.
     void widenForPending(const Q3ListViewItem *owner) const;
     void selectRange(Q3ListViewItem *from, Q3ListViewItem *to);

@@ -1,0 +1,243 @@
+// How a build's end shows in the IDE window, built the way the hosting guide
+// has a host build (make in the project's folder, its output a line at a
+// time under the step's row) with real make and gcc: the rows whole in a
+// wide window.
+#include "solutionfixture.h"
+
+#include "mainwindow/outputwindow.h"
+#include "mainwindow/statusbarsections.h"
+#include "mainwindow/windowgroup.h"
+#include "project/gccdiagnosticparser.h"
+#include "project/projectsystem.h"
+#include "projectwindow/projectitem.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A builder as the guide has a host write one: the step's own top-level row,
+// each command run to its end, its output under the row.
+class RowBuilder : public Builder
+{
+public:
+    explicit RowBuilder(int index) : m_index(index) { }
+    void beginGroup(ProjectElement *, const QString &text, const QString &, int) override
+    {
+        m_row = mainBuildLog->beginGroup(nullptr, text, 0, m_index);
+    }
+    void endGroup(ProjectElement *, const QString &) override
+    {
+        mainBuildLog->endGroup(m_row);
+        m_row = nullptr;
+    }
+    void command(const QString &directory, const QStringList &arguments, const QString &) override
+    {
+        QProcess process;
+        process.setWorkingDirectory(directory);
+        process.start(arguments.value(0), arguments.mid(1));
+        const bool ran = process.waitForFinished(120000);
+        for (const auto &[channel, fromStandardError] :
+             {std::pair{QProcess::StandardOutput, false}, std::pair{QProcess::StandardError, true}}) {
+            process.setReadChannel(channel);
+            for (const QString &line : QString::fromLocal8Bit(process.readAll()).split('\n'))
+                if (!line.isEmpty())
+                    mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(), m_row,
+                                                line, fromStandardError, directory);
+        }
+        if (!ran || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            projectSystem->setBuildFailed(true);
+    }
+    void error(const QString &text) override { mainBuildLog->addError(m_row, text, 0); }
+
+private:
+    int m_index;
+    BuildLogItem *m_row = nullptr;
+};
+
+class MakeWindow : public TestIdeWindow
+{
+protected:
+    std::unique_ptr<Builder> createBuilder(int index) override
+    {
+        return std::make_unique<RowBuilder>(index);
+    }
+};
+
+// The firmware's makefile: the object's recipe is its line 15, so make
+// reports the failure as "make: *** [Makefile:15: app/blink.o] Error 1".
+const char makefile[] = "# Blink: the board's LED firmware.\n"
+                        "#\n"
+                        "# The object is compiled with every warning on;\n"
+                        "# a failed compile stops the build.\n"
+                        "#\n"
+                        "# Targets:\n"
+                        "#   all    the object\n"
+                        "#   clean  removes it\n"
+                        "\n"
+                        "CFLAGS = -Wall -fno-diagnostics-color\n"
+                        "\n"
+                        "all: app/blink.o\n"
+                        "\n"
+                        "app/blink.o: app/blink.c\n"
+                        "\tgcc $(CFLAGS) -c app/blink.c -o app/blink.o\n"
+                        "\n"
+                        "clean:\n"
+                        "\trm -f app/blink.o\n";
+
+// The window 1,100 pixels wide with the Output window docked below it, the
+// build log its page, and the active project App built by make.
+class BuildEnd : public ::testing::Test
+{
+protected:
+    BuildEnd()
+    {
+        auto *bottom = new WindowGroup(&window, "BottomGroup");
+        window.addWindowGroup(bottom, Qt::BottomDockWidgetArea);
+        auto *output = new OutputWindow(&window, "Output");
+        bottom->addWidget(output, WindowGroup::Current);
+        window.setOutputWindow(output);
+        log = new BuildLog(output, "BuildLog");
+        log->setDiagnosticParser(&parser);
+        window.attachLog(log, QStringLiteral("&Build"));
+        mainBuildLog = log;
+
+        root = QDir(window.files.path()).canonicalPath();
+        solution = host.newSolution(root + "/sol.hvProject", "Sol");
+        ProjectHost::addConfiguration(solution, "Debug");
+        project = ProjectHost::addProject(solution, "App");
+        ProjectHost::setValue(project, "Common",
+                              host.roleClass(ProjectSystem::ProjectDirectoryRole), "App");
+        window.writeFile("App/Makefile", makefile);
+        window.writeFile("App/app/blink.c", "int main(void) { return 0; }\n");
+        ProjectHost::addFile(project, QStringLiteral("app/blink.c"));
+        host.generator = [](ProjectElement *element, const QString &configuration,
+                            Builder *builder, Idler *, unsigned) {
+            if (!element || element->kind != ProjectElement::Project)
+                return false;
+            builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
+            builder->command(ProjectSystem::elementDirectory(element), {QStringLiteral("make")},
+                             QString());
+            builder->endGroup(element, configuration);
+            return true;
+        };
+        host.mapProjects();
+        int count = 0;
+        projects.buildItems(solution, nullptr, nullptr, 0, count);
+        auto *item = dynamic_cast<ProjectItem *>(project->listItem);
+        projects.setActiveProjectItem(item);
+        projects.tree()->setCurrentItem(item);
+
+        window.resize(1100, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+    }
+    ~BuildEnd() override
+    {
+        projects.closeSolution();
+        mainBuildLog = nullptr;
+    }
+
+    // The source, dated later than the object an earlier build left, as an
+    // edit made after that build is.
+    void writeSource(const QByteArray &text)
+    {
+        const QString path = window.writeFile("App/app/blink.c", text);
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60 * ++edits),
+                             QFileDevice::FileModificationTime);
+    }
+    // blink.c with as many undeclared names, each an error of its own.
+    void writeFailingSource(int errors)
+    {
+        QByteArray text = "int main(void)\n{\n    int sum = 0;\n";
+        for (int i = 0; i < errors; ++i)
+            text += "    sum += led" + QByteArray::number(i) + ";\n";
+        writeSource(text + "    return sum;\n}\n");
+    }
+    BuildLogItem *topLevelRow(const QString &text) const
+    {
+        for (Q3ListViewItem *row = log->listView()->firstChild(); row; row = row->nextSibling())
+            if (auto *item = dynamic_cast<BuildLogItem *>(row); item && item->itemText() == text)
+                return item;
+        return nullptr;
+    }
+    BuildLogItem *rowTitled(const QString &title) const
+    {
+        for (const BuildLog::Message &message : log->messages())
+            if (message.bookmark.title() == title)
+                return message.item;
+        return nullptr;
+    }
+    QString logText() const { return testsupport::topLevelTexts(*log).join('|'); }
+
+    IdeTestSettings settings;
+    GccDiagnosticParser parser;
+    BuildHost host;
+    MakeWindow window;
+    ProjectWindow projects;
+    BuildLog *log = nullptr;
+    QString root;
+    ProjectElement *solution = nullptr;
+    ProjectElement *project = nullptr;
+    int edits = 0;
+};
+
+struct WrapCase
+{
+    const char *name;
+    const char *source;
+};
+
+class MessageWidth : public BuildEnd, public ::testing::WithParamInterface<WrapCase>
+{
+};
+
+// Every message of a failed build shows on one line in the room a wide
+// window gives the log: make's own, the widest of them after gcc's short
+// one, and gcc's long note, which comes after rows the column was first
+// measured at.
+TEST_P(MessageWidth, EveryMessageShowsOnOneLineInAWideLog)
+{
+    writeSource(GetParam().source);
+    EXPECT_FALSE(window.build(7, false, false));
+    QCoreApplication::processEvents();
+
+    Q3ListView *list = log->listView();
+    ASSERT_GE(list->viewport()->width(), 1000);
+    BuildLogItem *failure = rowTitled("make: *** [Makefile:15: app/blink.o] Error 1");
+    ASSERT_NE(failure, nullptr) << logText().toStdString();
+    const int oneLine = 2 * list->fontMetrics().height();
+    int rows = 0;
+    for (const BuildLog::Message &message : log->messages()) {
+        if (!message.item || !message.item->parent())
+            continue;
+        ++rows;
+        list->ensureItemVisible(message.item);
+        QCoreApplication::processEvents();
+        const QRect shown = list->itemRect(message.item);
+        ASSERT_TRUE(shown.isValid()) << message.bookmark.title().toStdString();
+        EXPECT_LT(shown.height(), oneLine) << message.bookmark.title().toStdString();
+        EXPECT_GE(list->columnWidth(0), message.item->width(list->fontMetrics(), list, 0))
+            << message.bookmark.title().toStdString();
+    }
+    EXPECT_GE(rows, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, MessageWidth,
+    ::testing::Values(
+        WrapCase{"MakesMessageTheWidest", "int main(void)\n{\n    return 0\n}\n"},
+        WrapCase{"GccsNoteTheWidest", "int main(void)\n{\n    return led;\n}\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
