@@ -326,6 +326,8 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
     m_cancelRequested = false;
 
     int result = ProjectSystem::BuildFailedResult;
+    // The record of the row that says how the build ended.
+    int endingMessage = -1;
     {
         BuildingState building(this);
         if (clean && projectWindow)
@@ -336,7 +338,8 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
         if (mainBuildLog)
             mainBuildLog->setAfterBuild(true);
         m_lastBuildResult = result;
-        reportBuildResult(result, start, showSummary || quiet);
+        if (reportBuildResult(result, start, showSummary || quiet))
+            endingMessage = mainBuildLog->messageCount() - 1;
         markEditorsFromBuildLog();
         collectBuildErrors();
         refreshEditors();
@@ -363,34 +366,48 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
         if (buildFlag(&EnvironmentSettings::BuildOptions::locateFirstError))
             locateNext();
     }
+    // Whatever the log shows first, the row that says how the build ended is
+    // in sight as it ends, down to its last pixel.
+    if (mainBuildLog && endingMessage >= 0)
+        if (BuildLogItem *ending = mainBuildLog->messageItem(endingMessage))
+            mainBuildLog->listView()->ensureItemVisible(ending);
     if (projectWindow)
         projectWindow->refresh();
     return result == ProjectSystem::BuildDone || result == ProjectSystem::BuildUpToDate;
 }
 
-void IdeWindow::reportBuildResult(int result, const QDateTime &start, bool summaryOrQuiet)
+BuildLogItem *IdeWindow::reportBuildResult(int result, const QDateTime &start,
+                                           bool summaryOrQuiet)
 {
     BuildLog *log = mainBuildLog;
     if (!log)
-        return;
+        return nullptr;
     switch (result) {
-    case ProjectSystem::BuildCancelledResult:
-        if (BuildLogItem *item = log->addMessage(tr("Build terminated"), 0x2002100))
+    case ProjectSystem::BuildCancelledResult: {
+        BuildLogItem *item = log->addMessage(tr("Build terminated"), 0x2002100);
+        if (item)
             log->terminated(item);
-        break;
-    case ProjectSystem::BuildFailedResult:
-        log->addError(tr("Build failed"), 0x2002100);
-        break;
+        return item;
+    }
+    case ProjectSystem::BuildFailedResult: {
+        // The counts are this build's, as its rows show them, not the last
+        // build's that succeeded.
+        int steps = 0, errors = 0, warnings = 0, notes = 0;
+        countTopLevel(log, steps, errors, warnings, notes);
+        BuildLogItem *item = log->addError(tr("Build failed"), 0x2002100);
+        setBuildErrorCounts(errors, warnings, notes);
+        return item;
+    }
     case ProjectSystem::BuildDone: {
         int steps = 0, errors = 0, warnings = 0, notes = 0;
         countTopLevel(log, steps, errors, warnings, notes);
-        log->addSuccess(tr("Build complete"), summaryOrQuiet ? 0x46000 : 0x1046000, start, steps);
+        BuildLogItem *item = log->addSuccess(tr("Build complete"),
+                                             summaryOrQuiet ? 0x46000 : 0x1046000, start, steps);
         setBuildErrorCounts(errors, warnings, notes);
-        break;
+        return item;
     }
     default:
-        log->addSuccess(tr("Build up to date"), summaryOrQuiet ? 0x2100 : 0x1002100);
-        break;
+        return log->addSuccess(tr("Build up to date"), summaryOrQuiet ? 0x2100 : 0x1002100);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 
 class BinaryEdit;
+class BuildLogItem;
 class EnvironmentPropertyValue;
 class FindFilesDialog;
 struct FindParameters;
@@ -956,7 +957,8 @@ private:
     bool runBuild(ProjectElement *element, int kind, bool showSummary, bool quiet);
     void exportCommands(ProjectElement *element, bool batch);
     void exportMakefile(ProjectElement *element);
-    void reportBuildResult(int result, const QDateTime &start, bool summaryOrQuiet);
+    // The row that says how the build ended; null without a log.
+    BuildLogItem *reportBuildResult(int result, const QDateTime &start, bool summaryOrQuiet);
     void addExistingFiles(ProjectItem *target);
     // The unsaved-edits question; the answer's button code.
     int askAboutUnsavedEdits(const QList<Edit *> &modified);

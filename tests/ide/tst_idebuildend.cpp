@@ -1,7 +1,8 @@
 // How a build's end shows in the IDE window, built the way the hosting guide
 // has a host build (make in the project's folder, its output a line at a
 // time under the step's row) with real make and gcc: the rows whole in a
-// wide window.
+// wide window, the row that says how the build ended in sight, and the
+// status bar's counts of the build that just ended.
 #include "solutionfixture.h"
 
 #include "mainwindow/outputwindow.h"
@@ -239,5 +240,42 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"MakesMessageTheWidest", "int main(void)\n{\n    return 0\n}\n"},
         WrapCase{"GccsNoteTheWidest", "int main(void)\n{\n    return led;\n}\n"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A failed build with more rows than the log has room for: when the build
+// ends, "Build failed" is wholly in sight, without the user scrolling.
+TEST_F(BuildEnd, TheRowThatSaysTheBuildFailedIsWhollyInSight)
+{
+    writeFailingSource(40);
+    EXPECT_FALSE(window.build(7, false, false));
+    QCoreApplication::processEvents();
+
+    Q3ListView *list = log->listView();
+    ASSERT_GT(list->contentsHeight(), list->visibleHeight()) << logText().toStdString();
+    BuildLogItem *failed = topLevelRow("Build failed");
+    ASSERT_NE(failed, nullptr) << logText().toStdString();
+    const QRect shown = list->itemRect(failed);
+    ASSERT_TRUE(shown.isValid()) << "scrolled to " << list->verticalScrollBar()->value();
+    EXPECT_TRUE(list->viewport()->rect().contains(shown))
+        << shown.y() << "+" << shown.height() << " in " << list->viewport()->height();
+}
+
+// After a build with one warning, a failed build: the status bar counts the
+// failed build's errors and warnings, as its row's badges do.
+TEST_F(BuildEnd, TheStatusBarCountsTheFailedBuild)
+{
+    writeSource("int main(void)\n{\n    int unused;\n    return 0;\n}\n");
+    ASSERT_TRUE(window.build(7, false, false)) << logText().toStdString();
+    StatusBarSections *sections = window.statusBarSections();
+    ASSERT_EQ(sections->buildCellText(0), QStringLiteral(" 0 "));
+    ASSERT_EQ(sections->buildCellText(1), QStringLiteral(" 1 "));
+
+    writeFailingSource(3);
+    EXPECT_FALSE(window.build(7, false, false));
+    BuildLogItem *step = topLevelRow(QStringLiteral("Building \u2018App\u2019"));
+    ASSERT_NE(step, nullptr) << logText().toStdString();
+    ASSERT_GE(step->errorCount(), 3);
+    EXPECT_EQ(sections->buildCellText(0), QStringLiteral(" %1 ").arg(step->errorCount()));
+    EXPECT_EQ(sections->buildCellText(1), QString());
+}
 
 } // namespace
