@@ -430,7 +430,7 @@ long minorFaults()
 
 // The child of one round: the window shown and painted, then the search
 // from FindWindow::findInFiles until the finished list is painted. Prints
-// "results seconds heldBytes minorFaults" and leaves at once (tearing the
+// "results seconds heldBytes minorFaults textBytes" and leaves at once (tearing the
 // list down is no part of what the user waits for).
 int firstSearchChild(const QString &root, const QString &text)
 {
@@ -440,7 +440,12 @@ int firstSearchChild(const QString &root, const QString &text)
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     const Search search{"first", FindParameters::MatchCase, text, QString()};
-    const size_t before = mallinfo2().uordblks;
+    // Blocks the allocator maps on their own count too.
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = heapInUse();
     const long faults = minorFaults();
     QElapsedTimer timer;
     timer.start();
@@ -449,9 +454,15 @@ int firstSearchChild(const QString &root, const QString &text)
     QApplication::processEvents();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const long faultsAfter = minorFaults();
-    const size_t held = mallinfo2().uordblks - before;
-    std::printf("%d %.6f %zu %ld\n", window.resultList()->messageCount(), seconds, held,
-                faultsAfter - faults);
+    const size_t held = heapInUse() - before;
+    // The found lines' own text, as UTF-8: what the list must keep of the
+    // files at the least.
+    const BuildLog *log = window.resultList();
+    qint64 textBytes = 0;
+    for (int i = 0; i < log->messageCount(); ++i)
+        textBytes += log->messageTitle(i).toUtf8().size();
+    std::printf("%d %.6f %zu %ld %lld\n", log->messageCount(), seconds, held,
+                faultsAfter - faults, textBytes);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -527,6 +538,7 @@ void benchFirstSearch(int rounds, const char *self)
         const std::vector<QByteArray> grep{"grep", "-r", "-n", text, root};
         std::vector<double> oursTimes, oursProcess, peerTimes;
         std::vector<double> heldPerResult;
+        double textPerResult = 0;
         long oursPeak = 0, peerPeak = 0, faults = 0;
         int results = 0, lines = 0;
         auto runOurs = [&] {
@@ -534,9 +546,11 @@ void benchFirstSearch(int rounds, const char *self)
             double seconds = 0;
             size_t held = 0;
             long searchFaults = 0;
-            if (std::sscanf(run.output.constData(), "%d %lf %zu %ld", &results, &seconds, &held,
-                            &searchFaults) != 4)
+            long long text = 0;
+            if (std::sscanf(run.output.constData(), "%d %lf %zu %ld %lld", &results, &seconds,
+                            &held, &searchFaults, &text) != 5)
                 std::abort();
+            textPerResult = double(text) / std::max(results, 1);
             oursTimes.push_back(seconds);
             oursProcess.push_back(run.wall);
             heldPerResult.push_back(double(held) / std::max(results, 1));
@@ -562,9 +576,10 @@ void benchFirstSearch(int rounds, const char *self)
         const PeerFigures o = peerFigures(oursTimes);
         const PeerFigures op = peerFigures(oursProcess);
         const PeerFigures h = peerFigures(heldPerResult);
-        std::printf("  %-34s %d results (grep %d lines), %.2f us and %.0f heap bytes a result, "
-                    "%ld page faults in the search\n", "", results, lines,
-                    o.min / std::max(results, 1) * 1e6, h.median, faults);
+        std::printf("  %-34s %d results (grep %d lines), %.2f us a result, %ld page faults in "
+                    "the search\n", "", results, lines, o.min / std::max(results, 1) * 1e6, faults);
+        std::printf("  %-34s heap held %.0f bytes a result: its line's text %.0f, the rest %.0f\n",
+                    "", h.median, textPerResult, h.median - textPerResult);
         std::printf("  %-34s whole process %.3f / %.3f s; peak resident %.1f MB against %.1f MB\n",
                     "", op.min, op.median, double(oursPeak) / 1024, double(peerPeak) / 1024);
     }

@@ -211,11 +211,12 @@ void CodeEdit::markBuildResults(const BuildLog *log, int from)
     bool marked = false;
     const FileLineTracker *tracker = log->lineTracker();
     for (int i = std::max(from, 0); i < log->messageCount(); ++i) {
+        const int severity = log->messageSeverity(i);
+        if (severity < Bookmark::Warning || name.isEmpty())
+            continue;
         const BuildLog::Message &message = log->messages()[size_t(i)];
-        const Bookmark &named = message.bookmark;
-        const int severity = named.severity();
-        if (severity < Bookmark::Warning || name.isEmpty()
-            || !named.location().endsWith(name) || Path(named.location()) != m_path)
+        const Bookmark named = log->messageBookmark(i);
+        if (!named.location().endsWith(name) || Path(named.location()) != m_path)
             continue;
         // Where the named line is now, after the edits since the build.
         int line = named.line();

@@ -487,12 +487,10 @@ void FindWindow::fileMatched(const QString &path)
 
 void FindWindow::lineMatched(const FindInFilesEngine::Result &result)
 {
-    Bookmark bookmark(result.path, result.line, result.column, result.title,
-                      Bookmark::FindResult);
-    bookmark.setFirstExtra(result.matchLength);
-    m_results->addResult(m_flatList ? nullptr : m_group, bookmark,
-                         m_flatList ? flatResultFlags : resultFlags, result.highlightStart,
-                         result.highlightLength);
+    m_results->addFoundLine(m_flatList ? nullptr : m_group, result.path, result.line,
+                            result.column, result.matchLength, result.title,
+                            m_flatList ? flatResultFlags : resultFlags, result.highlightStart,
+                            result.highlightLength);
 }
 
 void FindWindow::fileFinished(const QString &, int matches)

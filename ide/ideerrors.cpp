@@ -36,12 +36,12 @@ void IdeWindow::collectBuildErrors()
     m_errors->setDisplayEnabled(false);
     m_errors->clear();
     if (mainBuildLog) {
-        for (const BuildLog::Message &message : mainBuildLog->messages()) {
-            const int severity = message.bookmark.severity();
-            if (severity < Bookmark::Warning || message.bookmark.location().isEmpty())
+        for (int i = 0; i < mainBuildLog->messageCount(); ++i) {
+            if (mainBuildLog->messageSeverity(i) < Bookmark::Warning)
                 continue;
-            Bookmark entry = message.bookmark;
-            m_errors->storeEntry(entry);
+            Bookmark entry = mainBuildLog->messageBookmark(i);
+            if (!entry.location().isEmpty())
+                m_errors->storeEntry(entry);
         }
     }
     m_errors->setDisplayEnabled(announcing);

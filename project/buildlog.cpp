@@ -20,9 +20,14 @@
 #include <QIcon>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <chrono>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 BuildLog *mainBuildLog = nullptr;
 BuildLog *currentBuildLog = nullptr;
@@ -258,7 +263,8 @@ void BuildLog::countUpwards(BuildLogItem *from, int level)
 void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle)
 {
     const int index = int(m_messages.size());
-    m_messages.push_back(Message { bookmark, item, lineHandle });
+    m_messages.push_back(Message { item, nullptr, lineHandle, int(m_records.size()) });
+    m_records.push_back(bookmark);
     const int level = bookmark.severity();
     if (level >= 0 && level < int(m_levelIndexes.size()) && !bookmark.title().isEmpty())
         m_levelIndexes[size_t(level)].push_back(index);
@@ -266,18 +272,75 @@ void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, int l
 
 int BuildLog::trackResult(const Bookmark &result)
 {
-    if (result.location().isEmpty() || result.line() <= 0)
+    return trackLine(result.location(), result.line());
+}
+
+int BuildLog::trackLine(const QString &location, int line)
+{
+    if (location.isEmpty() || line <= 0)
         return -1;
     // Results come file after file: the last file's tracker is kept, rather
     // than its path made and looked up again for every result.
-    if (!m_lastTracker || result.location() != m_lastTrackedLocation) {
-        const Path file(result.location());
-        const int handle = m_lineTracker->track(file, result.line());
+    if (!m_lastTracker
+        || (location.constData() != m_lastTrackedLocation.constData()
+            && location != m_lastTrackedLocation)) {
+        const Path file(location);
+        const int handle = m_lineTracker->track(file, line);
         m_lastTracker = m_lineTracker->tracker(file);
-        m_lastTrackedLocation = result.location();
+        m_lastTrackedLocation = location;
         return handle;
     }
-    return m_lastTracker->track(result.line());
+    return m_lastTracker->track(line);
+}
+
+Bookmark BuildLog::messageBookmark(int index) const
+{
+    const Message &message = m_messages[size_t(index)];
+    if (message.record >= 0)
+        return m_records[size_t(message.record)];
+    const FoundLine &found = m_foundLines[size_t(-message.record - 1)];
+    Bookmark bookmark(m_foundFiles.at(found.file), found.line, found.column,
+        QString::fromUtf8(found.text, found.textLength), Bookmark::FindResult);
+    bookmark.setFirstExtra(found.matchLength);
+    return bookmark;
+}
+
+QList<Bookmark> BuildLog::messageBookmarks() const
+{
+    QList<Bookmark> bookmarks;
+    bookmarks.reserve(qsizetype(m_messages.size()));
+    for (int i = 0; i < int(m_messages.size()); ++i)
+        bookmarks.append(messageBookmark(i));
+    return bookmarks;
+}
+
+int BuildLog::messageSeverity(int index) const
+{
+    const Message &message = m_messages[size_t(index)];
+    return message.record >= 0 ? m_records[size_t(message.record)].severity()
+                               : int(Bookmark::FindResult);
+}
+
+QString BuildLog::messageTitle(int index) const
+{
+    const Message &message = m_messages[size_t(index)];
+    if (message.record >= 0)
+        return m_records[size_t(message.record)].title();
+    return messageBookmark(index).title();
+}
+
+const QString &BuildLog::messageLocation(const Message &message) const
+{
+    if (message.record >= 0)
+        return m_records[size_t(message.record)].location();
+    return m_foundFiles.at(m_foundLines[size_t(-message.record - 1)].file);
+}
+
+int BuildLog::messageLine(const Message &message) const
+{
+    if (message.record >= 0)
+        return m_records[size_t(message.record)].line();
+    return m_foundLines[size_t(-message.record - 1)].line;
 }
 
 // ---- groups ----
@@ -636,6 +699,121 @@ BuildLogItem *BuildLog::addResult(
     return item;
 }
 
+BuildLogItem *BuildLog::addFoundLine(BuildLogItem *group, const QString &file, int line,
+    int column, int matchLength, const QString &title, int flags, int start, int length)
+{
+    const quint32 rowFlags = quint32(flags) & ~quint32(BuildLogItem::RowOnDemand);
+    int height = -1;
+    if (group && (flags & BuildLogItem::RowOnDemand) && !(flags & BuildLogItem::PlainRow))
+        height = resultRowHeight(rowFlags);
+    // The text in UTF-8: ASCII byte by byte, the rest through the encoder.
+    // A text that UTF-8 cannot carry as it is (a lone surrogate) is kept
+    // whole, as is the result whose row is made now.
+    const qsizetype size = title.size();
+    char *text = nullptr;
+    qsizetype bytes = 0;
+    bool printable = true;
+    if (height >= 0) {
+        text = foundTextSpace(3 * size);
+        const QChar *in = title.constData();
+#if defined(__SSE2__)
+        // Eight characters at a time while they are ASCII.
+        const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+        const __m128i space = _mm_set1_epi16(0x20);
+        const __m128i del = _mm_set1_epi16(0x7F);
+        __m128i unprintable = _mm_setzero_si128();
+        for (; bytes + 8 <= size; bytes += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + bytes));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, nonAscii),
+                                                  _mm_setzero_si128()))
+                != 0xFFFF)
+                break;
+            unprintable = _mm_or_si128(unprintable,
+                _mm_or_si128(_mm_cmplt_epi16(chars, space), _mm_cmpeq_epi16(chars, del)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(text + bytes),
+                             _mm_packus_epi16(chars, chars));
+        }
+        printable = _mm_movemask_epi8(unprintable) == 0;
+#endif
+        while (bytes < size && in[bytes].unicode() < 0x80) {
+            const char16_t c = in[bytes].unicode();
+            printable = printable && c >= 0x20 && c < 0x7F;
+            text[bytes] = char(c);
+            ++bytes;
+        }
+        if (bytes < size) {
+            printable = false;
+            const QStringView rest = QStringView(title).mid(bytes);
+            if (rest.isValidUtf16()) {
+                QStringEncoder encoder(QStringEncoder::Utf8);
+                bytes = encoder.appendToBuffer(text + bytes, rest) - text;
+            } else {
+                height = -1;
+            }
+        }
+    }
+    if (height < 0) {
+        Bookmark bookmark(file, line, column, title, Bookmark::FindResult);
+        bookmark.setFirstExtra(matchLength);
+        return addResult(group, bookmark, flags, start, length);
+    }
+    if (text == m_textFree) {
+        m_textFree += bytes;
+        m_textLeft -= bytes;
+    }
+    if (m_foundFiles.isEmpty() || m_foundFiles.constLast() != file)
+        m_foundFiles.append(file);
+    FoundLine found;
+    found.text = text;
+    found.textLength = int(bytes);
+    found.file = int(m_foundFiles.size()) - 1;
+    found.line = line;
+    found.column = column;
+    found.matchLength = matchLength;
+    const int lineHandle = trackLine(file, line);
+    // As countUpwards, but an item's icon and text can only change with its
+    // first result.
+    for (Q3ListViewItem *p = group; p; p = p->parent()) {
+        if (auto *item = dynamic_cast<BuildLogItem *>(p)) {
+            item->m_bookmark.setSeverity(Bookmark::FindResult);
+            item->countLevel(Bookmark::FindResult);
+            if (item->m_findCount == 1)
+                refreshIcon(item);
+        }
+    }
+    const int index = int(m_messages.size());
+    m_foundLines.push_back(found);
+    m_messages.push_back(Message { nullptr, group, lineHandle, -int(m_foundLines.size()) });
+    // As a bookmark's, an empty title is its file's name.
+    if (!title.isEmpty()
+        || !(file.isEmpty() || file.endsWith(QLatin1Char('/')) || file.endsWith(QLatin1Char('\\'))))
+        m_levelIndexes[size_t(Bookmark::FindResult)].push_back(index);
+    group->m_pendingResults.push_back({ index, start, length, rowFlags });
+    int width = printable ? BuildLogItem::printableRowWidth(m_listView, int(size), rowFlags) : -1;
+    if (width < 0)
+        width = BuildLogItem::resultRowWidth(m_listView, title, rowFlags);
+    group->m_pendingWidth = std::max(group->m_pendingWidth, width);
+    group->addPendingChildren(1, height);
+    return nullptr;
+}
+
+char *BuildLog::foundTextSpace(qsizetype bytes)
+{
+    // Blocks below the size the allocator maps on its own; a text that
+    // would fill a quarter of one gets a block of its own.
+    constexpr qsizetype blockSize = 64 * 1024;
+    if (bytes > blockSize / 4) {
+        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(bytes)));
+        return m_textBlocks.back().get();
+    }
+    if (bytes > m_textLeft) {
+        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
+        m_textFree = m_textBlocks.back().get();
+        m_textLeft = blockSize;
+    }
+    return m_textFree;
+}
+
 void BuildLog::fillResultRow(
     BuildLogItem *item, const Bookmark &result, int flags, int start, int length)
 {
@@ -674,9 +852,10 @@ void BuildLog::makeResultRow(BuildLogItem *group, int index, quint32 flags, int 
         return;
     auto *item = new BuildLogItem(group, group->lastChild());
     item->m_messageIndex = index;
-    fillResultRow(item, message.bookmark, int(flags), start, length);
+    const Bookmark bookmark = messageBookmark(index);
+    fillResultRow(item, bookmark, int(flags), start, length);
     // As counting the result up from its own row would have left it.
-    const int level = message.bookmark.severity();
+    const int level = bookmark.severity();
     if (level > 0)
         item->m_bookmark.setSeverity(level);
     item->countLevel(level);
@@ -785,6 +964,12 @@ void BuildLog::clear()
     m_outputLog->clearLog();
     m_enteredFolders.clear();
     m_messages = std::deque<Message>();
+    m_records = std::deque<Bookmark>();
+    m_foundLines = std::deque<FoundLine>();
+    m_foundFiles = QStringList();
+    m_textBlocks = std::vector<std::unique_ptr<char[]>>();
+    m_textFree = nullptr;
+    m_textLeft = 0;
     for (auto &indexes : m_levelIndexes)
         indexes = std::vector<int>();
     m_editorMarkPosition = 0;
@@ -799,16 +984,18 @@ void BuildLog::fileLinesChanged(const Path &file, int line, int delta)
 bool BuildLog::marginTip(const Path &file, int line, QString &tip) const
 {
     tip.clear();
-    for (const Message &message : m_messages) {
-        const Bookmark &b = message.bookmark;
-        if (b.location().isEmpty() || Path(b.location()) != file)
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        const Message &message = m_messages[i];
+        const QString &location = messageLocation(message);
+        if (location.isEmpty() || Path(location) != file)
             continue;
-        const int current = b.line() < 0 ? b.line() : m_lineTracker->trackedLine(file, b.line());
+        const int recorded = messageLine(message);
+        const int current = recorded < 0 ? recorded : m_lineTracker->trackedLine(file, recorded);
         if (current != line)
             continue;
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
-        tip += b.title();
+        tip += messageTitle(int(i));
     }
     return !tip.isEmpty();
 }
@@ -839,8 +1026,7 @@ void BuildLog::locateMessage(int index)
     if (index < 0 || index >= int(m_messages.size()))
         return;
     BuildLogItem *item = messageItem(index);
-    const Message &message = m_messages[size_t(index)];
-    const Bookmark copy = trackedCopy(message.bookmark, message.lineHandle);
+    const Bookmark copy = trackedCopy(messageBookmark(index), m_messages[size_t(index)].lineHandle);
     if (item) {
         m_listView->setSelected(item, true);
         m_listView->ensureItemVisible(item);
@@ -901,7 +1087,7 @@ void BuildLog::locateNext()
         index = candidate >= count ? -1 : candidate;
     } else {
         const int level = m_currentMessage >= 0 && m_currentMessage < count
-            ? std::clamp(m_messages[size_t(m_currentMessage)].bookmark.severity(), 0, 5)
+            ? std::clamp(messageSeverity(m_currentMessage), 0, 5)
             : 5;
         index = findNext(level, candidate);
     }
@@ -921,7 +1107,7 @@ void BuildLog::locatePrevious()
         index = start - 1;
     } else {
         const int level = m_currentMessage >= 0 && m_currentMessage < count
-            ? std::clamp(m_messages[size_t(m_currentMessage)].bookmark.severity(), 0, 5)
+            ? std::clamp(messageSeverity(m_currentMessage), 0, 5)
             : 5;
         index = findPrevious(level, start - 1);
     }

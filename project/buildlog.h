@@ -20,6 +20,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class BuildLogItem;
@@ -45,18 +46,21 @@ class BuildLog : public QStackedWidget
 {
     Q_OBJECT
 public:
-    // One result record: the location and the item that shows it.
+    // One result record: where its location is kept and the item that
+    // shows it. The record's bookmark is messageBookmark(index).
     struct Message
     {
-        Bookmark bookmark;
         BuildLogItem *item = nullptr;
+        // While the result's row is not made yet (item is null): the group
+        // that makes it when it is needed.
+        BuildLogItem *rowOwner = nullptr;
         // The handle of the message's tracked line, kept so that locating
         // reads its current number without looking the file up; -1 when its
         // line is not tracked.
         int lineHandle = -1;
-        // While the result's row is not made yet (item is null): the group
-        // that makes it when it is needed.
-        BuildLogItem *rowOwner = nullptr;
+        // The record: a full bookmark (0 and up) or a found line (-1 the
+        // first, -2 the second, ...).
+        int record = 0;
     };
 
     explicit BuildLog(QWidget *parent = nullptr, const char *name = nullptr);
@@ -89,6 +93,13 @@ public:
     // A deque: a long search's records are never moved as the list grows.
     const std::deque<Message> &messages() const { return m_messages; }
     int messageCount() const { return int(m_messages.size()); }
+    // A message's record (a found line's is made on the call) and parts of
+    // it; index must be below messageCount().
+    Bookmark messageBookmark(int index) const;
+    int messageSeverity(int index) const;
+    QString messageTitle(int index) const;
+    // Every message's record, in order.
+    QList<Bookmark> messageBookmarks() const;
     // The row of a message, made first when its group keeps it without one.
     BuildLogItem *messageItem(int index);
     int currentMessage() const { return m_currentMessage; }
@@ -174,6 +185,14 @@ public slots:
     BuildLogItem *addResult(const Bookmark &result, int flags, int start, int length);
     BuildLogItem *addResult(
         BuildLogItem *group, const Bookmark &result, int flags, int start, int length);
+    // A line a search found, as addResult of a bookmark of that file, line,
+    // column and title with the severity FindResult and the match's length
+    // as its first extra. Kept without its row under a group, it is kept as
+    // its place and its text alone (about a hundred bytes and the text in
+    // UTF-8, against a bookmark's six hundred): the bookmark is made when
+    // asked for, and the row when it is shown.
+    BuildLogItem *addFoundLine(BuildLogItem *group, const QString &file, int line, int column,
+        int matchLength, const QString &title, int flags, int start, int length);
     void terminated(BuildLogItem *item);
     void setGradient(BuildLogItem *item, const ZorvanLinearGradient &gradient);
     virtual void clear();
@@ -210,6 +229,9 @@ private:
     void countUpwards(BuildLogItem *from, int level);
     void appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle = -1);
     int trackResult(const Bookmark &result);
+    int trackLine(const QString &location, int line);
+    const QString &messageLocation(const Message &message) const;
+    int messageLine(const Message &message) const;
     int findNext(int level, int from) const;
     int findPrevious(int level, int from) const;
     void locateFound(int index, bool forward);
@@ -231,6 +253,27 @@ private:
     QPointer<LineTracker> m_lastTracker;
     QString m_lastTrackedLocation;
     std::deque<Message> m_messages;
+    // The messages' records: full bookmarks, and the lines a search found
+    // kept as their file, place and text (UTF-8, one after another in
+    // blocks that never move).
+    struct FoundLine
+    {
+        const char *text = nullptr;
+        int textLength = 0;
+        int file = 0; // in m_foundFiles
+        int line = 0;
+        int column = 0;
+        int matchLength = 0;
+    };
+    std::deque<Bookmark> m_records;
+    std::deque<FoundLine> m_foundLines;
+    QStringList m_foundFiles;
+    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    char *m_textFree = nullptr;
+    qsizetype m_textLeft = 0;
+    // Room for at least `bytes` of found text, at m_textFree unless it is a
+    // block of its own.
+    char *foundTextSpace(qsizetype bytes);
     // Per level, the indexes of the messages with a text, ascending, so that
     // locating by level is a binary search rather than a scan.
     std::array<std::vector<int>, 6> m_levelIndexes;

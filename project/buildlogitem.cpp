@@ -299,14 +299,22 @@ int BuildLogItem::resultRowWidth(const ZorvanListView *view, const QString &text
     bool printable = fixed;
     for (qsizetype i = 0; printable && i < text.size(); ++i)
         printable = text.at(i).unicode() >= 0x20 && text.at(i).unicode() < 0x7F;
-    if (printable) {
-        const qreal width =
-            std::ceil(qreal(text.size()) * buildlogitemWidestFixedAdvance(view, bold, underline))
-            + 10;
-        if (width < qreal(std::numeric_limits<int>::max() / 4))
-            return int(width);
+    if (printable && text.size() < std::numeric_limits<int>::max() / 8) {
+        if (const int width = printableRowWidth(view, int(text.size()), flags); width >= 0)
+            return width;
     }
     return QFontMetrics(view->cellFont(0, bold, underline, fixed)).horizontalAdvance(text) + 10;
+}
+
+int BuildLogItem::printableRowWidth(const ZorvanListView *view, int length, quint32 flags)
+{
+    if (!view || !(flags & FixedFont))
+        return -1;
+    const qreal width =
+        std::ceil(qreal(length) * buildlogitemWidestFixedAdvance(view, flags & Bold,
+                                                                 flags & Underline))
+        + 10;
+    return width < qreal(std::numeric_limits<int>::max() / 4) ? int(width) : -1;
 }
 
 // Result rows in the fixed-width font, which is most of a large search's
@@ -392,7 +400,7 @@ QString BuildLogItem::statusLine() const
         const BuildLog *log = buildLog();
         const int message = m_pendingResults.back().message;
         if (log && message >= 0 && message < log->messageCount())
-            return log->messages()[size_t(message)].bookmark.title();
+            return log->messageTitle(message);
     }
     if (childCount() > 0) {
         const auto *last = dynamic_cast<const BuildLogItem *>(lastChild());

@@ -132,6 +132,9 @@ public:
     // for a fixed-width font's printable ASCII (exact in an even font),
     // measured otherwise.
     static int resultRowWidth(const ZorvanListView *view, const QString &text, quint32 flags);
+    // The same for a text known to be printable ASCII of that length in
+    // the fixed-width font; -1 for another font.
+    static int printableRowWidth(const ZorvanListView *view, int length, quint32 flags);
 
 protected:
     void createPendingChildren(int count) override;

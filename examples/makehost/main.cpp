@@ -734,7 +734,7 @@ int main(int argc, char **argv)
           QString("the build failed (result %1)").arg(window.lastBuildResult()));
     int errorIndex = -1;
     for (int i = 0; i < log->messageCount(); ++i) {
-        const Bookmark &b = log->messages()[size_t(i)].bookmark;
+        const Bookmark &b = log->messageBookmark(i);
         if (QFileInfo(b.location()).fileName() == "util.c" && b.line() == 4 && errorIndex < 0)
             errorIndex = i;
     }
@@ -782,15 +782,15 @@ int main(int argc, char **argv)
     findWindow->findAll();
     finished.wait(5000);
     bool found = false;
-    for (const BuildLog::Message &m : findWindow->resultList()->messages())
-        if (QFileInfo(m.bookmark.location()).fileName() == "main.c" && m.bookmark.line() == 13)
+    for (const Bookmark &b : findWindow->resultList()->messageBookmarks())
+        if (QFileInfo(b.location()).fileName() == "main.c" && b.line() == 13)
             found = true;
     check(found, QString("find in files finds main.c line 13 (%1 results)")
                      .arg(findWindow->resultList()->messageCount()));
 
     // A found line opens at its place.
     for (int i = 0; i < findWindow->resultList()->messageCount(); ++i) {
-        const Bookmark &b = findWindow->resultList()->messages()[size_t(i)].bookmark;
+        const Bookmark &b = findWindow->resultList()->messageBookmark(i);
         if (QFileInfo(b.location()).fileName() == "main.c" && b.line() == 13) {
             findWindow->resultList()->locateMessage(i);
             break;
@@ -802,7 +802,7 @@ int main(int argc, char **argv)
 
     // Locate Next goes from the backup copy's line to main.c's.
     for (int i = 0; i < findWindow->resultList()->messageCount(); ++i)
-        if (findWindow->resultList()->messages()[size_t(i)].bookmark.location().endsWith(".bak"))
+        if (findWindow->resultList()->messageBookmark(i).location().endsWith(".bak"))
             findWindow->resultList()->locateMessage(i);
     edit->setCaret(CodeEditBufferPosition(0, 0));
     QTest::qWait(50);
@@ -822,8 +822,8 @@ int main(int argc, char **argv)
         findInFiles->trigger();
     finishedAgain.wait(5000);
     bool foundUtil = false;
-    for (const BuildLog::Message &m : findWindow->resultList()->messages())
-        if (QFileInfo(m.bookmark.location()).fileName() == "util.c" && m.bookmark.line() == 3)
+    for (const Bookmark &b : findWindow->resultList()->messageBookmarks())
+        if (QFileInfo(b.location()).fileName() == "util.c" && b.line() == 3)
             foundUtil = true;
     check(foundUtil, QString("the dialog's search finds util.c line 3 (%1 results)")
                          .arg(findWindow->resultList()->messageCount()));

@@ -246,7 +246,7 @@ TEST_F(FindWindowTest, ResultsOutOfSightGetTheirRowsWhenTheListIsWalked)
     log->locateNext();
     ASSERT_EQ(located.count(), 2);
     const Bookmark next = located.at(1).at(0).value<Bookmark>();
-    EXPECT_EQ(next.location(), log->messages()[1000].bookmark.location());
+    EXPECT_EQ(next.location(), log->messageBookmark(1000).location());
     EXPECT_EQ(next.line(), 2);
     EXPECT_EQ(log->listView()->selectedItem(), log->messages()[1001].item);
 }
@@ -282,11 +282,11 @@ TEST_F(FindWindowTest, AFlatListShowsPathAndLineAndAddsNoClosingLine)
     env.filesFlatList.value.setValue(true);
     run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
     EXPECT_EQ(rows(), QStringList({QDir::cleanPath(path) + "(2):foo"}));
-    const auto &messages = window.resultList()->messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].bookmark.line(), 2);
-    EXPECT_EQ(messages[0].bookmark.column(), 2);
-    EXPECT_EQ(messages[0].bookmark.severity(), Bookmark::FindResult);
+    const QList<Bookmark> messages = window.resultList()->messageBookmarks();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].line(), 2);
+    EXPECT_EQ(messages[0].column(), 2);
+    EXPECT_EQ(messages[0].severity(), Bookmark::FindResult);
 }
 
 TEST_F(FindWindowTest, ReplaceAllChangesOpenDocumentsOnlyForTheEditorScopes)

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // One segment "RAM" at 0x1000 of 0x100 bytes and one section inside it.
@@ -440,12 +442,27 @@ struct AttachedLog
     BuildLog &log;
 };
 
-const BuildLog::Message *messageTitled(const BuildLog &log, const QString &title)
+// A message's record and its row, as the log holds them.
+struct LoggedMessage
 {
-    for (const BuildLog::Message &message : log.messages())
+    Bookmark bookmark;
+    BuildLogItem *item = nullptr;
+};
+
+QList<LoggedMessage> loggedMessages(const BuildLog &log)
+{
+    QList<LoggedMessage> messages;
+    for (int i = 0; i < log.messageCount(); ++i)
+        messages.append({log.messageBookmark(i), log.messages()[size_t(i)].item});
+    return messages;
+}
+
+std::optional<LoggedMessage> messageTitled(const BuildLog &log, const QString &title)
+{
+    for (const LoggedMessage &message : loggedMessages(log))
         if (message.bookmark.title() == title)
-            return &message;
-    return nullptr;
+            return message;
+    return std::nullopt;
 }
 
 } // namespace
@@ -470,13 +487,13 @@ TEST_F(BuildTest, AFailedLinkShowsWhyAndTheWholeTranscriptIsOneCommandAway)
     EXPECT_FALSE(window.build(7, false, false));
     log.setDiagnosticParser(nullptr);
 
-    const BuildLog::Message *undefined = messageTitled(log, "undefined reference to `counter'");
-    ASSERT_NE(undefined, nullptr) << logTexts().join('|').toStdString();
+    const std::optional<LoggedMessage> undefined = messageTitled(log, "undefined reference to `counter'");
+    ASSERT_TRUE(undefined) << logTexts().join('|').toStdString();
     EXPECT_EQ(undefined->bookmark.severity(), Bookmark::Error);
     // The object names the source it came from, a name in the link's folder.
     EXPECT_EQ(undefined->bookmark.location(), root + "/A/main.c");
-    const BuildLog::Message *collect = messageTitled(log, "collect2: ld returned 1 exit status");
-    ASSERT_NE(collect, nullptr);
+    const std::optional<LoggedMessage> collect = messageTitled(log, "collect2: ld returned 1 exit status");
+    ASSERT_TRUE(collect);
     EXPECT_EQ(collect->bookmark.severity(), Bookmark::Error);
     EXPECT_GE(undefined->item->errorCount(), 1);
 
@@ -546,7 +563,7 @@ TEST_F(BuildTest, CompilerMessagesShowWholeAndByTheirKind)
     const QPixmap *pictures[] = {nullptr, nullptr, messagePixmap(), warningPixmap(),
                                  taskFailedPixmap(), taskFailedPixmap()};
     int seen[6] = {};
-    for (const BuildLog::Message &message : log.messages()) {
+    for (const LoggedMessage &message : loggedMessages(log)) {
         const int level = message.bookmark.severity();
         if (level < Bookmark::Note || !message.item || !message.item->isCard())
             continue;
@@ -560,9 +577,9 @@ TEST_F(BuildTest, CompilerMessagesShowWholeAndByTheirKind)
     EXPECT_GE(seen[Bookmark::Note], 1);
     EXPECT_GE(seen[Bookmark::Warning], 1);
     EXPECT_GE(seen[Bookmark::Error], 1);
-    const BuildLog::Message *note = messageTitled(
+    const std::optional<LoggedMessage> note = messageTitled(
         log, "each undeclared identifier is reported only once for each function it appears in");
-    ASSERT_NE(note, nullptr) << logTexts().join('|').toStdString();
+    ASSERT_TRUE(note) << logTexts().join('|').toStdString();
 }
 
 namespace {
@@ -604,11 +621,11 @@ TEST_P(BuildTestFolders, ARelativeNameOpensTheFileTheCompilerRead)
     EXPECT_FALSE(window.build(7, false, false));
     log.setDiagnosticParser(nullptr);
 
-    const BuildLog::Message *error = nullptr;
-    for (const BuildLog::Message &message : log.messages())
+    std::optional<LoggedMessage> error;
+    for (const LoggedMessage &message : loggedMessages(log))
         if (message.bookmark.title().contains("missing") && message.bookmark.title().contains("undeclared"))
-            error = &message;
-    ASSERT_NE(error, nullptr) << logTexts().join('|').toStdString();
+            error = message;
+    ASSERT_TRUE(error) << logTexts().join('|').toStdString();
     EXPECT_EQ(error->bookmark.location(), QDir(root).filePath("fw/main.c"));
     log.taskDoubleClicked(error->item);
     CodeEdit *edit = window.findCodeEdit(Path(source));

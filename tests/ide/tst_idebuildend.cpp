@@ -174,9 +174,9 @@ protected:
     }
     BuildLogItem *rowTitled(const QString &title) const
     {
-        for (const BuildLog::Message &message : log->messages())
-            if (message.bookmark.title() == title)
-                return message.item;
+        for (int i = 0; i < log->messageCount(); ++i)
+            if (log->messageTitle(i) == title)
+                return log->messages()[size_t(i)].item;
         return nullptr;
     }
     QString logText() const { return testsupport::topLevelTexts(*log).join('|'); }
@@ -219,17 +219,18 @@ TEST_P(MessageWidth, EveryMessageShowsOnOneLineInAWideLog)
     ASSERT_NE(failure, nullptr) << logText().toStdString();
     const int oneLine = 2 * list->fontMetrics().height();
     int rows = 0;
-    for (const BuildLog::Message &message : log->messages()) {
+    for (int i = 0; i < log->messageCount(); ++i) {
+        const BuildLog::Message &message = log->messages()[size_t(i)];
         if (!message.item || !message.item->parent())
             continue;
         ++rows;
         list->ensureItemVisible(message.item);
         QCoreApplication::processEvents();
         const QRect shown = list->itemRect(message.item);
-        ASSERT_TRUE(shown.isValid()) << message.bookmark.title().toStdString();
-        EXPECT_LT(shown.height(), oneLine) << message.bookmark.title().toStdString();
+        ASSERT_TRUE(shown.isValid()) << log->messageTitle(i).toStdString();
+        EXPECT_LT(shown.height(), oneLine) << log->messageTitle(i).toStdString();
         EXPECT_GE(list->columnWidth(0), message.item->width(list->fontMetrics(), list, 0))
-            << message.bookmark.title().toStdString();
+            << log->messageTitle(i).toStdString();
     }
     EXPECT_GE(rows, 2);
 }

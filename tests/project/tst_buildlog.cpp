@@ -165,15 +165,15 @@ TEST_F(BuildLogTest, WhichAddsEnterTheResultList)
     BuildLogItem *plain = log.addMessage("plain text", 0);
     ASSERT_EQ(log.messageCount(), 1);
     EXPECT_EQ(log.messages()[0].item, plain);
-    EXPECT_EQ(log.messages()[0].bookmark.category(), "Build Results");
-    EXPECT_EQ(log.messages()[0].bookmark.severity(), 0);
+    EXPECT_EQ(log.messageBookmark(0).category(), "Build Results");
+    EXPECT_EQ(log.messageBookmark(0).severity(), 0);
 
     BuildLogItem *shown = log.addProcessedOutput(0, nullptr, located("/w/a.c", 3, 0, "context"));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(log.messageCount(), 1);
     log.addProcessedOutput(0, nullptr, located("/w/a.c", 4, Bookmark::Warning, "unused"));
     EXPECT_EQ(log.messageCount(), 2);
-    EXPECT_EQ(log.messages()[1].bookmark.category(), "Build Results");
+    EXPECT_EQ(log.messageBookmark(1).category(), "Build Results");
 }
 
 TEST_F(BuildLogTest, CompilerOutputOfABrokenFile)
@@ -215,7 +215,7 @@ TEST_F(BuildLogTest, CompilerOutputOfABrokenFile)
     for (const QString &line : lines)
         EXPECT_TRUE(log.outputLog()->text().contains(line)) << line.toStdString();
     ASSERT_GE(log.messageCount(), 1);
-    const Bookmark &first = log.messages()[0].bookmark;
+    const Bookmark first = log.messageBookmark(0);
     EXPECT_EQ(first.location(), "broken.c");
     EXPECT_EQ(first.line(), 3);
     EXPECT_EQ(first.severity(), Bookmark::Error);
@@ -256,8 +256,8 @@ struct Result
 QList<Result> results(const BuildLog &log)
 {
     QList<Result> list;
-    for (const BuildLog::Message &m : log.messages())
-        list.append({ m.bookmark.location(), m.bookmark.line(), m.bookmark.severity(), m.bookmark.title() });
+    for (const Bookmark &b : log.messageBookmarks())
+        list.append({ b.location(), b.line(), b.severity(), b.title() });
     return list;
 }
 
@@ -322,7 +322,7 @@ TEST_F(BuildLogTest, ProgressLineRewrittenWithReturnsShowsItsLastState)
     EXPECT_EQ(log.outputLog()->lineText(0), "main.c:3:1: error: late");
     EXPECT_EQ(log.outputLog()->lineText(1), "done");
     ASSERT_EQ(log.messageCount(), 1);
-    EXPECT_EQ(log.messages()[0].bookmark.line(), 3);
+    EXPECT_EQ(log.messageBookmark(0).line(), 3);
 }
 
 TEST_F(BuildLogTest, SwallowedLineReachesTheTranscriptOnly)
@@ -472,14 +472,14 @@ TEST_P(MessageFolders, ReadRelativeNamesInTheCommandsFolder)
     for (const FolderLine &line : GetParam().lines)
         log.processOutput(QString::fromUtf8(line.line), true, QString::fromUtf8(line.directory));
     ASSERT_EQ(log.messageCount(), 1);
-    EXPECT_EQ(log.messages()[0].bookmark.location(), QString::fromUtf8(GetParam().location));
-    EXPECT_EQ(log.messages()[0].bookmark.line(), 3);
+    EXPECT_EQ(log.messageBookmark(0).location(), QString::fromUtf8(GetParam().location));
+    EXPECT_EQ(log.messageBookmark(0).line(), 3);
     // A new build starts from the command's folder again.
     log.clear();
     log.processOutput(QString::fromUtf8(GetParam().lines.back().line), true,
         QString::fromUtf8(GetParam().lines.back().directory));
     ASSERT_EQ(log.messageCount(), 1);
-    EXPECT_EQ(log.messages()[0].bookmark.location(), QString::fromUtf8(GetParam().alone));
+    EXPECT_EQ(log.messageBookmark(0).location(), QString::fromUtf8(GetParam().alone));
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildLog, MessageFolders,
@@ -533,7 +533,7 @@ TEST_F(MainBuildLogTest, ByLevelVisitsTheWorstFirstAndSkipsEmptyTexts)
     for (int i = 0; i < 6; ++i) {
         log.locateNext();
         if (log.currentMessage() >= 0)
-            order << log.messages()[size_t(log.currentMessage())].bookmark.title();
+            order << log.messageBookmark(log.currentMessage()).title();
     }
     EXPECT_EQ(order, QStringList({ "f1", "f2", "e1", "e2", "w1" }));
     ASSERT_EQ(notes.count(), 1);
@@ -700,6 +700,109 @@ TEST_F(BuildLogTest, ResultsWithRowsOnDemandAreKeptAndMadeWhenNeeded)
     EXPECT_EQ(copied.at(1), "  hit 1");
     EXPECT_EQ(copied.last(), "  hit 200");
 }
+
+// A found line kept as its place and text gives what a full bookmark
+// added as a result gives: the same record, row, located line after edits,
+// margin tip and copy, for texts that UTF-8 carries and one it cannot (a
+// lone surrogate, kept whole).
+struct FoundLineCase
+{
+    const char *name;
+    QString title;
+};
+
+class BuildLogFoundLines : public ::testing::TestWithParam<FoundLineCase>
+{
+protected:
+    ManualClock clock;
+};
+
+TEST_P(BuildLogFoundLines, KeptAsTextGiveWhatTheirBookmarksGive)
+{
+    const QString title = GetParam().title;
+    BuildLog found(nullptr, "found");
+    BuildLog whole(nullptr, "whole");
+    const int flags = BuildLogItem::FixedFont | BuildLogItem::RowOnDemand;
+    for (BuildLog *log : {&found, &whole}) {
+        for (const QString file : {QStringLiteral("/w/a.c"), QStringLiteral("/w/b.c")}) {
+            BuildLogItem *group = log->beginGroup(nullptr, file, 0x200100);
+            for (int line = 1; line <= 40; ++line) {
+                const QString text = title + QString::number(line);
+                if (log == &found) {
+                    log->addFoundLine(group, file, line, 3, 2, text, flags, 1, 2);
+                } else {
+                    Bookmark bookmark(file, line, 3, text, Bookmark::FindResult);
+                    bookmark.setFirstExtra(2);
+                    log->addResult(group, bookmark, flags, 1, 2);
+                }
+            }
+            log->endGroup(group, QString(), "%1 matches");
+        }
+    }
+    ASSERT_EQ(found.messageCount(), 80);
+    ASSERT_EQ(whole.messageCount(), 80);
+    for (int i = 0; i < 80; ++i) {
+        const Bookmark a = found.messageBookmark(i);
+        const Bookmark b = whole.messageBookmark(i);
+        EXPECT_EQ(a.location(), b.location()) << i;
+        EXPECT_EQ(a.line(), b.line()) << i;
+        EXPECT_EQ(a.column(), b.column()) << i;
+        EXPECT_EQ(a.title(), b.title()) << i;
+        EXPECT_EQ(a.severity(), Bookmark::FindResult) << i;
+        EXPECT_EQ(a.firstExtra(), 2) << i;
+        EXPECT_EQ(found.messageSeverity(i), whole.messageSeverity(i)) << i;
+        EXPECT_EQ(found.messageTitle(i), a.title()) << i;
+    }
+    // Lines inserted above line 10 of b.c move its results on.
+    QSignalSpy foundPlaces(&found, &BuildLog::locateBookmark);
+    QSignalSpy wholePlaces(&whole, &BuildLog::locateBookmark);
+    for (BuildLog *log : {&found, &whole}) {
+        log->fileLinesChanged(Path("/w/b.c"), 10, 5);
+        log->locateMessage(65);
+        log->locateNext();
+        log->locatePrevious();
+    }
+    ASSERT_EQ(foundPlaces.count(), 3);
+    ASSERT_EQ(wholePlaces.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const Bookmark a = foundPlaces.at(i).at(0).value<Bookmark>();
+        const Bookmark b = wholePlaces.at(i).at(0).value<Bookmark>();
+        EXPECT_EQ(a.location(), b.location()) << i;
+        EXPECT_EQ(a.line(), b.line()) << i;
+        EXPECT_EQ(a.title(), b.title()) << i;
+    }
+    EXPECT_EQ(foundPlaces.at(0).at(0).value<Bookmark>().line(), 31);
+    QString foundTip, wholeTip;
+    ASSERT_TRUE(found.marginTip(Path("/w/b.c"), 31, foundTip));
+    ASSERT_TRUE(whole.marginTip(Path("/w/b.c"), 31, wholeTip));
+    EXPECT_EQ(foundTip, wholeTip);
+    EXPECT_EQ(foundTip, title + "26");
+    BuildLogItem *row = found.messageItem(65);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), title + "26");
+    EXPECT_EQ(row->bookmark().line(), 26);
+    EXPECT_EQ(row->findCount(), 1);
+    // Double-clicking the made row goes where locating it went.
+    found.taskDoubleClicked(row);
+    ASSERT_EQ(foundPlaces.count(), 4);
+    EXPECT_EQ(foundPlaces.at(3).at(0).value<Bookmark>().line(), 31);
+    found.copyAll();
+    const QString foundCopy = QGuiApplication::clipboard()->text();
+    whole.copyAll();
+    EXPECT_EQ(foundCopy, QGuiApplication::clipboard()->text());
+    EXPECT_TRUE(foundCopy.contains("  " + title + "40"));
+    found.clear();
+    EXPECT_EQ(found.messageCount(), 0);
+    EXPECT_TRUE(found.messageBookmarks().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BuildLogFoundLines,
+    ::testing::Values(FoundLineCase { "Ascii", QStringLiteral("size_t n = ") },
+        FoundLineCase { "Accented", QString::fromUtf8("caf\xc3\xa9 \xe2\x86\x92 ") },
+        FoundLineCase { "BeyondTheBasicPlane", QString::fromUtf8("emoji \xf0\x9f\x98\x80 ") },
+        FoundLineCase { "LoneSurrogate", QStringLiteral("bad ") + QChar(0xD800) + QStringLiteral(" ") },
+        FoundLineCase { "Empty", QString() }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- clipboard and drag ----
 

@@ -111,8 +111,8 @@ protected:
 QString logText()
 {
     QStringList lines;
-    for (const BuildLog::Message &m : SourceControl::instance().log()->messages())
-        lines << m.bookmark.title();
+    for (const Bookmark &b : SourceControl::instance().log()->messageBookmarks())
+        lines << b.title();
     return lines.join('\n');
 }
 
