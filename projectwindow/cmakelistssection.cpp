@@ -85,7 +85,7 @@ bool cmakeCrLfAt(const QString &text, qsizetype i, qsizetype end)
 // Adds the value of the escape sequence at the backslash at i; past it, -1
 // when nothing may follow the backslash there (a line end outside quotes,
 // the end), or -2 when CMake refuses the escape (a letter or digit other
-// than n, r and t, or a lone CR).
+// than n, r and t, a lone CR or a NUL byte).
 qsizetype cmakeEscape(const QString &text, qsizetype i, qsizetype end, QString &value, bool quoted)
 {
     if (i + 1 >= end)
@@ -113,6 +113,7 @@ qsizetype cmakeEscape(const QString &text, qsizetype i, qsizetype end, QString &
             return -1;
         break;
     case '\r':
+    case 0:
         return -2;
     default:
         if (c.unicode() < 128 && c.isLetterOrNumber())
@@ -129,8 +130,92 @@ QString cmakeEscapeProblem(const QString &text, qsizetype i, qsizetype result, c
     if (result != -2)
         return unreadable;
     const QChar c = text.at(i + 1);
+    if (c.unicode() == 0)
+        return QStringLiteral("a NUL byte is no character CMake reads in an argument");
     return c == QLatin1Char('\r') ? QStringLiteral("a backslash before a lone CR is no escape CMake reads")
                                   : QStringLiteral("'\\%1' is no escape CMake reads").arg(c);
+}
+
+// The length of a variable reference's opening ("${", "$ENV{", "$CACHE{")
+// at i; 0 for none.
+qsizetype cmakeReferenceOpen(const QString &text, qsizetype i, qsizetype end)
+{
+    if (i >= end || text.at(i) != QLatin1Char('$'))
+        return 0;
+    for (const QLatin1String opening : { QLatin1String("${"), QLatin1String("$ENV{"), QLatin1String("$CACHE{") })
+        if (end - i >= opening.size() && QStringView(text).mid(i, opening.size()) == opening)
+            return opening.size();
+    return 0;
+}
+
+// Whether c may stand in a variable's name as CMake reads one.
+bool isCMakeVariableNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'
+        || u == '/' || u == '.' || u == '+' || u == '-';
+}
+
+// Why CMake refuses the variable references in text[begin, end), an
+// argument as the file holds it (escapes not yet read); empty when it does
+// not. CMake finds them only when it runs the command, so a file it reads
+// may hold them where nothing runs; the section cannot tell which commands
+// run, and refuses them wherever they are.
+QString cmakeReferenceProblem(const QString &text, qsizetype begin, qsizetype end)
+{
+    qsizetype open = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            // An escaped character is never a reference's own; a line
+            // continuation is no character at all.
+            i += cmakeCrLfAt(text, i + 1, end) ? 2 : 1;
+            continue;
+        }
+        if (const qsizetype opening = cmakeReferenceOpen(text, i, end)) {
+            ++open;
+            i += opening - 1;
+            continue;
+        }
+        if (open == 0)
+            continue;
+        if (c == QLatin1Char('}')) {
+            --open;
+            continue;
+        }
+        // CMake also takes "$" and a line end (CR LF read as LF) in a name.
+        if (isCMakeVariableNameChar(c) || c == QLatin1Char('$') || c == QLatin1Char('\n')
+            || cmakeCrLfAt(text, i, end))
+            continue;
+        return c == QLatin1Char('\r') || c.unicode() < 0x20 || c.unicode() >= 0x7F
+            ? QStringLiteral("the byte 0x%1 in a variable reference").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+            : QStringLiteral("'%1' in a variable reference").arg(c);
+    }
+    return open > 0 ? QStringLiteral("a variable reference is not closed") : QString();
+}
+
+// Past the reference that opens at i when it is one a value may hold as
+// it is: a name of letters, digits and "_/.+-", or references of that kind,
+// closed; -1 for any other.
+qsizetype cmakeCleanReferenceEnd(const QString &value, qsizetype i)
+{
+    qsizetype open = 0;
+    while (i < value.size()) {
+        if (const qsizetype opening = cmakeReferenceOpen(value, i, value.size())) {
+            ++open;
+            i += opening;
+            continue;
+        }
+        const QChar c = value.at(i++);
+        if (c == QLatin1Char('}')) {
+            if (--open == 0)
+                return i;
+            continue;
+        }
+        if (!isCMakeVariableNameChar(c))
+            return -1;
+    }
+    return -1;
 }
 
 // Whether c may stand in an unquoted argument as it is (CMake's lexer
@@ -345,9 +430,14 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
     };
     int argumentCount = 0;
     qsizetype i = from;
+    // A command starts a line: CMake wants a line end between it and a
+    // command or bracket comment before it (a CR alone is a blank to it).
+    // The text may start right after a bracket comment.
+    bool lineStarted = from == 0 || text.at(from - 1) != QLatin1Char(']');
     while (i < end) {
         const QChar c = text.at(i);
         if (isCMakeSpace(c)) {
+            lineStarted = lineStarted || c == QLatin1Char('\n');
             ++i;
             continue;
         }
@@ -355,6 +445,9 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
             const qsizetype past = skipComment(i);
             if (past < 0)
                 return fail(i, QStringLiteral("a bracket comment is not closed"));
+            qsizetype level = 0;
+            if (cmakeBracketOpen(text, i + 1, end, level))
+                lineStarted = false;
             i = past;
             continue;
         }
@@ -362,6 +455,10 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
             *openComment = -1;
         if (!isCMakeIdentifierStart(c))
             return fail(i, QStringLiteral("a command name was expected, not '%1'").arg(c));
+        if (!lineStarted)
+            return fail(i, QStringLiteral("a new line was expected before '%1'")
+                               .arg(text.mid(i, 40).section(QLatin1Char('('), 0, 0).trimmed()));
+        lineStarted = false;
         Command command;
         command.begin = i;
         while (i < end && isCMakeIdentifierChar(text.at(i)))
@@ -373,11 +470,17 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
             return fail(i, QStringLiteral("'(' was expected after '%1'").arg(command.name));
         ++i;
         int depth = 0;
+        // What CMake asks of the text between two arguments: an argument
+        // may touch a quoted or unquoted one before it (CMake only warns),
+        // but nothing may touch a bracket argument or a bracket comment, nor
+        // may a bracket argument touch any argument.
+        enum { Separated, Touching, MustBeSeparated } separation = Separated;
         for (;;) {
             if (i >= end)
                 return fail(command.begin, QStringLiteral("'%1' has no closing ')'").arg(command.name));
             const QChar a = text.at(i);
             if (isCMakeSpace(a)) {
+                separation = Separated;
                 ++i;
                 continue;
             }
@@ -385,15 +488,30 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                 const qsizetype past = cmakeSkipComment(text, i, end);
                 if (past < 0)
                     return fail(i, QStringLiteral("a bracket comment is not closed"));
+                qsizetype level = 0;
+                if (cmakeBracketOpen(text, i + 1, end, level))
+                    separation = MustBeSeparated;
                 i = past;
                 continue;
             }
+            if (a.unicode() == 0)
+                return fail(i, QStringLiteral("a NUL byte is no character CMake reads in an argument"));
             if (a == QLatin1Char(')') && depth == 0) {
                 ++i;
                 break;
             }
             if (++argumentCount > CMakeListsSection::MaxArguments)
                 return fail(i, QStringLiteral("more than %1 arguments").arg(CMakeListsSection::MaxArguments));
+            if (a != QLatin1Char('(') && a != QLatin1Char(')')) {
+                qsizetype level = 0;
+                const bool bracket = cmakeBracketOpen(text, i, end, level) > 0;
+                if (separation == MustBeSeparated || (separation == Touching && bracket))
+                    return fail(i, QStringLiteral("an argument touches a bracket argument or comment; CMake "
+                                                  "wants a blank between them"));
+                separation = bracket ? MustBeSeparated : Touching;
+            } else {
+                separation = Separated;
+            }
             Argument argument;
             argument.begin = i;
             qsizetype level = 0;
@@ -413,6 +531,9 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                         ++i;
                         break;
                     }
+                    // CMake drops it, which no value read here could say.
+                    if (q.unicode() == 0)
+                        return fail(i, QStringLiteral("a NUL byte is no character CMake reads in an argument"));
                     if (q == QLatin1Char('\\')) {
                         const qsizetype past = cmakeEscape(text, i, end, argument.value, true);
                         if (past < 0)
@@ -440,6 +561,8 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                 else if (first < close && text.at(first) == QLatin1Char('\n'))
                     ++first;
                 argument.value = text.mid(first, close - first);
+                if (const qsizetype nul = argument.value.indexOf(QChar(0)); nul >= 0)
+                    return fail(first + nul, QStringLiteral("a NUL byte is no character CMake reads in an argument"));
                 argument.value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
                 i = close + level + 2;
             } else if (a == QLatin1Char('[')) {
@@ -466,6 +589,8 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                     if (isCMakeSpace(u) || u == QLatin1Char('(') || u == QLatin1Char(')')
                         || u == QLatin1Char('#'))
                         break;
+                    if (u.unicode() == 0)
+                        return fail(i, QStringLiteral("a NUL byte is no character CMake reads in an argument"));
                     if (u == QLatin1Char('\\')) {
                         const qsizetype past = cmakeEscape(text, i, end, argument.value, false);
                         if (past < 0)
@@ -509,6 +634,15 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                 }
             }
             argument.end = i;
+            // Bracket arguments are read as they stand; the others' variable
+            // references must be ones CMake reads.
+            if (argument.unquoted || text.at(argument.begin) == QLatin1Char('"')) {
+                const bool quoted = !argument.unquoted;
+                const QString problem = cmakeReferenceProblem(text, argument.begin + (quoted ? 1 : 0),
+                                                              argument.end - (quoted ? 1 : 0));
+                if (!problem.isEmpty())
+                    return fail(argument.begin, problem);
+            }
             command.arguments.append(argument);
         }
         command.end = i;
@@ -533,10 +667,29 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
 
 QString CMakeListsSection::argumentText(const QString &value)
 {
-    bool plain = !value.isEmpty();
+    // The "$" of every reference CMake would refuse ("${ A=1", "${a b}") is
+    // escaped, so that CMake reads the value as it stands; a reference it
+    // reads ("${X}/inc") stays one. "@" stands for a variable too ("@X@")
+    // where a file asks for CMake's old rules: with two of them, every one
+    // is escaped.
+    QList<bool> escaped(value.size(), false);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (!cmakeReferenceOpen(value, i, value.size()))
+            continue;
+        const qsizetype past = cmakeCleanReferenceEnd(value, i);
+        if (past < 0)
+            escaped[i] = true;
+        else
+            i = past - 1;
+    }
+    if (value.count(QLatin1Char('@')) >= 2)
+        for (qsizetype i = 0; i < value.size(); ++i)
+            escaped[i] = escaped.at(i) || value.at(i) == QLatin1Char('@');
+    // A ";" keeps its value one argument only in quotes.
+    bool plain = !value.isEmpty() && !escaped.contains(true);
     for (QChar c : value)
         if (isCMakeSpace(c) || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('#')
-            || c == QLatin1Char('"') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            || c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char(';') || c.unicode() < 0x20)
             plain = false;
     if (plain) {
         // Unquoted only when CMake reads it back as this one argument ("[="
@@ -550,8 +703,9 @@ QString CMakeListsSection::argumentText(const QString &value)
     if (plain)
         return value;
     QString quoted = QStringLiteral("\"");
-    for (QChar c : value) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || escaped.at(i))
             quoted += QLatin1Char('\\');
         // A CR as it is would be lost before an LF, which CMake reads
         // alone.
@@ -620,10 +774,13 @@ bool CMakeListsSection::readText(const QString &text, const QString &path, const
         else
             scan = -1;
         // The section starts with the line end, CR LF or LF, as it did
-        // right after a marker alone on its line.
-        if (scan > start + startMarker.size() && scan < text.size() && text.at(scan) == QLatin1Char('\n')
-            && text.at(scan - 1) == QLatin1Char('\r'))
-            --scan;
+        // right after a marker alone on its line; CRs before it go with it
+        // (to CMake a CR is a blank wherever the comment stops). A CR left
+        // at the end of the marker's line would join the LF of a line added
+        // first in the section, and move the split at the next read.
+        if (scan < text.size() && text.at(scan) == QLatin1Char('\n'))
+            while (scan > start + startMarker.size() && text.at(scan - 1) == QLatin1Char('\r'))
+                --scan;
         if (scan < 0) {
             m_problem = QStringLiteral("The start marker '%2' of '%1' is not a comment as CMake reads it, so "
                                        "its managed section is not known.")
@@ -810,14 +967,20 @@ bool CMakeListsSection::write(const QString &path, QString *error) const
             if (oldValues.contains(value))
                 continue;
             const QString written = argumentText(value);
+            // CMake drops a NUL byte from an argument, or stops there.
+            const bool nul = value.contains(QChar(0));
             if (value == QLatin1String("PRIVATE") || value == QLatin1String("PUBLIC")
-                || value == QLatin1String("INTERFACE") || value == QLatin1String("FILE_SET")
+                || value == QLatin1String("INTERFACE") || value == QLatin1String("FILE_SET") || nul
                 || (!m_startMarker.isEmpty() && written.contains(m_startMarker))
-                || (!m_endMarker.isEmpty() && written.contains(m_endMarker)))
+                || (!m_endMarker.isEmpty() && written.contains(m_endMarker))) {
+                QString shown = QString::fromUtf8(value.toLatin1());
+                shown.replace(QChar(0), QLatin1String("\\0"));
                 return fail(QStringLiteral("The managed section of '%1' cannot hold '%2' as an "
-                                           "argument of %3(app PRIVATE ...).")
-                                .arg(path, QString::fromUtf8(value.toLatin1()),
-                                     QLatin1String(cmakeSectionCommandNames[k])));
+                                           "argument of %3(app PRIVATE ...)%4.")
+                                .arg(path, shown, QLatin1String(cmakeSectionCommandNames[k]),
+                                     nul ? QStringLiteral(": CMake reads no NUL byte in an argument")
+                                         : QString()));
+            }
         }
     }
     // And what would be written is read back, so that no other such value

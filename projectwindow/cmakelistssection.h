@@ -39,12 +39,15 @@ public:
     };
 
     // Reads text[from, end) as CMake reads a listfile. False with error
-    // saying where and why when CMake would refuse it; commands then holds
-    // those read before the fault.
+    // saying where and why when CMake would refuse it, or when CMake would
+    // read it otherwise than a value can say (a NUL byte in an argument);
+    // commands then holds those read before the fault.
     static bool parse(const QString &text, qsizetype from, qsizetype end, QList<Command> &commands,
                       QString *error);
     // The argument CMake reads back as value: the value itself when it
-    // needs no quoting, else a quoted argument.
+    // needs no quoting, else a quoted argument. A variable reference CMake
+    // reads stays one; the "$" of any other (an unclosed "${") is escaped,
+    // so that the value reaches CMake as it stands.
     static QString argumentText(const QString &value);
 
     // Reads the file; false with problem() saying why when the file or a

@@ -111,7 +111,19 @@ struct RefusalRow
     const char *name;
     QByteArray text; // empty: no file
     const char *said;
+    // Whether real CMake refuses the file too; where it reads it, it reads
+    // it otherwise than the section could say.
+    bool cmakeRefuses = false;
 };
+
+QString cmakeRefusalOf(const QByteArray &text);
+
+// The whole literal, NUL bytes in it included.
+template<qsizetype N>
+QByteArray withNul(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
 
 class SectionRefusal : public ::testing::TestWithParam<RefusalRow>
 {
@@ -130,6 +142,8 @@ TEST_P(SectionRefusal, WritesNothingAndSaysWhy)
     EXPECT_FALSE(section.write(path, &error));
     EXPECT_TRUE(error.contains(QLatin1String(row.said))) << error.toStdString();
     EXPECT_EQ(readFile(path), row.text);
+    if (row.cmakeRefuses)
+        EXPECT_FALSE(cmakeRefusalOf(row.text).isEmpty()) << "CMake reads the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +169,41 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow { "EscapeOfALetter", "# BEGIN\ntarget_sources(app PRIVATE \"a\\d.c\")\n# END\n",
                      "'\\d' is no escape CMake reads" },
         RefusalRow { "StartMarkerInsideAQuotedArgument",
-                     "set(X \"\n# BEGIN\n\")\ntarget_sources(app PRIVATE a.c)\n# END\n", "cannot be read as CMake" }),
+                     "set(X \"\n# BEGIN\n\")\ntarget_sources(app PRIVATE a.c)\n# END\n", "cannot be read as CMake" },
+        // What CMake refuses or reads otherwise, as the section would have
+        // written it back.
+        RefusalRow { "AnArgumentTouchingABracketArgument", "# BEGIN\ntarget_sources(app PRIVATE [[a]]b)\n# END\n",
+                     "line 2: an argument touches a bracket argument or comment", true },
+        RefusalRow { "AnArgumentTouchingABracketComment", "# BEGIN\ntarget_sources(app PRIVATE #[[c]]b)\n# END\n",
+                     "line 2: an argument touches a bracket argument or comment", true },
+        RefusalRow { "ABracketArgumentTouchingAQuotedOne",
+                     "# BEGIN\ntarget_sources(app PRIVATE \"a\"[[b]])\n# END\n",
+                     "an argument touches a bracket argument or comment", true },
+        RefusalRow { "AQuotedArgumentTouchingABracketOne",
+                     "# BEGIN\ntarget_sources(app PRIVATE [=[a]=]\"b\")\n# END\n",
+                     "an argument touches a bracket argument or comment", true },
+        RefusalRow { "ACommandAfterABracketCommentOnItsLine",
+                     "# BEGIN\n#[[ note ]] target_sources(app PRIVATE a.c)\n# END\n",
+                     "line 2: a new line was expected before 'target_sources'", true },
+        RefusalRow { "ACommandAfterACommandAndALoneCr", "# BEGIN\nset(A 1)\rset(B 2)\n# END\n",
+                     "a new line was expected before 'set'", true },
+        RefusalRow { "ANulInAnUnquotedArgument", withNul("# BEGIN\ntarget_sources(app PRIVATE a\0b)\n# END\n"),
+                     "line 2: a NUL byte is no character CMake reads in an argument", true },
+        // CMake reads "ab".
+        RefusalRow { "ANulInAQuotedArgument", withNul("# BEGIN\ntarget_sources(app PRIVATE \"a\0b\")\n# END\n"),
+                     "a NUL byte is no character CMake reads in an argument" },
+        RefusalRow { "ANulInABracketArgument",
+                     withNul("# BEGIN\ntarget_sources(app PRIVATE [[a\0b]])\n# END\n"),
+                     "a NUL byte is no character CMake reads in an argument" },
+        RefusalRow { "AnUnclosedVariableReference",
+                     "# BEGIN\ntarget_compile_definitions(app PRIVATE ${ A=1)\n# END\n",
+                     "line 2: a variable reference is not closed", true },
+        RefusalRow { "ABlankInAVariableReference",
+                     "# BEGIN\ntarget_compile_definitions(app PRIVATE \"${A B}\")\n# END\n",
+                     "line 2: ' ' in a variable reference", true },
+        RefusalRow { "AnUnclosedEnvironmentReference",
+                     "# BEGIN\ntarget_compile_definitions(app PRIVATE \"$ENV{X\")\n# END\n",
+                     "a variable reference is not closed", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CMakeListsSection, WithoutAStartMarkerTheTopIsRead)
@@ -173,6 +221,7 @@ TEST(CMakeListsSection, WithoutAStartMarkerTheTopIsRead)
 // one "name|argument|..." line per call, then includes the file.
 struct CMakeRun
 {
+    bool finished = false;
     bool ok = false;
     QStringList calls;
     QString output;
@@ -207,12 +256,26 @@ include("${FILE}")
     CMakeRun run;
     if (!cmake.waitForFinished(60000))
         return run;
+    run.finished = true;
     run.output = QString::fromUtf8(cmake.readAll());
     run.ok = cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
     for (const QString &line : run.output.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("CALL ")))
             run.calls.append(line.mid(5));
     return run;
+}
+
+// Why CMake refuses the text as a project's CMakeLists.txt (one that asks
+// for today's rules) when it runs it; empty when it reads it.
+QString cmakeRefusalOf(const QByteArray &text)
+{
+    QTemporaryDir dir;
+    const CMakeRun run = runCMake(dir, writeFile(dir, "cmake_minimum_required(VERSION 3.16)\n" + text));
+    if (!run.finished) {
+        ADD_FAILURE() << "cmake did not finish";
+        return QString();
+    }
+    return run.ok ? QString() : QStringLiteral("refused: ") + run.output;
 }
 
 struct RewriteRow
@@ -524,7 +587,7 @@ TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
 {
     QTemporaryDir dir;
     const QByteArray text = "caf\xE9 first\n# BEGIN\n" + issueSection
-        + "\n  #[[ a\n comment ]] set(X [=[ ]] ]=]) # c\n# END\nr\xE9sum\xE9\n";
+        + "\n  #[[ a\n comment ]]\n  set(X [=[ ]] ]=]) #[[ c ]]\n# END\nr\xE9sum\xE9\n";
     const QString path = writeFile(dir, text);
     CMakeListsSection section;
     ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
@@ -573,6 +636,177 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentTextRow { "Bytes", QString::fromLatin1("caf\xC3\xA9.c"),
                                         QString::fromLatin1("caf\xC3\xA9.c") }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- values a user types, as real CMake gets them ----
+
+// The arguments of every target_compile_definitions call as CMake passes
+// them, each printed with its length so that any byte survives; V is "v".
+struct PrintedCall
+{
+    bool finished = false;
+    bool ok = false;
+    QList<QStringList> calls;
+    QString output;
+};
+
+PrintedCall printDefinitions(const QTemporaryDir &dir, const QString &file)
+{
+    const QString script = dir.filePath(QStringLiteral("lengths.cmake"));
+    QFile out(script);
+    out.open(QIODevice::WriteOnly);
+    out.write(R"cmake(set(V v)
+set(ENV{V} v)
+function(target_compile_definitions)
+  string(CONCAT line "CALL")
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE ${last})
+    string(LENGTH "${ARGV${i}}" n)
+    string(APPEND line "|${n}:${ARGV${i}}")
+  endforeach()
+  message("${line}")
+endfunction()
+include("${FILE}")
+)cmake");
+    out.close();
+    QProcess cmake;
+    cmake.start(QStringLiteral("cmake"), { QStringLiteral("-DFILE=") + file, QStringLiteral("-P"), script });
+    PrintedCall printed;
+    if (!cmake.waitForFinished(60000))
+        return printed;
+    printed.finished = true;
+    const QByteArray output = cmake.readAllStandardError();
+    printed.output = QString::fromLatin1(output);
+    printed.ok = cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
+    for (qsizetype p = output.indexOf("CALL|"); p >= 0; p = output.indexOf("CALL|", p)) {
+        QStringList arguments;
+        p += 4;
+        while (p < output.size() && output.at(p) == '|') {
+            const qsizetype colon = output.indexOf(':', p);
+            const qsizetype length = output.mid(p + 1, colon - p - 1).toLongLong();
+            arguments.append(QString::fromLatin1(output.mid(colon + 1, length)));
+            p = colon + 1 + length;
+        }
+        printed.calls.append(arguments);
+    }
+    return printed;
+}
+
+struct HostileValueRow
+{
+    const char *name;
+    QString value;
+    // The argument CMake gets (V standing for "v"); null: the write is
+    // refused with the message in said.
+    QString reaches;
+    const char *said = "";
+    // A line before the section: the file's own rules.
+    QByteArray rules = "cmake_minimum_required(VERSION 3.16)";
+};
+
+class HostileValue : public ::testing::TestWithParam<HostileValueRow>
+{
+};
+
+// A definition added with the value reaches real CMake as the user typed
+// it (a variable reference CMake reads stays one), or the write is refused
+// and the file stays. The section reads back what it wrote.
+TEST_P(HostileValue, ReachesCMakeAsTypedOrIsRefused)
+{
+    const HostileValueRow &row = GetParam();
+    QTemporaryDir dir;
+    const QByteArray before = row.rules + "\n# BEGIN\ntarget_compile_definitions(app PRIVATE A)\n# END\n";
+    const QString path = writeFile(dir, before);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    section.definitions.append(row.value);
+    QString error;
+    const bool written = section.write(path, &error);
+    const QByteArray after = readFile(path);
+    if (row.reaches.isNull()) {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(QLatin1String(row.said))) << error.toStdString();
+        EXPECT_EQ(after, before);
+        return;
+    }
+    ASSERT_TRUE(written) << error.toStdString();
+    const PrintedCall printed = printDefinitions(dir, path);
+    ASSERT_TRUE(printed.finished);
+    ASSERT_TRUE(printed.ok) << printed.output.toStdString() << "\n" << after.toStdString();
+    ASSERT_EQ(printed.calls.size(), 1) << printed.output.toStdString();
+    EXPECT_EQ(printed.calls.first(), (QStringList { QStringLiteral("app"), QStringLiteral("PRIVATE"),
+                                                    QStringLiteral("A"), row.reaches }))
+        << after.toStdString();
+    CMakeListsSection again;
+    ASSERT_TRUE(again.read(path, Start, End)) << again.problem().toStdString();
+    EXPECT_EQ(again.definitions, section.definitions);
+    EXPECT_EQ(again.text(), after);
+}
+
+const QByteArray oldRules = "cmake_minimum_required(VERSION 3.16)\ncmake_policy(SET CMP0053 OLD)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HostileValue,
+    ::testing::Values(
+        HostileValueRow { "AnUnclosedReference", QStringLiteral("${ A=1"), QStringLiteral("${ A=1") },
+        HostileValueRow { "AReferenceOpeningAlone", QStringLiteral("${"), QStringLiteral("${") },
+        HostileValueRow { "ABlankInAReference", QStringLiteral("${a b}"), QStringLiteral("${a b}") },
+        HostileValueRow { "AColonInAReference", QStringLiteral("${a:b}"), QStringLiteral("${a:b}") },
+        HostileValueRow { "AnUnclosedEnvironmentReference", QStringLiteral("$ENV{"), QStringLiteral("$ENV{") },
+        HostileValueRow { "AnUnclosedCacheReference", QStringLiteral("$CACHE{V"), QStringLiteral("$CACHE{V") },
+        HostileValueRow { "AReferenceStaysOne", QStringLiteral("${V}/inc"), QStringLiteral("v/inc") },
+        HostileValueRow { "AnEnvironmentReferenceStaysOne", QStringLiteral("-I$ENV{V}"), QStringLiteral("-Iv") },
+        HostileValueRow { "AReferenceInsideAnUnclosedOne", QStringLiteral("${a${V}"), QStringLiteral("${av") },
+        HostileValueRow { "AReferenceAfterAnUnclosedOne", QStringLiteral("${a ${V}"), QStringLiteral("${a v") },
+        HostileValueRow { "ReferencesSideBySide", QStringLiteral("${V}${V}"), QStringLiteral("vv") },
+        HostileValueRow { "ADollarAlone", QStringLiteral("$ x$"), QStringLiteral("$ x$") },
+        HostileValueRow { "AMakeVariable", QStringLiteral("$(X)"), QStringLiteral("$(X)") },
+        HostileValueRow { "AtSignsUnderTodaysRules", QStringLiteral("@V@"), QStringLiteral("@V@") },
+        HostileValueRow { "AtSignsUnderTheOldRules", QStringLiteral("@V@"), QStringLiteral("@V@"), "", oldRules },
+        HostileValueRow { "AnAddressUnderTheOldRules", QStringLiteral("-Wl,@V.rsp"), QStringLiteral("-Wl,@V.rsp"),
+                          "", oldRules },
+        HostileValueRow { "EmptyListItems", QStringLiteral("a;;b"), QStringLiteral("a;;b") },
+        HostileValueRow { "ASemicolonAlone", QStringLiteral(";"), QStringLiteral(";") },
+        HostileValueRow { "AnEscapedSemicolon", QStringLiteral("a\\;b"), QStringLiteral("a\\;b") },
+        HostileValueRow { "Backslashes", QStringLiteral("C:\\dir\\"), QStringLiteral("C:\\dir\\") },
+        HostileValueRow { "ABackslashBeforeAReference", QStringLiteral("\\${V}"), QStringLiteral("\\v") },
+        HostileValueRow { "ABackslashBeforeALetter", QStringLiteral("\\d"), QStringLiteral("\\d") },
+        HostileValueRow { "Quotes", QStringLiteral("M=\"a b\""), QStringLiteral("M=\"a b\"") },
+        HostileValueRow { "AHash", QStringLiteral("#x"), QStringLiteral("#x") },
+        HostileValueRow { "ABracketArgument", QStringLiteral("[[x]]"), QStringLiteral("[[x]]") },
+        HostileValueRow { "ABracketClosing", QStringLiteral("]=]"), QStringLiteral("]=]") },
+        HostileValueRow { "ABracketCommentOpening", QStringLiteral("#[["), QStringLiteral("#[[") },
+        HostileValueRow { "Parentheses", QStringLiteral("f(x)"), QStringLiteral("f(x)") },
+        HostileValueRow { "LineEnds", QStringLiteral("a\r\nb\rc\n"), QStringLiteral("a\r\nb\rc\n") },
+        HostileValueRow { "ATab", QStringLiteral("a\tb"), QStringLiteral("a\tb") },
+        HostileValueRow { "AGeneratorExpression", QStringLiteral("$<$<CONFIG:Debug>:A B>"),
+                          QStringLiteral("$<$<CONFIG:Debug>:A B>") },
+        HostileValueRow { "Empty", QString(QLatin1String("")), QString(QLatin1String("")) },
+        HostileValueRow { "ANulByte", QString::fromLatin1("a\0b", 3), QString(),
+                          "cannot hold 'a\\0b' as an argument of target_compile_definitions(app PRIVATE ...): "
+                          "CMake reads no NUL byte in an argument" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A start marker's line that ends CR CR LF: a file added at the top of the
+// section leaves the split where it was, and a second write changes nothing.
+TEST(CMakeListsSection, AMarkerLineEndingCrCrLfKeepsItsSplit)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "cmake_minimum_required(VERSION 3.16)\n# BEGIN\r\r\n\n\n# END\n");
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    section.sources.append(QStringLiteral("a.c"));
+    ASSERT_TRUE(section.write(path, nullptr));
+    const QByteArray once = readFile(path);
+    CMakeListsSection again;
+    ASSERT_TRUE(again.read(path, Start, End)) << again.problem().toStdString();
+    EXPECT_EQ(again.head, section.head);
+    EXPECT_EQ(again.sources, section.sources);
+    ASSERT_TRUE(again.write(path, nullptr));
+    EXPECT_EQ(readFile(path), once);
+    const CMakeRun run = runCMake(dir, path);
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
+    EXPECT_EQ(run.calls, QStringList { QStringLiteral("target_sources|app|PRIVATE|a.c") });
+}
 
 } // namespace
 
