@@ -187,9 +187,10 @@ QString cmakeReferenceProblem(const QString &text, qsizetype begin, qsizetype en
         if (isCMakeVariableNameChar(c) || c == QLatin1Char('$') || c == QLatin1Char('\n')
             || cmakeCrLfAt(text, i, end))
             continue;
-        return c == QLatin1Char('\r') || c.unicode() < 0x20 || c.unicode() >= 0x7F
-            ? QStringLiteral("the byte 0x%1 in a variable reference").arg(c.unicode(), 2, 16, QLatin1Char('0'))
-            : QStringLiteral("'%1' in a variable reference").arg(c);
+        const QString shown = c.unicode() < 0x20 || c.unicode() >= 0x7F
+            ? QStringLiteral("the byte 0x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+            : QStringLiteral("'%1'").arg(c);
+        return QStringLiteral("a variable reference holds %1, which CMake does not take in a name").arg(shown);
     }
     return open > 0 ? QStringLiteral("a variable reference is not closed") : QString();
 }
@@ -762,12 +763,19 @@ bool CMakeListsSection::readText(const QString &text, const QString &path, const
         // CMake reads the marker as a comment, and with it the rest of its
         // line (a bracket comment: up to its end): the section starts after
         // that. The marker may stand in a comment begun before it on its
-        // line. A marker that CMake reads otherwise bounds nothing.
-        const qsizetype lineStart = start > 0 ? text.lastIndexOf(QLatin1Char('\n'), start - 1) + 1 : 0;
+        // line. The file up to the marker is read as CMake reads it, so that
+        // a marker inside a command's arguments, a quoted or bracket
+        // argument or a bracket comment bounds nothing.
         QList<Command> before;
         qsizetype openComment = -1;
-        const bool lineRead = cmakeParse(text, lineStart, start, before, nullptr, &openComment);
-        if (lineRead && openComment >= 0)
+        QString why;
+        if (!cmakeParse(text, 0, start, before, &why, &openComment)) {
+            m_problem = QStringLiteral("The text of '%1' before its start marker '%2' cannot be read as CMake "
+                                       "(%3), so its managed section is not known.")
+                            .arg(path, startMarker, why);
+            return false;
+        }
+        if (openComment >= 0)
             scan = cmakeSkipComment(text, openComment, text.size());
         else if (startMarker.startsWith(QLatin1Char('#')))
             scan = cmakeSkipComment(text, start, text.size());
@@ -778,7 +786,7 @@ bool CMakeListsSection::readText(const QString &text, const QString &path, const
         // (to CMake a CR is a blank wherever the comment stops). A CR left
         // at the end of the marker's line would join the LF of a line added
         // first in the section, and move the split at the next read.
-        if (scan < text.size() && text.at(scan) == QLatin1Char('\n'))
+        if (scan >= 0 && scan < text.size() && text.at(scan) == QLatin1Char('\n'))
             while (scan > start + startMarker.size() && text.at(scan - 1) == QLatin1Char('\r'))
                 --scan;
         if (scan < 0) {

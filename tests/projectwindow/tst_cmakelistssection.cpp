@@ -170,6 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "'\\d' is no escape CMake reads" },
         RefusalRow { "StartMarkerInsideAQuotedArgument",
                      "set(X \"\n# BEGIN\n\")\ntarget_sources(app PRIVATE a.c)\n# END\n", "cannot be read as CMake" },
+        // A marker CMake reads as no comment of its own bounds nothing.
+        RefusalRow { "StartMarkerInsideACommandsArguments",
+                     "set(X a\n# BEGIN\ntarget_sources(app PRIVATE a.c)\n# END\n)\n",
+                     "before its start marker '# BEGIN' cannot be read as CMake (line 1: 'set' has no closing ')')" },
+        RefusalRow { "StartMarkerInsideABracketComment",
+                     "#[[\n# BEGIN\ntarget_sources(app PRIVATE a.c)\n# END\n]]\n",
+                     "cannot be read as CMake (line 1: a bracket comment is not closed)" },
         // What CMake refuses or reads otherwise, as the section would have
         // written it back.
         RefusalRow { "AnArgumentTouchingABracketArgument", "# BEGIN\ntarget_sources(app PRIVATE [[a]]b)\n# END\n",
@@ -200,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 2: a variable reference is not closed", true },
         RefusalRow { "ABlankInAVariableReference",
                      "# BEGIN\ntarget_compile_definitions(app PRIVATE \"${A B}\")\n# END\n",
-                     "line 2: ' ' in a variable reference", true },
+                     "line 2: a variable reference holds ' ', which CMake does not take in a name", true },
         RefusalRow { "AnUnclosedEnvironmentReference",
                      "# BEGIN\ntarget_compile_definitions(app PRIVATE \"$ENV{X\")\n# END\n",
                      "a variable reference is not closed", true }),
@@ -586,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
 {
     QTemporaryDir dir;
-    const QByteArray text = "caf\xE9 first\n# BEGIN\n" + issueSection
+    const QByteArray text = "set(N caf\xE9 first)\n# BEGIN\n" + issueSection
         + "\n  #[[ a\n comment ]]\n  set(X [=[ ]] ]=]) #[[ c ]]\n# END\nr\xE9sum\xE9\n";
     const QString path = writeFile(dir, text);
     CMakeListsSection section;
