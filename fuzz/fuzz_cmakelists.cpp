@@ -93,8 +93,8 @@ void disagree(const QString &what, const QByteArray &written)
     std::fprintf(stderr, "DISAGREE: %s\n--- file:\n", qPrintable(what));
     std::fwrite(written.constData(), 1, size_t(written.size()), stderr);
     std::fprintf(stderr, "\n---\n");
-    // Under the fuzzer, or when asked, the first one stops the run where it
-    // was found.
+    // When asked (a fuzzing run that has this check, a debugger), the first
+    // one aborts where it was found.
     if (qEnvironmentVariableIsSet("ZORVAN_FUZZ_CMAKE_STOP"))
         std::abort();
     ++tally().disagree;
