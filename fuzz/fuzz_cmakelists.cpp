@@ -3,7 +3,8 @@
 // the text outside the section and the file's line ends must be the same.
 // The first line of the input
 // is the edit script (two bytes an edit), the rest the file. Any difference
-// aborts.
+// aborts. The replay also asks real cmake about every file and tallies
+// where it agrees (see checkWithCMake).
 #include "projectwindow/cmakelistssection.h"
 
 #include <QFile>
