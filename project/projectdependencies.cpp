@@ -28,8 +28,8 @@ bool isCompiledProjectType(const QString &type)
             || type == QLatin1String("Externally Built Library");
 }
 
-// The language of a C or C++ source by its name's extension; empty for
-// any other file.
+// The language of a source by its name's extension ("C", "C++", "Header",
+// "Assembly"); empty for any other file.
 QString projectdependenciesLanguageByExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -41,8 +41,43 @@ QString projectdependenciesLanguageByExtension(const QString &name)
     if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cc")
         || suffix == QLatin1String("cxx") || suffix == QLatin1String("C"))
         return QStringLiteral("C++");
+    if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp")
+        || suffix == QLatin1String("hh") || suffix == QLatin1String("hxx"))
+        return QStringLiteral("Header");
+    if (suffix == QLatin1String("s") || suffix == QLatin1String("S")
+        || suffix == QLatin1String("asm"))
+        return QStringLiteral("Assembly");
     return {};
 }
+
+// The defaults that answer through another virtual (a file's language
+// through its type, the parser's arguments through the compile arguments)
+// are entered again when the host's override of that virtual falls back on
+// the first one; the second entry answers on its own instead of going round
+// until the stack runs out. One flag per default and thread.
+class ProjectdependenciesReentry
+{
+public:
+    explicit ProjectdependenciesReentry(bool &inside) : m_inside(inside), m_entered(!inside)
+    {
+        m_inside = true;
+    }
+    ~ProjectdependenciesReentry()
+    {
+        if (m_entered)
+            m_inside = false;
+    }
+    // Whether the default was already running on this thread.
+    bool again() const { return !m_entered; }
+
+private:
+    bool &m_inside;
+    bool m_entered;
+};
+
+thread_local bool projectdependenciesInFileLanguage = false;
+thread_local bool projectdependenciesInParserArguments = false;
+thread_local bool projectdependenciesInOutputFiles = false;
 
 } // namespace
 
@@ -53,6 +88,11 @@ QString ProjectSystem::fileType(ProjectElement *, const QString &) const
 
 QString ProjectSystem::fileLanguage(ProjectElement *file, const QString &configuration) const
 {
+    const ProjectdependenciesReentry reentry(projectdependenciesInFileLanguage);
+    // A host's fileType that asks fileLanguage gets the language of the
+    // file's name.
+    if (reentry.again())
+        return file ? projectdependenciesLanguageByExtension(file->getFileName()) : QString();
     return fileType(file, configuration);
 }
 
@@ -63,6 +103,9 @@ QStringList ProjectSystem::compileArguments(ProjectElement *, const QString &)
 
 QStringList ProjectSystem::parserArguments(ProjectElement *element, const QString &configuration)
 {
+    const ProjectdependenciesReentry reentry(projectdependenciesInParserArguments);
+    if (reentry.again())
+        return {};
     return compileArguments(element, configuration);
 }
 
@@ -83,6 +126,9 @@ bool ProjectSystem::memorySegments(ProjectElement *, const QString &, std::vecto
 
 QStringList ProjectSystem::outputFiles(ProjectElement *element, const QString &configuration)
 {
+    const ProjectdependenciesReentry reentry(projectdependenciesInOutputFiles);
+    if (reentry.again())
+        return {};
     const QString output = outputFileName(element, configuration, true);
     return output.isEmpty() ? QStringList() : QStringList { output };
 }

@@ -204,7 +204,10 @@ public:
     // "Assembly", ...); empty when the host does not know it.
     virtual QString fileType(ProjectElement *file, const QString &configuration) const;
     // The language a file is written in, for its picture in the project
-    // tree ("C", "C++", "Header", "Assembly"); by default its file type.
+    // tree ("C", "C++", "Header", "Assembly"); by default its file type. A
+    // host overrides fileType; one whose fileType asks fileLanguage gets the
+    // language of the file's name's extension there, not its own fileType
+    // again.
     virtual QString fileLanguage(ProjectElement *file, const QString &configuration) const;
     // The file that building the element in the configuration produces
     // (absolute when asked); empty when it produces none, as by default.
@@ -223,7 +226,8 @@ public:
     virtual bool memorySegments(ProjectElement *element, const QString &configuration,
                                 std::vector<MemorySegment> &segments);
     // Every file that building the element produces, its output file first;
-    // by default the output file alone when there is one.
+    // by default the output file alone when there is one (none when the
+    // host's outputFileName asks this).
     virtual QStringList outputFiles(ProjectElement *element, const QString &configuration);
     // Whether the element is built by a step of its own (a file that is
     // compiled, a project that is linked); by default projects and files.
@@ -248,7 +252,7 @@ public:
     // The arguments a file of the element is parsed with in the
     // configuration (its defines, include folders, language options), by the
     // source indexer and the code editor's code model; by default its
-    // compile arguments.
+    // compile arguments (none when the host's compileArguments asks this).
     virtual QStringList parserArguments(ProjectElement *element, const QString &configuration);
     // The compiler program that builds the file element in the
     // configuration (a path, or a name looked up on PATH); empty when the
