@@ -8,6 +8,7 @@
 #include "gui/lists/searchbox.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/zorvanlineedit.h"
+#include "mainwindow/outputwindow.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/buildlog.h"
@@ -206,7 +207,10 @@ void SourceBrowserWindow::update()
     m_listView->clear();
     m_passList.clear();
     if (!m_log) {
-        m_log = new BuildLog(nullptr, "source-navigator-log");
+        // Made in the Output window when there is one, which deletes it
+        // with itself; else a window of its own below this one.
+        m_log = new BuildLog(mainWindow ? mainWindow->outputWindow() : nullptr,
+                             "source-navigator-log");
         if (mainWindow)
             mainWindow->attachLog(m_log, QStringLiteral("Source Navigator"));
         if (!m_log->parent())

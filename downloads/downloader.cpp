@@ -4,6 +4,7 @@
 #include "foundation/ondemandlibrary.h"
 #include "foundation/productidentity.h"
 #include "foundation/systeminformation.h"
+#include "mainwindow/outputwindow.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/buildlog.h"
 #include "settings/environmentpropertyvalue.h"
@@ -338,7 +339,8 @@ void networkLog(const QString &text)
         return;
     static QPointer<BuildLog> log;
     if (!log && mainWindow && mainWindow->outputWindow()) {
-        log = new BuildLog(nullptr, "network-log");
+        // Made in the Output window, which deletes it with itself.
+        log = new BuildLog(mainWindow->outputWindow(), "network-log");
         mainWindow->attachLog(log, QStringLiteral("&Network Log"));
     }
     if (log)

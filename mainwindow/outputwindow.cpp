@@ -41,12 +41,21 @@ OutputWindow::OutputWindow(QWidget *parent, const char *name)
     connect(m_viewSelector, qOverload<int>(&QComboBox::activated), this, &OutputWindow::showView);
 }
 
-OutputWindow::~OutputWindow() = default;
+OutputWindow::~OutputWindow()
+{
+    // A log the host keeps on its stack or in a std::unique_ptr outlives the
+    // window or goes before it; deleting it here would free it twice.
+    for (const QPointer<QWidget> &page : std::as_const(m_unownedPages))
+        if (page)
+            page->setParent(nullptr);
+}
 
 void OutputWindow::addView(const QString &name, QWidget *page, const QList<QAction *> &actions)
 {
     if (!page)
         return;
+    if (!page->parent())
+        m_unownedPages.append(page);
     const QString caption = removeAmpersands(name);
     const int index = m_pages->addWidget(page);
     m_pageSelector->insertItem(index, caption);

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,11 @@ public:
     ~OutputWindow() override;
 
     // Registers a page under its name; "&" marks are dropped from the shown
-    // entry and from the key of its actions.
+    // entry and from the key of its actions. The page becomes a child of the
+    // window to be shown. A page that had a parent is deleted with the
+    // window, as its parent would have deleted it; a page given without one
+    // stays its maker's (on the stack, in a std::unique_ptr): the window lets
+    // it go when it is destroyed and never deletes it.
     void addView(const QString &name, QWidget *page, const QList<QAction *> &actions = {});
     void showViewByName(const QString &name);
     void showOutputText();
@@ -56,7 +61,9 @@ private:
 
     QStackedWidget *m_pages;
     QComboBox *m_pageSelector;
-    QMap<QString, QWidget *> m_pagesByName;
+    QMap<QString, QPointer<QWidget>> m_pagesByName;
+    // The pages given without a parent, which are not the window's to delete.
+    QList<QPointer<QWidget>> m_unownedPages;
     QMap<QString, QList<QAction *>> m_actionsByName;
     QMenu *m_pageActionsMenu;
     QToolButton *m_pageActionsControl;

@@ -89,7 +89,9 @@ public:
     void setOutputWindow(OutputWindow *window) { m_outputWindow = window; }
     // Registers a log page in the output window and wires it to the window:
     // its locations, messages and status texts come here, and edits of files
-    // reach its line tracking. A null page does nothing.
+    // reach its line tracking. A null page does nothing. Who deletes the
+    // page is as OutputWindow::addView says: a page made without a parent
+    // stays the caller's.
     void attachLog(QWidget *page, const QString &name, const QList<QAction *> &actions = {});
 
     // A short note in the status bar.

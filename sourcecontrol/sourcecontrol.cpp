@@ -33,7 +33,10 @@ SourceControl &SourceControl::instance()
 BuildLog *SourceControl::log()
 {
     if (!m_log) {
-        m_log = new BuildLog(nullptr, "version-control-log");
+        // Made in the Output window when there is one, which deletes it
+        // with itself.
+        m_log = new BuildLog(mainWindow ? mainWindow->outputWindow() : nullptr,
+                             "version-control-log");
         if (mainWindow)
             mainWindow->attachLog(m_log, logName);
     }
