@@ -660,6 +660,9 @@ private:
     QWidget *focusedGroupWindow() const;
     void applyDockLayout(const QString &perspective);
     void openDocksAtHints();
+    // Grows the group's dock, across the edge it is docked at, to what the
+    // group's current window asks for; a larger dock is left as it is.
+    void growDockToHint(WindowGroup *group);
 
     ZorvanSplitter *m_editSplitter = nullptr;
     QMap<WindowGroup *, QDockWidget *> m_groupDocks;

@@ -359,16 +359,57 @@ WindowGroup *ZorvanWindow::placeWindow(QWidget *window)
     return target;
 }
 
+void ZorvanWindow::growDockToHint(WindowGroup *group)
+{
+    QDockWidget *dock = m_groupDocks.value(group);
+    // Sizes given while the window is hidden are lost when it is laid out;
+    // the first show opens every dock at its hint anyway.
+    if (!dock || !isVisible() || dock->isHidden() || dock->isFloating())
+        return;
+    // The group asks what its new current window asks for once its own
+    // layout has heard of the change.
+    group->widgetStack()->updateGeometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize hint = dock->sizeHint();
+    switch (dockWidgetArea(dock)) {
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea:
+        if (dock->width() < hint.width())
+            resizeDocks({ dock }, { hint.width() }, Qt::Horizontal);
+        break;
+    case Qt::TopDockWidgetArea:
+    case Qt::BottomDockWidgetArea:
+        if (dock->height() < hint.height())
+            resizeDocks({ dock }, { hint.height() }, Qt::Vertical);
+        break;
+    default:
+        break;
+    }
+}
+
+// A window the program brings up in front of another (find results over
+// the build's output) gets at least the room it asks for: a dock sized for
+// the group's other windows may leave it a cut row. A window that was in
+// front already keeps the size the user gave its dock, and so does one
+// shown by its group's button.
 void ZorvanWindow::focusWindow(QWidget *window)
 {
-    if (WindowGroup *group = placeWindow(window))
+    if (WindowGroup *group = placeWindow(window)) {
+        const bool inFront = group->currentWindow() == window;
         group->setWidgetState(window, WindowGroup::Focused);
+        if (!inFront)
+            growDockToHint(group);
+    }
 }
 
 void ZorvanWindow::showWindow(QWidget *window)
 {
-    if (WindowGroup *group = placeWindow(window))
+    if (WindowGroup *group = placeWindow(window)) {
+        const bool inFront = group->currentWindow() == window;
         group->setWidgetState(window, WindowGroup::Current);
+        if (!inFront)
+            growDockToHint(group);
+    }
 }
 
 void ZorvanWindow::updateGUI(QWidget *) { }

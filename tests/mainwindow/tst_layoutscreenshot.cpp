@@ -197,6 +197,87 @@ INSTANTIATE_TEST_SUITE_P(Perspectives, OutputDockAtItsHint,
                                            OutputDockCase { "PerspectiveAfterShow", 2 }),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct ShownToolCase
+{
+    const char *name;
+    const char *group;
+    Qt::Orientation across;
+};
+
+class ShownToolGetsItsHint : public ::testing::TestWithParam<ShownToolCase>
+{
+};
+
+// A docked group opens at the hint of its current window; a window behind it
+// that asks for more (the find window with its results behind the Output
+// window) gets what it asks for when the program shows it, and its
+// content is not squeezed to a cut row. Its group's button, the user's
+// choice, keeps the dock's size.
+TEST_P(ShownToolGetsItsHint, WhenTheProgramShowsIt)
+{
+    LayoutHost window;
+    window.resize(1280, 800);
+    const bool across = GetParam().across == Qt::Horizontal;
+    WindowGroup *group = QByteArray(GetParam().group) == "BottomGroup" ? window.bottom : window.left;
+    const QSize small = across ? QSize(150, 100) : QSize(300, 120);
+    const QSize large = across ? QSize(420, 100) : QSize(300, 380);
+    auto *shortTool = window.tool(QStringLiteral("Output"), {});
+    shortTool->mainLayout()->addWidget(new HintedToolContent(shortTool, small, QColor(40, 40, 200)));
+    auto *tallTool = window.tool(QStringLiteral("Find In Files"), {});
+    const QColor resultsColour(40, 160, 40);
+    auto *results = new HintedToolContent(tallTool, large, resultsColour);
+    tallTool->mainLayout()->addWidget(results);
+    group->addWidget(shortTool, WindowGroup::Current);
+    group->addWidget(tallTool, WindowGroup::Shown);
+    auto *editor = new TestEdit(QStringLiteral("/src/main.c"), &window);
+    window.edit->addWidget(editor, WindowGroup::Current);
+    window.show();
+    QCoreApplication::processEvents();
+    QDockWidget *dock = window.dockOf(group);
+    const auto extent = [&](const QWidget *widget) { return across ? widget->width() : widget->height(); };
+    const int opened = extent(dock);
+    ASSERT_LT(opened, across ? large.width() : large.height()) << "the dock opens too large to tell";
+
+    // The user's click on the group's button keeps the dock as it is.
+    group->buttons().value(tallTool)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(extent(dock), opened);
+    group->buttons().value(shortTool)->click();
+    QCoreApplication::processEvents();
+
+    window.showWindow(tallTool);
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    const QString dir = testsupport::binaryDir() + QStringLiteral("/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow-shown-tool-%1.png").arg(GetParam().name)));
+    EXPECT_GE(extent(tallTool), extent(results) - 1);
+    const int shown = testsupport::colourRunThrough(shot, centreIn(results, &window), resultsColour,
+                                                    GetParam().across);
+    const int asked = across ? large.width() : large.height();
+    EXPECT_GE(shown, asked - 12) << "the results show " << shown << " pixels of " << asked;
+
+    // Shown again when it already has the room, the dock stays as it is.
+    const int grown = extent(dock);
+    window.showWindow(shortTool);
+    window.showWindow(tallTool);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(extent(dock), grown);
+    // Made smaller by the user while in front, it stays so when the program
+    // shows the same window again (a second search).
+    window.resizeDocks({ dock }, { opened }, GetParam().across);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(extent(dock), opened);
+    window.showWindow(tallTool);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(extent(dock), opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ShownToolGetsItsHint,
+                         ::testing::Values(ShownToolCase { "Bottom", "BottomGroup", Qt::Vertical },
+                                           ShownToolCase { "Left", "LeftGroup", Qt::Horizontal }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A size the session stored wins over the hint when the perspective comes back.
 TEST(LayoutScreenshot, DocksKeepTheSizeTheSessionStored)
 {
