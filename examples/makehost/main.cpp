@@ -1,12 +1,18 @@
 // A host of the IDE window written from docs/hosting.md and the installed
 // headers alone, beside the smaller minimalhost: its builder slots run make
 // and gcc, find in files has its window, and the simulated engine's stop is
-// reported. "--check" drives it as a user would, in a temporary folder
-// (typing and File > Save, a failed build's error double-clicked, find in
+// reported.
+//
+//   makehost [--check | --smoke] [--picture FILE] [--first-paint] [--help]
+//
+// --check (or --smoke) drives it as a user would, in a temporary folder
+// (typing and File > Save, a failed build's errors double-clicked, find in
 // files and Locate Next, the debug commands at a stop) and exits non-zero
-// when something is not as the guide says. "--first-paint" ends it when the
-// window first paints, so that a whole-process timer measures its start
-// (bench/bench_startup.cpp).
+// when something is not as the guide says; --picture saves the window's
+// picture; --first-paint ends it when the window first paints, so that a
+// whole-process timer measures its start (bench/bench_startup.cpp).
+// Otherwise the window stays until it is closed. Both examples read these
+// options alike (hostarguments.h).
 #include "ide/idewindow.h"
 #include "mainwindow/zorvanwindow.h"
 #include "settings/environmentsettings.h"
@@ -41,6 +47,7 @@
 #include "editortools/findcombobox.h"
 #include "projectwindow/propertyhistorycombobox.h"
 #include "gui/deferrediconstyle.h"
+#include "gui/qt3/q3listviewitem.h"
 #include "gui/zorvansplitter.h"
 #include "foundation/findparameters.h"
 #include "foundation/debugger/debuggerinterface.h"
@@ -51,6 +58,7 @@
 #include "debugviews/registerswindow.h"
 #include "debugviews/breakpointwindow.h"
 
+#include "hostarguments.h"
 #include "simdebugger.h"
 #include "simtarget.h"
 
@@ -179,7 +187,8 @@ public:
         return QString();
     }
 
-    // A project is built by running make in its folder.
+    // A project is built by running make in its folder; -k goes on after a
+    // failed target, so that one build shows every file's errors.
     bool generateBuildStep(ProjectElement *element, const QString &configuration,
                            Builder *builder, Idler *, unsigned flags) override
     {
@@ -191,7 +200,7 @@ public:
         if (flags & BuildFlags::Clean)
             builder->command(folder, {"make", "clean"}, QString());
         else
-            builder->command(folder, {"make"}, QString());
+            builder->command(folder, {"make", "-k"}, QString());
         builder->endGroup(element, configuration);
         return true;
     }
@@ -218,6 +227,11 @@ public:
     {
         QProcess process;
         process.setWorkingDirectory(directory);
+        // One pipe for both of the tool's outputs, so that its lines arrive
+        // in the order they were written: make's "Entering directory" (on
+        // its standard output) before the compiler's messages (on its
+        // standard error) that name files in that folder.
+        process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(arguments.value(0), arguments.mid(1));
         if (!process.waitForStarted()) {
             mainBuildLog->addError(QString("Cannot run %1").arg(arguments.value(0)));
@@ -225,16 +239,11 @@ public:
             return;
         }
         process.waitForFinished(-1);
-        const QStringList out = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
-        for (const QString &line : out)
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
+        for (const QString &line : lines)
             if (!line.isEmpty())
                 mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(), m_row,
                                             line, false, directory);
-        const QStringList err = QString::fromLocal8Bit(process.readAllStandardError()).split('\n');
-        for (const QString &line : err)
-            if (!line.isEmpty())
-                mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(), m_row,
-                                            line, true, directory);
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             projectSystem->setBuildFailed(true);
     }
@@ -375,8 +384,9 @@ const char *keyboardMap = R"(<keyboard>
 </keyboard>
 )";
 
-// The sample: a make project whose util.c fails to compile at line 4, and a
-// main.c whose line 12 is where the simulated engine stops.
+// The sample: a make project whose util.c fails to compile at line 4, whose
+// drivers/led.c, built by a recursive make, fails at line 3, and a main.c
+// whose line 12 is where the simulated engine stops.
 void writeSample(const QString &root)
 {
     writeFile(root + "/app.hvProject", R"(<!DOCTYPE Quilldar_Project_File>
@@ -425,12 +435,26 @@ void writeSample(const QString &root)
                                       "\tgcc -c -o $@ $<\n"
                                       "clean:\n"
                                       "\trm -f libsquare.a *.o\n");
-    writeFile(root + "/Makefile", "app: main.o util.o\n"
-                                  "\tgcc -o app main.o util.o\n"
+    writeFile(root + "/drivers/led.c", "void led_on(void)\n"
+                                       "{\n"
+                                       "    led_state = 1;\n"
+                                       "}\n");
+    writeFile(root + "/drivers/Makefile", "libdrivers.a: led.o\n"
+                                          "\tar rcs $@ $^\n"
+                                          "%.o: %.c\n"
+                                          "\tgcc -c -o $@ $<\n"
+                                          "clean:\n"
+                                          "\trm -f libdrivers.a *.o\n");
+    writeFile(root + "/Makefile", "app: main.o util.o drivers\n"
+                                  "\tgcc -o app main.o util.o drivers/libdrivers.a\n"
+                                  ".PHONY: drivers\n"
+                                  "drivers:\n"
+                                  "\t$(MAKE) -C drivers\n"
                                   "%.o: %.c\n"
                                   "\tgcc -c -o $@ $<\n"
                                   "clean:\n"
-                                  "\trm -f app *.o\n");
+                                  "\trm -f app *.o\n"
+                                  "\t$(MAKE) -C drivers clean\n");
 }
 
 int failures = 0;
@@ -483,7 +507,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Qt's standard icons made when first drawn.
     QApplication::setStyle(new DeferredIconStyle);
-    const bool checking = app.arguments().contains("--check");
+    HostArguments options;
+    if (const int status = readHostArguments(app.arguments(), options); status >= 0)
+        return status;
+    const bool checking = options.check;
 
     QTemporaryDir temp;
     const QString root = temp.path();
@@ -513,8 +540,9 @@ int main(int argc, char **argv)
     // 4. Project system and build log.
     HostProjectSystem projects;
     GccDiagnosticParser gccParser;
-    auto *log = new BuildLog(nullptr, "BuildLog");
-    mainBuildLog = log;
+    // Made without a parent, it stays the host's: it ends after the window.
+    auto log = std::make_unique<BuildLog>(nullptr, "BuildLog");
+    mainBuildLog = log.get();
     log->setDiagnosticParser(&gccParser);
 
     // 5. The window and its groups.
@@ -540,7 +568,7 @@ int main(int argc, char **argv)
     // 6. Output.
     auto *output = new OutputWindow(&window, "Output");
     window.setOutputWindow(output);
-    window.attachLog(log, "&Build");
+    window.attachLog(log.get(), "&Build");
     bottomGroup->addWidget(output, WindowGroup::Current);
     auto *findWindow = new FindWindow(&window);
     bottomGroup->addWidget(findWindow, WindowGroup::Shown);
@@ -648,7 +676,7 @@ int main(int argc, char **argv)
     const QString appFolder = root + "/app";
     window.openSolution(appFolder + "/app.hvProject", true);
     QuitAtFirstPaint firstPaint;
-    const bool endAtFirstPaint = app.arguments().contains("--first-paint");
+    const bool endAtFirstPaint = options.firstPaint;
     if (endAtFirstPaint) {
         window.installEventFilter(&firstPaint);
         // A window that never paints ends the run as a failure.
@@ -660,8 +688,15 @@ int main(int argc, char **argv)
         app.exec();
         return firstPaint.painted ? 0 : 1;
     }
-    if (!checking)
+    if (!checking) {
+        if (!options.picture.isEmpty()) {
+            QTest::qWait(300);
+            QDir().mkpath(QFileInfo(options.picture).path());
+            if (!window.grab().save(options.picture))
+                std::fprintf(stderr, "makehost: cannot write %s\n", qUtf8Printable(options.picture));
+        }
         return app.exec();
+    }
 
     QTest::qWait(300);
     // The window and its layout.
@@ -756,6 +791,38 @@ int main(int argc, char **argv)
     if (utilEdit)
         check(utilEdit->caret().line == 3,
               QString("the caret is on line 4 (line %1)").arg(utilEdit->caret().line + 1));
+    // The recursive make's error names led.c in the sub-make's folder: it
+    // opens from drivers/, at its line.
+    int driverIndex = -1;
+    for (int i = 0; i < log->messageCount() && driverIndex < 0; ++i) {
+        const Bookmark &b = log->messageBookmark(i);
+        if (QFileInfo(b.location()).fileName() == "led.c" && b.line() == 3)
+            driverIndex = i;
+    }
+    const QString ledFile = appFolder + "/drivers/led.c";
+    check(driverIndex >= 0
+              && log->messageBookmark(driverIndex).location() == ledFile,
+          "the sub-make's error names drivers/led.c line 3: "
+              + (driverIndex >= 0 ? log->messageBookmark(driverIndex).location()
+                                  : QString("no such message")));
+    if (driverIndex >= 0) {
+        BuildLogItem *row = log->messages()[size_t(driverIndex)].item;
+        log->listView()->ensureItemVisible(row);
+        QTest::qWait(50);
+        QTest::mouseDClick(log->listView()->viewport(), Qt::LeftButton, {},
+                           log->listView()->itemRect(row).center());
+        QTest::qWait(100);
+    }
+    CodeEdit *ledEdit = window.findCodeEdit(Path(ledFile));
+    check(ledEdit && ledEdit->caret().line == 2,
+          QString("a double click on the sub-make's error opens drivers/led.c at line 3 (%1)")
+              .arg(ledEdit ? QString("line %1").arg(ledEdit->caret().line + 1)
+                           : QString("not open")));
+    // Back to the compiler's error of util.c.
+    if (errorIndex >= 0)
+        log->locateMessage(errorIndex);
+    QTest::qWait(100);
+
     // Locate Next goes on to make's error, and Locate Previous back to the
     // compiler's, at its line.
     QAction *locateNext = menuEntry(window.menuBar(), "Search", "Locate Next");
@@ -787,6 +854,24 @@ int main(int argc, char **argv)
             found = true;
     check(found, QString("find in files finds main.c line 13 (%1 results)")
                      .arg(findWindow->resultList()->messageCount()));
+    // The results show in a dock at the find window's hint: every row whole.
+    QTest::qWait(100);
+    {
+        BuildLogListView *list = findWindow->resultList()->listView();
+        int rows = 0;
+        int whole = 0;
+        for (Q3ListViewItem *item = list->firstChild(); item; item = item->itemBelow()) {
+            ++rows;
+            const QRect rect = list->itemRect(item);
+            if (rect.isValid() && rect.top() >= 0 && rect.bottom() < list->viewport()->height())
+                ++whole;
+        }
+        check(rows >= 2 && whole == rows && findWindow->height() >= findWindow->sizeHint().height(),
+              QString("the find results show %1 of %2 rows whole, in %3 of the %4 pixels "
+                      "the find window asks for")
+                  .arg(whole).arg(rows).arg(findWindow->height())
+                  .arg(findWindow->sizeHint().height()));
+    }
 
     // A found line opens at its place.
     for (int i = 0; i < findWindow->resultList()->messageCount(); ++i) {
@@ -854,9 +939,9 @@ int main(int argc, char **argv)
     check(!locals->lines().isEmpty(), "the locals show the frame's: " + locals->lines().join(" | "));
 
     QTest::qWait(200);
-    const int pictureAt = app.arguments().indexOf("--picture");
-    const QString picture = pictureAt > 0 ? app.arguments().value(pictureAt + 1)
-                                          : QDir(root).filePath("host.png");
+    const QString picture = options.picture.isEmpty() ? QDir(root).filePath("host.png")
+                                                      : options.picture;
+    QDir().mkpath(QFileInfo(picture).path());
     check(window.grab().save(picture), "the picture is written to " + picture);
 
     // Running: Break enables, the steps do not.

@@ -9,13 +9,14 @@
 // and the simulated debug engine of the debugger views' tests, stopped in its
 // first frame, with main.c open at the line it stopped on.
 //
-//   minimalhost [--smoke] [--picture FILE] [--first-paint]
+//   minimalhost [--check | --smoke] [--picture FILE] [--first-paint] [--help]
 //
-// With --smoke it checks what a user sees, prints one line and exits (0 when
-// all was there); --picture saves the window's picture; --first-paint ends
-// it, tearing down as a closed window does, when the window first paints, so
-// that a whole-process timer measures its start (bench/bench_startup.cpp).
-// Otherwise the window stays until it is closed.
+// With --check (or --smoke) it checks what a user sees, prints one line and
+// exits (0 when all was there); --picture saves the window's picture;
+// --first-paint ends it, tearing down as a closed window does, when the
+// window first paints, so that a whole-process timer measures its start
+// (bench/bench_startup.cpp). Otherwise the window stays until it is closed.
+// Both examples read these options alike (hostarguments.h).
 #include "debugviews/callswindow.h"
 #include "debugviews/debuggeroptions.h"
 #include "debugviews/displaywindow.h"
@@ -51,6 +52,7 @@
 #include "settings/propertyclass.h"
 #include "web/webviews.h"
 
+#include "hostarguments.h"
 #include "simdebugger.h"
 
 #include <QApplication>
@@ -76,25 +78,15 @@
 namespace {
 
 // The IDE window with the simulated engine behind it while a session runs.
+// The window itself keeps the frame selected in the call stack (the
+// innermost one after a stop) and answers the views with it.
 class MinimalHostWindow : public IdeWindow
 {
 public:
     SimDebugger *debugger = nullptr;
-    int frame = 0;
 
     DebuggerInterface *debuggerInterface() override { return debugger; }
     bool isDebuggerActive() override { return debugger != nullptr; }
-    void selectCallFrame(int index) override
-    {
-        frame = index;
-        emit invalidateDisplayWindows();
-    }
-    // No frame chosen (a stop) is the innermost one, as in the IDE window.
-    void *selectedFrame() override
-    {
-        return debugger ? debugger->frameAddress(std::max(frame, 0)) : nullptr;
-    }
-    int selectedFrameIndex() override { return debugger ? frame : -1; }
 };
 
 // The host's project system: the property classes the project tree reads
@@ -474,11 +466,12 @@ int main(int argc, char **argv)
     // Qt's widgets take icons they may never show (the tool bars' extension
     // arrows): the style makes them when first drawn.
     QApplication::setStyle(new DeferredIconStyle);
-    const QStringList arguments = app.arguments();
-    const bool smoke = arguments.contains(QStringLiteral("--smoke"));
-    const bool firstPaint = arguments.contains(QStringLiteral("--first-paint"));
-    const qsizetype pictureAt = arguments.indexOf(QStringLiteral("--picture"));
-    const QString picture = pictureAt > 0 ? arguments.value(pictureAt + 1) : QString();
+    HostArguments arguments;
+    if (const int status = readHostArguments(app.arguments(), arguments); status >= 0)
+        return status;
+    const bool smoke = arguments.check;
+    const bool firstPaint = arguments.firstPaint;
+    const QString picture = arguments.picture;
 
     QTemporaryDir work;
     SettingsFile userStore(Path(work.filePath(QStringLiteral("user.xml"))));
@@ -501,9 +494,10 @@ int main(int argc, char **argv)
     // context menu); the Output window shows it once attached below. gcc 11
     // and later count message columns in display cells.
     GccDiagnosticParser messages(Bookmark::DisplayColumns);
-    auto *log = new BuildLog(nullptr, "BuildLog");
+    // Made without a parent, it stays the host's: it ends after the window.
+    auto log = std::make_unique<BuildLog>(nullptr, "BuildLog");
     log->setDiagnosticParser(&messages);
-    mainBuildLog = log;
+    mainBuildLog = log.get();
 
     auto window = std::make_unique<MinimalHostWindow>();
     auto *edit = new WindowGroup(window.get(), "Edit");
@@ -524,7 +518,7 @@ int main(int argc, char **argv)
     // Messages clicked in the log go to the window's editors; the window's
     // status bar hears the log's messages.
     window->setOutputWindow(output);
-    window->attachLog(log, QStringLiteral("&Build"));
+    window->attachLog(log.get(), QStringLiteral("&Build"));
     auto *calls = new CallsWindow(window.get());
     auto *locals = new LocalsWindow(window.get());
     right->addWidget(calls, WindowGroup::Current);
