@@ -166,8 +166,22 @@ bool IdeWindow::loadSessionFile(const QString &path)
                                     .arg(errorColumn));
         return false;
     }
+    // Well-formed XML that is no session (a web page, another program's
+    // file under this name) holds no editors to open; read as an empty
+    // session, it would be replaced by the next save.
+    const QDomElement session = document.documentElement();
+    if (session.tagName() != QLatin1String("session")) {
+        file.close();
+        keepDamagedSessionAside(
+            path,
+            session.isNull()
+                ? QCoreApplication::translate("IdeWindow", "it holds no element")
+                : QCoreApplication::translate("IdeWindow",
+                                              "its outermost element is %1, not session")
+                      .arg(session.tagName()));
+        return false;
+    }
     const QString directory = QFileInfo(path).absolutePath();
-    QDomElement session = document.firstChildElement(QStringLiteral("session"));
     for (auto it = sessionParticipants().cbegin(); it != sessionParticipants().cend(); ++it) {
         QDomElement element = session.firstChildElement(it.key());
         it.value()->readSessionState(document, element, directory);

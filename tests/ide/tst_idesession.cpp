@@ -367,17 +367,27 @@ TEST_F(RestoredSelection, TheRestoredConfigurationIsSelectedOnce)
 
 } // namespace
 
-// A session cut short by a crash while opening the solution: the solution
-// opens, the cut file is kept beside it untouched, the user is told once
+// A session file that holds no session: cut short by a crash while the
+// solution opened, or well-formed XML of another kind under its name. The
+// solution opens, the file is kept beside it untouched, the user is told once
 // where it is, and closing the solution writes a new session without
 // replacing the kept one.
-TEST(SessionDamaged, IsKeptAsideToldOnceAndNeverSavedOver)
+struct DamagedSessionRow
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+class SessionDamaged : public ::testing::TestWithParam<DamagedSessionRow>
+{
+};
+
+TEST_P(SessionDamaged, IsKeptAsideToldOnceAndNeverSavedOver)
 {
     testsupport::SolutionFixture fixture;
     const QString solution = fixture.writeSolution(QStringLiteral("s.hvProject"), {"A"});
-    const QByteArray cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<session>\n <Files>\n"
-                           "  <SessionOpenFile path=\"A.c\" windowGroup=\"Ed";
-    const QString path = fixture.window.writeFile(QStringLiteral("s.hvSession"), cut);
+    const QByteArray damaged = GetParam().bytes;
+    const QString path = fixture.window.writeFile(QStringLiteral("s.hvSession"), damaged);
     QStringList messages;
     {
         ScriptedAnswers answers("OK");
@@ -399,10 +409,22 @@ TEST(SessionDamaged, IsKeptAsideToldOnceAndNeverSavedOver)
     EXPECT_TRUE(messages.first().contains(QStringLiteral("kept unchanged as ") + path
                                           + QStringLiteral(".damaged")))
         << messages.first().toStdString();
-    EXPECT_EQ(fileBytes(path + QStringLiteral(".damaged")), cut);
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".damaged")), damaged);
     EXPECT_TRUE(fileBytes(path).contains("<session"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged-2")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SessionDamaged,
+    ::testing::Values(
+        DamagedSessionRow {"CutShort",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<session>\n <Files>\n"
+                           "  <SessionOpenFile path=\"A.c\" windowGroup=\"Ed"},
+        DamagedSessionRow {"AWebPage", "<html/>"},
+        DamagedSessionRow {"AnotherProgramsXml",
+                           "<?xml version=\"1.0\"?>\n<settings><Files><SessionOpenFile "
+                           "path=\"A.c\"/></Files></settings>\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A large session save killed at random moments: the session file holds the
 // last session or the new one, whole, never a cut file and never nothing.
