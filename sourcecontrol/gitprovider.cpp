@@ -419,8 +419,14 @@ bool GitProvider::fetch(const QByteArray &path, const QByteArray &revision,
         return fail("git show", "bad revision " + rev);
     if (!run({ "show", rev + ':' + path }, false, &content))
         return false;
+    // A small copy sits in the file's buffer until the close: a full
+    // temporary folder fails only there, and a cut copy must not be
+    // compared or merged as the revision.
     QFile file(QString::fromLocal8Bit(destinationFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+        return fail("write " + destinationFile, file.errorString().toLocal8Bit());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
         return fail("write " + destinationFile, file.errorString().toLocal8Bit());
     return true;
 }

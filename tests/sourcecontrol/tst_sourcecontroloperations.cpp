@@ -672,6 +672,67 @@ TEST_F(Operations, FailedFetchInMergeRunsNoTool)
     EXPECT_FALSE(QFile::exists(ran));
 }
 
+// Compare and Save Merge with the temporary folder full: the revision's copy
+// there cannot be written whole, so nothing is compared or merged with a cut
+// copy, no tool runs, and the user is told the write failed and why.
+struct FullTemporaryFolderCase
+{
+    const char *name;
+    bool merge;
+};
+
+class FullTemporaryFolder : public Operations,
+                            public ::testing::WithParamInterface<FullTemporaryFolderCase>
+{
+};
+
+TEST_P(FullTemporaryFolder, NothingIsComparedOrMergedWithACutCopy)
+{
+    build({ "a.c" });
+    GitWorld::write(world.a("a.c"), "a.c first\nsecond\n");
+    settle();
+    const QString ran = world.path("ran");
+    const QString script = world.path("mergetool.sh");
+    GitWorld::write(script, "#!/bin/sh\ntouch \"" + ran.toUtf8() + "\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SourceControl::instance().mergeCommandOption()->setValue(script + ";$(remotefile);$(commonfile)");
+    bool compared = false;
+    WhenModal<DiffDialog> watcher([&compared](DiffDialog *d) {
+        compared = true;
+        d->reject();
+    });
+    testsupport::ScratchFileSystem disk(world.path("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(disk.path()));
+    window.tree()->setCurrentItem(files["a.c"]);
+    QStringList headings;
+    QStringList messages;
+    ASSERT_TRUE(disk.fill());
+    {
+        Answers answers;
+        if (GetParam().merge)
+            tree.vcsMerge();
+        else
+            compareWithRepository(&tree, files["a.c"], "HEAD");
+        headings = answers.headings;
+        messages = answers.messages;
+    }
+    disk.empty();
+    qunsetenv("TMPDIR");
+    EXPECT_FALSE(compared);
+    EXPECT_FALSE(QFile::exists(ran));
+    EXPECT_EQ(headings, QStringList({ "Source control operation failed" }));
+    const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
+                                          : QStringLiteral("File too large");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(reason)) << messages.first().toStdString();
+    EXPECT_EQ(GitWorld::read(world.a("a.c")), "a.c first\nsecond\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FullTemporaryFolder,
+    ::testing::Values(FullTemporaryFolderCase { "Compare", false },
+        FullTemporaryFolderCase { "SaveMerge", true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- pending changes ----
 
 TEST_F(Operations, PendingRowsFollowTheRecords)
