@@ -592,7 +592,16 @@ void ProjectWindow::saveProjectFileAs()
     solution->modified = oldModified;
     solution->fileTime = oldTime;
     if (!written) {
-        emit message(QTx::cannotWriteText(name, reason));
+        // Told in a box as Save tells it: a line in the status bar alone is
+        // easily missed, and the user would take the copy for made. There is
+        // nothing to ignore or overwrite here: the old file is whole and the
+        // solution keeps its own.
+        const QString failure = QTx::cannotWriteText(name, reason);
+        emit message(failure);
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
+                                QStringLiteral("Cannot save solution"), failure.toHtmlEscaped(),
+                                ZorvanDialog::Ok | ZorvanDialog::DefaultButton
+                                    | ZorvanDialog::EscapeButton);
         return;
     }
     if (mainWindow) {

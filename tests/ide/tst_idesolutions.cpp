@@ -376,6 +376,7 @@ struct FullDiskSaveCase
     const char *name;
     const char *target; // in the scratch folder
     QStringList headings; // the questions asked, in turn
+    const char *answer;   // the button that answers each
     void (*save)(SolutionFixture &fixture, const QString &target);
 };
 
@@ -410,7 +411,7 @@ TEST_P(FullDiskSolutionSave, SaysTheWriteFailedAndWhyAndKeepsTheFile)
     QStringList headings;
     QStringList questions;
     {
-        ScriptedAnswers answers("Ignore");
+        ScriptedAnswers answers(row.answer);
         row.save(*this, target);
         headings = answers.headings;
         questions = answers.messages;
@@ -436,12 +437,12 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, FullDiskSolutionSave,
     ::testing::Values(
         FullDiskSaveCase {"SaveAll", "s.hvProject",
-                          {"Cannot save solution", "Cannot save session file"},
+                          {"Cannot save solution", "Cannot save session file"}, "Ignore",
                           [](SolutionFixture &fixture, const QString &) {
                               fixture.window.fileSaveAllClicked();
                           }},
-        FullDiskSaveCase {"SaveAsOverAnotherFile", "other.hvProject", {},
-                          [](SolutionFixture &fixture, const QString &target) {
+        FullDiskSaveCase {"SaveAsOverAnotherFile", "other.hvProject", {"Cannot save solution"},
+                          "OK", [](SolutionFixture &fixture, const QString &target) {
                               setFileDialogRunner([target](const FileDialogRequest &) {
                                   FileDialogAnswer answer;
                                   answer.accepted = true;

@@ -360,12 +360,22 @@ TEST_F(ProjectWindowLife, FailedSaveAsOpensNothing)
     window.tree()->setCurrentItem(window.tree()->firstChild());
     answerFileDialogs({ target });
     QSignalSpy messages(&window, &ProjectWindow::message);
-    window.saveProjectFileAs();
+    QStringList headings;
+    QStringList boxes;
+    {
+        ScriptedAnswers answers("OK");
+        window.saveProjectFileAs();
+        headings = answers.headings;
+        boxes = answers.messages;
+    }
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(host.solutionsOpened.isEmpty());
+    const QString said = "Cannot write " + target + ": No such file or directory.";
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first().first().toString(),
-              "Cannot write " + target + ": No such file or directory.");
+    EXPECT_EQ(messages.first().first().toString(), said);
+    // One box, with the heading and the words Save uses.
+    EXPECT_EQ(headings, QStringList({ "Cannot save solution" }));
+    EXPECT_EQ(boxes, QStringList({ said.toHtmlEscaped() }));
 }
 
 
@@ -392,15 +402,21 @@ TEST_F(ProjectWindowLife, SaveAndSaveAsKeepTheUsersFileAndSayWhyAFullDiskStopsTh
     const QByteArray before = other.bytes();
     answerFileDialogs({ other.link() });
     QSignalSpy messages(&window, &ProjectWindow::message);
+    QStringList boxes;
     ASSERT_TRUE(disk.fill());
-    window.saveProjectFileAs();
+    {
+        ScriptedAnswers answers("OK");
+        window.saveProjectFileAs();
+        boxes = answers.messages;
+    }
     disk.empty();
     EXPECT_EQ(other.bytes(), before);
     ASSERT_EQ(messages.size(), 1);
     const QString reason = disk.mounted() ? QStringLiteral("No space left on device")
                                           : QStringLiteral("File too large");
-    EXPECT_EQ(messages.first().first().toString(),
-              QStringLiteral("Cannot write %1: %2.").arg(other.link(), reason));
+    const QString said = QStringLiteral("Cannot write %1: %2.").arg(other.link(), reason);
+    EXPECT_EQ(messages.first().first().toString(), said);
+    EXPECT_EQ(boxes, QStringList({ said.toHtmlEscaped() }));
 }
 
 TEST_F(ProjectWindowLife, DeclinedCMakeInputIsNotAskedAgain)
