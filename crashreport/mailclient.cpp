@@ -45,21 +45,18 @@ constexpr qsizetype MailLineLimit = 998;
 // Quoted-printable's own limit on an encoded line, its soft break included.
 constexpr qsizetype EncodedLineLimit = 76;
 
-// The body as lines of UTF-8 bytes, split at LF with a CR before the LF
-// belonging to the line end.
+// The body as lines of UTF-8 bytes, split at LF, the line end of the texts
+// mailed here. A CR is the text's own, before an LF too: a name in a dump can
+// hold "\r\n", and taken for a line end its CR would be lost on the way.
 QList<QByteArray> textLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
-        const bool hasLineFeed = end >= 0;
-        if (!hasLineFeed)
+        if (end < 0)
             end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        if (hasLineFeed && line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
+        lines.append(bytes.mid(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -77,7 +74,7 @@ bool fitsAsItIs(const QList<QByteArray> &lines)
     });
 }
 
-// The lines in quoted-printable: what is not printable ASCII (a lone CR,
+// The lines in quoted-printable: what is not printable ASCII (a CR,
 // a byte of a UTF-8 sequence, "=") as "=XX", a blank at a line's end too so
 // that no relay strips it, long lines broken with soft breaks ("=" at the
 // end) that a mail reader joins again. Every byte of the text comes back.

@@ -28,8 +28,9 @@ bool sendMail(const QString &host, const QString &greetingDomain, const QString 
               const std::atomic<bool> *cancel = nullptr);
 
 // The message body as the lines that go out, without line ends or the SMTP
-// dot-stuffing: the UTF-8 text as it is while every line fits SMTP's limit of
-// 998 bytes, otherwise all of it quoted-printable (lines of at most 76). The
+// dot-stuffing: the UTF-8 text split at LF, as it is while every line fits
+// SMTP's limit of 998 bytes and holds no CR or NUL, otherwise all of it
+// quoted-printable (lines of at most 76), so that every byte comes back. The
 // encoding's header value ("8bit" or "quoted-printable") goes to
 // transferEncoding when given.
 QList<QByteArray> encodedMailBody(const QString &body, QByteArray *transferEncoding = nullptr);

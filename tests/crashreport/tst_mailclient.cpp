@@ -42,7 +42,7 @@ TEST(MailClient, ClientStreamIsByteExact)
                          QStringLiteral("crashreport@morvec.example"),
                          {QStringLiteral("reports@morvec.example")}, {}, {},
                          QStringLiteral("Morvec Halvorin for ARM 8.02 Crash Report"),
-                         QStringLiteral("first\n.b\r\nlast"), server.port(), 5, clock2024));
+                         QStringLiteral("first\n.b\nlast"), server.port(), 5, clock2024));
     EXPECT_EQ(server.finish(),
               QByteArray("HELO morvec.example\r\n"
                          "MAIL FROM:<crashreport@morvec.example>\r\n"
@@ -230,9 +230,10 @@ TEST_P(MailBody, ArrivesWholeThroughAServerThatHoldsToTheLineLimit)
     for (const QByteArray &line : content.split('\n'))
         EXPECT_LE(line.size(), 999) << line.left(80).constData();
     QString sent = c.body;
-    sent.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (!sent.isEmpty() && !sent.endsWith(QLatin1Char('\n')))
         sent += QLatin1Char('\n');
+    // The reader's text has the mail's CRLF line ends; the text's own CRs,
+    // before an LF too, come back as they were.
     QString received = mails.first().text;
     received.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(received, sent);
@@ -268,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "quoted-printable"},
         BodyCase{"ShortLineWithNul", QStringLiteral("before") + QChar(0) + QStringLiteral("after\n"),
                  "quoted-printable"},
-        BodyCase{"ShortLinesWithCrlfStay8Bit", QStringLiteral("one\r\ntwo\r\n"), "8bit"}),
+        BodyCase{"ShortLinesWithCrlfGoEncoded", QStringLiteral("one\r\ntwo\r\n"), "quoted-printable"},
+        BodyCase{"CrlfAroundALoneDot", QStringLiteral("evil\r\n.\r\nQUIT\r\nafter\n"),
+                 "quoted-printable"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MailClient, RealServerTakesTwoMailsInTurn)

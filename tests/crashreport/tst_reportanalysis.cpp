@@ -602,6 +602,39 @@ TEST_F(ReportAnalysis, BareCrsFromTheDumpGoOutEncoded)
     EXPECT_FALSE(QFileInfo::exists(dump));
 }
 
+// A module name in the dump with CR LF pairs around a lone dot and an SMTP
+// command: those CRs are the name's, not line ends. The report goes out
+// encoded, no CR reaches the wire but before an LF, and the text a mail
+// reader gets is the report as built, byte for byte, its Crash Info as the
+// analysis printed it.
+TEST_F(ReportAnalysis, CrLfFromTheDumpComesBackByteForByte)
+{
+    installSymbolArchive();
+    QFile original(minidumptest::minidump2Path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QString name = QStringLiteral("evil\r\n.\r\nQUIT");
+    const QString dump = m_installation.filePath(QStringLiteral("crlf.dmp"));
+    InstallationFixture::writeFile(dump, withModuleName(original.readAll(), 2, QStringLiteral("C:\\") + name));
+
+    const QString report = sendCrashReport(QString(), dump, route());
+    EXPECT_TRUE(section(report, QStringLiteral("Crash Info")).contains(name)) << qPrintable(report);
+    const QList<testsupport::ReceivedMail> mails = m_smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray &content = mails.first().content;
+    qsizetype bare = 0;
+    for (qsizetype at = content.indexOf('\r'); at >= 0; at = content.indexOf('\r', at + 1))
+        bare += at + 1 < content.size() && content.at(at + 1) == '\n' ? 0 : 1;
+    EXPECT_EQ(bare, 0);
+    EXPECT_FALSE(content.contains("\r\nQUIT\r\n"));
+    EXPECT_TRUE(content.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    // The reader's text has the mail's CRLF line ends; the name's own CRs
+    // come back before them.
+    QString received = mails.first().text;
+    received.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ASSERT_TRUE(report.endsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(received == report) << qPrintable(received.left(4000));
+}
+
 // A FIFO named like a dump: nothing may wait on it. The road refuses it
 // without reading, says so, mails no stack and leaves it where it is.
 TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
