@@ -731,8 +731,10 @@ void Q3ListView::ensureLayout() const
                 // The row was measured in the narrower columns it has just
                 // widened (a wrapped text's lines): it is measured again in
                 // its own room. Rows before it fitted theirs already.
-                if (widenForItem(item))
+                if (widenForItem(item)) {
                     item->setup();
+                    item->m_configured = true;
+                }
             }
             item->m_row = int(m_rows.size());
             m_rows.push_back({ item, y });
