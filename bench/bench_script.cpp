@@ -157,6 +157,20 @@ for (var i = 0; i < $N; i++) {
 }
 print(s);
 )";
+    // Objects a program keeps, each serialised as it is made: the live heap
+    // grows with the count, so a collector that marks it again at a fixed
+    // spacing costs more per object the more the program keeps.
+    const char *kept = R"(
+var list = [];
+var s = 0;
+for (var i = 0; i < $N; i++) {
+    var o = {id: i, name: 'item ' + i, tags: [i % 3, i % 5]};
+    list.push(o);
+    var t = '{"id":' + o.id + ',"name":"' + o.name + '","tags":[' + o.tags[0] + ',' + o.tags[1] + ']}';
+    s = (s + t.length) % 1000003;
+}
+print(list.length, s);
+)";
     const char *stringMethods = R"(
 var s = 0;
 for (var i = 0; i < $N; i++) {
@@ -179,6 +193,8 @@ print(s);
         list.push_back({QStringLiteral("closures %1").arg(n), sized(closures, n)});
     for (int n : {50000, 200000, 800000})
         list.push_back({QStringLiteral("objects %1").arg(n), sized(objects, n)});
+    for (int n : {40000, 160000, 640000})
+        list.push_back({QStringLiteral("kept %1").arg(n), sized(kept, n)});
     for (int n : {20000, 80000, 320000})
         list.push_back({QStringLiteral("strmethods %1").arg(n), sized(stringMethods, n)});
     for (int n : {5000, 20000, 80000})

@@ -687,9 +687,12 @@ ESValue ESContext::newString(const QString &text)
 
 // Marks what the roots reach (see safePoint), gives every unreached object
 // back to the pool with its function record and code, frees the unreached
-// texts, and sets the next collection for when as much again as what
-// survived has been made, so that marking costs a constant share of what is
-// made.
+// texts, and sets the next collection for when as many bytes again as the
+// whole live heap holds (objects with their tables and texts together) have
+// been made. Marking then costs a constant share of what is made, however
+// much the program keeps: spacing by objects and by texts apart let a
+// program that keeps many objects but makes mostly texts mark its whole heap
+// every few megabytes of texts.
 void ESContext::collectGarbage()
 {
     ++m_collections;
@@ -699,6 +702,7 @@ void ESContext::collectGarbage()
     // hashed set would make a node of every one.
     std::vector<const QString *> &liveStrings = m_reachedStrings;
     liveStrings.clear();
+    qint64 liveBytes = 0;
     const auto markObject = [&pending](ESObject *object) {
         if (object && !object->marked) {
             object->marked = true;
@@ -744,9 +748,10 @@ void ESContext::collectGarbage()
             mark(entry.value);
         for (const ESValue &element : object->elements)
             mark(element);
+        liveBytes += ObjectCost + qint64(object->properties.capacity() * sizeof(PropertyEntry))
+                     + qint64(object->elements.capacity() * sizeof(ESValue));
     }
 
-    qint64 survivors = 0;
     for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
         if (!object->inUse) {
             object->marked = false;
@@ -754,7 +759,6 @@ void ESContext::collectGarbage()
         }
         if (object->marked) {
             object->marked = false;
-            ++survivors;
             continue;
         }
         if (object->call)
@@ -764,8 +768,6 @@ void ESContext::collectGarbage()
         releaseObject(object);
     }
     m_objectsMade = 0;
-    m_objectBudget = m_collectionInterval >= 0 ? m_collectionInterval
-                                               : std::max<qint64>(4096, survivors);
 
     std::sort(liveStrings.begin(), liveStrings.end(), std::less<const QString *>());
     qint64 kept = 0;
@@ -782,7 +784,7 @@ void ESContext::collectGarbage()
     }
     m_strings.resize(out);
     m_stringBytes = 0;
-    m_stringBudget = std::max<qint64>(2 * 1024 * 1024, kept);
+    m_byteBudget = std::max(MinimumByteBudget, liveBytes + kept);
 }
 
 void ESContext::freeFunctionRecord(ESFunction *record)
@@ -796,7 +798,7 @@ void ESContext::freeFunctionRecord(ESFunction *record)
 void ESContext::setCollectionInterval(qint64 objects)
 {
     m_collectionInterval = objects;
-    m_objectBudget = objects >= 0 ? objects : 4096;
+    m_objectBudget = objects >= 0 ? objects : std::numeric_limits<qint64>::max();
 }
 
 ESRoot::ESRoot(ESContext *context, const ESValue &value)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -295,7 +296,8 @@ private:
     // so unreachable objects and texts may go.
     void safePoint()
     {
-        if (Q_UNLIKELY(m_stringBytes > m_stringBudget || m_objectsMade > m_objectBudget)
+        if (Q_UNLIKELY(m_stringBytes + m_objectsMade * ObjectCost > m_byteBudget
+                       || m_objectsMade > m_objectBudget)
             && m_nativeCallbacks == 0 && m_evaluateDepth > 0)
             collectGarbage();
     }
@@ -391,7 +393,12 @@ private:
     std::vector<QString *> m_freeStrings;
     size_t m_stringFloor = 0;
     qint64 m_stringBytes = 0; // made since the last collection
-    qint64 m_stringBudget = 2 * 1024 * 1024;
+    // What a record costs the collector to count: the record and room for a
+    // few properties. Objects and texts made are weighed together against
+    // the live heap (see collectGarbage).
+    static constexpr qint64 ObjectCost = qint64(sizeof(ESObject)) + 64;
+    static constexpr qint64 MinimumByteBudget = 1024 * 1024;
+    qint64 m_byteBudget = MinimumByteBudget;
     int m_nativeCallbacks = 0;
     int m_evaluateDepth = 0;
     // The collector's state (see safePoint).
@@ -405,7 +412,8 @@ private:
     bool m_settingUp = true;
     ESValue m_lastCompletion;
     qint64 m_objectsMade = 0; // since the last collection
-    qint64 m_objectBudget = 4096;
+    // Only a collection interval set by the host counts objects alone.
+    qint64 m_objectBudget = std::numeric_limits<qint64>::max();
     qint64 m_collectionInterval = -1;
     bool m_collectsAfterEvaluation = true;
     size_t m_objectsInUse = 0;

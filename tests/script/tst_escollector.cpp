@@ -443,6 +443,31 @@ TEST(Collector, AnEvaluationMayEndWithoutItsCollection)
     EXPECT_LT(context->stringCount(), texts + 10);
 }
 
+// A program that keeps many objects and then makes mostly texts: its
+// collections are spaced by the whole live heap, so the texts it makes do
+// not mark the kept objects again every few megabytes, and the texts still
+// go.
+TEST(Collector, CollectionsAreSpacedByTheWholeLiveHeap)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    ASSERT_EQ(host.run(QStringLiteral("var kept = []; for (var i = 0; i < 200000; i++) kept.push({v: i});"
+                                      " kept.length")),
+              QStringLiteral("200000"));
+    const quint64 before = context->collectionCount();
+    const size_t texts = context->stringCount();
+    // About 50 MB of texts that nothing keeps, against some 40 MB kept.
+    ASSERT_EQ(host.run(QStringLiteral("var n = 0; for (var i = 0; i < 200000; i++) {"
+                                      " var t = 'a line of some text, number ' + i + ', and more words';"
+                                      " n += t.length; } n > 0 && kept.length == 200000")),
+              QStringLiteral("true"));
+    EXPECT_LE(context->collectionCount() - before, 3u);
+    // The next evaluation that makes an object collects, and none of the
+    // texts were kept.
+    ASSERT_EQ(host.run(QStringLiteral("var z = {}; 0")), QStringLiteral("0"));
+    EXPECT_LT(context->stringCount(), texts + 10);
+}
+
 // A text's function templates go when no function made from it is left.
 TEST(Collector, FunctionTemplatesGoWithTheirLastFunction)
 {
