@@ -430,7 +430,7 @@ long minorFaults()
 
 // The child of one round: the window shown and painted, then the search
 // from FindWindow::findInFiles until the finished list is painted. Prints
-// "results seconds heldBytes minorFaults textBytes" and leaves at once (tearing the
+// "results seconds heldBytes minorFaults textBytes cpuSeconds" and leaves at once (tearing the
 // list down is no part of what the user waits for).
 int firstSearchChild(const QString &root, const QString &text)
 {
@@ -449,10 +449,12 @@ int firstSearchChild(const QString &root, const QString &text)
     const long faults = minorFaults();
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuSeconds();
     oursSeconds(window, root, search);
     // What the user sees at the end: the finished list painted.
     QApplication::processEvents();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpuSeconds = processCpuSeconds() - cpuStart;
     const long faultsAfter = minorFaults();
     const size_t held = heapInUse() - before;
     // The found lines' own text, as UTF-8: what the list must keep of the
@@ -461,8 +463,8 @@ int firstSearchChild(const QString &root, const QString &text)
     qint64 textBytes = 0;
     for (int i = 0; i < log->messageCount(); ++i)
         textBytes += log->messageTitle(i).toUtf8().size();
-    std::printf("%d %.6f %zu %ld %lld\n", log->messageCount(), seconds, held,
-                faultsAfter - faults, textBytes);
+    std::printf("%d %.6f %zu %ld %lld %.6f\n", log->messageCount(), seconds, held,
+                faultsAfter - faults, textBytes, cpuSeconds);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -470,6 +472,7 @@ int firstSearchChild(const QString &root, const QString &text)
 struct ChildRun
 {
     double wall = 0;
+    double cpu = 0; // its own and its children's
     long peakKilobytes = 0;
     QByteArray output;
 };
@@ -499,10 +502,12 @@ ChildRun runFresh(const std::vector<QByteArray> &words, const QByteArray &outPat
         std::abort();
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         std::abort();
     ChildRun run;
     run.wall = double(timer.nsecsElapsed()) / 1e9;
+    run.cpu = cpuSecondsOf(usage);
     QFile out(QString::fromLocal8Bit(outPath));
     if (out.open(QIODevice::ReadOnly))
         run.output = out.readAll();
@@ -530,13 +535,13 @@ void benchFirstSearch(int rounds, const char *self)
     const QByteArray out = root + ".out";
     std::printf("first search in a fresh process, window shown, every result kept; the 2,000 "
                 "largest system headers (%.1f MB)\n", double(bytes) / 1e6);
-    std::printf("wall seconds, min / median of %d interleaved rounds; ratio ours / grep -r -n\n",
-                rounds);
+    std::printf("wall seconds, then CPU seconds (ours the search's, grep the whole process's), "
+                "min / median of %d interleaved rounds; ratio ours / grep -r -n\n", rounds);
     std::printf("  %-34s %19s   %19s   %13s\n", "", "ours (search)", "grep (process)", "ratio");
     for (const char *text : {"size_t", "#", "("}) {
         const std::vector<QByteArray> ours{self, "0", "0", "firstchild", root, text};
         const std::vector<QByteArray> grep{"grep", "-r", "-n", text, root};
-        std::vector<double> oursTimes, oursProcess, peerTimes;
+        std::vector<double> oursTimes, oursProcess, peerTimes, oursCpu, peerCpu;
         std::vector<double> heldPerResult;
         double textPerResult = 0;
         long oursPeak = 0, peerPeak = 0, faults = 0;
@@ -547,9 +552,11 @@ void benchFirstSearch(int rounds, const char *self)
             size_t held = 0;
             long searchFaults = 0;
             long long text = 0;
-            if (std::sscanf(run.output.constData(), "%d %lf %zu %ld %lld", &results, &seconds,
-                            &held, &searchFaults, &text) != 5)
+            double cpu = 0;
+            if (std::sscanf(run.output.constData(), "%d %lf %zu %ld %lld %lf", &results, &seconds,
+                            &held, &searchFaults, &text, &cpu) != 6)
                 std::abort();
+            oursCpu.push_back(cpu);
             textPerResult = double(text) / std::max(results, 1);
             oursTimes.push_back(seconds);
             oursProcess.push_back(run.wall);
@@ -560,6 +567,7 @@ void benchFirstSearch(int rounds, const char *self)
         auto runGrep = [&] {
             const ChildRun run = runFresh(grep, out);
             peerTimes.push_back(run.wall);
+            peerCpu.push_back(run.cpu);
             peerPeak = std::max(peerPeak, run.peakKilobytes);
             lines = int(run.output.count('\n'));
         };
@@ -568,11 +576,14 @@ void benchFirstSearch(int rounds, const char *self)
         oursTimes.clear();
         oursProcess.clear();
         peerTimes.clear();
+        oursCpu.clear();
+        peerCpu.clear();
         heldPerResult.clear();
         for (int round = 0; round < rounds; ++round)
             runAlternating(round, runOurs, runGrep);
         const QByteArray name = "\"" + QByteArray(text) + "\"";
         printRow(name.constData(), oursTimes, peerTimes);
+        printRow("  CPU seconds", oursCpu, peerCpu);
         const PeerFigures o = peerFigures(oursTimes);
         const PeerFigures op = peerFigures(oursProcess);
         const PeerFigures h = peerFigures(heldPerResult);

@@ -86,6 +86,7 @@ void FindInFilesEngine::reset(const FindParameters &parameters, const QString &i
             scannable = false;
     }
     m_scan = scannable ? FindInFilesScan(required, caseFree) : FindInFilesScan();
+    m_asciiLiteral = m_literal && scannable && FindInFilesScan::isAscii(m_scan.needle());
     m_nextHit = -1;
     // "*.*" has always meant every file, also those without a dot.
     static const QRegularExpression separators(QStringLiteral("[,; ]"));
@@ -191,6 +192,7 @@ bool FindInFilesEngine::openNextFile()
             m_reader->decode();
         m_nextHit = -1;
         m_matchesInFile = 0;
+        m_path = m_reader->path().toString();
     }
     return true;
 }
@@ -266,7 +268,7 @@ bool FindInFilesEngine::step(Sink &sink)
 void FindInFilesEngine::report(Sink &sink, QStringView line, int index, int length)
 {
     Result result = resultLine(line, index, length, m_reader->tabSize());
-    result.path = m_reader->path().toString();
+    result.path = m_path;
     result.line = m_reader->linesRead();
     if (m_matchesInFile == 0) {
         ++m_filesWithMatches;
@@ -378,16 +380,101 @@ int FindInFilesEngine::scanBytes(Sink &sink, int budget, qsizetype *bytes, bool 
         qsizetype end = feed ? next - 1 : size;
         if (end > pos && data[end - 1] == '\r')
             --end;
-        const QString line = QString::fromUtf8(data + pos, end - pos);
         m_reader->advance(next, 1);
         *bytes -= next - pos;
         ++looked;
+        if (m_asciiLiteral && scanAsciiLine(sink, all.sliced(pos, end - pos), m_nextHit - pos))
+            continue;
+        const QString line = QString::fromUtf8(data + pos, end - pos);
         int length = 0;
         const int index = firstMatch(line, &length);
         if (index >= 0)
             report(sink, line, index, length);
     }
     return looked;
+}
+
+void FindInFilesEngine::Sink::asciiLineMatched(const AsciiResult &ascii)
+{
+    Result result;
+    result.path = ascii.path;
+    result.line = ascii.line;
+    result.column = ascii.column;
+    result.matchLength = ascii.matchLength;
+    result.title = QString::fromLatin1(ascii.title);
+    result.highlightStart = ascii.highlightStart;
+    result.highlightLength = ascii.highlightLength;
+    lineMatched(result);
+}
+
+// What the decoded search gives for an ASCII line, from its bytes: a
+// literal matches there as its bytes do (case-free, as ASCII letters fold),
+// an index is a column, and the title is trimmed and tab-expanded as
+// resultLine does it.
+bool FindInFilesEngine::scanAsciiLine(Sink &sink, QByteArrayView line, qsizetype hit)
+{
+    if (hit < 0 || hit >= line.size() || !FindInFilesScan::isAscii(line))
+        return false;
+    const qsizetype n = m_scan.needle().size();
+    const auto isIdentifier = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || c == '_';
+    };
+    while (hit >= 0 && hit + n <= line.size()) {
+        if (!m_wholeWords
+            || ((hit == 0 || !isIdentifier(line.at(hit - 1)))
+                && (hit + n >= line.size() || !isIdentifier(line.at(hit + n)))))
+            break;
+        hit = m_scan.find(line, hit + 1);
+    }
+    if (hit < 0 || hit + n > line.size())
+        return true;
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype removed = 0;
+    while (removed < line.size() && isBlank(line.at(removed)))
+        ++removed;
+    const QByteArrayView text = line.sliced(removed);
+    qsizetype start = hit - removed;
+    qsizetype shown = n;
+    if (start < 0) {
+        shown = std::max<qsizetype>(0, n + start);
+        start = 0;
+    }
+    QByteArrayView title = text;
+    if (text.contains('\t')) {
+        // Tabs to the next multiple of the tab size, the highlight moved
+        // and widened with them.
+        const int tabSize = std::max(m_reader->tabSize(), 1);
+        m_asciiTitle.resize(0);
+        qsizetype highlightStart = start;
+        qsizetype highlightEnd = start + shown;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i == start)
+                highlightStart = m_asciiTitle.size();
+            if (i == start + shown)
+                highlightEnd = m_asciiTitle.size();
+            if (text.at(i) == '\t')
+                m_asciiTitle.append(tabSize - m_asciiTitle.size() % tabSize, ' ');
+            else
+                m_asciiTitle.append(text.at(i));
+        }
+        if (start + shown >= text.size())
+            highlightEnd = m_asciiTitle.size();
+        if (start >= text.size())
+            highlightStart = m_asciiTitle.size();
+        start = highlightStart;
+        shown = highlightEnd - highlightStart;
+        title = m_asciiTitle;
+    }
+    if (m_matchesInFile == 0) {
+        ++m_filesWithMatches;
+        sink.fileMatched(m_path);
+    }
+    sink.asciiLineMatched({m_path, m_reader->linesRead(), int(hit) + 1, int(n), title, int(start),
+                           int(shown)});
+    ++m_matchesInFile;
+    ++m_totalMatches;
+    return true;
 }
 
 QString FindInFilesEngine::filePattern(const QString &fileTypes)

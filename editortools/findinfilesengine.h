@@ -34,6 +34,19 @@ public:
         int highlightLength = 0;
     };
 
+    // A matching line of ASCII text, as Result but with the title's bytes,
+    // lent for the call only.
+    struct AsciiResult
+    {
+        const QString &path;
+        int line;
+        int column;
+        int matchLength;
+        QByteArrayView title;
+        int highlightStart;
+        int highlightLength;
+    };
+
     class Sink
     {
     public:
@@ -41,6 +54,9 @@ public:
         // The first match of a file comes right after this.
         virtual void fileMatched(const QString &path) = 0;
         virtual void lineMatched(const Result &result) = 0;
+        // A line of ASCII text found by a literal: by default made into a
+        // Result for lineMatched.
+        virtual void asciiLineMatched(const AsciiResult &result);
         // The file is read; matches is 0 when it held none.
         virtual void fileFinished(const QString &path, int matches) = 0;
     };
@@ -106,6 +122,10 @@ private:
     // hold the scan's text are decoded and tested; returns those lines.
     int scanBytes(Sink &sink, int budget, qsizetype *bytes, bool *ended);
     void report(Sink &sink, QStringView line, int index, int length);
+    // The same for a line of ASCII bytes (its line feed and return off)
+    // and a literal: true when it was looked at, whether it matched or
+    // not; false when the decoded search must look at it.
+    bool scanAsciiLine(Sink &sink, QByteArrayView line, qsizetype hit);
     void listNextFolder();
     bool openNextFile();
 
@@ -115,6 +135,11 @@ private:
     QString m_needle;
     Qt::CaseSensitivity m_case = Qt::CaseSensitive;
     bool m_wholeWords = false;
+    // The literal is ASCII and is looked for in the bytes as it is: a line
+    // of ASCII bytes is searched and shown without decoding it.
+    bool m_asciiLiteral = false;
+    QByteArray m_asciiTitle;
+    QString m_path;
     // What every matching line holds, looked for in the bytes; empty when
     // nothing is sure and every line is tested.
     FindInFilesScan m_scan;

@@ -131,6 +131,11 @@ qsizetype FindInFilesScan::find(QByteArrayView data, qsizetype from) const
     return -1;
 }
 
+bool FindInFilesScan::isAscii(QByteArrayView data)
+{
+    return scanIsAscii(data);
+}
+
 bool FindInFilesScan::suits(QByteArrayView data) const
 {
     return !m_foldedFromNonAscii || scanIsAscii(data);

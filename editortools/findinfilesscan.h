@@ -37,6 +37,8 @@ public:
 
     // The number of line feeds in data.
     static qsizetype countLineFeeds(QByteArrayView data);
+    // Whether every byte is ASCII.
+    static bool isAscii(QByteArrayView data);
 
 private:
     bool matchesAt(const char *at) const;

@@ -493,6 +493,14 @@ void FindWindow::lineMatched(const FindInFilesEngine::Result &result)
                             result.highlightLength);
 }
 
+void FindWindow::asciiLineMatched(const FindInFilesEngine::AsciiResult &result)
+{
+    m_results->addFoundAsciiLine(m_flatList ? nullptr : m_group, result.path, result.line,
+                                 result.column, result.matchLength, result.title,
+                                 m_flatList ? flatResultFlags : resultFlags,
+                                 result.highlightStart, result.highlightLength);
+}
+
 void FindWindow::fileFinished(const QString &, int matches)
 {
     if (matches > 0 && !m_flatList && m_group) {

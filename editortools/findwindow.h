@@ -117,6 +117,7 @@ public slots:
 private:
     void fileMatched(const QString &path) override;
     void lineMatched(const FindInFilesEngine::Result &result) override;
+    void asciiLineMatched(const FindInFilesEngine::AsciiResult &result) override;
     void fileFinished(const QString &path, int matches) override;
 
     void finish();

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -757,6 +758,38 @@ BuildLogItem *BuildLog::addFoundLine(BuildLogItem *group, const QString &file, i
         bookmark.setFirstExtra(matchLength);
         return addResult(group, bookmark, flags, start, length);
     }
+    keepFoundLine(group, file, line, column, matchLength, text, bytes, &title, printable, size,
+        rowFlags, height, start, length);
+    return nullptr;
+}
+
+BuildLogItem *BuildLog::addFoundAsciiLine(BuildLogItem *group, const QString &file, int line,
+    int column, int matchLength, QByteArrayView title, int flags, int start, int length)
+{
+    const quint32 rowFlags = quint32(flags) & ~quint32(BuildLogItem::RowOnDemand);
+    int height = -1;
+    if (group && (flags & BuildLogItem::RowOnDemand) && !(flags & BuildLogItem::PlainRow))
+        height = resultRowHeight(rowFlags);
+    if (height < 0) {
+        return addFoundLine(group, file, line, column, matchLength, QString::fromLatin1(title),
+            flags, start, length);
+    }
+    const qsizetype bytes = title.size();
+    char *text = foundTextSpace(bytes);
+    if (bytes > 0)
+        std::memcpy(text, title.data(), size_t(bytes));
+    bool printable = true;
+    for (const char c : title)
+        printable = printable && c >= 0x20 && c < 0x7F;
+    keepFoundLine(group, file, line, column, matchLength, text, bytes, nullptr, printable, bytes,
+        rowFlags, height, start, length);
+    return nullptr;
+}
+
+void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line, int column,
+    int matchLength, char *text, qsizetype bytes, const QString *title, bool printable,
+    qsizetype titleSize, quint32 rowFlags, int height, int start, int length)
+{
     if (text == m_textFree) {
         m_textFree += bytes;
         m_textLeft -= bytes;
@@ -785,16 +818,18 @@ BuildLogItem *BuildLog::addFoundLine(BuildLogItem *group, const QString &file, i
     m_foundLines.push_back(found);
     m_messages.push_back(Message { nullptr, group, lineHandle, -int(m_foundLines.size()) });
     // As a bookmark's, an empty title is its file's name.
-    if (!title.isEmpty()
+    if (titleSize > 0
         || !(file.isEmpty() || file.endsWith(QLatin1Char('/')) || file.endsWith(QLatin1Char('\\'))))
         m_levelIndexes[size_t(Bookmark::FindResult)].push_back(index);
     group->m_pendingResults.push_back({ index, start, length, rowFlags });
-    int width = printable ? BuildLogItem::printableRowWidth(m_listView, int(size), rowFlags) : -1;
-    if (width < 0)
-        width = BuildLogItem::resultRowWidth(m_listView, title, rowFlags);
+    int width = printable ? BuildLogItem::printableRowWidth(m_listView, int(titleSize), rowFlags)
+                          : -1;
+    if (width < 0) {
+        width = BuildLogItem::resultRowWidth(m_listView,
+            title ? *title : QString::fromUtf8(text, bytes), rowFlags);
+    }
     group->m_pendingWidth = std::max(group->m_pendingWidth, width);
     group->addPendingChildren(1, height);
-    return nullptr;
 }
 
 char *BuildLog::foundTextSpace(qsizetype bytes)

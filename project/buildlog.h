@@ -193,6 +193,9 @@ public slots:
     // asked for, and the row when it is shown.
     BuildLogItem *addFoundLine(BuildLogItem *group, const QString &file, int line, int column,
         int matchLength, const QString &title, int flags, int start, int length);
+    // The same for a title of ASCII bytes.
+    BuildLogItem *addFoundAsciiLine(BuildLogItem *group, const QString &file, int line,
+        int column, int matchLength, QByteArrayView title, int flags, int start, int length);
     void terminated(BuildLogItem *item);
     void setGradient(BuildLogItem *item, const ZorvanLinearGradient &gradient);
     virtual void clear();
@@ -274,6 +277,11 @@ private:
     // Room for at least `bytes` of found text, at m_textFree unless it is a
     // block of its own.
     char *foundTextSpace(qsizetype bytes);
+    // Keeps a found line whose UTF-8 text is in place at text (title, when
+    // given, is the same text).
+    void keepFoundLine(BuildLogItem *group, const QString &file, int line, int column,
+        int matchLength, char *text, qsizetype bytes, const QString *title, bool printable,
+        qsizetype titleSize, quint32 rowFlags, int height, int start, int length);
     // Per level, the indexes of the messages with a text, ascending, so that
     // locating by level is a binary search rather than a scan.
     std::array<std::vector<int>, 6> m_levelIndexes;

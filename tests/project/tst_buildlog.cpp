@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -704,7 +705,7 @@ TEST_F(BuildLogTest, ResultsWithRowsOnDemandAreKeptAndMadeWhenNeeded)
 // A found line kept as its place and text gives what a full bookmark
 // added as a result gives: the same record, row, located line after edits,
 // margin tip and copy, for texts that UTF-8 carries and one it cannot (a
-// lone surrogate, kept whole).
+// lone surrogate, kept whole); an ASCII text given as its bytes, the same.
 struct FoundLineCase
 {
     const char *name;
@@ -722,14 +723,19 @@ TEST_P(BuildLogFoundLines, KeptAsTextGiveWhatTheirBookmarksGive)
     const QString title = GetParam().title;
     BuildLog found(nullptr, "found");
     BuildLog whole(nullptr, "whole");
+    BuildLog ascii(nullptr, "ascii");
+    const bool isAscii = std::all_of(title.begin(), title.end(), [](QChar c) { return c.unicode() < 0x80; });
     const int flags = BuildLogItem::FixedFont | BuildLogItem::RowOnDemand;
-    for (BuildLog *log : {&found, &whole}) {
+    for (BuildLog *log : {&found, &whole, &ascii}) {
         for (const QString file : {QStringLiteral("/w/a.c"), QStringLiteral("/w/b.c")}) {
             BuildLogItem *group = log->beginGroup(nullptr, file, 0x200100);
             for (int line = 1; line <= 40; ++line) {
                 const QString text = title + QString::number(line);
                 if (log == &found) {
                     log->addFoundLine(group, file, line, 3, 2, text, flags, 1, 2);
+                } else if (log == &ascii) {
+                    if (isAscii)
+                        log->addFoundAsciiLine(group, file, line, 3, 2, text.toLatin1(), flags, 1, 2);
                 } else {
                     Bookmark bookmark(file, line, 3, text, Bookmark::FindResult);
                     bookmark.setFirstExtra(2);
@@ -741,6 +747,19 @@ TEST_P(BuildLogFoundLines, KeptAsTextGiveWhatTheirBookmarksGive)
     }
     ASSERT_EQ(found.messageCount(), 80);
     ASSERT_EQ(whole.messageCount(), 80);
+    if (isAscii) {
+        ASSERT_EQ(ascii.messageCount(), 80);
+        for (int i = 0; i < 80; ++i) {
+            const Bookmark a = ascii.messageBookmark(i);
+            EXPECT_EQ(a.title(), whole.messageBookmark(i).title()) << i;
+            EXPECT_EQ(a.line(), whole.messageBookmark(i).line()) << i;
+            EXPECT_EQ(a.location(), whole.messageBookmark(i).location()) << i;
+        }
+        ascii.copyAll();
+        const QString asciiCopy = QGuiApplication::clipboard()->text();
+        whole.copyAll();
+        EXPECT_EQ(asciiCopy, QGuiApplication::clipboard()->text());
+    }
     for (int i = 0; i < 80; ++i) {
         const Bookmark a = found.messageBookmark(i);
         const Bookmark b = whole.messageBookmark(i);
