@@ -22,11 +22,13 @@ DebuggerInterface *currentInterface()
     return mainWindow ? mainWindow->debuggerInterface() : nullptr;
 }
 
+quint64 lastSerial = 0;
+
 } // namespace
 
 BreakpointListItem::BreakpointListItem(BreakpointGroupItem *group, bool isBreakpoint)
     : ZorvanListViewItem(group, ZorvanListViewItem::lastChildItem(group)),
-      isBreakpoint(isBreakpoint), m_window(group->window())
+      isBreakpoint(isBreakpoint), serial(++lastSerial), m_window(group->window())
 {
     m_window->invalidateIndex();
 }
@@ -127,6 +129,19 @@ void BreakpointListItem::updateText()
     }
     setText(0, text);
     m_window->invalidateIndex();
+}
+
+void BreakpointListItem::lineMoved()
+{
+    if (state == NotAccepted && isBreakpoint) {
+        if (debuggingActive()) {
+            takeEntryForCurrentTarget(true);
+            setState(NotAccepted);
+        } else {
+            errorText.clear();
+        }
+    }
+    updateText();
 }
 
 void BreakpointListItem::takeEntryForCurrentTarget(bool deleteOnTarget)

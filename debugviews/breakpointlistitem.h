@@ -49,6 +49,10 @@ public:
     // target did not accept it).
     void setState(BreakpointState newState);
     void updateText();
+    // The line changed under an edit: a reason the engine gave for the old
+    // line is asked again for the new one while debugging, and dropped
+    // otherwise, so that the row never names a line the breakpoint left.
+    void lineMoved();
     bool isTracepoint() const;
     // "Default" is the default trigger, stored as the empty text.
     void setTriggerType(const QString &type);
@@ -75,6 +79,8 @@ public:
     QString action;
     QString triggerType;
     QString hardwareResource;
+    // Never reused: what an undone edit finds the item by.
+    const quint64 serial;
 
 private:
     void applyOnTarget(BreakpointState &result);

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -100,8 +101,8 @@ BreakpointWindow::BreakpointWindow(QWidget *parent, const char *name)
             &BreakpointWindow::contextMenuRequested);
     m_listView->installEventFilter(this);
     if (mainWindow)
-        connect(mainWindow, &ZorvanWindow::fileLinesChanged, this,
-                &BreakpointWindow::editorLinesChanged);
+        connect(mainWindow, &ZorvanWindow::fileLinesEdited, this,
+                &BreakpointWindow::editorLinesEdited);
     struct Setting
     {
         const char *name;
@@ -828,34 +829,111 @@ BreakpointGroupItem *BreakpointWindow::defaultGroup()
 
 void BreakpointWindow::editorLinesChanged(const Path &file, int line, int delta)
 {
+    editorLinesEdited(file, LineChange::shifted(line, delta));
+}
+
+namespace {
+
+// Edits whose breakpoints are still kept for an undo.
+constexpr size_t keptEdits = 256;
+
+} // namespace
+
+void BreakpointWindow::editorLinesEdited(const Path &file, const LineChange &change)
+{
+    if (change.isNull() && !change.restoreKey())
+        return;
     QList<BreakpointListItem *> items;
     for (Q3ListViewItem *each : allItems())
         if (BreakpointListItem *item = asBreakpoint(each); item && item->path == file)
             items.append(item);
-    // In 64 bits, and kept within the lines an int can number, whatever
-    // the editor reports.
-    const auto movedLine = [delta](int from) {
-        return int(std::clamp<qint64>(qint64(from) + delta, 0, std::numeric_limits<int>::max()));
-    };
-    if (delta < 1) {
-        const qint64 end = qint64(line) - delta;
-        for (BreakpointListItem *item : items) {
-            if (item->line >= line && item->line < end) {
+    std::vector<KeptBreakpoint> restored;
+    if (const auto found = m_kept.find(change.restoreKey()); found != m_kept.end()) {
+        restored = std::move(found->second);
+        m_kept.erase(found);
+    }
+    const qint64 spanEnd = qint64(change.first()) + change.oldCount();
+    const auto inSpan = [&](int line) { return line >= change.first() && line < spanEnd; };
+    // A line holds one breakpoint: where another line's text joins one that
+    // keeps its own, the joining line's breakpoint gives way.
+    QSet<int> held;
+    for (BreakpointListItem *item : std::as_const(items))
+        if (inSpan(item->line) && item->state != BreakpointListItem::Removed
+            && !change.joins(item->line) && change.map(item->line) >= 0)
+            held.insert(change.map(item->line));
+    std::vector<KeptBreakpoint> kept;
+    bool removedAny = false;
+    for (BreakpointListItem *item : std::as_const(items)) {
+        if (item->line < change.first())
+            continue;
+        const int target = change.map(item->line);
+        const bool goes = target < 0 || (change.joins(item->line) && held.contains(target));
+        if (change.removalKey() && inSpan(item->line)) {
+            KeptBreakpoint record;
+            record.serial = item->serial;
+            record.offset = item->line - change.origin();
+            record.removed = goes;
+            if (Q3ListViewItem *group = item->parent())
+                record.group = group->text(0);
+            record.state = item->state;
+            record.ignoreCount = item->ignoreCount;
+            record.hardware = item->hardware;
+            record.isFunction = item->isFunction;
+            record.expression = item->expression;
+            record.action = item->action;
+            record.triggerType = item->triggerType;
+            record.hardwareResource = item->hardwareResource;
+            if (item->state != BreakpointListItem::Removed)
+                kept.push_back(std::move(record));
+        }
+        if (goes) {
+            if (item->state != BreakpointListItem::Removed) {
                 emit sourceBreakpointStateChanged(item->path, item->line);
                 item->setState(BreakpointListItem::Removed);
-            } else if (item->line >= end) {
-                item->line = movedLine(item->line);
-                item->updateText();
+                removedAny = true;
             }
+        } else if (target != item->line) {
+            item->line = target;
+            item->lineMoved();
         }
-        reapplyBreakpoints();
-    } else {
-        for (BreakpointListItem *item : items)
-            if (item->line >= line) {
-                item->line = movedLine(item->line);
-                item->updateText();
-            }
     }
+    // The undone edit's lines are back: so are their breakpoints, the moved
+    // ones where they were and the removed ones as they were.
+    for (const KeptBreakpoint &record : restored) {
+        const int line = change.origin() + record.offset;
+        if (!record.removed) {
+            for (Q3ListViewItem *each : allItems())
+                if (BreakpointListItem *item = asBreakpoint(each);
+                    item && item->serial == record.serial && item->path == file
+                    && item->line != line) {
+                    item->line = line;
+                    item->lineMoved();
+                }
+            continue;
+        }
+        BreakpointGroupItem *group = record.group.isEmpty() ? activeGroup() : createGroup(record.group);
+        auto *item = new BreakpointListItem(group, true);
+        item->path = file;
+        item->line = line;
+        item->ignoreCount = record.ignoreCount;
+        item->hardware = record.hardware;
+        item->isFunction = record.isFunction;
+        item->expression = record.expression;
+        item->action = record.action;
+        item->triggerType = record.triggerType;
+        item->hardwareResource = record.hardwareResource;
+        item->updateText();
+        changeState(item, record.state);
+        removedAny = true;
+    }
+    if (!kept.empty()) {
+        m_kept[change.removalKey()] = std::move(kept);
+        if (m_kept.size() > keptEdits)
+            m_kept.erase(m_kept.begin());
+    }
+    invalidateIndex();
+    if (removedAny)
+        reapplyBreakpoints();
 }
 
 void BreakpointWindow::updateExceptions()

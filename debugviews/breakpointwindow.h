@@ -10,6 +10,7 @@
 
 #include "debugviews/breakpointlistitem.h"
 #include "debugviews/breakpointpropertyvalue.h"
+#include "foundation/linechange.h"
 #include "foundation/path.h"
 #include "mainwindow/zorvandockwindow.h"
 
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -113,6 +115,10 @@ public slots:
     void setActiveGroup(BreakpointGroupItem *group);
     BreakpointGroupItem *createGroup(const QString &name);
     void editorLinesChanged(const Path &file, int line, int delta);
+    // Breakpoints stay on their line's text: moved with it, given way to the
+    // breakpoint already on a line that another line's text joins, removed
+    // with the last of it, and put back with it by the edit's undo.
+    void editorLinesEdited(const Path &file, const LineChange &change);
     void del();
     BreakpointGroupItem *activeGroup();
     BreakpointGroupItem *defaultGroup();
@@ -172,6 +178,24 @@ private:
     // The first item showing each text (what findByExpression compares).
     QHash<QString, BreakpointListItem *> m_textIndex;
     bool m_indexValid = false;
+    // The breakpoints of the lines an edit took (see LineChange), by the
+    // edit's key: the moved ones by serial, the removed ones as records.
+    struct KeptBreakpoint
+    {
+        quint64 serial = 0;
+        int offset = 0;
+        bool removed = false;
+        QString group;
+        BreakpointState state = 0;
+        int ignoreCount = 0;
+        bool hardware = false;
+        bool isFunction = false;
+        QString expression;
+        QString action;
+        QString triggerType;
+        QString hardwareResource;
+    };
+    std::map<quint64, std::vector<KeptBreakpoint>> m_kept;
 };
 
 // The process's breakpoint window, or null.

@@ -46,7 +46,7 @@ WatchWindow::WatchWindow(QWidget *parent, const char *name)
     connect(m_view, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::clicked), this,
             &WatchWindow::clickedItem);
     if (mainWindow)
-        connect(mainWindow, &ZorvanWindow::fileLinesChanged, this, &WatchWindow::editorLinesChanged);
+        connect(mainWindow, &ZorvanWindow::fileLinesEdited, this, &WatchWindow::editorLinesEdited);
     setWatchWindow(this);
 }
 
@@ -156,22 +156,47 @@ void WatchWindow::clickedItem(Q3ListViewItem *item, const QPoint &, int)
 
 void WatchWindow::editorLinesChanged(const Path &path, int line, int delta)
 {
+    editorLinesEdited(path, LineChange::shifted(line, delta));
+}
+
+void WatchWindow::editorLinesEdited(const Path &path, const LineChange &change)
+{
+    if (change.isNull() && !change.restoreKey())
+        return;
+    std::vector<KeptWatch> restored;
+    if (const auto found = m_kept.find(change.restoreKey()); found != m_kept.end()) {
+        restored = std::move(found->second);
+        m_kept.erase(found);
+    }
     // Watches keep the name the debug information gives their file.
     const Path debugName = mainWindow ? mainWindow->debugFileName(path, false) : Path();
+    const qint64 spanEnd = qint64(change.first()) + change.oldCount();
+    std::vector<KeptWatch> kept;
     for (Q3ListViewItem *item = m_view->firstChild(); item; item = item->nextSibling()) {
         auto *row = static_cast<VariableViewItem *>(item);
         if (row->text(0).isEmpty() || !(row->file == path || (!debugName.isEmpty() && row->file == debugName)))
             continue;
-        if (delta > 0) {
-            if (row->line >= line)
-                row->line += delta;
+        if (row->line < change.first())
             continue;
-        }
-        const int deleted = -delta;
-        if (row->line >= line && row->line < line + deleted)
+        if (change.removalKey() && row->line < spanEnd)
+            kept.push_back({ row, row->line - change.origin(), row->state });
+        const int target = change.map(row->line);
+        if (target < 0)
             m_view->markStale(row);
-        else if (row->line >= line + deleted)
-            row->line -= deleted;
+        else
+            row->line = target;
+    }
+    for (const KeptWatch &watch : restored) {
+        if (!watch.row)
+            continue;
+        watch.row->line = change.origin() + watch.offset;
+        if (watch.row->state == VariableViewItem::Stale && watch.state != VariableViewItem::Stale)
+            watch.row->state = watch.state;
+    }
+    if (!kept.empty()) {
+        m_kept[change.removalKey()] = std::move(kept);
+        if (m_kept.size() > 256)
+            m_kept.erase(m_kept.begin());
     }
 }
 

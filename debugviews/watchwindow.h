@@ -6,10 +6,14 @@
 #pragma once
 
 #include "debugviews/variablewindow.h"
+#include "foundation/linechange.h"
 #include "foundation/path.h"
 
 #include <QPoint>
 #include <QPointer>
+
+#include <map>
+#include <vector>
 
 class Q3ListViewItem;
 class QComboBox;
@@ -38,6 +42,9 @@ protected:
 
 public slots:
     void editorLinesChanged(const Path &path, int line, int delta);
+    // Watches of a line follow its text; those whose text is all gone go
+    // at the next stop, unless the edit is undone before it.
+    void editorLinesEdited(const Path &path, const LineChange &change);
     void timerUpdate();
     void renamedItem(Q3ListViewItem *item, int col, const QString &value);
     void clickedItem(Q3ListViewItem *item, const QPoint &pnt, int c);
@@ -49,4 +56,14 @@ private:
     QTimer *m_refreshTimer;
     QComboBox *m_combo;
     QString m_clickedText;
+    // The watches of the lines an edit took, by the edit's key (see
+    // LineChange): the row, its distance from the edit's first line and the
+    // state it had.
+    struct KeptWatch
+    {
+        QPointer<VariableViewItem> row;
+        int offset = 0;
+        int state = 0;
+    };
+    std::map<quint64, std::vector<KeptWatch>> m_kept;
 };

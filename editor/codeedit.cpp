@@ -287,6 +287,12 @@ CodeEdit::CodeEdit(QWidget *parent, Qt::WindowFlags flags, int kind)
     connect(&m_core, &CodeEditCore::message, this, &CodeEdit::message);
     connect(&m_core, &CodeEditCore::readOnlyFileEdit, this, &CodeEdit::readOnlyFileEdit);
     connect(&m_core, &CodeEditCore::numberOfLinesChanged, this, &CodeEdit::numberOfLinesChanged);
+    connect(&m_core, &CodeEditCore::linesEdited, this, [this](const LineChange &change) {
+        // A move changes no line count, yet the breakpoints' lines moved.
+        if (change.delta() == 0)
+            invalidateBreakpoints();
+        emit linesEdited(change);
+    });
     connect(&m_core, &CodeEditCore::numberOfColumnsChanged, this,
             &CodeEdit::numberOfColumnsChanged);
     connect(this, &CodeEdit::numberOfLinesChanged, this, &CodeEdit::linesChanged);

@@ -507,6 +507,8 @@ signals:
     void renamed(Edit *edit);
     void saved(Edit *edit);
     void numberOfLinesChanged(int first, int change);
+    // Where each line's text went (CodeEditCore::linesEdited).
+    void linesEdited(const LineChange &change);
     void numberOfColumnsChanged(int longest, int change);
     void readOnlyFileEdit();
     void help(const QString &word);

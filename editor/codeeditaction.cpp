@@ -23,12 +23,14 @@ CodeEditSpanAction::CodeEditSpanAction(const QString &text, CodeEditBufferPositi
 
 void CodeEditSpanAction::insertSpan(CodeEditCore &editor) const
 {
+    editor.setReplayKeys(0, lineKey);
     editor.restoreText(start, text);
     editor.setCaret(end);
 }
 
 void CodeEditSpanAction::deleteSpan(CodeEditCore &editor) const
 {
+    editor.setReplayKeys(lineKey, 0);
     editor.deleteText(start, end, false);
     editor.setCaret(start);
 }
@@ -63,9 +65,12 @@ CodeEditBufferPosition replacedSpanEnd(CodeEditBufferPosition position, const QS
 // Puts one recorded text back exactly (carriage returns included) in place
 // of the other, without recording; the caret ends after it.
 void swapReplacedText(CodeEditCore &editor, CodeEditBufferPosition position,
-                      const QString &current, const QString &restored)
+                      const QString &current, quint64 currentKey, const QString &restored,
+                      quint64 restoredKey)
 {
+    editor.setReplayKeys(currentKey, 0);
     editor.deleteText(position, replacedSpanEnd(position, current), false);
+    editor.setReplayKeys(0, restoredKey);
     editor.restoreText(position, restored);
 }
 
@@ -73,19 +78,35 @@ void swapReplacedText(CodeEditCore &editor, CodeEditBufferPosition position,
 
 void CodeEditReplaceAction::undo(CodeEditCore &editor)
 {
-    swapReplacedText(editor, position, newText, oldText);
+    swapReplacedText(editor, position, newText, newKey, oldText, oldKey);
     editor.setCaret(position);
 }
 
 void CodeEditReplaceAction::redo(CodeEditCore &editor)
 {
     // The caret ends after the new text, on a later line when it has several.
-    swapReplacedText(editor, position, oldText, newText);
+    swapReplacedText(editor, position, oldText, oldKey, newText, newKey);
 }
 
 QString CodeEditReplaceAction::description() const
 {
     return QStringLiteral("Replace \"%1\"").arg(shown(oldText));
+}
+
+void CodeEditMoveLinesAction::undo(CodeEditCore &editor)
+{
+    const int by = up ? -1 : 1;
+    editor.moveLineBlock(first + by, end + by, !up);
+}
+
+void CodeEditMoveLinesAction::redo(CodeEditCore &editor)
+{
+    editor.moveLineBlock(first, end, up);
+}
+
+QString CodeEditMoveLinesAction::description() const
+{
+    return up ? QStringLiteral("Move lines up") : QStringLiteral("Move lines down");
 }
 
 CodeEditCaretRestorePointAction::CodeEditCaretRestorePointAction(CodeEditBufferPosition position)

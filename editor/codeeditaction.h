@@ -45,6 +45,8 @@ public:
     QString text;
     CodeEditBufferPosition start;
     CodeEditBufferPosition end;
+    // The marks of the lines this span's removal takes are kept under it.
+    quint64 lineKey = 0;
 
 protected:
     void insertSpan(CodeEditCore &editor) const;
@@ -81,6 +83,25 @@ public:
     QString oldText;
     QString newText;
     CodeEditBufferPosition position;
+    // Under which the marks of the old and of the new lines are kept while
+    // the others stand.
+    quint64 oldKey = 0;
+    quint64 newKey = 0;
+};
+
+// Lines moved one line up or down as a whole, so that undo and redo move
+// them, and their marks, back and forth rather than delete and insert them.
+class CodeEditMoveLinesAction : public CodeEditAction
+{
+public:
+    CodeEditMoveLinesAction(int first, int end, bool up) : first(first), end(end), up(up) { }
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    int first = 0;
+    int end = 0;
+    bool up = false;
 };
 
 // Lines given new texts in place, as a whole-document sort does: the old and

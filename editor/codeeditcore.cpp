@@ -354,6 +354,7 @@ void CodeEditCore::endTransaction(int flags)
     m_transactionFlags |= flags;
     bool textWasEdited = false;
     if (--m_depth == 0) {
+        flushJoin();
         if (!(m_transactionFlags & KeepScroll))
             keepCaretInView();
         repaintChanged();
@@ -579,7 +580,8 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
 }
 
 // The line, counted from 1, where an edit at position starts to move or
-// remove whole lines, as numberOfLinesChanged reports it. From column 0 the
+// remove whole lines, as numberOfLinesChanged reports it (linesEdited tells
+// where each line's text went). From column 0 the
 // position's line itself moves (an insert) or goes (a deletion that ends on
 // a later line): the margin's marks, breakpoints, watches and tracked
 // messages follow the text. From within a line, that line keeps its place
@@ -587,6 +589,190 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
 static int firstMovedLine(CodeEditBufferPosition position)
 {
     return position.column == 0 ? position.line + 1 : position.line + 2;
+}
+
+namespace {
+
+// The margin's marks that belong to a line's text; the block markers are the
+// parser's and the breakpoint bits a cache, so neither travels.
+constexpr int lineMarks = CodeEditLine::Bookmark | CodeEditLine::ErrorMark
+    | CodeEditLine::WarningMark | CodeEditLine::BookmarkColourMask;
+
+bool hasText(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+}
+
+// The marks of a line that another line's text joins: both keep their
+// messages, and a line holds one bookmark, the one already there.
+int joinedMarks(int marks, int joining)
+{
+    marks |= joining & (CodeEditLine::ErrorMark | CodeEditLine::WarningMark);
+    if (!(marks & CodeEditLine::Bookmark))
+        marks |= joining & (CodeEditLine::Bookmark | CodeEditLine::BookmarkColourMask);
+    return marks;
+}
+
+// Kept edits of marks past which the oldest are forgotten.
+constexpr size_t keptMarkEdits = 256;
+
+} // namespace
+
+CodeEditCore::EditSpan CodeEditCore::editSpan(CodeEditBufferPosition start,
+                                              CodeEditBufferPosition end, quint64 removalKey)
+{
+    EditSpan span;
+    span.first = start.line;
+    span.last = std::max(start.line, end.line);
+    span.removalKey = removalKey;
+    // Indentation before the edit, or white space after it, is no text of
+    // the line: a line whose code all went takes its marks with the code.
+    const QString &head = lineTextRef(span.first);
+    span.headText = hasText(QStringView(head).left(std::min<qsizetype>(start.column, head.size())));
+    const QString &tail = lineTextRef(span.last);
+    span.tailText = end.column < tail.size() && hasText(QStringView(tail).mid(end.column));
+    if (const CodeEditLine *line = m_buffer.lineAt(span.first))
+        span.headMarks = line->flags() & lineMarks;
+    if (const CodeEditLine *line = m_buffer.lineAt(span.last))
+        span.tailMarks = line->flags() & lineMarks;
+    if (removalKey) {
+        std::vector<std::pair<int, int>> marks;
+        const int last = std::min(span.last, m_buffer.lineCount() - 1);
+        for (int n = span.first; n <= last; ++n)
+            if (const int found = m_buffer.lineAt(n)->flags() & lineMarks)
+                marks.emplace_back(n - span.first, found);
+        keepMarks(removalKey, std::move(marks));
+    }
+    return span;
+}
+
+void CodeEditCore::keepMarks(quint64 key, std::vector<std::pair<int, int>> marks)
+{
+    if (marks.empty()) {
+        m_keptMarks.erase(key);
+        return;
+    }
+    m_keptMarks[key] = std::move(marks);
+    if (m_keptMarks.size() > keptMarkEdits)
+        m_keptMarks.erase(m_keptMarks.begin());
+}
+
+std::pair<int, int> CodeEditCore::spanTargets(const EditSpan &span, int newLast)
+{
+    // Where the first and the last old line's text now stand (-1: gone). A
+    // line split in its code keeps its place; text only after the split
+    // point moves down with the new lines. Of a span of lines, the first
+    // keeps its line while it keeps text, and the last goes to the end of
+    // the new lines while text of it is left, or while it keeps the only
+    // line break left.
+    if (span.last == span.first)
+        return { span.headText ? span.first : newLast, -1 };
+    return { span.headText ? span.first : -1,
+             span.tailText || !span.headText ? newLast : -1 };
+}
+
+void CodeEditCore::finishSpan(const EditSpan &span, int newLast, bool holdJoin)
+{
+    const int first = span.first;
+    const auto [firstTarget, lastTarget] = spanTargets(span, newLast);
+    const auto setMarks = [this](int line, int marks) {
+        if (CodeEditLine *record = m_buffer.getLine(line))
+            record->setFlags((record->flags() & ~(lineMarks | CodeEditLine::BreakpointCached
+                                                  | CodeEditLine::BreakpointStateMask
+                                                  | CodeEditLine::BreakpointExtra))
+                             | marks);
+    };
+    int marksFirst = 0;
+    int marksLast = 0;
+    if (firstTarget == first)
+        marksFirst = span.headMarks;
+    else if (firstTarget == newLast)
+        marksLast = span.headMarks;
+    if (lastTarget == first)
+        marksFirst = joinedMarks(marksFirst, span.tailMarks);
+    else if (lastTarget == newLast)
+        marksLast = joinedMarks(marksLast, span.tailMarks);
+    for (int line = first; line <= newLast; ++line)
+        setMarks(line, line == first ? marksFirst : line == newLast ? marksLast : 0);
+    if (span.restoreKey) {
+        // The lines the undone edit took are back as they were: so are
+        // their marks.
+        if (const auto found = m_keptMarks.find(span.restoreKey); found != m_keptMarks.end()) {
+            for (int line = first; line <= newLast; ++line)
+                setMarks(line, 0);
+            for (const auto &[offset, marks] : found->second)
+                if (first + offset <= newLast)
+                    setMarks(first + offset, marks);
+            m_keptMarks.erase(found);
+        }
+    }
+    if (m_lineSignalsHeld)
+        return;
+    if (holdJoin && span.last > first) {
+        // Lines joined: text put in place of the deleted text (a paste or
+        // typing over a selection) may split them again, and then the last
+        // line's text goes on with the inserted lines. Told as one change.
+        m_pendingJoin = span;
+        m_joinPending = true;
+        return;
+    }
+    emitSpanChange(span, newLast);
+}
+
+void CodeEditCore::emitSpanChange(const EditSpan &span, int newLast)
+{
+    const auto [firstTarget, lastTarget] = spanTargets(span, newLast);
+    const int first = span.first;
+    const int last = span.last;
+    QList<int> targets(last - first + 1, -1);
+    targets.first() = firstTarget < 0 ? -1 : firstTarget + 1;
+    if (last > first)
+        targets.last() = lastTarget < 0 ? -1 : lastTarget + 1;
+    LineChange change = LineChange::mapped(first + 1, std::move(targets), newLast - first + 1);
+    change.setKeys(span.removalKey, span.restoreKey);
+    if (!change.isNull() || change.restoreKey())
+        emit linesEdited(change);
+}
+
+void CodeEditCore::flushJoin()
+{
+    if (!m_joinPending)
+        return;
+    m_joinPending = false;
+    emitSpanChange(m_pendingJoin, m_pendingJoin.first);
+}
+
+void CodeEditCore::moveLineBlock(int first, int end, bool up)
+{
+    const int low = up ? first - 1 : first;
+    const int high = std::min(up ? end : end + 1, m_buffer.lineCount());
+    if (low < 0 || high - low < 2 || !checkEditable())
+        return;
+    flushJoin();
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
+    // Where each line of low .. high - 1 goes: the block by one, the line it
+    // passes to the block's other side.
+    QList<int> targets;
+    std::vector<int> marks;
+    for (int line = low; line < high; ++line) {
+        if (up)
+            targets.append(line == low ? high - 1 : line - 1);
+        else
+            targets.append(line == high - 1 ? low : line + 1);
+        marks.push_back(m_buffer.lineAt(line)->flags() & lineMarks);
+    }
+    const QString text = m_buffer.text({first, 0}, {end, 0});
+    ++m_lineSignalsHeld;
+    deleteText({first, 0}, {end, 0}, false);
+    insertText({up ? first - 1 : first + 1, 0}, text, false);
+    --m_lineSignalsHeld;
+    for (int i = 0; i < targets.size(); ++i) {
+        if (CodeEditLine *record = m_buffer.getLine(targets[i]))
+            record->setFlags((record->flags() & ~(lineMarks | CodeEditLine::BreakpointCached))
+                             | marks[size_t(i)]);
+        ++targets[i]; // counted from 1 from here on
+    }
+    emit linesEdited(LineChange::mapped(low + 1, std::move(targets), high - low));
 }
 
 void CodeEditCore::restoreText(CodeEditBufferPosition position, const QString &text)
@@ -599,27 +785,41 @@ void CodeEditCore::insertText(CodeEditBufferPosition position, const QString &te
 {
     if (!position.isValid() || !checkEditable())
         return;
+    const auto keys = takeReplayKeys();
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged);
+    // Text put where lines were just joined replaces what joined them.
+    const bool replacesJoin = m_joinPending && position == m_joinAt;
+    if (!replacesJoin)
+        flushJoin();
+    m_joinPending = false;
     position = padded(position);
+    EditSpan span = replacesJoin ? m_pendingJoin : editSpan(position, position, keys.first);
+    span.restoreKey = keys.second;
     // A restored span goes back exactly as recorded (a deleted line may end
     // in a CR); a new insert drops a CR ending a piece, and records the text
     // as the buffer then holds it, so that its redo restores the same.
     const CodeEditBufferPosition end = m_buffer.insertText(position, text, exact);
     textChanged();
     noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
-    if (m_buffer.lineCount() > before)
+    if (m_buffer.lineCount() > before && !m_lineSignalsHeld)
         emit numberOfLinesChanged(firstMovedLine(position), m_buffer.lineCount() - before);
+    finishSpan(span, end.line);
     setCaret(end);
-    if (rec)
-        record(std::make_unique<CodeEditInsertAction>(exact ? text : insertedForm(text), position,
-                                                      end));
+    if (rec) {
+        auto action = std::make_unique<CodeEditInsertAction>(exact ? text : insertedForm(text),
+                                                             position, end);
+        action->lineKey = newLineKey();
+        record(std::move(action));
+    }
 }
 
 void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPosition end, bool rec)
 {
     if (!start.isValid() || !end.isValid() || end < start || !checkEditable())
         return;
+    auto keys = takeReplayKeys();
+    flushJoin();
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged);
     const CodeEditBufferPosition endDisplay = displayPosition(end);
@@ -627,13 +827,20 @@ void CodeEditCore::deleteText(CodeEditBufferPosition start, CodeEditBufferPositi
     if (paddedStart != start && end.line == start.line)
         end = characterPosition(endDisplay);
     start = paddedStart;
-    if (rec && start != end)
-        record(std::make_unique<CodeEditDeleteAction>(m_buffer.text(start, end), start, end));
+    if (rec && start != end) {
+        auto action = std::make_unique<CodeEditDeleteAction>(m_buffer.text(start, end), start, end);
+        action->lineKey = keys.first = newLineKey();
+        record(std::move(action));
+    }
+    EditSpan span = editSpan(start, end, keys.first);
+    span.restoreKey = keys.second;
     m_buffer.deleteText(start, end);
     textChanged();
     noteLinesChanged(start.line, start.line, m_buffer.lineCount() != before);
-    if (m_buffer.lineCount() < before)
+    if (m_buffer.lineCount() < before && !m_lineSignalsHeld)
         emit numberOfLinesChanged(firstMovedLine(start), m_buffer.lineCount() - before);
+    finishSpan(span, start.line, true);
+    m_joinAt = start;
 }
 
 void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &oldText,
@@ -641,6 +848,8 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
 {
     if (!position.isValid() || !checkEditable())
         return;
+    auto keys = takeReplayKeys();
+    flushJoin();
     const int before = m_buffer.lineCount();
     Bracket bracket(*this, 0, KindMacro, TextChanged);
     position = padded(position);
@@ -651,15 +860,25 @@ void CodeEditCore::replaceText(CodeEditBufferPosition position, const QString &o
     // CR, which a new insert drops), so that undo and redo, which put the
     // recorded texts back exactly, restore the same text.
     const QString removed = rec ? m_buffer.text(position, spanEnd) : QString();
+    if (rec)
+        keys.first = newLineKey();
+    EditSpan span = editSpan(position, spanEnd, keys.first);
+    span.restoreKey = keys.second;
     m_buffer.deleteText(position, spanEnd);
     const CodeEditBufferPosition end = m_buffer.insertText(position, newText);
     textChanged();
     noteLinesChanged(position.line, end.line, m_buffer.lineCount() != before);
-    if (m_buffer.lineCount() != before)
+    if (m_buffer.lineCount() != before && !m_lineSignalsHeld)
         emit numberOfLinesChanged(firstMovedLine(position), m_buffer.lineCount() - before);
+    finishSpan(span, end.line);
     setCaret(end);
-    if (rec)
-        record(std::make_unique<CodeEditReplaceAction>(removed, insertedForm(newText), position));
+    if (rec) {
+        auto action =
+            std::make_unique<CodeEditReplaceAction>(removed, insertedForm(newText), position);
+        action->oldKey = keys.first;
+        action->newKey = newLineKey();
+        record(std::move(action));
+    }
 }
 
 void CodeEditCore::insertAtCaret(const QString &text)
@@ -719,6 +938,7 @@ void CodeEditCore::selectColumnBlock(CodeEditBufferPosition oldCaret, int firstL
 void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
                               const QString &text, bool splitLines, bool rec, bool overwriting)
 {
+    flushJoin();
     if (!position.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
@@ -770,12 +990,15 @@ void CodeEditCore::writeBlock(CodeEditBufferPosition position, int lineCount,
     setCaret(newCaret);
     if (lineCount > 1)
         selectColumnBlock(oldCaret, position.line, lineCount, step);
-    if (m_buffer.lineCount() > before)
+    if (m_buffer.lineCount() > before) {
         emit numberOfLinesChanged(position.line + 1, m_buffer.lineCount() - before);
+        emit linesEdited(LineChange::inserted(position.line + 1, m_buffer.lineCount() - before));
+    }
 }
 
 void CodeEditCore::deleteBlock(CodeEditSelection rectangle, bool rec)
 {
+    flushJoin();
     if (!rectangle.start.isValid() || !rectangle.end.isValid() || !checkEditable())
         return;
     const int before = m_buffer.lineCount();
@@ -798,8 +1021,10 @@ void CodeEditCore::deleteBlock(CodeEditSelection rectangle, bool rec)
     }
     textChanged();
     noteLinesChanged(top, bottom, m_buffer.lineCount() != before);
-    if (m_buffer.lineCount() < before)
+    if (m_buffer.lineCount() < before) {
         emit numberOfLinesChanged(top + 2, m_buffer.lineCount() - before);
+        emit linesEdited(LineChange::removed(top + 2, before - m_buffer.lineCount()));
+    }
 }
 
 void CodeEditCore::deleteBlockColumns(CodeEditBufferPosition topLeft, int lineCount, int count,
@@ -894,6 +1119,7 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
     const int count = m_buffer.lineCount();
     const int missing = count == 0 ? position.line : position.line - (count - 1);
     if (missing > 0) {
+        flushJoin();
         const CodeEditBufferPosition at = count == 0
             ? CodeEditBufferPosition(0, 0)
             : CodeEditBufferPosition(count - 1, lineLength(count - 1));
@@ -903,7 +1129,10 @@ bool CodeEditCore::padToPosition(CodeEditBufferPosition position)
         m_transactionFlags |= TextChanged;
         textChanged();
         noteLinesChanged(at.line, end.line, true);
-        emit numberOfLinesChanged(firstMovedLine(at), m_buffer.lineCount() - count);
+        if (!m_lineSignalsHeld) {
+            emit numberOfLinesChanged(firstMovedLine(at), m_buffer.lineCount() - count);
+            emit linesEdited(LineChange::inserted(firstMovedLine(at), m_buffer.lineCount() - count));
+        }
     }
     const int length = lineLength(position.line);
     if (position.column > length) {

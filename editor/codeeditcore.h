@@ -7,6 +7,7 @@
 #include "editor/codeeditaction.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditviewport.h"
+#include "foundation/linechange.h"
 
 #include <QObject>
 #include <QTimer>
@@ -14,8 +15,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CodeEditCore : public QObject
@@ -247,6 +249,12 @@ public:
     // Replaces the span that oldText covers from position with newText.
     void replaceText(CodeEditBufferPosition position, const QString &oldText,
                      const QString &newText, bool record = true);
+    // Moves the lines [first, end) one line up or down, marks and all; the
+    // line they pass goes to the other side. Not recorded.
+    void moveLineBlock(int first, int end, bool up);
+    // The keys the next edit primitive puts on the lines it takes and gives
+    // back (see LineChange): undo and redo set them before they replay.
+    void setReplayKeys(quint64 removal, quint64 restore) { m_replayKeys = { removal, restore }; }
     void insertAtCaret(const QString &text);
     void insertBlock(CodeEditBufferPosition displayPosition, int lineCount, const QString &text,
                      bool splitLines, bool record = true);
@@ -367,6 +375,10 @@ signals:
     void finished();
     void message(const QString &text);
     void numberOfLinesChanged(int firstLine, int change);
+    // Where the text of each line went, for every edit that moved, joined,
+    // inserted or deleted lines; a move changes no line count and is told
+    // only here.
+    void linesEdited(const LineChange &change);
     void numberOfColumnsChanged(int longest, int change);
     void readOnlyFileEdit();
     void selectionChanged();
@@ -431,6 +443,32 @@ private:
     CodeEditBufferPosition wordRightTarget() const;
     void followLine(int line, bool far);
     void noteLinesChanged(int first, int last, bool countChanged);
+    // The lines an edit from start to end touches, read before the buffer
+    // changes: whether the first keeps text before start and the last after
+    // end, and their margin marks.
+    struct EditSpan
+    {
+        int first = 0;
+        int last = 0;
+        bool headText = false;
+        bool tailText = false;
+        int headMarks = 0;
+        int tailMarks = 0;
+        quint64 removalKey = 0;
+        quint64 restoreKey = 0;
+    };
+    EditSpan editSpan(CodeEditBufferPosition start, CodeEditBufferPosition end,
+                      quint64 removalKey);
+    // Puts the span's marks where its text went (the span now ends at line
+    // newLast) and tells who follows lines where they went.
+    void finishSpan(const EditSpan &span, int newLast, bool holdJoin = false);
+    static std::pair<int, int> spanTargets(const EditSpan &span, int newLast);
+    void emitSpanChange(const EditSpan &span, int newLast);
+    // Tells a join held back for the text that may replace it.
+    void flushJoin();
+    std::pair<quint64, quint64> takeReplayKeys() { return std::exchange(m_replayKeys, {}); }
+    quint64 newLineKey() { return ++m_lastLineKey; }
+    void keepMarks(quint64 key, std::vector<std::pair<int, int>> marks);
 public:
     int lineLength(int line) const;
     // Valid until the next change of the buffer.
@@ -501,4 +539,17 @@ private:
 
     QTimer m_skippedRangesTimer;
     Indentation m_indentation;
+
+    // Inside a move, whose inner deletion and insertion are no removal and
+    // no new lines: it tells one change itself.
+    int m_lineSignalsHeld = 0;
+    std::pair<quint64, quint64> m_replayKeys;
+    // A deletion that joined lines, told once the edit after it is known.
+    EditSpan m_pendingJoin;
+    CodeEditBufferPosition m_joinAt;
+    bool m_joinPending = false;
+    quint64 m_lastLineKey = 0;
+    // The margin marks of lines an edit took, by the edit's key, as
+    // distances from its first line; an undo puts them back.
+    std::map<quint64, std::vector<std::pair<int, int>>> m_keptMarks;
 };

@@ -553,6 +553,8 @@ void CodeEditCore::moveSelectedLines(bool up)
     }
     if (up ? first <= 0 : end >= m_buffer.lineCount() - 1)
         return;
+    if (!checkEditable())
+        return;
     CodeeditcorelinesTransaction t(*this, 0, KindMove);
     addCaretRestorePoint();
     if (hasSelection)
@@ -560,10 +562,9 @@ void CodeEditCore::moveSelectedLines(bool up)
     const CodeEditBufferPosition caret = m_caret;
     const CodeEditBufferPosition anchorStart = m_anchorStart;
     const CodeEditBufferPosition anchorEnd = m_anchorEnd;
-    const QString text = m_buffer.text({first, 0}, {end, 0});
-    if (checkEditable())
-        deleteText({first, 0}, {end, 0});
-    insertText({up ? first - 1 : first + 1, 0}, text);
+    // One move, recorded as one: the lines keep their marks both ways.
+    moveLineBlock(first, end, up);
+    record(std::make_unique<CodeEditMoveLinesAction>(first, end, up));
     const int delta = up ? -1 : 1;
     if (hasSelection) {
         m_anchorStart = {anchorStart.line + delta, anchorStart.column};

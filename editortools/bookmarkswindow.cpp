@@ -16,6 +16,7 @@
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
 
+#include <QSet>
 #include <QAction>
 #include <QFileInfo>
 #include <QToolButton>
@@ -610,11 +611,59 @@ void BookmarksWindow::linesDeleted(const Path &path, int line, int count)
 
 void BookmarksWindow::editorLinesChanged(const Path &path, int line, int delta)
 {
-    // The editor's line is the first that moves or goes, as the breakpoint
-    // and watch windows read it.
-    const int first = line - 1;
-    if (delta >= 1)
-        shiftLines(path, 0, -1, first, delta);
-    else
-        shiftLines(path, first, first - delta - 1, first, delta);
+    editorLinesEdited(path, LineChange::shifted(line, delta));
+}
+
+void BookmarksWindow::editorLinesEdited(const Path &path, const LineChange &change)
+{
+    if (change.isNull() && !change.restoreKey())
+        return;
+    std::vector<KeptRow> restored;
+    if (const auto found = m_kept.find(change.restoreKey()); found != m_kept.end()) {
+        restored = std::move(found->second);
+        m_kept.erase(found);
+    }
+    // Rows count lines from 0, the change from 1.
+    const BookmarkList rows = bookmarkList(path);
+    const qint64 spanEnd = qint64(change.first()) + change.oldCount();
+    const auto inSpan = [&](int line) { return line >= change.first() && line < spanEnd; };
+    QSet<int> held;
+    for (BookmarkItem *item : rows)
+        if (const int line = item->line() + 1;
+            inSpan(line) && !change.joins(line) && change.map(line) >= 0)
+            held.insert(change.map(line));
+    std::vector<KeptRow> kept;
+    for (BookmarkItem *item : rows) {
+        const int line = item->line() + 1;
+        if (line < change.first())
+            continue;
+        const int target = change.map(line);
+        const bool goes = target < 0 || (change.joins(line) && held.contains(target));
+        if (change.removalKey() && inSpan(line))
+            kept.push_back({ goes ? nullptr : item, line - change.origin(), goes, item->column(),
+                             item->number(), item->color() });
+        if (goes) {
+            // The editor has dropped those marks itself.
+            const bool marks = clearEditorMarks;
+            clearEditorMarks = false;
+            deleteItem(item);
+            clearEditorMarks = marks;
+        } else if (target != line) {
+            item->setLine(target - 1);
+        }
+    }
+    for (const KeptRow &row : restored) {
+        const int line = change.origin() + row.offset - 1;
+        if (!row.removed) {
+            if (row.item)
+                row.item->setLine(line);
+            continue;
+        }
+        setBookmark(path, line, row.column, row.number, row.color);
+    }
+    if (!kept.empty()) {
+        m_kept[change.removalKey()] = std::move(kept);
+        if (m_kept.size() > 256)
+            m_kept.erase(m_kept.begin());
+    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/bookmark.h"
+#include "foundation/linechange.h"
 #include "foundation/path.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "mainwindow/zorvandockwindow.h"
@@ -13,10 +14,13 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class BookmarkEditor;
 class EnvironmentPropertyValue;
@@ -167,6 +171,11 @@ public slots:
     // The main window's fileLinesChanged form: a 1-based line and the signed
     // change of the line count.
     void editorLinesChanged(const Path &path, int line, int delta);
+    // The main window's fileLinesEdited form: rows follow their line's text,
+    // a row whose line another line's text joins keeps its place and the
+    // joining one gives way, rows go with the last of their text and come
+    // back with it when the edit is undone.
+    void editorLinesEdited(const Path &path, const LineChange &change);
     // Follows the default fill (the dock window follows its own options
     // through its own connection).
     void settingChanged(const QString &key);
@@ -194,4 +203,16 @@ private:
     QList<QAction *> m_menuActions;
     std::unique_ptr<PropertyClass> m_confirmClass;
     std::unique_ptr<EnvironmentPropertyValue> m_confirm;
+    // The rows of the lines an edit took, by the edit's key (see
+    // LineChange): a moved row itself, a deleted one as its record.
+    struct KeptRow
+    {
+        QPointer<BookmarkItem> item;
+        int offset = 0;
+        bool removed = false;
+        int column = 0;
+        int number = 0;
+        int color = 0;
+    };
+    std::map<quint64, std::vector<KeptRow>> m_kept;
 };

@@ -22,6 +22,7 @@ LineTracker::~LineTracker() = default;
 void LineTracker::clear()
 {
     m_history.clear();
+    m_kept.clear();
     // Handles given out stay readable (as deleted); they are not reused.
     for (const auto &[line, handle] : m_handles)
         (*m_lines)[size_t(handle)] = -1;
@@ -61,25 +62,51 @@ int LineTracker::track(int line)
 
 void LineTracker::changed(int line, int delta)
 {
-    if (delta == 0)
+    edited(LineChange::shifted(line, delta));
+}
+
+namespace {
+
+// Edits whose kept lines are still worth keeping for an undo.
+constexpr size_t keptEdits = 256;
+
+} // namespace
+
+void LineTracker::edited(const LineChange &change)
+{
+    if (change.isNull() && !change.restoreKey())
         return;
     if (m_keepHistory)
-        m_history.emplace_back(line, delta);
+        m_history.push_back(change);
+    std::vector<std::pair<int, int>> restored;
+    if (change.restoreKey()) {
+        if (const auto found = m_kept.find(change.restoreKey()); found != m_kept.end()) {
+            restored = std::move(found->second);
+            m_kept.erase(found);
+        }
+    }
+    std::vector<std::pair<int, int>> kept;
+    const qint64 spanEnd = qint64(change.first()) + change.oldCount();
     std::vector<int> &lines = *m_lines;
     const auto follow = [&](int handle) {
         int &current = lines[size_t(handle)];
-        if (current == -1 || current < line)
+        if (current == -1 || current < change.first())
             return;
-        // Only a deletion can swallow a line; its block is [line, line - delta).
-        if (delta < 0 && qint64(current) < qint64(line) - delta)
-            current = -1;
-        else
-            current += delta;
+        if (change.removalKey() && current < spanEnd)
+            kept.emplace_back(handle, current - change.origin());
+        current = change.map(current);
     };
     for (const auto &[recorded, handle] : m_handles)
         follow(handle);
     for (const auto &[recorded, handle] : m_outOfOrder)
         follow(handle);
+    for (const auto &[handle, offset] : restored)
+        lines[size_t(handle)] = change.origin() + offset;
+    if (!kept.empty()) {
+        m_kept[change.removalKey()] = std::move(kept);
+        if (m_kept.size() > keptEdits)
+            m_kept.erase(m_kept.begin());
+    }
 }
 
 int LineTracker::trackedLine(int line) const
@@ -89,11 +116,8 @@ int LineTracker::trackedLine(int line) const
     if (!m_keepHistory)
         return -1;
     int current = line;
-    for (const auto &[first, delta] : m_history) {
-        if (delta < 0 && first <= current && qint64(current) < qint64(first) - delta)
-            return -1;
-        if (current >= first)
-            current += delta;
+    for (const LineChange &change : m_history) {
+        current = change.map(current);
         if (current == -1)
             return -1;
     }
@@ -146,4 +170,10 @@ void FileLineTracker::changed(const Path &file, int line, int delta)
 {
     if (LineTracker *found = tracker(file))
         found->changed(line, delta);
+}
+
+void FileLineTracker::edited(const Path &file, const LineChange &change)
+{
+    if (LineTracker *found = tracker(file))
+        found->edited(change);
 }

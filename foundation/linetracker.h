@@ -9,6 +9,7 @@
 // tracker, which matters when a long log walks thousands of files.
 #pragma once
 
+#include "foundation/linechange.h"
 #include "foundation/path.h"
 
 #include <QHash>
@@ -47,6 +48,9 @@ public slots:
     // delta > 0: that many lines were inserted before `line`; delta < 0:
     // -delta lines were deleted starting at `line`.
     void changed(int line, int delta);
+    // Any edit: lines moved, joined, deleted (kept for the edit that undoes
+    // it) or put back.
+    void edited(const LineChange &change);
 
 private:
     friend class FileLineTracker;
@@ -55,7 +59,10 @@ private:
 
     Path m_file;
     bool m_keepHistory;
-    std::vector<std::pair<int, int>> m_history;
+    std::vector<LineChange> m_history;
+    // Handles and their distance from the edit's first line, of the lines
+    // an edit took, by the edit's key; the oldest go first past a bound.
+    std::map<quint64, std::vector<std::pair<int, int>>> m_kept;
     std::vector<int> m_ownLines;
     // handle -> current number, -1 deleted; m_ownLines or a shared store.
     std::vector<int> *m_lines;
@@ -95,6 +102,7 @@ public slots:
     int track(const Path &file, int line);
     // Edits of files with no tracked line are ignored.
     void changed(const Path &file, int line, int delta);
+    void edited(const Path &file, const LineChange &change);
 
 private:
     bool m_keepHistory;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScopedValueRollback>
 
 #include <sys/stat.h>
 
@@ -148,8 +149,17 @@ void IdeWindow::editorFocused()
 void IdeWindow::editorLinesChanged(int line, int delta)
 {
     auto *edit = qobject_cast<CodeEdit *>(sender());
-    if (edit)
-        emit fileLinesChanged(edit->fileName(), line, delta);
+    if (!edit)
+        return;
+    // The same edit reaches fileLinesEdited from the editor itself.
+    const QScopedValueRollback<bool> fromEditor(m_editorLinesChanging, true);
+    emit fileLinesChanged(edit->fileName(), line, delta);
+}
+
+void IdeWindow::editorLinesEdited(const LineChange &change)
+{
+    if (auto *edit = qobject_cast<CodeEdit *>(sender()))
+        emit fileLinesEdited(edit->fileName(), change);
 }
 
 void IdeWindow::readOnlyFileEdit()

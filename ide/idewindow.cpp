@@ -352,6 +352,7 @@ void IdeWindow::addEditor(QWidget *widget, WindowGroup *group)
         connect(edit, &CodeEdit::renamed, this, &IdeWindow::editorRenamed);
         connect(edit, &CodeEdit::saved, this, &IdeWindow::editorSaved);
         connect(edit, &CodeEdit::numberOfLinesChanged, this, &IdeWindow::editorLinesChanged);
+        connect(edit, &CodeEdit::linesEdited, this, &IdeWindow::editorLinesEdited);
         connect(edit, &CodeEdit::readOnlyFileEdit, this, &IdeWindow::readOnlyFileEdit);
         connectToolObjects(edit);
     }

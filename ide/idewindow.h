@@ -273,6 +273,7 @@ public slots:
     void editorFocused(Edit *edit);
     void editorFocused();
     void editorLinesChanged(int line, int delta);
+    void editorLinesEdited(const LineChange &change);
     // A code editor was asked to change a write-protected file: asks, then
     // makes the file writable for its owner and the editor editable.
     void readOnlyFileEdit();

@@ -85,6 +85,11 @@ ZorvanWindow::ZorvanWindow(QWidget *parent)
     // What the window announces (a build's result, a report written) is
     // what the status bar shows next, replacing the progress a host put there.
     connect(this, &ZorvanWindow::message, this, &ZorvanWindow::showMessage);
+    connect(this, &ZorvanWindow::fileLinesChanged, this,
+            [this](const Path &file, int line, int delta) {
+                if (!m_editorLinesChanging)
+                    emit fileLinesEdited(file, LineChange::shifted(line, delta));
+            });
     if (!mainWindow) {
         mainWindow = this;
         installSeams();
@@ -305,8 +310,13 @@ void ZorvanWindow::attachLog(QWidget *page, const QString &name, const QList<QAc
     wire(page, SIGNAL(error(QString)), m_statusBar, SLOT(error(QString)));
     wire(page, SIGNAL(warning(QString)), m_statusBar, SLOT(warning(QString)));
     wire(page, SIGNAL(note(QString)), m_statusBar, SLOT(note(QString)));
-    wire(this, SIGNAL(fileLinesChanged(Path, int, int)), page,
-        SLOT(fileLinesChanged(Path, int, int)));
+    // A page that follows every edit is told each one once, through that.
+    if (page->metaObject()->indexOfSlot("fileLinesEdited(Path,LineChange)") >= 0)
+        wire(this, SIGNAL(fileLinesEdited(Path, LineChange)), page,
+             SLOT(fileLinesEdited(Path, LineChange)));
+    else
+        wire(this, SIGNAL(fileLinesChanged(Path, int, int)), page,
+             SLOT(fileLinesChanged(Path, int, int)));
 }
 
 void ZorvanWindow::viewPackages()

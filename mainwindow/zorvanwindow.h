@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/bookmark.h"
+#include "foundation/linechange.h"
 #include "foundation/path.h"
 #include "foundation/pathmap.h"
 #include "gui/qt3/q3action.h"
@@ -491,6 +492,8 @@ signals:
     void stoppingDebugger();
     void startingExecution();
     void solutionLoaded(const Path &file);
+    // Lines inserted (delta > 0) or deleted (delta < 0) at a line of an open
+    // file, in the plain form; a move is not told here.
     void fileLinesChanged(const Path &file, int line, int delta);
     void fileSaved(const Path &file);
     void installedPackagesChanged();
@@ -500,6 +503,10 @@ signals:
     void currentCodeEditChanged(CodeEdit *edit);
     void sessionSettingChanged(const QString &name, const QString &value);
     void pixmapSizeChanged(bool big);
+    // Every edit of an open file's lines, moves and joins included, and each
+    // plain change a host emits as fileLinesChanged itself: what marks a line
+    // (breakpoints, bookmarks, watches, build messages) follows this one.
+    void fileLinesEdited(const Path &file, const LineChange &change);
 
 public slots:
     // Emits pixmapSizeChanged when the setting changes.
@@ -649,6 +656,9 @@ protected:
     // The first show opens the docks at their windows' size hints, unless
     // the session's stored arrangement of the perspective placed them.
     void showEvent(QShowEvent *event) override;
+    // Set while fileLinesChanged tells an editor's edit that fileLinesEdited
+    // tells on its own: it is not told twice.
+    bool m_editorLinesChanging = false;
 
 private:
     // Installs the main window behind the seams the base widgets declare.

@@ -1016,6 +1016,11 @@ void BuildLog::fileLinesChanged(const Path &file, int line, int delta)
     m_lineTracker->changed(file, line, delta);
 }
 
+void BuildLog::fileLinesEdited(const Path &file, const LineChange &change)
+{
+    m_lineTracker->edited(file, change);
+}
+
 bool BuildLog::marginTip(const Path &file, int line, QString &tip) const
 {
     tip.clear();

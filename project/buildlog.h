@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/bookmark.h"
+#include "foundation/linechange.h"
 #include "foundation/path.h"
 #include "gui/zorvanlineargradient.h"
 
@@ -201,6 +202,10 @@ public slots:
     virtual void clear();
     void setPixmap(BuildLogItem *item, const QPixmap &pixmap);
     void fileLinesChanged(const Path &file, int line, int delta);
+    // Every edit of a file's lines (ZorvanWindow::fileLinesEdited): messages
+    // follow their line's text through moves and joins, and come back with
+    // it when a deletion is undone.
+    void fileLinesEdited(const Path &file, const LineChange &change);
     void locateNext();
     void locatePrevious();
     void copy();

@@ -562,8 +562,8 @@ int main(int argc, char **argv)
     leftGroup->addWidget(projectWindow, WindowGroup::Current);
     auto *bookmarks = new BookmarksWindow(&window);
     leftGroup->addWidget(bookmarks, WindowGroup::Shown);
-    QObject::connect(&window, &ZorvanWindow::fileLinesChanged, bookmarks,
-                     &BookmarksWindow::editorLinesChanged);
+    QObject::connect(&window, &ZorvanWindow::fileLinesEdited, bookmarks,
+                     &BookmarksWindow::editorLinesEdited);
 
     // 6. Output.
     auto *output = new OutputWindow(&window, "Output");
@@ -576,8 +576,8 @@ int main(int argc, char **argv)
     BuildLog *findResults = findWindow->resultList();
     QObject::connect(findResults, &BuildLog::locateBookmark, &window,
                      qOverload<const Bookmark &>(&IdeWindow::locateBookmark));
-    QObject::connect(&window, &ZorvanWindow::fileLinesChanged, findResults,
-                     &BuildLog::fileLinesChanged);
+    QObject::connect(&window, &ZorvanWindow::fileLinesEdited, findResults,
+                     &BuildLog::fileLinesEdited);
     QObject::connect(findWindow, &FindWindow::searchFinished, &window,
                      [&window, findResults] { window.setCurrentLocator(findResults); });
 

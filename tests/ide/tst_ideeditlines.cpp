@@ -1,6 +1,7 @@
-// Lines inserted and deleted in a code editor of the IDE window with the keys
-// a person uses: breakpoints, watches, bookmarks and build messages stay on
-// their text; those of deleted lines go.
+// Lines inserted, deleted, moved and joined in a code editor of the IDE window
+// with the keys a person uses: breakpoints, watches, bookmarks and build
+// messages stay on their line's text wherever it goes, go only when none of
+// it is left, and come back with it on Undo.
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
@@ -22,11 +23,24 @@
 #include "project/gccdiagnosticparser.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHash>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Rows as text, so that a failure prints them.
+using Lines = std::vector<std::string>;
+
+Lines lines(const QStringList &texts)
+{
+    Lines out;
+    for (const QString &text : texts)
+        out.push_back(text.toStdString());
+    return out;
+}
 
 // The IDE window as a host with the simulated engine, so that the watch
 // window evaluates.
@@ -52,8 +66,8 @@ protected:
         window.attachLog(log, QStringLiteral("Build"));
         mainBuildLog = log;
         // What a host does for its bookmarks window.
-        QObject::connect(&window, &ZorvanWindow::fileLinesChanged, &bookmarks,
-                         &BookmarksWindow::editorLinesChanged);
+        QObject::connect(&window, &ZorvanWindow::fileLinesEdited, &bookmarks,
+                         &BookmarksWindow::editorLinesEdited);
         connectDisplayWindow(&window, &watches);
         window.resize(900, 700);
         window.show();
@@ -78,11 +92,92 @@ protected:
     // The caret to the start of a line (from 1), as a click there puts it.
     void caretTo(int line) { edit->setCaret({line - 1, 0}); }
 
+    // Opens another file of the window and makes it the one the helpers ask.
+    void open(const QString &name, const QByteArray &text)
+    {
+        file = window.writeFile(name, text);
+        edit = window.openTextFile(Path(file), 0);
+    }
+
+    // A breakpoint set from the editor; its ignore count names the line it
+    // was set on, so that each one is known by the text of that line.
     void toggleBreakpoint(int line)
     {
         caretTo(line);
         edit->toggleBreakpoint();
+        if (BreakpointListItem *item = breakpoints.find(Path(file), line)) {
+            item->ignoreCount = line;
+            setOn[line] = edit->lineText(line - 1).trimmed();
+        }
     }
+
+    // The text at a line (from 1), and the text a mark was set on when the
+    // line holds another.
+    QString onLine(int line, const QString &setOnText)
+    {
+        const QString now = edit->lineText(line - 1).trimmed();
+        return now == setOnText ? now : QStringLiteral("%1 [line holds: %2]").arg(setOnText, now);
+    }
+
+    // The breakpoint window's rows for the file, by line: each row's text
+    // and the text of the line its breakpoint was set on.
+    Lines breakpointTexts()
+    {
+        QList<std::pair<int, QString>> rows;
+        for (Q3ListViewItem *group = breakpoints.listView()->firstChild(); group;
+             group = group->nextSibling())
+            for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling()) {
+                if (child->rtti() != BreakpointListItem::RTTI)
+                    continue;
+                auto *item = static_cast<BreakpointListItem *>(child);
+                if (item->path != Path(file) || item->state == BreakpointListItem::Removed)
+                    continue;
+                rows.append({ item->line,
+                              QStringLiteral("%1: %2")
+                                  .arg(item->text(0), onLine(item->line, setOn.value(item->ignoreCount))) });
+            }
+        std::sort(rows.begin(), rows.end());
+        QStringList texts;
+        for (const auto &row : std::as_const(rows))
+            texts.append(row.second);
+        return lines(texts);
+    }
+
+    // The bookmarks window's rows for the file: line (from 1) and the text
+    // the row was made on.
+    Lines bookmarkTexts()
+    {
+        QList<std::pair<int, QString>> rows;
+        for (BookmarkItem *item : bookmarks.bookmarkList(Path(file)))
+            rows.append({ item->line() + 1,
+                          QStringLiteral("%1 %2").arg(item->line() + 1).arg(onLine(item->line() + 1, item->extra())) });
+        std::sort(rows.begin(), rows.end());
+        QStringList texts;
+        for (const auto &row : std::as_const(rows))
+            texts.append(row.second);
+        return lines(texts);
+    }
+
+    // The build messages as the margin shows them, each with the text of its
+    // line; the message names the line it was reported on.
+    Lines messageTexts()
+    {
+        QStringList tips;
+        QString tip;
+        for (int line = 1; line <= edit->numberOfLines(); ++line)
+            if (log->marginTip(Path(file), line, tip))
+                tips.append(QStringLiteral("%1 %2: %3").arg(line).arg(tip, edit->lineText(line - 1).trimmed()));
+        return lines(tips);
+    }
+
+    void message(int line)
+    {
+        log->processOutput(QStringLiteral("%1:%2:1: error: line %2").arg(file).arg(line), true);
+    }
+
+    // The undo the Edit menu forwards to the focused editor.
+    void undo() { QMetaObject::invokeMethod(edit, "undo"); }
+    void redo() { QMetaObject::invokeMethod(edit, "redo"); }
 
     void bookmark(int line)
     {
@@ -175,7 +270,17 @@ protected:
     BookmarksWindow bookmarks { &window };
     QString file;
     CodeEdit *edit = nullptr;
+    QHash<int, QString> setOn;
 };
+
+// Twenty-five lines of a function body, indented by eight spaces.
+QByteArray indentedText()
+{
+    QByteArray text;
+    for (int line = 1; line <= 25; ++line)
+        text += "        v" + QByteArray::number(line) + " = " + QByteArray::number(line) + ";\n";
+    return text;
+}
 
 } // namespace
 
@@ -189,16 +294,20 @@ TEST_F(EditLines, DeletingWholeLinesKeepsBreakpointsBookmarksAndMessagesOnTheirT
         bookmark(line);
     ASSERT_EQ(bookmarkRows(), QList<int>({ 10, 14 }));
     for (int line : { 11, 14, 21 })
-        log->processOutput(QStringLiteral("%1:%2:1: error: line %2").arg(file).arg(line), true);
+        message(line);
     ASSERT_EQ(messageTips(), QStringList({ "11 line 11", "14 line 14", "21 line 21" }));
 
     deleteLines(10, 12);
     ASSERT_EQ(edit->lineText(9), QStringLiteral("value = 13;"));
 
-    EXPECT_EQ(breakpointLines(), QList<int>({ 10, 17 }));
-    EXPECT_EQ(bookmarkRows(), QList<int>({ 11 }));
+    // The breakpoint of line 13 now stands on line 10, with its text; that
+    // of the deleted line 10 is gone (which the set of lines alone, {10,
+    // 17}, would not tell apart).
+    EXPECT_EQ(breakpointTexts(), Lines({ "lines.c, line 10: value = 13;",
+                                               "lines.c, line 17: flags = 20;" }));
+    EXPECT_EQ(bookmarkTexts(), Lines({ "11 counter = 14;" }));
     EXPECT_EQ(bookmarkMarks(), QList<int>({ 11 }));
-    EXPECT_EQ(messageTips(), QStringList({ "11 line 14", "18 line 21" }));
+    EXPECT_EQ(messageTexts(), Lines({ "11 line 14: counter = 14;", "18 line 21: counter = 21;" }));
 }
 
 TEST_F(EditLines, ANewLineAfterALineLeavesItsBreakpointAndBookmarkThere)
@@ -240,4 +349,226 @@ TEST_F(EditLines, AWatchOfADeletedLineGoesAtTheNextStop)
     window.setDebugState(ZorvanWindow::TargetStopped);
     window.updateDebugState();
     EXPECT_EQ(watchRows(), QStringList({ "value@10", "flags@17" }));
+}
+
+// A line moved down and up again, by the command and by Undo and Redo,
+// takes its breakpoint, bookmark and build message with it; the line it
+// passes takes its own the other way.
+TEST_F(EditLines, MovingALineTakesItsMarksWithItBothWaysAndThroughUndo)
+{
+    ASSERT_NE(edit, nullptr);
+    toggleBreakpoint(14);
+    toggleBreakpoint(15);
+    bookmark(14);
+    message(14);
+    const Lines before { "lines.c, line 14: counter = 14;", "lines.c, line 15: counter = 15;" };
+    ASSERT_EQ(breakpointTexts(), before);
+    ASSERT_EQ(bookmarkTexts(), Lines({ "14 counter = 14;" }));
+    ASSERT_EQ(messageTexts(), Lines({ "14 line 14: counter = 14;" }));
+
+    const auto expectMovedDown = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(edit->lineText(14), QStringLiteral("counter = 14;"));
+        EXPECT_EQ(breakpointTexts(), Lines({ "lines.c, line 14: counter = 15;",
+                                                   "lines.c, line 15: counter = 14;" }));
+        EXPECT_EQ(bookmarkTexts(), Lines({ "15 counter = 14;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 15 }));
+        EXPECT_EQ(messageTexts(), Lines({ "15 line 14: counter = 14;" }));
+    };
+    const auto expectInPlace = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(edit->lineText(13), QStringLiteral("counter = 14;"));
+        EXPECT_EQ(breakpointTexts(), before);
+        EXPECT_EQ(bookmarkTexts(), Lines({ "14 counter = 14;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 14 }));
+        EXPECT_EQ(messageTexts(), Lines({ "14 line 14: counter = 14;" }));
+    };
+
+    edit->setFocus();
+    caretTo(14);
+    QMetaObject::invokeMethod(edit, "moveSelectedLineDown");
+    expectMovedDown("moved down");
+    QMetaObject::invokeMethod(edit, "moveSelectedLineUp");
+    expectInPlace("moved up again");
+    undo();
+    expectMovedDown("first undo");
+    undo();
+    expectInPlace("second undo");
+    redo();
+    expectMovedDown("redo");
+}
+
+// Home on line 13 puts the caret after the indentation; Shift+Down twice and
+// Delete leave line 13's indentation and line 15's code on one line. Line
+// 15's breakpoint, bookmark and message stay with its code on line 13.
+TEST_F(EditLines, ADeletionFromWithinALineKeepsTheMarksOfTheLineWhoseCodeIsLeft)
+{
+    open(QStringLiteral("main.c"), indentedText());
+    ASSERT_NE(edit, nullptr);
+    for (int line : { 12, 15, 22 })
+        toggleBreakpoint(line);
+    bookmark(15);
+    message(15);
+    edit->setFocus();
+    caretTo(13);
+    QTest::keyClick(edit, Qt::Key_Home);
+    ASSERT_EQ(edit->caret().column, 8);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    ASSERT_EQ(edit->lineText(12), QStringLiteral("        v15 = 15;"));
+
+    EXPECT_EQ(breakpointTexts(), Lines({ "main.c, line 12: v12 = 12;",
+                                               "main.c, line 13: v15 = 15;",
+                                               "main.c, line 20: v22 = 22;" }));
+    EXPECT_EQ(bookmarkTexts(), Lines({ "13 v15 = 15;" }));
+    EXPECT_EQ(bookmarkMarks(), QList<int>({ 13 }));
+    EXPECT_EQ(messageTexts(), Lines({ "13 line 15: v15 = 15;" }));
+    // Undo splits the lines again: each mark is back on its own line.
+    undo();
+    ASSERT_EQ(edit->lineText(14), QStringLiteral("        v15 = 15;"));
+    EXPECT_EQ(breakpointTexts(), Lines({ "main.c, line 12: v12 = 12;",
+                                               "main.c, line 15: v15 = 15;",
+                                               "main.c, line 22: v22 = 22;" }));
+    EXPECT_EQ(bookmarkTexts(), Lines({ "15 v15 = 15;" }));
+    EXPECT_EQ(bookmarkMarks(), QList<int>({ 15 }));
+    EXPECT_EQ(messageTexts(), Lines({ "15 line 15: v15 = 15;" }));
+}
+
+// Text typed or pasted over a selection from inside line 13 to inside line
+// 15 keeps line 13's head and line 15's tail ("5;"): line 15's bookmark and
+// message go where its tail lands, on line 13 beside line 13's own when the
+// two meet, on the pasted text's last line when they do not.
+TEST_F(EditLines, TextReplacingASelectionAcrossLinesKeepsTheMarksOfTheLinesWhoseTextIsLeft)
+{
+    struct Row
+    {
+        const char *name;
+        const char *pasted; // null: "x" typed
+        Lines text; // lines 13 and 14 after the edit
+        Lines bookmarks;
+        Lines messages;
+    };
+    const Row rows[] = {
+        { "typed", nullptr, { "v13 = 1x5;", "v16 = 16;" },
+          { "12 v12 = 12;", "13 v15 = 15; [line holds: v13 = 1x5;]" },
+          { "13 line 13\nline 15: v13 = 1x5;" } },
+        { "pasted", "A\nB", { "v13 = 1A", "B5;" },
+          { "12 v12 = 12;", "14 v15 = 15; [line holds: B5;]" },
+          { "13 line 13: v13 = 1A", "14 line 15: B5;" } },
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        open(QStringLiteral("main%1.c").arg(++n), indentedText());
+        ASSERT_NE(edit, nullptr);
+        bookmark(12);
+        bookmark(15);
+        message(13);
+        message(15);
+        edit->setFocus();
+        edit->setCaret({ 12, 15 }); // after "v13 = 1"
+        QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(edit->caret(), CodeEditBufferPosition(14, 15));
+        if (row.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(row.pasted));
+            QMetaObject::invokeMethod(edit, "paste");
+        } else {
+            QTest::keyClicks(edit, "x");
+        }
+        ASSERT_EQ(lines({ edit->lineText(12).trimmed(), edit->lineText(13).trimmed() }), row.text);
+        EXPECT_EQ(bookmarkTexts(), row.bookmarks);
+        EXPECT_EQ(messageTexts(), row.messages);
+    }
+}
+
+// Undo puts deleted lines back, and with them their breakpoints (as they
+// were set), bookmarks and build messages; Redo takes them again.
+TEST_F(EditLines, UndoingADeletionBringsBackTheMarksOfTheDeletedLines)
+{
+    ASSERT_NE(edit, nullptr);
+    for (int line : { 10, 11, 13 })
+        toggleBreakpoint(line);
+    breakpoints.find(Path(file), 11)->setState(BreakpointListItem::Disabled);
+    for (int line : { 11, 14 })
+        bookmark(line);
+    for (int line : { 12, 14 })
+        message(line);
+    const auto expectAll = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(edit->lineText(10), QStringLiteral("x = 11;"));
+        EXPECT_EQ(breakpointTexts(), Lines({ "lines.c, line 10: counter = 10;",
+                                                   "lines.c, line 11: x = 11;",
+                                                   "lines.c, line 13: value = 13;" }));
+        BreakpointListItem *disabled = breakpoints.find(Path(file), 11);
+        ASSERT_NE(disabled, nullptr);
+        EXPECT_EQ(disabled->state, BreakpointListItem::Disabled);
+        EXPECT_EQ(bookmarkTexts(), Lines({ "11 x = 11;", "14 counter = 14;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 11, 14 }));
+        EXPECT_EQ(messageTexts(), Lines({ "12 line 12: counter = 12;", "14 line 14: counter = 14;" }));
+    };
+    const auto expectDeleted = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(edit->lineText(9), QStringLiteral("value = 13;"));
+        EXPECT_EQ(breakpointTexts(), Lines({ "lines.c, line 10: value = 13;" }));
+        EXPECT_EQ(bookmarkTexts(), Lines({ "11 counter = 14;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 11 }));
+        EXPECT_EQ(messageTexts(), Lines({ "11 line 14: counter = 14;" }));
+    };
+    expectAll("before");
+    deleteLines(10, 12);
+    expectDeleted("deleted");
+    undo();
+    expectAll("undone");
+    redo();
+    expectDeleted("redone");
+    undo();
+    expectAll("undone again");
+}
+
+// The engine's reason a breakpoint is not set names its line; when lines
+// move, the row names the line the breakpoint is on now.
+TEST_F(EditLines, ABreakpointRowsReasonNamesTheLineItIsOnNow)
+{
+    ASSERT_NE(edit, nullptr);
+    window.debugger = &debugger;
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    toggleBreakpoint(14);
+    BreakpointListItem *item = breakpoints.find(Path(file), 14);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->state, BreakpointListItem::NotAccepted);
+    ASSERT_TRUE(item->text(3).contains("line 14")) << item->text(3).toStdString();
+
+    edit->setFocus();
+    caretTo(1);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(breakpointTexts(), Lines({ "lines.c, line 16: counter = 14;" }));
+    item = breakpoints.find(Path(file), 16);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->text(3).contains("line 16")) << item->text(3).toStdString();
+    EXPECT_FALSE(item->text(3).contains("line 14")) << item->text(3).toStdString();
+
+    caretTo(16);
+    QMetaObject::invokeMethod(edit, "moveSelectedLineDown");
+    ASSERT_EQ(breakpointTexts(), Lines({ "lines.c, line 17: counter = 14;" }));
+    EXPECT_TRUE(item->text(3).contains("line 17")) << item->text(3).toStdString();
+}
+
+// A watch of a deleted line stays when Undo brings the line back before the
+// next stop.
+TEST_F(EditLines, AWatchOfADeletedLineThatUndoBringsBackStays)
+{
+    ASSERT_NE(edit, nullptr);
+    window.debugger = &debugger;
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    for (int line : { 11, 13 })
+        watch(line);
+    deleteLines(10, 12);
+    undo();
+    ScriptedAnswers answers("No");
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.updateDebugState();
+    EXPECT_EQ(lines(watchRows()), Lines({ "x@11", "value@13" }));
 }
