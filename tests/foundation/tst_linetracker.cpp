@@ -1,7 +1,9 @@
+#include "foundation/linechange.h"
 #include "foundation/linetracker.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -151,4 +153,86 @@ TEST(LineTracker, LinesTrackedInAnyOrderKeepOneHandleEachAndFollowEdits)
     EXPECT_EQ(tracker.trackedCount(), 0);
     EXPECT_EQ(tracker.currentLine(handles.at(7)), -1);
     EXPECT_EQ(tracker.currentLine(handles.at(100)), -1);
+}
+
+// What an edit did to each line, as the editor reports moves and joins: a
+// line's new number, or -1 when none of its text is left.
+namespace {
+
+struct MapCase
+{
+    const char *name;
+    LineChange change;
+    std::vector<std::pair<int, int>> lines; // old line -> new line
+    bool plain;
+};
+
+class LineChangeMaps : public ::testing::TestWithParam<MapCase>
+{
+};
+
+} // namespace
+
+TEST_P(LineChangeMaps, EachLineGoesWhereItsTextWent)
+{
+    const MapCase &c = GetParam();
+    for (const auto &[from, to] : c.lines)
+        EXPECT_EQ(c.change.map(from), to) << "line " << from;
+    EXPECT_EQ(c.change.isPlainShift(), c.plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, LineChangeMaps,
+    ::testing::Values(
+        // Lines 10 and 11 swap (line 10 moved down).
+        MapCase { "MoveDown", LineChange::mapped(10, { 11, 10 }, 2),
+                  { { 9, 9 }, { 10, 11 }, { 11, 10 }, { 12, 12 } }, false },
+        // 13's head and 15's tail joined on 13, 14 deleted.
+        MapCase { "Join", LineChange::mapped(13, { 13, -1, 13 }, 1),
+                  { { 12, 12 }, { 13, 13 }, { 14, -1 }, { 15, 13 }, { 16, 14 } }, false },
+        // Whole lines 10 to 12 deleted, 13 standing where 10 was: the
+        // unchanged end is taken off, and what is left is a plain removal.
+        MapCase { "WholeLinesDeleted", LineChange::mapped(10, { -1, -1, -1, 10 }, 1),
+                  { { 9, 9 }, { 10, -1 }, { 12, -1 }, { 13, 10 }, { 20, 17 } }, true },
+        // Return at the start of line 5: the line moves down.
+        MapCase { "LineSplitAtItsStart", LineChange::mapped(5, { 6 }, 2),
+                  { { 4, 4 }, { 5, 6 }, { 6, 7 } }, true },
+        MapCase { "EveryLineFromTenDeleted",
+                  LineChange::shifted(10, std::numeric_limits<int>::min()),
+                  { { 5, 5 }, { 10, -1 }, { std::numeric_limits<int>::max(), -1 } }, true },
+        MapCase { "InsertUpToTheLastNumber",
+                  LineChange::shifted(10, std::numeric_limits<int>::max()),
+                  { { 40, std::numeric_limits<int>::max() }, { 9, 9 } }, true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LineChange, OnlyTheJoiningLineOfAJoinJoins)
+{
+    const LineChange join = LineChange::mapped(13, { 13, -1, 13 }, 1);
+    EXPECT_FALSE(join.joins(13));
+    EXPECT_FALSE(join.joins(14));
+    EXPECT_TRUE(join.joins(15));
+    EXPECT_FALSE(LineChange::mapped(10, { 11, 10 }, 2).joins(11));
+}
+
+// An undo puts the deleted lines back: the lines tracked on them return,
+// placed by their distance from the edit's first line.
+TEST(LineTracker, UndoOfADeletionBringsItsLinesBack)
+{
+    FileLineTracker tracker;
+    const Path file("/src/a.c");
+    const int deleted = tracker.track(file, 11);
+    const int joined = tracker.track(file, 12);
+    const int after = tracker.track(file, 20);
+    LineChange join = LineChange::mapped(10, { 10, -1, 10 }, 1);
+    join.setKeys(7, 0);
+    tracker.edited(file, join);
+    EXPECT_EQ(tracker.currentLine(deleted), -1);
+    EXPECT_EQ(tracker.currentLine(joined), 10);
+    EXPECT_EQ(tracker.currentLine(after), 18);
+    // The undo splits line 10 again where line 10's own text stays.
+    LineChange undo = LineChange::mapped(10, { 10 }, 3);
+    undo.setKeys(0, 7);
+    tracker.edited(file, undo);
+    EXPECT_EQ(tracker.currentLine(deleted), 11);
+    EXPECT_EQ(tracker.currentLine(joined), 12);
+    EXPECT_EQ(tracker.currentLine(after), 20);
 }
