@@ -109,6 +109,16 @@ QString CodeEditMoveLinesAction::description() const
     return up ? QStringLiteral("Move lines up") : QStringLiteral("Move lines down");
 }
 
+void CodeEditSwapLinesAction::undo(CodeEditCore &editor)
+{
+    editor.swapLines(upper);
+}
+
+QString CodeEditSwapLinesAction::description() const
+{
+    return QStringLiteral("Transpose lines");
+}
+
 CodeEditCaretRestorePointAction::CodeEditCaretRestorePointAction(CodeEditBufferPosition position)
     : position(position)
 {

@@ -120,6 +120,18 @@ public:
     QStringList newLines;
 };
 
+// Two neighbouring lines that changed places; undone and redone alike.
+class CodeEditSwapLinesAction : public CodeEditAction
+{
+public:
+    explicit CodeEditSwapLinesAction(int upper) : upper(upper) { }
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override { undo(editor); }
+    QString description() const override;
+
+    int upper = 0;
+};
+
 class CodeEditCaretRestorePointAction : public CodeEditAction
 {
 public:

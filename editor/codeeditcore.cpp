@@ -742,6 +742,28 @@ void CodeEditCore::flushJoin()
     emitSpanChange(m_pendingJoin, m_pendingJoin.first);
 }
 
+void CodeEditCore::swapLines(int upper)
+{
+    if (upper < 0 || upper + 1 >= m_buffer.lineCount() || !checkEditable())
+        return;
+    flushJoin();
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
+    const QString a = m_buffer.lineText(upper);
+    const QString b = m_buffer.lineText(upper + 1);
+    const int marksA = m_buffer.lineAt(upper)->flags() & lineMarks;
+    const int marksB = m_buffer.lineAt(upper + 1)->flags() & lineMarks;
+    // The two lines' texts change places; their breaks stay, so the last
+    // line keeps having none.
+    ++m_lineSignalsHeld;
+    replaceText({upper, 0}, a + QLatin1Char('\n') + b, b + QLatin1Char('\n') + a, false);
+    --m_lineSignalsHeld;
+    for (const auto &[line, marks] : { std::pair(upper, marksB), std::pair(upper + 1, marksA) })
+        if (CodeEditLine *record = m_buffer.getLine(line))
+            record->setFlags((record->flags() & ~(lineMarks | CodeEditLine::BreakpointCached))
+                             | marks);
+    emit linesEdited(LineChange::mapped(upper + 1, { upper + 2, upper + 1 }, 2));
+}
+
 void CodeEditCore::moveLineBlock(int first, int end, bool up)
 {
     const int low = up ? first - 1 : first;

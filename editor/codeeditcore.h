@@ -252,6 +252,9 @@ public:
     // Moves the lines [first, end) one line up or down, marks and all; the
     // line they pass goes to the other side. Not recorded.
     void moveLineBlock(int first, int end, bool up);
+    // Swaps the texts of lines upper and upper + 1, marks and all; their line
+    // breaks stay. Not recorded.
+    void swapLines(int upper);
     // The keys the next edit primitive puts on the lines it takes and gives
     // back (see LineChange): undo and redo set them before they replay.
     void setReplayKeys(quint64 removal, quint64 restore) { m_replayKeys = { removal, restore }; }

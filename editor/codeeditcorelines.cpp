@@ -453,11 +453,8 @@ void CodeEditCore::transposeLines()
     const int line = std::min(m_caret.line, m_buffer.lineCount() - 1);
     const int other = line > 0 ? line - 1 : 1;
     const int upper = std::min(line, other);
-    const QString a = m_buffer.lineText(upper);
-    const QString b = m_buffer.lineText(upper + 1);
-    // The two lines' texts change places; their breaks stay, so the last
-    // line keeps having none.
-    replaceText({upper, 0}, a + QLatin1Char('\n') + b, b + QLatin1Char('\n') + a);
+    swapLines(upper);
+    record(std::make_unique<CodeEditSwapLinesAction>(upper));
     setCaret({line > 0 ? line : 1, 0});
 }
 

@@ -351,7 +351,8 @@ TEST_F(EditLines, AWatchOfADeletedLineGoesAtTheNextStop)
     EXPECT_EQ(watchRows(), QStringList({ "value@10", "flags@17" }));
 }
 
-// A line moved down and up again, by the command and by Undo and Redo,
+// A line moved down and up again, by the commands (no key or IDE command is
+// bound to them; a host's menu runs the slots by name) and by Undo and Redo,
 // takes its breakpoint, bookmark and build message with it; the line it
 // passes takes its own the other way.
 TEST_F(EditLines, MovingALineTakesItsMarksWithItBothWaysAndThroughUndo)
@@ -396,6 +397,12 @@ TEST_F(EditLines, MovingALineTakesItsMarksWithItBothWaysAndThroughUndo)
     expectInPlace("second undo");
     redo();
     expectMovedDown("redo");
+    // Transpose Lines on line 15 swaps it with line 14: a move as well.
+    caretTo(15);
+    QMetaObject::invokeMethod(edit, "transposeLines");
+    expectInPlace("transposed");
+    undo();
+    expectMovedDown("transpose undone");
 }
 
 // Home on line 13 puts the caret after the indentation; Shift+Down twice and
