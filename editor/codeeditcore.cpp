@@ -783,10 +783,17 @@ void CodeEditCore::moveLineBlock(int first, int end, bool up)
             targets.append(line == high - 1 ? low : line + 1);
         marks.push_back(m_buffer.lineAt(line)->flags() & lineMarks);
     }
-    const QString text = m_buffer.text({first, 0}, {end, 0});
+    // The texts change places within their lines, whose breaks stay: a
+    // block that ends on the last line moves up whole, and no line is
+    // glued to the one it passes.
+    QStringList texts;
+    for (int line = low; line < high; ++line)
+        texts.append(m_buffer.lineText(line));
+    QStringList moved = texts;
+    for (int i = 0; i < targets.size(); ++i)
+        moved[targets[i] - low] = texts[i];
     ++m_lineSignalsHeld;
-    deleteText({first, 0}, {end, 0}, false);
-    insertText({up ? first - 1 : first + 1, 0}, text, false);
+    replaceText({low, 0}, texts.join(QLatin1Char('\n')), moved.join(QLatin1Char('\n')), false);
     --m_lineSignalsHeld;
     for (int i = 0; i < targets.size(); ++i) {
         if (CodeEditLine *record = m_buffer.getLine(targets[i]))

@@ -185,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase {"columnAboveZeroTakesTheLastLine", {3, 1}, {5, 0},
                   {"0", "1", "3", "4", "5", "2", "6"}},
         MoveCase {"bothAtColumnZeroLeaveTheLastLine", {3, 0}, {5, 0},
-                  {"0", "1", "3", "4", "2", "5", "6"}}),
+                  {"0", "1", "3", "4", "2", "5", "6"}},
+        // The document's last line, which ends without a break, moves up
+        // whole; it is not glued to the line it passes.
+        MoveCase {"theLastLineMovesUpWhole", {6, 0}, {6, 1},
+                  {"0", "1", "2", "3", "4", "6", "5"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LinesTest, MovingStopsAtTheDocumentsEdges)
