@@ -579,3 +579,21 @@ TEST_F(EditLines, AWatchOfADeletedLineThatUndoBringsBackStays)
     window.updateDebugState();
     EXPECT_EQ(lines(watchRows()), Lines({ "x@11", "value@13" }));
 }
+
+// A watch of a moved line moves with it and stays past the next stop.
+TEST_F(EditLines, AWatchOfAMovedLineMovesWithIt)
+{
+    ASSERT_NE(edit, nullptr);
+    window.debugger = &debugger;
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    for (int line : { 11, 13 })
+        watch(line);
+    edit->setFocus();
+    caretTo(11);
+    QMetaObject::invokeMethod(edit, "moveSelectedLineDown");
+    ASSERT_EQ(edit->lineText(11), QStringLiteral("x = 11;"));
+    ScriptedAnswers answers("No");
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    window.updateDebugState();
+    EXPECT_EQ(lines(watchRows()), Lines({ "x@12", "value@13" }));
+}
