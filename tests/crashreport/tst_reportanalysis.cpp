@@ -2,6 +2,8 @@
 // against the installation's symbol archive as it reaches the report's Crash
 // Info, Errors and Log sections, mailed to a real SMTP server (aiosmtpd).
 #include "crashreport/crashreporter.h"
+#include "crashreport/mailclient.h"
+#include "crashreport/minidumpanalysis.h"
 #include "crashreport/reporttext.h"
 #include "crashreport/symbolarchive.h"
 #include "gui/messageboxanswerprovider.h"
@@ -336,8 +338,11 @@ void reportanalysisSendAndWait(CrashReporter &reporter, const std::function<void
 {
     QEventLoop loop;
     QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
-    // A guard only: the mail road's own limits end every send long before.
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    // A guard only, past the road's own limits (the analysis's, then the
+    // mail's), so that on a loaded machine the road ends every send first.
+    const auto guard = std::chrono::milliseconds(AnalysisTimeLimitMs) + ReportMailDeadline
+        + std::chrono::seconds(60);
+    QTimer::singleShot(guard, &loop, &QEventLoop::quit);
     QTimer probing;
     if (probe) {
         QObject::connect(&probing, &QTimer::timeout, &reporter, probe);
@@ -723,9 +728,11 @@ private:
 
 // A forged dump of 4,092 threads (Breakpad reads at most 4,096) that all
 // name one 8 MiB stack, which Breakpad copies for each thread: 32 GiB, past
-// any machine. The analysis ends at its memory limit (here a smaller one,
-// which the reporter runs under), the report says so and goes out, and the
-// dump stays.
+// any machine. The analysis ends at its memory limit, the report says so and
+// goes out, and the dump stays. The limit here is the reporter's own data
+// limit, which the analysis keeps to as it does under "ulimit -d": 64 MiB
+// more than the reporter holds, reached within eight stack copies, so that a
+// machine busy with other tests neither pages nor waits long for it.
 TEST_F(ReportAnalysis, ADumpThatWouldFillTheMachineEndsItsAnalysisAtTheMemoryLimit)
 {
     ASSERT_TRUE(QFile::copy(minidumptest::crashTestHostArchive(), symbolArchivePath()));
@@ -740,7 +747,7 @@ TEST_F(ReportAnalysis, ADumpThatWouldFillTheMachineEndsItsAnalysisAtTheMemoryLim
     reporter.show();
     FailureAnswer answer;
     {
-        DataLimit limit(qint64(768) * 1024 * 1024);
+        DataLimit limit(qint64(64) * 1024 * 1024);
         ASSERT_TRUE(limit.isSet());
         reportanalysisSendAndWait(reporter);
     }
