@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <zlib.h>
 
@@ -145,9 +144,9 @@ public:
     // Whether the version-2 archive read stores its names as UTF-8.
     bool utf8Names = false;
 
-    // Per folder, the files that may be older extractions' leftovers, by
-    // the name of their target.
-    std::map<QString, std::multimap<QString, QString>> olderLeftovers;
+    // The folders extracted into, and those of them that hold the one
+    // writer's temporary files.
+    std::set<QString> listedFolders;
     std::set<QString> foldersWithSaveLeftovers;
 
     // Not part of the stored state: the file the stream reads, so that write
@@ -621,7 +620,7 @@ void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString
         makeParentDirectory(targetPath); // a failure shows when the file is created
     else if (!overwrite)
         throw HException("cannot overwrite file " + eightBit(targetPath));
-    removeExtractionLeftovers(file, targetPath);
+    removeExtractionLeftovers(targetPath);
 
     // Through the one writer: the entry is written beside the target, synced
     // and renamed over it only when complete, so a full disk or a kill
@@ -646,45 +645,23 @@ void PackageArchive::extractToFile(const PackageArchiveFile *file, const QString
     ::utimensat(AT_FDCWD, QFile::encodeName(targetPath).constData(), times, 0);
 }
 
-void PackageArchive::removeExtractionLeftovers(const PackageArchiveFile *file, const QString &targetPath)
+void PackageArchive::removeExtractionLeftovers(const QString &targetPath)
 {
-    // Extraction once wrote beside the target under its name and six
-    // random characters, which a kill left behind. Each folder is listed
-    // once per archive; a candidate goes only when it is plainly such a
-    // file: ours, no larger than the entry, and either never finished (the
-    // temporary file's mode 0600) or finished with the entry's time.
+    // Only the one writer's own temporary files of this target go, which
+    // carry its fixed ".~" names and which no running write holds. Nothing
+    // is taken for a leftover by its name alone: "notes.txt.backup" or
+    // "notes.txt.old001", 0600 under a umask of 077, is the user's file. A
+    // folder is listed once per archive, and only one that holds such
+    // files is looked through again for each target.
     const QString folder = QFileInfo(targetPath).absolutePath();
-    auto found = d->olderLeftovers.find(folder);
-    if (found == d->olderLeftovers.end()) {
-        static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-        std::multimap<QString, QString> candidates;
+    if (d->listedFolders.insert(folder).second) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : names) {
-            const QRegularExpressionMatch match = pattern.match(name);
-            if (match.hasMatch())
-                candidates.emplace(match.captured(1), folder + QLatin1Char('/') + name);
-            // The one writer's temporary files start so; only a folder that
-            // has some is looked through for each file.
-            if (name.startsWith(QLatin1String(".~")))
-                d->foldersWithSaveLeftovers.insert(folder);
-        }
-        found = d->olderLeftovers.emplace(folder, std::move(candidates)).first;
+        if (std::any_of(names.cbegin(), names.cend(),
+                        [](const QString &name) { return name.startsWith(QLatin1String(".~")); }))
+            d->foldersWithSaveLeftovers.insert(folder);
     }
     if (d->foldersWithSaveLeftovers.count(folder))
         QTx::removeSaveLeftovers(targetPath);
-    const auto range = found->second.equal_range(QFileInfo(targetPath).fileName());
-    for (auto it = range.first; it != range.second; ++it) {
-        struct stat status;
-        const QByteArray candidate = QFile::encodeName(it->second);
-        if (::lstat(candidate.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
-            || quint64(status.st_size) > file->size())
-            continue;
-        const bool unfinished = (status.st_mode & 07777) == 0600;
-        const bool finished = quint64(status.st_size) == file->size()
-                && status.st_mtime == time_t(toArchiveTime(file->modificationTime()));
-        if (unfinished || finished)
-            ::unlink(candidate.constData());
-    }
 }
 
 void PackageArchive::write(const QString &path, int level)

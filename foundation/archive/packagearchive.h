@@ -108,8 +108,9 @@ private:
     void readTableOfContents(int version, quint32 count, int flags);
     void readRestartTable(const QString &path);
     QByteArray readEntryFromArchive(const PackageArchiveFile *file);
-    // Removes what extractions killed earlier left beside the target.
-    void removeExtractionLeftovers(const PackageArchiveFile *file, const QString &targetPath);
+    // Removes the temporary files that extractions killed earlier left
+    // beside the target.
+    void removeExtractionLeftovers(const QString &targetPath);
     void appendEntry(std::unique_ptr<PackageArchiveFile> entry, bool indexIt);
 
     std::unique_ptr<PackageArchiveData> d;

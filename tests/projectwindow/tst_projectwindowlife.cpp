@@ -1,3 +1,4 @@
+#include "common/childsave.h"
 #include "common/keptfile.h"
 #include "common/picturechecks.h"
 #include "common/qtprinters.h"
@@ -7,6 +8,7 @@
 #include "editor/codeeditline.h"
 #include "foundation/archive/packagearchive.h"
 #include "foundation/productidentity.h"
+#include "foundation/savefile.h"
 #include "foundation/punctuationprovider.h"
 #include "gui/filedialog.h"
 #include "gui/images/imagecatalogue.h"
@@ -21,6 +23,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
@@ -111,6 +115,45 @@ TEST_F(ProjectWindowLife, PackagedSolutionOpensFromTheChosenFolder)
     EXPECT_EQ(opened, target + "/s.hvProject");
     EXPECT_TRUE(QFileInfo::exists(target + "/src/a.c"));
     EXPECT_EQ(dialogTitles, QStringList({ "Directory for solution" }));
+}
+
+// Unpacking over a folder where the user keeps copies beside a file of the
+// package: "notes.txt.backup" and "notes.txt.old001", 0600 as a umask of 077
+// makes every file, and smaller than the entry, looked like what earlier
+// extractions left and were deleted without a word. They stay; what a
+// killed write of the library's own left beside notes.txt goes.
+TEST_F(ProjectWindowLife, UnpackingKeepsTheUsersFilesNamedLikeLeftovers)
+{
+    const QString archive = package({ { "s.hvProject", solutionText() },
+                                      { "notes.txt", "the packaged notes, longer than the user's copies\n" } });
+    const QString target = root + QStringLiteral("/unpacked");
+    const QString notes = write("unpacked/notes.txt", "old notes\n");
+    setTime(notes, 1500000000);
+    const QString backup = write("unpacked/notes.txt.backup", "my notes\n");
+    const QString numbered = write("unpacked/notes.txt.old001", "older notes\n");
+    for (const QString &own : { backup, numbered })
+        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0600), 0);
+    // A save of notes.txt killed before its rename.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QTx::SaveFile killed(notes);
+        killed.open(QIODevice::WriteOnly);
+        killed.write(QByteArray(20000, 'k'));
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(QDir(target).entryList({ QStringLiteral(".~*") }, QDir::Files | QDir::Hidden).size(), 1);
+
+    answerFileDialogs({ target });
+    ScriptedAnswers answers(QStringList {});
+    ASSERT_TRUE(open(archive));
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join('|').toStdString();
+    EXPECT_EQ(testsupport::fileBytes(notes), "the packaged notes, longer than the user's copies\n");
+    EXPECT_EQ(testsupport::fileBytes(backup), "my notes\n");
+    EXPECT_EQ(testsupport::fileBytes(numbered), "older notes\n");
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({ "notes.txt", "notes.txt.backup", "notes.txt.old001", "s.hvProject" }));
 }
 
 TEST_F(ProjectWindowLife, NewerFileOnDiskIsAskedAbout)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -637,17 +638,21 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongName,
                                            LongNameCase{"Bytes255OverAFile", 255, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// What an extraction killed half-way left beside its target (the one
-// writer's temporary file; from older versions the entry's name and six
-// random characters, unfinished at mode 0600) goes with the next
-// extraction; a file of the user's that only looks alike stays.
-TEST_F(ArchiveTest, AnEarlierExtractionsLeftoverGoesAndTheUsersFilesStay)
+// What an extraction killed half-way left beside its target, the one
+// writer's temporary file, goes with the next extraction; one a write still
+// running holds stays. Nothing goes for its name alone: files of the user's
+// named as earlier versions named theirs ("f.c" and six letters or digits),
+// 0600 as every file is under a umask of 077, no larger than the entry or of
+// its very size and time, are the user's and stay.
+TEST_F(ArchiveTest, OnlyTheWritersDeadTemporaryGoesAndTheUsersFilesStay)
 {
     const QList<Entry> entries = {Entry{"f.c", "the new contents", 0x8000 | 0644, 1600000000}};
     ASSERT_TRUE(writeBytes(path("x.pkg"), version1Archive(entries)));
+    makeFile(QStringLiteral("out/f.c"), "old", 0644, 1500000000);
     makeFile(QStringLiteral("out/f.c.Xy12Ab"), "the new c", 0600);
-    makeFile(QStringLiteral("out/f.c.backup"), "the user's copy of f.c, longer than the entry", 0600);
-    makeFile(QStringLiteral("out/f.c.review"), "short", 0644);
+    makeFile(QStringLiteral("out/f.c.backup"), "short", 0600);
+    makeFile(QStringLiteral("out/f.c.old001"), "the new contents", 0600, 1600000000);
+    makeFile(QStringLiteral("out/f.c.review"), "the user's copy of f.c, longer than the entry", 0644);
     // One killed inside the one writer, before its rename.
     const pid_t child = ::fork();
     if (child == 0) {
@@ -658,11 +663,27 @@ TEST_F(ArchiveTest, AnEarlierExtractionsLeftoverGoesAndTheUsersFilesStay)
     }
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
-    ASSERT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+    const QStringList users = {"f.c.Xy12Ab", "f.c.backup", "f.c.old001", "f.c.review"};
+    const QDir out(path("out"));
+    const QStringList killed = out.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(killed.size(), 1);
+    // And one running.
+    QTx::SaveFile running(path("out/f.c"));
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+
     PackageArchive archive(path("x.pkg"));
     archive.extractTo(archive.files().first(), path("out"), true);
-    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"f.c", "f.c.backup", "f.c.review"}));
+    EXPECT_EQ(readBytes(path("out/f.c")), "the new contents");
+    QStringList left = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left = left.filter(QRegularExpression(QStringLiteral("^f\\.c")));
+    left.sort();
+    EXPECT_EQ(left, QStringList({"f.c"}) + users);
+    const QStringList temporaries = out.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(temporaries.size(), 1) << temporaries.join(' ').toStdString();
+    EXPECT_NE(temporaries.first(), killed.first());
+    for (const QString &name : users)
+        EXPECT_EQ(fileMode(out.filePath(name)) & 07777, name == "f.c.review" ? 0644u : 0600u) << name.toStdString();
+    running.cancel();
 }
 
 // Names that Latin-1 cannot hold were all stored as "?": "файл.c" and
