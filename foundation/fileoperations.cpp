@@ -207,8 +207,11 @@ bool copyFile(const QString &source, const QString &target, bool createFolder, Q
         ::close(in);
         return false;
     }
+    // As cp does: a file that is there keeps its mode, owner, group, ACL
+    // and attributes (the writer takes them over from it), and a new one
+    // gets the source's permissions less the umask, never its set-ID bits.
     QTx::SaveFile out(destination);
-    out.setNewFileMode(st.st_mode & 07777);
+    out.setNewFileMode(st.st_mode & 0777);
     if (!out.open(QIODevice::WriteOnly)) {
         reason = out.errorString();
         ::close(in);
@@ -240,7 +243,6 @@ bool copyFile(const QString &source, const QString &target, bool createFolder, Q
     const QByteArray written = QFile::encodeName(writeTargetOf(destination));
     const struct timespec times[2] = { st.st_atim, st.st_mtim };
     ::utimensat(AT_FDCWD, written.constData(), times, 0);
-    ::chmod(written.constData(), (st.st_mode & 07777) & ~QTx::currentUmask());
     return true;
 }
 

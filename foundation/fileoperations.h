@@ -30,11 +30,12 @@ bool removeEmptyParentDirectories(const QString &path, const QString &stopAt = Q
 // Files.
 bool forceRemoveFile(const QString &path);
 bool setFileWritable(const QString &path, bool writable);
-// Copies one file with its times and permissions; a target that is an
-// existing folder receives the file under its own name. The target is
-// replaced whole (see QTx::SaveFile) and never by itself: a copy onto the
-// same file ("'a' and 'a' are the same file") is refused. False: *error
-// (when given) says why.
+// Copies one file with its times, as cp does: a file it replaces keeps its
+// mode, owner, group, ACL and attributes, and a new one gets the source's
+// permissions less the umask. A target that is an existing folder receives
+// the file under its own name. The target is replaced whole (see
+// QTx::SaveFile) and never by itself: a copy onto the same file ("'a' and
+// 'a' are the same file") is refused. False: *error (when given) says why.
 bool copyFile(const QString &source, const QString &target, bool createFolder = false,
               QString *error = nullptr);
 // Copies a folder's contents into an existing folder; a folder onto itself

@@ -1,5 +1,6 @@
 #include "foundation/fileoperations.h"
 
+#include "common/fileattributes.h"
 #include "common/scratchfilesystem.h"
 
 #include <QDir>
@@ -11,8 +12,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include <sys/resource.h>
@@ -438,3 +441,134 @@ TEST_F(FileOperations, AFailedWriteOfBytesSaysWhy)
     EXPECT_FALSE(writeFileBytes(m_tmp.path(), "x", false, 1, &error));
     EXPECT_EQ(error, QStringLiteral("Is a directory"));
 }
+
+namespace {
+
+// A copy over a file that is there, as cp makes it: the file keeps what its
+// owner set on it, where a chmod to the source's mode after the copy made a
+// private 0600 file 0644, took a shared 0660 file's group write and cut an
+// ACL's mask to r--.
+struct KeptOnCopyCase
+{
+    const char *name;
+    // Sets it on the target; why the row cannot run here, or nothing.
+    std::function<QString(const QString &target)> prepare;
+    std::function<void(const QString &target)> verify;
+};
+
+class CopyOverAFile : public FileOperations, public ::testing::WithParamInterface<KeptOnCopyCase>
+{
+};
+
+QString setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0 ? QString()
+                                                                    : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void expectMode(const QString &path, mode_t mode)
+{
+    EXPECT_EQ(testsupport::statusOf(path).st_mode & 07777, mode) << std::oct << (testsupport::statusOf(path).st_mode & 07777);
+}
+
+} // namespace
+
+TEST_P(CopyOverAFile, KeepsTheModeOwnerGroupAclAndAttributesOfTheFileItReplaces)
+{
+    write("src/board.h", "#define NEW 1\n");
+    ::chmod(QFile::encodeName(at("src/board.h")).constData(), 0644);
+    write("dst/board.h", "#define OLD 1\n");
+    const QString target = at("dst/board.h");
+    const QString skip = GetParam().prepare(target);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    // Straight onto the file, and into its folder under its own name.
+    for (const QString &to : {target, at("dst")}) {
+        write("dst/board.h.before", "");
+        QString error;
+        EXPECT_TRUE(copyFile(at("src/board.h"), to, false, &error)) << error.toStdString();
+        EXPECT_EQ(read("dst/board.h"), QByteArray("#define NEW 1\n"));
+        GetParam().verify(target);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, CopyOverAFile, ::testing::Values(
+    KeptOnCopyCase{"Private0600", [](const QString &t) { return setMode(t, 0600); },
+                   [](const QString &t) { expectMode(t, 0600); }},
+    KeptOnCopyCase{"SharedGroupWritable0660", [](const QString &t) { return setMode(t, 0660); },
+                   [](const QString &t) { expectMode(t, 0660); }},
+    KeptOnCopyCase{"Mode0640OfAnotherGroup", [](const QString &t) {
+        const gid_t group = testsupport::anotherGroup();
+        if (group == gid_t(-1))
+            return QStringLiteral("the process has no group but its own to give a file");
+        if (::chown(QFile::encodeName(t).constData(), uid_t(-1), group) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return setMode(t, 0640);
+    }, [](const QString &t) {
+        expectMode(t, 0640);
+        EXPECT_EQ(testsupport::statusOf(t).st_gid, testsupport::anotherGroup());
+    }},
+    KeptOnCopyCase{"AnotherUsersFileCopiedByRoot", [](const QString &t) {
+        if (::geteuid() != 0)
+            return QStringLiteral("handing a file to another user needs root");
+        ::chown(QFile::encodeName(t).constData(), testsupport::nobodyUserId(), testsupport::anotherGroup());
+        return setMode(t, 0640);
+    }, [](const QString &t) {
+        EXPECT_EQ(testsupport::statusOf(t).st_uid, testsupport::nobodyUserId());
+        EXPECT_EQ(testsupport::statusOf(t).st_gid, testsupport::anotherGroup());
+        expectMode(t, 0640);
+    }},
+    KeptOnCopyCase{"AclGivingAnotherUserWrite", [](const QString &t) {
+        if (!testsupport::setFileAttribute(t, "system.posix_acl_access", testsupport::aclGivingNobodyReadWrite()))
+            return QStringLiteral("this file system holds no ACL: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }, [](const QString &t) {
+        EXPECT_EQ(testsupport::fileAttribute(t, "system.posix_acl_access"), testsupport::aclGivingNobodyReadWrite());
+        expectMode(t, 0660); // the group bits show the ACL's mask
+    }},
+    KeptOnCopyCase{"ExtendedAttribute", [](const QString &t) {
+        if (!testsupport::setFileAttribute(t, "user.origin", "board-7"))
+            return QStringLiteral("this file system holds no user attributes: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return setMode(t, 0600);
+    }, [](const QString &t) {
+        EXPECT_EQ(testsupport::fileAttribute(t, "user.origin"), QByteArray("board-7"));
+        expectMode(t, 0600);
+    }}
+), [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A copy that makes a new file gives it the source's permissions less the
+// umask, as cp does, and never the source's set-ID bits.
+struct NewCopyModeCase
+{
+    const char *name;
+    mode_t source;
+    mode_t umask;
+    mode_t expected;
+};
+
+class NewCopyMode : public FileOperations, public ::testing::WithParamInterface<NewCopyModeCase>
+{
+};
+
+} // namespace
+
+TEST_P(NewCopyMode, IsTheSourcesLessTheUmask)
+{
+    write("src/tool", "#!/bin/sh\n");
+    ::chmod(QFile::encodeName(at("src/tool")).constData(), GetParam().source);
+    const mode_t saved = ::umask(GetParam().umask);
+    const bool copied = copyFile(at("src/tool"), at("out/tool"), true);
+    ::umask(saved);
+    ASSERT_TRUE(copied);
+    expectMode(at("out/tool"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NewCopyMode, ::testing::Values(
+    NewCopyModeCase{"Plain", 0644, 022, 0644},
+    NewCopyModeCase{"PrivateUmask", 0666, 077, 0600},
+    NewCopyModeCase{"ExecutableUnderUmask027", 0755, 027, 0750},
+    NewCopyModeCase{"SetUserIdDropped", 04755, 022, 0755},
+    NewCopyModeCase{"SetGroupIdAndStickyDropped", 03775, 002, 0775}
+), [](const auto &info) { return std::string(info.param.name); });

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utility>
+
 namespace {
 
 // Every line and signal in arrival order.
@@ -97,6 +100,31 @@ TEST_F(JobQueueTest, ACopyOntoItselfFailsAndKeepsTheFile)
         << lines().join('|').toStdString();
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(source.readAll(), QByteArray(":00000001FF\n"));
+}
+
+// A build step's "cp" over a file the user keeps private (0600) or shares
+// with the group (0660) leaves it so, as cp does; the copy made 0644 of both.
+TEST_F(JobQueueTest, ACopyOverAFileKeepsItsMode)
+{
+    for (const char *name : {"app.hex", "private.hex", "shared.hex"}) {
+        QFile file(root + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    ::chmod(QFile::encodeName(root + "/private.hex").constData(), 0600);
+    ::chmod(QFile::encodeName(root + "/shared.hex").constData(), 0660);
+    add({"cp", "app.hex", "private.hex"});
+    add({"cp", "app.hex", "shared.hex"});
+    run();
+    EXPECT_EQ(events, QStringList({"all done"}));
+    for (const auto &[name, mode] : {std::pair{"private.hex", 0600u}, std::pair{"shared.hex", 0660u}}) {
+        QFile file(root + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("app.hex"));
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file.fileName()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << name;
+    }
 }
 
 TEST_F(JobQueueTest, UnknownProgramIsReportedAndTheNextJobRuns)
