@@ -9,8 +9,11 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +251,72 @@ bool copyFile(const QString &source, const QString &target, bool createFolder, Q
 
 namespace {
 
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// The folder a copy writes into and every folder above it, each by device
+// and inode, so that a folder reached by any name (a link, "..", a second
+// mount of it) is known for what it is. A target not made yet counts from
+// the folder it will be made in.
+std::set<FileIdentity> foldersHolding(const QString &target)
+{
+    std::set<FileIdentity> holding;
+    // Not cleaned by the letters: "link/.." is where the system takes it.
+    QByteArray path = osName(target);
+    if (!path.startsWith('/'))
+        path = QFile::encodeName(QDir::currentPath()) + '/' + path;
+    struct stat st;
+    while (::stat(path.constData(), &st) != 0 && path != "/") {
+        const qsizetype slash = path.lastIndexOf('/');
+        path = slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
+    }
+    char *real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return holding;
+    path = real;
+    std::free(real);
+    for (;;) {
+        if (::stat(path.constData(), &st) == 0)
+            holding.emplace(st.st_dev, st.st_ino);
+        if (path == "/")
+            break;
+        const qsizetype slash = path.lastIndexOf('/');
+        path = slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
+    }
+    return holding;
+}
+
+// The entries a tree copy takes from a folder; the check below and the copy
+// itself must see the same ones.
+QFileInfoList copiedEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+// Whether the folder, or a folder the copy would go on into from it (links
+// are followed as the copy follows them), is one of holding: the copy would
+// then read what it writes, and each pass would find one more level to copy.
+bool readsWhereItWrites(const QString &folder, const std::set<FileIdentity> &holding, QSet<QString> &onStack)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return false;
+    if (holding.count({ st.st_dev, st.st_ino }))
+        return true;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (onStack.contains(canonical))
+        return false;
+    onStack.insert(canonical);
+    bool found = false;
+    for (const QFileInfo &entry : copiedEntries(folder)) {
+        if (entry.isDir() && readsWhereItWrites(entry.absoluteFilePath(), holding, onStack)) {
+            found = true;
+            break;
+        }
+    }
+    onStack.remove(canonical);
+    return found;
+}
+
 bool copyTree(const QString &source, const QString &target, QSet<QString> &onStack, QString &reason)
 {
     // A link back to an enclosing folder would make the copy endless.
@@ -261,12 +330,10 @@ bool copyTree(const QString &source, const QString &target, QSet<QString> &onSta
         return false;
     }
     onStack.insert(canonical);
-    const QFileInfoList entries = QDir(source).entryInfoList();
+    const QFileInfoList entries = copiedEntries(source);
     bool ok = true;
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
         if (entry.isDir()) {
             const QString sub = target + QLatin1Char('/') + name;
             QFileInfo subInfo(sub);
@@ -308,8 +375,25 @@ bool copyDirectoryTree(const QString &source, const QString &target, QString *er
         reason = sameFileText(source, target);
         return false;
     }
+    if (copiesIntoItself(source, target, &reason))
+        return false;
+    // Where the system takes the names, not their cleaned letters: the
+    // check above went by the same.
     QSet<QString> onStack;
-    return copyTree(from.absoluteFilePath(), to.absoluteFilePath(), onStack, reason);
+    return copyTree(from.canonicalFilePath(), to.canonicalFilePath(), onStack, reason);
+}
+
+bool copiesIntoItself(const QString &source, const QString &target, QString *error)
+{
+    const QString from = QFile::decodeName(osName(source));
+    if (source.isEmpty() || target.isEmpty() || !QFileInfo(from).isDir())
+        return false;
+    QSet<QString> onStack;
+    if (!readsWhereItWrites(QFileInfo(from).canonicalFilePath(), foldersHolding(target), onStack))
+        return false;
+    if (error)
+        *error = QStringLiteral("cannot copy a directory, '%1', into itself, '%2'").arg(source, target);
+    return true;
 }
 
 QString writeTargetOf(const QString &path)

@@ -39,8 +39,15 @@ bool setFileWritable(const QString &path, bool writable);
 bool copyFile(const QString &source, const QString &target, bool createFolder = false,
               QString *error = nullptr);
 // Copies a folder's contents into an existing folder; a folder onto itself
-// is refused as a file is.
+// is refused as a file is, and a folder into one inside it (see
+// copiesIntoItself) before anything is written.
 bool copyDirectoryTree(const QString &source, const QString &target, QString *error = nullptr);
+// Whether a copy of the folder source into target (which need not exist
+// yet) would write inside what it reads: target is source or lies below
+// it, by any name (a link, "..", a second mount), or a link inside source
+// leads to a folder that holds target. Such a copy would never end; as cp
+// says, "cannot copy a directory, 'a', into itself, 'a/b'" goes to *error.
+bool copiesIntoItself(const QString &source, const QString &target, QString *error = nullptr);
 // The file a save of `path` writes: the final target when `path` is a
 // symbolic link (so the link stays a link), else the absolute path itself.
 QString writeTargetOf(const QString &path);

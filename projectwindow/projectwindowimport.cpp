@@ -189,8 +189,23 @@ void ProjectWindow::localiseIncludeDirectories(ProjectElement *element,
         MacroMap projectDir;
         projectDir.insert(QStringLiteral("ProjectDir"), baseDirectoryOf(element));
         const QString target = MacroExpander::instance()->expand(local, projectDir, false, false);
-        if (!createDirectory(target) || !copyDirectoryTree(source, target))
+        // A project inside the very folder it copies would get a copy in
+        // the copy in the copy until the disk is full: refused before the
+        // target folder is made, and said, as every copy that fails is.
+        QString reason;
+        const bool intoItself = copiesIntoItself(source, target, &reason);
+        if (intoItself || !createDirectory(target) || !copyDirectoryTree(source, target, &reason)) {
+            if (!reason.isEmpty() && QFileInfo(source).isDir()) {
+                const QString message = intoItself
+                    ? reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.')
+                    : QStringLiteral("Cannot copy %1 to %2: %3.").arg(source, target, reason);
+                ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
+                                        QStringLiteral("Import Failed"), message.toHtmlEscaped(),
+                                        int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton
+                                            | ZorvanDialog::EscapeButton);
+            }
             continue;
+        }
         entry = local;
         changed = true;
     }

@@ -1,9 +1,11 @@
 #include "foundation/fileoperations.h"
 
+#include "common/childsave.h"
 #include "common/fileattributes.h"
 #include "common/scratchfilesystem.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -572,3 +574,99 @@ INSTANTIATE_TEST_SUITE_P(Modes, NewCopyMode, ::testing::Values(
     NewCopyModeCase{"SetUserIdDropped", 04755, 022, 0755},
     NewCopyModeCase{"SetGroupIdAndStickyDropped", 03775, 002, 0775}
 ), [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A folder copied into a folder inside it, under any spelling, made a copy in
+// the copy in the copy (1,033 levels in two minutes) until the disk was
+// full. It is refused, as cp refuses it, before anything is written.
+struct IntoItselfCase
+{
+    const char *name;
+    const char *source; // relative to the temporary folder
+    const char *target;
+};
+
+class CopyIntoItself : public FileOperations, public ::testing::WithParamInterface<IntoItselfCase>
+{
+};
+
+QStringList everythingBelow(const QString &root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(it.next().mid(root.size()));
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_P(CopyIntoItself, IsRefusedBeforeAnythingIsWritten)
+{
+    write("a/one.c", "int one;\n");
+    write("a/sub/two.c", "int two;\n");
+    ASSERT_TRUE(QDir().mkpath(at("a/b")));
+    ASSERT_TRUE(QDir().mkpath(at("a/sub/deep")));
+    ASSERT_TRUE(QDir().mkpath(at("out")));
+    ASSERT_EQ(::symlink("a", QFile::encodeName(at("alias")).constData()), 0);
+    // "elsewhere/into/.." is a to the system, "elsewhere" to the letters.
+    ASSERT_TRUE(QDir().mkpath(at("elsewhere")));
+    ASSERT_EQ(::symlink("../a/sub", QFile::encodeName(at("elsewhere/into")).constData()), 0);
+    // A folder holding a link up to the folder that holds it.
+    write("c/three.c", "int three;\n");
+    ASSERT_EQ(::symlink("..", QFile::encodeName(at("c/up")).constData()), 0);
+    const QString source = at(QLatin1String(GetParam().source));
+    const QString target = at(QLatin1String(GetParam().target));
+    const QStringList before = everythingBelow(m_tmp.path());
+
+    QString intoItself;
+    EXPECT_TRUE(copiesIntoItself(source, target, &intoItself));
+    // In a child with a guard: the endless copy it was would otherwise
+    // hold the test until the disk is full.
+    const testsupport::ChildResult child = testsupport::runInChild([&] {
+        ::alarm(300);
+        QString error;
+        return (copyDirectoryTree(source, target, &error) ? QStringLiteral("copied") : error).toUtf8();
+    });
+    ASSERT_TRUE(child.finished) << "the copy did not end";
+    EXPECT_EQ(QString::fromUtf8(child.output),
+              QStringLiteral("cannot copy a directory, '%1', into itself, '%2'").arg(source, target));
+    EXPECT_EQ(intoItself, QString::fromUtf8(child.output));
+    EXPECT_EQ(everythingBelow(m_tmp.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, CopyIntoItself, ::testing::Values(
+    IntoItselfCase{"AFolderInsideIt", "a", "a/b"},
+    IntoItselfCase{"AFolderTwoLevelsDown", "a", "a/sub/deep"},
+    IntoItselfCase{"SpelledWithDotDot", "a", "a/sub/../b"},
+    IntoItselfCase{"DotDotAfterALink", "a", "elsewhere/into/../b"},
+    IntoItselfCase{"ThroughALinkToTheSource", "a", "alias/b"},
+    IntoItselfCase{"SourceNamedByALink", "alias", "a/b"},
+    IntoItselfCase{"SourceWithTrailingSlash", "a/", "a/b/"},
+    IntoItselfCase{"ALinkInsideTheSourceLeadsAboveTheTarget", "c", "out"}
+), [](const auto &info) { return std::string(info.param.name); });
+
+// Copies that only look alike go ahead: a folder into its parent, into a
+// sibling whose name starts with the source's, and through a link inside
+// the source that leads beside the target, not above it.
+TEST_F(FileOperations, CopiesBesideOrAboveTheSourceGoAhead)
+{
+    write("a/one.c", "int one;\n");
+    write("a/b/two.c", "int two;\n");
+    write("other/three.c", "int three;\n");
+    ASSERT_TRUE(QDir().mkpath(at("ab")));
+    ASSERT_TRUE(QDir().mkpath(at("out")));
+    ASSERT_EQ(::symlink("../../other", QFile::encodeName(at("a/b/other")).constData()), 0);
+    for (const auto &[source, target] : {std::pair{"a", "ab"}, std::pair{"a/b", "a"}, std::pair{"a", "out"}}) {
+        QString error;
+        EXPECT_FALSE(copiesIntoItself(at(QLatin1String(source)), at(QLatin1String(target)), &error)) << error.toStdString();
+        EXPECT_TRUE(copyDirectoryTree(at(QLatin1String(source)), at(QLatin1String(target)), &error))
+            << source << " -> " << target << ": " << error.toStdString();
+    }
+    EXPECT_EQ(read("ab/b/two.c"), QByteArray("int two;\n"));
+    EXPECT_EQ(read("a/two.c"), QByteArray("int two;\n"));
+    EXPECT_EQ(read("out/b/other/three.c"), QByteArray("int three;\n"));
+}

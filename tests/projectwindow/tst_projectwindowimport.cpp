@@ -8,6 +8,7 @@
 #include "treefixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,74 @@ TEST_F(ImportTest, PackageIncludeFoldersAreCopiedAndRepointed)
     EXPECT_TRUE(QFileInfo::exists(root + "/app/x/inc/sub/more.h"));
     EXPECT_FALSE(QFileInfo::exists(root + "/escape"));
 }
+
+// A package include folder that holds the project's own folder: its copy
+// into the project made a copy in the copy until the disk was full. It is
+// refused before anything is written, the entry keeps pointing at the
+// package, and the user is told why.
+struct IntoItselfRow
+{
+    const char *name;
+    const char *packagesDir; // below the temporary folder; empty: the fixture's "packages"
+    const char *link;        // made as packages/up -> link, when given
+    const char *entry;
+    const char *source;      // what the message names, below the temporary folder
+    const char *target;
+};
+
+class IncludeFolderHoldingTheProject : public ImportTest, public ::testing::WithParamInterface<IntoItselfRow>
+{
+};
+
+TEST_P(IncludeFolderHoldingTheProject, IsRefusedAndSaid)
+{
+    const IntoItselfRow &row = GetParam();
+    write(QStringLiteral("app/main.c"), "int main;\n");
+    write(QLatin1String(*row.packagesDir ? row.packagesDir : "packages") + QStringLiteral("/x/inc/board.h"),
+          "#define BOARD\n");
+    if (*row.packagesDir)
+        MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"),
+                                                       root + QLatin1Char('/') + QLatin1String(row.packagesDir));
+    if (*row.link)
+        ASSERT_TRUE(QFile::link(QLatin1String(row.link), root + QStringLiteral("/packages/up")));
+    const PropertyClass *includes = project.roleClass(ProjectSystem::UserIncludeDirectoriesRole);
+    const QString entries = QStringLiteral("%1;$(PackagesDir)/x/inc").arg(QLatin1String(row.entry));
+    ProjectHost::setValue(app, QStringLiteral("Common"), includes, entries);
+    QStringList before;
+    for (QDirIterator it(root + "/app", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        before.append(it.next());
+    before.sort();
+
+    ScriptedAnswers answers("OK");
+    window.importFiles(app, true, true);
+    const QString source = root + QLatin1Char('/') + QLatin1String(row.source);
+    const QString target = root + QLatin1Char('/') + QLatin1String(row.target);
+    EXPECT_EQ(answers.headings, QStringList { "Import Failed" });
+    EXPECT_EQ(answers.messages,
+              QStringList { QStringLiteral("Cannot copy a directory, '%1', into itself, '%2'.").arg(source, target) });
+    // The other entry is still copied and repointed.
+    EXPECT_EQ(own("c_user_include_directories"),
+              QStringLiteral("%1;$(ProjectDir)/x/inc").arg(QLatin1String(row.entry)));
+    QStringList after;
+    for (QDirIterator it(root + "/app", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        after.append(it.next());
+    after.sort();
+    before << root + "/app/x" << root + "/app/x/inc" << root + "/app/x/inc/board.h";
+    before.sort();
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, IncludeFolderHoldingTheProject,
+    ::testing::Values(
+        IntoItselfRow { "TheProjectsOwnFolder", "", "..", "$(PackagesDir)/up/app", "packages/up/app", "app/up/app" },
+        IntoItselfRow { "AFolderAboveTheProject", "", "../app", "$(PackagesDir)/up", "packages/up", "app/up" },
+        IntoItselfRow { "PackagesFolderHoldingTheProject", ".", "", "$(PackagesDir)/app", "./app", "app/app" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, ASettingsFileIsCopiedAndOnlyAWrittenCopyRepoints)
 {
