@@ -445,6 +445,16 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
     return ok;
 }
 
+bool keepAttributesOf(const QString &path, int fd)
+{
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    struct stat old;
+    if (::stat(target.constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return false;
+    copyAttributes(target, old, fd);
+    return true;
+}
+
 bool commitSaveFile(QSaveFile &file)
 {
     if (!file.isOpen())

@@ -84,6 +84,13 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 // *reason (when given) holds the system's reason and target is as it was.
 bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason = nullptr);
 
+// Gives the open file fd what the user set on the file at path (through its
+// links): owner and group where the process may set them, ACL, extended
+// attributes and last the mode, as commit() gives them to its temporary
+// file. For writers that stage a file of their own and rename it over path;
+// false when path holds no regular file.
+bool keepAttributesOf(const QString &path, int fd);
+
 // Flushes file and, only if every byte reached the disk, commits it. On
 // failure the result is false, file.errorString() says why, the old file is
 // left as it was and the temporary file goes with the QSaveFile. Kept for

@@ -379,7 +379,14 @@ bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, b
     rememberFolderTimes(folderOf(target));
     const QByteArray name = encoded(m_files[found->second].temporary);
     // A new file's mode is what the umask leaves of read and write for all.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The replacement of a file that is there is made private and then
+    // given what the user set on that file, so that until then nobody
+    // reads what its owner may have kept from them.
+    struct stat old;
+    const bool replaces = ::stat(encoded(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    ::unlink(name.constData()); // a sibling of an earlier attempt, with its mode
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          replaces ? 0600 : 0666);
     if (fd < 0) {
         m_error = qt_error_string(errno);
         return false;
@@ -387,6 +394,11 @@ bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, b
     // The first failure's reason is the one the user is told: a full disk
     // shows in the write or only in the close.
     int cause = writeAll(fd, bytes) ? 0 : errno;
+    // Mode, owner, group, ACL and extended attributes of the replaced file
+    // travel with the staged one, so that the next start's recovery puts
+    // them in place with it too.
+    if (!cause && replaces)
+        QTx::keepAttributesOf(target, fd);
     const struct timespec times[2] = { { time, 0 }, { time, 0 } };
     if (!cause && ::futimens(fd, times) != 0)
         cause = errno;

@@ -1,5 +1,7 @@
 #include "packagetestsupport.h"
 
+#include "common/childsave.h"
+#include "common/fileattributes.h"
 #include "common/scriptedanswers.h"
 
 #include "foundation/hexception.h"
@@ -218,6 +220,63 @@ TEST_F(InstallKill, OlderInstallersLeftoversGoWithTheNextInstallation)
                                           { "docs/.mine.install-notes", "the user's own" },
                                           { "packages/p_package.xml", QByteArray() } }));
     EXPECT_FALSE(QFileInfo::exists(packagesDir + "/.rollback-Ab12Cd"));
+}
+
+// An installation whose process died just past its point of no return is
+// finished by the next start with the files it staged: they carry what the
+// user set on the files they replace (mode, group, extended attributes), so
+// the finished installation keeps them as one that ran through does.
+TEST(InstallTransactionRecovery, FinishesWithWhatTheUserSetOnTheReplacedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const QString privateFile = folder + QStringLiteral("/docs/private.txt");
+    const QString sharedFile = folder + QStringLiteral("/docs/shared.txt");
+    writeFile(privateFile, "old private", 1500000000, 0600);
+    writeFile(sharedFile, "old shared", 1500000000, 0640);
+    const gid_t group = testsupport::anotherGroup();
+    const bool grouped = group != gid_t(-1) && ::chown(QFile::encodeName(sharedFile).constData(), uid_t(-1), group) == 0;
+    const bool attributed = testsupport::setFileAttribute(sharedFile, "user.origin", "board-7");
+
+    const testsupport::ChildResult child = testsupport::runInChild([&] {
+        // Never destroyed: the child dies with it, as a killed process
+        // does, and nothing is undone on the way out.
+        auto &transaction = *new InstallTransaction(folder, QStringLiteral("p"));
+        transaction.addFile(privateFile);
+        transaction.addFile(sharedFile);
+        if (!transaction.begin() || !transaction.stage(privateFile, "new private", false, 1600000000)
+            || !transaction.stage(sharedFile, "new shared", false, 1600000000))
+            return transaction.error().toUtf8();
+        // Dies as commit would just after its mark: the mark is on the disk,
+        // no file renamed yet.
+        const QStringList journals = QDir(folder).entryList({ QStringLiteral(".install-*.journal") },
+                                                            QDir::Files | QDir::Hidden);
+        if (journals.size() != 1)
+            return QByteArray("no journal");
+        QFile mark(folder + QLatin1Char('/') + journals.first().chopped(8) + QStringLiteral(".done"));
+        if (!mark.open(QIODevice::WriteOnly))
+            return QByteArray("no mark");
+        mark.close();
+        return QByteArray();
+    });
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.output, QByteArray());
+    EXPECT_EQ(readFile(privateFile), "old private");
+
+    const QStringList report = InstallTransaction::recover(folder);
+    ASSERT_EQ(report.size(), 1) << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    EXPECT_TRUE(report.first().contains("it has been completed")) << report.first().toStdString();
+    EXPECT_EQ(readFile(privateFile), "new private");
+    EXPECT_EQ(readFile(sharedFile), "new shared");
+    EXPECT_EQ(testsupport::statusOf(privateFile).st_mode & 07777, 0600u);
+    EXPECT_EQ(testsupport::statusOf(sharedFile).st_mode & 07777, 0640u);
+    if (grouped)
+        EXPECT_EQ(testsupport::statusOf(sharedFile).st_gid, group);
+    if (attributed)
+        EXPECT_EQ(testsupport::fileAttribute(sharedFile, "user.origin"), QByteArray("board-7"));
+    EXPECT_EQ(QDir(folder + "/docs").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({ "private.txt", "shared.txt" }));
 }
 
 } // namespace

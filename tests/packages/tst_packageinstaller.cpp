@@ -1,5 +1,6 @@
 #include "packagetestsupport.h"
 
+#include "common/fileattributes.h"
 #include "common/qtprinters.h"
 #include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -301,6 +304,130 @@ TEST_F(Installer, ReplacesAnOlderVersionWhole)
     QStringList left = snapshot(packagesDir).keys();
     EXPECT_EQ(left, QStringList({ "/packages", "/packages/p_package.xml", "/shared", "/shared/one.txt" }));
 }
+
+// An installation that replaces a file keeps what the user set on it, as
+// the library's writer does: the staged files were new 0666-less-umask
+// files, so a private 0600 file came out 0644 and a 0640 file of the user's
+// group came out in the installer's own. Files beside it named like
+// leftovers are the user's and stay.
+struct KeptOnInstallCase
+{
+    const char *name;
+    bool readOnlyEntry;
+    // Sets it on the file; why the row cannot run here, or nothing.
+    std::function<QString(const QString &file)> prepare;
+    std::function<void(const QString &file)> verify;
+};
+
+class InstallOverAUsersFile : public PackageFixture, public ::testing::WithParamInterface<KeptOnInstallCase> {};
+
+QString chmodFile(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0 ? QString()
+                                                                    : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString giveAnotherGroup(const QString &path)
+{
+    const gid_t group = testsupport::anotherGroup();
+    if (group == gid_t(-1))
+        return QStringLiteral("the process has no group but its own to give a file");
+    return ::chown(QFile::encodeName(path).constData(), uid_t(-1), group) == 0
+        ? QString()
+        : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+mode_t modeOf(const QString &path)
+{
+    return testsupport::statusOf(path).st_mode & 07777;
+}
+
+TEST_P(InstallOverAUsersFile, KeepsItsModeOwnerGroupAclAndAttributes)
+{
+    const KeptOnInstallCase &row = GetParam();
+    const QString path = makeArchive(QStringLiteral("p.hvPackage"),
+                                     { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                       { QStringLiteral("docs/notes.txt"), "the package's notes", 1600000000, row.readOnlyEntry } });
+    const QString file = packagesDir + QStringLiteral("/docs/notes.txt");
+    writeFile(file, "the user's notes", 1500000000);
+    writeFile(file + ".backup", "kept", 1500000000, 0600);
+    writeFile(file + ".old001", "kept too", 1500000000, 0600);
+    const QString skip = row.prepare(file);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    CheckAnswers answers;
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    EXPECT_EQ(answers.asked, 0);
+    EXPECT_EQ(readFile(file), "the package's notes");
+    row.verify(file);
+    EXPECT_EQ(readFile(file + ".backup"), "kept");
+    EXPECT_EQ(readFile(file + ".old001"), "kept too");
+    EXPECT_EQ(QDir(packagesDir + "/docs").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({ "notes.txt", "notes.txt.backup", "notes.txt.old001" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Users, InstallOverAUsersFile,
+        ::testing::Values(
+                KeptOnInstallCase{ "Private0600", false, [](const QString &f) { return chmodFile(f, 0600); },
+                                   [](const QString &f) { EXPECT_EQ(modeOf(f), 0600u); } },
+                KeptOnInstallCase{ "Mode0640OfAnotherGroup", false,
+                                   [](const QString &f) {
+                                       const QString failed = giveAnotherGroup(f);
+                                       return failed.isEmpty() ? chmodFile(f, 0640) : failed;
+                                   },
+                                   [](const QString &f) {
+                                       EXPECT_EQ(modeOf(f), 0640u);
+                                       EXPECT_EQ(testsupport::statusOf(f).st_gid, testsupport::anotherGroup());
+                                   } },
+                KeptOnInstallCase{ "ReadOnlyEntryOver0640OfAnotherGroup", true,
+                                   [](const QString &f) {
+                                       const QString failed = giveAnotherGroup(f);
+                                       return failed.isEmpty() ? chmodFile(f, 0640) : failed;
+                                   },
+                                   [](const QString &f) {
+                                       EXPECT_EQ(modeOf(f), 0440u);
+                                       EXPECT_EQ(testsupport::statusOf(f).st_gid, testsupport::anotherGroup());
+                                   } },
+                KeptOnInstallCase{ "AnotherUsersFileInstalledByRoot", false,
+                                   [](const QString &f) {
+                                       if (::geteuid() != 0)
+                                           return QStringLiteral("handing a file to another user needs root");
+                                       ::chown(QFile::encodeName(f).constData(), testsupport::nobodyUserId(),
+                                               testsupport::anotherGroup());
+                                       return chmodFile(f, 0640);
+                                   },
+                                   [](const QString &f) {
+                                       EXPECT_EQ(testsupport::statusOf(f).st_uid, testsupport::nobodyUserId());
+                                       EXPECT_EQ(testsupport::statusOf(f).st_gid, testsupport::anotherGroup());
+                                       EXPECT_EQ(modeOf(f), 0640u);
+                                   } },
+                KeptOnInstallCase{ "AclGivingAnotherUserWrite", false,
+                                   [](const QString &f) {
+                                       if (!testsupport::setFileAttribute(f, "system.posix_acl_access",
+                                                                          testsupport::aclGivingNobodyReadWrite()))
+                                           return QStringLiteral("this file system holds no ACL: %1")
+                                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                                       return QString();
+                                   },
+                                   [](const QString &f) {
+                                       EXPECT_EQ(testsupport::fileAttribute(f, "system.posix_acl_access"),
+                                                 testsupport::aclGivingNobodyReadWrite());
+                                       EXPECT_EQ(modeOf(f), 0660u);
+                                   } },
+                KeptOnInstallCase{ "ExtendedAttribute", false,
+                                   [](const QString &f) {
+                                       if (!testsupport::setFileAttribute(f, "user.origin", "board-7"))
+                                           return QStringLiteral("this file system holds no user attributes: %1")
+                                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                                       return QString();
+                                   },
+                                   [](const QString &f) {
+                                       EXPECT_EQ(testsupport::fileAttribute(f, "user.origin"), QByteArray("board-7"));
+                                       EXPECT_EQ(modeOf(f), 0644u);
+                                   } }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 struct HostileCase
 {
