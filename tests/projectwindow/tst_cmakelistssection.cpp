@@ -769,6 +769,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileValueRow { "AMakeVariable", QStringLiteral("$(X)"), QStringLiteral("$(X)") },
         HostileValueRow { "AtSignsUnderTodaysRules", QStringLiteral("@V@"), QStringLiteral("@V@") },
         HostileValueRow { "AtSignsUnderTheOldRules", QStringLiteral("@V@"), QStringLiteral("@V@"), "", oldRules },
+        HostileValueRow { "AnUnclosedReferenceUnderTheOldRules", QStringLiteral("${ A=1 @V@ ${a${V}"),
+                          QStringLiteral("${ A=1 @V@ ${av"), "", oldRules },
         HostileValueRow { "AnAddressUnderTheOldRules", QStringLiteral("-Wl,@V.rsp"), QStringLiteral("-Wl,@V.rsp"),
                           "", oldRules },
         HostileValueRow { "EmptyListItems", QStringLiteral("a;;b"), QStringLiteral("a;;b") },
