@@ -35,13 +35,17 @@ const char *const values[] = {
     // CMake's old rules read as a reference, empty list items, a NUL byte.
     "${ A=1", "${", "${a b}", "$ENV{", "${a${V}", "${V}${W}", "@V@", "a;;b", ";", "\\${V}", "$CACHE{V",
     "a\0b",
+    // A reference of a kind CMake does not know.
+    "$ENR{V}",
 };
-// A value's length: "a\0b" holds a NUL byte.
 constexpr int valueCount = int(sizeof values / sizeof *values);
+// "a\0b" holds a NUL byte: its length is not strlen's.
+constexpr int nulValue = 37;
+static_assert(nulValue < valueCount);
 QString valueText(int index)
 {
     const char *value = values[index];
-    return QString::fromLatin1(value, value == values[valueCount - 1] ? 3 : qsizetype(std::strlen(value)));
+    return QString::fromLatin1(value, index == nulValue ? 3 : qsizetype(std::strlen(value)));
 }
 
 void fail(const char *what, const QByteArray &written)

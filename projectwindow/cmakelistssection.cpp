@@ -156,6 +156,18 @@ bool isCMakeVariableNameChar(QChar c)
         || u == '/' || u == '.' || u == '+' || u == '-';
 }
 
+// Whether the "$" at i opens what CMake takes for a reference of a kind it
+// does not know ("$NAME{", all but "$ENV{" and "$CACHE{"), which it refuses.
+bool cmakeUnknownReferenceAt(const QString &text, qsizetype i, qsizetype end)
+{
+    if (i >= end || text.at(i) != QLatin1Char('$') || cmakeReferenceOpen(text, i, end))
+        return false;
+    qsizetype j = i + 1;
+    while (j < end && isCMakeVariableNameChar(text.at(j)))
+        ++j;
+    return j > i + 1 && j < end && text.at(j) == QLatin1Char('{');
+}
+
 // Why CMake refuses the variable references in text[begin, end), an
 // argument as the file holds it (escapes not yet read); empty when it does
 // not. CMake finds them only when it runs the command, so a file it reads
@@ -177,6 +189,9 @@ QString cmakeReferenceProblem(const QString &text, qsizetype begin, qsizetype en
             i += opening - 1;
             continue;
         }
+        if (cmakeUnknownReferenceAt(text, i, end))
+            return QStringLiteral("'%1' is no variable reference CMake reads")
+                .arg(text.mid(i, text.indexOf(QLatin1Char('{'), i) + 1 - i));
         if (open == 0)
             continue;
         if (c == QLatin1Char('}')) {
@@ -668,13 +683,15 @@ bool CMakeListsSection::parse(const QString &text, qsizetype from, qsizetype end
 
 QString CMakeListsSection::argumentText(const QString &value)
 {
-    // The "$" of every reference CMake would refuse ("${ A=1", "${a b}") is
-    // escaped, so that CMake reads the value as it stands; a reference it
-    // reads ("${X}/inc") stays one. "@" stands for a variable too ("@X@")
-    // where a file asks for CMake's old rules: with two of them, every one
-    // is escaped.
+    // The "$" of every reference CMake would refuse ("${ A=1", "${a b}",
+    // "$NAME{") is escaped, so that CMake reads the value as it stands; a
+    // reference it reads ("${X}/inc") stays one. "@" stands for a variable
+    // too ("@X@") where a file asks for CMake's old rules: with two of
+    // them, every one is escaped.
     QList<bool> escaped(value.size(), false);
     for (qsizetype i = 0; i < value.size(); ++i) {
+        if (cmakeUnknownReferenceAt(value, i, value.size()))
+            escaped[i] = true;
         if (!cmakeReferenceOpen(value, i, value.size()))
             continue;
         const qsizetype past = cmakeCleanReferenceEnd(value, i);
