@@ -25,14 +25,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -44,20 +47,43 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Plain sockets: the child must not bring Qt Network before its download.
+int loopbackSocket()
+{
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+sockaddr_in loopbackAddress(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
 quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    const int probe = loopbackSocket();
+    sockaddr_in address = loopbackAddress(0);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(probe);
+    return port;
 }
 
 bool waitForServer(quint16 port)
 {
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (socket.waitForConnected(200))
+        const int socket = loopbackSocket();
+        const sockaddr_in address = loopbackAddress(port);
+        const bool connected = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(socket);
+        if (connected)
             return true;
         QThread::msleep(50);
     }
@@ -81,6 +107,7 @@ struct Run
     double cpu = 0;    // every thread of the process, or the child's
     double guiCpu = 0; // the GUI thread alone
     double stall = 0;  // the longest gap between the ticks of a 5 ms timer
+    double firstByte = 0; // from the download's start to its first progress
     bool ok = true;
 };
 
@@ -110,8 +137,11 @@ Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder, q
     ticks.start(5);
     const DownloadInfo *handle = window.download(url, folder, nullptr, DownloadsListViewItem::Overwrite, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
-    while (!handle->finished)
+    while (!handle->finished) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (run.firstByte == 0 && handle->bytesDone > 0)
+            run.firstByte = double(timer.nsecsElapsed()) / 1e9;
+    }
     run.wall = double(timer.nsecsElapsed()) / 1e9;
     ticks.stop();
     run.stall = qMax(run.stall, double(timer.nsecsElapsed() - lastTick) / 1e9);
@@ -137,6 +167,109 @@ Run runCurl(const QUrl &url, const QString &target, qint64 bytes)
     return run;
 }
 
+// The child of the first part: a fresh process that shows the window and
+// makes its first download with the kind; prints "stall firstByte wall ok".
+int runChild(const char *kind, const QUrl &url, const QString &folder, qint64 bytes)
+{
+    InternetOptions::instance().reset();
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kind));
+    DownloadsWindow window;
+    window.resize(640, 400);
+    window.show();
+    // Shown and painted, and the start's own work done, before the click.
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const Run run = runWindow(window, url, folder, bytes);
+    std::printf("%.6f %.6f %.6f %d\n", run.stall, run.firstByte, run.wall, run.ok ? 1 : 0);
+    return run.ok ? 0 : 1;
+}
+
+Run runFreshChild(const QString &self, const char *kind, const QUrl &url, const QString &folder, qint64 bytes)
+{
+    Run run;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, { QStringLiteral("--child"), QString::fromLatin1(kind), url.toString(), folder,
+                        QString::number(bytes) });
+    run.ok = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4) {
+        run.ok = false;
+        return run;
+    }
+    run.stall = fields[0].toDouble();
+    run.firstByte = fields[1].toDouble();
+    run.wall = fields[2].toDouble();
+    run.ok = run.ok && fields[3] == "1";
+    return run;
+}
+
+// curl started fresh: its time to the first byte (from its own start) and
+// its whole process, its start included.
+Run runFreshCurl(const QUrl &url, const QString &target, qint64 bytes)
+{
+    Run run;
+    QFile::remove(target);
+    QElapsedTimer timer;
+    timer.start();
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), { QStringLiteral("-s"), QStringLiteral("-o"), target, QStringLiteral("-w"),
+                                        QStringLiteral("%{time_starttransfer}"), url.toString() });
+    run.ok = curl.waitForFinished(600000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0
+            && QFileInfo(target).size() == bytes;
+    run.wall = double(timer.nsecsElapsed()) / 1e9;
+    run.firstByte = curl.readAllStandardOutput().trimmed().toDouble();
+    return run;
+}
+
+void runFirstPart(const QString &self, quint16 port, const QString &folder, const int (&sizes)[3], int rounds)
+{
+    const char *const kinds[] = { QtDownloaderKind, ThreadedDownloaderKind };
+    std::printf("The first download of a fresh process, window shown: %d rounds that rotate the order,\n"
+                "min / median; ours from the click, curl's first byte from its start and its end with its "
+                "start; ratios of the medians to curl's\n",
+                rounds);
+    std::printf("%-8s %-9s %21s %21s %6s %24s\n", "size", "side", "first byte s", "complete s", "ratio",
+                "GUI stall ms min/med/max");
+    for (int mib : sizes) {
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
+        const qint64 bytes = qint64(mib) << 20;
+        std::vector<double> first[3], wall[3], stall[2];
+        bool ok = true;
+        for (int round = 0; round < rounds; ++round) {
+            for (int step = 0; step < 3; ++step) {
+                const int side = (round + step) % 3;
+                const Run run = side < 2 ? runFreshChild(self, kinds[side], url, folder, bytes)
+                                         : runFreshCurl(url, folder + QStringLiteral("/curl.bin"), bytes);
+                ok = ok && run.ok;
+                first[side].push_back(run.firstByte);
+                wall[side].push_back(run.wall);
+                if (side < 2)
+                    stall[side].push_back(run.stall * 1000.0);
+            }
+        }
+        const PeerFigures curlWall = peerFigures(wall[2]);
+        const char *const names[] = { "Qt", "Threaded", "curl" };
+        for (int side = 0; side < 3; ++side) {
+            const PeerFigures f = peerFigures(first[side]);
+            const PeerFigures w = peerFigures(wall[side]);
+            char stalls[48] = "-";
+            if (side < 2) {
+                const PeerFigures t = peerFigures(stall[side]);
+                std::snprintf(stalls, sizeof stalls, "%6.1f / %6.1f / %6.1f", t.min, t.median,
+                              *std::max_element(stall[side].begin(), stall[side].end()));
+            }
+            std::printf("%4d MiB %-9s %9.4f / %9.4f %9.3f / %9.3f %6.2f %24s\n", mib, names[side], f.min, f.median,
+                        w.min, w.median, peerRatio(w.median, curlWall.median), stalls);
+        }
+        if (!ok)
+            std::printf("         (a download failed)\n");
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,7 +278,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("http_proxy");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    if (argc == 6 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argv[2], QUrl(QString::fromLocal8Bit(argv[3])), QString::fromLocal8Bit(argv[4]),
+                        QByteArray(argv[5]).toLongLong());
+    const bool firstOnly = argc > 1 && std::strcmp(argv[1], "--first") == 0;
+    const int roundsArgument = firstOnly ? 2 : 1;
+    const int rounds = argc > roundsArgument ? qMax(1, atoi(argv[roundsArgument])) : 5;
 
     QTemporaryDir temp(QDir::currentPath() + QStringLiteral("/bench_downloads-XXXXXX"));
     const QString served = temp.path() + QStringLiteral("/served");
@@ -164,6 +302,13 @@ int main(int argc, char **argv)
     if (!waitForServer(port)) {
         std::fprintf(stderr, "python3 -m http.server did not start\n");
         return 1;
+    }
+
+    runFirstPart(QCoreApplication::applicationFilePath(), port, folder, sizes, rounds);
+    if (firstOnly) {
+        server.kill();
+        server.waitForFinished();
+        return 0;
     }
 
     InternetOptions::instance().reset();

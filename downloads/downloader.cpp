@@ -41,7 +41,14 @@ constexpr char NetworkLibrary[] = "libzorvan_network.so";
 constexpr char NetworkDownloaderEntry[] = "zorvanCreateQtDownloader";
 using NetworkDownloaderEntryFunction = Downloader *(*)(QObject *parent);
 
-bool (*s_networkLoadHook)() = nullptr;
+// Set up, in the loading thread, what the first network download would
+// otherwise set up on the GUI thread: what every download needs before the
+// downloader is handed out, what only some need (TLS) after.
+constexpr char NetworkInit[] = "zorvanInitNetwork";
+constexpr char NetworkWarm[] = "zorvanWarmNetwork";
+using NetworkInitFunction = void (*)();
+
+std::atomic<bool (*)()> s_networkLoadHook { nullptr };
 
 // Stands for the network downloader when its library cannot be loaded:
 // each attempt fails, and the error says why.
@@ -72,89 +79,13 @@ private:
     int m_attempt = 0;
 };
 
-// Loads the network downloader's library the first time (a few
-// milliseconds, on the GUI thread: the default downloader cannot wait for a
-// thread); a failed load is tried again with the next downloader.
-Downloader *createNetworkDownloader(QObject *parent)
-{
-    static NetworkDownloaderEntryFunction entry = nullptr;
-    if (!entry) {
-        QString error = QStringLiteral("loading was stopped");
-        if (!s_networkLoadHook || s_networkLoadHook())
-            entry = reinterpret_cast<NetworkDownloaderEntryFunction>(
-                    resolveOnDemandLibrary(NetworkLibrary, NetworkDownloaderEntry, &error));
-        if (!entry) {
-            const QString text = QStringLiteral("The network downloader cannot be loaded (%1)").arg(error);
-            qWarning("%s", qPrintable(text));
-            return new UnloadableDownloader(text, parent);
-        }
-    }
-    return entry(parent);
-}
-
-class PendingThreadedDownloader;
-
-// Loads the transport in a thread of its own: opening libcurl and what it
-// brings, and libcurl's process-wide set-up, take tens of milliseconds on a
-// busy machine, which the GUI thread must not wait for. Lives on the GUI
-// thread, where the outcome is handed to the downloaders waiting for it.
-class CurlTransportLoader : public QObject
+// Stands for a downloader while its library loads, and then hands
+// everything on to the real one. A start before then is kept and made once
+// the load has ended.
+class PendingDownloader final : public Downloader
 {
 public:
-    static CurlTransportLoader &instance()
-    {
-        // Never deleted: the loading thread may still report while the
-        // program ends.
-        static CurlTransportLoader *loader = new CurlTransportLoader;
-        return *loader;
-    }
-
-    // Starts the load unless it has begun; true once it has ended.
-    bool begin()
-    {
-        if (!m_begun) {
-            m_begun = true;
-            std::thread([this] {
-                QString error = QStringLiteral("loading was stopped");
-                bool (*hook)() = s_loadHook.load();
-                auto entry = !hook || hook()
-                        ? reinterpret_cast<CurlTransportEntryFunction>(
-                                  resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, &error))
-                        : nullptr;
-                auto init = entry ? reinterpret_cast<CurlTransportInitFunction>(
-                                            resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportInit, &error))
-                                  : nullptr;
-                if (init)
-                    init();
-                else
-                    entry = nullptr;
-                QMetaObject::invokeMethod(this, [this, entry, error] { settle(entry, error); }, Qt::QueuedConnection);
-            }).detach();
-        }
-        return m_settled;
-    }
-
-    bool settled() const { return m_settled; }
-    CurlTransportEntryFunction entry() const { return m_entry; }
-    void wait(PendingThreadedDownloader *downloader) { m_waiting.append(downloader); }
-
-private:
-    void settle(CurlTransportEntryFunction entry, const QString &error);
-
-    QList<QPointer<PendingThreadedDownloader>> m_waiting;
-    CurlTransportEntryFunction m_entry = nullptr;
-    bool m_begun = false;
-    bool m_settled = false;
-};
-
-// Stands for a threaded downloader while its transport loads, and then
-// hands everything on to the real one, or to the network downloader when
-// the transport could not be loaded. A start before then is kept and made
-// once the load has ended.
-class PendingThreadedDownloader final : public Downloader
-{
-public:
-    explicit PendingThreadedDownloader(QObject *parent)
+    explicit PendingDownloader(QObject *parent)
         : Downloader(parent)
     {
     }
@@ -194,11 +125,9 @@ public:
     // hold is its own answer.
     bool setHeld(bool held) override { return m_real && m_real->setHeld(held); }
 
-    void settle(CurlTransportEntryFunction entry)
+    // Takes the real downloader, a child of this one.
+    void settle(Downloader *real)
     {
-        Downloader *real = entry ? entry(this) : nullptr;
-        if (!real)
-            real = createNetworkDownloader(this);
         real->allowCaching = allowCaching;
         connect(real, &Downloader::dataReceived, this, [this](const QByteArray &bytes) {
             m_dataOffset = m_real->dataOffset();
@@ -220,17 +149,153 @@ private:
     bool m_started = false;
 };
 
-void CurlTransportLoader::settle(CurlTransportEntryFunction entry, const QString &error)
+// Loads a downloader's library in a thread of its own: opening it and what
+// it brings, and its process-wide set-up, take tens of milliseconds on a
+// busy machine, which the GUI thread must not wait for. Lives on the GUI
+// thread, where the outcome is handed to the stand-ins waiting for it.
+class LibraryLoader : public QObject
 {
-    if (!entry)
-        qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
-                 qPrintable(error));
-    m_entry = entry;
-    m_settled = true;
-    const QList<QPointer<PendingThreadedDownloader>> waiting = std::exchange(m_waiting, {});
-    for (const QPointer<PendingThreadedDownloader> &downloader : waiting)
-        if (downloader)
-            downloader->settle(entry);
+public:
+    // The load, in the loading thread: the entry point, or nullptr with
+    // the reason in `error`.
+    using Load = void *(*)(QString *error);
+    // Makes the real downloader for a stand-in, as a child of it, from the
+    // entry point (nullptr when the load failed).
+    using Make = Downloader *(*)(void *entry, const QString &error, QObject *parent);
+    // Run in the loading thread once the outcome of a load that succeeded
+    // is on its way to the GUI thread.
+    using Warm = void (*)();
+
+    LibraryLoader(Load load, Make make, Warm warm, bool retryFailed)
+        : m_load(load), m_make(make), m_warm(warm), m_retryFailed(retryFailed)
+    {
+    }
+
+    // Starts the load unless it has begun; true once it has ended. A
+    // loader that retries a failed load begins again after one.
+    bool begin()
+    {
+        if (!m_begun) {
+            m_begun = true;
+            std::thread([this] {
+                QString error = QStringLiteral("loading was stopped");
+                void *entry = m_load(&error);
+                QMetaObject::invokeMethod(this, [this, entry, error] { settle(entry, error); }, Qt::QueuedConnection);
+                if (entry && m_warm)
+                    m_warm();
+            }).detach();
+        }
+        return m_settled;
+    }
+
+    void *entry() const { return m_entry; }
+
+    // A stand-in for a downloader while the load runs; begins it if need
+    // be.
+    Downloader *pending(QObject *parent)
+    {
+        begin();
+        auto *downloader = new PendingDownloader(parent);
+        m_waiting.append(downloader);
+        return downloader;
+    }
+
+private:
+    void settle(void *entry, const QString &error)
+    {
+        m_entry = entry;
+        m_settled = true;
+        const QList<QPointer<PendingDownloader>> waiting = std::exchange(m_waiting, {});
+        for (const QPointer<PendingDownloader> &downloader : waiting)
+            if (downloader)
+                downloader->settle(m_make(entry, error, downloader));
+        // The next downloader tries again.
+        if (!entry && m_retryFailed)
+            m_begun = m_settled = false;
+    }
+
+    Load m_load;
+    Make m_make;
+    Warm m_warm;
+    QList<QPointer<PendingDownloader>> m_waiting;
+    void *m_entry = nullptr;
+    bool m_retryFailed;
+    bool m_begun = false;
+    bool m_settled = false;
+};
+
+
+LibraryLoader &networkLoader()
+{
+    // Never deleted: the loading thread may still report while the program
+    // ends. A failed load is tried again with the next downloader.
+    static LibraryLoader *loader = new LibraryLoader(
+            [](QString *error) -> void * {
+                bool (*hook)() = s_networkLoadHook.load();
+                if (hook && !hook())
+                    return nullptr;
+                void *entry = resolveOnDemandLibrary(NetworkLibrary, NetworkDownloaderEntry, error);
+                if (!entry)
+                    return nullptr;
+                if (auto init = reinterpret_cast<NetworkInitFunction>(
+                            resolveOnDemandLibrary(NetworkLibrary, NetworkInit, error)))
+                    init();
+                return entry;
+            },
+            [](void *entry, const QString &error, QObject *parent) -> Downloader * {
+                if (entry)
+                    return reinterpret_cast<NetworkDownloaderEntryFunction>(entry)(parent);
+                const QString text = QStringLiteral("The network downloader cannot be loaded (%1)").arg(error);
+                qWarning("%s", qPrintable(text));
+                return new UnloadableDownloader(text, parent);
+            },
+            [] {
+                QString error;
+                if (auto warm = reinterpret_cast<NetworkInitFunction>(
+                            resolveOnDemandLibrary(NetworkLibrary, NetworkWarm, &error)))
+                    warm();
+            },
+            true);
+    return *loader;
+}
+
+// The network downloader, or its stand-in while its library loads in the
+// background.
+Downloader *createNetworkDownloader(QObject *parent)
+{
+    LibraryLoader &loader = networkLoader();
+    if (void *entry = loader.entry())
+        return reinterpret_cast<NetworkDownloaderEntryFunction>(entry)(parent);
+    return loader.pending(parent);
+}
+
+LibraryLoader &curlTransportLoader()
+{
+    // Never deleted, as the network one. A failed load stands: the threaded
+    // downloaders go to the network downloader from then on.
+    static LibraryLoader *loader = new LibraryLoader(
+            [](QString *error) -> void * {
+                bool (*hook)() = s_loadHook.load();
+                if (hook && !hook())
+                    return nullptr;
+                void *entry = resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, error);
+                auto init = entry ? reinterpret_cast<CurlTransportInitFunction>(
+                                            resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportInit, error))
+                                  : nullptr;
+                if (!init)
+                    return nullptr;
+                init();
+                return entry;
+            },
+            [](void *entry, const QString &error, QObject *parent) -> Downloader * {
+                if (entry)
+                    return reinterpret_cast<CurlTransportEntryFunction>(entry)(parent);
+                qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
+                         qPrintable(error));
+                return createNetworkDownloader(parent);
+            },
+            nullptr, false);
+    return *loader;
 }
 
 } // namespace
@@ -263,18 +328,15 @@ Downloader *createDownloader(QObject *parent)
     // other kind, such as "Threaded", transfers in a worker thread. Without
     // the threaded one's library the download still goes, on the network
     // downloader, and the warning says why.
-    // The transport's first load runs in the background; until it ends the
+    // Each library's first load runs in the background; until it ends the
     // downloader made is a stand-in that passes on to the real one.
     Downloader *downloader = nullptr;
     if (InternetOptions::instance().downloaderKind()->value() != QLatin1String(QtDownloaderKind)) {
-        CurlTransportLoader &loader = CurlTransportLoader::instance();
-        if (!loader.begin()) {
-            auto *pending = new PendingThreadedDownloader(parent);
-            loader.wait(pending);
-            downloader = pending;
-        } else if (CurlTransportEntryFunction make = loader.entry()) {
-            downloader = make(parent);
-        }
+        LibraryLoader &loader = curlTransportLoader();
+        if (!loader.begin())
+            downloader = loader.pending(parent);
+        else if (void *entry = loader.entry())
+            downloader = reinterpret_cast<CurlTransportEntryFunction>(entry)(parent);
     }
     if (!downloader)
         downloader = createNetworkDownloader(parent);
@@ -284,7 +346,13 @@ Downloader *createDownloader(QObject *parent)
 
 bool prepareThreadedDownloader()
 {
-    return CurlTransportLoader::instance().begin();
+    return curlTransportLoader().begin();
+}
+
+bool prepareNetworkDownloader()
+{
+    LibraryLoader &loader = networkLoader();
+    return loader.entry() || loader.begin();
 }
 
 void setThreadedDownloaderLoadHook(bool (*hook)())

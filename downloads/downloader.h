@@ -62,24 +62,25 @@ inline constexpr char QtDownloaderKind[] = "Qt";
 inline constexpr char ThreadedDownloaderKind[] = "Threaded";
 
 // A new downloader for one download, of the kind its option names, with
-// caching as its option says. Each kind is a library of its own, loaded with
-// its first downloader. The threaded kind's is loaded in the background; a
-// downloader made before that has ended passes everything on to the threaded
-// one once it is there, or to the network downloader, with a warning, when
-// the library cannot be loaded. The network downloader's is loaded at once;
-// when it cannot be, the downloader's every attempt fails with an error that
-// says so.
+// caching as its option says. Each kind is a library of its own, loaded in
+// the background with its first downloader; a downloader made before that
+// has ended passes everything on to the real one once it is there. When the
+// threaded one's library cannot be loaded, that is the network downloader,
+// with a warning; when the network downloader's cannot be, every attempt of
+// the downloader fails with an error that says so, and the next downloader
+// tries the load again.
 Downloader *createDownloader(QObject *parent);
 // Starts loading the threaded downloader's library in the background unless
 // that has begun; true once the load has ended, loaded or not. Call on the
 // GUI thread.
 bool prepareThreadedDownloader();
+// Starts loading the network downloader's library in the background unless
+// that has begun; true once it is loaded. Call on the GUI thread.
+bool prepareNetworkDownloader();
 // For tests: a function the loading thread runs before it loads; when it
 // returns false the library counts as one that cannot be loaded.
 void setThreadedDownloaderLoadHook(bool (*hook)());
-// For tests: a function run before the network downloader's library is
-// loaded; when it returns false the library counts as one that cannot be
-// loaded. Call on the GUI thread.
+// For tests: the same for the network downloader's library.
 void setNetworkDownloaderLoadHook(bool (*hook)());
 
 // The User-Agent every request sends: the application identifier and, in

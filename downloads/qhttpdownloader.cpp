@@ -9,6 +9,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslSocket>
 
 namespace {
 
@@ -284,4 +285,21 @@ void QHttpDownloader::fail(const QString &text)
 extern "C" Q_DECL_EXPORT Downloader *zorvanCreateQtDownloader(QObject *parent)
 {
     return new QHttpDownloader(parent);
+}
+
+// Run once in the loading thread, after this library is loaded, before the
+// first downloader is made: the system's proxy set-up (libproxy reads its
+// configuration and loads its modules with the first query; Qt serves the
+// queries of every thread from one thread of its own).
+extern "C" Q_DECL_EXPORT void zorvanInitNetwork()
+{
+    QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("http://localhost/"))));
+}
+
+// Run once in the loading thread after the first downloader was handed out:
+// the TLS backend and OpenSSL, which only https needs and which load behind
+// a lock of their own.
+extern "C" Q_DECL_EXPORT void zorvanWarmNetwork()
+{
+    QSslSocket::supportsSsl();
 }

@@ -393,6 +393,10 @@ TEST_P(DownloaderChoice, FollowsTheKindOption)
     if (GetParam().kind)
         InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(GetParam().kind));
     InternetOptions::instance().allowCaching()->setValue(true);
+    // The first downloader of each kind is a stand-in while its library
+    // loads; this asks for the real ones.
+    ASSERT_TRUE(waitUntil(&prepareNetworkDownloader));
+    ASSERT_TRUE(waitUntil(&prepareThreadedDownloader));
     QObject parent;
     Downloader *downloader = createDownloader(&parent);
     EXPECT_EQ(downloader->parent(), &parent);

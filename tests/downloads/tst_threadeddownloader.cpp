@@ -99,13 +99,13 @@ bool injectedSlowLoad(bool loads)
     return loads;
 }
 
-// In a process of its own, with a slow load of the threaded downloader's
-// library that succeeds or not: 0 when the GUI thread's 5 ms timer never
-// waited half the load's time or more meanwhile (a load on the GUI thread
-// blocks it for the whole load; a busy machine alone delays a tick by tens
-// of milliseconds), the first download still arrived whole, and libcurl was
-// loaded only when the load succeeded; else which check failed.
-int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
+// In a process of its own, with a slow load of a downloader kind's library
+// that succeeds or not: 0 when the GUI thread's timer kept turning
+// meanwhile (a load on the GUI thread blocks it for the whole load), the
+// first download still arrived whole, and libcurl was loaded only when the
+// threaded downloader's load succeeded; else which check failed.
+int threadeddownloaderGuiTurnsWhileLoading(const char *kind, void (*setHook)(bool (*)()), bool (*hook)(),
+                                           bool libcurlLoads)
 {
     QTemporaryDir folder;
     const QByteArray source = patternBytes(1 << 20);
@@ -113,9 +113,9 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
     if (!threadeddownloaderWriteFile(path, source))
         return 1;
 
-    setThreadedDownloaderLoadHook(hook);
+    setHook(hook);
     InternetOptions::instance().reset();
-    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kind));
     // The GUI thread's turns while the injected load sleeps: none when the
     // load blocks it. Counting them, rather than bounding the longest gap
     // between turns, holds on a machine so busy that a turn may wait longer
@@ -146,7 +146,7 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
         return 3;
     if (data != source)
         return 4;
-    if (threadeddownloaderLibcurlLoaded() != loads)
+    if (threadeddownloaderLibcurlLoaded() != libcurlLoads)
         return 5;
     if (turnsWhileLoading < 3) {
         std::fprintf(stderr, "the GUI thread turned %d times while the library loaded\n", turnsWhileLoading);
@@ -158,8 +158,10 @@ int threadeddownloaderGuiTurnsWhileLoading(bool (*hook)(), bool loads)
 struct ThreadedLoadCase
 {
     const char *name;
+    const char *kind;
+    void (*setHook)(bool (*)());
     bool (*hook)();
-    bool loads;
+    bool libcurlLoads;
 };
 
 void PrintTo(const ThreadedLoadCase &c, std::ostream *out)
@@ -173,22 +175,29 @@ TEST_P(ThreadedDownloaderLoadDeathTest, TheGuiThreadKeepsTurningWhileTheLibraryL
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ThreadedLoadCase &c = GetParam();
-    EXPECT_EXIT(std::_Exit(threadeddownloaderGuiTurnsWhileLoading(c.hook, c.loads)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderGuiTurnsWhileLoading(c.kind, c.setHook, c.hook, c.libcurlLoads)),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A slow disk or a busy machine: the load takes a third of a second. A
-// library that cannot be loaded leaves the download to the network
-// downloader.
+// threaded downloader's library that cannot be loaded leaves the download
+// to the network downloader. The network downloader, the default, loads
+// its own library (and Qt Network) the same way.
 INSTANTIATE_TEST_SUITE_P(Loads, ThreadedDownloaderLoadDeathTest,
-        ::testing::Values(ThreadedLoadCase { "Slow", [] { return injectedSlowLoad(true); }, true },
-                          ThreadedLoadCase { "SlowAndFails", [] { return injectedSlowLoad(false); }, false }),
+        ::testing::Values(ThreadedLoadCase { "Slow", ThreadedDownloaderKind, &setThreadedDownloaderLoadHook,
+                                             [] { return injectedSlowLoad(true); }, true },
+                          ThreadedLoadCase { "SlowAndFails", ThreadedDownloaderKind, &setThreadedDownloaderLoadHook,
+                                             [] { return injectedSlowLoad(false); }, false },
+                          ThreadedLoadCase { "NetworkDownloaderSlow", QtDownloaderKind,
+                                             &setNetworkDownloaderLoadHook, [] { return injectedSlowLoad(true); },
+                                             false }),
         [](const ::testing::TestParamInfo<ThreadedLoadCase> &info) { return std::string(info.param.name); });
 
 // In a process of its own: 0 when a download stopped while the library
 // loads ends at once with an error saying so, and the next start of the
 // same downloader, after the load, brings the whole file; else which check
 // failed.
-int threadeddownloaderAbortWhileLoading()
+int threadeddownloaderAbortWhileLoading(const char *kind, void (*setHook)(bool (*)()), bool (*prepare)())
 {
     QTemporaryDir folder;
     const QByteArray source = patternBytes(256 << 10);
@@ -196,9 +205,9 @@ int threadeddownloaderAbortWhileLoading()
     if (!threadeddownloaderWriteFile(path, source))
         return 1;
 
-    setThreadedDownloaderLoadHook([] { QThread::msleep(InjectedLoadMs); return true; });
+    setHook([] { QThread::msleep(InjectedLoadMs); return true; });
     InternetOptions::instance().reset();
-    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kind));
     std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
     QByteArray data;
     QList<bool> completions;
@@ -210,9 +219,9 @@ int threadeddownloaderAbortWhileLoading()
         return 2;
     if (completions != QList<bool>{ true } || downloader->errorString() != QLatin1String("Operation canceled"))
         return 3;
-    if (prepareThreadedDownloader())
+    if (prepare())
         return 4;
-    if (!waitUntil(&prepareThreadedDownloader, 10000))
+    if (!waitUntil(prepare, 10000))
         return 5;
     downloader->start(QUrl::fromLocalFile(path), 0);
     if (!waitUntil([&] { return completions.size() == 2; }, 10000))
@@ -225,7 +234,17 @@ int threadeddownloaderAbortWhileLoading()
 TEST(ThreadedDownloaderDeathTest, ADownloadStoppedWhileTheLibraryLoadsEndsAndCanStartAgain)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(threadeddownloaderAbortWhileLoading()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderAbortWhileLoading(ThreadedDownloaderKind, &setThreadedDownloaderLoadHook,
+                                                               &prepareThreadedDownloader)),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ThreadedDownloaderDeathTest, ANetworkDownloadStoppedWhileTheLibraryLoadsEndsAndCanStartAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderAbortWhileLoading(QtDownloaderKind, &setNetworkDownloaderLoadHook,
+                                                               &prepareNetworkDownloader)),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DownloadsFixture, TheThreadedDownloaderPostsBlocksOfAtMost32KiBAsEvents)
