@@ -41,11 +41,9 @@ constexpr char NetworkLibrary[] = "libzorvan_network.so";
 constexpr char NetworkDownloaderEntry[] = "zorvanCreateQtDownloader";
 using NetworkDownloaderEntryFunction = Downloader *(*)(QObject *parent);
 
-// Set up, in the loading thread, what the first network download would
-// otherwise set up on the GUI thread: what every download needs before the
-// downloader is handed out, what only some need (TLS) after.
+// Sets up, in the loading thread, what the first network download would
+// otherwise set up on the GUI thread.
 constexpr char NetworkInit[] = "zorvanInitNetwork";
-constexpr char NetworkWarm[] = "zorvanWarmNetwork";
 using NetworkInitFunction = void (*)();
 
 std::atomic<bool (*)()> s_networkLoadHook { nullptr };
@@ -162,12 +160,9 @@ public:
     // Makes the real downloader for a stand-in, as a child of it, from the
     // entry point (nullptr when the load failed).
     using Make = Downloader *(*)(void *entry, const QString &error, QObject *parent);
-    // Run in the loading thread once the outcome of a load that succeeded
-    // is on its way to the GUI thread.
-    using Warm = void (*)();
 
-    LibraryLoader(Load load, Make make, Warm warm, bool retryFailed)
-        : m_load(load), m_make(make), m_warm(warm), m_retryFailed(retryFailed)
+    LibraryLoader(Load load, Make make, bool retryFailed)
+        : m_load(load), m_make(make), m_retryFailed(retryFailed)
     {
     }
 
@@ -181,8 +176,6 @@ public:
                 QString error = QStringLiteral("loading was stopped");
                 void *entry = m_load(&error);
                 QMetaObject::invokeMethod(this, [this, entry, error] { settle(entry, error); }, Qt::QueuedConnection);
-                if (entry && m_warm)
-                    m_warm();
             }).detach();
         }
         return m_settled;
@@ -216,7 +209,6 @@ private:
 
     Load m_load;
     Make m_make;
-    Warm m_warm;
     QList<QPointer<PendingDownloader>> m_waiting;
     void *m_entry = nullptr;
     bool m_retryFailed;
@@ -248,12 +240,6 @@ LibraryLoader &networkLoader()
                 const QString text = QStringLiteral("The network downloader cannot be loaded (%1)").arg(error);
                 qWarning("%s", qPrintable(text));
                 return new UnloadableDownloader(text, parent);
-            },
-            [] {
-                QString error;
-                if (auto warm = reinterpret_cast<NetworkInitFunction>(
-                            resolveOnDemandLibrary(NetworkLibrary, NetworkWarm, &error)))
-                    warm();
             },
             true);
     return *loader;
@@ -294,7 +280,7 @@ LibraryLoader &curlTransportLoader()
                          qPrintable(error));
                 return createNetworkDownloader(parent);
             },
-            nullptr, false);
+            false);
     return *loader;
 }
 

@@ -288,18 +288,17 @@ extern "C" Q_DECL_EXPORT Downloader *zorvanCreateQtDownloader(QObject *parent)
 }
 
 // Run once in the loading thread, after this library is loaded, before the
-// first downloader is made: the system's proxy set-up (libproxy reads its
-// configuration and loads its modules with the first query; Qt serves the
-// queries of every thread from one thread of its own).
+// first downloader is made: what the first download would otherwise set up
+// on the GUI thread, where it would wait for this thread besides, behind
+// the locks of plugin and library loading. The access manager's plugin
+// scan; the system's proxy set-up (libproxy reads its configuration and
+// loads its modules with the first query; Qt serves the queries of every
+// thread from one thread of its own); the TLS backend and OpenSSL.
 extern "C" Q_DECL_EXPORT void zorvanInitNetwork()
 {
+    {
+        QNetworkAccessManager manager;
+    }
     QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("http://localhost/"))));
-}
-
-// Run once in the loading thread after the first downloader was handed out:
-// the TLS backend and OpenSSL, which only https needs and which load behind
-// a lock of their own.
-extern "C" Q_DECL_EXPORT void zorvanWarmNetwork()
-{
     QSslSocket::supportsSsl();
 }

@@ -3,7 +3,8 @@
 // the options or the system's. A resume asks for a Range and accepts only a
 // 206 that starts at the offset, or a 200 that sends the whole file again.
 // It lives in the library of Qt Network's users (libzorvan_network.so),
-// which no level links: createDownloader() loads it with the first one.
+// which no level links: createDownloader() loads it, in a thread of its
+// own, with the first one.
 #pragma once
 
 #include "downloads/downloader.h"
