@@ -107,6 +107,9 @@ struct Run
     double cpu = 0;    // every thread of the process, or the child's
     double guiCpu = 0; // the GUI thread alone
     double stall = 0;  // the longest gap between the ticks of a 5 ms timer
+    // The longest gap less the time the GUI thread waited for a core in it:
+    // what the program made it wait, whatever else the machine runs.
+    double ownStall = 0;
     double firstByte = 0; // from the download's start to its first progress
     bool ok = true;
 };
@@ -118,6 +121,20 @@ double childrenCpuSeconds()
     return cpuSecondsOf(usage);
 }
 
+// Nanoseconds this thread has waited on a run queue for a core, or 0 when
+// the system does not say.
+double runQueueWait()
+{
+    double cpu = 0;
+    double wait = 0;
+    if (FILE *file = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(file, "%lf %lf", &cpu, &wait) != 2)
+            wait = 0;
+        std::fclose(file);
+    }
+    return wait;
+}
+
 Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder, qint64 bytes)
 {
     Run run;
@@ -127,12 +144,16 @@ Run runWindow(DownloadsWindow &window, const QUrl &url, const QString &folder, q
     QElapsedTimer timer;
     timer.start();
     qint64 lastTick = 0;
+    double lastWait = runQueueWait();
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = timer.nsecsElapsed();
+        const double wait = runQueueWait();
         run.stall = qMax(run.stall, double(now - lastTick) / 1e9);
+        run.ownStall = qMax(run.ownStall, (double(now - lastTick) - (wait - lastWait)) / 1e9);
         lastTick = now;
+        lastWait = wait;
     });
     ticks.start(5);
     const DownloadInfo *handle = window.download(url, folder, nullptr, DownloadsListViewItem::Overwrite, nullptr,
@@ -168,7 +189,8 @@ Run runCurl(const QUrl &url, const QString &target, qint64 bytes)
 }
 
 // The child of the first part: a fresh process that shows the window and
-// makes its first download with the kind; prints "stall firstByte wall ok".
+// makes its first download with the kind; prints "stall ownStall firstByte
+// wall ok".
 int runChild(const char *kind, const QUrl &url, const QString &folder, qint64 bytes)
 {
     InternetOptions::instance().reset();
@@ -182,7 +204,7 @@ int runChild(const char *kind, const QUrl &url, const QString &folder, qint64 by
     while (shown.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const Run run = runWindow(window, url, folder, bytes);
-    std::printf("%.6f %.6f %.6f %d\n", run.stall, run.firstByte, run.wall, run.ok ? 1 : 0);
+    std::printf("%.6f %.6f %.6f %.6f %d\n", run.stall, run.ownStall, run.firstByte, run.wall, run.ok ? 1 : 0);
     return run.ok ? 0 : 1;
 }
 
@@ -195,14 +217,15 @@ Run runFreshChild(const QString &self, const char *kind, const QUrl &url, const 
                         QString::number(bytes) });
     run.ok = child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 4) {
+    if (fields.size() != 5) {
         run.ok = false;
         return run;
     }
     run.stall = fields[0].toDouble();
-    run.firstByte = fields[1].toDouble();
-    run.wall = fields[2].toDouble();
-    run.ok = run.ok && fields[3] == "1";
+    run.ownStall = fields[1].toDouble();
+    run.firstByte = fields[2].toDouble();
+    run.wall = fields[3].toDouble();
+    run.ok = run.ok && fields[4] == "1";
     return run;
 }
 
@@ -231,12 +254,12 @@ void runFirstPart(const QString &self, quint16 port, const QString &folder, cons
                 "min / median; ours from the click, curl's first byte from its start and its end with its "
                 "start; ratios of the medians to curl's\n",
                 rounds);
-    std::printf("%-8s %-9s %21s %21s %6s %24s\n", "size", "side", "first byte s", "complete s", "ratio",
-                "GUI stall ms min/med/max");
+    std::printf("%-8s %-9s %21s %21s %6s %24s %24s\n", "size", "side", "first byte s", "complete s", "ratio",
+                "GUI stall ms min/med/max", "less core wait");
     for (int mib : sizes) {
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
         const qint64 bytes = qint64(mib) << 20;
-        std::vector<double> first[3], wall[3], stall[2];
+        std::vector<double> first[3], wall[3], stall[2], ownStall[2];
         bool ok = true;
         for (int round = 0; round < rounds; ++round) {
             for (int step = 0; step < 3; ++step) {
@@ -246,8 +269,10 @@ void runFirstPart(const QString &self, quint16 port, const QString &folder, cons
                 ok = ok && run.ok;
                 first[side].push_back(run.firstByte);
                 wall[side].push_back(run.wall);
-                if (side < 2)
+                if (side < 2) {
                     stall[side].push_back(run.stall * 1000.0);
+                    ownStall[side].push_back(run.ownStall * 1000.0);
+                }
             }
         }
         const PeerFigures curlWall = peerFigures(wall[2]);
@@ -256,13 +281,17 @@ void runFirstPart(const QString &self, quint16 port, const QString &folder, cons
             const PeerFigures f = peerFigures(first[side]);
             const PeerFigures w = peerFigures(wall[side]);
             char stalls[48] = "-";
+            char ownStalls[48] = "-";
             if (side < 2) {
                 const PeerFigures t = peerFigures(stall[side]);
                 std::snprintf(stalls, sizeof stalls, "%6.1f / %6.1f / %6.1f", t.min, t.median,
                               *std::max_element(stall[side].begin(), stall[side].end()));
+                const PeerFigures o = peerFigures(ownStall[side]);
+                std::snprintf(ownStalls, sizeof ownStalls, "%6.1f / %6.1f / %6.1f", o.min, o.median,
+                              *std::max_element(ownStall[side].begin(), ownStall[side].end()));
             }
-            std::printf("%4d MiB %-9s %9.4f / %9.4f %9.3f / %9.3f %6.2f %24s\n", mib, names[side], f.min, f.median,
-                        w.min, w.median, peerRatio(w.median, curlWall.median), stalls);
+            std::printf("%4d MiB %-9s %9.4f / %9.4f %9.3f / %9.3f %6.2f %24s %24s\n", mib, names[side], f.min,
+                        f.median, w.min, w.median, peerRatio(w.median, curlWall.median), stalls, ownStalls);
         }
         if (!ok)
             std::printf("         (a download failed)\n");
