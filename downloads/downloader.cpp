@@ -216,7 +216,6 @@ private:
     bool m_settled = false;
 };
 
-
 LibraryLoader &networkLoader()
 {
     // Never deleted: the loading thread may still report while the program
@@ -262,22 +261,24 @@ LibraryLoader &curlTransportLoader()
     static LibraryLoader *loader = new LibraryLoader(
             [](QString *error) -> void * {
                 bool (*hook)() = s_loadHook.load();
-                if (hook && !hook())
-                    return nullptr;
-                void *entry = resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, error);
+                void *entry = !hook || hook()
+                        ? resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportEntry, error)
+                        : nullptr;
                 auto init = entry ? reinterpret_cast<CurlTransportInitFunction>(
                                             resolveOnDemandLibrary(CurlTransportLibrary, CurlTransportInit, error))
                                   : nullptr;
-                if (!init)
+                if (!init) {
+                    // Once, however many downloaders wait.
+                    qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
+                             qPrintable(*error));
                     return nullptr;
+                }
                 init();
                 return entry;
             },
-            [](void *entry, const QString &error, QObject *parent) -> Downloader * {
+            [](void *entry, const QString &, QObject *parent) -> Downloader * {
                 if (entry)
                     return reinterpret_cast<CurlTransportEntryFunction>(entry)(parent);
-                qWarning("The threaded downloader cannot be loaded (%s); downloads use the network downloader.",
-                         qPrintable(error));
                 return createNetworkDownloader(parent);
             },
             false);
