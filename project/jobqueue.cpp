@@ -109,6 +109,12 @@ void JobQueue::start()
             }
             process->setProcessEnvironment(environment);
         }
+        // One pipe for both streams, as a terminal has: the lines then come in
+        // the order the tools wrote them, so an error lands between make's
+        // "Entering directory" and "Leaving directory" lines and reads its
+        // relative file name in the right folder. Two pipes lose that order
+        // whenever the queue is not scheduled between two writes.
+        process->setProcessChannelMode(QProcess::MergedChannels);
         connect(process, &QProcess::readyReadStandardOutput, this, &JobQueue::readyReadStdout);
         connect(process, &QProcess::readyReadStandardError, this, &JobQueue::readyReadStderr);
         connect(process, &QProcess::finished, this, &JobQueue::processExited);
@@ -144,7 +150,9 @@ void JobQueue::kill()
 
 void JobQueue::readChannel(QProcess::ProcessChannel channel)
 {
-    if (!m_process)
+    if (!m_process
+        || (channel == QProcess::StandardError
+            && m_process->processChannelMode() == QProcess::MergedChannels))
         return;
     const bool error = channel == QProcess::StandardError;
     LineBuffer &buffer = error ? m_standardError : m_standardOutput;
@@ -171,8 +179,11 @@ void JobQueue::processExited()
         return;
     QProcess *process = m_process;
     process->blockSignals(true);
-    process->setReadChannel(QProcess::StandardError);
-    m_standardError.bytes += process->readAll();
+    // A merged process has no error channel of its own to read.
+    if (process->processChannelMode() != QProcess::MergedChannels) {
+        process->setReadChannel(QProcess::StandardError);
+        m_standardError.bytes += process->readAll();
+    }
     process->setReadChannel(QProcess::StandardOutput);
     m_standardOutput.bytes += process->readAll();
     // Standard error first; a last line without its line end still counts.

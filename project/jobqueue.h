@@ -2,7 +2,10 @@
 // working folder and optionally with its own environment, and passes every
 // output line to an output page and to a build log. A "cp" job is carried
 // out by the queue itself. The queue knows nothing of builds or slots; the
-// builders that fill it listen to its signals.
+// builders that fill it listen to its signals. A program's standard output
+// and standard error share one pipe, so its lines keep the order it wrote
+// them in and reach the build log as output lines (error flag false); the
+// queue's own failures ("Copy failed", "Can't start process") are error lines.
 #pragma once
 
 #include <QByteArray>

@@ -1,12 +1,15 @@
 #include "project/jobqueue.h"
 
+#include "common/qtprinters.h"
 #include "project/buildlog.h"
+#include "project/gccdiagnosticparser.h"
 #include "project/outputlog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -168,13 +171,50 @@ TEST_F(JobQueueTest, LinesArriveBeforeJobDoneWithoutALineEnd)
     BuildLog buildLog;
     queue.setBuildLog(&buildLog);
     QObject::connect(&queue, &JobQueue::jobDone, [&] { seen = lines(); });
-    add({"/bin/sh", "-c", "printf 'out1\\nout-last'; printf 'err1\\nerr-last' >&2"}, "job");
+    // The streams share one pipe, so only the last of them may lack its end.
+    add({"/bin/sh", "-c", "printf 'out1\\nout-last\\n'; printf 'err1\\nerr-last' >&2"}, "job");
     run();
     EXPECT_TRUE(seen.contains("out1"));
     EXPECT_TRUE(seen.contains("out-last"));
     EXPECT_TRUE(seen.contains("err1"));
     EXPECT_TRUE(seen.contains("err-last"));
     EXPECT_EQ(seen.first(), "job");
+}
+
+// A recursive make that has finished before the queue reads anything: the
+// compiler's errors (standard error) and make's folder lines (standard output)
+// still come in the order they were written, so each relative name is read in
+// the folder make was in when the compiler wrote it.
+TEST_F(JobQueueTest, ErrorsAndFolderLinesKeepTheOrderTheyWereWrittenIn)
+{
+    QDir(root).mkdir("fw");
+    BuildLog buildLog;
+    GccDiagnosticParser parser;
+    buildLog.setDiagnosticParser(&parser);
+    queue.setBuildLog(&buildLog);
+    const QString entering = QStringLiteral("make[1]: Entering directory '%1/fw'").arg(root);
+    const QString leaving = QStringLiteral("make[1]: Leaving directory '%1/fw'").arg(root);
+    const QString script = QStringLiteral(
+        "echo \"%1\"; echo \"main.c:3:12: error: 'missing' undeclared\" >&2; echo \"%2\"; "
+        "echo \"top.c:1:1: error: 'other' undeclared\" >&2; : > written")
+            .arg(entering, leaving);
+    add({"/bin/sh", "-c", script}, "job");
+    QSignalSpy finished(&queue, &JobQueue::allJobsDone);
+    queue.start();
+    // Everything is in the pipes before the event loop reads any of it.
+    for (int i = 0; i < 12000 && !QFile::exists(root + "/written"); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(root + "/written"));
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(60000));
+
+    EXPECT_EQ(lines(), QStringList({"job", entering, "main.c:3:12: error: 'missing' undeclared", leaving,
+                                    "top.c:1:1: error: 'other' undeclared"}));
+    QStringList located;
+    for (const Bookmark &message : buildLog.messageBookmarks())
+        if (message.severity() == Bookmark::Error)
+            located << QStringLiteral("%1 %2").arg(message.location()).arg(message.line());
+    EXPECT_EQ(located, QStringList({root + "/fw/main.c 3", root + "/top.c 1"}));
 }
 
 TEST_F(JobQueueTest, JobEnvironmentReplacesTheInheritedOne)
