@@ -123,28 +123,34 @@ QPixmap StatusBarSections::buildCellPixmap(int cell) const
 
 void StatusBarSections::setBuildErrorCounts(int errors, int warnings, int notes, bool building)
 {
-    const auto setCell = [this](int cell, const QString &text, const QPixmap *picture) {
-        m_counts[cell]->setText(text);
-        m_cellPictures[cell]->setPixmap(picture ? *picture : QPixmap());
-        m_cellPictures[cell]->setVisible(picture != nullptr);
+    // Each cell is decided first and changed once: a picture hidden and
+    // shown again lays the status bar out twice (three times per call, at
+    // every state change of a shown window).
+    struct Cell
+    {
+        QString text;
+        const QPixmap *picture = nullptr;
     };
+    Cell cells[3];
     const auto count = [](int n) { return QStringLiteral(" %1 ").arg(n); };
     if (errors || warnings) {
-        setCell(0, count(errors), errorPixmap());
+        cells[0] = { count(errors), errorPixmap() };
         if (warnings)
-            setCell(1, count(warnings), warningPixmap());
-        else
-            setCell(1, QString(), nullptr);
-    } else {
-        setCell(0, QString(), nullptr);
-        setCell(1, QString(), nullptr);
+            cells[1] = { count(warnings), warningPixmap() };
     }
     if (notes)
-        setCell(2, count(notes), infoPixmap());
-    else
-        setCell(2, QString(), nullptr);
+        cells[2] = { count(notes), infoPixmap() };
     if (!errors && !warnings && !notes)
-        setCell(0, building ? QStringLiteral(" Building ") : QString(), buildingPixmap());
+        cells[0] = { building ? QStringLiteral(" Building ") : QString(), buildingPixmap() };
+    for (int cell = 0; cell < 3; ++cell) {
+        if (m_counts[cell]->text() != cells[cell].text)
+            m_counts[cell]->setText(cells[cell].text);
+        const QPixmap picture = cells[cell].picture ? *cells[cell].picture : QPixmap();
+        if (m_cellPictures[cell]->pixmap().cacheKey() != picture.cacheKey())
+            m_cellPictures[cell]->setPixmap(picture);
+        if (m_cellPictures[cell]->isHidden() != (cells[cell].picture == nullptr))
+            m_cellPictures[cell]->setVisible(cells[cell].picture != nullptr);
+    }
 }
 
 void StatusBarSections::setOverwrite(bool overwrite)

@@ -7,6 +7,7 @@
 #include "gui/zorvanlabel.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvanwidgetstack.h"
+#include "mainwindow/deferredwindow.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/perspectiverecords.h"
 #include "mainwindow/zorvandockwindow.h"
@@ -364,6 +365,9 @@ void WindowGroup::setWidgetState(QWidget *window, int state)
 {
     if (!window)
         return;
+    // A window made when first shown is the member its stand-in is.
+    if (DeferredWindow *standIn = DeferredWindow::holding(window))
+        window = standIn;
     if (m_members.lastIndexOf(window) < 0) {
         m_stack->raiseWidget(window);
         return;

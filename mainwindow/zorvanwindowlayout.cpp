@@ -8,6 +8,7 @@
 #include "gui/widgetstrip.h"
 #include "gui/zorvanpopupmenu.h"
 #include "gui/zorvansplitter.h"
+#include "mainwindow/deferredwindow.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/hud.h"
 #include "mainwindow/perspectiverecords.h"
@@ -395,7 +396,8 @@ void ZorvanWindow::growDockToHint(WindowGroup *group)
 void ZorvanWindow::focusWindow(QWidget *window)
 {
     if (WindowGroup *group = placeWindow(window)) {
-        const bool inFront = group->currentWindow() == window;
+        const DeferredWindow *standIn = DeferredWindow::holding(window);
+        const bool inFront = group->currentWindow() == (standIn ? standIn : window);
         group->setWidgetState(window, WindowGroup::Focused);
         if (!inFront)
             growDockToHint(group);
@@ -405,7 +407,8 @@ void ZorvanWindow::focusWindow(QWidget *window)
 void ZorvanWindow::showWindow(QWidget *window)
 {
     if (WindowGroup *group = placeWindow(window)) {
-        const bool inFront = group->currentWindow() == window;
+        const DeferredWindow *standIn = DeferredWindow::holding(window);
+        const bool inFront = group->currentWindow() == (standIn ? standIn : window);
         group->setWidgetState(window, WindowGroup::Current);
         if (!inFront)
             growDockToHint(group);

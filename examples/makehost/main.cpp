@@ -23,6 +23,7 @@
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvantoolbar.h"
 #include "mainwindow/actionkinds.h"
+#include "mainwindow/deferredwindow.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvandockwindow.h"
 #include "mainwindow/outputwindow.h"
@@ -570,30 +571,47 @@ int main(int argc, char **argv)
     window.setOutputWindow(output);
     window.attachLog(log.get(), "&Build");
     bottomGroup->addWidget(output, WindowGroup::Current);
-    auto *findWindow = new FindWindow(&window);
-    bottomGroup->addWidget(findWindow, WindowGroup::Shown);
-    // Its results reach the editors and Locate Next as the build log's do.
-    BuildLog *findResults = findWindow->resultList();
-    QObject::connect(findResults, &BuildLog::locateBookmark, &window,
-                     qOverload<const Bookmark &>(&IdeWindow::locateBookmark));
-    QObject::connect(&window, &ZorvanWindow::fileLinesEdited, findResults,
-                     &BuildLog::fileLinesEdited);
-    QObject::connect(findWindow, &FindWindow::searchFinished, &window,
-                     [&window, findResults] { window.setCurrentLocator(findResults); });
+    // The tool windows behind the ones in front are made when first shown
+    // (or first asked for): the group shows a button under each title.
+    auto *findStandIn = new DeferredWindow("Find In Files", [&window] {
+        auto *findWindow = new FindWindow(&window);
+        // Its results reach the editors and Locate Next as the build log's do.
+        BuildLog *findResults = findWindow->resultList();
+        QObject::connect(findResults, &BuildLog::locateBookmark, &window,
+                         qOverload<const Bookmark &>(&IdeWindow::locateBookmark));
+        QObject::connect(&window, &ZorvanWindow::fileLinesEdited, findResults,
+                         &BuildLog::fileLinesEdited);
+        QObject::connect(findWindow, &FindWindow::searchFinished, &window,
+                         [&window, findResults] { window.setCurrentLocator(findResults); });
+        return findWindow;
+    }, &window, "FindStandIn");
+    bottomGroup->addWidget(findStandIn, WindowGroup::Shown);
 
     // 10. Debug views.
     auto *calls = new CallsWindow(&window);
-    auto *locals = new LocalsWindow(&window);
-    auto *watch = new WatchWindow(&window);
-    auto *registers = new RegistersWindow(&window);
-    for (DisplayWindow *view : std::initializer_list<DisplayWindow *> {calls, locals, watch, registers})
-        connectDisplayWindow(&window, view);
+    connectDisplayWindow(&window, calls);
     rightGroup->addWidget(calls, WindowGroup::Current);
-    rightGroup->addWidget(locals, WindowGroup::Shown);
-    rightGroup->addWidget(watch, WindowGroup::Shown);
-    rightGroup->addWidget(registers, WindowGroup::Shown);
-    auto *breakpoints = new BreakpointWindow(&window);
-    rightGroup->addWidget(breakpoints, WindowGroup::Shown);
+    // A view made during a session catches up as it shows.
+    auto debugView = [&window](const QString &title, auto make, const char *name) {
+        return new DeferredWindow(title, [&window, make] {
+            DisplayWindow *view = make();
+            connectDisplayWindow(&window, view);
+            return view;
+        }, &window, name);
+    };
+    auto *localsStandIn = debugView("Locals", [&window] { return new LocalsWindow(&window); },
+                                    "LocalsStandIn");
+    rightGroup->addWidget(localsStandIn, WindowGroup::Shown);
+    rightGroup->addWidget(debugView("Watch", [&window] { return new WatchWindow(&window); },
+                                    "WatchStandIn"),
+                          WindowGroup::Shown);
+    rightGroup->addWidget(debugView("Registers", [&window] { return new RegistersWindow(&window); },
+                                    "RegistersStandIn"),
+                          WindowGroup::Shown);
+    rightGroup->addWidget(new DeferredWindow("Breakpoints",
+                                             [&window] { return new BreakpointWindow(&window); },
+                                             &window, "BreakpointsStandIn"),
+                          WindowGroup::Shown);
 
     // 7. Commands, menus, tool bars and keys.
     auto command = [&](const char *name, const QString &text, QString menuText = QString()) {
@@ -629,8 +647,12 @@ int main(int argc, char **argv)
     forwarded("EditPaste", "&Paste", 55, SLOT(paste()));
     forwarded("EditSelectAll", "Select &All", 76, SLOT(selectAll()));
     forwarded("EditFind", "&Find...", 123, SLOT(find()));
+    // The search runs in the find window: made first if it was not yet.
     QObject::connect(command("FindInFiles", "Find in &Files..."), &Q3Action::activated, &window,
-                     &IdeWindow::findInFiles);
+                     [&window, findStandIn] {
+                         findStandIn->widget();
+                         window.findInFiles();
+                     });
     QObject::connect(command("LocateNext", "Locate &Next"), &Q3Action::activated, &window,
                      &IdeWindow::locateNext);
     QObject::connect(command("LocatePrevious", "Locate &Previous"), &Q3Action::activated,
@@ -842,6 +864,8 @@ int main(int argc, char **argv)
                                                .arg(utilEdit->caret().line + 1));
 
     // Find in files.
+    check(!findStandIn->madeWidget(), "the find window waits to be shown before it is made");
+    auto *findWindow = findStandIn->widget<FindWindow>();
     findWindow->findCombo()->comboBox()->setEditText("needle");
     findWindow->lookInCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
     findWindow->folderEdit()->setText(appFolder);
@@ -932,6 +956,7 @@ int main(int argc, char **argv)
     for (const char *name : {"DebugGo", "DebugStepInto", "DebugStepOver", "DebugStepOut"})
         check(window.debugCommand(name)->isEnabled(), QString("%1 is enabled").arg(name));
     check(!window.debugCommand("DebugBreak")->isEnabled(), "DebugBreak is disabled while stopped");
+    auto *locals = localsStandIn->widget<LocalsWindow>();
     calls->refresh();
     locals->refresh();
     check(!calls->lines().isEmpty() && calls->lines().first().contains("main"),

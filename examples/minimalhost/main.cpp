@@ -33,6 +33,7 @@
 #include "gui/qt3/q3listviewitem.h"
 #include "ide/idewindow.h"
 #include "ide/webbrowserwindow.h"
+#include "mainwindow/deferredwindow.h"
 #include "mainwindow/guibuilder.h"
 #include "mainwindow/keyboardmap.h"
 #include "mainwindow/outputwindow.h"
@@ -520,12 +521,21 @@ int main(int argc, char **argv)
     window->setOutputWindow(output);
     window->attachLog(log.get(), QStringLiteral("&Build"));
     auto *calls = new CallsWindow(window.get());
-    auto *locals = new LocalsWindow(window.get());
     right->addWidget(calls, WindowGroup::Current);
-    right->addWidget(locals, WindowGroup::Shown);
     // Each debug view follows the window's debugging signals.
     connectDisplayWindow(window.get(), calls);
-    connectDisplayWindow(window.get(), locals);
+    // The locals, behind the call stack, are made when first shown: the
+    // group shows a button under their title until then. Made during a
+    // session, the view catches up as it shows.
+    auto *locals = new DeferredWindow(
+            QStringLiteral("Locals"),
+            [host = window.get()] {
+                auto *view = new LocalsWindow(host);
+                connectDisplayWindow(host, view);
+                return view;
+            },
+            window.get(), "LocalsStandIn");
+    right->addWidget(locals, WindowGroup::Shown);
 
     buildMenus(window.get(), builder,
                { { QStringLiteral("ViewProject"), projectWindow },
@@ -550,6 +560,8 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     PictureCheck check;
+    // The locals behind the call stack wait to be shown before they are made.
+    check.expect(!locals->madeWidget(), QStringLiteral("the hidden locals were made at start"));
     // Before any file is open the edit area says how to open one.
     check.expect(edit->emptyPlaceholder()->isVisible()
                          && edit->emptyPlaceholder()->text().startsWith(QLatin1String("No open documents")),
@@ -643,6 +655,20 @@ int main(int argc, char **argv)
                          .arg(stoppedLine)
                          .arg(shownEdit ? shownEdit->path().fileName() : QStringLiteral("nothing"))
                          .arg(shownEdit ? shownEdit->executionLine() + 1 : 0));
+    // View > Locals makes the locals as they come in front, and they show
+    // the stopped frame's variables, the session having started before them.
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->menu())
+            for (QAction *entry : menu->menu()->actions())
+                if (entry->objectName() == QLatin1String("ViewLocals"))
+                    entry->trigger();
+    QCoreApplication::processEvents();
+    auto *localsView = qobject_cast<LocalsWindow *>(locals->madeWidget());
+    const QStringList localLines = localsView ? localsView->lines() : QStringList();
+    check.expect(localsView && localsView->isVisible() && right->currentWindow() == locals
+                         && localLines.join(QLatin1Char('\n')).contains(QLatin1String("x")),
+                 QStringLiteral("View > Locals shows \"%1\"").arg(localLines.join(QStringLiteral(" | "))));
+    right->setWidgetState(calls, WindowGroup::Current);
     // A compiler message as long as gcc writes them is shown whole.
     log->processOutput(mainFile + QStringLiteral(":8:11: warning: unused variable 'x' declared "
                                                  "in 'main' and never read [-Wunused-variable]"),
