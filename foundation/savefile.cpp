@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -82,11 +85,194 @@ QByteArray temporaryName(const QByteArray &folder, const QByteArray &targetName)
     return name;
 }
 
+bool isTemporaryName(const char *entry, size_t length)
+{
+    return length == size_t(temporaryNameLength) && entry[0] == '.' && entry[1] == '~' && entry[10] == '.';
+}
+
 bool isTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
 {
-    if (entry.size() != temporaryNameLength || !entry.startsWith(".~") || entry.at(10) != '.')
+    if (!isTemporaryName(entry.constData(), size_t(entry.size())))
         return false;
     return entry.mid(2, 8) == nameHash(targetName);
+}
+
+// Earlier versions of the editor saved through ".NAME.save-" and up to eight
+// hexadecimal digits.
+bool isOldEditorTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
+{
+    const QByteArray prefix = '.' + targetName + ".save-";
+    if (!entry.startsWith(prefix))
+        return false;
+    const QByteArray suffix = entry.mid(prefix.size());
+    bool hex = false;
+    if (!suffix.isEmpty() && suffix.size() <= 8)
+        suffix.toUInt(&hex, 16);
+    return hex;
+}
+
+bool sameFile(int fd, const QByteArray &name)
+{
+    struct stat byFd;
+    struct stat byName;
+    return ::fstat(fd, &byFd) == 0 && ::lstat(name.constData(), &byName) == 0 && byFd.st_dev == byName.st_dev
+        && byFd.st_ino == byName.st_ino;
+}
+
+// Removes full when no process holds the lock a running write keeps on its
+// temporary file; true when it went.
+bool removeIfDead(const QByteArray &full)
+{
+    const int fd = ::open(full.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // Still the file that was locked: the name is not another file by now.
+    const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, full);
+    const bool removed = idle && ::unlink(full.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// Whether the write that just made the temporary file name (open as fd)
+// holds it: locked by this write and still at its name, not taken by
+// another process's sweep in between. A file system without locks has no
+// sweep to fear.
+bool holdsTemporary(int fd, const QByteArray &name)
+{
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        return errno != EWOULDBLOCK;
+    return sameFile(fd, name);
+}
+
+// Removes the dead temporary files of the file named targetName in folder.
+// *others tells whether the folder still holds a name any write may have
+// left: a temporary file of another file, or one still being written.
+int sweepFolder(const QByteArray &folder, const QByteArray &targetName, bool *others)
+{
+    *others = false;
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing) {
+        *others = true;
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        const size_t length = std::strlen(entry->d_name);
+        // Every name a write leaves starts with a dot; most names do not.
+        if (entry->d_name[0] != '.')
+            continue;
+        const QByteArray name = QByteArray::fromRawData(entry->d_name, qsizetype(length));
+        const bool ours = isTemporaryOf(name, targetName) || isOldEditorTemporaryOf(name, targetName);
+        if (ours && removeIfDead(folder + '/' + name))
+            ++removed;
+        else if (ours || isTemporaryName(entry->d_name, length) || name.contains(".save-"))
+            *others = true;
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+FolderStamp stampOf(const QByteArray &folder)
+{
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, qint64(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+}
+
+// The folders this process swept and found clean of every write's leftovers,
+// with their stamp since: a folder that has not changed since, but by this
+// process's own saves, holds no new leftover and is not listed again. The
+// stamp can miss a change made within the clock tick of one of ours, so a
+// folder is listed again after a while all the same. Without this, saving
+// many files into one folder (an extraction, a copy) would list the folder
+// once for each file.
+constexpr qint64 sweepTrustMs = 2000;
+constexpr qsizetype sweptFoldersKept = 1024;
+
+struct SweptFolder
+{
+    FolderStamp stamp;
+    qint64 sweptAt = 0;
+};
+
+std::mutex sweptFoldersLock;
+
+QHash<QByteArray, SweptFolder> &sweptFolders()
+{
+    static QHash<QByteArray, SweptFolder> folders;
+    return folders;
+}
+
+qint64 monotonicMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+// Before a write to targetName in folder: removes what killed writes of the
+// same file left there, unless the folder is known clean. Returns the
+// folder's stamp after it.
+FolderStamp sweepBeforeWrite(const QByteArray &folder, const QByteArray &targetName)
+{
+    const FolderStamp before = stampOf(folder);
+    {
+        std::lock_guard<std::mutex> guard(sweptFoldersLock);
+        const auto found = sweptFolders().constFind(folder);
+        if (before.valid() && found != sweptFolders().cend() && found->stamp == before
+            && monotonicMs() - found->sweptAt < sweepTrustMs)
+            return before;
+    }
+    bool others = false;
+    sweepFolder(folder, targetName, &others);
+    const FolderStamp after = stampOf(folder);
+    std::lock_guard<std::mutex> guard(sweptFoldersLock);
+    QHash<QByteArray, SweptFolder> &folders = sweptFolders();
+    if (others || !after.valid()) {
+        folders.remove(folder);
+    } else {
+        if (folders.size() >= sweptFoldersKept)
+            folders.clear();
+        folders.insert(folder, {after, monotonicMs()});
+    }
+    return after;
+}
+
+// After this process's own change to folder (from `from` to `to`): a folder
+// known clean at `from` stays known clean.
+void noteOwnChange(const QByteArray &folder, const FolderStamp &from, const FolderStamp &to)
+{
+    if (!from.valid() || !to.valid())
+        return;
+    std::lock_guard<std::mutex> guard(sweptFoldersLock);
+    const auto found = sweptFolders().find(folder);
+    if (found != sweptFolders().end() && found->stamp == from)
+        found->stamp = to;
+}
+
+// 0 when the existing file st at path may be replaced, else why not: the
+// system's test, and the mode bits as well, since root passes the system's
+// test on every file. A file without its owner's write bit (or, for root,
+// without any) is one its owner protected.
+int writeProtection(const QByteArray &path, const struct stat &st)
+{
+    // The effective user's rights, as a write has them.
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    const uid_t me = ::geteuid();
+    if (st.st_uid == me)
+        return (st.st_mode & S_IWUSR) ? 0 : EACCES;
+    if (me == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0 : EACCES;
+    return 0;
 }
 
 QList<QByteArray> attributeNames(const QByteArray &path, int fd)
@@ -183,8 +369,10 @@ bool writeAll(int fd, const char *data, qint64 size, int *error)
 
 // The backup of target as a copy, where a hard link cannot be made (another
 // file system, one without links): written and synced under a temporary
-// name, then renamed into place.
-bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArray &temporary, int *error)
+// name, then renamed into place. *held: the copy, open and locked, to be
+// closed after the rename.
+bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArray &temporary, int *error,
+                int *held)
 {
     const int in = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -197,6 +385,7 @@ bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArr
         ::close(in);
         return false;
     }
+    ::flock(out, LOCK_EX | LOCK_NB);
     QByteArray block(bufferSize, '\0');
     bool ok = true;
     for (;;) {
@@ -223,10 +412,13 @@ bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArr
         }
     }
     ::close(in);
-    ::close(out);
-    if (!ok)
+    if (!ok) {
         ::unlink(temporary.constData());
-    return ok;
+        ::close(out);
+        return false;
+    }
+    *held = out;
+    return true;
 }
 
 } // namespace
@@ -299,6 +491,15 @@ bool SaveFile::open(OpenMode mode)
     const bool exists = ::stat(m_target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return fail(EISDIR);
+    // A file its owner made read-only is not replaced behind their back
+    // (a rename needs no right on the file itself): the caller tells the
+    // user why, or asks and lifts the protection first.
+    if (exists && S_ISREG(old.st_mode)) {
+        if (const int denied = writeProtection(m_target, old))
+            return fail(denied);
+    }
+    // What writes of this file killed before their commit left beside it.
+    m_folderStamp = sweepBeforeWrite(folder, nameOf(m_target));
     // A file that exists gets its own mode at the commit; until then nobody
     // else reads the unfinished bytes. A new one is made as any new file is:
     // the mode less the umask, or the folder's default ACL.
@@ -307,14 +508,25 @@ bool SaveFile::open(OpenMode mode)
     for (int attempt = 0;; ++attempt) {
         m_temporary = temporaryName(folder, nameOf(m_target));
         m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (m_fd >= 0)
+        if (m_fd < 0) {
+            if (errno != EEXIST || attempt > 100)
+                return fail(errno);
+            continue;
+        }
+        // The lock is held until the rename, so that a sweep tells a write
+        // still running from the leftover of a killed one. Another
+        // process's sweep may take the new file for a leftover before the
+        // lock is on it: this write then takes another name.
+        if (holdsTemporary(m_fd, m_temporary))
             break;
-        if (errno != EEXIST || attempt > 100)
-            return fail(errno);
+        ::close(m_fd);
+        m_fd = -1;
+        if (attempt > 100)
+            return fail(EAGAIN);
     }
-    // Held until the rename, so that removeSaveLeftovers tells a write still
-    // running from the leftover of a killed one.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    const FolderStamp created = stampOf(folder);
+    noteOwnChange(folder, m_folderStamp, created);
+    m_folderStamp = created;
     m_writeError = 0;
     m_buffer.clear();
     m_buffer.reserve(bufferSize);
@@ -390,6 +602,21 @@ bool SaveFile::commit()
     if (exists && !m_backupPath.isEmpty()) {
         const QByteArray backup = QFile::encodeName(m_backupPath);
         const QByteArray backupFolder = folderOf(backup);
+        // What killed saves left under the backup's temporary names.
+        bool others = false;
+        sweepFolder(backupFolder, nameOf(backup), &others);
+        // The temporary name is a second name of the old file until its
+        // rename: the lock on that file tells a sweep elsewhere that it is
+        // not a killed save's (where another program holds a lock on the
+        // user's file, the name goes without).
+        int held = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (held >= 0)
+            ::flock(held, LOCK_EX | LOCK_NB);
+        const auto release = [&held] {
+            if (held >= 0)
+                ::close(held);
+            held = -1;
+        };
         int error = 0;
         QByteArray linked;
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -404,23 +631,33 @@ bool SaveFile::commit()
         }
         if (error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP) {
             error = 0;
-            if (!copyBackup(m_target, old, linked, &error))
+            release();
+            if (!copyBackup(m_target, old, linked, &error, &held))
                 return failed(error);
         } else if (error != 0) {
+            release();
             return failed(error);
         }
         // Renamed over the old backup, so that there is always one.
         if (::rename(linked.constData(), backup.constData()) != 0) {
             error = errno;
             ::unlink(linked.constData());
+            release();
             return failed(error);
         }
+        release();
         if (backupFolder != folderOf(m_target))
             syncFolder(backupFolder);
     }
 
+    const QByteArray folder = folderOf(m_target);
+    const FolderStamp beforeRename = stampOf(folder);
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)
         return failed(errno);
+    // Nothing but this write changed the folder since it began: it stays
+    // known clean of leftovers.
+    if (beforeRename == m_folderStamp)
+        noteOwnChange(folder, m_folderStamp, stampOf(folder));
     ::close(m_fd);
     m_fd = -1;
     m_buffer.clear();
@@ -455,18 +692,6 @@ bool keepAttributesOf(const QString &path, int fd)
     return true;
 }
 
-bool commitSaveFile(QSaveFile &file)
-{
-    if (!file.isOpen())
-        return false;
-    // Not cancelWriting(): it would replace the flush's error ("No space
-    // left on device") that callers show. The uncommitted file removes its
-    // temporary file when it goes.
-    if (!file.flush())
-        return false;
-    return file.commit();
-}
-
 QString cannotWriteText(const QString &path, const QString &reason)
 {
     return reason.isEmpty()
@@ -477,34 +702,8 @@ QString cannotWriteText(const QString &path, const QString &reason)
 int removeSaveLeftovers(const QString &path)
 {
     const QByteArray target = resolveLinks(QFile::encodeName(path));
-    const QByteArray folder = folderOf(target);
-    const QByteArray name = nameOf(target);
-    // Earlier versions of the editor saved through ".NAME.save-" and up to
-    // eight hexadecimal digits.
-    const QByteArray oldPrefix = '.' + name + ".save-";
-    const QStringList entries = QDir(QFile::decodeName(folder))
-                                    .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    int removed = 0;
-    for (const QString &entry : entries) {
-        const QByteArray entryName = QFile::encodeName(entry);
-        const QByteArray suffix = entryName.startsWith(oldPrefix) ? entryName.mid(oldPrefix.size()) : QByteArray();
-        bool hex = false;
-        if (!suffix.isEmpty() && suffix.size() <= 8)
-            suffix.toUInt(&hex, 16);
-        const bool ours = isTemporaryOf(entryName, name) || hex;
-        if (!ours)
-            continue;
-        const QByteArray full = folder + '/' + entryName;
-        const int fd = ::open(full.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        // A write still running holds the lock; a killed one no longer does.
-        const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (idle && ::unlink(full.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    bool others = false;
+    return sweepFolder(folderOf(target), nameOf(target), &others);
 }
 
 mode_t currentUmask()

@@ -10,9 +10,24 @@
 
 #include <sys/types.h>
 
-class QSaveFile;
-
 namespace QTx {
+
+// What a folder looked like when a write last saw it: a change of its
+// entries changes its modification time.
+struct FolderStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 seconds = -1;
+    long nanoseconds = 0;
+
+    bool valid() const { return seconds >= 0; }
+    bool operator==(const FolderStamp &other) const
+    {
+        return device == other.device && inode == other.inode && seconds == other.seconds
+            && nanoseconds == other.nanoseconds;
+    }
+};
 
 class SaveFile : public QIODevice
 {
@@ -25,8 +40,12 @@ public:
     QString fileName() const;
 
     // WriteOnly, with or without Text. Makes the temporary file beside the
-    // file a symbolic link at the path resolves to; false and
-    // errorString() when it cannot be made (a read-only or vanished folder).
+    // file a symbolic link at the path resolves to, first removing what
+    // writes of that file killed before their commit left there (see
+    // removeSaveLeftovers). False and errorString() when it cannot be made
+    // (a read-only or vanished folder), or when the file exists and its
+    // owner protected it: "Permission denied" for a file without its owner's
+    // write bit, even for root, who may write any file.
     bool open(OpenMode mode) override;
 
     // Makes the written bytes the file. Flushes and syncs them (a failed
@@ -68,6 +87,7 @@ private:
     int m_fd = -1;
     int m_writeError = 0;
     bool m_createdWithNewMode = false;
+    FolderStamp m_folderStamp;
 };
 
 // Writes the whole buffer with SaveFile. False: *error (when given) holds
@@ -91,12 +111,6 @@ bool placeWrittenFile(const QString &written, const QString &target, bool replac
 // false when path holds no regular file.
 bool keepAttributesOf(const QString &path, int fd);
 
-// Flushes file and, only if every byte reached the disk, commits it. On
-// failure the result is false, file.errorString() says why, the old file is
-// left as it was and the temporary file goes with the QSaveFile. Kept for
-// the writers not yet moved onto SaveFile.
-bool commitSaveFile(QSaveFile &file);
-
 // What a user is told when a file could not be saved: that the write failed
 // and the system's reason ("No space left on device"), which tells a full
 // disk from a protected folder; without a reason, the path alone.
@@ -104,7 +118,10 @@ QString cannotWriteText(const QString &path, const QString &reason);
 
 // Removes the temporary files that a write to path killed before its commit
 // left beside the file path resolves to (a write still running in another
-// process keeps its own); returns how many were removed.
+// process keeps its own); returns how many were removed. Every SaveFile
+// does it when it opens: a folder it found clean is listed again only once
+// something other than this process's own saves changed it, or after a
+// couple of seconds.
 int removeSaveLeftovers(const QString &path);
 
 // The process's file-creation mask, read without changing it: umask() can

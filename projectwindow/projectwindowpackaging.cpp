@@ -3,7 +3,6 @@
 #include "projectwindow/projectwindow.h"
 
 #include "foundation/hexception.h"
-#include "foundation/savefile.h"
 #include "gui/filedialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
@@ -38,9 +37,8 @@ void ProjectWindow::packageSolution()
         return;
     const QString target = answer.files.first();
     // The archive is written beside the target and renamed over it, so the
-    // older archive stays whole until the new one is complete; what a
-    // packaging that was cut short left beside it goes first.
-    QTx::removeSaveLeftovers(target);
+    // older archive stays whole until the new one is complete (the writer
+    // removes what a packaging that was cut short left beside it).
     QFile::remove(target + QStringLiteral(".partial"));
     try {
         projectSystem->packageSolution(solution, target, QString());

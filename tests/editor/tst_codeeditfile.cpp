@@ -538,7 +538,6 @@ TEST_F(CodeEditFileTest, ASaveRemovesWhatAKilledSaveLeft)
 {
     const QString path = file(QStringLiteral("w.c"));
     writeBytes(path, "old\n");
-    writeBytes(file(QStringLiteral(".w.c.save-1a2b3c")), QByteArray(4096, 'x'));
     testsupport::runInChild([&] {
         QTx::SaveFile killed(path);
         killed.open(QIODevice::WriteOnly);
@@ -546,6 +545,7 @@ TEST_F(CodeEditFileTest, ASaveRemovesWhatAKilledSaveLeft)
         ::_exit(0);
         return QByteArray();
     });
+    writeBytes(file(QStringLiteral(".w.c.save-1a2b3c")), QByteArray(4096, 'x'));
     ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     ASSERT_TRUE(edit->load(Path(path)));
     type(QStringLiteral("new "));

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -41,8 +41,9 @@ QByteArray savefileRead(const QString &path)
 
 } // namespace
 
-// A few hundred bytes stay in QSaveFile's buffer until the commit: the case
-// in which QSaveFile::commit() alone would rename an empty file over the old.
+// A few hundred bytes stay in the writer's buffer until the commit, so the
+// full disk shows only there: the commit must fail with the reason and
+// still leave the old file whole.
 TEST_P(SaveFileCommit, AFullDiskLeavesTheOldFileWhole)
 {
     const SaveFileCase &row = GetParam();
@@ -58,10 +59,10 @@ TEST_P(SaveFileCommit, AFullDiskLeavesTheOldFileWhole)
 
     const QByteArray text(451, 'x');
     {
-        QSaveFile file(path);
+        QTx::SaveFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(text), text.size()); // buffered, so it seems to succeed
-        EXPECT_EQ(QTx::commitSaveFile(file), !row.full);
+        EXPECT_EQ(file.commit(), !row.full);
         if (row.full)
             EXPECT_FALSE(file.errorString().isEmpty());
     }
@@ -88,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Disks, SaveFileCommit,
 TEST(SaveFileCommit, AFileNotOpenIsNotCommitted)
 {
     testsupport::ScratchFileSystem disk;
-    QSaveFile file(disk.filePath(QStringLiteral("never.txt")));
-    EXPECT_FALSE(QTx::commitSaveFile(file));
+    QTx::SaveFile file(disk.filePath(QStringLiteral("never.txt")));
+    EXPECT_FALSE(file.commit());
+    EXPECT_FALSE(file.errorString().isEmpty());
     EXPECT_FALSE(QFile::exists(file.fileName()));
 }
 
@@ -375,6 +377,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFileFaults, ::testing::Values(
     }, QString(), Runner::Here, {}, [](const SaveSetting &s) {
         EXPECT_EQ(bytesAt(s.folder + QStringLiteral("/other.c")), oldBytes);
     }},
+    // The owner took the write bit away: root, whom the system lets write
+    // it, must not replace it either.
+    FaultCase{"ReadOnlyFileOfTheUser", [](SaveSetting &s) {
+        ::chmod(QFile::encodeName(s.path).constData(), 0444);
+        return QString();
+    }, QStringLiteral("Permission denied"), Runner::Here, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0444));
+    }},
+    // An ordinary user's own read-only file in their own folder, where a
+    // rename needs no right on the file.
+    FaultCase{"ReadOnlyFileOfAnOrdinaryUser", [](SaveSetting &s) {
+        if (::geteuid() != 0)
+            return QStringLiteral("running as another user needs root");
+        ::chown(QFile::encodeName(s.folder).constData(), nobodyUser(), nobodyGroup());
+        ::chown(QFile::encodeName(s.path).constData(), nobodyUser(), nobodyGroup());
+        ::chmod(QFile::encodeName(s.path).constData(), 0444);
+        return QString();
+    }, QStringLiteral("Permission denied"), Runner::AsNobody, {}, [](const SaveSetting &s) {
+        EXPECT_EQ(statOf(s.path).st_mode & 07777, mode_t(0444));
+    }},
     FaultCase{"NewFileGetsTheUmask", [](SaveSetting &s) {
         EXPECT_TRUE(QFile::remove(s.path));
         return QString();
@@ -467,8 +489,8 @@ TEST(SaveFile, WriteFileSafelyGivesTheSystemsReason)
 }
 
 // What a killed save leaves is found and removed the next time; a save still
-// running in another process keeps its temporary file, and another file's
-// leftovers are not this one's.
+// running keeps its temporary file, and another file's leftovers are not
+// this one's.
 TEST(SaveFile, LeftoversOfAKilledSaveAreRemoved)
 {
     QTemporaryDir dir;
@@ -476,7 +498,6 @@ TEST(SaveFile, LeftoversOfAKilledSaveAreRemoved)
     const QString other = dir.filePath(QStringLiteral("x.c"));
     ASSERT_TRUE(putBytes(path, oldBytes));
     ASSERT_TRUE(putBytes(other, oldBytes));
-    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral(".w.c.save-9f3e2a1b")), "older editor's leftover"));
     for (const QString &target : {path, other})
         testsupport::runInChild([&] {
             QTx::SaveFile file(target);
@@ -485,16 +506,94 @@ TEST(SaveFile, LeftoversOfAKilledSaveAreRemoved)
             ::_exit(0); // as a kill would: no destructor, no cancel
             return QByteArray();
         });
+    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral(".w.c.save-9f3e2a1b")), "older editor's leftover"));
     ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    EXPECT_EQ(QTx::removeSaveLeftovers(path), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // both, x.c's
     QTx::SaveFile running(path);
     ASSERT_TRUE(running.open(QIODevice::WriteOnly));
-    EXPECT_EQ(QTx::removeSaveLeftovers(path), 2);
+    EXPECT_EQ(QTx::removeSaveLeftovers(path), 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4); // both, x.c's, running's
     running.cancel();
     EXPECT_EQ(QTx::removeSaveLeftovers(other), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("w.c"), QStringLiteral("x.c")}));
     EXPECT_EQ(bytesAt(path), oldBytes);
+}
+
+namespace {
+
+// Leaves what a save of path killed before its commit leaves: its
+// temporary file, unlocked.
+void killedSave(const QString &path)
+{
+    testsupport::runInChild([&] {
+        QTx::SaveFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(newBytes);
+        ::_exit(0);
+        return QByteArray();
+    });
+}
+
+QStringList temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// Every write removes what killed writes of its file left, without being
+// asked: a killed save's temporary goes at the file's next save, whoever
+// saves it, also when this process saved into the folder a moment before
+// (and so knows it clean). A write running in another process keeps its
+// own, and another file's leftovers stay for that file's next save.
+TEST(SaveFile, TheNextSaveOfAFileRemovesWhatKilledSavesOfItLeft)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("env.xml"));
+    const QString other = dir.filePath(QStringLiteral("keys.xml"));
+    ASSERT_TRUE(QTx::writeFileSafely(path, oldBytes));
+    ASSERT_TRUE(QTx::writeFileSafely(other, oldBytes));
+    for (int round = 0; round < 3; ++round) {
+        killedSave(path);
+        killedSave(other);
+        // The second killed save removed the first's temporary too.
+        killedSave(path);
+        ASSERT_EQ(temporariesIn(dir.path()).size(), 2);
+        QString error;
+        ASSERT_TRUE(QTx::writeFileSafely(path, newBytes, &error)) << error.toStdString();
+        EXPECT_EQ(temporariesIn(dir.path()).size(), 1) << "round " << round;
+        ASSERT_TRUE(QTx::writeFileSafely(other, newBytes, &error)) << error.toStdString();
+        EXPECT_EQ(temporariesIn(dir.path()), QStringList()) << "round " << round;
+    }
+    // A save still running in another process keeps its temporary file.
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QTx::SaveFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(newBytes);
+        char byte = 'r';
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &byte, 1);
+        [[maybe_unused]] const ssize_t waited = ::read(release[0], &byte, 1);
+        file.commit();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(QTx::writeFileSafely(path, oldBytes));
+    EXPECT_EQ(temporariesIn(dir.path()).size(), 1);
+    ASSERT_EQ(::write(release[1], &byte, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    EXPECT_EQ(bytesAt(path), newBytes);
+    EXPECT_EQ(temporariesIn(dir.path()), QStringList());
 }
 
 // A save killed with SIGKILL at any moment leaves the old bytes or the new,

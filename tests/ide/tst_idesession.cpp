@@ -427,8 +427,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A large session save killed at random moments: the session file holds the
-// last session or the new one, whole, never a cut file and never nothing.
-TEST_F(SessionTest, AKilledSaveLeavesTheOldOrTheNewSession)
+// last session or the new one, whole, never a cut file and never nothing;
+// and the next save that finishes leaves none of the killed saves'
+// temporary files.
+TEST_F(SessionTest, AKilledSaveLeavesTheOldOrTheNewSessionAndTheNextSaveItsTemporary)
 {
     RecordingParticipant participant;
     window.registerSessionParticipant(QStringLiteral("P"), &participant);
@@ -450,4 +452,9 @@ TEST_F(SessionTest, AKilledSaveLeavesTheOldOrTheNewSession)
         [&](int) { return testsupport::oldOrNew(session, oldBytes, newBytes); });
     EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
     EXPECT_GT(outcome.killedMidway, 0);
+
+    ASSERT_TRUE(window.saveSessionFile(session));
+    EXPECT_EQ(fileBytes(session), newBytes);
+    EXPECT_EQ(QDir(QFileInfo(session).absolutePath()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }

@@ -546,7 +546,14 @@ TEST_F(ArchiveTest, ExtractOntoAnExistingFileNeedsTheOverwriteFlag)
     EXPECT_EQ(errorOf([&] { archive.extractTo(entry, path("dest"), false); }),
               "cannot overwrite file " + target.toStdString());
     EXPECT_EQ(readBytes(target), "old");
+    // Nor with the flag, while its owner keeps it read-only: the reason is
+    // given and the file stays.
+    EXPECT_EQ(errorOf([&] { archive.extractTo(entry, path("dest"), true); }),
+              QTx::cannotWriteText(target, QStringLiteral("Permission denied")).toStdString());
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(fileMode(target) & 07777, 0444u);
 
+    ::chmod(QFile::encodeName(target).constData(), 0644);
     archive.extractTo(entry, path("dest"), true);
     EXPECT_EQ(readBytes(target), "new content");
     EXPECT_EQ(QFileInfo(target).lastModified().toSecsSinceEpoch(), 1700000000);

@@ -450,8 +450,9 @@ TEST(SettingsFileHelpers, UnescapeOrderNeverFormsNewReferences)
 }
 
 // A large settings save killed at random moments: the file holds the old
-// settings or the new, whole, never a cut file and never nothing.
-TEST(SettingsFileKill, AKilledSaveLeavesTheOldOrTheNewFile)
+// settings or the new, whole, never a cut file and never nothing; and the
+// next save that finishes leaves none of the killed saves' temporary files.
+TEST(SettingsFileKill, AKilledSaveLeavesTheOldOrTheNewFileAndTheNextSaveItsTemporary)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("env.xml"));
@@ -483,4 +484,10 @@ TEST(SettingsFileKill, AKilledSaveLeavesTheOldOrTheNewFile)
         [&](int) { return testsupport::oldOrNew(file, oldBytes, newBytes); });
     EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
     EXPECT_GT(outcome.killedMidway, 0);
+
+    SettingsFile store(file);
+    store.reload();
+    fill(store, '3');
+    ASSERT_TRUE(store.save() || !store.isDirty()) << store.errorString().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
 }
