@@ -66,6 +66,9 @@ BinaryEdit::BinaryEdit(QWidget *parent, Qt::WindowFlags flags, const Path &path)
 {
     setObjectName(QStringLiteral("$ide_binary_edit"));
     setWindowTitle(path.fileName());
+    // The file as the store read it: a save compares it with the disk.
+    if (!path.isEmpty())
+        rememberDiskState();
     setFont(fixedWidthFont());
     takeFontMetrics();
     setFocusPolicy(Qt::StrongFocus);
@@ -227,11 +230,6 @@ bool BinaryEdit::isCommandEnabled(int command)
     return std::find(std::begin(enabled), std::end(enabled), command) != std::end(enabled);
 }
 
-void BinaryEdit::rememberFileTime()
-{
-    fileTime = QFileInfo(m_store->path().filePath()).lastModified();
-}
-
 void BinaryEdit::resetView()
 {
     m_top = m_caret = m_anchor = 0;
@@ -269,7 +267,7 @@ bool BinaryEdit::load(const Path &path)
     }
     m_store = std::move(fresh);
     setWindowTitle(path.fileName());
-    rememberFileTime();
+    rememberDiskState();
     resetView();
     moveCaret(0);
     m_history.clear();
@@ -281,8 +279,12 @@ bool BinaryEdit::load(const Path &path)
 
 bool BinaryEdit::save()
 {
+    // Another program wrote the file since it was loaded or saved here: its
+    // bytes are not replaced without the user's word, as in the text editor.
+    if (!m_store->path().isEmpty() && !m_store->isReadOnly() && !confirmReplacingOutsideChange(this))
+        return false;
     if (!m_store->path().isEmpty() && m_store->save()) {
-        rememberFileTime();
+        rememberDiskState();
         m_history.clear();
         emit finished();
         return true;
@@ -321,7 +323,7 @@ bool BinaryEdit::saveAs()
 bool BinaryEdit::saveAs(const Path &path)
 {
     if (m_store->saveAs(path)) {
-        rememberFileTime();
+        rememberDiskState();
         m_history.clear();
         emit saved(this);
         emit renamed(this);

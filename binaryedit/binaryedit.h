@@ -187,7 +187,6 @@ private:
     // an extendable one (false, as when nothing could be done).
     bool deleteAtCaret();
     bool typeKey(QKeyEvent *event);
-    void rememberFileTime();
 
     std::unique_ptr<BinaryEditInterface> m_store;
     uint32_t m_top = 0;

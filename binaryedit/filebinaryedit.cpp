@@ -168,7 +168,6 @@ bool FileBinaryEdit::writeTo(const Path &path)
         m_saveError = QString::fromLocal8Bit(std::strerror(ELOOP));
         return false;
     }
-    QTx::removeSaveLeftovers(targetPath);
     QTx::SaveFile file(targetPath);
     if (!file.open(QIODevice::WriteOnly)) {
         m_saveError = file.errorString();

@@ -977,11 +977,10 @@ private:
 
     // Files (the load, the saves and the recovery copies).
     bool writeDocument(const QString &path, bool rotate, QString *error);
-    // Whether the file on disk is no longer what this editor loaded or saved.
-    bool changedOnDisk() const;
     bool saveTo(const Path &path, bool rotate, bool rename, bool copy);
     bool runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen);
     void offerRecoveryCopy(const Path &file, QTextCodec *codec);
+    void keepUncheckedCopyAside(const Path &file, const QString &copy);
     void closeRecoveryCopy(bool remove);
     void afterWrite();
 
@@ -994,6 +993,7 @@ private:
     int m_lineEnding = 3;
     int m_sizeOnDisk = -1;
     int m_lastWrittenSize = 0;
+    qint64 m_lastWrittenBytes = -1;
     // The characters of the stream selection the status text last counted,
     // kept until the selection or the text changes.
     struct SelectionCount

@@ -5,6 +5,7 @@
 
 #include "editor/codeeditencoding.h"
 #include "editortools/diffdialog.h"
+#include "foundation/damagedfile.h"
 #include "foundation/debugprint.h"
 #include "foundation/directories.h"
 #include "foundation/fileoperations.h"
@@ -229,6 +230,7 @@ bool CodeEdit::load(const Path &path)
     setFileName(pathText, true);
     path.refresh();
     fileTime = path.lastModified();
+    fileSize = bytes.size();
     setReadOnlyMode(writeProtected(pathText) ? 1 : 0, true);
     m_core.deselect();
     CodeEditBuffer &buffer = m_core.buffer();
@@ -358,8 +360,6 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
         *error = writeFailureText(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return false;
     }
-    // What an earlier save killed half-way left beside the file.
-    QTx::removeSaveLeftovers(target);
     // The text replaces the file only once every byte is on the disk, and the
     // backup is a second name of the old file, so that a failure or a kill
     // at any moment leaves the old file or the new one at the path.
@@ -380,8 +380,10 @@ bool CodeEdit::writeDocument(const QString &path, bool rotate, QString *error)
         *error = QTx::cannotWriteText(path, file.errorString());
         return false;
     }
-    if (::stat(targetName.constData(), &st) == 0)
+    if (::stat(targetName.constData(), &st) == 0) {
+        m_lastWrittenBytes = qint64(st.st_size);
         m_lastWrittenSize = int(std::min<qint64>(st.st_size, std::numeric_limits<int>::max()));
+    }
     return true;
 }
 
@@ -403,6 +405,7 @@ bool CodeEdit::saveTo(const Path &path, bool rotate, bool rename, bool copy)
         m_sizeOnDisk = m_lastWrittenSize;
         path.refresh();
         fileTime = path.lastModified();
+        fileSize = m_lastWrittenBytes;
         resetModified();
         setReadOnlyMode(0, true);
     }
@@ -453,35 +456,9 @@ bool CodeEdit::save()
     }
     // Another program wrote the file since this editor loaded or saved it:
     // its bytes are not replaced without the user's word.
-    if (changedOnDisk()) {
-        const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
-            QStringLiteral("File changed on disk"),
-            (QStringLiteral("The file ") + pathText
-             + QStringLiteral(" has been changed on disk by another program since it was loaded "
-                              "or saved.\n\nOverwrite replaces it with the editor's text; "
-                              "Cancel keeps the file on disk as it is."))
-                .toHtmlEscaped(),
-            ZorvanDialog::Overwrite,
-            ZorvanDialog::Cancel | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
-        if (answer != ZorvanDialog::Overwrite)
-            return false;
-    }
+    if (!confirmReplacingOutsideChange(this))
+        return false;
     return saveTo(m_path, true, false, false);
-}
-
-bool CodeEdit::changedOnDisk() const
-{
-    if (!m_named || !fileTime.isValid())
-        return false;
-    struct stat st;
-    // Gone, or no file any more: the save itself brings it back or says why
-    // it cannot; nothing of another program's is lost.
-    if (::stat(QFile::encodeName(m_path.toString()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    // The size as well as the time: a change within the time's resolution
-    // still shows in the size.
-    const QFileInfo info(m_path.toString());
-    return info.lastModified() != fileTime || (m_sizeOnDisk >= 0 && st.st_size != m_sizeOnDisk);
 }
 
 bool CodeEdit::runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen)
@@ -836,6 +813,10 @@ void CodeEdit::autoRecoveryTimeout()
 void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
 {
     const QString name = autoRecoveryFileName(file);
+    // What an editor killed while it wrote the copy left beside it (a write
+    // still running in another editor keeps its own).
+    if (QTx::removeSaveLeftovers(name) > 0 && !QFileInfo::exists(name))
+        removeEmptyCopyFolder(name);
     if (!QFileInfo::exists(name))
         return;
     auto copy = std::make_unique<QFile>(name);
@@ -844,17 +825,20 @@ void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
     // A copy that a running editor holds is that editor's business.
     if (!lockCopy(*copy))
         return;
-    // A copy cut short (a full disk, a crash while an older version wrote it
-    // in place) would replace good text with a part of it: never offered.
-    const QByteArray bytes = checkedCopyText(copy->readAll());
+    const QByteArray content = copy->readAll();
+    const QByteArray bytes = checkedCopyText(content);
     if (bytes.isNull()) {
-        const QString text = QStringLiteral("The unsaved version of %1 found from another session "
-                                            "is incomplete and has been discarded.")
-                                 .arg(file.toString());
-        emit message(text);
         copy.reset();
-        QFile::remove(name);
-        removeEmptyCopyFolder(name);
+        // Nothing in it: what an editor killed before its first copy left.
+        if (content.isEmpty()) {
+            emit message(QStringLiteral("The unsaved version of %1 found from another session "
+                                        "was empty and has been discarded.")
+                             .arg(file.toString()));
+            QFile::remove(name);
+            removeEmptyCopyFolder(name);
+            return;
+        }
+        keepUncheckedCopyAside(file, name);
         return;
     }
     const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, this, QString(),
@@ -883,6 +867,30 @@ void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
     }
 }
 
+// A copy whose check fails (one written by an older version without the
+// check, one cut short by a crash while an older version wrote it in place)
+// may hold the only copy of text the user did not save, and would replace
+// good text with a part of it: it is never offered, nor removed, but kept
+// aside and the user told where.
+void CodeEdit::keepUncheckedCopyAside(const Path &file, const QString &copy)
+{
+    QString reason;
+    const QString aside = QTx::setDamagedFileAside(copy, &reason);
+    const QString text = aside.isEmpty()
+        ? QStringLiteral("The unsaved version of %1 found from another session (%2) carries no "
+                         "valid check, so it is not offered; it could not be moved aside (%3) "
+                         "and was left where it is. Move it away before editing %1, or the next "
+                         "recovery copy replaces it.")
+              .arg(file.toString(), copy, reason)
+        : QStringLiteral("The unsaved version of %1 found from another session carries no valid "
+                         "check (an older format, or incomplete), so it is not offered. It was "
+                         "kept unchanged as %2, and nothing will overwrite it there; it may hold "
+                         "text that was not saved.")
+              .arg(file.toString(), aside);
+    emit message(text);
+    QTx::tellUser(QStringLiteral("Unsaved version kept aside"), text);
+}
+
 int CodeEdit::removeExpiredAutoRecoveryFiles()
 {
     const int days = m_options.autoRecoveryDays;
@@ -897,6 +905,10 @@ int CodeEdit::removeExpiredAutoRecoveryFiles()
             .entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
         for (const QFileInfo &info : files) {
             if (info.lastModified().daysTo(now) <= days)
+                continue;
+            // A copy kept aside is the user's to remove: they were told
+            // nothing would.
+            if (info.fileName().contains(QLatin1String(".damaged")))
                 continue;
             // A copy that a running editor holds is not expired, only old.
             QFile probe(info.absoluteFilePath());

@@ -3,6 +3,10 @@
 #include "gui/zorvanmessagebox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,4 +52,46 @@ int Edit::checkSave()
     if (answer == Yes)
         return save() ? 1 : -1;
     return answer == No ? 0 : -1;
+}
+
+void Edit::rememberDiskState()
+{
+    const QString path = fileName().toString();
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        fileTime = QDateTime();
+        fileSize = -1;
+        return;
+    }
+    fileTime = QFileInfo(path).lastModified();
+    fileSize = qint64(st.st_size);
+}
+
+bool Edit::changedOnDisk() const
+{
+    const QString path = fileName().toString();
+    if (path.isEmpty() || !fileTime.isValid())
+        return false;
+    struct stat st;
+    // Gone, or no file any more: the save itself brings it back or says why
+    // it cannot; nothing of another program's is lost.
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return QFileInfo(path).lastModified() != fileTime || (fileSize >= 0 && qint64(st.st_size) != fileSize);
+}
+
+bool Edit::confirmReplacingOutsideChange(QWidget *parent)
+{
+    if (!changedOnDisk())
+        return true;
+    const int answer = ZorvanMessageBox::popup(ZorvanMessageBox::Warning, parent, QString(),
+        QStringLiteral("File changed on disk"),
+        (QStringLiteral("The file ") + fileName().toString()
+         + QStringLiteral(" has been changed on disk by another program since it was loaded "
+                          "or saved.\n\nOverwrite replaces it with the editor's version; "
+                          "Cancel keeps the file on disk as it is."))
+            .toHtmlEscaped(),
+        ZorvanDialog::Overwrite,
+        ZorvanDialog::Cancel | ZorvanDialog::DefaultButton | ZorvanDialog::EscapeButton);
+    return answer == ZorvanDialog::Overwrite;
 }

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QWidget;
+
 class Edit
 {
 public:
@@ -51,8 +53,20 @@ public:
     // The main window's command numbers (2 save, 17 copy, 41 undo, ...).
     virtual bool isCommandEnabled(int command) = 0;
 
-    // The file's modification time at the last load or save.
+    // The file's modification time and size at the last load or save (the
+    // size -1 while unknown).
     QDateTime fileTime;
+    qint64 fileSize = -1;
+
+    // Takes the file's time and size as they are now: after a load or save.
+    void rememberDiskState();
+    // Whether another program wrote the file since the last load or save:
+    // its time or its size differ (the size shows a change within the
+    // time's resolution). A file gone or never loaded is no change.
+    bool changedOnDisk() const;
+    // Before a save replaces the file: when another program changed it, asks
+    // whether to overwrite it (parent: the box's owner). True to go on.
+    bool confirmReplacingOutsideChange(QWidget *parent);
 };
 
 #define Edit_iid "org.zorvan.Edit"

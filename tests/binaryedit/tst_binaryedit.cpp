@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -469,13 +470,17 @@ TEST_P(FailedLoad, KeepsTheOpenFile)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.resize(qint64(FileBinaryEdit::sizeLimit)));
     }
+    const QDateTime loadedTime = e.edit->fileTime;
+    ASSERT_TRUE(loadedTime.isValid());
     ScriptedAnswers answers(row.warned ? QStringList { "OK" } : QStringList());
     EXPECT_FALSE(e.edit->load(Path(other)));
     EXPECT_EQ(answers.messages.size(), row.warned ? 1 : 0);
     EXPECT_EQ(e.edit->fileName(), Path(e.path));
     EXPECT_EQ(e.edit->windowTitle(), QStringLiteral("data.bin"));
     EXPECT_EQ(e.bytes(), QByteArray("Zbcd"));
-    EXPECT_FALSE(e.edit->fileTime.isValid());
+    // What the editor knows of its own file stays that file's.
+    EXPECT_EQ(e.edit->fileTime, loadedTime);
+    EXPECT_EQ(e.edit->fileSize, 4);
     EXPECT_TRUE(e.edit->save());
     EXPECT_EQ(testsupport::readFile(e.path), QByteArray("Zbcd"));
     if (row.file && !row.tooLarge)
@@ -488,6 +493,68 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadRow { "Empty", "", false, false },
                     LoadRow { "AtTheSizeLimit", "", true, true }),
     [](const testing::TestParamInfo<LoadRow> &info) { return std::string(info.param.name); });
+
+// ---- a file another program changed since the load
+
+struct OutsideChangeRow
+{
+    const char *name;
+    const char *answer;
+    bool saved;
+};
+
+void PrintTo(const OutsideChangeRow &row, std::ostream *os) { *os << row.name; }
+
+class OutsideChange : public testing::TestWithParam<OutsideChangeRow>
+{
+};
+
+// Another program appends 16 bytes; FF typed over the first byte and saved
+// asks first, as the text editor does: Overwrite writes the editor's bytes,
+// Cancel keeps the other program's file and the editor's change.
+TEST_P(OutsideChange, TheSaveAsksBeforeReplacingIt)
+{
+    const OutsideChangeRow &row = GetParam();
+    const QByteArray loaded = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    Editor e(loaded);
+    QProcess other;
+    other.start(QStringLiteral("/bin/sh"),
+                { QStringLiteral("-c"), QStringLiteral("printf 'appended by them' >> \"$0\"; printf . >> \"$0\""),
+                  e.path });
+    ASSERT_TRUE(other.waitForFinished(10000));
+    const QByteArray theirs = loaded + "appended by them.";
+    ASSERT_EQ(testsupport::readFile(e.path), theirs);
+    QTest::keyClicks(e.edit.get(), QStringLiteral("FF"));
+    ASSERT_TRUE(e.edit->modified());
+    QByteArray mine = loaded;
+    mine[0] = '\xff';
+    ASSERT_EQ(e.bytes(), mine);
+
+    ScriptedAnswers answers(QStringList { QString::fromLatin1(row.answer) });
+    EXPECT_EQ(e.edit->save(), row.saved);
+    EXPECT_EQ(answers.headings, QStringList { QStringLiteral("File changed on disk") });
+    EXPECT_EQ(testsupport::readFile(e.path), row.saved ? mine : theirs);
+    EXPECT_EQ(e.edit->modified(), !row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OutsideChange,
+    testing::Values(OutsideChangeRow { "Overwrite", "Overwrite", true },
+                    OutsideChangeRow { "KeepTheFileOnDisk", "Cancel", false }),
+    [](const testing::TestParamInfo<OutsideChangeRow> &info) { return std::string(info.param.name); });
+
+// Its own saves are not another program's change: saving again asks nothing.
+TEST(BinaryEdit, TheEditorsOwnSavesAskNothing)
+{
+    Editor e(QByteArray(32, 'x'));
+    ScriptedAnswers none(QStringList {});
+    for (const char *keys : { "41", "42", "43" }) {
+        QTest::keyClicks(e.edit.get(), QString::fromLatin1(keys));
+        ASSERT_TRUE(e.edit->save());
+    }
+    EXPECT_TRUE(none.headings.isEmpty());
+    EXPECT_EQ(testsupport::readFile(e.path), QByteArray("ABC") + QByteArray(29, 'x'));
+}
 
 TEST(BinaryEdit, LoadTakesTheNewFileAndResetsTheView)
 {

@@ -298,12 +298,17 @@ TEST_F(CodeEditRecoveryTest, CrOnlyAndUtf16CopiesSplitAsALoadDoes)
 
 namespace {
 
-// A copy cut short (by a full disk, by a crash during its write) must never
-// stand in for the file: it is not offered, and the file loads as it is.
+// A copy whose check fails (cut short by a full disk or a crash while an
+// older version wrote it in place, or written by an older version without
+// the check) must never stand in for the file: it is not offered, and the
+// file loads as it is. It may hold the only copy of unsaved text: it is
+// kept aside, unchanged, and the user told where; an empty one holds nothing
+// and goes.
 struct CutCopyCase
 {
     const char *name;
     std::function<QByteArray(const QByteArray &)> damage;
+    bool keptAside;
 };
 
 void PrintTo(const CutCopyCase &c, std::ostream *os) { *os << c.name; }
@@ -314,12 +319,14 @@ class CutCopy : public CodeEditRecoveryTest, public ::testing::WithParamInterfac
 
 } // namespace
 
-TEST_P(CutCopy, IsNeverOffered)
+TEST_P(CutCopy, IsNeverOfferedAndKeptAsideUnlessEmpty)
 {
     QByteArray text;
     for (int i = 0; i < 2000; ++i)
         text += "line " + QByteArray::number(i) + "\r\n";
-    codeeditrecoveryWriteBytes(copyOf(path), GetParam().damage(checkedCopy(text)));
+    const QString copy = copyOf(path);
+    const QByteArray damaged = GetParam().damage(checkedCopy(text));
+    codeeditrecoveryWriteBytes(copy, damaged);
     QSignalSpy messages(edit.get(), &CodeEdit::message);
     {
         ScriptedAnswers none(QStringList{});
@@ -329,16 +336,46 @@ TEST_P(CutCopy, IsNeverOffered)
     EXPECT_EQ(edit->getAllLines(), (QStringList{"a", "b"}));
     EXPECT_FALSE(edit->modified());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().first().toString().contains(QStringLiteral("incomplete")));
+    const QString message = messages.first().first().toString();
+    const QString aside = copy + QStringLiteral(".damaged");
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    if (GetParam().keptAside) {
+        EXPECT_EQ(codeeditrecoveryReadBytes(aside), damaged);
+        EXPECT_TRUE(message.contains(QStringLiteral("kept unchanged as ") + aside)) << message.toStdString();
+        // The next copy of the file does not replace the kept one.
+        edit->core().insertText({0, 0}, QStringLiteral("new "));
+        edit->autoRecoveryTimeout();
+        EXPECT_EQ(copyText(copy), QByteArray("new a\r\nb"));
+        EXPECT_EQ(codeeditrecoveryReadBytes(aside), damaged);
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(aside));
+        EXPECT_TRUE(message.contains(QStringLiteral("discarded"))) << message.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, CutCopy, ::testing::Values(
-    CutCopyCase{"CutInTheText", [](const QByteArray &copy) { return copy.left(copy.size() / 2); }},
-    CutCopyCase{"CutInTheCheck", [](const QByteArray &copy) { return copy.left(copy.size() - 5); }},
-    CutCopyCase{"OneByteChanged", [](const QByteArray &copy) { QByteArray c = copy; c[10] = 'X'; return c; }},
-    CutCopyCase{"WithoutACheck", [](const QByteArray &) { return QByteArray("line 0\r\nline 1\r\nli"); }},
-    CutCopyCase{"Empty", [](const QByteArray &) { return QByteArray(); }}
+    CutCopyCase{"CutInTheText", [](const QByteArray &copy) { return copy.left(copy.size() / 2); }, true},
+    CutCopyCase{"CutInTheCheck", [](const QByteArray &copy) { return copy.left(copy.size() - 5); }, true},
+    CutCopyCase{"OneByteChanged", [](const QByteArray &copy) { QByteArray c = copy; c[10] = 'X'; return c; }, true},
+    CutCopyCase{"WithoutACheck", [](const QByteArray &) { return QByteArray("line 0\r\nline 1\r\nli"); }, true},
+    CutCopyCase{"Empty", [](const QByteArray &) { return QByteArray(); }, false}
 ), [](const auto &info) { return std::string(info.param.name); });
+
+// A kept-aside copy is the user's: the expiry of old copies leaves it.
+TEST_F(CodeEditRecoveryTest, AKeptAsideCopyOutlivesTheExpiry)
+{
+    const QString copy = copyOf(path);
+    codeeditrecoveryWriteBytes(copy, "an older version's copy\n");
+    {
+        ScriptedAnswers none(QStringList{});
+        ASSERT_TRUE(edit->load(Path(path)));
+    }
+    const QString aside = copy + QStringLiteral(".damaged");
+    ASSERT_TRUE(QFileInfo::exists(aside));
+    ageFile(aside, 30);
+    edit->removeExpiredAutoRecoveryFiles();
+    EXPECT_EQ(codeeditrecoveryReadBytes(aside), QByteArray("an older version's copy\n"));
+}
 
 // The copy is replaced whole: an editor killed at any moment of writing it
 // leaves the previous copy or the new one, each passing its check.
@@ -362,4 +399,50 @@ TEST_F(CodeEditRecoveryTest, AKillWhileTheCopyIsWrittenLeavesAWholeCopy)
         [&](int) { return testsupport::oldOrNew(copy, previous, next); });
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
+}
+
+// An editor killed while it wrote its first copy of a file leaves the copy's
+// temporary file in the recovery folder: it goes when the file is opened
+// again (and its copy offered and recovered, where a whole one was left).
+TEST_F(CodeEditRecoveryTest, AKilledFirstCopyLeavesNoTemporaryOnceTheFileIsReopened)
+{
+    QByteArray text;
+    for (int i = 0; i < 200000; ++i)
+        text += "int value_" + QByteArray::number(i) + " = " + QByteArray::number(i * 7) + ";\n";
+    codeeditrecoveryWriteBytes(path, text);
+    {
+        ScriptedAnswers none(QStringList{});
+        ASSERT_TRUE(edit->load(Path(path)));
+    }
+    // At the end, so that a recovery changes one line.
+    const int last = edit->core().buffer().lineCount() - 1;
+    edit->core().insertText({last, 0}, QStringLiteral("// changed"));
+    ASSERT_FALSE(edit->ownsRecoveryCopy());
+    const QString copy = copyOf(path);
+    const QString folder = QFileInfo(copy).path();
+    const auto temporaries = [&folder] {
+        return QDir(folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+    };
+    int recovered = 0;
+    const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(
+        20, [&] { QDir(folder).removeRecursively(); },
+        [&] { edit->autoRecoveryTimeout(); },
+        [&](int) {
+            auto reopened = std::make_unique<CodeEdit>();
+            reopened->settingChanged();
+            ScriptedAnswers answers("Recover");
+            if (!reopened->load(Path(path)))
+                return QStringLiteral("the file did not load");
+            if (!answers.headings.isEmpty()) {
+                ++recovered;
+                if (reopened->getAllLines().last() != QStringLiteral("// changed"))
+                    return QStringLiteral("the recovered text is not the editor's");
+            }
+            const QStringList left = temporaries();
+            return left.isEmpty() ? QString() : QStringLiteral("left %1").arg(left.join(QLatin1Char(' ')));
+        });
+    EXPECT_EQ(rounds.failures, QStringList());
+    EXPECT_GE(rounds.killedMidway, 10);
+    // Every save that ended was offered; so was one killed after its rename.
+    EXPECT_GE(recovered, rounds.finished);
 }
