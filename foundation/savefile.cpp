@@ -80,8 +80,10 @@ QByteArray temporaryName(const QByteArray &folder, const QByteArray &targetName)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray name = folder + "/.~" + nameHash(targetName) + '.';
+    // From the system's source: a forked process shares the in-process
+    // generator's state and would pick the very names its parent picks next.
     for (int i = 0; i < 6; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
     return name;
 }
 
