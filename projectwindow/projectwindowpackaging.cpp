@@ -37,9 +37,9 @@ void ProjectWindow::packageSolution()
         return;
     const QString target = answer.files.first();
     // The archive is written beside the target and renamed over it, so the
-    // older archive stays whole until the new one is complete (the writer
-    // removes what a packaging that was cut short left beside it).
-    QFile::remove(target + QStringLiteral(".partial"));
+    // older archive stays whole until the new one is complete; the writer
+    // removes what a packaging that was cut short left beside it, and only
+    // that: a file beside the target is not removed for its name.
     try {
         projectSystem->packageSolution(solution, target, QString());
     } catch (const HException &error) {

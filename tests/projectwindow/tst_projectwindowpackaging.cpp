@@ -64,7 +64,24 @@ TEST_F(Packaging, StoresTheSolutionAndItsFilesBelowItsFolderOnce)
     EXPECT_EQ(fileRequests.first().name, root + "/board.hvArchive");
     EXPECT_EQ(fileRequests.first().filters, QStringList { "Packaged Solution Files (*.hvArchive)" });
     EXPECT_EQ(members(), QStringList({ "board.hvProject", "src/a.c", "src/b.c" }));
-    EXPECT_FALSE(QFileInfo::exists(archive + ".partial"));
+    EXPECT_EQ(QDir(root + "/out").entryList(QDir::Files | QDir::Hidden), QStringList { "board.hvArchive" });
+}
+
+// A file of the user's that only shares its name with what an older
+// packaging wrote beside the archive stays as it was.
+TEST_F(Packaging, KeepsTheUsersFileNamedLikeAnOldLeftover)
+{
+    ASSERT_TRUE(opened);
+    const QString mine = archive + QStringLiteral(".partial");
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own notes\n");
+    file.close();
+    answerFileDialog(archive);
+    window.packageSolution();
+    EXPECT_EQ(members(), QStringList({ "board.hvProject", "src/a.c", "src/b.c" }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the user's own notes\n"));
 }
 
 TEST_F(Packaging, CancellingWritesNothing)
