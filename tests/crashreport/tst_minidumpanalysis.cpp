@@ -1,3 +1,4 @@
+#include "common/datalimit.h"
 #include "crashreport/minidumpanalysis.h"
 #include "crashreport/symbolarchive.h"
 #include "foundation/hexception.h"
@@ -693,13 +694,7 @@ TEST(AnalysisChildBounds, TheChildMayFillAQuarterOfTheMachine)
         [] {
             rlimit limit{};
             getrlimit(RLIMIT_DATA, &limit);
-            qint64 data = 0;
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray &line : status.readAll().split('\n'))
-                    if (line.startsWith("VmData:"))
-                        data = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-            }
+            const qint64 data = testsupport::dataSegmentBytes();
             printf("%lld %lld\n", limit.rlim_cur == RLIM_INFINITY ? -1LL : (long long)limit.rlim_cur,
                    (long long)data);
             return AnalysisOutcome{};

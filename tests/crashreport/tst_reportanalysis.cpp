@@ -1,6 +1,7 @@
 // The report road end to end on real minidumps: the analysis of the dump
 // against the installation's symbol archive as it reaches the report's Crash
 // Info, Errors and Log sections, mailed to a real SMTP server (aiosmtpd).
+#include "common/datalimit.h"
 #include "crashreport/crashreporter.h"
 #include "crashreport/mailclient.h"
 #include "crashreport/minidumpanalysis.h"
@@ -697,35 +698,6 @@ TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
     EXPECT_TRUE(QFileInfo::exists(dump));
 }
 
-// The reporter run as under "ulimit -d": this process's data limit lowered
-// to what it holds now and the given bytes more, for the scope's time.
-class DataLimit
-{
-public:
-    explicit DataLimit(qint64 more)
-    {
-        getrlimit(RLIMIT_DATA, &m_saved);
-        qint64 data = 0;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmData:"))
-                    data = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = rlim_t(data + more);
-        m_set = data > 0 && setrlimit(RLIMIT_DATA, &lowered) == 0;
-    }
-    ~DataLimit() { setrlimit(RLIMIT_DATA, &m_saved); }
-    DataLimit(const DataLimit &) = delete;
-    DataLimit &operator=(const DataLimit &) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_saved{};
-    bool m_set = false;
-};
-
 // A forged dump of 4,092 threads (Breakpad reads at most 4,096) that all
 // name one 8 MiB stack, which Breakpad copies for each thread: 32 GiB, past
 // any machine. The analysis ends at its memory limit, the report says so and
@@ -747,7 +719,7 @@ TEST_F(ReportAnalysis, ADumpThatWouldFillTheMachineEndsItsAnalysisAtTheMemoryLim
     reporter.show();
     FailureAnswer answer;
     {
-        DataLimit limit(qint64(64) * 1024 * 1024);
+        testsupport::DataLimit limit(qint64(64) * 1024 * 1024);
         ASSERT_TRUE(limit.isSet());
         reportanalysisSendAndWait(reporter);
     }

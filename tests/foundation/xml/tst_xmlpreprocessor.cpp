@@ -1,3 +1,4 @@
+#include "common/datalimit.h"
 #include "foundation/xml/xmldata.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlpp2.h"
@@ -361,35 +362,6 @@ TEST_F(XmlPPInclude, EmptyAndMalformedFilesWarn)
         << outcome.warnings.first().toStdString();
 }
 
-// This process's data limit lowered, for the scope's time, to what it holds
-// now and the given bytes more, as under "ulimit -d".
-class XmlPPDataHeadroom
-{
-public:
-    explicit XmlPPDataHeadroom(qint64 more)
-    {
-        getrlimit(RLIMIT_DATA, &m_saved);
-        qint64 data = 0;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmData:"))
-                    data = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = rlim_t(data + more);
-        m_set = data > 0 && setrlimit(RLIMIT_DATA, &lowered) == 0;
-    }
-    ~XmlPPDataHeadroom() { setrlimit(RLIMIT_DATA, &m_saved); }
-    XmlPPDataHeadroom(const XmlPPDataHeadroom &) = delete;
-    XmlPPDataHeadroom &operator=(const XmlPPDataHeadroom &) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_saved {};
-    bool m_set = false;
-};
-
 // Two hundred includes of an empty file with 16 MiB of memory to spare: each
 // reads what the file holds, none asks for a buffer of the largest include
 // (64 MiB), and each says the file is empty.
@@ -405,7 +377,7 @@ TEST_F(XmlPPInclude, AnEmptyFileIsReadWithoutTheLargestBuffer)
     ASSERT_TRUE(document.load(at("main.xml")));
     bool outOfMemory = false;
     {
-        XmlPPDataHeadroom headroom(qint64(16) * 1024 * 1024);
+        testsupport::DataLimit headroom(qint64(16) * 1024 * 1024);
         ASSERT_TRUE(headroom.isSet());
         try {
             XmlPP::processConditionals(document, document.root(), at("main.xml"), {}, false);
