@@ -3,6 +3,7 @@
 // libclang, libcurl, Qt Network with Kerberos and libproxy, Qt Svg, libbzip2,
 // libdeflate, Qt Core5Compat's text codecs) come only with their first use,
 // never with the library.
+#include "common/testsupport.h"
 #include "debugviews/serialportlister.h"
 #include "downloads/downloader.h"
 #include "editor/codeeditencoding.h"
@@ -102,7 +103,10 @@ int levelloadsNetworkOnFirstDownloader()
     if (levelloadsLoaded("libQt6Network.so"))
         return 1;
     Downloader *downloader = createDownloader(nullptr);
-    if (!downloader || !levelloadsLoaded("libzorvan_network.so"))
+    // The library loads in a thread of its own while the downloader made
+    // stands in for the real one; the load has ended once it is ready.
+    if (!downloader || !testsupport::waitUntil([] { return prepareNetworkDownloader(); }, 60000)
+        || !levelloadsLoaded("libzorvan_network.so"))
         return 2;
     return levelloadsLoaded("libQt6Network.so") ? 0 : 3;
 }
