@@ -334,30 +334,19 @@ void benchSearchAlone(int rounds, int largest)
     }
 }
 
-// The system's C headers every Debian machine has (the C library's, the
-// kernel's user-space ones, the C++ library's and Qt's core, GUI and widget
-// modules, all installed with the toolchain and Qt): the `count` largest
-// files (ties by path), copied under their paths below /usr/include into
-// root, so that both sides search the same fixed sample. Returns the bytes.
-qint64 copyHeaderSample(const QString &root, int count)
+// The `count` largest files (ties by path) below the given folders of
+// /usr/include, copied under their paths into root, so that both sides
+// search the same fixed sample. Returns the bytes.
+qint64 copyLargestHeaders(const QString &root, const QStringList &folders, int count)
 {
     const QString base = QStringLiteral("/usr/include/");
-    QStringList folders{QStringLiteral("linux"), QStringLiteral("asm-generic"),
-                        QStringLiteral("c++")};
-    const QStringList multiarch =
-        QDir(base).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs | QDir::NoSymLinks);
-    for (const QString &arch : multiarch) {
-        for (const char *sub : {"bits", "sys", "gnu", "asm", "qt6/QtCore", "qt6/QtGui",
-                                "qt6/QtWidgets"})
-            folders << arch + QLatin1Char('/') + QLatin1String(sub);
-    }
     struct Entry
     {
         qint64 size;
         QString path;
     };
     std::vector<Entry> entries;
-    for (const QString &folder : std::as_const(folders)) {
+    for (const QString &folder : folders) {
         QDirIterator it(base + folder, QDir::Files | QDir::NoSymLinks,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -381,44 +370,33 @@ qint64 copyHeaderSample(const QString &root, int count)
     return bytes;
 }
 
-// The first search's sample: the 2,000 largest headers of the C library,
-// the kernel, the C++ library and every installed Qt module (the multiarch
-// folder whole), as installed by scripts/install-deps.sh, copied under
-// their paths below /usr/include.
-qint64 copyFirstSearchSample(const QString &root, int count)
+// The system's C headers every Debian machine has (the C library's, the
+// kernel's user-space ones, the C++ library's and Qt's core, GUI and widget
+// modules, all installed with the toolchain and Qt).
+qint64 copyHeaderSample(const QString &root, int count)
 {
-    const QString base = QStringLiteral("/usr/include/");
     QStringList folders{QStringLiteral("linux"), QStringLiteral("asm-generic"),
                         QStringLiteral("c++")};
-    folders += QDir(base).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs | QDir::NoSymLinks);
-    struct Entry
-    {
-        qint64 size;
-        QString path;
-    };
-    std::vector<Entry> entries;
-    for (const QString &folder : std::as_const(folders)) {
-        QDirIterator it(base + folder, QDir::Files | QDir::NoSymLinks,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            entries.push_back({it.fileInfo().size(), path.mid(base.size())});
-        }
+    const QStringList multiarch = QDir(QStringLiteral("/usr/include/"))
+                                          .entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString &arch : multiarch) {
+        for (const char *sub : {"bits", "sys", "gnu", "asm", "qt6/QtCore", "qt6/QtGui",
+                                "qt6/QtWidgets"})
+            folders << arch + QLatin1Char('/') + QLatin1String(sub);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.size != b.size ? a.size > b.size : a.path < b.path;
-    });
-    if (int(entries.size()) > count)
-        entries.resize(size_t(count));
-    qint64 bytes = 0;
-    for (const Entry &entry : entries) {
-        const QString target = root + QLatin1Char('/') + entry.path;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(base + entry.path, target))
-            std::abort();
-        bytes += entry.size;
-    }
-    return bytes;
+    return copyLargestHeaders(root, folders, count);
+}
+
+// The first search's sample: the 2,000 largest headers of the C library,
+// the kernel, the C++ library and every installed Qt module (the multiarch
+// folder whole), as installed by scripts/install-deps.sh.
+qint64 copyFirstSearchSample(const QString &root, int count)
+{
+    QStringList folders{QStringLiteral("linux"), QStringLiteral("asm-generic"),
+                        QStringLiteral("c++")};
+    folders += QDir(QStringLiteral("/usr/include/"))
+                       .entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs | QDir::NoSymLinks);
+    return copyLargestHeaders(root, folders, count);
 }
 
 long minorFaults()
