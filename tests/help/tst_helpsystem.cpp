@@ -20,6 +20,29 @@ protected:
         writeCache(dir + QStringLiteral("/main.bin"), root, words);
         return dir + QStringLiteral("/main.html");
     }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+    // Reads the registered help twice, as two starts do, and gives what the
+    // user was told; each time only the whole file's "Whole" is shown.
+    QStringList initializeTwiceShowingWhole()
+    {
+        ScriptedAnswers answers("OK");
+        for (int i = 0; i < 2; ++i) {
+            system->initialize();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(topTitles(), QStringList { "Whole" });
+        }
+        return answers.messages;
+    }
 };
 
 TEST_F(HelpSystemTest, RegisteredFilesFollowExistingEntriesInOrder)
@@ -134,34 +157,14 @@ TEST_F(HelpSystemTest, ACutContentsTreeIsNotShownAndIsToldOnce)
                         { QStringLiteral("Second"), QStringLiteral("c.htm"), 2, {} } } };
     const QString cutFile = helpFile(QStringLiteral("cut"), root);
     const QString cache = HelpCacheWriter::cachePathFor(cutFile);
-    QByteArray bytes;
-    {
-        QFile file(cache);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        bytes = file.readAll();
-    }
+    const QByteArray bytes = readBytes(cache);
+    ASSERT_FALSE(bytes.isEmpty());
     // Up to the middle of the second child's title.
     const QByteArray cut = bytes.left(bytes.indexOf(QByteArray("S\0e", 3)) + 2);
-    {
-        QFile file(cache);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(cut);
-    }
+    ASSERT_TRUE(writeBytes(cache, cut));
     system->helpFiles << cutFile
                       << helpFile(QStringLiteral("whole"), { QStringLiteral("Whole"), {}, 0, {} });
-    QStringList messages;
-    {
-        ScriptedAnswers answers("OK");
-        system->initialize();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(topTitles(), QStringList { "Whole" });
-        system->initialize();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(topTitles(), QStringList { "Whole" });
-        messages = answers.messages;
-    }
+    const QStringList messages = initializeTwiceShowingWhole();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(
             QStringLiteral("The help contents cache %1 could not be read").arg(cache)))
@@ -196,35 +199,15 @@ TEST_P(HelpCacheDamagedAtItsStart, IsNotShownKeptAsideAndToldOnce)
     const QString damagedFile = helpFile(QStringLiteral("damaged"), root,
                                          { { QStringLiteral("gpio"), { { 1, 2 } } } });
     const QString cache = HelpCacheWriter::cachePathFor(damagedFile);
-    QByteArray bytes;
-    {
-        QFile file(cache);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        bytes = file.readAll();
-    }
+    const QByteArray bytes = readBytes(cache);
+    ASSERT_FALSE(bytes.isEmpty());
     const QByteArray damaged = GetParam().damage(bytes);
     ASSERT_EQ(damaged.size(), bytes.size());
     ASSERT_NE(damaged, bytes);
-    {
-        QFile file(cache);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(damaged);
-    }
+    ASSERT_TRUE(writeBytes(cache, damaged));
     system->helpFiles << damagedFile
                       << helpFile(QStringLiteral("whole"), { QStringLiteral("Whole"), {}, 0, {} });
-    QStringList messages;
-    {
-        ScriptedAnswers answers("OK");
-        system->initialize();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(topTitles(), QStringList { "Whole" });
-        system->initialize();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(topTitles(), QStringList { "Whole" });
-        messages = answers.messages;
-    }
+    const QStringList messages = initializeTwiceShowingWhole();
     EXPECT_EQ(contents->index().pages(QStringLiteral("gpio")), nullptr);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(
