@@ -577,6 +577,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"ModuleName", LongLineSource::ModuleName, 900}),
     [](const ::testing::TestParamInfo<LongLineCase> &info) { return std::string(info.param.name); });
 
+// The CRs on the wire that do not end a line.
+qsizetype reportanalysisBareCrs(const QByteArray &content)
+{
+    qsizetype bare = 0;
+    for (qsizetype at = content.indexOf('\r'); at >= 0; at = content.indexOf('\r', at + 1))
+        bare += at + 1 < content.size() && content.at(at + 1) == '\n' ? 0 : 1;
+    return bare;
+}
+
 // A module name in the dump with bare CRs, one of them around a lone dot:
 // no CR reaches the wire except before an LF, where a server that ends a
 // line at a bare CR would see the message end early; a mail reader still
@@ -599,10 +608,7 @@ TEST_F(ReportAnalysis, BareCrsFromTheDumpGoOutEncoded)
     const QList<testsupport::ReceivedMail> mails = m_smtp.receivedMails();
     ASSERT_EQ(mails.size(), 1);
     const QByteArray &content = mails.first().content;
-    qsizetype bare = 0;
-    for (qsizetype at = content.indexOf('\r'); at >= 0; at = content.indexOf('\r', at + 1))
-        bare += at + 1 < content.size() && content.at(at + 1) == '\n' ? 0 : 1;
-    EXPECT_EQ(bare, 0);
+    EXPECT_EQ(reportanalysisBareCrs(content), 0);
     EXPECT_TRUE(content.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
     EXPECT_TRUE(mails.first().text.contains(name)) << qPrintable(mails.first().text.left(3000));
     EXPECT_FALSE(QFileInfo::exists(dump));
@@ -627,10 +633,7 @@ TEST_F(ReportAnalysis, CrLfFromTheDumpComesBackByteForByte)
     const QList<testsupport::ReceivedMail> mails = m_smtp.receivedMails();
     ASSERT_EQ(mails.size(), 1);
     const QByteArray &content = mails.first().content;
-    qsizetype bare = 0;
-    for (qsizetype at = content.indexOf('\r'); at >= 0; at = content.indexOf('\r', at + 1))
-        bare += at + 1 < content.size() && content.at(at + 1) == '\n' ? 0 : 1;
-    EXPECT_EQ(bare, 0);
+    EXPECT_EQ(reportanalysisBareCrs(content), 0);
     EXPECT_FALSE(content.contains("\r\nQUIT\r\n"));
     EXPECT_TRUE(content.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
     // The reader's text has the mail's CRLF line ends; the name's own CRs
