@@ -11,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SourceReader::SourceReader(const Path &path, Decoding decoding) : m_path(path)
+SourceReader::SourceReader(const Path &path, Decoding decoding, QByteArray *readBuffer)
+    : m_path(path)
 {
     for (const CodeEdit *editor : CodeEdit::openEditors()) {
         if (editor->fileName() == path) {
@@ -34,7 +35,15 @@ SourceReader::SourceReader(const Path &path, Decoding decoding) : m_path(path)
         ::close(fd);
         return;
     }
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    // The bytes held undecoded share the caller's buffer until this reader
+    // goes; a buffer still shared when it is read into again is copied
+    // first, never written under another reader.
+    QByteArray ownBytes;
+    const bool reuse = readBuffer && status.st_size <= maxReusedBuffer;
+    QByteArray &bytes = reuse ? *readBuffer : ownBytes;
+    // Emptied first so that growing it copies nothing of the last file.
+    bytes.resize(0);
+    bytes.resize(qsizetype(status.st_size));
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
@@ -53,7 +62,7 @@ SourceReader::SourceReader(const Path &path, Decoding decoding) : m_path(path)
         QStringConverter::encodingForData(bytes);
     if (!encoding || *encoding == QStringConverter::Utf8) {
         if (decoding == Decoding::Utf8Later) {
-            m_bytes = std::move(bytes);
+            m_bytes = reuse ? bytes : std::move(bytes);
             m_undecoded = true;
             m_position = encoding ? 3 : 0;
             return;

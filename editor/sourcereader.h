@@ -26,7 +26,14 @@ public:
     // is called, so that a search can look at the bytes first.
     enum class Decoding { Whole, Utf8Later };
 
-    explicit SourceReader(const Path &path, Decoding decoding = Decoding::Whole);
+    // With readBuffer, a file on disk is read into that array, which keeps
+    // its room from file to file (a search reads thousands of files; each
+    // new buffer costs the system fresh pages). Files larger than
+    // maxReusedBuffer get a buffer of their own, so the array a caller keeps
+    // never holds more than that.
+    static constexpr qsizetype maxReusedBuffer = qsizetype(4) << 20;
+    explicit SourceReader(const Path &path, Decoding decoding = Decoding::Whole,
+                          QByteArray *readBuffer = nullptr);
     SourceReader(const CodeEditBuffer &buffer, int tabSize);
     ~SourceReader();
 

@@ -4,11 +4,15 @@
 #include "foundation/textsearch.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpressionMatch>
 
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,7 +101,14 @@ void FindInFilesEngine::reset(const FindParameters &parameters, const QString &i
     }
     m_include = wildcardListFromPattern(include.join(QLatin1Char(' ')));
     m_exclude = wildcardListFromPattern(excludePattern);
-    m_nameFilters = include;
+    // As a QDir listing reads name filters: without regard to case, and
+    // none at all when one of them is "*".
+    m_nameExpressions.clear();
+    if (!include.contains(QStringLiteral("*"))) {
+        for (const QString &pattern : std::as_const(include))
+            m_nameExpressions.append(
+                QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive));
+    }
     m_pending.clear();
     m_pendingCursor = 0;
     m_folders.clear();
@@ -138,12 +149,22 @@ bool FindInFilesEngine::isIdle() const
 void FindInFilesEngine::closeReader()
 {
     m_reader.reset();
+    m_readBuffer = QByteArray();
 }
 
 // Lists queued folders until one gives files. A folder reached again (a
 // link farther down, or the same folder under two names) is skipped by its
-// canonical path, and links to folders are never followed, so a link to an
+// device and inode, and links to folders are never followed, so a link to an
 // ancestor cannot queue folders without end.
+//
+// The folder is read with readdir, the entry's type taken from the listing
+// (a link, or a file system that gives no types, costs one stat): a search
+// lists thousands of folders and every entry of them. What is kept is what
+// a QDir listing of files, hidden ones too, gives: regular files (or, in a
+// folder searched without its subfolders, links to them) whose names match
+// the include patterns without regard to case; with subfolders, every
+// subfolder that is no link whatever its name. Named pipes, sockets and
+// devices are never listed; in readdir's order, as QDirIterator gives it.
 void FindInFilesEngine::listNextFolder()
 {
     m_pending.clear();
@@ -151,28 +172,70 @@ void FindInFilesEngine::listNextFolder()
     while (m_pending.isEmpty() && !m_folders.empty()) {
         const QueuedFolder queued = m_folders.front();
         m_folders.pop_front();
-        const QFileInfo info(queued.path);
-        const QString canonical = info.canonicalFilePath();
-        if (canonical.isEmpty() || !info.isDir() || m_listedFolders.contains(canonical))
+        if (queued.path.isEmpty())
             continue;
-        m_listedFolders.insert(canonical);
-        // One pass over the folder; the entries' types come from the folder
-        // listing itself, so no file is looked at twice. A file that cannot
-        // be read is passed over when it fails to open.
-        QDir::Filters filters = QDir::Files | QDir::Hidden;
-        if (queued.recursive)
-            filters |= QDir::AllDirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-        QDirIterator it(info.absoluteFilePath(), m_nameFilters, filters);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QFileInfo entry = it.fileInfo();
-            if (entry.isDir()) {
-                if (!entry.isSymLink())
-                    m_folders.push_back({path, true});
-            } else if (m_exclude.isEmpty() || !matchesAnyWildcard(m_exclude, path)) {
-                m_pending.append(path);
-            }
+        const QString folder = QFileInfo(queued.path).absoluteFilePath();
+        const int fd = ::open(QFile::encodeName(folder).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0
+            || !m_listedFolders.insert({quint64(status.st_dev), quint64(status.st_ino)}).second) {
+            ::close(fd);
+            continue;
         }
+        DIR *listing = ::fdopendir(fd);
+        if (!listing) {
+            ::close(fd);
+            continue;
+        }
+        const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder
+                                                                 : folder + QLatin1Char('/');
+        while (const dirent *entry = ::readdir(listing)) {
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat entryStatus {};
+                if (::fstatat(fd, name, &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                type = S_ISLNK(entryStatus.st_mode)   ? DT_LNK
+                       : S_ISDIR(entryStatus.st_mode) ? DT_DIR
+                       : S_ISREG(entryStatus.st_mode) ? DT_REG
+                                                       : DT_UNKNOWN;
+            }
+            if (type == DT_LNK && !queued.recursive) {
+                // Without subfolders, a link to a file is listed as the file.
+                struct stat target {};
+                type = ::fstatat(fd, name, &target, 0) == 0 && S_ISREG(target.st_mode) ? DT_REG
+                                                                                       : DT_UNKNOWN;
+            }
+            if (type == DT_DIR) {
+                if (queued.recursive)
+                    m_folders.push_back({prefix + QFile::decodeName(name), true});
+                continue;
+            }
+            if (type != DT_REG)
+                continue;
+            const QString fileName = QFile::decodeName(name);
+            if (!m_nameExpressions.isEmpty()) {
+                bool matched = false;
+                for (const QRegularExpression &expression : std::as_const(m_nameExpressions)) {
+                    if (expression.match(fileName).hasMatch()) {
+                        matched = true;
+                        break;
+                    }
+                }
+                if (!matched)
+                    continue;
+            }
+            const QString path = prefix + fileName;
+            if (m_exclude.isEmpty() || !matchesAnyWildcard(m_exclude, path))
+                m_pending.append(path);
+        }
+        ::closedir(listing);
     }
 }
 
@@ -187,7 +250,8 @@ bool FindInFilesEngine::openNextFile()
         m_reader = std::make_unique<SourceReader>(Path(m_pending.at(m_pendingCursor)),
                                                   m_scan.isEmpty()
                                                       ? SourceReader::Decoding::Whole
-                                                      : SourceReader::Decoding::Utf8Later);
+                                                      : SourceReader::Decoding::Utf8Later,
+                                                  &m_readBuffer);
         if (m_reader->hasBytes() && !m_scan.suits(m_reader->bytes()))
             m_reader->decode();
         m_nextHit = -1;
@@ -229,8 +293,10 @@ bool FindInFilesEngine::step(Sink &sink)
     // Empty files cost an open each and no lines, so their number is
     // bounded too.
     while (lines < linesPerStep && files++ < filesPerStep && bytes > 0) {
-        if (!openNextFile())
+        if (!openNextFile()) {
+            m_readBuffer = QByteArray();
             return worked;
+        }
         worked = true;
         QStringView line;
         // A binary file (an object file, an image) is passed over whole: its
@@ -444,23 +510,39 @@ bool FindInFilesEngine::scanAsciiLine(Sink &sink, QByteArrayView line, qsizetype
     if (text.contains('\t')) {
         // Tabs to the next multiple of the tab size, the highlight moved
         // and widened with them.
+        // The text between tabs is copied a run at a time: a result line
+        // is written here for every match of a common text.
         const int tabSize = std::max(m_reader->tabSize(), 1);
+        const qsizetype size = text.size();
+        const qsizetype matchEnd = start + shown;
         m_asciiTitle.resize(0);
-        qsizetype highlightStart = start;
-        qsizetype highlightEnd = start + shown;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (i == start)
-                highlightStart = m_asciiTitle.size();
-            if (i == start + shown)
-                highlightEnd = m_asciiTitle.size();
-            if (text.at(i) == '\t')
-                m_asciiTitle.append(tabSize - m_asciiTitle.size() % tabSize, ' ');
-            else
-                m_asciiTitle.append(text.at(i));
+        qsizetype highlightStart = -1;
+        qsizetype highlightEnd = -1;
+        // Before the bytes from..to (a run and the tab after it) are
+        // written: where the highlight's ends among them land in the title.
+        const auto mark = [&](qsizetype from, qsizetype to) {
+            if (highlightStart < 0 && start >= from && start < to)
+                highlightStart = m_asciiTitle.size() + (start - from);
+            if (highlightEnd < 0 && matchEnd >= from && matchEnd < to)
+                highlightEnd = m_asciiTitle.size() + (matchEnd - from);
+        };
+        qsizetype i = 0;
+        while (i < size) {
+            const void *tab = std::memchr(text.data() + i, '\t', size_t(size - i));
+            const qsizetype runEnd = tab ? static_cast<const char *>(tab) - text.data() : size;
+            mark(i, runEnd + (tab ? 1 : 0));
+            m_asciiTitle.append(text.data() + i, runEnd - i);
+            if (!tab)
+                break;
+            const qsizetype at = m_asciiTitle.size();
+            const qsizetype spaces = tabSize - at % tabSize;
+            m_asciiTitle.resize(at + spaces);
+            std::memset(m_asciiTitle.data() + at, ' ', size_t(spaces));
+            i = runEnd + 1;
         }
-        if (start + shown >= text.size())
+        if (highlightEnd < 0 || matchEnd >= size)
             highlightEnd = m_asciiTitle.size();
-        if (start >= text.size())
+        if (highlightStart < 0 || start >= size)
             highlightStart = m_asciiTitle.size();
         start = highlightStart;
         shown = highlightEnd - highlightStart;

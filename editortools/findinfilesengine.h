@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <set>
+#include <utility>
 #include <memory>
 
 class SourceReader;
@@ -88,7 +90,8 @@ public:
     // lines that cannot match; false once every file is read (nothing was
     // left to do).
     bool step(Sink &sink);
-    // Closes a file left open by an interrupted search.
+    // Closes a file left open by an interrupted search and lets the read
+    // buffer go.
     void closeReader();
     bool isIdle() const;
 
@@ -146,7 +149,8 @@ private:
     qsizetype m_nextHit = -1;
     QList<QRegularExpression> m_include;
     QList<QRegularExpression> m_exclude;
-    QStringList m_nameFilters;
+    // The include patterns as a folder listing matches names with them.
+    QList<QRegularExpression> m_nameExpressions;
 
     QStringList m_pending;
     int m_pendingCursor = 0;
@@ -156,9 +160,13 @@ private:
         bool recursive;
     };
     std::deque<QueuedFolder> m_folders;
-    QSet<QString> m_listedFolders;
+    // The folders listed, by device and inode.
+    std::set<std::pair<quint64, quint64>> m_listedFolders;
 
     std::unique_ptr<SourceReader> m_reader;
+    // Every file of a search is read into this one array; it is let go
+    // when the search ends.
+    QByteArray m_readBuffer;
     int m_matchesInFile = 0;
     int m_filesWithMatches = 0;
     int m_totalMatches = 0;

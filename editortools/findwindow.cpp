@@ -51,9 +51,11 @@ constexpr ZorvanLinearGradient::Fill findwindowNoMatchFill = 0xF01;
 constexpr ZorvanLinearGradient::Fill interruptedFill = 37;
 constexpr ZorvanLinearGradient::Fill completeFill = 35;
 // How long the steps of one event-loop turn may run, and how often the list
-// is painted while a search runs.
+// is painted while a search runs. The first paint waits longer: a search
+// that ends within it is painted once, finished, instead of twice.
 constexpr qint64 findwindowSliceNanoseconds = 8'000'000;
 constexpr qint64 findwindowPaintMilliseconds = 100;
+constexpr qint64 findwindowFirstPaintMilliseconds = 250;
 
 QString optionText(EnvironmentPropertyValue *EnvironmentSettings::*member)
 {
@@ -71,6 +73,29 @@ QCheckBox *optionBox(const QString &text, EnvironmentPropertyValue *EnvironmentS
             option->setValue(on);
     });
     return box;
+}
+
+// "name - folder", as QFileInfo splits the path. A folder search lists
+// clean absolute paths, which are split where their last slash is without
+// asking QFileInfo (a search has a group for every file with a match).
+QString findwindowGroupTitle(const QString &path)
+{
+    const QLatin1String dash(" - ");
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const bool clean = path.startsWith(QLatin1Char('/')) && slash < path.size() - 1
+                       && !path.contains(QLatin1String("//")) && !path.contains(QLatin1String("/./"))
+                       && !path.contains(QLatin1String("/../")) && !path.endsWith(QLatin1String("/."))
+                       && !path.endsWith(QLatin1String("/.."));
+    if (clean) {
+        const QStringView name = QStringView(path).mid(slash + 1);
+        const QStringView folder = slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);
+        QString title;
+        title.reserve(name.size() + dash.size() + folder.size());
+        title.append(name).append(dash).append(folder);
+        return title;
+    }
+    const QFileInfo info(path);
+    return info.fileName() + dash + QDir::toNativeSeparators(info.absolutePath());
 }
 
 CodeEdit *currentEditor()
@@ -260,7 +285,8 @@ void FindWindow::findInFiles(const FindParameters &parameters)
     m_interrupted = false;
     m_filteredOut = 0;
     // Painted by showProgress while the search runs.
-    m_sincePaint.invalidate();
+    m_sincePaint.start();
+    m_paintedWhileSearching = false;
     m_results->listView()->viewport()->setUpdatesEnabled(false);
     m_results->holdScrolling(true);
     updateAppearance();
@@ -450,9 +476,11 @@ void FindWindow::next()
     // The list, the status and the progress are painted a few times a
     // second rather than after every slice: a repaint shapes every row in
     // sight, which costs more than the rows a slice adds.
-    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= findwindowPaintMilliseconds) {
+    if (m_sincePaint.elapsed() >= (m_paintedWhileSearching ? findwindowPaintMilliseconds
+                                                            : findwindowFirstPaintMilliseconds)) {
         showProgress();
         m_sincePaint.start();
+        m_paintedWhileSearching = true;
     }
     m_longestStep = std::max(m_longestStep, timer.nsecsElapsed());
     queueNext();
@@ -476,10 +504,7 @@ void FindWindow::fileMatched(const QString &path)
 {
     if (m_flatList)
         return;
-    const QFileInfo info(path);
-    m_group = m_results->beginGroup(
-        nullptr, info.fileName() + QLatin1String(" - ") + QDir::toNativeSeparators(info.absolutePath()),
-        fileGroupFlags);
+    m_group = m_results->beginGroup(nullptr, findwindowGroupTitle(path), fileGroupFlags);
     m_results->setPixmap(m_group, *findFileGroupPixmap());
     if (m_collapseGroups)
         m_group->setOpen(false);

@@ -137,6 +137,7 @@ private:
     int m_filteredOut = 0;
     qint64 m_longestStep = 0;
     QElapsedTimer m_sincePaint;
+    bool m_paintedWhileSearching = false;
     BuildLogItem *m_group = nullptr;
 
     FindComboBox *m_findCombo = nullptr;

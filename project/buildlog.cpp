@@ -778,9 +778,23 @@ BuildLogItem *BuildLog::addFoundAsciiLine(BuildLogItem *group, const QString &fi
     char *text = foundTextSpace(bytes);
     if (bytes > 0)
         std::memcpy(text, title.data(), size_t(bytes));
+    // Printable when no byte is below a blank or from DEL up (a signed
+    // byte of 0x80 and up is below a blank too).
     bool printable = true;
-    for (const char c : title)
-        printable = printable && c >= 0x20 && c < 0x7F;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    __m128i unprintable = _mm_setzero_si128();
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(title.data() + i));
+        unprintable = _mm_or_si128(unprintable,
+            _mm_or_si128(_mm_cmplt_epi8(chars, below), _mm_cmpeq_epi8(chars, del)));
+    }
+    printable = _mm_movemask_epi8(unprintable) == 0;
+#endif
+    for (; printable && i < bytes; ++i)
+        printable = title.at(i) >= 0x20 && title.at(i) < 0x7F;
     keepFoundLine(group, file, line, column, matchLength, text, bytes, nullptr, printable, bytes,
         rowFlags, height, start, length);
     return nullptr;

@@ -2,9 +2,11 @@
 
 #include "common/testsupport.h"
 #include "common/unprivileged.h"
+#include "editor/sourcereader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         FindinfilesengineLineCase {"matchInsideLeadingBlanks", "  foo", " +f", FindParameters::RegularExpression,
                   "foo", 0, 1, 1},
         FindinfilesengineLineCase {"leadingTabsRemoved", "\t\tx = foo;", "foo", 0, "x = foo;", 4, 3, 7},
+        // Tabs on either side of the match, inside it and among the
+        // removed blanks, an ASCII line being expanded from its bytes.
+        FindinfilesengineLineCase {"tabsOnBothSidesOfTheMatch", "a\tfoo\tb", "foo", 0, "a       foo     b", 8, 3, 3},
+        FindinfilesengineLineCase {"matchHoldsATab", "x =\tfoo;", "=\tfoo", 0, "x =     foo;", 2, 9, 3},
+        FindinfilesengineLineCase {"matchInsideLeadingTabs", "\t\tfoo", "\t\tf", 0, "foo", 0, 1, 1},
+        FindinfilesengineLineCase {"tabRightAfterTheMatch", "ab foo\tc", "foo", 0, "ab foo  c", 3, 3, 4},
+        FindinfilesengineLineCase {"caseFreeAmongTabs", "\tA\tFOO\t", "foo", 0, "A       FOO     ", 8, 3, 4},
+        FindinfilesengineLineCase {"matchEndsTheLineAfterTabs", "\ta\tfoo", "foo", 0, "a       foo", 8, 3, 4},
         FindinfilesengineLineCase {"threeMatchesOneResult", "foo foo foo", "foo", 0, "foo foo foo", 0, 3, 1},
         FindinfilesengineLineCase {"caseIgnoredByDefault", "A FOO", "foo", 0, "A FOO", 2, 3, 3},
         FindinfilesengineLineCase {"wholeWordRetriesPastAPart", "foobar foo", "foo", FindParameters::WholeWord,
@@ -178,6 +188,49 @@ TEST(FindInFilesEngine, FileListsKeepOnlyIncludedAndNotExcludedPaths)
     engine.reset(search("x"), "*.c *.h", "*/build/*");
     engine.addFiles({"/p/a.c", "/p/a.txt", "/p/B.H", "/p/build/gen.c"});
     EXPECT_EQ(engine.filesToSearch(), 2);
+}
+
+// Files read one after another into one buffer, larger and smaller, and
+// one too large for the buffer kept: each is read as its own bytes, nothing
+// left over from the file before.
+TEST(FindInFilesEngine, EachFileReadsAsItsOwnBytesWhateverWasReadBefore)
+{
+    QTemporaryDir dir;
+    QByteArray big;
+    for (int i = 0; i < 20000; ++i)
+        big += "foo " + QByteArray::number(i) + "\n";
+    QByteArray huge(SourceReader::maxReusedBuffer + 4096, 'x');
+    huge += "\nfoo huge";
+    const QStringList paths{
+        testsupport::writeFile(dir.filePath("small.c"), "foo small"),
+        testsupport::writeFile(dir.filePath("big.c"), big),
+        testsupport::writeFile(dir.filePath("tiny.c"), "a\nfoo"),
+        testsupport::writeFile(dir.filePath("huge.c"), huge),
+        testsupport::writeFile(dir.filePath("empty.c"), ""),
+        testsupport::writeFile(dir.filePath("last.c"), "foo last\n"),
+    };
+    for (const int flags : {0, int(FindParameters::RegularExpression)}) {
+        FindInFilesEngine engine;
+        engine.reset(search("foo", flags), QString(), QString());
+        for (const QString &path : paths)
+            engine.addFile(path);
+        Recorder recorder;
+        recorder.root = dir.path();
+        runToEnd(engine, recorder);
+        ASSERT_EQ(recorder.results.size(), 20004) << flags;
+        const auto resultAt = [&](int i) {
+            const FindInFilesEngine::Result &r = recorder.results.at(i);
+            return QStringLiteral("%1:%2 %3").arg(QFileInfo(r.path).fileName()).arg(r.line).arg(r.title);
+        };
+        EXPECT_EQ(resultAt(0), "small.c:1 foo small");
+        EXPECT_EQ(resultAt(1), "big.c:1 foo 0");
+        EXPECT_EQ(resultAt(20000), "big.c:20000 foo 19999");
+        EXPECT_EQ(resultAt(20001), "tiny.c:2 foo");
+        EXPECT_EQ(resultAt(20002), "huge.c:2 foo huge");
+        EXPECT_EQ(resultAt(20003), "last.c:1 foo last");
+        EXPECT_EQ(recorder.finished, QStringList({"small.c", "big.c", "tiny.c", "huge.c", "empty.c",
+                                                  "last.c"}));
+    }
 }
 
 TEST(FindInFilesEngine, AStepReadsAtMostAThousandLines)
@@ -292,6 +345,60 @@ TEST_F(FolderTree, AMissingFolderFinishesAtOnce)
 } // namespace
 
 namespace {
+
+// What a folder lists, as a QDir listing of files (hidden ones too) lists
+// them: include patterns match names without regard to case; without
+// subfolders a link to a file is listed as the file, with them no link is
+// followed; pipes and broken links are never listed.
+struct ListingCase
+{
+    const char *name;
+    QString include;
+    bool recursive;
+    QStringList files;
+};
+
+class FolderListing : public ::testing::TestWithParam<ListingCase>
+{
+};
+
+TEST_P(FolderListing, ListsTheFilesAFolderListingGives)
+{
+    const ListingCase &c = GetParam();
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("sub/deeper");
+    for (const char *name : {"top.c", ".hidden.c", "UPPER.C", "notes.txt", "sub/inner.c",
+                             "sub/deeper/low.h"})
+        testsupport::writeFile(dir.filePath(name), "foo\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("sub/inner.c"), dir.filePath("link.c")));
+    ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("sublink")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere.c"), dir.filePath("broken.c")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.c")).constData(), 0600), 0);
+    FindInFilesEngine engine;
+    engine.reset(search("foo"), c.include, QString());
+    engine.addFolder(dir.path(), c.recursive);
+    Recorder recorder;
+    recorder.root = dir.path();
+    runToEnd(engine, recorder);
+    QStringList finished = recorder.finished;
+    finished.sort();
+    EXPECT_EQ(finished, c.files);
+    EXPECT_EQ(engine.totalMatches(), c.files.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderListing,
+    ::testing::Values(
+        ListingCase {"withoutSubfolders", "*.c", false, {".hidden.c", "UPPER.C", "link.c", "top.c"}},
+        ListingCase {"withSubfolders", "*.c", true, {".hidden.c", "UPPER.C", "sub/inner.c", "top.c"}},
+        ListingCase {"everyName", "*.*", false, {".hidden.c", "UPPER.C", "link.c", "notes.txt", "top.c"}},
+        ListingCase {"noPatternEveryFileBelow", "", true,
+                     {".hidden.c", "UPPER.C", "notes.txt", "sub/deeper/low.h", "sub/inner.c", "top.c"}},
+        ListingCase {"upperCasePattern", "*.C", false, {".hidden.c", "UPPER.C", "link.c", "top.c"}},
+        ListingCase {"singleCharacterAndClass", "?o* [lu]*.[ch]", true,
+                     {"UPPER.C", "notes.txt", "sub/deeper/low.h", "top.c"}},
+        ListingCase {"twoPatternsOneBelow", "*.h notes.*", true, {"notes.txt", "sub/deeper/low.h"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FolderTree, ANamedPipeInTheFolderIsPassedOverWithoutWaiting)
 {

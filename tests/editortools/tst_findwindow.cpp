@@ -207,6 +207,55 @@ TEST_F(FindWindowTest, TheShownListIsRepaintedAFewTimesASecondWhileItSearches)
     rows->removeEventFilter(&counter);
 }
 
+// The rows are first painted a quarter of a second into a search, so that
+// one that ends sooner is painted once, finished; a longer one is still
+// painted while it runs, its status counting the matches so far.
+TEST_F(FindWindowTest, TheRowsArePaintedFirstAQuarterSecondIntoTheSearch)
+{
+    QByteArray text;
+    for (int i = 0; i < 400; ++i)
+        text += "\tvalue_" + QByteArray::number(i) + " = foobar(i);\n";
+    text += "\tfoo(i);\n";
+    for (int i = 0; i < 400; ++i)
+        file(QStringLiteral("f%1.c").arg(i), text);
+    window.resize(600, 400);
+    window.show();
+    QApplication::processEvents();
+    QWidget *rows = window.resultList()->listView()->viewport();
+    struct FirstPaint : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && window->isSearching() && atMs < 0) {
+                atMs = clock.elapsed();
+                status = window->statusText();
+            }
+            return false;
+        }
+        FindWindow *window = nullptr;
+        QElapsedTimer clock;
+        qint64 atMs = -1;
+        QString status;
+    } first;
+    first.window = &window;
+    rows->installEventFilter(&first);
+    FindParameters p = parameters(FindWindow::Folder, "foo", "*.c", dir.path());
+    p.flags = FindParameters::WholeWord | FindParameters::MatchCase;
+    first.clock.start();
+    run(p);
+    const qint64 searchMs = first.clock.elapsed();
+    rows->removeEventFilter(&first);
+    EXPECT_EQ(window.engine().totalMatches(), 400);
+    if (first.atMs >= 0) {
+        EXPECT_GE(first.atMs, 250) << searchMs << " ms in all";
+        EXPECT_TRUE(first.status.startsWith("Searching")) << qPrintable(first.status);
+    }
+    // Far past the first paint's time (a slice of the search is a few
+    // milliseconds), the rows were painted while it ran.
+    if (searchMs > 1500)
+        EXPECT_GE(first.atMs, 0) << searchMs << " ms";
+}
+
 // With thousands of results in the shown window, rows are made for what the
 // list shows; the rest are made as the list is walked, each under its file
 // in the order found, and locating the next result steps through them.
