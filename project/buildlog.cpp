@@ -1228,6 +1228,35 @@ QSize BuildLog::sizeHint() const
     return page ? page->sizeHint() : QStackedWidget::sizeHint();
 }
 
+QSize BuildLog::minimumSizeHint() const
+{
+    // A page's least room is its size hint only in a direction its size
+    // policy does not let it shrink; where every page may shrink both ways
+    // (the list and the transcript do) the hints play no part, and the
+    // stack's least room is the pages' least room hints, bounded as a layout
+    // bounds them, with the frame around them.
+    QSize least(0, 0);
+    for (int i = 0; i < count(); ++i) {
+        const QWidget *page = widget(i);
+        const QSizePolicy policy = page->sizePolicy();
+        if (!(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag)
+            || !(policy.verticalPolicy() & QSizePolicy::ShrinkFlag))
+            return QStackedWidget::minimumSizeHint();
+        const QSize hint = page->minimumSizeHint();
+        QSize room(policy.horizontalPolicy() == QSizePolicy::Ignored ? 0 : hint.width(),
+                   policy.verticalPolicy() == QSizePolicy::Ignored ? 0 : hint.height());
+        room = room.boundedTo(page->maximumSize());
+        if (page->minimumWidth() > 0)
+            room.setWidth(page->minimumWidth());
+        if (page->minimumHeight() > 0)
+            room.setHeight(page->minimumHeight());
+        least = least.expandedTo(room);
+    }
+    ensurePolished();
+    const QMargins frame = contentsMargins();
+    return least + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
 void BuildLog::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);

@@ -138,6 +138,11 @@ public:
     // The page shown asks for its room; the transcript hidden behind the
     // list does not make the Output window ask for more.
     QSize sizeHint() const override;
+    // The least room of the largest page, as the stack's layout gives it,
+    // without asking the transcript for its size hint while it cannot
+    // count: the hint needs the transcript's fixed-width font, which a log
+    // whose transcript is never shown need not load.
+    QSize minimumSizeHint() const override;
 
 signals:
     void locateBookmark(const Bookmark &bookmark);

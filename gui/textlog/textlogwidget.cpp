@@ -275,8 +275,12 @@ void TextLogWidget::endUpdate(int flags)
     }
     if (m_pendingFlags & RecomputeWidest)
         m_widest = largestWidth() + 1;
-    if (m_pendingFlags & LayOut)
-        layoutScrollBars();
+    if (m_pendingFlags & LayOut) {
+        if (m_fontPending && !m_laidOut)
+            m_layoutDeferred = true;
+        else
+            layoutScrollBars();
+    }
     if (m_pendingFlags & ShowCursor)
         ensureCursorVisible();
     if (m_pendingFlags & RepaintNow)
@@ -600,6 +604,7 @@ bool TextLogWidget::search(const QRegularExpression &pattern, bool backwards, bo
 
 bool TextLogWidget::runSearch(const QRegularExpression &pattern, bool backwards, bool wholeWords)
 {
+    catchUpLayout();
     TextPosition start = m_cursor;
     if (hasSelection()) {
         start = std::min(m_selectionFrom, m_selectionTo);
@@ -662,6 +667,7 @@ bool TextLogWidget::runSearch(const QRegularExpression &pattern, bool backwards,
 
 void TextLogWidget::selectLineRange(int first, int end)
 {
+    catchUpLayout();
     beginUpdate();
     m_selectionFrom = m_selectionTo = TextPosition();
     setSelectionPoint(From, TextPosition{first, 0});
@@ -674,6 +680,7 @@ void TextLogWidget::selectLineRange(int first, int end)
 
 void TextLogWidget::selectLine(int line)
 {
+    catchUpLayout();
     beginUpdate();
     setTopLine(line - m_visibleLines / 2);
     endUpdate(0);
@@ -712,6 +719,7 @@ void TextLogWidget::setFont(const QFont &font)
 
 QSize TextLogWidget::sizeForColumnsLines(int columns, int lines) const
 {
+    catchUpLayout();
     ensureFont();
     int width = columns * m_characterWidth + TextlogwidgetMargin;
     int height = lines * m_lineSpacing + TextlogwidgetMargin;
@@ -739,6 +747,7 @@ QSize TextLogWidget::minimumSizeHint() const
 
 void TextLogWidget::setTopLine(int line)
 {
+    catchUpLayout();
     const int largest = std::max(0, lineCount() - m_visibleLines);
     line = std::clamp(line, 0, largest);
     if (line != m_topLine) {
@@ -751,6 +760,7 @@ void TextLogWidget::setTopLine(int line)
 
 void TextLogWidget::setLeftColumn(int column)
 {
+    catchUpLayout();
     if (column < 0)
         column = 0;
     const int bound = m_widest - m_visibleColumns + 1;
@@ -773,6 +783,7 @@ void TextLogWidget::setContentsPos(int x, int y)
 
 void TextLogWidget::setContentsCenterLine(int line)
 {
+    catchUpLayout();
     beginUpdate();
     setTopLine(line - m_visibleLines / 2);
     endUpdate(0);
@@ -794,6 +805,7 @@ void TextLogWidget::hScrollBarValueChanged(int value)
 
 void TextLogWidget::pageUp()
 {
+    catchUpLayout();
     beginUpdate();
     setTopLine(m_topLine - m_visibleLines);
     endUpdate(0);
@@ -801,6 +813,7 @@ void TextLogWidget::pageUp()
 
 void TextLogWidget::pageDown()
 {
+    catchUpLayout();
     beginUpdate();
     setTopLine(m_topLine + m_visibleLines);
     endUpdate(0);
@@ -810,6 +823,7 @@ void TextLogWidget::layoutScrollBars()
 {
     if (m_constructing)
         return;
+    m_layoutDeferred = false;
     ensureFont();
     if (m_lineSpacing == 0 || m_characterWidth == 0)
         return;
@@ -1183,6 +1197,7 @@ void TextLogWidget::focusOutEvent(QFocusEvent *event)
 
 void TextLogWidget::keyPressEvent(QKeyEvent *event)
 {
+    catchUpLayout();
     QWidget::keyPressEvent(event);
     if (event->key() == Qt::Key_PageUp) {
         beginUpdate();
@@ -1333,6 +1348,7 @@ void TextLogWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TextLogWidget::mouseTick()
 {
+    catchUpLayout();
     if (!m_mouseMoved)
         return;
     TextPosition p = positionAt(m_mousePosition);

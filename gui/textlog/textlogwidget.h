@@ -93,8 +93,16 @@ public:
     bool hasSelection() const { return m_selectionFrom != m_selectionTo; }
     int topLine() const { return m_topLine; }
     int leftColumn() const { return m_leftColumn; }
-    int visibleLines() const { return m_visibleLines; }
-    int visibleColumns() const { return m_visibleColumns; }
+    int visibleLines() const
+    {
+        catchUpLayout();
+        return m_visibleLines;
+    }
+    int visibleColumns() const
+    {
+        catchUpLayout();
+        return m_visibleColumns;
+    }
     int widest() const { return m_widest; }
     int lineSpacing() const
     {
@@ -109,9 +117,21 @@ public:
     bool isAtEnd() const { return m_atEnd; }
     bool isSelecting() const { return m_selecting; }
     bool isCursorShown() const { return m_cursorShown; }
-    QScrollBar *horizontalBar() const { return m_horizontalBar; }
-    QScrollBar *verticalBar() const { return m_verticalBar; }
-    QFrame *cornerBox() const { return m_cornerBox; }
+    QScrollBar *horizontalBar() const
+    {
+        catchUpLayout();
+        return m_horizontalBar;
+    }
+    QScrollBar *verticalBar() const
+    {
+        catchUpLayout();
+        return m_verticalBar;
+    }
+    QFrame *cornerBox() const
+    {
+        catchUpLayout();
+        return m_cornerBox;
+    }
 
     int cursorStyle() const { return m_cursorStyle; }
     void setCursorStyle(int style);
@@ -252,6 +272,15 @@ private:
     // made in pages that are never shown.
     void ensureFont() const;
     bool m_fontPending = true;
+    // Text that comes before the log was first laid out in its font (while
+    // it has never shown) leaves the scroll bars to be laid out when the
+    // log shows or something reads them: laying them out needs the font.
+    void catchUpLayout() const
+    {
+        if (m_layoutDeferred)
+            const_cast<TextLogWidget *>(this)->layoutScrollBars();
+    }
+    bool m_layoutDeferred = false;
     bool m_constructing = false;
     int m_lineSpacing = 0;
     int m_lineHeight = 0;

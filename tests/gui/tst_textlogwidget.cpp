@@ -385,6 +385,87 @@ TEST_F(Scrolling, BarsFollowTheStore)
     EXPECT_EQ(log.verticalBar()->maximum(), log.lineCount() - log.visibleLines());
 }
 
+// What a log is given before it first shows.
+struct BeforeShowingCase
+{
+    const char *name;
+    bool clear;
+    int lines;
+    int width;
+};
+
+class BeforeShowing : public ::testing::TestWithParam<BeforeShowingCase>
+{
+protected:
+    static void give(TextLogWidget &log)
+    {
+        const BeforeShowingCase &row = GetParam();
+        log.resize(300, 150);
+        if (row.clear)
+            log.clear();
+        QStringList lines;
+        for (int i = 0; i < row.lines; ++i)
+            lines << QStringLiteral("line %1 ").arg(i) + QString(row.width, QLatin1Char('w'));
+        if (!lines.isEmpty())
+            log.append(lines.join('\n'));
+    }
+};
+
+} // namespace
+
+// A log that has never shown (a transcript behind a build log's results,
+// cleared for each solution and given its lines) loads no font for what it
+// is given; read, or shown, it is laid out as a log that had its font all
+// along, and stays so as more text comes.
+TEST_P(BeforeShowing, TextLoadsNoFontAndLaysOutAsWithTheFont)
+{
+    TextLogWidget untouched;
+    TextLogWidget read;
+    TextLogWidget eager;
+    eager.lineSpacing(); // the font from the start, laid out as text comes
+    for (TextLogWidget *log : { &untouched, &read, &eager })
+        give(*log);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(untouched.testAttribute(Qt::WA_SetFont)) << "the text loaded the fixed-width font";
+    EXPECT_FALSE(read.testAttribute(Qt::WA_SetFont));
+
+    const auto sameLayout = [&](TextLogWidget &log, const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(log.lineCount(), eager.lineCount());
+        EXPECT_EQ(log.visibleLines(), eager.visibleLines());
+        EXPECT_EQ(log.visibleColumns(), eager.visibleColumns());
+        EXPECT_EQ(log.verticalBar()->isVisibleTo(&log), eager.verticalBar()->isVisibleTo(&eager));
+        EXPECT_EQ(log.verticalBar()->maximum(), eager.verticalBar()->maximum());
+        EXPECT_EQ(log.horizontalBar()->isVisibleTo(&log), eager.horizontalBar()->isVisibleTo(&eager));
+        EXPECT_EQ(log.horizontalBar()->maximum(), eager.horizontalBar()->maximum());
+        EXPECT_EQ(log.topLine(), eager.topLine());
+        EXPECT_EQ(log.sizeHint(), eager.sizeHint());
+        EXPECT_TRUE(log.testAttribute(Qt::WA_SetFont));
+    };
+    sameLayout(read, "read before showing");
+
+    for (TextLogWidget *log : { &untouched, &read, &eager }) {
+        log->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(log));
+    }
+    EXPECT_GT(eager.visibleLines(), 1);
+    sameLayout(untouched, "shown");
+    sameLayout(read, "read, then shown");
+    for (TextLogWidget *log : { &untouched, &read, &eager })
+        log->append(QStringLiteral("\nmore ") + QString(80, QLatin1Char('x')));
+    sameLayout(untouched, "shown, more text");
+    EXPECT_TRUE(untouched.horizontalBar()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, BeforeShowing,
+    ::testing::Values(BeforeShowingCase { "Cleared", true, 0, 0 },
+                      BeforeShowingCase { "AFewShortLines", false, 3, 2 },
+                      BeforeShowingCase { "ClearedThenManyWideLines", true, 60, 90 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
 // ---- mouse and cursor -----------------------------------------------------------
 
 TEST(TextLogWidget, MouseTickExtendsAHeldSelection)

@@ -1,6 +1,7 @@
 #include "common/testsupport.h"
 #include "foundation/xml/settingsfile.h"
 #include "project/buildlog.h"
+#include "project/buildloglistview.h"
 #include "project/outputlog.h"
 #include "mainwindow/outputwindow.h"
 #include "settings/environmentpropertyvalue.h"
@@ -92,6 +93,36 @@ TEST(OutputWindow, ClearAllOnlyClearsBuildLogs)
     window.raiseWidget(1);
     window.clearAll();
     EXPECT_EQ(log->messageCount(), 0);
+}
+
+// Cleared (as the IDE window clears it for a solution), given a message
+// and shown with its build log's results in front, the Output window loads
+// no font for the transcript hidden behind them, and its hints (which the
+// dock opens at) are what they are once the transcript has been shown.
+TEST(OutputWindow, HiddenTranscriptLoadsNoFontAndLeavesTheHintsAsTheyAre)
+{
+    OutputWindow window;
+    auto *log = new BuildLog(&window, "build-log");
+    window.addView("&Build", log);
+    log->clear();
+    log->addMessage("Build complete");
+    window.resize(700, 200);
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isVisible() && log->listView()->isVisible(); }));
+    QCoreApplication::processEvents();
+    const QSize hint = window.sizeHint();
+    const QSize least = window.minimumSizeHint();
+    EXPECT_FALSE(log->outputLog()->testAttribute(Qt::WA_SetFont));
+
+    window.showView(OutputWindow::TranscriptView);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log->outputLog()->isVisible(); }));
+    EXPECT_TRUE(log->outputLog()->testAttribute(Qt::WA_SetFont));
+    EXPECT_EQ(log->outputLog()->lineText(0), "Build complete");
+    EXPECT_GT(log->outputLog()->visibleLines(), 1);
+    window.showView(OutputWindow::ResultsView);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.sizeHint(), hint);
+    EXPECT_EQ(window.minimumSizeHint(), least);
 }
 
 TEST(OutputLog, LinesReachTheDocumentWhenTheEventLoopRuns)

@@ -1331,3 +1331,68 @@ INSTANTIATE_TEST_SUITE_P(
                       CardTextCase { "LongerThanSixtyCharacters",
                           "each undeclared identifier is reported only once for each function it appears in" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// How a row shapes the log's pages before its least room is asked.
+struct LeastRoomCase
+{
+    const char *name;
+    QSizePolicy::Policy transcriptPolicy;
+    QSizePolicy::Policy listPolicy;
+    QSize listMinimum;
+    int frameWidth;
+    // Whether the transcript's size hint plays a part, so that asking for
+    // the least room must load its font.
+    bool hintCounts;
+};
+
+class LogLeastRoom : public ::testing::TestWithParam<LeastRoomCase>
+{
+};
+
+} // namespace
+
+// The log's least room is what the stack's layout gives, working every page
+// in, and asking for it (as the Output window's group does before its first
+// paint) leaves the hidden transcript's fixed-width font unloaded wherever
+// the transcript's size hint cannot count.
+TEST_P(LogLeastRoom, IsTheStacksAndLoadsTheTranscriptsFontOnlyWhenItsHintCounts)
+{
+    const LeastRoomCase &row = GetParam();
+    ManualClock clock;
+    BuildLog log(nullptr, "build-log");
+    OutputLog *transcript = log.outputLog();
+    transcript->setSizePolicy(row.transcriptPolicy, row.transcriptPolicy);
+    log.listView()->setSizePolicy(row.listPolicy, row.listPolicy);
+    if (row.listMinimum.isValid())
+        log.listView()->setMinimumSize(row.listMinimum);
+    if (row.frameWidth > 0) {
+        log.setFrameStyle(QFrame::Box | QFrame::Plain);
+        log.setLineWidth(row.frameWidth);
+    }
+    ASSERT_FALSE(transcript->testAttribute(Qt::WA_SetFont));
+
+    const QSize least = log.minimumSizeHint();
+    EXPECT_EQ(transcript->testAttribute(Qt::WA_SetFont), row.hintCounts)
+        << "asking the least room loaded the transcript's font: " << row.hintCounts;
+    // The layout's own answer, every page's hint asked.
+    EXPECT_EQ(least, log.QStackedWidget::minimumSizeHint());
+    EXPECT_TRUE(transcript->testAttribute(Qt::WA_SetFont) || !row.hintCounts);
+    // Once the font is there, the answer stays.
+    transcript->lineSpacing();
+    EXPECT_EQ(log.minimumSizeHint(), least);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LogLeastRoom,
+    ::testing::Values(
+        LeastRoomCase { "AsMade", QSizePolicy::Preferred, QSizePolicy::Expanding, QSize(), 0, false },
+        LeastRoomCase { "InAFrame", QSizePolicy::Preferred, QSizePolicy::Expanding, QSize(), 3, false },
+        LeastRoomCase { "ListWithALeastSize", QSizePolicy::Preferred, QSizePolicy::Expanding,
+                        QSize(300, 120), 0, false },
+        LeastRoomCase { "ListIgnored", QSizePolicy::Preferred, QSizePolicy::Ignored, QSize(), 0, false },
+        LeastRoomCase { "TranscriptFixed", QSizePolicy::Fixed, QSizePolicy::Expanding, QSize(), 0, true },
+        LeastRoomCase { "TranscriptAtLeastItsHint", QSizePolicy::Minimum, QSizePolicy::Preferred,
+                        QSize(), 2, true }),
+    [](const auto &info) { return std::string(info.param.name); });
