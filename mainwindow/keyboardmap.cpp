@@ -7,10 +7,13 @@
 #include "mainwindow/zorvanwindow.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,12 +33,6 @@ QList<Q3Action *> namedActions(QObject *owner)
             result.append(action);
     }
     return result;
-}
-
-QDomElement firstDescendant(const QDomElement &element, const QString &tag)
-{
-    const QDomNodeList found = element.elementsByTagName(tag);
-    return found.isEmpty() ? QDomElement() : found.at(0).toElement();
 }
 
 // The user's own map that does not parse would be replaced, and the keys it
@@ -78,33 +75,93 @@ bool readKeyboardMap(const QString &fileName, KeyboardMap &map, QString *damage)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument document;
-    QString parseError;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&file, &parseError, &line, &column)) {
+    // Read in one pass, without a document tree (which costs more than the
+    // reading, for a file every window reads as it opens). An item takes the
+    // first <key> and the first <alt> among its descendants, however deep,
+    // and their whole text; tags are matched as written, prefix and all.
+    struct Entry
+    {
+        QString name;
+        QString key;
+        QString alternate;
+        bool hasKey = false;
+        bool hasAlternate = false;
+    };
+    // A <key> or <alt> being read, and the items still without one that it
+    // is for (each an index of entries and whether it is their <alt>).
+    struct Reading
+    {
+        int depth;
+        std::vector<std::pair<size_t, bool>> items;
+        QString text;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::pair<size_t, int>> openItems; // entry, depth
+    std::vector<Reading> reading;
+    QXmlStreamReader reader(&file);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringView tag = reader.qualifiedName();
+            if (tag == u"item") {
+                entries.push_back(Entry{reader.attributes().value(QStringLiteral("name")).toString()});
+                openItems.emplace_back(entries.size() - 1, depth);
+            } else if (tag == u"key" || tag == u"alt") {
+                const bool alternate = tag == u"alt";
+                Reading key{depth, {}, {}};
+                for (const auto &open : openItems) {
+                    bool &has = alternate ? entries[open.first].hasAlternate : entries[open.first].hasKey;
+                    if (!has) {
+                        has = true;
+                        key.items.emplace_back(open.first, alternate);
+                    }
+                }
+                if (!key.items.empty())
+                    reading.push_back(std::move(key));
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            // Text of white space alone is no text, as in a document tree.
+            if (!reader.isWhitespace() && (reader.isCDATA() || !reader.text().trimmed().isEmpty()))
+                for (Reading &key : reading)
+                    key.text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!reading.empty() && reading.back().depth == depth) {
+                for (const auto &[index, alternate] : reading.back().items)
+                    (alternate ? entries[index].alternate : entries[index].key) = reading.back().text;
+                reading.pop_back();
+            }
+            if (!openItems.empty() && openItems.back().second == depth)
+                openItems.pop_back();
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
         if (damage)
             *damage = QCoreApplication::translate("KeyboardMap", "%1 at line %2, column %3")
-                          .arg(parseError)
-                          .arg(line)
-                          .arg(column);
+                          .arg(reader.errorString())
+                          .arg(reader.lineNumber())
+                          .arg(reader.columnNumber());
         return false;
     }
-    const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
-    for (int index = 0; index < items.count(); ++index) {
-        const QDomElement item = items.at(index).toElement();
-        const QString name = item.attribute(QStringLiteral("name"));
-        if (name.isEmpty())
+    for (const Entry &entry : entries) {
+        if (entry.name.isEmpty())
             continue;
         // A later item of the same name replaces both entries of an earlier.
-        map.remove(name + primarySuffix);
-        map.remove(name + secondarySuffix);
-        const QDomElement key = firstDescendant(item, QStringLiteral("key"));
-        if (!key.isNull())
-            map.insert(name + primarySuffix, QKeySequence(key.text()));
-        const QDomElement alternate = firstDescendant(item, QStringLiteral("alt"));
-        if (!alternate.isNull())
-            map.insert(name + secondarySuffix, QKeySequence(alternate.text()));
+        map.remove(entry.name + primarySuffix);
+        map.remove(entry.name + secondarySuffix);
+        if (entry.hasKey)
+            map.insert(entry.name + primarySuffix, QKeySequence(entry.key));
+        if (entry.hasAlternate)
+            map.insert(entry.name + secondarySuffix, QKeySequence(entry.alternate));
     }
     return true;
 }

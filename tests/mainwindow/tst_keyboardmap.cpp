@@ -98,7 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase { "EmptyKeyGivesEmptyKey", "<k><item name=\"Go\"><key/></item></k>", true,
                   { "Go.primary=", "Old.primary=F1" } },
         MapCase { "MalformedLeavesMapUnchanged", "<k><item name=\"Go\"><key>Ctrl+G</key></k>",
-                  false, { "Old.primary=F1" } }),
+                  false, { "Old.primary=F1" } },
+        MapCase { "MalformedAfterGoodItemsLeavesMapUnchanged",
+                  "<k><item name=\"Go\"><key>Ctrl+G</key></item><item name=\"Run\"><key>F5</k>",
+                  false, { "Old.primary=F1" } },
+        // An item without keys of its own takes the first ones of an item
+        // inside it, which keeps them too.
+        MapCase { "NestedItemTakesItsOwnFirstKey",
+                  "<k><item name=\"Outer\"><item name=\"Inner\"><key>Ctrl+I</key><alt>F7</alt></item>"
+                  "<key>Ctrl+O</key></item></k>",
+                  true, { "Inner.primary=Ctrl+I", "Inner.secondary=F7", "Old.primary=F1",
+                          "Outer.primary=Ctrl+I", "Outer.secondary=F7" } },
+        // A key's text is all the text inside it: split by markup, in CDATA or
+        // an entity; white space between elements is none.
+        MapCase { "KeyTextAcrossMarkupAndCData",
+                  "<k>\n  <item name=\"Go\">\n    <key>Ctrl+<b>G</b></key>\n"
+                  "    <alt><![CDATA[Shift+]]>F&#53;</alt>\n  </item>\n</k>",
+                  true, { "Go.primary=Ctrl+G", "Go.secondary=Shift+F5", "Old.primary=F1" } },
+        // Tags are read as written: a prefixed item is not an item, and an
+        // undeclared prefix is no fault.
+        MapCase { "PrefixedTagsAreOtherTags",
+                  "<k><x:item name=\"Go\"><key>Ctrl+G</key></x:item>"
+                  "<item name=\"Run\"><x:key>F6</x:key><key>F5</key></item></k>",
+                  true, { "Old.primary=F1", "Run.primary=F5" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KeyboardMap, MissingFileIsNotRead)
