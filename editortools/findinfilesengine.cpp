@@ -507,7 +507,7 @@ bool FindInFilesEngine::scanAsciiLine(Sink &sink, QByteArrayView line, qsizetype
         start = 0;
     }
     QByteArrayView title = text;
-    if (text.contains('\t')) {
+    if (std::memchr(text.data(), '\t', size_t(text.size()))) {
         // Tabs to the next multiple of the tab size, the highlight moved
         // and widened with them.
         // The text between tabs is copied a run at a time: a result line

@@ -819,14 +819,18 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
     found.matchLength = matchLength;
     const int lineHandle = trackLine(file, line);
     // As countUpwards, but an item's icon and text can only change with its
-    // first result.
-    for (Q3ListViewItem *p = group; p; p = p->parent()) {
-        if (auto *item = dynamic_cast<BuildLogItem *>(p)) {
-            item->m_bookmark.setSeverity(Bookmark::FindResult);
-            item->countLevel(Bookmark::FindResult);
-            if (item->m_findCount == 1)
-                refreshIcon(item);
-        }
+    // first result. The group itself needs no cast (a search's file groups
+    // are at the top, so no other item is looked at).
+    const auto count = [this](BuildLogItem *item) {
+        item->m_bookmark.setSeverity(Bookmark::FindResult);
+        item->countLevel(Bookmark::FindResult);
+        if (item->m_findCount == 1)
+            refreshIcon(item);
+    };
+    count(group);
+    for (Q3ListViewItem *p = group->parent(); p; p = p->parent()) {
+        if (auto *item = dynamic_cast<BuildLogItem *>(p))
+            count(item);
     }
     const int index = int(m_messages.size());
     m_foundLines.push_back(found);
