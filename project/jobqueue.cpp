@@ -6,6 +6,27 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// How long the programs of a stopped job have to end on their own (make
+// removes the target it was making) before what is left of them is killed.
+constexpr int killGraceMs = 3000;
+
+// The job's program leads a process group of its own; a signal to the group
+// reaches everything it started that did not leave it.
+void signalGroup(qint64 group, int signal)
+{
+    if (group > 0)
+        ::kill(-pid_t(group), signal);
+}
+
+} // namespace
 
 JobQueue::JobQueue(QObject *parent)
     : QObject(parent)
@@ -16,6 +37,10 @@ JobQueue::~JobQueue()
 {
     if (m_process) {
         m_process->disconnect(this);
+        const qint64 group = m_process->processId();
+        signalGroup(group, SIGTERM);
+        m_process->waitForFinished(killGraceMs);
+        signalGroup(group, SIGKILL);
         m_process->kill();
         m_process->waitForFinished();
     }
@@ -27,6 +52,7 @@ void JobQueue::addOutputLine(const QString &line, bool isErrorOutput)
         m_outputLog->append(line + QLatin1Char('\n'));
     if (m_buildLog)
         m_buildLog->processOutput(line, isErrorOutput, m_directory);
+    emit outputLine(line, isErrorOutput, m_directory);
 }
 
 bool JobQueue::LineBuffer::takeLine(QString &line)
@@ -92,6 +118,7 @@ void JobQueue::start()
                     m_outputLog->append(text + QLatin1Char('\n'));
                 if (m_buildLog)
                     m_buildLog->processOutput(text, true, m_directory);
+                emit outputLine(text, true, m_directory);
                 emit jobDone(1);
             }
             continue;
@@ -115,6 +142,9 @@ void JobQueue::start()
         // relative file name in the right folder. Two pipes lose that order
         // whenever the queue is not scheduled between two writes.
         process->setProcessChannelMode(QProcess::MergedChannels);
+        // Its own group, so that a stop reaches the compilers make runs
+        // (make -k goes on past a failed one) and not the IDE.
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
         connect(process, &QProcess::readyReadStandardOutput, this, &JobQueue::readyReadStdout);
         connect(process, &QProcess::readyReadStandardError, this, &JobQueue::readyReadStderr);
         connect(process, &QProcess::finished, this, &JobQueue::processExited);
@@ -144,8 +174,17 @@ void JobQueue::kill()
     if (m_jobs.isEmpty() && !m_process)
         return;
     m_jobs.clear();
-    if (m_process)
+    if (!m_process)
+        return;
+    // Killing make alone would leave its compilers running, writing to a
+    // pipe nobody reads and into the objects of a build that was stopped.
+    const qint64 group = m_process->processId();
+    if (group <= 0) {
         m_process->kill();
+        return;
+    }
+    signalGroup(group, SIGTERM);
+    QTimer::singleShot(killGraceMs, [group] { signalGroup(group, SIGKILL); });
 }
 
 void JobQueue::readChannel(QProcess::ProcessChannel channel)

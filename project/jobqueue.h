@@ -6,6 +6,8 @@
 // and standard error share one pipe, so its lines keep the order it wrote
 // them in and reach the build log as output lines (error flag false); the
 // queue's own failures ("Copy failed", "Can't start process") are error lines.
+// Each program runs in a process group of its own, so that kill ends what it
+// started too (make's compilers, a recursive make).
 #pragma once
 
 #include <QByteArray>
@@ -53,11 +55,18 @@ signals:
     // or copy.
     void jobDone(int status);
     void allJobsDone();
+    // Every line the output page and the build log get, as it comes, with
+    // the folder of its job: a builder that keeps a row of its own in the
+    // log passes the line there itself.
+    void outputLine(const QString &line, bool isErrorOutput, const QString &directory);
 
 public slots:
     // Runs the queued jobs; call it when no job runs.
     void start();
     void clear();
+    // Asks the running program and everything it started to end (SIGTERM,
+    // which lets make remove a half-written target), and kills what is left
+    // of them a moment later.
     void kill();
     void setShowCommandLines(bool show) { m_showCommandLines = show; }
     void processExited();

@@ -1,6 +1,7 @@
 #include "project/jobqueue.h"
 
 #include "common/qtprinters.h"
+#include "common/testsupport.h"
 #include "project/buildlog.h"
 #include "project/gccdiagnosticparser.h"
 #include "project/outputlog.h"
@@ -246,8 +247,98 @@ TEST_F(JobQueueTest, KillStopsTheProcessAndDropsTheRest)
     ASSERT_TRUE(queue.isRunning());
     queue.kill();
     ASSERT_TRUE(finished.wait(20000));
-    EXPECT_EQ(events, QStringList({"done 137", "all done"}));
+    EXPECT_EQ(events, QStringList({"done 143", "all done"}));
     EXPECT_FALSE(lines().contains("never"));
+}
+
+// Whether the process runs: a zombie nobody reaped yet has ended.
+bool jobChildRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z'
+        && text.at(close + 2) != 'X';
+}
+
+struct JobStopCase
+{
+    const char *name;
+    // Starts a background sleep, prints its pid and waits for it.
+    const char *script;
+    int status;
+};
+
+class JobQueueStopTest : public JobQueueTest, public ::testing::WithParamInterface<JobStopCase>
+{
+};
+
+// A stopped job's program goes with everything it started (make's
+// compilers), also when they ignore the request to end.
+TEST_P(JobQueueStopTest, EndsWhatTheProgramStartedToo)
+{
+    add({"/bin/sh", "-c", GetParam().script}, "job");
+    QSignalSpy finished(&queue, &JobQueue::allJobsDone);
+    queue.start();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return lines().size() >= 2; }));
+    const qint64 child = lines().at(1).toLongLong();
+    ASSERT_TRUE(jobChildRuns(child)) << lines().at(1).toStdString();
+    queue.kill();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(events, QStringList({QStringLiteral("done %1").arg(GetParam().status), "all done"}));
+    EXPECT_TRUE(testsupport::waitUntil([child] { return !jobChildRuns(child); }, 15000))
+        << "pid " << child << " still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, JobQueueStopTest,
+    ::testing::Values(JobStopCase {"Obliging", "sleep 60 & echo $!; wait", 128 + 15},
+                      // Both ignore SIGTERM: what is left is killed.
+                      JobStopCase {"IgnoringTheRequest", "trap '' TERM; sleep 60 & echo $!; wait",
+                                128 + 9}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Stopped while it writes its target, make removes it: a half-written object
+// would look newer than its source and never be made again.
+TEST_F(JobQueueTest, AStoppedMakeRemovesTheTargetItWasMaking)
+{
+    testsupport::writeFile(root + "/Makefile",
+                           "out.o:\n\techo partial > $@; echo started; sleep 60; echo whole >> $@\n");
+    add({"make"}, "job");
+    QSignalSpy finished(&queue, &JobQueue::allJobsDone);
+    queue.start();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return lines().contains("started"); }));
+    queue.kill();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_FALSE(QFile::exists(root + "/out.o")) << lines().join('\n').toStdString();
+}
+
+// A builder that keeps its own row in the log gets every line, the queue's
+// own failures among them, with the folder of the job that wrote it.
+TEST_F(JobQueueTest, EveryLineReachesListenersWithItsFolder)
+{
+    QDir(root).mkdir("fw");
+    QStringList heard;
+    QObject::connect(&queue, &JobQueue::outputLine,
+                     [&](const QString &line, bool isErrorOutput, const QString &directory) {
+                         heard << QStringLiteral("%1 %2 %3")
+                                      .arg(line, isErrorOutput ? "error" : "output", directory);
+                     });
+    add({"/bin/sh", "-c", "echo out; echo err >&2"}, "top");
+    queue.addJob({"sub", root + "/fw", {"/bin/sh", "-c", "echo here"}, {}});
+    add({"cp", "missing.txt", "copy.txt"}, "copy");
+    add({"nosuchprog"}, "unknown");
+    run();
+    ASSERT_EQ(heard.size(), 9) << heard.join('\n').toStdString();
+    EXPECT_EQ(heard.mid(0, 6),
+              QStringList({"top output " + root, "out output " + root, "err output " + root,
+                           "sub output " + root + "/fw", "here output " + root + "/fw",
+                           "copy output " + root}));
+    EXPECT_TRUE(heard.at(6).endsWith("Copy failed error " + root)) << heard.at(6).toStdString();
+    EXPECT_EQ(heard.mid(7), QStringList({"unknown output " + root,
+                                         "Can't start process nosuchprog error " + root}));
 }
 
 } // namespace
