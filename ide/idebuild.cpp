@@ -230,7 +230,10 @@ bool IdeWindow::build(int kind)
 
 bool IdeWindow::build(int kind, bool showSummary, bool quiet)
 {
-    if (!canBuild())
+    // A host's idler keeps the window turning while a build runs, so a Build
+    // command can come again meanwhile: a second build would clear the log
+    // and reuse the slots under the first.
+    if (!canBuild() || debugState() == Building)
         return false;
     if (kind < 0 || kind >= kindCount)
         return false;

@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,27 @@ TEST_F(BuildTest, AFailedBuildShowsItsResultAndItsErrorsLines)
         if (dynamic_cast<HyperlinkListViewItem *>(it.current()))
             lines.append(it.current()->text(1));
     EXPECT_EQ(lines, QStringList({"3"}));
+}
+
+// The idler keeps the window turning while a build runs, so Build can be
+// chosen again meanwhile: that build is refused, and the running one ends
+// with its log as it would have.
+TEST_F(BuildTest, ABuildAskedForWhileOneRunsIsRefused)
+{
+    showTree(addProject("A"));
+    host.compiler = {"/bin/sh", "-c", "sleep 1", "sh"};
+    std::optional<bool> second;
+    bool askedWhileBuilding = false;
+    QTimer::singleShot(200, &window, [&] {
+        askedWhileBuilding = window.debugState() == ZorvanWindow::Building;
+        second = window.build(0, true, false);
+    });
+    EXPECT_TRUE(window.build(7, false, false));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(askedWhileBuilding);
+    EXPECT_FALSE(*second);
+    EXPECT_EQ(window.lastBuildResult(), 1);
+    EXPECT_EQ(logTexts().filter("Build complete").size(), 1) << logTexts().join('|').toStdString();
 }
 
 TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)
