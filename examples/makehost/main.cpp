@@ -1,13 +1,14 @@
 // A host of the IDE window written from docs/hosting.md and the installed
 // headers alone, beside the smaller minimalhost: its builder slots run make
-// and gcc, find in files has its window, and the simulated engine's stop is
-// reported.
+// and gcc while the window keeps turning, find in files has its window, and
+// the simulated engine's stop is reported.
 //
 //   makehost [--check | --smoke] [--picture FILE] [--first-paint] [--help]
 //
 // --check (or --smoke) drives it as a user would, in a temporary folder
 // (typing and File > Save, a failed build's errors double-clicked, find in
-// files and Locate Next, the debug commands at a stop) and exits non-zero
+// files and Locate Next, the debug commands at a stop, a slow build's errors
+// shown as make writes them and Cancel Build) and exits non-zero
 // when something is not as the guide says; --picture saves the window's
 // picture; --first-paint ends it when the window first paints, so that a
 // whole-process timer measures its start (bench/bench_startup.cpp).
@@ -15,6 +16,7 @@
 // options alike (hostarguments.h).
 #include "ide/idewindow.h"
 #include "mainwindow/zorvanwindow.h"
+#include "mainwindow/statusbarsections.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
 #include "settings/environmentpropertyvalue.h"
@@ -36,6 +38,7 @@
 #include "project/buildlogitem.h"
 #include "project/buildloglistview.h"
 #include "project/builder.h"
+#include "project/jobqueue.h"
 #include "project/gccdiagnosticparser.h"
 #include "foundation/bookmark.h"
 #include "projectwindow/projectwindow.h"
@@ -66,13 +69,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -207,11 +210,32 @@ public:
     }
 };
 
-// Runs each command to its end and hands its output to the build log.
+// One builder slot. make runs on the slot's JobQueue, started without
+// waiting, so that the window keeps turning while it runs (HostIdler) and the
+// log shows each line as make writes it. The queue gives make's and the
+// compiler's outputs one pipe, so "Entering directory" comes before the
+// errors it places, and hands each line over with its job's folder.
 class HostBuilder : public Builder
 {
 public:
-    explicit HostBuilder(int index) : m_index(index) { }
+    explicit HostBuilder(int index) : m_index(index)
+    {
+        QObject::connect(&queue, &JobQueue::outputLine, &queue,
+                         [this](const QString &line, bool queueFailure, const QString &folder) {
+                             // The queue's own failures ("Can't start process
+                             // make") are its only error lines.
+                             if (queueFailure)
+                                 mainBuildLog->addError(m_row, line, 0);
+                             else
+                                 mainBuildLog->processOutput(m_index,
+                                                             mainBuildLog->diagnosticParser(),
+                                                             m_row, line, false, folder);
+                         });
+        QObject::connect(&queue, &JobQueue::jobDone, &queue, [](int status) {
+            if (status != 0)
+                projectSystem->setBuildFailed(true);
+        });
+    }
     void beginGroup(ProjectElement *, const QString &text, const QString &, int) override
     {
         // A top-level row of this slot's own: slots run side by side, and a
@@ -224,35 +248,50 @@ public:
         m_row = nullptr;
     }
     void command(const QString &directory, const QStringList &arguments,
-                 const QString &) override
+                 const QString &extra) override
     {
-        QProcess process;
-        process.setWorkingDirectory(directory);
-        // One pipe for both of the tool's outputs, so that its lines arrive
-        // in the order they were written: make's "Entering directory" (on
-        // its standard output) before the compiler's messages (on its
-        // standard error) that name files in that folder.
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(arguments.value(0), arguments.mid(1));
-        if (!process.waitForStarted()) {
-            mainBuildLog->addError(QString("Cannot run %1").arg(arguments.value(0)));
-            projectSystem->setBuildFailed(true);
-            return;
-        }
-        process.waitForFinished(-1);
-        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
-        for (const QString &line : lines)
-            if (!line.isEmpty())
-                mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(), m_row,
-                                            line, false, directory);
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            projectSystem->setBuildFailed(true);
+        startCommand(directory, arguments, extra);
     }
+    // The driver asks commandFinished until make has ended.
+    void startCommand(const QString &directory, const QStringList &arguments,
+                      const QString &) override
+    {
+        queue.addJob({arguments.join(' '), directory, arguments, {}});
+        if (!queue.isRunning())
+            queue.start();
+    }
+    bool commandFinished(ProjectElement *, const QString &) override { return queue.isIdle(); }
+    // Cancel Build: make ends, and the compilers it started with it.
+    void abort() override { queue.kill(); }
     void error(const QString &text) override { mainBuildLog->addError(m_row, text, 0); }
+
+    JobQueue queue;
 
 private:
     int m_index;
     BuildLogItem *m_row = nullptr;
+};
+
+// Keeps the window turning while a build runs: each pass of the build driver
+// handles the events that came (make's lines and its end, a click on Cancel
+// Build). When every busy slot waits on its make and nothing changed since
+// the last pass, it sleeps until the next event instead of spinning.
+class HostIdler : public Idler
+{
+public:
+    void waitForBuilders(int count, Builder *const *builders) override
+    {
+        bool waiting = count > 0 && count == m_lastCount;
+        for (int i = 0; waiting && i < count; ++i)
+            waiting = static_cast<HostBuilder *>(builders[i])->queue.isRunning();
+        m_lastCount = count;
+        QCoreApplication::processEvents(waiting ? QEventLoop::WaitForMoreEvents
+                                                : QEventLoop::AllEvents);
+    }
+    void buildFinished() override { m_lastCount = -1; }
+
+private:
+    int m_lastCount = -1;
 };
 
 class HostWindow : public IdeWindow
@@ -284,7 +323,7 @@ protected:
     {
         return std::make_unique<HostBuilder>(index);
     }
-    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<Idler>(); }
+    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<HostIdler>(); }
 };
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -298,8 +337,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const char *guiDescription = R"(<gui>
@@ -456,6 +494,58 @@ void writeSample(const QString &root)
                                   "clean:\n"
                                   "\trm -f app *.o\n"
                                   "\t$(MAKE) -C drivers clean\n");
+}
+
+// A make project whose build takes a while: first.c fails at line 3, then
+// make sleeps as long as the file "seconds" says (writing its own pid and the
+// sleep's), then second.c fails at line 3.
+void writeSlowSample(const QString &root)
+{
+    writeFile(root + "/slow.hvProject", R"(<!DOCTYPE Quilldar_Project_File>
+<solution Name="slow" target="8">
+  <configuration Name="Debug" />
+  <project Name="Slow">
+    <file file_name="first.c" />
+    <file file_name="second.c" />
+    <file file_name="Makefile" />
+  </project>
+</solution>
+)");
+    for (const char *name : {"first", "second"})
+        writeFile(root + QString("/%1.c").arg(name), "int value(void)\n"
+                                                    "{\n"
+                                                    "    return missing_name;\n"
+                                                    "}\n");
+    writeFile(root + "/Makefile", "all: first.o pause second.o\n"
+                                  ".PHONY: all pause\n"
+                                  "pause:\n"
+                                  "\t@echo $$PPID > make.pid; echo $$$$ > sleep.pid; "
+                                  "exec sleep $$(cat seconds)\n"
+                                  "%.o: %.c\n"
+                                  "\tgcc -c -o $@ $<\n");
+}
+
+// The build log's first error message at the file's line; -1 when none.
+int errorMessage(BuildLog *log, const QString &fileName, int line)
+{
+    for (int i = 0; i < log->messageCount(); ++i) {
+        const Bookmark &b = log->messageBookmark(i);
+        if (QFileInfo(b.location()).fileName() == fileName && b.line() == line)
+            return i;
+    }
+    return -1;
+}
+
+// Whether the process of the pid the file holds runs; a zombie has ended.
+bool running(const QString &pidFile)
+{
+    const QByteArray pid = readFile(pidFile).trimmed();
+    QFile stat("/proc/" + QString::fromLatin1(pid) + "/stat");
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && !QByteArray("ZX").contains(text.at(close + 2));
 }
 
 int failures = 0;
@@ -976,6 +1066,93 @@ int main(int argc, char **argv)
           "while running Break is enabled and Step Over is not");
     window.engine->debugging = false;
     window.setDebugState(ZorvanWindow::Idle);
+
+    // A build that takes a while: the window keeps turning, each error shows
+    // as make writes it, and Cancel Build ends make and what it started.
+    const QString slowFolder = root + "/slow";
+    writeSlowSample(slowFolder);
+    window.openSolution(slowFolder + "/slow.hvProject", true);
+    QTest::qWait(100);
+    QAction *cancelEntry = menuEntry(window.menuBar(), "Build", "Cancel Build");
+    struct SlowBuild
+    {
+        int turns = 0;
+        qint64 firstError = -1;
+        qint64 stopped = -1;
+        qint64 ended = -1;
+    };
+    // Builds with make sleeping that long; a 5 ms timer counts the turns of
+    // the event loop meanwhile, notes when the first error shows and, when
+    // asked, chooses Cancel Build once make sleeps.
+    auto slowBuild = [&](const char *seconds, bool cancel) {
+        writeFile(slowFolder + "/seconds", seconds);
+        QFile::remove(slowFolder + "/sleep.pid");
+        SlowBuild run;
+        QElapsedTimer clock;
+        QTimer turn;
+        turn.setInterval(5);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            ++run.turns;
+            if (run.firstError < 0 && errorMessage(log.get(), "first.c", 3) >= 0)
+                run.firstError = clock.elapsed();
+            if (cancel && run.stopped < 0 && running(slowFolder + "/sleep.pid")) {
+                run.stopped = clock.elapsed();
+                cancelEntry->trigger();
+            }
+        });
+        clock.start();
+        turn.start();
+        if (buildEntry)
+            buildEntry->trigger();
+        turn.stop();
+        run.ended = clock.elapsed();
+        return run;
+    };
+    const SlowBuild slow = slowBuild("2", false);
+    check(slow.turns >= 10, QString("the window kept turning while make ran: %1 turns of a 5 ms "
+                                    "timer in %2 ms").arg(slow.turns).arg(slow.ended));
+    check(slow.firstError >= 0 && slow.ended - slow.firstError >= 1000,
+          QString("the first error showed while make ran, %1 ms before it ended (it sleeps 2 s "
+                  "after it)").arg(slow.firstError < 0 ? -1 : slow.ended - slow.firstError));
+    // The status bar counts the log's errors but the row that says the
+    // build failed.
+    int errors = -1;
+    for (int i = 0; i < log->messageCount(); ++i)
+        errors += log->messageSeverity(i) == Bookmark::Error;
+    const QString counted = window.statusBarSections()->buildCellText(0).trimmed();
+    check(window.lastBuildResult() == 2 && errorMessage(log.get(), "second.c", 3) >= 0
+              && errors >= 2 && counted == QString::number(errors),
+          QString("the build failed (result %1) with both errors, and the status bar counts "
+                  "%2 of the log's %3").arg(window.lastBuildResult()).arg(counted).arg(errors));
+
+    const SlowBuild cancelled = slowBuild("60", true);
+    check(cancelled.stopped >= 0, "Cancel Build could be chosen while make ran");
+    check(cancelled.stopped >= 0 && cancelled.ended - cancelled.stopped < 10000
+              && window.lastBuildResult() == 3,
+          QString("the build ended %1 ms after Cancel Build, as terminated (result %2), while "
+                  "make would have slept a minute")
+              .arg(cancelled.stopped < 0 ? -1 : cancelled.ended - cancelled.stopped)
+              .arg(window.lastBuildResult()));
+    const bool gone = QTest::qWaitFor([&] {
+        return !running(slowFolder + "/make.pid") && !running(slowFolder + "/sleep.pid");
+    }, 10000);
+    check(gone, QString("make (pid %1) and its sleep (pid %2) are gone")
+                    .arg(QString(readFile(slowFolder + "/make.pid").trimmed()),
+                         QString(readFile(slowFolder + "/sleep.pid").trimmed())));
+
+    // Without make the build fails and says so.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(slowFolder));
+    if (buildEntry)
+        buildEntry->trigger();
+    qputenv("PATH", path);
+    bool saysMake = false;
+    for (int i = 0; i < log->messageCount(); ++i)
+        saysMake = saysMake || (log->messageSeverity(i) == Bookmark::Error
+                                && log->messageTitle(i).contains("make"));
+    check(window.lastBuildResult() == 2 && saysMake,
+          QString("without make the build fails (result %1) and an error names make")
+              .arg(window.lastBuildResult()));
     if (failures)
         std::fprintf(stderr, "%d failure(s)\n", failures);
     else
