@@ -208,6 +208,13 @@ bool IdeWindow::closeAllEditors(bool displayWasEnabled)
 
 bool IdeWindow::closeSolution(const QString &)
 {
+    // A running build (a host's idler keeps the window turning meanwhile)
+    // reads the solution's elements until it returns: it is stopped, and the
+    // solution stays; the exit or the open that asked is not done.
+    if (debugState() == Building) {
+        cancelBuild();
+        return false;
+    }
     if (hasSolution()) {
         try {
             // False is the user's "Ignore": the solution closes without its

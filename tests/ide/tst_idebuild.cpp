@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -262,6 +263,51 @@ TEST_F(BuildTest, ABuildAskedForWhileOneRunsIsRefused)
     EXPECT_EQ(window.lastBuildResult(), 1);
     EXPECT_EQ(logTexts().filter("Build complete").size(), 1) << logTexts().join('|').toStdString();
 }
+
+struct ClosingCase
+{
+    const char *name;
+    std::function<void(BuildWindow &, const QString &other)> close;
+};
+
+class ClosingWhileBuilding : public BuildTest, public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+// Exit, Close Solution and opening another solution while a build runs
+// would free the elements the build still reads: the build is stopped
+// instead, and the solution and the window stay.
+TEST_P(ClosingWhileBuilding, StopsTheBuildAndKeepsTheSolution)
+{
+    showTree(addProject("A"));
+    window.show();
+    host.compiler = {"/bin/sh", "-c", "sleep 2", "sh"};
+    const QString other = window.writeFile(
+        "other.hvProject", "<!DOCTYPE Quilldar_Project_File>\n<solution Name=\"Other\" target=\"8\">\n"
+                           "  <configuration Name=\"Debug\" />\n  <project Name=\"B\" />\n</solution>\n");
+    bool askedWhileBuilding = false;
+    QTimer::singleShot(200, &window, [&] {
+        askedWhileBuilding = window.debugState() == ZorvanWindow::Building;
+        GetParam().close(window, other);
+    });
+    EXPECT_FALSE(window.build(7, false, false));
+    EXPECT_TRUE(askedWhileBuilding);
+    EXPECT_EQ(window.lastBuildResult(), 3);
+    ASSERT_NE(projectSystem->solution(), nullptr);
+    EXPECT_EQ(ProjectSystem::elementName(projectSystem->solution()), QStringLiteral("Sol"));
+    EXPECT_TRUE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ClosingWhileBuilding,
+    ::testing::Values(
+        ClosingCase {"Exit", [](BuildWindow &window, const QString &) { window.exit(); }},
+        ClosingCase {"CloseSolution",
+                     [](BuildWindow &window, const QString &) { window.closeSolution(); }},
+        ClosingCase {"OpenAnotherSolution", [](BuildWindow &window, const QString &other) {
+                         window.openSolution(other, true);
+                     }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)
 {
