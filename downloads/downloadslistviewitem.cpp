@@ -3,6 +3,7 @@
 #include "downloads/downloadclock.h"
 #include "downloads/downloader.h"
 #include "downloads/downloadslistview.h"
+#include "downloads/finishedfileplacer.h"
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/punctuationprovider.h"
@@ -10,6 +11,7 @@
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
@@ -215,9 +217,14 @@ void DownloadsListViewItem::downloadComplete(bool failed)
                                                                     : QStringLiteral("Download failed"));
         return;
     }
-    // The rename and the checks wait for the last block to reach the disk;
-    // the checksum is read back there too, off the GUI thread.
-    m_part.finish(!m_expectedMd5.isEmpty());
+    // The checks and the rename wait for the last block to reach the disk,
+    // and are made by the writer's thread too: a folder's sync or the
+    // replacement of a large file would stall the window.
+    m_part.finish(!m_expectedMd5.isEmpty(),
+                  [part = partPath(), target = m_info.path.toString(), overwrite = bool(m_flags & Overwrite),
+                   expected = m_expectedMd5, log = networkLogEnabled()](const QString &md5) {
+                      return completeFile(part, target, overwrite, expected, md5, log);
+                  });
 }
 
 void DownloadsListViewItem::fail(const QString &text)
@@ -240,7 +247,7 @@ void DownloadsListViewItem::writeFailed(const QString &reason)
         m_downloader->abort();
 }
 
-void DownloadsListViewItem::writeFinished(const QString &error, const QString &md5)
+void DownloadsListViewItem::writeFinished(const QString &error, const QString &outcome)
 {
     if (!m_active)
         return;
@@ -248,38 +255,35 @@ void DownloadsListViewItem::writeFinished(const QString &error, const QString &m
         fail(QTx::cannotWriteText(partPath(), error));
         return;
     }
-    networkLog(QStringLiteral("readFinished: success"));
-    end(completeFile(md5));
+    end(outcome);
 }
 
-QString DownloadsListViewItem::completeFile(const QString &md5)
+QString DownloadsListViewItem::completeFile(const QString &part, const QString &target, bool overwrite,
+                                            const QString &expectedMd5, const QString &md5, bool log)
 {
-    const QString part = partPath();
-    const QString target = m_info.path.toString();
-    if (!m_expectedMd5.isEmpty()) {
-        const QString &actual = md5;
-        if (actual.compare(m_expectedMd5, Qt::CaseInsensitive) != 0) {
-            networkLog(QStringLiteral("Incorrect MD5 sum for %1 (expected %2 got %3)").arg(part, m_expectedMd5, actual));
-            forceRemoveFile(part);
-            return QStringLiteral("MD5 verification failed");
-        }
+    // The log is the Output window's, on the GUI thread: its lines are
+    // posted there, ahead of the outcome.
+    const auto note = [log](const QString &text) {
+        if (log)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { networkLog(text); },
+                                      Qt::QueuedConnection);
+    };
+    note(QStringLiteral("readFinished: success"));
+    if (!expectedMd5.isEmpty() && md5.compare(expectedMd5, Qt::CaseInsensitive) != 0) {
+        note(QStringLiteral("Incorrect MD5 sum for %1 (expected %2 got %3)").arg(part, expectedMd5, md5));
+        forceRemoveFile(part);
+        return QStringLiteral("MD5 verification failed");
     }
-    networkLog(QStringLiteral("readFinished: renaming %1 to %2").arg(part, target));
-    QString reason;
-    if (!placeFinishedFile(part, target, m_flags & Overwrite, &reason))
-        return QTx::cannotWriteText(target, reason);
-    return QString();
-}
-
-bool DownloadsListViewItem::placeFinishedFile(const QString &part, const QString &target, bool overwrite,
-                                              QString *reason)
-{
+    note(QStringLiteral("readFinished: renaming %1 to %2").arg(part, target));
     // The ".part" file, synced by its writer, is the new file's temporary
     // copy, committed as the one writer commits one: an overwrite replaces
     // the older file in one step and keeps what the user set on it; without
     // overwrite a file that appeared meanwhile under the chosen name is never
     // replaced.
-    return QTx::placeWrittenFile(part, target, overwrite, reason);
+    QString reason;
+    if (!FinishedFilePlacer::instance()->place(part, target, overwrite, &reason))
+        return QTx::cannotWriteText(target, reason);
+    return QString();
 }
 
 void DownloadsListViewItem::end(const QString &errorText)

@@ -92,15 +92,17 @@ private:
     void adoptDataOffset();
     // Where the download ends: success when the text is empty.
     void end(const QString &errorText);
-    // The text of a successful end: the file's own checks and rename.
-    QString completeFile(const QString &md5);
-    // Renames the finished ".part" file to the target; false, with the
-    // system's reason, when it cannot.
-    static bool placeFinishedFile(const QString &part, const QString &target, bool overwrite, QString *reason);
+    // In the ".part" file's writer thread, once the file is on disk: the
+    // MD5 check (a file that fails it goes) and the rename to the target;
+    // returns the text the download ends with, empty for success. Takes
+    // nothing of the row, which may be gone by then.
+    static QString completeFile(const QString &part, const QString &target, bool overwrite,
+                                const QString &expectedMd5, const QString &md5, bool log);
     // The ".part" file could not take a block: the transfer stops.
     void writeFailed(const QString &reason);
-    // Every block is on disk and the file closed.
-    void writeFinished(const QString &error, const QString &md5);
+    // Every block is on disk and the file closed, checked and placed, or
+    // the error (the write's, or the outcome of the checks and rename).
+    void writeFinished(const QString &error, const QString &outcome);
     // The disk caught up with a transfer held back for it.
     void writeDrained();
     // Ends a failed download: the ".part" file goes.

@@ -73,7 +73,7 @@ void PartFileWriter::write(QByteArray bytes)
     if (!m_error.isEmpty())
         return; // a writer that failed takes nothing more
     m_queuedBytes += bytes.size();
-    m_queue.push_back(Operation{ Operation::Write, std::move(bytes), 0 });
+    m_queue.push_back(Operation{ Operation::Write, std::move(bytes), 0, {} });
     m_work.notify_one();
 }
 
@@ -98,15 +98,15 @@ void PartFileWriter::truncate(qint64 size)
     if (!isOpen())
         return;
     m_size = size;
-    push(Operation{ Operation::Truncate, {}, size });
+    push(Operation{ Operation::Truncate, {}, size, {} });
 }
 
-void PartFileWriter::finish(bool md5)
+void PartFileWriter::finish(bool md5, Completion complete)
 {
     if (!isOpen())
         return;
     m_finishing = true;
-    push(Operation{ Operation::Finish, {}, md5 ? 1 : 0 });
+    push(Operation{ Operation::Finish, {}, md5 ? 1 : 0, std::move(complete) });
 }
 
 void PartFileWriter::push(Operation operation)
@@ -173,8 +173,18 @@ void PartFileWriter::run(QFile *file, quint64 generation)
                     error = file->errorString();
             }
             file->close();
-            const QString md5 = error.isEmpty() && operation.size ? hashFile(file->fileName()) : QString();
-            post([error, md5](PartFileWriter *writer) { emit writer->finished(error, md5); });
+            // The checks and the rename belong here too: a folder's sync or
+            // the replacement of a large file can take a while, which the GUI
+            // thread must not wait for.
+            QString outcome;
+            if (error.isEmpty()) {
+                const QString md5 = operation.size ? hashFile(file->fileName()) : QString();
+                if (stopped())
+                    break;
+                if (operation.complete)
+                    outcome = operation.complete(md5);
+            }
+            post([error, outcome](PartFileWriter *writer) { emit writer->finished(error, outcome); });
             break;
         }
         if (!error.isEmpty())
@@ -215,6 +225,12 @@ void PartFileWriter::run(QFile *file, quint64 generation)
     file->close();
 }
 
+bool PartFileWriter::stopped() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
 QString PartFileWriter::hashFile(const QString &path)
 {
     QFile in(path);
@@ -223,11 +239,8 @@ QString PartFileWriter::hashFile(const QString &path)
     QCryptographicHash hash(QCryptographicHash::Md5);
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (;;) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stop)
-                return {};
-        }
+        if (stopped())
+            return {};
         const qint64 read = in.read(block.data(), block.size());
         if (read < 0)
             return {};

@@ -1,7 +1,8 @@
 // The ".part" file of one download, written by a thread of its own so that
 // a disk that is slow for a moment (write-back, a busy journal) never holds
-// up the GUI thread: blocks, cuts and the final close are queued and done
-// in the order given, and a failure comes back with the system's reason.
+// up the GUI thread: blocks, cuts, the final close and what the finished
+// file's owner does with it (its checks and rename) are queued and done in
+// the order given, and a failure comes back with the system's reason.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -48,11 +50,20 @@ public:
     void truncate(qint64 size);
     // The file's size once everything queued so far is written.
     qint64 size() const { return m_size; }
-    // Queues closing the file, and with md5 reading back its MD5; finished
-    // follows once everything queued before is on disk.
-    void finish(bool md5);
-    // Drops what is queued, waits for a write in progress and closes the
-    // file; finished never comes. The file may be removed right after.
+    // What the writer thread does once every block is on disk and the file
+    // is closed: given its MD5 in hexadecimal (empty unless asked for, or
+    // when it cannot be read), it checks and places the file and returns
+    // the outcome that finished reports. It runs while the writer's owner
+    // may already be gone, so it holds what it needs by value.
+    using Completion = std::function<QString(const QString &md5)>;
+    // Queues closing the file, with md5 reading back its MD5, and then
+    // complete; finished follows once everything queued before is on disk
+    // and complete has returned. complete never starts once the writer is
+    // discarded.
+    void finish(bool md5, Completion complete = {});
+    // Drops what is queued, waits for a write in progress (or a completion
+    // that started: the file is then placed or not, never half) and closes
+    // the file; finished never comes. The file may be removed right after.
     void discard();
     // Why the last open, or the first write, failed.
     QString errorString() const;
@@ -62,8 +73,8 @@ signals:
     // queued after it is dropped.
     void failed(const QString &reason);
     // After finish: the error (empty when every block was written and the
-    // file closed) and the file's MD5 in hexadecimal when asked for.
-    void finished(const QString &error, const QString &md5);
+    // file closed) and, when there was none, what the completion returned.
+    void finished(const QString &error, const QString &outcome);
     // After isFull() said so: half of the queued bytes are written.
     void drained();
 
@@ -73,12 +84,14 @@ private:
         enum Kind { Write, Truncate, Finish } kind;
         QByteArray bytes;
         qint64 size = 0; // Truncate: the new size; Finish: whether to hash
+        Completion complete; // Finish
     };
     void push(Operation operation);
     void run(QFile *file, quint64 generation);
     // In the writer thread: the MD5 of the closed file, given up when the
     // writer is discarded; empty when it cannot be read.
     QString hashFile(const QString &path);
+    bool stopped() const;
 
     std::thread m_thread;
     QString m_path;

@@ -5,7 +5,9 @@
 #include "downloads/downloadslistview.h"
 
 #include "downloads/downloadclock.h"
+#include "downloads/finishedfileplacer.h"
 #include "foundation/md5sum.h"
+#include "foundation/savefile.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
 
@@ -13,8 +15,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -297,6 +304,188 @@ TEST_P(DownloadRow, ARowRemovedMidTransferTakesItsPartFileAndWritesNoMore)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(QFile::exists(part));
     EXPECT_FALSE(QFile::exists(folder + "/gone.bin"));
+}
+
+// ---- the finished file, placed beside the GUI thread ----
+
+// Places finished files as the library does, after holding each for the
+// delay and until the release says so (or a guard of ten seconds passed);
+// counts the places.
+class HeldPlacer : public FinishedFilePlacer
+{
+public:
+    bool place(const QString &part, const QString &target, bool overwrite, QString *reason) const override
+    {
+        m_placing = true;
+        std::this_thread::sleep_for(m_delay);
+        const QDeadlineTimer guard(10000);
+        while (!m_release(m_turns) && !guard.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool placed = QTx::placeWrittenFile(part, target, overwrite, reason);
+        ++m_places;
+        m_placing = false;
+        return placed;
+    }
+    // Given the GUI timer's turns while a file was held: whether to place it.
+    void setRelease(std::function<bool(int turns)> release) { m_release = std::move(release); }
+    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    bool placing() const { return m_placing; }
+    int places() const { return m_places; }
+    // A turn of the GUI thread's timer: counted while a file is held.
+    void tick()
+    {
+        if (m_placing)
+            ++m_turns;
+    }
+    int turns() const { return m_turns; }
+
+private:
+    std::function<bool(int)> m_release = [](int) { return true; };
+    std::chrono::milliseconds m_delay{ 0 };
+    mutable std::atomic<bool> m_placing{ false };
+    mutable std::atomic<int> m_places{ 0 };
+    std::atomic<int> m_turns{ 0 };
+};
+
+// Installs a placer for one test.
+class PlacerInstalled
+{
+public:
+    explicit PlacerInstalled(const FinishedFilePlacer *placer) { FinishedFilePlacer::setInstance(placer); }
+    ~PlacerInstalled() { FinishedFilePlacer::setInstance(nullptr); }
+};
+
+// The temporary files of a save or copy left in a folder.
+QStringList temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList({ ".~*" }, QDir::Files | QDir::Hidden);
+}
+
+TEST_P(DownloadRow, TheWindowKeepsTurningWhileTheFinishedFileIsPlaced)
+{
+    // The rename of the finished file, with its syncs and what it keeps of
+    // the file it replaces, can take a while on a busy disk: the window
+    // must not stand still meanwhile. The placing waits here until the GUI
+    // thread's 5 ms timer has turned five times; on the GUI thread it
+    // would wait out the guard with the timer still.
+    const QByteArray source = patternBytes(256 * 1024);
+    server.setContent(source);
+    const QString target = folder + "/fw.bin";
+    QDir().mkpath(folder);
+    {
+        QFile older(target);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    HeldPlacer placer;
+    placer.setRelease([](int turns) { return turns >= 5; });
+    const PlacerInstalled installed(&placer);
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&placer] { placer.tick(); });
+    ticks.start(5);
+
+    const DownloadInfo *handle = download(server.url("/fw.bin"), DownloadsListViewItem::Overwrite, QString(),
+                                          MD5Sum(source).hexDigest());
+    QByteArray atFinish;
+    QObject::connect(item(handle), &DownloadsListViewItem::finished, &receiver,
+                     [&](const DownloadInfo &) { atFinish = fileBytes(target); });
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_GE(placer.turns(), 5) << "the GUI thread stood still while the file was placed";
+    EXPECT_EQ(placer.places(), 1);
+    EXPECT_EQ(handle->errorText, QString());
+    EXPECT_TRUE(atFinish == source) << "the row finished before its file was in place";
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the replaced file's mode stays";
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+}
+
+TEST_P(DownloadRow, ARowRemovedWhileItsFileIsPlacedLeavesThePlacedFileAndNothingElse)
+{
+    // The window closes while the writer's thread places the file: the
+    // placing that began ends whole, its outcome reaches no row, and
+    // neither the ".part" file nor a temporary copy stays behind.
+    const QByteArray source = patternBytes(256 * 1024);
+    server.setContent(source);
+    const QString target = folder + "/fw.bin";
+    QDir().mkpath(folder);
+    {
+        QFile older(target);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    std::atomic<bool> released{ false };
+    HeldPlacer placer;
+    placer.setRelease([&released](int) { return released.load(); });
+    const PlacerInstalled installed(&placer);
+    const DownloadInfo *handle = download(server.url("/fw.bin"), DownloadsListViewItem::Overwrite, QString(),
+                                          MD5Sum(source).hexDigest());
+    ASSERT_TRUE(waitUntil([&] { return placer.placing(); }));
+    ASSERT_FALSE(handle->finished);
+    // Let go once the row is being removed, which waits for the placing.
+    std::thread releaser([&released] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+    });
+    window.reset();
+    releaser.join();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(placer.places(), 1);
+    EXPECT_TRUE(fileBytes(target) == source);
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+    EXPECT_EQ(temporariesIn(folder), QStringList());
+    EXPECT_TRUE(receiver.finished.isEmpty()) << "a row that is gone reported";
+}
+
+TEST_P(DownloadRow, RowsRemovedAtAnyMomentOfTheirEndLeaveTheOldOrTheNewFile)
+{
+    // Rows removed at moments spread over the end of their downloads: the
+    // last blocks, the sync, the checksum, the placing, the outcome on its
+    // way. Each leaves the older file or the new one, whole, and no part
+    // file or temporary copy; nothing of a gone row is touched.
+    const QByteArray source = patternBytes(512 * 1024);
+    server.setContent(source);
+    const QString target = folder + "/fw.bin";
+    QDir().mkpath(folder);
+    int placedRounds = 0;
+    int removedRounds = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        {
+            QFile older(target);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            older.write("older");
+        }
+        HeldPlacer placer;
+        placer.setDelay(std::chrono::milliseconds(round % 4));
+        const PlacerInstalled installed(&placer);
+        window = std::make_unique<DownloadsWindow>();
+        const DownloadInfo *handle = download(server.url("/fw.bin"), DownloadsListViewItem::Overwrite, QString(),
+                                              MD5Sum(source).hexDigest());
+        ASSERT_TRUE(waitUntil([&] { return handle->bytesDone > 0 || handle->finished; }));
+        // From the first block on, a little later each round.
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < round % 8 && !handle->finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        window.reset();
+        const QByteArray left = fileBytes(target);
+        EXPECT_TRUE(left == source || left == "older") << left.size() << " bytes";
+        (left == source ? placedRounds : removedRounds) += 1;
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+        EXPECT_EQ(temporariesIn(folder), QStringList());
+    }
+    // Gone rows' outcomes, still on their way, must reach nobody.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RecordProperty("placed", placedRounds);
+    RecordProperty("removed", removedRounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, DownloadRow, eachDownloaderKind(), kindCaseName);
