@@ -24,8 +24,10 @@
 #include "settings/propertyvalue.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHash>
 
 #include <algorithm>
 #include <exception>
@@ -137,13 +139,20 @@ const QList<const char *> &IdeWindow::debugCommandNames()
 
 namespace {
 
-// The command's place in debugCommandNames(); -1 for another name.
+// The command's place in debugCommandNames(); -1 for another name. Working
+// out the commands' states looks up every name, each time one is made and
+// each time the debugger's state changes: by hash, not name by name.
 qsizetype debugCommandIndex(const char *name)
 {
-    const QList<const char *> &names = IdeWindow::debugCommandNames();
-    const auto found = std::find_if(names.cbegin(), names.cend(),
-                                    [name](const char *known) { return qstrcmp(known, name) == 0; });
-    return found == names.cend() ? -1 : found - names.cbegin();
+    static const QHash<QByteArrayView, qsizetype> places = [] {
+        QHash<QByteArrayView, qsizetype> byName;
+        const QList<const char *> &names = IdeWindow::debugCommandNames();
+        for (qsizetype index = 0; index < names.size(); ++index)
+            if (!byName.contains(QByteArrayView(names.at(index))))
+                byName.insert(QByteArrayView(names.at(index)), index);
+        return byName;
+    }();
+    return name ? places.value(QByteArrayView(name), -1) : -1;
 }
 
 } // namespace
