@@ -29,7 +29,10 @@ bool ZorvanCheckedFile::confirmWrite(
 
     const qsizetype lastSeparator = fileName.lastIndexOf(u'/');
     const QString name = fileName.mid(lastSeparator + 1);
-    if (QFileInfo::exists(fileName) && installedQuestions
+    // A folder under the name is not a file to replace: the write fails
+    // and says so, rather than asking a question whose Yes cannot be kept.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && !existing.isDir() && installedQuestions
         && !installedQuestions->replaceExistingFile(name, useShowAgainOption))
         return false;
 

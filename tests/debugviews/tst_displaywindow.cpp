@@ -61,7 +61,7 @@ class Questions : public CheckedFileQuestions
 {
 public:
     explicit Questions(bool replace) : m_replace(replace) { ZorvanCheckedFile::setQuestions(this); }
-    ~Questions() override { ZorvanCheckedFile::setQuestions(nullptr); }
+    ~Questions() override { ZorvanCheckedFile::setQuestions(m_previous); }
     bool replaceExistingFile(const QString &, bool) override
     {
         ++asked;
@@ -72,6 +72,8 @@ public:
     int asked = 0;
 
 private:
+    // Put back on the way out: the library installs its own as it loads.
+    CheckedFileQuestions *const m_previous = ZorvanCheckedFile::questions();
     bool m_replace;
 };
 

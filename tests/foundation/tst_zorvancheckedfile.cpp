@@ -16,7 +16,7 @@ public:
     {
         ZorvanCheckedFile::setQuestions(this);
     }
-    ~RecordedQuestions() override { ZorvanCheckedFile::setQuestions(nullptr); }
+    ~RecordedQuestions() override { ZorvanCheckedFile::setQuestions(m_previous); }
 
     bool replaceExistingFile(const QString &name, bool useShowAgainOption) override
     {
@@ -36,6 +36,8 @@ public:
     QStringList asked;
 
 private:
+    // Put back on the way out: the library installs its own as it loads.
+    CheckedFileQuestions *const m_previous = ZorvanCheckedFile::questions();
     bool m_answer;
 };
 
@@ -83,6 +85,24 @@ TEST(ZorvanCheckedFile, QuestionsGoToTheInstalledAsker)
             dir.filePath("a.txt/sub/c.txt"), QIODevice::WriteOnly, false));
         EXPECT_EQ(yes.asked, QStringList({ "create sub", "failed sub" }));
     }
+}
+
+// A folder standing under the name is no file to replace: nobody is asked,
+// and the write itself fails with its reason, the folder kept.
+TEST(ZorvanCheckedFile, AFolderUnderTheNameIsNotOfferedForReplacing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("board.ld/inside")));
+    ASSERT_TRUE(QFile::link(dir.filePath("board.ld"), dir.filePath("link.ld")));
+    RecordedQuestions yes(true);
+    for (const char *name : { "board.ld", "link.ld" }) {
+        ZorvanCheckedSaveFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_FALSE(file.open(QIODevice::WriteOnly)) << name;
+        EXPECT_FALSE(file.errorString().isEmpty()) << name;
+    }
+    EXPECT_EQ(yes.asked, QStringList());
+    EXPECT_TRUE(QFileInfo(dir.filePath("board.ld/inside")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.ld")).isSymLink());
 }
 
 // The checked save asks as the checked file does, then replaces the file

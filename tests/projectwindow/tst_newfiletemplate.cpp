@@ -20,7 +20,7 @@ public:
     {
         ZorvanCheckedFile::setQuestions(this);
     }
-    ~Answers() override { ZorvanCheckedFile::setQuestions(nullptr); }
+    ~Answers() override { ZorvanCheckedFile::setQuestions(m_previous); }
     bool replaceExistingFile(const QString &, bool) override
     {
         ++replaceAsked;
@@ -36,6 +36,8 @@ public:
     int folderAsked = 0;
 
 private:
+    // Put back on the way out: the library installs its own as it loads.
+    CheckedFileQuestions *const m_previous = ZorvanCheckedFile::questions();
     bool m_replace, m_create;
 };
 

@@ -142,16 +142,20 @@ TEST_F(NewProjectDialogTest, ANewSolutionOverAnOldOneKeepsTheUsersFileAndSaysWhy
     testsupport::KeptFile old(root + "/Blink_LED_1/Blink_LED_1.hvProject", "old solution\n");
     NewProjectDialog dialog(nullptr, entries);
     dialog.selectTemplate("Blink");
-    EXPECT_EQ(dialog.finish(), old.link());
+    {
+        ScriptedAnswers yes("Yes");
+        EXPECT_EQ(dialog.finish(), old.link());
+        EXPECT_EQ(yes.headings, QStringList { "File 'Blink_LED_1.hvProject' exists" });
+    }
     EXPECT_TRUE(old.keptWith("template_name=\"Blink\""));
 
     const QByteArray before = old.bytes();
     ASSERT_TRUE(disk.fill());
     QStringList messages;
     {
-        ScriptedAnswers answers(QStringList { "OK" });
+        ScriptedAnswers answers(QStringList { "Yes", "OK" });
         EXPECT_TRUE(dialog.finish().isEmpty());
-        messages = answers.messages;
+        messages = answers.messages.mid(1);
     }
     disk.empty();
     EXPECT_EQ(old.bytes(), before);

@@ -259,8 +259,13 @@ TEST_F(ImportTest, CopiesKeepTheUsersFilesAndAFullDiskNeverCutsThem)
     const QString outside = write(QStringLiteral("packages/z.c"), "int z = 1;\n");
     testsupport::KeptFile copy(root + "/app/z.c", "int z = 0;\n");
     ProjectElement *file = ProjectHost::addFile(app, outside);
-    EXPECT_TRUE(window.importPropertyFile(app, script, QStringLiteral("Common")));
-    EXPECT_TRUE(window.copyFileToProjectDirectory(file));
+    {
+        // The user is asked before each of their files is replaced.
+        ScriptedAnswers yes("Yes");
+        EXPECT_TRUE(window.importPropertyFile(app, script, QStringLiteral("Common")));
+        EXPECT_TRUE(window.copyFileToProjectDirectory(file));
+        EXPECT_EQ(yes.headings, QStringList({ "File 'board.ld' exists", "File 'z.c' exists" }));
+    }
     EXPECT_TRUE(ld.keptWith("new"));
     EXPECT_TRUE(copy.keptWith("int z = 1;"));
 
@@ -272,10 +277,13 @@ TEST_F(ImportTest, CopiesKeepTheUsersFilesAndAFullDiskNeverCutsThem)
     ASSERT_TRUE(disk.fill());
     QStringList messages;
     {
-        ScriptedAnswers answers(QStringList { "No", "No" });
+        // Replace, then decline the old file in place of the copy not written.
+        ScriptedAnswers answers(QStringList { "Yes", "No", "Yes", "No" });
         EXPECT_FALSE(window.importPropertyFile(app, script, QStringLiteral("Common")));
         EXPECT_FALSE(window.copyFileToProjectDirectory(file));
         messages = answers.messages;
+        messages.removeAt(2);
+        messages.removeAt(0);
     }
     disk.empty();
     EXPECT_EQ(ld.bytes(), "MEMORY { new }\n");
