@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpressionMatch>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -515,38 +516,42 @@ bool FindInFilesEngine::scanAsciiLine(Sink &sink, QByteArrayView line, qsizetype
         const int tabSize = std::max(m_reader->tabSize(), 1);
         const qsizetype size = text.size();
         const qsizetype matchEnd = start + shown;
-        m_asciiTitle.resize(0);
+        // Room for every tab a tab size, cut to what was written.
+        const qsizetype tabs = std::count(text.begin(), text.end(), '\t');
+        m_asciiTitle.resize(size + tabs * (tabSize - 1));
+        char *const out = m_asciiTitle.data();
+        qsizetype written = 0;
         qsizetype highlightStart = -1;
         qsizetype highlightEnd = -1;
         // Before the bytes from..to (a run and the tab after it) are
         // written: where the highlight's ends among them land in the title.
         const auto mark = [&](qsizetype from, qsizetype to) {
             if (highlightStart < 0 && start >= from && start < to)
-                highlightStart = m_asciiTitle.size() + (start - from);
+                highlightStart = written + (start - from);
             if (highlightEnd < 0 && matchEnd >= from && matchEnd < to)
-                highlightEnd = m_asciiTitle.size() + (matchEnd - from);
+                highlightEnd = written + (matchEnd - from);
         };
         qsizetype i = 0;
         while (i < size) {
             const void *tab = std::memchr(text.data() + i, '\t', size_t(size - i));
             const qsizetype runEnd = tab ? static_cast<const char *>(tab) - text.data() : size;
             mark(i, runEnd + (tab ? 1 : 0));
-            m_asciiTitle.append(text.data() + i, runEnd - i);
+            std::memcpy(out + written, text.data() + i, size_t(runEnd - i));
+            written += runEnd - i;
             if (!tab)
                 break;
-            const qsizetype at = m_asciiTitle.size();
-            const qsizetype spaces = tabSize - at % tabSize;
-            m_asciiTitle.resize(at + spaces);
-            std::memset(m_asciiTitle.data() + at, ' ', size_t(spaces));
+            const qsizetype spaces = tabSize - written % tabSize;
+            std::memset(out + written, ' ', size_t(spaces));
+            written += spaces;
             i = runEnd + 1;
         }
         if (highlightEnd < 0 || matchEnd >= size)
-            highlightEnd = m_asciiTitle.size();
+            highlightEnd = written;
         if (highlightStart < 0 || start >= size)
-            highlightStart = m_asciiTitle.size();
+            highlightStart = written;
         start = highlightStart;
         shown = highlightEnd - highlightStart;
-        title = m_asciiTitle;
+        title = QByteArrayView(out, written);
     }
     if (m_matchesInFile == 0) {
         ++m_filesWithMatches;

@@ -81,11 +81,21 @@ QCheckBox *optionBox(const QString &text, EnvironmentPropertyValue *EnvironmentS
 QString findwindowGroupTitle(const QString &path)
 {
     const QLatin1String dash(" - ");
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const bool clean = path.startsWith(QLatin1Char('/')) && slash < path.size() - 1
-                       && !path.contains(QLatin1String("//")) && !path.contains(QLatin1String("/./"))
-                       && !path.contains(QLatin1String("/../")) && !path.endsWith(QLatin1String("/."))
-                       && !path.endsWith(QLatin1String("/.."));
+    const qsizetype size = path.size();
+    const QChar *at = path.constData();
+    // Absolute, with no empty, "." or ".." part and no slash at the end.
+    bool clean = size > 1 && at[0] == u'/' && at[size - 1] != u'/';
+    qsizetype slash = 0;
+    for (qsizetype i = 0; clean && i < size; ++i) {
+        if (at[i] != u'/')
+            continue;
+        slash = i;
+        const qsizetype dots = i + 1 < size && at[i + 1] == u'.'
+                                   ? (i + 2 < size && at[i + 2] == u'.' ? 2 : 1)
+                                   : 0;
+        const qsizetype after = i + 1 + dots;
+        clean = i + 1 < size && at[i + 1] != u'/' && !(dots > 0 && (after == size || at[after] == u'/'));
+    }
     if (clean) {
         const QStringView name = QStringView(path).mid(slash + 1);
         const QStringView folder = slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -254,6 +255,32 @@ TEST_F(FindWindowTest, TheRowsArePaintedFirstAQuarterSecondIntoTheSearch)
     // milliseconds), the rows were painted while it ran.
     if (searchMs > 1500)
         EXPECT_GE(first.atMs, 0) << searchMs << " ms";
+}
+
+// A file's group is titled with its name and its folder, as QFileInfo
+// splits the path, whatever dots the names hold.
+TEST_F(FindWindowTest, GroupTitlesNameTheFileAndItsFolder)
+{
+    QStringList paths;
+    for (const char *name : {"plain.c", ".hidden.c", "...c", "..data/a.c", ".x/.y./b.c"}) {
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+        paths << file(name, "foo\n");
+    }
+    run(parameters(FindWindow::FolderAndSubfolders, "foo", "*.*", dir.path()));
+    QStringList titles;
+    for (Q3ListViewItem *top = window.resultList()->listView()->firstChild(); top;
+         top = top->nextSibling()) {
+        if (top->firstChild())
+            titles << top->text(0);
+    }
+    QStringList expected;
+    for (const QString &path : std::as_const(paths)) {
+        const QFileInfo info(path);
+        expected << info.fileName() + " - " + info.absolutePath();
+    }
+    titles.sort();
+    expected.sort();
+    EXPECT_EQ(titles, expected);
 }
 
 // With thousands of results in the shown window, rows are made for what the
