@@ -753,6 +753,11 @@ bool placeWrittenFile(const QString &written, const QString &target, bool replac
     struct stat old;
     const bool exists = ::stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode);
     if (exists) {
+        // As for a save: the rename needs no right on the file it replaces,
+        // and a file its owner made read-only is not replaced behind their
+        // back.
+        if (const int denied = writeProtection(to, old))
+            return fail(denied);
         const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return fail(errno);

@@ -98,8 +98,9 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 // file) the file at target, as commit() makes a temporary one: with replace,
 // an old file at target (or at the file its links name) is replaced in one
 // step and its mode, owner, group, ACL and extended attributes stay, and a
-// link stays a link; without replace, anything already at target, even a
-// link to nothing, is never replaced. A written file on another file system
+// link stays a link, but a file its owner protected is refused as open()
+// refuses it; without replace, anything already at target, even a link to
+// nothing, is never replaced. A written file on another file system
 // than the target's is copied through a SaveFile and then removed. False:
 // *reason (when given) holds the system's reason and target is as it was.
 bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason = nullptr);

@@ -718,6 +718,31 @@ TEST_F(DownloadsFixture, AnOverwriteKeepsTheOlderFilesModeAndLink)
     EXPECT_FALSE(QFile::exists(folder + "/pkg.zip.part"));
 }
 
+// A file its owner made read-only is not replaced behind their back, not
+// even by an overwrite: the row says why and keeps the downloaded bytes.
+TEST_F(DownloadsFixture, AnOverwriteOfAReadOnlyFileIsRefusedWithTheReason)
+{
+    server.setContent("new");
+    const QString target = folder + "/pkg.zip";
+    QDir().mkpath(folder);
+    {
+        QFile older(target);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_EQ(handle->errorText,
+              QStringLiteral("Cannot write %1: %2.").arg(target, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_EQ(receiver.errors.size(), 1);
+    EXPECT_EQ(fileBytes(target), "older");
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(fileBytes(target + ".part"), "new");
+}
+
 // ---- history ----
 
 TEST_F(DownloadsFixture, HistoryKeepsFinishedShownRowsUpToItsSize)

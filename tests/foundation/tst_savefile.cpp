@@ -699,6 +699,16 @@ INSTANTIATE_TEST_SUITE_P(Places, PlaceWrittenFile, ::testing::Values(
                     EXPECT_EQ(st.st_gid, sharedGroup());
                     EXPECT_EQ(attribute(f + "/target", "user.origin"), QByteArray("board"));
                 } },
+    PlaceCase { "AReadOnlyFileIsNotReplaced", true,
+                [](const QString &f) {
+                    ASSERT_TRUE(putBytes(f + "/target", oldBytes));
+                    ASSERT_EQ(::chmod(QFile::encodeName(f + "/target").constData(), 0444), 0);
+                },
+                QString::fromLocal8Bit(std::strerror(EACCES)),
+                [](const QString &f) {
+                    EXPECT_EQ(bytesAt(f + "/target"), oldBytes);
+                    EXPECT_EQ(statOf(f + "/target").st_mode & 07777, 0444u);
+                } },
     PlaceCase { "ReplaceThroughALinkKeepsTheLink", true,
                 [](const QString &f) {
                     ASSERT_TRUE(QDir(f).mkdir("real"));
