@@ -2,6 +2,7 @@
 
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/lists/shapedtextcache.h"
 #include "gui/lists/zorvanlistview.h"
 #include "project/buildlog.h"
 #include "project/buildlogkeptrows.h"
@@ -253,9 +254,9 @@ int BuildLogItem::width(const QFontMetrics &metrics, const Q3ListView *view, int
         constexpr int cardTextGap = 8;
         QFont status = smallFont(view->font());
         status.setBold(false);
+        ShapedTextCache &shaped = view->shapedText();
         return textLeft
-            + std::max(QFontMetrics(view->font()).horizontalAdvance(m_text),
-                       QFontMetrics(status).horizontalAdvance(statusLine()))
+            + std::max(shaped.advance(view->font(), m_text), shaped.advance(status, statusLine()))
             + cardTextGap;
     }
     if (column == 0 && (parent() || (m_flags & PlainRow)) && zorvanListView()) {
@@ -557,6 +558,15 @@ void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int col
     const QFont baseFont = painter->font();
     const QFont small = smallFont(baseFont);
     const QFontMetrics smallMetrics(small);
+    // The card's texts as measured for its width: shaped once, not at every
+    // paint (a running build repaints its card many times a second).
+    ShapedTextCache *shaped = listView() ? &listView()->shapedText() : nullptr;
+    const auto drawText = [&](const QRect &area, int flags, const QString &text) {
+        if (shaped)
+            shaped->draw(painter, area, flags, text);
+        else
+            painter->drawText(area, flags, text);
+    };
 
     if (column == 1) {
         int base = h / 2;
@@ -583,11 +593,11 @@ void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int col
             const QString counts = countsLine();
             if (!counts.isEmpty()) {
                 painter->setPen(textColour);
-                painter->drawText(QRect(10, base - sh - 1, width - 10, sh), Qt::AlignLeft
+                drawText(QRect(10, base - sh - 1, width - 10, sh), Qt::AlignLeft
                         | Qt::AlignVCenter | Qt::TextSingleLine, counts);
                 if (m_completed && !m_detailText.isEmpty()) {
                     painter->setPen(quietColour);
-                    painter->drawText(QRect(10, base + 1, width - 10, sh),
+                    drawText(QRect(10, base + 1, width - 10, sh),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_detailText);
                 }
             }
@@ -613,14 +623,14 @@ void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int col
         const int textLeft = 7 + iconWidth + 13;
         painter->setPen(textColour);
         painter->setFont(baseFont);
-        painter->drawText(QRect(textLeft, 0, width - textLeft, h / 2),
+        drawText(QRect(textLeft, 0, width - textLeft, h / 2),
             Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, m_text);
         QFont statusFont = small;
         statusFont.setBold(false);
         const QString status = statusLine();
         painter->setFont(statusFont);
         painter->setPen(quietColour);
-        painter->drawText(QRect(textLeft, h / 2, width - textLeft, h / 2),
+        drawText(QRect(textLeft, h / 2, width - textLeft, h / 2),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, status);
         if (m_completed) {
             const QString tag = cardTagText();
@@ -628,7 +638,9 @@ void BuildLogItem::paintCard(QPainter *painter, const QPalette &palette, int col
                 QFont tagFont = listView()->font();
                 tagFont.setPointSizeF(tagFont.pointSizeF() * 0.9);
                 const int tagLeft
-                    = 29 + iconWidth + QFontMetrics(statusFont).horizontalAdvance(status);
+                    = 29 + iconWidth
+                    + (shaped ? shaped->advance(statusFont, status)
+                              : QFontMetrics(statusFont).horizontalAdvance(status));
                 selectionGradient(listView()->hasFocus(), isSelected(), isViewCurrent())
                     .paintText(painter, tag, tagFont,
                         QRect(tagLeft, h / 2, std::max(width - tagLeft, 0), h / 2),

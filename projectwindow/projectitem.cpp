@@ -8,6 +8,7 @@
 #include "foundation/wildcard.h"
 #include "gui/colorpickers.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/lists/shapedtextcache.h"
 #include "gui/widgethelpers.h"
 #include "mainwindow/zorvanwindow.h"
 #include "project/projectelement.h"
@@ -668,7 +669,11 @@ int ProjectItem::width(const QFontMetrics &metrics, const Q3ListView *view, int 
     QFont font = view ? view->font() : QFont();
     if (const auto *zorvanView = dynamic_cast<const ZorvanListView *>(view))
         font = zorvanView->cellFont(column, isBold(), isUnderline(), isFixedFont());
-    return QFontMetrics(font).horizontalAdvance(QStringLiteral("10,000,000")) + 10;
+    // Every row asks for the same sample: it is shaped once per font.
+    static const QString widest = QStringLiteral("10,000,000");
+    return (view ? view->shapedText().advance(font, widest)
+                 : QFontMetrics(font).horizontalAdvance(widest))
+        + 10;
 }
 
 void ProjectItem::paintCell(QPainter *painter, const QPalette &palette, int column, int width,

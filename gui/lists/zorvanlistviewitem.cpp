@@ -2,6 +2,7 @@
 
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/fixedwidthfont.h"
+#include "gui/lists/shapedtextcache.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/qt3/q3header.h"
 #include "gui/widgethelpers.h"
@@ -620,7 +621,9 @@ void ZorvanListViewItem::paintRowAllColumns(
         painter->setFont(m_view->cellFont(column, m_bold, m_underline, m_fixedFont));
     const QFontMetrics metrics = painter->fontMetrics();
     const QString t = text(column);
-    const int textWidth = metrics.horizontalAdvance(t);
+    ShapedTextCache *shaped = listView() ? &listView()->shapedText() : nullptr;
+    const int textWidth
+        = shaped ? shaped->advance(painter->font(), t) : metrics.horizontalAdvance(t);
     const ZorvanLinearGradient::Fill textFill = m_columnTextFills.value(column, 0);
     if (textFill != 0) {
         const ZorvanLinearGradient g(textFill);
@@ -675,6 +678,8 @@ void ZorvanListViewItem::paintRowAllColumns(
                 lineWidth += u;
             }
         }
+    } else if (shaped) {
+        shaped->draw(painter, QRect(QPoint(x, 0), QPoint(x + w - 1, h - 1)), textAlignment, t);
     } else {
         painter->drawText(QRect(QPoint(x, 0), QPoint(x + w - 1, h - 1)), textAlignment, t);
     }
@@ -730,14 +735,24 @@ void ZorvanListViewItem::paintRowFirstColumn(
         x += pm->width() + 5;
         available -= pm->width() + 5;
     }
-    const QString t
-        = m_fixedFont ? text(column) : elideText(text(column), painter->fontMetrics(), available);
+    // The text is shaped once for the fit, the selection mark and the
+    // drawing, and kept for the next paints while text and font stay.
+    ShapedTextCache *shaped = listView() ? &listView()->shapedText() : nullptr;
+    QString t = text(column);
+    if (!m_fixedFont) {
+        if (available <= 0)
+            t.clear();
+        else if (!shaped || shaped->advance(painter->font(), t) > available)
+            t = elideText(t, painter->fontMetrics(), available);
+    }
     const int textAlignment = column == 0 ? leftVCenter : (alignment | Qt::AlignVCenter);
     const QColor viewText
         = listView() ? listView()->palette().color(QPalette::Text) : palette.color(QPalette::Text);
     if (column == 0 && isSelected()) {
-        const QRect bounds = painter->fontMetrics().boundingRect(
-            QRect(QPoint(x, 0), QPoint(x + w - 1, h - 1)), textAlignment, t);
+        const QRect textArea(QPoint(x, 0), QPoint(x + w - 1, h - 1));
+        const QRect bounds = shaped
+            ? shaped->boundingRect(painter, textArea, textAlignment, t)
+            : painter->fontMetrics().boundingRect(textArea, textAlignment, t);
         const QRect mark(bounds.left() - 2, bounds.top(), bounds.width() + 4, h);
         if (listView() && listView()->hasFocus()) {
             painter->setPen(QColor(255, 189, 105));
@@ -754,7 +769,10 @@ void ZorvanListViewItem::paintRowFirstColumn(
     } else if (m_textPenColumn == -1 || m_textPenColumn == column) {
         painter->setPen(viewText);
     }
-    painter->drawText(QRect(QPoint(x, 0), QPoint(x + w - 1, h - 1)), textAlignment, t);
+    if (shaped)
+        shaped->draw(painter, QRect(QPoint(x, 0), QPoint(x + w - 1, h - 1)), textAlignment, t);
+    else
+        painter->drawText(QRect(QPoint(x, 0), QPoint(x + w - 1, h - 1)), textAlignment, t);
     if (m_view && (m_view->listOptions() & ZorvanListView::ColumnGrid) && column > 0) {
         painter->setPen(gridColor);
         painter->drawLine(0, 0, 0, h - 1);

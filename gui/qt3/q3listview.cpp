@@ -1,5 +1,6 @@
 #include "gui/qt3/q3listview.h"
 
+#include "gui/lists/shapedtextcache.h"
 #include "gui/qt3/q3header.h"
 
 #include <QApplication>
@@ -1350,9 +1351,18 @@ void Q3ListView::showEvent(QShowEvent *event)
     updateGeometries();
 }
 
+ShapedTextCache &Q3ListView::shapedText() const
+{
+    if (!m_shapedText)
+        m_shapedText = std::make_unique<ShapedTextCache>();
+    return *m_shapedText;
+}
+
 void Q3ListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
+        if (m_shapedText)
+            m_shapedText->clear();
         for (Q3ListViewItemIterator it(this); *it; ++it)
             (*it)->m_configured = false;
         invalidateFrom(0);

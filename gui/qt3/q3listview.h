@@ -23,6 +23,8 @@ class QDropEvent;
 class QMimeData;
 class QLineEdit;
 
+class ShapedTextCache;
+
 class Q3ListView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -71,6 +73,9 @@ public:
     int treeStepSize() const { return m_treeStepSize; }
     virtual void setItemMargin(int margin);
     int itemMargin() const { return m_itemMargin; }
+    // The rows' texts as shaped for measuring and painting, kept while their
+    // text and font stay (bounded; dropped when the view's font changes).
+    ShapedTextCache &shapedText() const;
     virtual void setRootIsDecorated(bool decorated);
     bool rootIsDecorated() const { return m_rootIsDecorated; }
     virtual void setAllColumnsShowFocus(bool all);
@@ -259,6 +264,7 @@ private:
 
     std::unique_ptr<Q3ListViewItem> m_root;
     Q3Header *m_header;
+    mutable std::unique_ptr<ShapedTextCache> m_shapedText; // made when first asked for
 
     // The flattened visible rows: entries before m_validRows are right.
     mutable std::vector<Row> m_rows;

@@ -6,6 +6,7 @@
 #include "common/qtprinters.h"
 #include "common/testsupport.h"
 #include "foundation/xml/settingsfile.h"
+#include "gui/lists/shapedtextcache.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "gui/qt3/q3header.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -447,6 +450,89 @@ TEST_F(ZorvanListViewTest, TextHighlightAndBadges)
     EXPECT_EQ(item->m_highlightStart, -1);
     EXPECT_EQ(item->m_highlightColor, QColor(Qt::red));
 }
+
+// Rows keep their texts shaped between paints: what the user sees after a
+// rename or a font change must be what a view made that way shows, in both
+// row painters (the whole row marked, or the first column's text alone).
+class ZorvanListViewShapedRows : public ::testing::TestWithParam<bool>
+{
+protected:
+    // A tree like a project's: a bold row among plain ones, a selected one,
+    // one too long for its column, texts in the second column.
+    static std::unique_ptr<ZorvanListView> makeView(
+        bool allColumns, const QFont &font, const QString &renamed = QString())
+    {
+        auto view = std::make_unique<ZorvanListView>();
+        view->setFont(font);
+        view->addColumn("Name", 150);
+        view->addColumn("Size", 90);
+        view->setSorting(-1);
+        view->setAllColumnsShowFocus(allColumns);
+        view->resize(300, 200);
+        auto *project = new ZorvanListViewItem(view.get(), nullptr, "Project \u2018Blinky\u2019", "3");
+        project->setBold(true);
+        project->setOpen(true);
+        ZorvanListViewItem *last = nullptr;
+        for (const char *name : { "board.c", "clock.c", "a_file_name_far_too_long_for_its_column.c" })
+            last = new ZorvanListViewItem(project, last, QString::fromUtf8(name), "1,024");
+        auto *main = new ZorvanListViewItem(
+            project, last, renamed.isEmpty() ? QStringLiteral("main.c") : renamed, "12");
+        view->setSelected(main, true);
+        view->show();
+        return view;
+    }
+    static QFont pinned(int pixelSize)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixelSize);
+        return font;
+    }
+    static QImage picture(ZorvanListView &view) { return view.viewport()->grab().toImage(); }
+};
+
+TEST_P(ZorvanListViewShapedRows, ARenamedRowShowsItsNewText)
+{
+    auto view = makeView(GetParam(), pinned(12));
+    const QImage before = picture(*view);
+    Q3ListViewItem *main = view->firstChild()->firstChild();
+    while (main && main->text(0) != QStringLiteral("main.c"))
+        main = main->nextSibling();
+    ASSERT_TRUE(main);
+    main->setText(0, QStringLiteral("startup.s"));
+    const QImage after = picture(*view);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, picture(*makeView(GetParam(), pinned(12), QStringLiteral("startup.s"))));
+}
+
+TEST_P(ZorvanListViewShapedRows, AFontChangeLaysTheRowsOutInTheNewFont)
+{
+    auto view = makeView(GetParam(), pinned(12));
+    const QImage before = picture(*view);
+    view->setFont(pinned(15));
+    const QImage after = picture(*view);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, picture(*makeView(GetParam(), pinned(15))));
+    // The texts shaped in the old font are gone, not kept beside the new.
+    view->setFont(pinned(12));
+    EXPECT_EQ(view->shapedText().count(), 0);
+    EXPECT_EQ(picture(*view), before);
+}
+
+TEST_P(ZorvanListViewShapedRows, ARepaintShapesNoTextAgain)
+{
+    auto view = makeView(GetParam(), pinned(12));
+    picture(*view);
+    const int shaped = view->shapedText().count();
+    // Every row's name, the bold one in bold, and the second column's texts.
+    EXPECT_GE(shaped, 5);
+    const QImage again = picture(*view);
+    view->viewport()->repaint();
+    EXPECT_EQ(view->shapedText().count(), shaped);
+    EXPECT_EQ(picture(*view), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Painters, ZorvanListViewShapedRows, ::testing::Values(true, false),
+    [](const auto &info) { return std::string(info.param ? "whole_row" : "first_column"); });
 
 TEST(ZorvanListViewWidths, KeptAsEnvironmentOptionPerDialogAndList)
 {
