@@ -88,10 +88,11 @@ ShapedTextCache::Entry *ShapedTextCache::entry(const QFont &font, int dpi, const
     made->width = std::max<qreal>(0, line.naturalTextWidth());
     made->height = line.ascent() + line.descent();
     made->advance = line.horizontalAdvance();
-    Entry *kept = made;
-    if (!m_entries.insert(std::move(key), made))
-        return nullptr; // cannot happen with a capacity of one or more
-    return kept;
+    // A text too long for the whole cache is not kept (the caller measures
+    // or draws it as the painter does).
+    if (!m_entries.insert(std::move(key), made, cost(text)))
+        return nullptr;
+    return made;
 }
 
 int ShapedTextCache::advance(const QFont &font, const QString &text)

@@ -10,9 +10,12 @@
 // the painter's own drawText. advance() answers what
 // QFontMetrics::horizontalAdvance does.
 //
-// The cache is bounded (least recently used texts go first) and keyed by
-// text, font and the font's resolution, so a renamed row or a changed font
-// shapes anew; clear() drops everything, e.g. when the fonts change.
+// The cache is bounded by the characters it holds, each text counting a
+// fixed share besides (a shaped text takes about 40 bytes a character and
+// 1 KB of its own), so the default keeps at most about 650 KB; the least
+// recently used texts go first. It is keyed by text, font and the font's
+// resolution, so a renamed row or a changed font shapes anew; clear()
+// drops everything, e.g. when the fonts change.
 #pragma once
 
 #include <QCache>
@@ -26,7 +29,8 @@ class QTextLayout;
 class ShapedTextCache
 {
 public:
-    explicit ShapedTextCache(int capacity = 1000);
+    // Up to `capacity` characters' worth of texts (see above).
+    explicit ShapedTextCache(int capacity = 16384);
     ~ShapedTextCache();
     ShapedTextCache(const ShapedTextCache &) = delete;
     ShapedTextCache &operator=(const ShapedTextCache &) = delete;
@@ -40,7 +44,10 @@ public:
 
     void clear();
     int count() const { return int(m_entries.size()); }
+    // What the kept texts count against the capacity, and what a text counts.
+    int held() const { return int(m_entries.totalCost()); }
     int capacity() const { return int(m_entries.maxCost()); }
+    static int cost(const QString &text) { return int(text.size()) + 24; }
 
 private:
     struct Key

@@ -170,17 +170,38 @@ TEST(ShapedTextCache, ShapesATextOnceForMeasuringAndDrawingAndAgainOnlyWhenTextO
 
 TEST(ShapedTextCache, KeepsNoMoreThanItsCapacityAndStaysRightPastIt)
 {
-    ShapedTextCache cache(8);
-    EXPECT_EQ(cache.capacity(), 8);
+    ShapedTextCache cache(300);
+    EXPECT_EQ(cache.capacity(), 300);
     const QFont font = pinnedFont(12);
     const QFontMetrics metrics(font);
     for (int round = 0; round < 2; ++round)
         for (int i = 0; i < 50; ++i) {
-            const QString text = QStringLiteral("file%1.c").arg(i * 7919);
+            const QString text = QStringLiteral("file%1.c").arg(i * 7919) + QString(i % 13, u'x');
             ASSERT_EQ(cache.advance(font, text), metrics.horizontalAdvance(text)) << i;
-            ASSERT_LE(cache.count(), 8);
+            ASSERT_LE(cache.held(), cache.capacity());
         }
-    EXPECT_EQ(cache.count(), 8);
+    EXPECT_GT(cache.count(), 4);
+    EXPECT_GT(cache.held(), 300 - ShapedTextCache::cost(QStringLiteral("file388031.cxxxxxxxxxxxx")));
+
+    // A text longer than the whole cache is measured and drawn as the
+    // painter does, and not kept.
+    const QString huge = QString(400, u'm');
+    EXPECT_EQ(cache.advance(font, huge), metrics.horizontalAdvance(huge));
+    QImage expected(2000, 30, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    QImage drawn = expected;
+    {
+        QPainter painter(&expected);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, 2000, 30), leftCentred, huge);
+    }
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        cache.draw(&painter, QRect(0, 0, 2000, 30), leftCentred, huge);
+    }
+    EXPECT_EQ(drawn, expected);
+    EXPECT_LE(cache.held(), cache.capacity());
 }
 
 } // namespace
