@@ -101,6 +101,12 @@ qsizetype FindInFilesScan::find(QByteArrayView data, qsizetype from) const
     const char firstMask = m_masks.at(0);
     const char last = m_needle.at(n - 1);
     const char lastMask = m_masks.at(n - 1);
+    if (n == 1 && firstMask == 0) {
+        // One byte, as a common punctuation search is: the C library's
+        // search is wider than the loop below.
+        const void *at = std::memchr(p + from, first, size_t(size - from));
+        return at ? static_cast<const char *>(at) - p : -1;
+    }
     qsizetype i = from;
 #if defined(__SSE2__)
     // Sixteen starting places at a time: the first and the last byte of the
