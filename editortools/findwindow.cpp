@@ -552,7 +552,15 @@ void FindWindow::finish()
     m_results->holdScrolling(false);
     m_results->followEnd();
     updateAppearance();
+    // The status line is painted with the finished list, in the next paint:
+    // painted at once, as it repaints itself, it would paint the whole
+    // window with it, the list still at its end, and the list would be
+    // painted again at its top.
+    ZorvanLineEdit *status = refineEdit();
+    const bool statusUpdates = status->updatesEnabled();
+    status->setUpdatesEnabled(false);
     rebuildStatus();
+    status->setUpdatesEnabled(statusUpdates);
     if (!m_flatList) {
         BuildLogItem *line = nullptr;
         if (m_interrupted) {

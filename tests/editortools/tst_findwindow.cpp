@@ -257,6 +257,49 @@ TEST_F(FindWindowTest, TheRowsArePaintedFirstAQuarterSecondIntoTheSearch)
         EXPECT_GE(first.atMs, 0) << searchMs << " ms";
 }
 
+// Once the results are all in, the list is painted as it stays, at its top
+// under the finished status, and not first at its end.
+TEST_F(FindWindowTest, TheFinishedListIsPaintedAtItsTopOnly)
+{
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "\tfoo_" + QByteArray::number(i) + " = 0;\n";
+    for (int i = 0; i < 30; ++i)
+        file(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')), text);
+    window.resize(600, 400);
+    window.show();
+    QApplication::processEvents();
+    Q3ListView *list = window.resultList()->listView();
+    struct Paints : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !window->isSearching() && searched) {
+                tops << list->contentsY();
+                statuses << window->statusText();
+            }
+            return false;
+        }
+        FindWindow *window = nullptr;
+        Q3ListView *list = nullptr;
+        bool searched = false;
+        QList<int> tops;
+        QStringList statuses;
+    } paints;
+    paints.window = &window;
+    paints.list = list;
+    list->viewport()->installEventFilter(&paints);
+    window.findInFiles(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
+    paints.searched = true;
+    waitForEnd();
+    QApplication::processEvents();
+    list->viewport()->removeEventFilter(&paints);
+    EXPECT_EQ(window.engine().totalMatches(), 1200);
+    ASSERT_FALSE(paints.tops.isEmpty());
+    EXPECT_EQ(paints.tops, QList<int>(paints.tops.size(), 0));
+    EXPECT_TRUE(paints.statuses.last().startsWith("Search complete")) << qPrintable(paints.statuses.last());
+}
+
 // A file's group is titled with its name and its folder, as QFileInfo
 // splits the path, whatever dots the names hold.
 TEST_F(FindWindowTest, GroupTitlesNameTheFileAndItsFolder)
