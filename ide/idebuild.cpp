@@ -207,7 +207,7 @@ std::unique_ptr<Builder> IdeWindow::createBuilder(int)
 
 std::unique_ptr<Idler> IdeWindow::createBuildIdler()
 {
-    return std::make_unique<Idler>();
+    return std::make_unique<EventLoopBuildIdler>();
 }
 
 Builder *IdeWindow::builderSlot(int index)
@@ -322,6 +322,7 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
         Builder *builder = builderSlot(i);
         builder->reset();
         builder->buildFlags = flags;
+        builder->commandPending = false;
         builders.push_back(builder);
     }
     if (!m_buildIdler)

@@ -5,6 +5,10 @@
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 Builder::~Builder() = default;
 void Builder::reset() {}
 void Builder::prepare() {}
@@ -39,6 +43,30 @@ void Idler::updateStep(ProjectElement *, const QString &) {}
 void Idler::endStep(ProjectElement *, const QString &) {}
 void Idler::buildFinished() {}
 void Idler::waitForBuilders(int, Builder *const *) { idle(); }
+
+EventLoopBuildIdler::EventLoopBuildIdler() : m_cap(std::make_unique<QTimer>())
+{
+    m_cap->setSingleShot(true);
+}
+
+EventLoopBuildIdler::~EventLoopBuildIdler() = default;
+
+void EventLoopBuildIdler::waitForBuilders(int count, Builder *const *builders)
+{
+    idle();
+    // A pass that placed or ended a step may have more to place at once.
+    bool waiting = count > 0 && count == m_lastCount;
+    for (int i = 0; waiting && i < count; ++i)
+        waiting = builders[i]->commandPending;
+    m_lastCount = count;
+    if (!waiting) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    m_cap->start(waitCapMs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_cap->stop();
+}
 
 BuildThread::BuildThread(ProjectSystem *system, ProjectElement *element,
                          const QString &configuration, Builder *builder, Idler *idler,
@@ -182,7 +210,9 @@ bool BuildThread::step()
             ++m_current;
             return false;
         case BuildAction::WaitCommand:
-            if (!m_builder->commandFinished(action.element, action.configuration))
+            m_builder->commandPending =
+                !m_builder->commandFinished(action.element, action.configuration);
+            if (m_builder->commandPending)
                 return false;
             if (stopRequested()) {
                 endBegunGroups(m_actions, m_current + 1, m_builder);

@@ -15,6 +15,7 @@
 class ProjectElement;
 class ProjectSystem;
 class QObject;
+class QTimer;
 
 // Bits of a build step's flags word that the driver reads or sets.
 namespace BuildFlags {
@@ -63,6 +64,9 @@ public:
 
     // The request flags of the build the slot takes part in, set before it.
     unsigned buildFlags = 0;
+    // Set by the driver while the slot's last commandFinished said no: an
+    // idler may then sleep until an event comes instead of asking again.
+    bool commandPending = false;
 };
 
 // Every operation does nothing; used to ask a generator whether a step has
@@ -97,6 +101,26 @@ public:
     virtual void buildFinished();
     // Called on every scheduling pass with the builders of the busy slots.
     virtual void waitForBuilders(int count, Builder *const *builders);
+};
+
+// The window's idler unless a host makes its own: each pass handles the
+// events that came (a command's output and its end, a click on Cancel
+// Build). When every busy slot still waits on its command and no slot
+// changed since the last pass, it sleeps until the next event, but never
+// longer than a short cap, so that a slot told of its end by no event still
+// ends. A slot that runs its commands to their end in command never waits.
+class EventLoopBuildIdler : public Idler
+{
+public:
+    EventLoopBuildIdler();
+    ~EventLoopBuildIdler() override;
+    void waitForBuilders(int count, Builder *const *builders) override;
+
+    static constexpr int waitCapMs = 50;
+
+private:
+    std::unique_ptr<QTimer> m_cap;
+    int m_lastCount = -1;
 };
 
 // One recorded call of a step generator.

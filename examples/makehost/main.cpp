@@ -211,10 +211,11 @@ public:
 };
 
 // One builder slot. make runs on the slot's JobQueue, started without
-// waiting, so that the window keeps turning while it runs (HostIdler) and the
-// log shows each line as make writes it. The queue gives make's and the
-// compiler's outputs one pipe, so "Entering directory" comes before the
-// errors it places, and hands each line over with its job's folder.
+// waiting, so that the window keeps turning while it runs (the window's
+// build idler sleeps on it) and the log shows each line as make writes it.
+// The queue gives make's and the compiler's outputs one pipe, so "Entering
+// directory" comes before the errors it places, and hands each line over
+// with its job's folder.
 class HostBuilder : public Builder
 {
 public:
@@ -272,28 +273,6 @@ private:
     BuildLogItem *m_row = nullptr;
 };
 
-// Keeps the window turning while a build runs: each pass of the build driver
-// handles the events that came (make's lines and its end, a click on Cancel
-// Build). When every busy slot waits on its make and nothing changed since
-// the last pass, it sleeps until the next event instead of spinning.
-class HostIdler : public Idler
-{
-public:
-    void waitForBuilders(int count, Builder *const *builders) override
-    {
-        bool waiting = count > 0 && count == m_lastCount;
-        for (int i = 0; waiting && i < count; ++i)
-            waiting = static_cast<HostBuilder *>(builders[i])->queue.isRunning();
-        m_lastCount = count;
-        QCoreApplication::processEvents(waiting ? QEventLoop::WaitForMoreEvents
-                                                : QEventLoop::AllEvents);
-    }
-    void buildFinished() override { m_lastCount = -1; }
-
-private:
-    int m_lastCount = -1;
-};
-
 class HostWindow : public IdeWindow
 {
 public:
@@ -323,7 +302,6 @@ protected:
     {
         return std::make_unique<HostBuilder>(index);
     }
-    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<HostIdler>(); }
 };
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -33,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -94,13 +95,23 @@ public:
     }
     int infoRequests = 0;
     QStringList debugged;
+    // When set, the slots are made by it and the window keeps the library's
+    // idler, as a host that makes no idler of its own.
+    std::function<std::unique_ptr<Builder>(int index)> hostBuilder;
 
 protected:
     std::unique_ptr<Builder> createBuilder(int index) override
     {
+        if (hostBuilder)
+            return hostBuilder(index);
         return std::make_unique<QueueBuilder>(m_host, mainBuildLog, index);
     }
-    std::unique_ptr<Idler> createBuildIdler() override { return std::make_unique<StepShowingIdler>(this); }
+    std::unique_ptr<Idler> createBuildIdler() override
+    {
+        if (hostBuilder)
+            return TestIdeWindow::createBuildIdler();
+        return std::make_unique<StepShowingIdler>(this);
+    }
 
 private:
     BuildHost *m_host;
@@ -262,6 +273,103 @@ TEST_F(BuildTest, ABuildAskedForWhileOneRunsIsRefused)
     EXPECT_FALSE(*second);
     EXPECT_EQ(window.lastBuildResult(), 1);
     EXPECT_EQ(logTexts().filter("Build complete").size(), 1) << logTexts().join('|').toStdString();
+}
+
+// A slot that starts its commands and is asked when they end; it counts the
+// questions, and after far more of them than a sleeping scheduler asks, or a
+// minute, it gives up (kills its command and says it ended) so that a
+// scheduler that spins fails the test instead of hanging it.
+class CountingQueueBuilder : public QueueBuilder
+{
+public:
+    using QueueBuilder::QueueBuilder;
+    bool commandFinished(ProjectElement *element, const QString &configuration) override
+    {
+        ++questions;
+        if (questions > 200000 || clock.hasExpired(60000)) {
+            gaveUp = true;
+            queue.kill();
+            return true;
+        }
+        return QueueBuilder::commandFinished(element, configuration);
+    }
+    void startCommand(const QString &directory, const QStringList &arguments,
+                      const QString &extra) override
+    {
+        clock.start();
+        QueueBuilder::startCommand(directory, arguments, extra);
+    }
+
+    int questions = 0;
+    bool gaveUp = false;
+    QElapsedTimer clock;
+};
+
+// A slot that runs each command to its end in command, as a host that
+// overrides nothing else.
+class WaitingBuilder : public NullBuilder
+{
+public:
+    void command(const QString &directory, const QStringList &arguments,
+                 const QString &) override
+    {
+        QProcess process;
+        process.setWorkingDirectory(directory);
+        process.start(arguments.first(), arguments.mid(1));
+        process.waitForFinished(-1);
+        ran.append(arguments.join(QLatin1Char(' ')));
+    }
+    QStringList ran;
+};
+
+// A host that starts make and returns, but keeps the library's idler: the
+// build ends as make does, and meanwhile the scheduler sleeps on it instead
+// of asking again and again (a second of sleep asks a few dozen times).
+TEST_F(BuildTest, TheLibrarysIdlerLetsAStartedCommandEndWithoutSpinning)
+{
+    showTree(addProject("A"));
+    host.compiler = {"/bin/sh", "-c", "sleep 1", "sh"};
+    std::vector<CountingQueueBuilder *> made;
+    window.hostBuilder = [&](int index) {
+        auto builder = std::make_unique<CountingQueueBuilder>(projectSystem, mainBuildLog, index);
+        made.push_back(builder.get());
+        return builder;
+    };
+    EXPECT_TRUE(window.build(7, false, false));
+    EXPECT_EQ(window.lastBuildResult(), 1);
+    EXPECT_TRUE(logTexts().contains("Build complete")) << logTexts().join('|').toStdString();
+    int questions = 0;
+    for (CountingQueueBuilder *slot : made) {
+        EXPECT_FALSE(slot->gaveUp) << slot->index;
+        questions += slot->questions;
+    }
+    EXPECT_GT(questions, 0);
+    EXPECT_LT(questions, 2000);
+}
+
+// A host whose slots wait in command, with the library's idler: every
+// command runs, in order, and the build completes.
+TEST_F(BuildTest, TheLibrarysIdlerBuildsWithSlotsThatWaitInCommand)
+{
+    ProjectElement *project = addProject("A");
+    window.writeFile("A/util.c", "int util(void) { return 1; }\n");
+    ProjectHost::addFile(project, QStringLiteral("util.c"));
+    showTree(project);
+    std::vector<WaitingBuilder *> made;
+    window.hostBuilder = [&](int) {
+        auto builder = std::make_unique<WaitingBuilder>();
+        made.push_back(builder.get());
+        return builder;
+    };
+    EXPECT_TRUE(window.build(7, false, false));
+    EXPECT_EQ(window.lastBuildResult(), 1);
+    QStringList ran;
+    for (WaitingBuilder *slot : made)
+        ran += slot->ran;
+    EXPECT_EQ(ran.filter("main.c").size(), 1) << ran.join('|').toStdString();
+    EXPECT_EQ(ran.filter("util.c").size(), 1) << ran.join('|').toStdString();
+    // The link comes after both compiles, in whichever slot.
+    ASSERT_EQ(ran.size(), 3) << ran.join('|').toStdString();
 }
 
 struct ClosingCase
