@@ -328,6 +328,9 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
     if (!m_buildIdler)
         m_buildIdler = createBuildIdler();
     m_cancelRequested = false;
+    // What the last build found is not this one's: the counts start again,
+    // and the status bar says "Building" until this build has its own.
+    setBuildErrorCounts(0, 0, 0);
 
     int result = ProjectSystem::BuildFailedResult;
     // The record of the row that says how the build ended.
@@ -386,6 +389,11 @@ BuildLogItem *IdeWindow::reportBuildResult(int result, const QDateTime &start,
     BuildLog *log = mainBuildLog;
     if (!log)
         return nullptr;
+    // However the build ended, the counts are this build's, as its rows
+    // show them, not those of a build before it.
+    int steps = 0, errors = 0, warnings = 0, notes = 0;
+    countTopLevel(log, steps, errors, warnings, notes);
+    setBuildErrorCounts(errors, warnings, notes);
     switch (result) {
     case ProjectSystem::BuildCancelledResult: {
         BuildLogItem *item = log->addMessage(tr("Build terminated"), 0x2002100);
@@ -393,23 +401,11 @@ BuildLogItem *IdeWindow::reportBuildResult(int result, const QDateTime &start,
             log->terminated(item);
         return item;
     }
-    case ProjectSystem::BuildFailedResult: {
-        // The counts are this build's, as its rows show them, not the last
-        // build's that succeeded.
-        int steps = 0, errors = 0, warnings = 0, notes = 0;
-        countTopLevel(log, steps, errors, warnings, notes);
-        BuildLogItem *item = log->addError(tr("Build failed"), 0x2002100);
-        setBuildErrorCounts(errors, warnings, notes);
-        return item;
-    }
-    case ProjectSystem::BuildDone: {
-        int steps = 0, errors = 0, warnings = 0, notes = 0;
-        countTopLevel(log, steps, errors, warnings, notes);
-        BuildLogItem *item = log->addSuccess(tr("Build complete"),
-                                             summaryOrQuiet ? 0x46000 : 0x1046000, start, steps);
-        setBuildErrorCounts(errors, warnings, notes);
-        return item;
-    }
+    case ProjectSystem::BuildFailedResult:
+        return log->addError(tr("Build failed"), 0x2002100);
+    case ProjectSystem::BuildDone:
+        return log->addSuccess(tr("Build complete"), summaryOrQuiet ? 0x46000 : 0x1046000,
+                               start, steps);
     default:
         return log->addSuccess(tr("Build up to date"), summaryOrQuiet ? 0x2100 : 0x1002100);
     }

@@ -719,6 +719,76 @@ TEST_F(BuildTest, TheBuildSectionSaysBuildingOnlyWhileABuildRuns)
     EXPECT_EQ(sections->buildCellPixmap(0).toImage(), buildingPixmap()->toImage());
 }
 
+struct EndingCase
+{
+    const char *name;
+    const char *script; // what the project's one command does
+    int result;
+    const char *after; // the three cells, as "errors|warnings|notes"
+};
+
+class BuildEndings : public BuildTest, public ::testing::WithParamInterface<EndingCase>
+{
+};
+
+// After a build that found an error and a warning, the next build's cells
+// start from nothing ("Building") and end with what that build found,
+// however it ended; a cancelled one found nothing.
+TEST_P(BuildEndings, ShowOnlyThisBuildsCounts)
+{
+    GccDiagnosticParser parser;
+    log.setDiagnosticParser(&parser);
+    showTree(addProject("A"));
+    StatusBarSections *sections = window.statusBarSections();
+    const auto cells = [&] {
+        return sections->buildCellText(0) + QLatin1Char('|') + sections->buildCellText(1)
+            + QLatin1Char('|') + sections->buildCellText(2);
+    };
+    QString script = QStringLiteral("echo 'main.c:1:1: error: first' >&2; "
+                                     "echo 'main.c:2:1: warning: first' >&2; exit 1");
+    std::optional<QString> during;
+    host.generator = [&](ProjectElement *element, const QString &, Builder *builder, Idler *,
+                         unsigned flags) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        if ((flags & (BuildFlags::Check | BuildFlags::CheckOnly))
+            == (BuildFlags::Check | BuildFlags::CheckOnly))
+            return true;
+        if (!during)
+            during = cells();
+        builder->command(root, {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script},
+                         QString());
+        return true;
+    };
+    EXPECT_FALSE(window.build(0, false, false));
+    ASSERT_EQ(cells(), QStringLiteral(" 1 | 1 |")) << logTexts().join('|').toStdString();
+
+    const EndingCase &row = GetParam();
+    script = QString::fromLatin1(row.script);
+    during.reset();
+    if (row.result == ProjectSystem::BuildCancelledResult)
+        QTimer::singleShot(300, &window, [&] { window.cancelBuild(); });
+    window.build(0, false, false);
+    log.setDiagnosticParser(nullptr);
+    EXPECT_EQ(window.lastBuildResult(), row.result) << logTexts().join('|').toStdString();
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(*during, QStringLiteral(" Building ||"));
+    EXPECT_EQ(cells(), QString::fromLatin1(row.after))
+        << logTexts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BuildEndings,
+    ::testing::Values(
+        EndingCase {"Complete", "echo 'main.c:3:1: warning: second' >&2", 1, " 0 | 1 |"},
+        EndingCase {"Failed",
+                    "echo 'main.c:3:1: error: second' >&2; echo 'main.c:4:1: error: third' >&2; "
+                    "exit 1",
+                    2,
+                    " 2 ||"},
+        EndingCase {"Cancelled", "sleep 5", 3, "||"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // gcc's messages in a wide log: a long one shows whole, and a note or a
 // warning shows what it is, not the tick of a finished task.
 TEST_F(BuildTest, CompilerMessagesShowWholeAndByTheirKind)
