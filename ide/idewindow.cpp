@@ -42,7 +42,9 @@ namespace {
 
 // Closing the window ends every editor, so it asks about their unsaved edits
 // first: Save All, Save None, or Cancel, which keeps the window open. A
-// restart, which asked already, has marked the window closing.
+// restart, which asked already, has marked the window closing. A running
+// build is stopped instead, as Exit does: it still reads the solution, and
+// it would go on behind a hidden window.
 class IdeWindowCloseGuard : public QObject
 {
 public:
@@ -54,6 +56,11 @@ public:
     {
         if (watched != m_window || event->type() != QEvent::Close || m_window->isClosing())
             return false;
+        if (m_window->debugState() == ZorvanWindow::Building) {
+            m_window->cancelBuild();
+            event->ignore();
+            return true;
+        }
         if (m_window->querySaveModified(IdeWindow::tr("Exit")))
             return false;
         event->ignore();

@@ -412,9 +412,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase {"Exit", [](BuildWindow &window, const QString &) { window.exit(); }},
         ClosingCase {"CloseSolution",
                      [](BuildWindow &window, const QString &) { window.closeSolution(); }},
-        ClosingCase {"OpenAnotherSolution", [](BuildWindow &window, const QString &other) {
+        ClosingCase {"OpenAnotherSolution",
+                     [](BuildWindow &window, const QString &other) {
                          window.openSolution(other, true);
-                     }}),
+                     }},
+        ClosingCase {"TitleBarClose", [](BuildWindow &window, const QString &) { window.close(); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BuildTest, OnlyTheOneArgumentBuildShowsTheMemorySummary)
