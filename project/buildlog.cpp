@@ -176,6 +176,12 @@ void BuildLog::applyScrollRule(BuildLogItem *item)
 {
     if (item->parent() || m_scrollingHeld)
         return;
+    if (!m_listView->isVisible()) {
+        // A hidden list has no scroll bar in sight, so it follows its end;
+        // it does so when it shows, at the size it shows at.
+        m_listView->followEndWhenShown();
+        return;
+    }
     const QScrollBar *bar = m_listView->verticalScrollBar();
     if (!bar->isVisible() || bar->value() == bar->maximum())
         m_listView->ensureItemVisible(item);

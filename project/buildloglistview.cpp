@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 BuildLogListView::BuildLogListView(BuildLog *log, QWidget *parent, const char *name)
     : ZorvanListView(parent, name)
@@ -15,6 +16,26 @@ BuildLogListView::BuildLogListView(BuildLog *log, QWidget *parent, const char *n
 }
 
 BuildLogListView::~BuildLogListView() = default;
+
+void BuildLogListView::showEvent(QShowEvent *event)
+{
+    ZorvanListView::showEvent(event);
+    if (!m_followEndOnShow)
+        return;
+    m_followEndOnShow = false;
+    if (Q3ListViewItem *last = lastTopLevelItem())
+        ensureItemVisible(last);
+}
+
+void BuildLogListView::viewportResizeEvent(QResizeEvent *event)
+{
+    const QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = isVisible() && bar->value() == bar->maximum();
+    ZorvanListView::viewportResizeEvent(event);
+    if (atEnd && !m_followEndOnShow)
+        if (Q3ListViewItem *last = lastTopLevelItem())
+            ensureItemVisible(last);
+}
 
 QMimeData *BuildLogListView::dragObject()
 {

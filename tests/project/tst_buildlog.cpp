@@ -23,7 +23,11 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +146,50 @@ TEST_F(BuildLogTest, BadgeTextCountsTheGroupsChildren)
     // With no current group, closing does nothing.
     log.endGroup("ignored", "x");
     EXPECT_EQ(log.groupItem(), nullptr);
+}
+
+// Rows added while the window is not shown yet (a host opening its solution
+// before it shows the window) and a dock given its size after it shows: a
+// log at its end stays there, its last card wholly in sight; a log the user
+// scrolled back stays where it was put.
+TEST(BuildLogEnd, StaysInSightThroughShowingAndResizingUnlessScrolledBack)
+{
+    for (const int height : { 150, 260 }) {
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        auto *dock = new QDockWidget(QStringLiteral("Output"), &window);
+        auto *log = new BuildLog(dock, "build-log");
+        dock->setWidget(log);
+        window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+        window.resize(1000, 700);
+        for (int i = 0; i < 30; ++i) {
+            BuildLogItem *row = log->beginGroup(nullptr, QStringLiteral("Loading step %1").arg(i), 0);
+            log->endGroup(row, QStringLiteral("done"));
+        }
+        BuildLogItem *last = log->beginGroup(nullptr,
+            QStringLiteral("Solution \u2018Blinky\u2019 is ready to use"), 0);
+        log->endGroup(last, QString());
+        window.show();
+        window.resizeDocks({ dock }, { height }, Qt::Vertical);
+        QCoreApplication::processEvents();
+
+        Q3ListView *list = log->listView();
+        ASSERT_GT(list->contentsHeight(), list->visibleHeight()) << height;
+        const QRect shown = list->itemRect(last);
+        ASSERT_TRUE(shown.isValid()) << height << ": scrolled to "
+                                     << list->verticalScrollBar()->value();
+        EXPECT_GE(shown.top(), 0) << height;
+        EXPECT_LE(shown.bottom(), list->viewport()->rect().bottom())
+            << height << ": " << shown.y() << "+" << shown.height() << " in "
+            << list->viewport()->height();
+
+        // Scrolled back by the user, the log stays where it was put.
+        list->setContentsPos(0, 0);
+        window.resizeDocks({ dock }, { height + 60 }, Qt::Vertical);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->contentsY(), 0) << height;
+        EXPECT_EQ(list->itemRect(list->firstChild()).top(), 0) << height;
+    }
 }
 
 TEST_F(BuildLogTest, IdleOnlyAnimatesRunningAncestors)
