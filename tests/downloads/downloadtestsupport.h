@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,15 @@ inline QByteArray patternBytes(int size)
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + i / 251) & 0xff);
     return bytes;
+}
+
+// The file a user had under a download's name before it came, its folder
+// made; true when it was written.
+inline bool writeOlderFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile older(path);
+    return older.open(QIODevice::WriteOnly | QIODevice::Truncate) && older.write("older") == 5;
 }
 
 inline QByteArray fileBytes(const QString &path)

@@ -371,12 +371,7 @@ TEST_P(DownloadRow, TheWindowKeepsTurningWhileTheFinishedFileIsPlaced)
     const QByteArray source = patternBytes(256 * 1024);
     server.setContent(source);
     const QString target = folder + "/fw.bin";
-    QDir().mkpath(folder);
-    {
-        QFile older(target);
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-    }
+    ASSERT_TRUE(writeOlderFile(target));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
     HeldPlacer placer;
     placer.setRelease([](int turns) { return turns >= 5; });
@@ -409,12 +404,7 @@ TEST_P(DownloadRow, ARowRemovedWhileItsFileIsPlacedLeavesThePlacedFileAndNothing
     const QByteArray source = patternBytes(256 * 1024);
     server.setContent(source);
     const QString target = folder + "/fw.bin";
-    QDir().mkpath(folder);
-    {
-        QFile older(target);
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-    }
+    ASSERT_TRUE(writeOlderFile(target));
     std::atomic<bool> released{ false };
     HeldPlacer placer;
     placer.setRelease([&released](int) { return released.load(); });
@@ -455,11 +445,7 @@ TEST_P(DownloadRow, RowsRemovedAtAnyMomentOfTheirEndLeaveTheOldOrTheNewFile)
     int removedRounds = 0;
     for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE(round);
-        {
-            QFile older(target);
-            ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            older.write("older");
-        }
+        ASSERT_TRUE(writeOlderFile(target));
         HeldPlacer placer;
         placer.setDelay(std::chrono::milliseconds(round % 4));
         const PlacerInstalled installed(&placer);
@@ -650,11 +636,7 @@ TEST_P(Checksum, DecidesWhetherTheFileReplacesTheOlderOne)
 {
     const QByteArray source = patternBytes(5000);
     server.setContent(source);
-    QDir().mkpath(folder);
-    QFile older(folder + "/pkg.zip");
-    older.open(QIODevice::WriteOnly);
-    older.write("older");
-    older.close();
+    ASSERT_TRUE(writeOlderFile(folder + "/pkg.zip"));
     QString md5 = testCase().matching ? MD5Sum(source).hexDigest() : MD5Sum(QByteArray("other")).hexDigest();
     if (testCase().upperCase)
         md5 = md5.toUpper();
@@ -701,10 +683,7 @@ TEST_F(DownloadsFixture, AnOverwriteKeepsTheOlderFilesModeAndLink)
     const QString real = temp.path() + "/store/pkg.zip";
     QDir().mkpath(temp.path() + "/store");
     QDir().mkpath(folder);
-    QFile older(real);
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("older");
-    older.close();
+    ASSERT_TRUE(writeOlderFile(real));
     ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(real, folder + "/pkg.zip"));
     const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
@@ -724,12 +703,7 @@ TEST_F(DownloadsFixture, AnOverwriteOfAReadOnlyFileIsRefusedWithTheReason)
 {
     server.setContent("new");
     const QString target = folder + "/pkg.zip";
-    QDir().mkpath(folder);
-    {
-        QFile older(target);
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-    }
+    ASSERT_TRUE(writeOlderFile(target));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
     const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
     ASSERT_TRUE(waitFinished(handle));

@@ -94,6 +94,18 @@ protected:
         return testsupport::writeFile(dir.filePath(name), text);
     }
 
+    // Files of 400 lines holding "foo" only inside longer words, then once
+    // whole: a whole-word search reads many lines for each row it makes.
+    void writeFilesWithOneWholeFoo(int count)
+    {
+        QByteArray text;
+        for (int i = 0; i < 400; ++i)
+            text += "\tvalue_" + QByteArray::number(i) + " = foobar(i);\n";
+        text += "\tfoo(i);\n";
+        for (int i = 0; i < count; ++i)
+            file(QStringLiteral("f%1.c").arg(i), text);
+    }
+
     QTemporaryDir dir;
     testsupport::FindOptions env;
     FindWindow window;
@@ -173,12 +185,7 @@ TEST_F(FindWindowTest, StoppingMidSearchEndsWithAnInterruptedLine)
 // becoming rows, so the steps are many and short.
 TEST_F(FindWindowTest, TheShownListIsRepaintedAFewTimesASecondWhileItSearches)
 {
-    QByteArray text;
-    for (int i = 0; i < 400; ++i)
-        text += "\tvalue_" + QByteArray::number(i) + " = foobar(i);\n";
-    text += "\tfoo(i);\n";
-    for (int i = 0; i < 150; ++i)
-        file(QStringLiteral("f%1.c").arg(i), text);
+    writeFilesWithOneWholeFoo(150);
     window.resize(600, 400);
     window.show();
     QWidget *rows = window.resultList()->listView()->viewport();
@@ -213,12 +220,7 @@ TEST_F(FindWindowTest, TheShownListIsRepaintedAFewTimesASecondWhileItSearches)
 // painted while it runs, its status counting the matches so far.
 TEST_F(FindWindowTest, TheRowsArePaintedFirstAQuarterSecondIntoTheSearch)
 {
-    QByteArray text;
-    for (int i = 0; i < 400; ++i)
-        text += "\tvalue_" + QByteArray::number(i) + " = foobar(i);\n";
-    text += "\tfoo(i);\n";
-    for (int i = 0; i < 400; ++i)
-        file(QStringLiteral("f%1.c").arg(i), text);
+    writeFilesWithOneWholeFoo(400);
     window.resize(600, 400);
     window.show();
     QApplication::processEvents();
