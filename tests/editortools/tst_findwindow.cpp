@@ -106,6 +106,17 @@ protected:
             file(QStringLiteral("f%1.c").arg(i), text);
     }
 
+    // Files f00.c, f01.c, … of 40 lines each holding "foo" once: 40 results
+    // a file.
+    void writeFilesOfFoos(int count)
+    {
+        QByteArray text;
+        for (int i = 0; i < 40; ++i)
+            text += "\tfoo_" + QByteArray::number(i) + " = 0;\n";
+        for (int i = 0; i < count; ++i)
+            file(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')), text);
+    }
+
     QTemporaryDir dir;
     testsupport::FindOptions env;
     FindWindow window;
@@ -263,11 +274,7 @@ TEST_F(FindWindowTest, TheRowsArePaintedFirstAQuarterSecondIntoTheSearch)
 // under the finished status, and not first at its end.
 TEST_F(FindWindowTest, TheFinishedListIsPaintedAtItsTopOnly)
 {
-    QByteArray text;
-    for (int i = 0; i < 40; ++i)
-        text += "\tfoo_" + QByteArray::number(i) + " = 0;\n";
-    for (int i = 0; i < 30; ++i)
-        file(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')), text);
+    writeFilesOfFoos(30);
     window.resize(600, 400);
     window.show();
     QApplication::processEvents();
@@ -333,11 +340,7 @@ TEST_F(FindWindowTest, GroupTitlesNameTheFileAndItsFolder)
 // in the order found, and locating the next result steps through them.
 TEST_F(FindWindowTest, ResultsOutOfSightGetTheirRowsWhenTheListIsWalked)
 {
-    QByteArray text;
-    for (int i = 0; i < 40; ++i)
-        text += "\tfoo_" + QByteArray::number(i) + " = 0;\n";
-    for (int i = 0; i < 30; ++i)
-        file(QStringLiteral("f%1.c").arg(i, 2, 10, QLatin1Char('0')), text);
+    writeFilesOfFoos(30);
     window.resize(600, 400);
     window.show();
     run(parameters(FindWindow::Folder, "foo", "*.c", dir.path()));
