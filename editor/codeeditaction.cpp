@@ -119,6 +119,25 @@ QString CodeEditSwapLinesAction::description() const
     return QStringLiteral("Transpose lines");
 }
 
+void CodeEditPermuteLinesAction::undo(CodeEditCore &editor)
+{
+    QList<int> back(targets.size());
+    for (int i = 0; i < targets.size(); ++i)
+        back[targets[i] - first] = first + i;
+    editor.permuteLines(first, back);
+    editor.setCaret({first, 0});
+}
+
+void CodeEditPermuteLinesAction::redo(CodeEditCore &editor)
+{
+    editor.permuteLines(first, targets);
+}
+
+QString CodeEditPermuteLinesAction::description() const
+{
+    return QStringLiteral("Reorder %1 lines").arg(targets.size());
+}
+
 CodeEditCaretRestorePointAction::CodeEditCaretRestorePointAction(CodeEditBufferPosition position)
     : position(position)
 {

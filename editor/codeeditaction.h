@@ -132,6 +132,24 @@ public:
     int upper = 0;
 };
 
+// Lines reordered among themselves, as sorting does: undo and redo move the
+// texts, and their marks, back and forth rather than rewrite them in place.
+class CodeEditPermuteLinesAction : public CodeEditAction
+{
+public:
+    CodeEditPermuteLinesAction(int first, QList<int> targets)
+        : first(first), targets(std::move(targets))
+    {
+    }
+    void undo(CodeEditCore &editor) override;
+    void redo(CodeEditCore &editor) override;
+    QString description() const override;
+
+    int first = 0;
+    // Where the text of line first + i went.
+    QList<int> targets;
+};
+
 class CodeEditCaretRestorePointAction : public CodeEditAction
 {
 public:

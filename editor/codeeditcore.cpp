@@ -804,6 +804,54 @@ void CodeEditCore::moveLineBlock(int first, int end, bool up)
     emit linesEdited(LineChange::mapped(low + 1, std::move(targets), high - low));
 }
 
+void CodeEditCore::permuteLines(int first, const QList<int> &targets)
+{
+    const int end = first + int(targets.size());
+    if (first < 0 || end > m_buffer.lineCount() || targets.size() < 2 || !checkEditable())
+        return;
+    std::vector<bool> taken(size_t(targets.size()), false);
+    for (int target : targets) {
+        if (target < first || target >= end || taken[size_t(target - first)])
+            return;
+        taken[size_t(target - first)] = true;
+    }
+    flushJoin();
+    Bracket bracket(*this, 0, KindMacro, TextChanged);
+    QStringList texts;
+    std::vector<int> marks;
+    texts.reserve(targets.size());
+    marks.reserve(size_t(targets.size()));
+    for (int line = first; line < end; ++line) {
+        texts.append(lineTextRef(line));
+        marks.push_back(m_buffer.lineAt(line)->flags() & lineMarks);
+    }
+    // Each text goes whole to its new line, sharing its string; the breaks
+    // stay where they are, so a last line without one keeps having none.
+    QList<int> moved;
+    moved.reserve(targets.size());
+    for (int i = 0; i < targets.size(); ++i) {
+        const int line = targets[i];
+        if (!texts[i].isSharedWith(lineTextRef(line)))
+            m_buffer.setLine(line, texts[i]);
+        if (CodeEditLine *record = m_buffer.getLine(line))
+            record->setFlags((record->flags() & ~(lineMarks | CodeEditLine::BreakpointCached))
+                             | marks[size_t(i)]);
+        moved.append(line + 1);
+    }
+    textChanged();
+    noteLinesChanged(first, end - 1, false);
+    // Lines left in place at either end are no part of the change; taken
+    // off here, where no two lines share a target, they cost nothing to
+    // find however many there are.
+    int from = 0;
+    int to = int(moved.size());
+    while (from < to && moved[from] == first + from + 1)
+        ++from;
+    while (to > from && moved[to - 1] == first + to)
+        --to;
+    emit linesEdited(LineChange::mapped(first + from + 1, moved.mid(from, to - from), to - from));
+}
+
 void CodeEditCore::restoreText(CodeEditBufferPosition position, const QString &text)
 {
     insertText(position, text, false, true);

@@ -255,6 +255,10 @@ public:
     // Swaps the texts of lines upper and upper + 1, marks and all; their line
     // breaks stay. Not recorded.
     void swapLines(int upper);
+    // Puts the text of line first + i on line targets[i], marks and all, for
+    // a permutation of the lines from first; their line breaks stay. Not
+    // recorded.
+    void permuteLines(int first, const QList<int> &targets);
     // The keys the next edit primitive puts on the lines it takes and gives
     // back (see LineChange): undo and redo set them before they replay.
     void setReplayKeys(quint64 removal, quint64 restore) { m_replayKeys = { removal, restore }; }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -1284,12 +1285,31 @@ void CodeEditCore::sortLines(bool ascending)
     const LineRange range = commentRange();
     if (range.first >= range.end)
         return;
-    QStringList sorted;
-    sorted.reserve(range.end - range.first);
+    // The lines are reordered, not rewritten: each keeps its marks wherever
+    // its text lands, and equal lines keep their order, so do their marks.
+    std::vector<QString> texts;
+    texts.reserve(size_t(range.end - range.first));
     for (int line = range.first; line < range.end; ++line)
-        sorted << lineTextRef(line);
-    order(sorted);
-    setLineTexts(range.first, sorted);
+        texts.push_back(lineTextRef(line));
+    std::vector<int> sequence(texts.size());
+    std::iota(sequence.begin(), sequence.end(), range.first);
+    const auto text = [&](int line) -> const QString & { return texts[size_t(line - range.first)]; };
+    if (ascending)
+        std::stable_sort(sequence.begin(), sequence.end(),
+                         [&](int a, int b) { return text(a) < text(b); });
+    else
+        std::stable_sort(sequence.begin(), sequence.end(),
+                         [&](int a, int b) { return text(a) > text(b); });
+    QList<int> targets(range.end - range.first);
+    bool moves = false;
+    for (size_t at = 0; at < sequence.size(); ++at) {
+        targets[sequence[at] - range.first] = range.first + int(at);
+        moves = moves || sequence[at] != range.first + int(at);
+    }
+    if (moves) {
+        permuteLines(range.first, targets);
+        record(std::make_unique<CodeEditPermuteLinesAction>(range.first, std::move(targets)));
+    }
     selectLineRange(range);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/codeedit.h"
 #include "editor/codeeditcore.h"
+#include "editor/codeeditline.h"
+#include "foundation/linechange.h"
 #include "editor/keyboardmacro.h"
 #include "editortestsupport.h"
 
@@ -468,6 +470,92 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Sorting,
     ::testing::Values(SortCase {"ascending", true, {"x", "B", "a", "b", "y"}},
                       SortCase {"descending", false, {"x", "b", "a", "B", "y"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Each line as text with the margin marks it holds.
+QStringList codeeditcorelinesMarked(const CodeEditCore &core)
+{
+    QStringList out;
+    for (int line = 0; line < core.buffer().lineCount(); ++line) {
+        QString row = core.buffer().lineText(line);
+        const int flags = core.buffer().lineAt(line)->flags();
+        if (flags & CodeEditLine::Bookmark)
+            row += QStringLiteral(" [bookmark]");
+        if (flags & CodeEditLine::ErrorMark)
+            row += QStringLiteral(" [error]");
+        if (flags & CodeEditLine::WarningMark)
+            row += QStringLiteral(" [warning]");
+        out << row;
+    }
+    return out;
+}
+
+struct SortMarksCase
+{
+    const char *name;
+    bool ascending;
+    QStringList after;
+    QList<int> targets; // where lines 2 .. 6 (from 1) went
+    friend void PrintTo(const SortMarksCase &row, std::ostream *os) { *os << row.name; }
+};
+
+class SortingMarks : public LinesTest, public ::testing::WithParamInterface<SortMarksCase>
+{
+};
+
+// The selection ends inside the last line, which has no line break: the
+// sorted lines take their marks along, equal lines keep their order and so
+// their marks, and the change says where each line went, through Undo and
+// Redo.
+TEST_P(SortingMarks, EachLineKeepsItsMarksWhereverItsTextGoes)
+{
+    codeeditcorelinesFill(core, {"top", "d", "b", "d", "a", "c"});
+    const auto mark = [this](int line, int flag) {
+        CodeEditLine *record = core.buffer().getLine(line);
+        record->setFlags(record->flags() | flag);
+    };
+    mark(1, CodeEditLine::Bookmark);
+    mark(3, CodeEditLine::ErrorMark);
+    mark(4, CodeEditLine::WarningMark);
+    mark(0, CodeEditLine::Bookmark);
+    const QStringList before = codeeditcorelinesMarked(core);
+    QList<LineChange> changes;
+    QObject::connect(&core, &CodeEditCore::linesEdited,
+                     [&](const LineChange &change) { changes << change; });
+    core.setSelection({1, 0}, {5, 1}, true);
+    if (GetParam().ascending)
+        core.sortAscending();
+    else
+        core.sortDescending();
+    EXPECT_EQ(codeeditcorelinesMarked(core), GetParam().after);
+    ASSERT_EQ(changes.size(), 1);
+    QList<int> targets;
+    for (int line = 2; line <= 6; ++line)
+        targets << changes.last().map(line);
+    EXPECT_EQ(targets, GetParam().targets);
+    EXPECT_EQ(changes.last().map(1), 1);
+    ASSERT_EQ(core.undoCount(), 1);
+
+    core.undo();
+    EXPECT_EQ(codeeditcorelinesMarked(core), before);
+    ASSERT_EQ(changes.size(), 2);
+    for (int line = 2; line <= 6; ++line)
+        EXPECT_EQ(changes.last().map(GetParam().targets[line - 2]), line) << line;
+    core.redo();
+    EXPECT_EQ(codeeditcorelinesMarked(core), GetParam().after);
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes.last(), changes.first());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortingMarks,
+    ::testing::Values(
+        SortMarksCase {"ascending", true,
+                       {"top [bookmark]", "a [warning]", "b", "c", "d [bookmark]", "d [error]"},
+                       {5, 3, 6, 2, 4}},
+        SortMarksCase {"descending", false,
+                       {"top [bookmark]", "d [bookmark]", "d [error]", "c", "b", "a [warning]"},
+                       {2, 5, 3, 6, 4}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LinesTest, SortingABlockReordersItsSlicesOnly)

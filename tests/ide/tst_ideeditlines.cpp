@@ -119,23 +119,48 @@ protected:
         return now == setOnText ? now : QStringLiteral("%1 [line holds: %2]").arg(setOnText, now);
     }
 
-    // The breakpoint window's rows for the file, by line: each row's text
-    // and the text of the line its breakpoint was set on.
-    Lines breakpointTexts()
+    // The breakpoint window's rows for the file that are not removed.
+    QList<BreakpointListItem *> fileBreakpoints()
     {
-        QList<std::pair<int, QString>> rows;
+        QList<BreakpointListItem *> items;
         for (Q3ListViewItem *group = breakpoints.listView()->firstChild(); group;
              group = group->nextSibling())
             for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling()) {
                 if (child->rtti() != BreakpointListItem::RTTI)
                     continue;
                 auto *item = static_cast<BreakpointListItem *>(child);
-                if (item->path != Path(file) || item->state == BreakpointListItem::Removed)
-                    continue;
-                rows.append({ item->line,
-                              QStringLiteral("%1: %2")
-                                  .arg(item->text(0), onLine(item->line, setOn.value(item->ignoreCount))) });
+                if (item->path == Path(file) && item->state != BreakpointListItem::Removed)
+                    items.append(item);
             }
+        return items;
+    }
+
+    // Each breakpoint as its line, that line's text and the line it was set
+    // on, which tells apart breakpoints of equal lines.
+    Lines breakpointOrigins()
+    {
+        QList<std::pair<int, QString>> rows;
+        for (BreakpointListItem *item : fileBreakpoints())
+            rows.append({ item->line, QStringLiteral("%1 %2 (set on %3)")
+                                          .arg(item->line)
+                                          .arg(edit->lineText(item->line - 1).trimmed())
+                                          .arg(item->ignoreCount) });
+        std::sort(rows.begin(), rows.end());
+        QStringList texts;
+        for (const auto &row : std::as_const(rows))
+            texts.append(row.second);
+        return lines(texts);
+    }
+
+    // The breakpoint window's rows for the file, by line: each row's text
+    // and the text of the line its breakpoint was set on.
+    Lines breakpointTexts()
+    {
+        QList<std::pair<int, QString>> rows;
+        for (BreakpointListItem *item : fileBreakpoints())
+            rows.append({ item->line,
+                          QStringLiteral("%1: %2")
+                              .arg(item->text(0), onLine(item->line, setOn.value(item->ignoreCount))) });
         std::sort(rows.begin(), rows.end());
         QStringList texts;
         for (const auto &row : std::as_const(rows))
@@ -596,4 +621,90 @@ TEST_F(EditLines, AWatchOfAMovedLineMovesWithIt)
     window.setDebugState(ZorvanWindow::TargetStopped);
     window.updateDebugState();
     EXPECT_EQ(lines(watchRows()), Lines({ "x@12", "value@13" }));
+}
+
+// Sort Lines reorders the selected lines, down to the last line, which has no
+// line break: each line's breakpoint, bookmark and build message go with its
+// text, equal lines keep their order and so their marks, and Undo and Redo
+// move them back and forth with the text.
+TEST_F(EditLines, SortingLinesTakesEachLinesMarksWithItsTextBothWaysAndThroughUndo)
+{
+    open(QStringLiteral("sort.c"), "int top;\nb = 2;\nd = 3;\na = 4;\nd = 3;\nc = 6;");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->numberOfLines(), 6);
+    toggleBreakpoint(3);
+    toggleBreakpoint(6);
+    bookmark(2);
+    bookmark(5);
+    message(3);
+    message(4);
+    struct Expected
+    {
+        Lines text;
+        Lines breakpoints;
+        Lines bookmarks;
+        Lines messages;
+    };
+    const Expected inPlace {
+        { "int top;", "b = 2;", "d = 3;", "a = 4;", "d = 3;", "c = 6;" },
+        { "3 d = 3; (set on 3)", "6 c = 6; (set on 6)" },
+        { "2 b = 2;", "5 d = 3;" },
+        { "3 line 3: d = 3;", "4 line 4: a = 4;" },
+    };
+    const Expected ascending {
+        { "int top;", "a = 4;", "b = 2;", "c = 6;", "d = 3;", "d = 3;" },
+        { "4 c = 6; (set on 6)", "5 d = 3; (set on 3)" },
+        { "3 b = 2;", "6 d = 3;" },
+        { "2 line 4: a = 4;", "5 line 3: d = 3;" },
+    };
+    const Expected descending {
+        { "int top;", "d = 3;", "d = 3;", "c = 6;", "b = 2;", "a = 4;" },
+        { "2 d = 3; (set on 3)", "4 c = 6; (set on 6)" },
+        { "3 d = 3;", "5 b = 2;" },
+        { "2 line 3: d = 3;", "6 line 4: a = 4;" },
+    };
+    const auto expect = [&](const Expected &expected, const char *step) {
+        SCOPED_TRACE(step);
+        QStringList texts;
+        for (int line = 0; line < edit->numberOfLines(); ++line)
+            texts.append(edit->lineText(line));
+        ASSERT_EQ(lines(texts), expected.text);
+        EXPECT_EQ(breakpointOrigins(), expected.breakpoints);
+        EXPECT_EQ(bookmarkTexts(), expected.bookmarks);
+        QList<int> marked;
+        for (const std::string &row : expected.bookmarks)
+            marked.append(std::stoi(row));
+        EXPECT_EQ(bookmarkMarks(), marked);
+        EXPECT_EQ(messageTexts(), expected.messages);
+    };
+    expect(inPlace, "set");
+
+    // Lines 2 to the end of line 6, selected with Shift+Down and Shift+End.
+    const auto sort = [&](const char *command) {
+        edit->setFocus();
+        caretTo(2);
+        for (int line = 2; line < 6; ++line)
+            QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+        ASSERT_EQ(edit->caret(), CodeEditBufferPosition(5, 6));
+        QMetaObject::invokeMethod(edit, command);
+    };
+    sort("sortAscending");
+    expect(ascending, "sorted ascending");
+    undo();
+    expect(inPlace, "ascending undone");
+    redo();
+    expect(ascending, "ascending redone");
+    undo();
+    sort("sortDescending");
+    expect(descending, "sorted descending");
+    undo();
+    expect(inPlace, "descending undone");
+    redo();
+    expect(descending, "descending redone");
+    // Sorting the sorted lines the other way moves them all again.
+    sort("sortAscending");
+    expect(ascending, "sorted the other way");
+    undo();
+    expect(descending, "the other way undone");
 }
