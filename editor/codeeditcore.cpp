@@ -809,34 +809,38 @@ void CodeEditCore::permuteLines(int first, const QList<int> &targets)
     const int end = first + int(targets.size());
     if (first < 0 || end > m_buffer.lineCount() || targets.size() < 2 || !checkEditable())
         return;
-    std::vector<bool> taken(size_t(targets.size()), false);
-    for (int target : targets) {
-        if (target < first || target >= end || taken[size_t(target - first)])
+    // The old line whose text each line takes; a target out of the span or
+    // taken twice makes no permutation, and nothing changes.
+    std::vector<int> source(size_t(targets.size()), -1);
+    for (int i = 0; i < targets.size(); ++i) {
+        const int target = targets[i];
+        if (target < first || target >= end || source[size_t(target - first)] >= 0)
             return;
-        taken[size_t(target - first)] = true;
+        source[size_t(target - first)] = i;
     }
     flushJoin();
     Bracket bracket(*this, 0, KindMacro, TextChanged);
-    QStringList texts;
+    std::vector<QString> texts;
     std::vector<int> marks;
-    texts.reserve(targets.size());
-    marks.reserve(size_t(targets.size()));
-    for (int line = first; line < end; ++line) {
-        texts.append(lineTextRef(line));
-        marks.push_back(m_buffer.lineAt(line)->flags() & lineMarks);
+    texts.reserve(source.size());
+    marks.reserve(source.size());
+    const CodeEditLine *record = m_buffer.getLine(first);
+    for (int line = first; line < end && record; ++line, record = m_buffer.getNextLine()) {
+        texts.push_back(record->text());
+        marks.push_back(record->flags() & lineMarks);
     }
-    // Each text goes whole to its new line, sharing its string; the breaks
-    // stay where they are, so a last line without one keeps having none.
-    QList<int> moved;
-    moved.reserve(targets.size());
-    for (int i = 0; i < targets.size(); ++i) {
-        const int line = targets[i];
-        if (!texts[i].isSharedWith(lineTextRef(line)))
-            m_buffer.setLine(line, texts[i]);
-        if (CodeEditLine *record = m_buffer.getLine(line))
-            record->setFlags((record->flags() & ~(lineMarks | CodeEditLine::BreakpointCached))
-                             | marks[size_t(i)]);
-        moved.append(line + 1);
+    // Each text goes whole to its new line, sharing its string, in line
+    // order; the breaks stay where they are, so a last line without one
+    // keeps having none.
+    for (int line = first; line < end; ++line) {
+        const size_t from = size_t(source[size_t(line - first)]);
+        if (from == size_t(line - first))
+            continue;
+        m_buffer.setLine(line, texts[from]);
+        const int flags = m_buffer.lineAt(line)->flags();
+        const int now = (flags & ~(lineMarks | CodeEditLine::BreakpointCached)) | marks[from];
+        if (now != flags)
+            m_buffer.getLine(line)->setFlags(now);
     }
     textChanged();
     noteLinesChanged(first, end - 1, false);
@@ -844,12 +848,16 @@ void CodeEditCore::permuteLines(int first, const QList<int> &targets)
     // off here, where no two lines share a target, they cost nothing to
     // find however many there are.
     int from = 0;
-    int to = int(moved.size());
-    while (from < to && moved[from] == first + from + 1)
+    int to = int(targets.size());
+    while (from < to && targets[from] == first + from)
         ++from;
-    while (to > from && moved[to - 1] == first + to)
+    while (to > from && targets[to - 1] == first + to - 1)
         --to;
-    emit linesEdited(LineChange::mapped(first + from + 1, moved.mid(from, to - from), to - from));
+    QList<int> moved;
+    moved.reserve(to - from);
+    for (int i = from; i < to; ++i)
+        moved.append(targets[i] + 1); // counted from 1
+    emit linesEdited(LineChange::mapped(first + from + 1, std::move(moved), to - from));
 }
 
 void CodeEditCore::restoreText(CodeEditBufferPosition position, const QString &text)

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -1287,24 +1286,26 @@ void CodeEditCore::sortLines(bool ascending)
         return;
     // The lines are reordered, not rewritten: each keeps its marks wherever
     // its text lands, and equal lines keep their order, so do their marks.
-    std::vector<QString> texts;
-    texts.reserve(size_t(range.end - range.first));
+    struct Line
+    {
+        QStringView text;
+        int line;
+    };
+    std::vector<Line> sequence;
+    sequence.reserve(size_t(range.end - range.first));
     for (int line = range.first; line < range.end; ++line)
-        texts.push_back(lineTextRef(line));
-    std::vector<int> sequence(texts.size());
-    std::iota(sequence.begin(), sequence.end(), range.first);
-    const auto text = [&](int line) -> const QString & { return texts[size_t(line - range.first)]; };
+        sequence.push_back({lineTextRef(line), line});
     if (ascending)
         std::stable_sort(sequence.begin(), sequence.end(),
-                         [&](int a, int b) { return text(a) < text(b); });
+                         [](const Line &a, const Line &b) { return a.text < b.text; });
     else
         std::stable_sort(sequence.begin(), sequence.end(),
-                         [&](int a, int b) { return text(a) > text(b); });
+                         [](const Line &a, const Line &b) { return a.text > b.text; });
     QList<int> targets(range.end - range.first);
     bool moves = false;
     for (size_t at = 0; at < sequence.size(); ++at) {
-        targets[sequence[at] - range.first] = range.first + int(at);
-        moves = moves || sequence[at] != range.first + int(at);
+        targets[sequence[at].line - range.first] = range.first + int(at);
+        moves = moves || sequence[at].line != range.first + int(at);
     }
     if (moves) {
         permuteLines(range.first, targets);
