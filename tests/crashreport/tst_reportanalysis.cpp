@@ -506,6 +506,14 @@ QByteArray withModuleName(QByteArray dump, int module, const QString &name)
     return dump;
 }
 
+// The second sample dump written to path, its third module named C:\name.
+void writeDumpWithModuleName(const QString &path, const QString &name)
+{
+    QFile original(minidumptest::minidump2Path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    InstallationFixture::writeFile(path, withModuleName(original.readAll(), 2, QStringLiteral("C:\\") + name));
+}
+
 TEST_P(ReportLongLine, ArrivesWholeThroughAServerThatHoldsToTheLineLimit)
 {
     const LongLineCase &c = GetParam();
@@ -593,11 +601,9 @@ qsizetype reportanalysisBareCrs(const QByteArray &content)
 TEST_F(ReportAnalysis, BareCrsFromTheDumpGoOutEncoded)
 {
     installSymbolArchive();
-    QFile original(minidumptest::minidump2Path());
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QString name = QStringLiteral("evil\r.\rmodule.exe");
     const QString dump = m_installation.filePath(QStringLiteral("evil.dmp"));
-    InstallationFixture::writeFile(dump, withModuleName(original.readAll(), 2, QStringLiteral("C:\\") + name));
+    ASSERT_NO_FATAL_FAILURE(writeDumpWithModuleName(dump, name));
 
     CrashReporter reporter(dump);
     reporter.setReportRoute(route());
@@ -622,11 +628,9 @@ TEST_F(ReportAnalysis, BareCrsFromTheDumpGoOutEncoded)
 TEST_F(ReportAnalysis, CrLfFromTheDumpComesBackByteForByte)
 {
     installSymbolArchive();
-    QFile original(minidumptest::minidump2Path());
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QString name = QStringLiteral("evil\r\n.\r\nQUIT");
     const QString dump = m_installation.filePath(QStringLiteral("crlf.dmp"));
-    InstallationFixture::writeFile(dump, withModuleName(original.readAll(), 2, QStringLiteral("C:\\") + name));
+    ASSERT_NO_FATAL_FAILURE(writeDumpWithModuleName(dump, name));
 
     const QString report = sendCrashReport(QString(), dump, route());
     EXPECT_TRUE(section(report, QStringLiteral("Crash Info")).contains(name)) << qPrintable(report);
