@@ -4,7 +4,6 @@
 #include "downloads/downloader.h"
 #include "downloads/downloadslistview.h"
 #include "downloads/finishedfileplacer.h"
-#include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/punctuationprovider.h"
 #include "foundation/savefile.h"
@@ -68,9 +67,14 @@ DownloadsListViewItem::~DownloadsListViewItem()
     // of a download cut short stays for nobody to resume, so it goes too.
     if (m_active) {
         delete m_downloader.data();
-        m_part.discard();
-        forceRemoveFile(partPath());
+        m_part.remove();
     }
+}
+
+QString DownloadsListViewItem::partPath() const
+{
+    const QString made = m_part.path();
+    return made.isEmpty() ? m_info.path.toString() + QLatin1String(".part") : made;
 }
 
 void DownloadsListViewItem::setQueued(bool queued)
@@ -83,8 +87,9 @@ void DownloadsListViewItem::start()
 {
     m_writeError.clear();
     m_holding = false;
-    if (!m_part.open(partPath()))
-        throw HException(QStringLiteral("cannot open %1.part for writing").arg(m_info.path.toString()));
+    if (!m_part.open(m_info.path.toString() + QLatin1String(".part")))
+        throw HException(QStringLiteral("cannot open %1.part for writing: %2")
+                                 .arg(m_info.path.toString(), m_part.errorString()));
 
     m_downloader = createDownloader(this);
     connect(m_downloader, &Downloader::dataReceived, this, &DownloadsListViewItem::dataReceived);
@@ -221,7 +226,7 @@ void DownloadsListViewItem::downloadComplete(bool failed)
     // and are made by the writer's thread too: a folder's sync or the
     // replacement of a large file would stall the window.
     m_part.finish(!m_expectedMd5.isEmpty(),
-                  [part = partPath(), target = m_info.path.toString(), overwrite = bool(m_flags & Overwrite),
+                  [part = m_part.madeFile(), target = m_info.path.toString(), overwrite = bool(m_flags & Overwrite),
                    expected = m_expectedMd5, log = networkLogEnabled()](const QString &md5) {
                       return completeFile(part, target, overwrite, expected, md5, log);
                   });
@@ -230,8 +235,7 @@ void DownloadsListViewItem::downloadComplete(bool failed)
 void DownloadsListViewItem::fail(const QString &text)
 {
     networkLog(QStringLiteral("readFinished: error, removing file %1 (error = %2)").arg(partPath(), text));
-    m_part.discard();
-    forceRemoveFile(partPath());
+    m_part.remove();
     end(text);
 }
 
@@ -258,7 +262,7 @@ void DownloadsListViewItem::writeFinished(const QString &error, const QString &o
     end(outcome);
 }
 
-QString DownloadsListViewItem::completeFile(const QString &part, const QString &target, bool overwrite,
+QString DownloadsListViewItem::completeFile(const MadeFile &part, const QString &target, bool overwrite,
                                             const QString &expectedMd5, const QString &md5, bool log)
 {
     // The log is the Output window's, on the GUI thread: its lines are
@@ -270,18 +274,18 @@ QString DownloadsListViewItem::completeFile(const QString &part, const QString &
     };
     note(QStringLiteral("readFinished: success"));
     if (!expectedMd5.isEmpty() && md5.compare(expectedMd5, Qt::CaseInsensitive) != 0) {
-        note(QStringLiteral("Incorrect MD5 sum for %1 (expected %2 got %3)").arg(part, expectedMd5, md5));
-        forceRemoveFile(part);
+        note(QStringLiteral("Incorrect MD5 sum for %1 (expected %2 got %3)").arg(part.path, expectedMd5, md5));
+        part.removeIfUnchanged();
         return QStringLiteral("MD5 verification failed");
     }
-    note(QStringLiteral("readFinished: renaming %1 to %2").arg(part, target));
+    note(QStringLiteral("readFinished: renaming %1 to %2").arg(part.path, target));
     // The ".part" file, synced by its writer, is the new file's temporary
     // copy, committed as the one writer commits one: an overwrite replaces
     // the older file in one step and keeps what the user set on it; without
     // overwrite a file that appeared meanwhile under the chosen name is never
     // replaced.
     QString reason;
-    if (!FinishedFilePlacer::instance()->place(part, target, overwrite, &reason))
+    if (!FinishedFilePlacer::instance()->place(part.path, target, overwrite, &reason))
         return QTx::cannotWriteText(target, reason);
     return QString();
 }

@@ -1,5 +1,6 @@
 // One download in the downloads window: a row that owns its downloader,
-// writes the data to the target path followed by ".part", shows a progress
+// writes the data to a file of its own made at the target path followed by
+// ".part" (or beside it, when that name is taken), shows a progress
 // bar and the time remaining, retries a broken transfer from where it
 // stopped, checks the expected MD5, renames the file when it is complete and
 // reports through its DownloadInfo.
@@ -59,7 +60,8 @@ public:
     bool isQueued() const { return m_queued; }
     void setQueued(bool queued);
     QString statusText() const { return m_statusText; }
-    QString partPath() const { return m_info.path.toString() + QLatin1String(".part"); }
+    // The ".part" file the row made, else the name it makes it under.
+    QString partPath() const;
     // The MD5 the finished file must have (hexadecimal, any case); empty
     // checks nothing.
     void setExpectedMd5(const QString &md5) { m_expectedMd5 = md5.trimmed(); }
@@ -96,7 +98,7 @@ private:
     // MD5 check (a file that fails it goes) and the rename to the target;
     // returns the text the download ends with, empty for success. Takes
     // nothing of the row, which may be gone by then.
-    static QString completeFile(const QString &part, const QString &target, bool overwrite,
+    static QString completeFile(const MadeFile &part, const QString &target, bool overwrite,
                                 const QString &expectedMd5, const QString &md5, bool log);
     // The ".part" file could not take a block: the transfer stops.
     void writeFailed(const QString &reason);
@@ -105,7 +107,7 @@ private:
     void writeFinished(const QString &error, const QString &outcome);
     // The disk caught up with a transfer held back for it.
     void writeDrained();
-    // Ends a failed download: the ".part" file goes.
+    // Ends a failed download: the ".part" file the row made goes.
     void fail(const QString &text);
     void setRowHeight(int height);
     // Repaints the row now, or once the paint interval since the last

@@ -8,13 +8,39 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<qint64> s_maxBytesQueued{ PartFileWriter::DefaultMaxBytesQueued };
 
+// "a.zip.part" as "a.zip.<n>.part": still a part file to whoever lists the
+// folder, and beside the taken name.
+QString otherName(const QString &path, int n)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString number = QLatin1Char('.') + QString::number(n);
+    if (dot <= slash + 1)
+        return path + number;
+    return path.left(dot) + number + path.mid(dot);
+}
+
 } // namespace
+
+void MadeFile::removeIfUnchanged() const
+{
+    if (path.isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == device
+        && status.st_ino == inode)
+        ::unlink(name.constData());
+}
 
 qint64 PartFileWriter::maxBytesQueued()
 {
@@ -39,14 +65,45 @@ PartFileWriter::~PartFileWriter()
 bool PartFileWriter::open(const QString &path)
 {
     discard();
-    auto file = std::make_unique<QFile>(path);
-    // Unbuffered: the blocks are large, and a buffer would only copy them
-    // once more on their way to the disk.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_error = file->errorString();
+    m_made = MadeFile();
+    // Made here and now, or not at all: O_EXCL fails on anything with the
+    // name, a link to nothing included, so no link is followed and no file
+    // of the user's is cut, written or later removed as this one.
+    int fd = -1;
+    QString made;
+    for (int n = 0; fd < 0 && n <= MaxOtherNames; ++n) {
+        made = n == 0 ? path : otherName(path, n);
+        fd = ::open(QFile::encodeName(made).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+        if (fd < 0 && errno != EEXIST) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    if (fd < 0) {
+        m_error = QStringLiteral("%1 and the other names beside it are taken").arg(path);
         return false;
     }
-    m_path = path;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        ::unlink(QFile::encodeName(made).constData());
+        return false;
+    }
+    m_made = MadeFile{ made, status.st_dev, status.st_ino };
+    auto file = std::make_unique<QFile>();
+    // Unbuffered: the blocks are large, and a buffer would only copy them
+    // once more on their way to the disk.
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        // Not closed here: whether a QFile that failed still holds the
+        // handle is its own business, and a second close could end another
+        // thread's file. It cannot fail for a new regular file.
+        m_error = file->errorString();
+        m_made.removeIfUnchanged();
+        m_made = MadeFile();
+        return false;
+    }
     m_size = 0;
     m_finishing = false;
     m_queue.clear();
@@ -57,9 +114,9 @@ bool PartFileWriter::open(const QString &path)
     // The writer thread uses and deletes it; it has no events to handle.
     file->moveToThread(nullptr);
     const quint64 generation = ++m_generation;
-    m_thread = std::thread([this, generation, owned = file.release()] {
+    m_thread = std::thread([this, generation, made, owned = file.release()] {
         std::unique_ptr<QFile> file(owned);
-        run(file.get(), generation);
+        run(file.get(), made, generation);
     });
     return true;
 }
@@ -133,13 +190,20 @@ void PartFileWriter::discard()
     m_finishing = false;
 }
 
+void PartFileWriter::remove()
+{
+    discard();
+    m_made.removeIfUnchanged();
+    m_made = MadeFile();
+}
+
 QString PartFileWriter::errorString() const
 {
     std::lock_guard lock(m_mutex);
     return m_error;
 }
 
-void PartFileWriter::run(QFile *file, quint64 generation)
+void PartFileWriter::run(QFile *file, const QString &path, quint64 generation)
 {
     const auto post = [this, generation](auto emitter) {
         QMetaObject::invokeMethod(
@@ -178,7 +242,7 @@ void PartFileWriter::run(QFile *file, quint64 generation)
             // thread must not wait for.
             QString outcome;
             if (error.isEmpty()) {
-                const QString md5 = operation.size ? hashFile(file->fileName()) : QString();
+                const QString md5 = operation.size ? hashFile(path) : QString();
                 if (stopped())
                     break;
                 if (operation.complete)

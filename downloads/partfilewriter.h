@@ -3,6 +3,9 @@
 // up the GUI thread: blocks, cuts, the final close and what the finished
 // file's owner does with it (its checks and rename) are queued and done in
 // the order given, and a failure comes back with the system's reason.
+// The file is one the writer makes itself, exclusively: whatever already
+// has its name (a link, a user's file, what a download killed before its end
+// left) is never written, cut or removed.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +18,22 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/types.h>
+
 class QFile;
+
+// The file a part file writer made: its name, and what tells it from a file
+// put under that name since.
+struct MadeFile
+{
+    QString path; // empty: none was made
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    // Removes the file when its name still names it; a file that took its
+    // place stays. Safe from any thread.
+    void removeIfUnchanged() const;
+};
 
 class PartFileWriter : public QObject
 {
@@ -33,9 +51,20 @@ public:
     // As discard(): nothing is written after the writer is gone.
     ~PartFileWriter() override;
 
-    // Makes the file empty (creating it) and starts the writer thread;
-    // false, with errorString() set, when the file cannot be opened.
+    // The most other names tried beside a taken one: "a.zip.1.part" to
+    // "a.zip.99.part" for "a.zip.part".
+    static constexpr int MaxOtherNames = 99;
+
+    // Makes a new empty file at path and starts the writer thread. When
+    // something already has that name (even a link to nothing), the file is
+    // made beside it under a number before its last suffix, and what had the
+    // name stays as it was; path() tells the name made. False, with
+    // errorString() set, when no file can be made.
     bool open(const QString &path);
+    // The file made by the last open, empty before one; it stays known
+    // after finish and discard, until remove.
+    QString path() const { return m_made.path; }
+    const MadeFile &madeFile() const { return m_made; }
     // Open, and neither finished nor discarded.
     bool isOpen() const { return m_thread.joinable() && !m_finishing; }
     // Queues the bytes at the file's end; never waits.
@@ -65,6 +94,9 @@ public:
     // that started: the file is then placed or not, never half) and closes
     // the file; finished never comes. The file may be removed right after.
     void discard();
+    // As discard, and then removes the file made, unless something else
+    // has its name by now.
+    void remove();
     // Why the last open, or the first write, failed.
     QString errorString() const;
 
@@ -87,14 +119,14 @@ private:
         Completion complete; // Finish
     };
     void push(Operation operation);
-    void run(QFile *file, quint64 generation);
+    void run(QFile *file, const QString &path, quint64 generation);
     // In the writer thread: the MD5 of the closed file, given up when the
     // writer is discarded; empty when it cannot be read.
     QString hashFile(const QString &path);
     bool stopped() const;
 
     std::thread m_thread;
-    QString m_path;
+    MadeFile m_made;
     qint64 m_size = 0;
     bool m_finishing = false;
     // Counts the files opened and discarded, so that what a thread of an

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <QTcpServer>
 #include <QTimer>
 
 #include <atomic>
@@ -305,6 +306,152 @@ TEST_P(DownloadRow, ARowRemovedMidTransferTakesItsPartFileAndWritesNoMore)
     EXPECT_FALSE(QFile::exists(part));
     EXPECT_FALSE(QFile::exists(folder + "/gone.bin"));
 }
+
+// ---- the ".part" file is the row's own ----
+
+// What had a download's ".part" name before it came.
+struct TakenPartCase
+{
+    const char *name;
+    enum Kind { LinkToAUsersFile, LinkToNothing, AUsersFile, AFolder } kind;
+};
+
+// How the download ends.
+struct PartEndCase
+{
+    const char *name;
+    enum End { Complete, ServerDown, WrongChecksum, RowRemoved } end;
+};
+
+class TakenPartName : public DownloadsFixture,
+                      public ::testing::WithParamInterface<std::tuple<TakenPartCase, PartEndCase>>
+{
+protected:
+    const TakenPartCase &taken() const { return std::get<0>(GetParam()); }
+    const PartEndCase &ending() const { return std::get<1>(GetParam()); }
+};
+
+// What a user sees at a path: a link and what it names, a file and its
+// bytes, a folder and its entries, or nothing.
+std::string entryAt(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return "link to " + info.symLinkTarget().toStdString();
+    if (info.isDir())
+        return "folder of " + QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(',').toStdString();
+    if (!info.exists())
+        return "nothing";
+    const QByteArray bytes = fileBytes(path);
+    return bytes.size() <= 64 ? "file of " + bytes.toStdString()
+                              : "file of " + std::to_string(bytes.size()) + " bytes, MD5 "
+                    + MD5Sum(bytes).hexDigest().toStdString();
+}
+
+std::string entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)
+            .join(", ")
+            .toStdString();
+}
+
+// A port on 127.0.0.1 that nothing listens on: a server that is down.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+TEST_P(TakenPartName, StaysAsItWasWhateverTheDownloadsEnd)
+{
+    // An overwrite keeps its target's name, so its ".part" name may be
+    // taken by anything; the download must make a file of its own, and
+    // write, cut and remove that file only.
+    const QByteArray source = patternBytes(1 << 20);
+    server.setContent(source);
+    QDir().mkpath(folder);
+    const QString target = folder + "/other.zip";
+    const QString part = target + ".part";
+    const QString notes = temp.path() + "/notes.txt";
+    // What the server sends, as a file, to compare the target with.
+    const QString served = temp.path() + "/served.zip";
+    {
+        QFile file(served);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(source) == source.size());
+    }
+    ASSERT_TRUE(writeOlderFile(target));
+    switch (taken().kind) {
+    case TakenPartCase::LinkToAUsersFile: {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the user's notes") == 16);
+        file.close();
+        ASSERT_TRUE(QFile::link(notes, part));
+        break;
+    }
+    case TakenPartCase::LinkToNothing:
+        ASSERT_TRUE(QFile::link(notes, part));
+        break;
+    case TakenPartCase::AUsersFile: {
+        QFile file(part);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("the user's part") == 15);
+        break;
+    }
+    case TakenPartCase::AFolder:
+        ASSERT_TRUE(QDir().mkpath(part) && QFile(part + "/kept.txt").open(QIODevice::WriteOnly));
+        break;
+    }
+    const std::string partBefore = entryAt(part);
+    const std::string notesBefore = entryAt(notes);
+
+    QUrl url = server.url("/other.zip");
+    QString md5 = MD5Sum(source).hexDigest();
+    if (ending().end == PartEndCase::ServerDown)
+        url.setPort(closedPort());
+    if (ending().end == PartEndCase::WrongChecksum)
+        md5 = MD5Sum(QByteArray("other")).hexDigest();
+    if (ending().end == PartEndCase::RowRemoved) {
+        server.setMode(LoopbackHttpServer::Slow);
+        server.setChunks(4096, 4);
+    }
+    const DownloadInfo *handle = download(url, DownloadsListViewItem::Overwrite, QString(), md5);
+    if (ending().end == PartEndCase::RowRemoved) {
+        ASSERT_TRUE(waitUntil([&] { return handle->bytesDone > 0; }));
+        ASSERT_FALSE(handle->finished);
+        window.reset();
+    } else {
+        ASSERT_TRUE(waitFinished(handle));
+        const std::string error = handle->errorText.toStdString();
+        if (ending().end == PartEndCase::Complete)
+            EXPECT_EQ(error, "");
+        else if (ending().end == PartEndCase::WrongChecksum)
+            EXPECT_EQ(error, "MD5 verification failed");
+        else
+            EXPECT_TRUE(!error.empty() && error.find("cannot open") == std::string::npos) << error;
+    }
+
+    EXPECT_EQ(entryAt(part), partBefore);
+    EXPECT_EQ(entryAt(notes), notesBefore);
+    EXPECT_EQ(entryAt(target), ending().end == PartEndCase::Complete ? entryAt(served) : "file of older");
+    // The row's own file, under whatever name it took, is gone.
+    EXPECT_EQ(entriesOf(folder), "other.zip, other.zip.part");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, TakenPartName,
+        ::testing::Combine(::testing::Values(TakenPartCase{ "ALinkToAUsersFile", TakenPartCase::LinkToAUsersFile },
+                                             TakenPartCase{ "ALinkToNothing", TakenPartCase::LinkToNothing },
+                                             TakenPartCase{ "AUsersFile", TakenPartCase::AUsersFile },
+                                             TakenPartCase{ "AFolder", TakenPartCase::AFolder }),
+                           ::testing::Values(PartEndCase{ "Complete", PartEndCase::Complete },
+                                             PartEndCase{ "ServerDown", PartEndCase::ServerDown },
+                                             PartEndCase{ "WrongChecksum", PartEndCase::WrongChecksum },
+                                             PartEndCase{ "RowRemoved", PartEndCase::RowRemoved })),
+        [](const auto &info) {
+            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+        });
 
 // ---- the finished file, placed beside the GUI thread ----
 
