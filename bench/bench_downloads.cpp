@@ -10,7 +10,11 @@
 // whole process; curl's child), the GUI thread's CPU time per MiB of the
 // window's downloads, and the GUI thread's longest stall: the longest gap
 // between two turns of a 5 ms timer during the download.
-// `bench_downloads [rounds]` (default 5).
+// `bench_downloads [rounds]` (default 5); `bench_downloads --first [rounds]`
+// the fresh processes only; `bench_downloads --instructions` each kind's
+// fresh process and curl once under callgrind: the instructions of the GUI
+// thread from the click to the end, and of the whole process, every thread
+// (curl: its whole process).
 #include "downloads/downloader.h"
 #include "downloads/downloadslistviewitem.h"
 #include "downloads/downloadswindow.h"
@@ -37,6 +41,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_HAVE_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -203,7 +212,15 @@ int runChild(const char *kind, const QUrl &url, const QString &folder, qint64 by
     shown.start();
     while (shown.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Under callgrind, the start, the download and the rest come as dumps
+    // of their own; elsewhere these do nothing.
+#ifdef BENCH_HAVE_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT("start");
+#endif
     const Run run = runWindow(window, url, folder, bytes);
+#ifdef BENCH_HAVE_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT("download");
+#endif
     std::printf("%.6f %.6f %.6f %.6f %d\n", run.stall, run.ownStall, run.firstByte, run.wall, run.ok ? 1 : 0);
     return run.ok ? 0 : 1;
 }
@@ -299,6 +316,91 @@ void runFirstPart(const QString &self, quint16 port, const QString &folder, cons
     std::printf("\n");
 }
 
+// Instructions callgrind counted in one run, from its files "<out>.<dump>-<thread>"
+// (the GUI thread's dump 1, the start, and dump 2, the download) and
+// "<out>-<thread>" (the rest of each thread, at the exit).
+struct Instructions
+{
+    double guiDownload = 0; // the GUI thread, click to end
+    double process = 0;     // every thread, the whole process
+    bool ok = false;
+};
+
+double callgrindTotal(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith("totals:") || line.startsWith("summary:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+Instructions runUnderCallgrind(const QString &program, const QStringList &arguments, const QString &out)
+{
+    Instructions counted;
+    QProcess valgrind;
+    valgrind.setProcessChannelMode(QProcess::MergedChannels);
+    valgrind.start(QStringLiteral("valgrind"),
+                   QStringList{ QStringLiteral("--tool=callgrind"), QStringLiteral("--separate-threads=yes"),
+                                QStringLiteral("--callgrind-out-file=") + out, program }
+                           + arguments);
+    counted.ok = valgrind.waitForFinished(1800000) && valgrind.exitStatus() == QProcess::NormalExit
+            && valgrind.exitCode() == 0;
+    const QFileInfo base(out);
+    for (const QString &name : QDir(base.path()).entryList({ base.fileName() + QStringLiteral("*") }, QDir::Files)) {
+        const double total = callgrindTotal(base.path() + QLatin1Char('/') + name);
+        counted.process += total;
+        const QString suffix = name.mid(base.fileName().size());
+        if (suffix == QLatin1String(".2-01"))
+            counted.guiDownload += total;
+    }
+    return counted;
+}
+
+void runInstructionPart(const QString &self, quint16 port, const QString &folder, const int (&sizes)[3])
+{
+    std::printf("Instructions (callgrind, --separate-threads=yes), each side once in a fresh process: the "
+                "GUI thread's from the click to the end, and the whole process's; curl's whole process\n");
+    std::printf("%-8s %-9s %16s %14s %16s %8s\n", "size", "side", "GUI thread", "GUI per MiB", "whole process",
+                "/ curl");
+    QTemporaryDir outputs;
+    for (int mib : sizes) {
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/f%2.bin").arg(port).arg(mib));
+        const qint64 bytes = qint64(mib) << 20;
+        Instructions counted[3];
+        const char *const names[] = { QtDownloaderKind, ThreadedDownloaderKind, "curl" };
+        for (int side = 0; side < 3; ++side) {
+            const QString out = outputs.path() + QStringLiteral("/%1-%2.out").arg(mib).arg(side);
+            if (side < 2) {
+                QFile::remove(folder + QLatin1Char('/') + url.fileName());
+                counted[side] = runUnderCallgrind(self,
+                                                  { QStringLiteral("--child"), QString::fromLatin1(names[side]),
+                                                    url.toString(), folder, QString::number(bytes) },
+                                                  out);
+            } else {
+                const QString target = folder + QStringLiteral("/curl.bin");
+                QFile::remove(target);
+                counted[side] = runUnderCallgrind(QStringLiteral("curl"),
+                                                  { QStringLiteral("-s"), QStringLiteral("-o"), target,
+                                                    url.toString() },
+                                                  out);
+                counted[side].ok = counted[side].ok && QFileInfo(target).size() == bytes;
+            }
+        }
+        for (int side = 0; side < 3; ++side) {
+            const Instructions &c = counted[side];
+            std::printf("%4d MiB %-9s %14.2f M %12.3f M %14.2f M %8.2f%s\n", mib, names[side], c.guiDownload / 1e6,
+                        c.guiDownload / 1e6 / mib, c.process / 1e6, peerRatio(c.process, counted[2].process),
+                        c.ok ? "" : "  (failed)");
+        }
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -311,6 +413,7 @@ int main(int argc, char **argv)
         return runChild(argv[2], QUrl(QString::fromLocal8Bit(argv[3])), QString::fromLocal8Bit(argv[4]),
                         QByteArray(argv[5]).toLongLong());
     const bool firstOnly = argc > 1 && std::strcmp(argv[1], "--first") == 0;
+    const bool instructionsOnly = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
     const int roundsArgument = firstOnly ? 2 : 1;
     const int rounds = argc > roundsArgument ? qMax(1, atoi(argv[roundsArgument])) : 5;
 
@@ -333,6 +436,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (instructionsOnly) {
+        runInstructionPart(QCoreApplication::applicationFilePath(), port, folder, sizes);
+        server.kill();
+        server.waitForFinished();
+        return 0;
+    }
     runFirstPart(QCoreApplication::applicationFilePath(), port, folder, sizes, rounds);
     if (firstOnly) {
         server.kill();

@@ -202,12 +202,30 @@ void QHttpDownloader::readData()
     // Left in the reply, whose bounded buffer then stops the socket.
     if (m_held)
         return;
-    const QByteArray bytes = m_reply->readAll();
     if (transferTimeout() > 0)
         m_timeout.start(transferTimeout());
-    m_received += bytes.size();
-    if (!bytes.isEmpty())
+    deliverAvailable();
+}
+
+void QHttpDownloader::deliverAvailable()
+{
+    // The reply keeps the blocks the network thread handed over as they
+    // came, and tells of each (of the last of a few, when this thread fell
+    // behind). A read of exactly what it holds takes a lone block as it is,
+    // without touching its bytes, and copies a few once; readAll() copied
+    // every byte here, on the GUI thread, into fresh memory, and again as
+    // its array grew.
+    while (m_reply && !m_held) {
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const QByteArray bytes = m_reply->read(available);
+        if (bytes.isEmpty())
+            return;
+        m_received += bytes.size();
+        // The owner may abort or hold the data on these bytes.
         emit dataReceived(bytes);
+    }
 }
 
 void QHttpDownloader::readFinished()
@@ -230,12 +248,14 @@ void QHttpDownloader::readFinished()
     bool error = reply->error() != QNetworkReply::NoError;
     if (m_accepted) {
         // Bytes that came with the end of the reply.
-        const QByteArray rest = reply->readAll();
-        m_received += rest.size();
-        if (!rest.isEmpty())
-            emit dataReceived(rest);
+        deliverAvailable();
         if (!m_reply)
             return; // the owner aborted on these bytes
+        if (m_held && m_reply->bytesAvailable() > 0) {
+            // Held on them with more to come: the end waits for the rest.
+            m_finishPending = true;
+            return;
+        }
         // A connection closed early can end without an error: a body
         // shorter than its stated length is a failed attempt, never a
         // complete file. (A compressed body's length is not the data's.)

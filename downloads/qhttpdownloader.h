@@ -37,6 +37,9 @@ private:
     // Checks the reply's status and range once its header is in; false
     // (with the attempt failed) when the reply is refused.
     bool acceptReply();
+    // Hands on what the reply holds, block by block, until it is empty,
+    // held or dropped.
+    void deliverAvailable();
     void fail(const QString &text);
 
     QPointer<QNetworkReply> m_reply;
