@@ -9,6 +9,9 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace testsupport {
 
 inline QString sourceDir() { return QStringLiteral(ZORVAN_SOURCE_DIR); }
@@ -41,6 +44,24 @@ inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 2000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Processor time, in milliseconds, for a bound on work that must hold on a
+// loaded machine, where the wall clock runs on while others work: the
+// calling thread's, and that of this process's ended and reaped children.
+inline qint64 threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+inline qint64 childrenCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) / 1000;
 }
 
 } // namespace testsupport

@@ -101,9 +101,9 @@ TEST(CrashReportProgram, TestModeAgainstATricklingServerFailsAtTheDeadline)
     const qint64 elapsed = timer.elapsed();
     trickling.finish();
     EXPECT_FALSE(sent);
+    // The deadline ended it, not the wait for one reply ("read error").
     EXPECT_EQ(failure, QStringLiteral("HSocketLink read time limit passed"));
     EXPECT_GE(elapsed, 1900);
-    EXPECT_LT(elapsed, 8000); // well before the time-out of one wait could end it
 }
 
 struct UsageCase

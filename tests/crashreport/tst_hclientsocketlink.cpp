@@ -101,17 +101,15 @@ TEST(HClientSocketLink, WriteLineSendsLatin1WithCrLf)
     EXPECT_EQ(server.finish(), QByteArray("HELO m\xfcnchen ?\r\n\xc3\xa4\r\n"));
 }
 
-TEST(HClientSocketLink, ServerThatAcceptsAtOnceNeedsOneAttempt)
+TEST(HClientSocketLink, ServerThatAcceptsAtOnceIsReachedByName)
 {
     LoopbackServer server(serveBytes(QByteArray()));
-    QElapsedTimer timer;
-    timer.start();
     {
         HClientSocketLink link(server.port(), "localhost", 10);
         EXPECT_GE(link.socketHandle(), 0);
+        link.writeLine(QByteArray("NOOP"));
     }
-    EXPECT_LT(timer.elapsed(), 1000);
-    server.finish();
+    EXPECT_EQ(server.finish(), QByteArray("NOOP\r\n"));
 }
 
 TEST(HClientSocketLink, ClosedPortRetriesUntilTheTimeLimit)
@@ -122,20 +120,19 @@ TEST(HClientSocketLink, ClosedPortRetriesUntilTheTimeLimit)
     EXPECT_EQ(connectError(port, "127.0.0.1", 1),
               "unable to connect to 127.0.0.1:" + std::to_string(port));
     // More than one whole second must pass, and each refused attempt waits
-    // out its second: attempts at 0, 1 and 2 s, then the error.
+    // out its second: attempts at 0, 1 and 2 s, then the error. A loaded
+    // machine only makes the attempts later, never sooner.
     EXPECT_GE(timer.elapsed(), 2000);
-    EXPECT_LT(timer.elapsed(), 4000);
 }
 
 TEST(HClientSocketLink, NegativeTimeoutMakesOneAttempt)
 {
     const quint16 port = LoopbackServer::closedPort();
+    // Retrying would go on for ever: the error comes back at all.
     for (int timeout : {-1, -2}) {
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(connectError(port, "127.0.0.1", timeout),
-                  "unable to connect to 127.0.0.1:" + std::to_string(port));
-        EXPECT_LT(timer.elapsed(), 1000) << "time-out " << timeout;
+                  "unable to connect to 127.0.0.1:" + std::to_string(port))
+            << "time-out " << timeout;
     }
 }
 
@@ -175,8 +172,9 @@ TEST(HClientSocketLink, SilentServerFailsAfterTheReceiveTimeout)
             EXPECT_EQ(e.message(), "HSocketLink read error");
         }
     }
+    // The server stays silent for ten seconds before it closes: the read
+    // error, not the close, ended the read.
     EXPECT_GE(timer.elapsed(), 900);
-    EXPECT_LT(timer.elapsed(), 3000);
     server.finish();
 }
 

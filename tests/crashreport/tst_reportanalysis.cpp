@@ -13,12 +13,12 @@
 #include "gui/zorvanmessagebox.h"
 
 #include "common/smtpserver.h"
+#include "common/testsupport.h"
 #include "installationfixture.h"
 #include "loopbackserver.h"
 #include "minidumptestdata.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -655,10 +655,9 @@ TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
     installSymbolArchive();
     const QString fifo = m_installation.filePath(QStringLiteral("pipe.dmp"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QElapsedTimer timer;
-    timer.start();
+    // A read would wait for a writer that never comes, until the analysis's
+    // time limit ended it with another error than this one.
     const CrashReport report = assembleCrashReport(QString(), fifo);
-    EXPECT_LT(timer.elapsed(), 10000);
     const QString errors = section(report.text, QStringLiteral("Errors"));
     EXPECT_TRUE(errors.contains(QStringLiteral("Report Generation Error: The dump '") + fifo
                                 + QStringLiteral("' is not a regular file: it was not read\n")))
@@ -670,6 +669,10 @@ TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
 }
 
 #ifdef ZORVAN_CRASHTESTHOST
+// The whole analysis of the dump below takes several times this much
+// processor time.
+constexpr qint64 DontSendChildCpuBoundMs = 1000;
+
 // "Don't Send" while a long analysis runs (a runaway recursion's dump with
 // forty copies of its crashed thread, each with its 8 MiB stack to read):
 // the analysis ends at once, the window closes without a message, nothing is
@@ -688,18 +691,19 @@ TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
     FailureAnswer answer;
     QEventLoop loop;
     QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    const qint64 cpuBefore = testsupport::childrenCpuMs();
     sendButton(&reporter)->click();
-    // Well inside the analysis, which takes seconds on this dump.
+    // Well inside the analysis, which takes seconds of work on this dump.
     QTest::qWait(300);
     ASSERT_TRUE(reporter.isSending());
-    QElapsedTimer timer;
-    timer.start();
     buttonOf(&reporter, "&Don't Send")->click();
     if (reporter.isVisible())
         loop.exec();
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(reporter.isVisible());
+    // The analysis's child is reaped once the window has closed: the work it
+    // did is a fraction of the whole analysis's, however busy the machine.
+    EXPECT_LT(testsupport::childrenCpuMs() - cpuBefore, DontSendChildCpuBoundMs);
     EXPECT_EQ(answer.count, 0);
     EXPECT_TRUE(m_smtp.receivedMails().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dump));

@@ -88,13 +88,23 @@ bool threadeddownloaderWriteFile(const QString &path, const QByteArray &bytes)
 // How long the injected slow load of the library takes.
 constexpr int InjectedLoadMs = 300;
 
-// Set while an injected load sleeps, wherever it runs.
+// Set while an injected load runs, wherever it runs.
 std::atomic<bool> injectedLoadRunning { false };
+// The GUI thread's turns while an injected load runs.
+std::atomic<int> turnsWhileLoading { 0 };
+// The turns a load waits for: a load that blocks the GUI thread sees none.
+constexpr int TurnsAwaited = 3;
 
+// A load that lasts until the GUI thread has turned TurnsAwaited times, or
+// for half a minute when it never does: the count, not the machine's speed,
+// decides how long the load takes.
 bool injectedSlowLoad(bool loads)
 {
+    turnsWhileLoading = 0;
     injectedLoadRunning = true;
-    QThread::msleep(InjectedLoadMs);
+    const QDeadlineTimer bound(30000);
+    while (turnsWhileLoading < TurnsAwaited && !bound.hasExpired())
+        QThread::msleep(5);
     injectedLoadRunning = false;
     return loads;
 }
@@ -116,11 +126,9 @@ int threadeddownloaderGuiTurnsWhileLoading(const char *kind, void (*setHook)(boo
     setHook(hook);
     InternetOptions::instance().reset();
     InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kind));
-    // The GUI thread's turns while the injected load sleeps: none when the
-    // load blocks it. Counting them, rather than bounding the longest gap
-    // between turns, holds on a machine so busy that a turn may wait longer
-    // than the load itself.
-    int turnsWhileLoading = 0;
+    // The GUI thread's turns while the injected load runs: none when the
+    // load blocks it. The load waits for them, so that a machine so busy
+    // that a turn waits longer than a slow disk still sees them all.
     QTimer tick;
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -139,7 +147,7 @@ int threadeddownloaderGuiTurnsWhileLoading(const char *kind, void (*setHook)(boo
         downloader->start(QUrl::fromLocalFile(path), 0);
     });
     tick.start();
-    if (!waitUntil([&] { return !completions.isEmpty(); }, 10000))
+    if (!waitUntil([&] { return !completions.isEmpty(); }, 60000))
         return 2;
     tick.stop();
     if (completions != QList<bool>{ false })
@@ -148,8 +156,8 @@ int threadeddownloaderGuiTurnsWhileLoading(const char *kind, void (*setHook)(boo
         return 4;
     if (threadeddownloaderLibcurlLoaded() != libcurlLoads)
         return 5;
-    if (turnsWhileLoading < 3) {
-        std::fprintf(stderr, "the GUI thread turned %d times while the library loaded\n", turnsWhileLoading);
+    if (turnsWhileLoading < TurnsAwaited) {
+        std::fprintf(stderr, "the GUI thread turned %d times while the library loaded\n", turnsWhileLoading.load());
         return 6;
     }
     return 0;
@@ -179,7 +187,7 @@ TEST_P(ThreadedDownloaderLoadDeathTest, TheGuiThreadKeepsTurningWhileTheLibraryL
                 ::testing::ExitedWithCode(0), "");
 }
 
-// A slow disk or a busy machine: the load takes a third of a second. A
+// A slow disk or a busy machine: the load takes a while. A
 // threaded downloader's library that cannot be loaded leaves the download
 // to the network downloader. The network downloader, the default, loads
 // its own library (and Qt Network) the same way.

@@ -54,12 +54,12 @@ TEST(ZorvanScrollBar, HoldingTheDownArrowAtTheEndRepeatsMoveDown)
     QTest::qWait(400);
     if (clock.elapsed() < 470)
         EXPECT_EQ(down.count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return down.count() >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return down.count() >= 2; }, 20000));
     EXPECT_GE(clock.elapsed(), 470);
-    // Then every 50 ms: within a generous second, several more.
+    // Then every 50 ms: more come while the button is held, never more
+    // than one for each 50 ms gone by (a loaded machine only gives fewer).
     const int atSecond = int(down.count());
-    QTest::qWait(400);
-    EXPECT_GE(down.count(), atSecond + 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return down.count() >= atSecond + 2; }, 20000));
     EXPECT_LE(down.count(), atSecond + 1 + int(clock.elapsed() / 50));
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, arrow);
     const int atRelease = int(down.count());

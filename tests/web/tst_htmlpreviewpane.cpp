@@ -25,20 +25,20 @@ TEST(HTMLPreviewPane, TypingRefreshesOnceHalfASecondAfterTheLastEdit)
     pane.setSourceEditor(&edit);
     QSignalSpy shown(&pane, &HTMLPreviewPane::htmlShown);
     QElapsedTimer sinceLastEdit;
-    int leftBeforeEdit = -1;
+    bool first = true;
     for (const char *text : { "<p>", "a", "</p>" }) {
         // No events run between the edits, so the timer cannot fire
         // however long they take; each edit puts the refresh back to half
-        // a second from itself.
+        // a second from itself, also once the half second before it is over.
         edit.core().typeText(QString::fromLatin1(text));
         sinceLastEdit.start();
         EXPECT_TRUE(pane.updateTimer()->isActive());
         EXPECT_EQ(pane.updateTimer()->interval(), 500);
-        if (leftBeforeEdit >= 0)
-            EXPECT_GT(pane.updateTimer()->remainingTime(), leftBeforeEdit)
-                    << "each edit postpones the refresh";
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        leftBeforeEdit = pane.updateTimer()->remainingTime();
+        if (!first)
+            EXPECT_GT(pane.updateTimer()->remainingTime(), 0) << "each edit postpones the refresh";
+        first = false;
+        while (pane.updateTimer()->remainingTime() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(shown.count(), 0);
     }
     ASSERT_TRUE(shown.wait(30000));

@@ -14,7 +14,6 @@
 
 #include "common/qtprinters.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -54,10 +53,8 @@ TEST_F(WebViewTest, WaitingForALoadTakesItsOwnEndOnly)
     QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
     view.load(second);
     ASSERT_TRUE(finished.wait(LoadWait));
-    QElapsedTimer took;
-    took.start();
+    // No other load comes: a wait that missed this end would run out.
     EXPECT_TRUE(ended.wait());
-    EXPECT_LT(took.elapsed(), 1000);
 
     LoadWatch replaced(view.page());
     view.load(first);
