@@ -20,7 +20,11 @@
 //
 //   bench_script [rounds] [workload name prefix]
 // With BENCH_ESRUN_BEFORE naming another esrun (an earlier build), it runs as
-// a fourth tool in the same rounds, for before-and-after figures.
+// a fourth tool in the same rounds, for before-and-after figures. With
+// BENCH_SCRIPT_INSTRUCTIONS=1, each tool also runs each workload once under
+// callgrind, and an "instructions" line gives the exact counts (millions, and
+// per item for the sized workloads) with the ratios to mujs: on a loaded
+// machine those compare where the times cannot.
 #include "peerfigures.h"
 
 #include <QCoreApplication>
@@ -28,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -48,6 +53,8 @@ struct Workload
     QByteArray script;
     // How many times the file is passed (one evaluation each, in one context).
     int repeats = 1;
+    // The workload's size (objects, steps, elements), 0 for the fixed ones.
+    int items = 0;
 };
 
 QByteArray sized(const char *script, int n)
@@ -171,6 +178,36 @@ for (var i = 0; i < $N; i++) {
 }
 print(list.length, s);
 )";
+    // Objects built, kept, and each serialised by a general serialiser made
+    // of concatenation, typeof and for-in, as a script writes one where
+    // there is no JSON object: every object leaves texts the collector
+    // must find among the live ones.
+    const char *objectBuilding = R"(
+function serialise(v) {
+    var t = typeof v;
+    if (t == 'string') return '"' + v + '"';
+    if (t != 'object') return '' + v;
+    var parts = '';
+    if (v.length != undefined) {
+        for (var i = 0; i < v.length; i++) parts += (i ? ',' : '') + serialise(v[i]);
+        return '[' + parts + ']';
+    }
+    var first = true;
+    for (var k in v) {
+        parts += (first ? '' : ',') + '"' + k + '":' + serialise(v[k]);
+        first = false;
+    }
+    return '{' + parts + '}';
+}
+var list = [];
+var s = 0;
+for (var i = 0; i < $N; i++) {
+    var o = {id: i, name: 'item ' + i, point: {x: i % 100, y: i % 7}, tags: ['t' + i % 3, 't' + i % 5]};
+    list.push(o);
+    s = (s + serialise(o).length) % 1000003;
+}
+print(list.length, s, serialise(list[list.length - 1]));
+)";
     const char *stringMethods = R"(
 var s = 0;
 for (var i = 0; i < $N; i++) {
@@ -180,29 +217,31 @@ for (var i = 0; i < $N; i++) {
 print(s);
 )";
     for (int n : {10000, 40000, 160000, 640000})
-        list.push_back({QStringLiteral("push %1").arg(n), sized(push, n)});
+        list.push_back({QStringLiteral("push %1").arg(n), sized(push, n), 1, n});
     for (int n : {10000, 40000, 160000, 640000})
-        list.push_back({QStringLiteral("index %1").arg(n), sized(indexes, n)});
+        list.push_back({QStringLiteral("index %1").arg(n), sized(indexes, n), 1, n});
     for (int n : {1, 10, 100})
-        list.push_back({QStringLiteral("sparse %1").arg(n), sized(sparse, n)});
+        list.push_back({QStringLiteral("sparse %1").arg(n), sized(sparse, n), 1, n});
     for (int n : {2000, 4000, 8000})
-        list.push_back({QStringLiteral("concat %1").arg(n), sized(concatenation, n)});
+        list.push_back({QStringLiteral("concat %1").arg(n), sized(concatenation, n), 1, n});
     for (int n : {50000, 200000, 800000})
-        list.push_back({QStringLiteral("new %1").arg(n), sized(construction, n)});
-    for (int n : {50000, 200000, 800000})
-        list.push_back({QStringLiteral("closures %1").arg(n), sized(closures, n)});
-    for (int n : {50000, 200000, 800000})
-        list.push_back({QStringLiteral("objects %1").arg(n), sized(objects, n)});
+        list.push_back({QStringLiteral("new %1").arg(n), sized(construction, n), 1, n});
     for (int n : {40000, 160000, 640000})
-        list.push_back({QStringLiteral("kept %1").arg(n), sized(kept, n)});
+        list.push_back({QStringLiteral("closures %1").arg(n), sized(closures, n), 1, n});
+    for (int n : {50000, 200000, 800000})
+        list.push_back({QStringLiteral("objects %1").arg(n), sized(objects, n), 1, n});
+    for (int n : {40000, 160000, 640000})
+        list.push_back({QStringLiteral("kept %1").arg(n), sized(kept, n), 1, n});
+    for (int n : {40000, 160000, 640000})
+        list.push_back({QStringLiteral("objbuild %1").arg(n), sized(objectBuilding, n), 1, n});
     for (int n : {20000, 80000, 320000})
-        list.push_back({QStringLiteral("strmethods %1").arg(n), sized(stringMethods, n)});
+        list.push_back({QStringLiteral("strmethods %1").arg(n), sized(stringMethods, n), 1, n});
     for (int n : {5000, 20000, 80000})
-        list.push_back({QStringLiteral("sort %1").arg(n), sized(sort, n)});
+        list.push_back({QStringLiteral("sort %1").arg(n), sized(sort, n), 1, n});
     for (int n : {5000, 20000, 80000})
-        list.push_back({QStringLiteral("sort texts %1").arg(n), sized(sortTexts, n)});
+        list.push_back({QStringLiteral("sort texts %1").arg(n), sized(sortTexts, n), 1, n});
     for (int n : {4000, 16000, 64000})
-        list.push_back({QStringLiteral("dictionary %1").arg(n), sized(dictionary, n)});
+        list.push_back({QStringLiteral("dictionary %1").arg(n), sized(dictionary, n), 1, n});
     // One console line: it replaces the structure the line before made.
     const char *consoleLine = R"(
 var line = typeof line == 'number' ? line + 1 : 1;
@@ -225,7 +264,9 @@ struct Run
 
 // Runs the program on the file, its output going to files beside it; the
 // child's own rusage (from wait4) gives its CPU time and peak resident size.
-Run runOnce(const QString &program, const QString &file, int repeats)
+// A wrapper (callgrind) runs the program when given.
+Run runOnce(const QString &program, const QString &file, int repeats,
+            const QStringList &wrapper = QStringList())
 {
     const QByteArray programPath = QFile::encodeName(program);
     const QByteArray filePath = QFile::encodeName(file);
@@ -245,10 +286,17 @@ Run runOnce(const QString &program, const QString &file, int repeats)
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char *> arguments(size_t(repeats) + 2, const_cast<char *>(filePath.constData()));
-        arguments.front() = const_cast<char *>(programPath.constData());
-        arguments.back() = nullptr;
-        execv(programPath.constData(), arguments.data());
+        std::vector<QByteArray> words;
+        for (const QString &word : wrapper)
+            words.push_back(QFile::encodeName(word));
+        words.push_back(programPath);
+        std::vector<char *> arguments;
+        for (QByteArray &word : words)
+            arguments.push_back(word.data());
+        for (int i = 0; i < repeats; ++i)
+            arguments.push_back(const_cast<char *>(filePath.constData()));
+        arguments.push_back(nullptr);
+        execv(arguments.front(), arguments.data());
         _exit(127);
     }
     int status = 0;
@@ -270,6 +318,28 @@ Run runOnce(const QString &program, const QString &file, int repeats)
         return Run();
     }
     return run;
+}
+
+// The instructions the program runs on the file, counted exactly by
+// callgrind (the whole process, its start-up included); -1 when it failed.
+double instructionsOnce(const QString &valgrind, const QString &program, const QString &file,
+                        int repeats)
+{
+    const QString profile = file + QStringLiteral(".callgrind");
+    const Run r = runOnce(program, file, repeats,
+                          {valgrind, QStringLiteral("--tool=callgrind"),
+                           QStringLiteral("--callgrind-out-file=") + profile});
+    QFile in(profile);
+    if (r.cpu < 0 || !in.open(QIODevice::ReadOnly))
+        return -1;
+    double total = -1;
+    while (!in.atEnd()) {
+        const QByteArray line = in.readLine();
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            total = line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+    }
+    in.remove();
+    return total;
 }
 
 } // namespace
@@ -297,6 +367,9 @@ int main(int argc, char **argv)
         tools.push_back({"before", qEnvironmentVariable("BENCH_ESRUN_BEFORE")});
     std::erase_if(tools, [](const Tool &t) { return t.path.isEmpty(); });
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString valgrind = qEnvironmentVariableIntValue("BENCH_SCRIPT_INSTRUCTIONS")
+        ? QStandardPaths::findExecutable(QStringLiteral("valgrind"))
+        : QString();
     QTemporaryDir dir;
     std::printf("CPU seconds, min / median of %d interleaved rounds\n", rounds);
     std::printf("%-18s", "workload");
@@ -358,6 +431,20 @@ int main(int argc, char **argv)
                 const PeerFigures g = peerFigures(wall[t]);
                 std::printf("  %8.4f / %8.4f", g.min, g.median);
             }
+            std::printf("\n");
+        }
+        if (!valgrind.isEmpty() && !failed) {
+            std::vector<double> counts;
+            std::printf("%-18s", w.items ? "  instr. M / item" : "  instructions M");
+            for (const Tool &t : tools) {
+                counts.push_back(sitsOut(t) ? -1 : instructionsOnce(valgrind, t.path, file, w.repeats));
+                if (w.items)
+                    std::printf("  %8.2f / %8.0f", counts.back() / 1e6, counts.back() / w.items);
+                else
+                    std::printf("  %8.2f / %8s", counts.back() / 1e6, "");
+            }
+            for (size_t t = 1; t < tools.size(); ++t)
+                std::printf("  %13.2f  ", peerRatio(counts[0], counts[t]));
             std::printf("\n");
         }
         std::printf("%-18s", "  peak MB");

@@ -148,12 +148,12 @@ void unpoisonRecord([[maybe_unused]] ESObject *object)
 
 ESContext::~ESContext()
 {
-    // Function records own their code units (private clones, the Function
-    // constructor's units), which release their template groups; the objects
-    // free themselves.
+    // Function records own their code units (the Function constructor's
+    // units), which release their template groups, or hold the group of the
+    // template they run; the objects free themselves.
     ESCodeDeleter deleteCode;
     for (ESFunction &function : m_functions) {
-        if (function.code)
+        if (function.code && !function.sharedTemplates)
             deleteCode(function.code);
         function.code = nullptr;
     }
@@ -667,17 +667,16 @@ bool ESContext::hasPrototype(ESObject *object, const ESValue &value) const
 
 ESValue ESContext::newString(const QString &text)
 {
-    constexpr size_t blockSize = 256;
     QString *holder;
     if (!m_freeStrings.empty()) {
         holder = m_freeStrings.back();
         m_freeStrings.pop_back();
     } else {
-        if (m_stringBlocks.empty() || m_stringBlockUsed == blockSize) {
-            m_stringBlocks.emplace_back(new QString[blockSize]);
+        if (m_stringBlocks.empty() || m_stringBlockUsed == TextBlock::Count) {
+            m_stringBlocks.emplace_back(new TextBlock);
             m_stringBlockUsed = 0;
         }
-        holder = &m_stringBlocks.back()[m_stringBlockUsed++];
+        holder = &m_stringBlocks.back()->texts[m_stringBlockUsed++];
     }
     *holder = text;
     m_strings.push_back(holder);
@@ -698,10 +697,6 @@ void ESContext::collectGarbage()
     ++m_collections;
     std::vector<ESObject *> &pending = m_markStack;
     pending.clear();
-    // The texts reached, sorted once marking ends: one pointer each, where a
-    // hashed set would make a node of every one.
-    std::vector<const QString *> &liveStrings = m_reachedStrings;
-    liveStrings.clear();
     qint64 liveBytes = 0;
     const auto markObject = [&pending](ESObject *object) {
         if (object && !object->marked) {
@@ -713,7 +708,7 @@ void ESContext::collectGarbage()
         if (value.type == ESValueType::Object)
             markObject(value.object);
         else if (value.type == ESValueType::String)
-            liveStrings.push_back(value.string);
+            TextBlock::markOf(value.string) = true;
     };
     for (int i = 0; i < m_stackTop; ++i)
         mark(m_stack[i]);
@@ -769,16 +764,22 @@ void ESContext::collectGarbage()
     }
     m_objectsMade = 0;
 
-    std::sort(liveStrings.begin(), liveStrings.end(), std::less<const QString *>());
+    // A text's mark is found from its address, so the sweep is one pass over
+    // the texts (sorting the reached ones by address, as before, made a
+    // collection cost n log n in the live texts).
+    for (size_t i = 0; i < m_stringFloor; ++i)
+        TextBlock::markOf(m_strings[i]) = false;
     qint64 kept = 0;
     size_t out = m_stringFloor;
     for (size_t i = m_stringFloor; i < m_strings.size(); ++i) {
         QString *holder = m_strings[i];
-        if (!std::binary_search(liveStrings.begin(), liveStrings.end(), holder, std::less<const QString *>())) {
+        bool &reached = TextBlock::markOf(holder);
+        if (!reached) {
             *holder = QString();
             m_freeStrings.push_back(holder);
             continue;
         }
+        reached = false;
         kept += qint64(sizeof(QString)) + 32 + 2 * qint64(holder->size());
         m_strings[out++] = holder;
     }
@@ -789,7 +790,7 @@ void ESContext::collectGarbage()
 
 void ESContext::freeFunctionRecord(ESFunction *record)
 {
-    if (record->code)
+    if (record->code && !record->sharedTemplates)
         ESCodeDeleter()(record->code);
     *record = ESFunction();
     m_freeFunctions.push_back(record);
@@ -873,10 +874,10 @@ ESFunction *ESContext::newFunction(int parameterCount, int localCount, ESCode *c
     if (!m_freeFunctions.empty()) {
         ESFunction *record = m_freeFunctions.back();
         m_freeFunctions.pop_back();
-        *record = ESFunction{parameterCount, localCount, code, scope};
+        *record = ESFunction{parameterCount, localCount, code, scope, {}};
         return record;
     }
-    m_functions.push_back(ESFunction{parameterCount, localCount, code, scope});
+    m_functions.push_back(ESFunction{parameterCount, localCount, code, scope, {}});
     return &m_functions.back();
 }
 

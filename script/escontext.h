@@ -387,8 +387,22 @@ private:
     // context was set up and stay; the others are collected when unreachable.
     // Their holders come in blocks and a collected one is emptied and reused,
     // so that making a text costs one allocation (its characters), not two.
+    // A block is aligned to its size and keeps a mark per holder, so the
+    // collector finds a text's mark from its address alone.
+    struct alignas(8192) TextBlock
+    {
+        static constexpr size_t Count = 8192 / (sizeof(QString) + 1);
+        QString texts[Count];
+        bool marks[Count] = {};
+        static bool &markOf(const QString *text)
+        {
+            auto *block = reinterpret_cast<TextBlock *>(quintptr(text) & ~quintptr(alignof(TextBlock) - 1));
+            return block->marks[text - block->texts];
+        }
+    };
+    static_assert(sizeof(TextBlock) == alignof(TextBlock), "a text's block is found by its address");
     std::vector<QString *> m_strings;
-    std::vector<std::unique_ptr<QString[]>> m_stringBlocks;
+    std::vector<std::unique_ptr<TextBlock>> m_stringBlocks;
     size_t m_stringBlockUsed = 0; // holders handed out of the last block
     std::vector<QString *> m_freeStrings;
     size_t m_stringFloor = 0;
@@ -407,7 +421,6 @@ private:
     std::vector<ESFunction *> m_freeFunctions;
     // The collector's work lists, kept between collections with their room.
     std::vector<ESObject *> m_markStack;
-    std::vector<const QString *> m_reachedStrings;
     // Until initializeContext ends, every record made is permanent.
     bool m_settingUp = true;
     ESValue m_lastCompletion;

@@ -227,32 +227,72 @@ static bool looseEquals(ESContext *cx, ESValue left, ESValue right)
     }
 }
 
-static ESValue typeOf(ESContext *cx, const ESValue &value)
+static ESValue typeOf(const ESValue &value)
 {
-    const char *name = "object";
+    // Interned once: atoms live as long as the process, and interning the
+    // name at every typeof was most of the operator's cost.
+    enum { Object, Undefined, Boolean, Number, String, Function };
+    static ESAtom *const names[] = {
+        internName(QLatin1StringView("object")), internName(QLatin1StringView("undefined")),
+        internName(QLatin1StringView("boolean")), internName(QLatin1StringView("number")),
+        internName(QLatin1StringView("string")), internName(QLatin1StringView("function")),
+    };
+    int name = Object;
     switch (value.type) {
     case ESValueType::Undefined:
-        name = "undefined";
+        name = Undefined;
         break;
     case ESValueType::Boolean:
-        name = "boolean";
+        name = Boolean;
         break;
     case ESValueType::Number:
-        name = "number";
+        name = Number;
         break;
     case ESValueType::String:
     case ESValueType::Atom:
-        name = "string";
+        name = String;
         break;
     case ESValueType::Object:
         if (value.object->call)
-            name = "function";
+            name = Function;
         break;
     default:
         break;
     }
-    return ESValue::fromAtom(internName(QLatin1StringView(name)));
+    return ESValue::fromAtom(names[name]);
 }
+
+namespace {
+
+// The names an enumeration has met: searched linearly while few (most
+// objects have a handful, and a hashed set made a node for each), hashed
+// beyond that.
+class MetNames
+{
+public:
+    // False when the name was met before.
+    bool insert(const ESAtom *name)
+    {
+        if (m_set.empty()) {
+            if (std::find(m_few, m_few + m_count, name) != m_few + m_count)
+                return false;
+            if (m_count < FewCount) {
+                m_few[m_count++] = name;
+                return true;
+            }
+            m_set.insert(m_few, m_few + m_count);
+        }
+        return m_set.insert(name).second;
+    }
+
+private:
+    static constexpr int FewCount = 16;
+    const ESAtom *m_few[FewCount];
+    int m_count = 0;
+    std::unordered_set<const ESAtom *> m_set;
+};
+
+} // namespace
 
 static ESValue enumerationOf(ESContext *cx, const ESValue &value)
 {
@@ -263,10 +303,10 @@ static ESValue enumerationOf(ESContext *cx, const ESValue &value)
     // The enumeration object keeps the names in its element store.
     ESObject *enumeration = cx->newObject(cx->objectPrototype(), cx->objectClass());
     std::vector<ESValue> &names = enumeration->elements;
-    std::unordered_set<const ESAtom *> listed;
+    MetNames listed;
     const auto list = [&](ESAtom *name) {
         // A nearer entry hides a farther one of that name, listed or not.
-        if (listed.insert(name).second)
+        if (listed.insert(name))
             names.push_back(ESValue::fromAtom(name));
     };
     for (ESObject *o = object; o; o = o->prototype) {
@@ -287,7 +327,7 @@ static ESValue enumerationOf(ESContext *cx, const ESValue &value)
             listElementsBelow(entry.elementMark);
             if (!(entry.flags & PropertyEntry::DontEnum) && !(isArray && entry.name == atomLength))
                 list(entry.name);
-            else
+            else if (o->prototype) // it hides a farther object's entry
                 listed.insert(entry.name);
         }
         listElementsBelow(o->elements.size());
@@ -300,11 +340,21 @@ static ESValue enumerationOf(ESContext *cx, const ESValue &value)
 static ESValue makeClosure(ESContext *cx, ESCode *templateCode)
 {
     ESObject *function = cx->newObject(cx->functionPrototype(), cx->functionClass());
-    ESCode *clone = cx->cloneCode(templateCode);
-    ESFunction *record = cx->newFunction(clone->parameterCount, clone->localCount, clone, cx->scopeChain());
+    // A template is never changed once its text is compiled, so the closure
+    // runs it as it is, holding its group, rather than a copy of its own
+    // (six allocations and as many frees per closure made).
+    ESFunction *record;
+    if (templateCode->group) {
+        record = cx->newFunction(templateCode->parameterCount, templateCode->localCount,
+                                 templateCode, cx->scopeChain());
+        record->sharedTemplates = ESCodeGroupHold(templateCode->group);
+    } else {
+        ESCode *clone = cx->cloneCode(templateCode);
+        record = cx->newFunction(clone->parameterCount, clone->localCount, clone, cx->scopeChain());
+    }
     function->call = record;
     function->construct = record;
-    cx->putProperty(function, atomLength, ESValue::fromNumber(clone->parameterCount));
+    cx->putProperty(function, atomLength, ESValue::fromNumber(templateCode->parameterCount));
     ESObject *prototype = cx->newObject(cx->objectPrototype(), cx->objectClass());
     cx->putProperty(function, atomPrototype, ESValue::fromObject(prototype));
     // Not enumerable, as the prototypes the natives make: for-in over the
@@ -460,7 +510,7 @@ void ESContext::execute(ESCode *code)
             acc = ESValue();
             break;
         case OpTypeof:
-            acc = typeOf(this, acc);
+            acc = typeOf(acc);
             break;
         case OpEnum:
             acc = enumerationOf(this, acc);

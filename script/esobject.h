@@ -77,13 +77,18 @@ private:
 
 // The call and construct record of a function object. A builtin has no code
 // and no scope. The record belongs to one function object and owns its code
-// unit; both go when that object is collected, or with the context.
+// unit, unless the unit is a function template it shares (a closure runs its
+// template, which no one changes once compiled); both go when that object is
+// collected, or with the context.
 struct ESFunction
 {
     int parameterCount = 0;
     int localCount = 0;
     ESCode *code = nullptr;
     ESObject *scope = nullptr; // the scope chain captured when the function was made
+    // Held when the code is a template of a compiled text, which its group
+    // owns: the hold keeps the group, and the record does not free the code.
+    ESCodeGroupHold sharedTemplates;
 };
 
 struct ESObject

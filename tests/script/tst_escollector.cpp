@@ -443,6 +443,27 @@ TEST(Collector, AnEvaluationMayEndWithoutItsCollection)
     EXPECT_LT(context->stringCount(), texts + 10);
 }
 
+// Texts that stayed reachable through several collections keep their
+// contents, and go at the first collection after nothing reaches them; the
+// ones never kept go at once. Three thousand texts fill several of the
+// holders' blocks.
+TEST(Collector, KeptTextsGoOnceDropped)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    const size_t texts = context->stringCount();
+    ASSERT_EQ(host.run(QStringLiteral("var keep = []; for (var i = 0; i < 3000; i++) {"
+                                      " keep.push('kept ' + i); var junk = 'junk ' + i; } keep.length")),
+              QStringLiteral("3000"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(host.run(QStringLiteral("var z = {}; keep[0] + keep[1500] + keep[2999]")),
+                  QStringLiteral("kept 0kept 1500kept 2999"));
+    EXPECT_GE(context->stringCount(), texts + 3000);
+    EXPECT_LT(context->stringCount(), texts + 3010);
+    ASSERT_EQ(host.run(QStringLiteral("keep = null; var z = {}; 0")), QStringLiteral("0"));
+    EXPECT_LT(context->stringCount(), texts + 10);
+}
+
 // A program that keeps many objects and then makes mostly texts: its
 // collections are spaced by the whole live heap, so the texts it makes do
 // not mark the kept objects again every few megabytes, and the texts still

@@ -111,6 +111,11 @@ const EsmachineScriptCase machineCases[] = {
     {"ForInFollowsInsertionOrder", "var early = {q2: 0}; var o = {}; o.q1 = 1; o.q2 = 2; var s = ''; for (var k in o) s += k; s", "q1q2"},
     {"ForInContinue", "var s = ''; for (var k in [1, 2, 3]) { if (k == 1) continue; s += k; } s", "02"},
     {"ForInMemberTarget", "var o = {}; var s = ''; for (o.k in {p: 1}) s += o.k; s", "p"},
+    {"ForInManyNamesInheritedOnce", "function P() { for (var i = 0; i < 20; i++) this['a' + i] = i; }"
+     " P.prototype.a3 = 0; P.prototype.a19 = 0; P.prototype.b = 0; var s = ''; for (var k in new P) s += k + ' '; s",
+     "a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15 a16 a17 a18 a19 b "},
+    {"ForInHiddenByANearerBuiltin", "Object.prototype.join = 1; Object.prototype.extra = 2; var s = '';"
+     " for (var k in [5, 6]) s += k; s", "01extra"},
     {"DeleteGlobalVariable", "var g = 1; delete g", "false"},
     {"DeleteComputedProperty", "var o = {p: 1}; var k = 'p'; delete o[k]; typeof o.p", "undefined"},
     {"SwitchStrict", "var r = 'none'; switch (1) { case '1': r = 'text'; break; case 1: r = 'number'; } r", "number"},
