@@ -29,6 +29,12 @@ QByteArray osName(const QString &path)
     return QFile::encodeName(text);
 }
 
+QString cannotCreateFolderText(const QString &path, int error)
+{
+    return QStringLiteral("cannot create directory '%1': %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 } // namespace
 
 bool createDirectoryPath(const QDir &dir)
@@ -45,9 +51,15 @@ bool createDirectoryPath(const QDir &dir)
     return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
 }
 
-bool createDirectory(const QString &path)
+bool createDirectory(const QString &path, QString *error)
 {
-    return createDirectoryPath(QDir(path));
+    if (createDirectoryPath(QDir(path)))
+        return true;
+    // The last step taken is the mkdir that failed, of the folder or of a
+    // parent it needs.
+    if (error)
+        *error = cannotCreateFolderText(path, errno);
+    return false;
 }
 
 bool makeParentDirectory(const QString &filePath)
@@ -336,15 +348,16 @@ bool copyTree(const QString &source, const QString &target, QSet<QString> &onSta
         const QString name = entry.fileName();
         if (entry.isDir()) {
             const QString sub = target + QLatin1Char('/') + name;
-            QFileInfo subInfo(sub);
-            if (!subInfo.exists())
-                QDir(target).mkdir(name);
-            else if (!subInfo.isDir()) {
+            // A folder that cannot be made (a full disk, a quota, a file or
+            // a dangling link under its name) stops the copy with the
+            // system's reason; without one the caller could not say why.
+            if (!QFileInfo(sub).isDir()
+                && ::mkdir(QFile::encodeName(sub).constData(), 0777) != 0) {
+                reason = cannotCreateFolderText(sub, errno);
                 ok = false;
                 break;
             }
-            subInfo.refresh();
-            if (!subInfo.isDir() || !copyTree(entry.absoluteFilePath(), sub, onStack, reason)) {
+            if (!copyTree(entry.absoluteFilePath(), sub, onStack, reason)) {
                 ok = false;
                 break;
             }

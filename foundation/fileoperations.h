@@ -16,7 +16,9 @@
 
 // Folders.
 bool createDirectoryPath(const QDir &dir);
-bool createDirectory(const QString &path);
+// Makes the folder and every missing parent. False: *error (when given)
+// says why the folder could not be made.
+bool createDirectory(const QString &path, QString *error = nullptr);
 bool makeParentDirectory(const QString &filePath);
 QDir parentDirectory(const QDir &dir);
 bool removeDirectory(const QString &path);

@@ -194,7 +194,7 @@ void ProjectWindow::localiseIncludeDirectories(ProjectElement *element,
         // target folder is made, and said, as every copy that fails is.
         QString reason;
         const bool intoItself = copiesIntoItself(source, target, &reason);
-        if (intoItself || !createDirectory(target) || !copyDirectoryTree(source, target, &reason)) {
+        if (intoItself || !createDirectory(target, &reason) || !copyDirectoryTree(source, target, &reason)) {
             if (!reason.isEmpty() && QFileInfo(source).isDir()) {
                 const QString message = intoItself
                     ? reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.')

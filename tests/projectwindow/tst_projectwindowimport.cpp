@@ -216,6 +216,64 @@ INSTANTIATE_TEST_SUITE_P(
         IntoItselfRow { "PackagesFolderHoldingTheProject", ".", "", "$(PackagesDir)/app", "./app", "app/app" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A package include folder whose copy cannot make a folder, because a file
+// or a dangling link of the user's holds its name: the user is told which
+// folder and why, the entry keeps pointing at the package, and what stood
+// there is left as it was.
+struct FolderNotMadeRow
+{
+    const char *name;
+    const char *blocked; // below app/: a file "mine", or a link to "nowhere"
+    bool link;
+    const char *folder;  // the folder the message names, below app/
+    const char *why;
+};
+
+class IncludeFolderNotMade : public ImportTest, public ::testing::WithParamInterface<FolderNotMadeRow>
+{
+};
+
+TEST_P(IncludeFolderNotMade, IsSaidAndTheEntryStays)
+{
+    const FolderNotMadeRow &row = GetParam();
+    write(QStringLiteral("packages/x/inc/sub/more.h"), "#define MORE\n");
+    const QString blocked = root + QStringLiteral("/app/") + QLatin1String(row.blocked);
+    QDir().mkpath(QFileInfo(blocked).absolutePath());
+    if (row.link)
+        ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), blocked));
+    else
+        write(QStringLiteral("app/") + QLatin1String(row.blocked), "mine");
+    const PropertyClass *includes = project.roleClass(ProjectSystem::UserIncludeDirectoriesRole);
+    ProjectHost::setValue(app, QStringLiteral("Common"), includes, QStringLiteral("$(PackagesDir)/x/inc"));
+
+    ScriptedAnswers answers("OK");
+    window.importFiles(app, true, true);
+    EXPECT_EQ(answers.headings, QStringList { "Import Failed" });
+    EXPECT_EQ(answers.messages,
+              QStringList { QStringLiteral("Cannot copy %1/packages/x/inc to %1/app/x/inc: cannot create "
+                                           "directory '%1/app/%2': %3.")
+                                .arg(root, QLatin1String(row.folder), QLatin1String(row.why)) });
+    EXPECT_EQ(own("c_user_include_directories"), "$(PackagesDir)/x/inc");
+    if (row.link) {
+        EXPECT_EQ(QFileInfo(blocked).symLinkTarget(), QFileInfo(blocked).absolutePath() + "/nowhere");
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(blocked).absolutePath() + "/nowhere"));
+    } else {
+        QFile kept(blocked);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "mine");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, IncludeFolderNotMade,
+    ::testing::Values(
+        FolderNotMadeRow { "AFileWhereTheFolderGoes", "x/inc", false, "x/inc", "File exists" },
+        FolderNotMadeRow { "AFileWhereItsParentGoes", "x", false, "x/inc", "Not a directory" },
+        FolderNotMadeRow { "AFileWhereAFolderInsideGoes", "x/inc/sub", false, "x/inc/sub", "File exists" },
+        FolderNotMadeRow { "ADanglingLinkWhereAFolderInsideGoes", "x/inc/sub", true, "x/inc/sub",
+                           "File exists" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ImportTest, ASettingsFileIsCopiedAndOnlyAWrittenCopyRepoints)
 {
     PropertyClass *script = project.newClass(QStringLiteral("linker_script"),
