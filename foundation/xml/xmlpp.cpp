@@ -128,6 +128,7 @@ private:
     QStringList m_includeChain; // canonical paths of the files being read
     QStringList m_fragmentChain; // names of the fragments being placed
     int m_includes = 0;
+    qint64 m_includedBytes = 0; // read by the includes so far
     qint64 m_copyBudget = XmlPP::MaxCopiedElements;
     bool m_nestingWarned = false;
 };
@@ -365,9 +366,10 @@ void TreeWalk::include(XMLElement *element, const Level &level)
     std::unique_ptr<XMLElement> remembered(m_document.takeRoot());
     QByteArray bytes;
     QByteArray readError;
-    const bool opened = readIncludeFile(file, &bytes, &readError);
+    const bool opened = readIncludeFile(file, &bytes, &readError, XmlPP::MaxIncludedBytes - m_includedBytes);
     bool parsed = false;
     if (opened) {
+        m_includedBytes += bytes.size();
         const char *start = bytes.constData();
         if (bytes.startsWith("\xEF\xBB\xBF"))
             start += 3;

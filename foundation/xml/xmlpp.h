@@ -28,8 +28,9 @@ public:
     // run for ever, recurse without end or exhaust memory.
     static constexpr int MaxNesting = 512; // levels of elements processed
     static constexpr int MaxIncludeDepth = 16; // files including files
-    static constexpr int MaxIncludes = 1024; // include directives per run
+    static constexpr int MaxIncludes = 1024; // include directives per run, text ones too
     static constexpr qint64 MaxIncludeSize = 64 * 1024 * 1024; // bytes per file
+    static constexpr qint64 MaxIncludedBytes = 64 * 1024 * 1024; // per run, all included files
     static constexpr quint32 MaxForIterations = 10000; // per "for"
     static constexpr int MaxCombinations = 10000; // per "foreach"
     static constexpr qint64 MaxCopiedElements = 250000; // per run, all copies

@@ -70,6 +70,7 @@ private:
 
     QStringList m_includeChain;
     int m_includes = 0;
+    qint64 m_includedBytes = 0; // read by the includes so far
     bool m_nestingWarned = false;
 };
 
@@ -217,19 +218,39 @@ void DomWalk::include(
     const QString file = resolveIncludePath(name, path);
     QDomDocument document = element.ownerDocument();
     QDomNode parent = element.parentNode();
-    auto couldNotOpen = [&] {
-        printError(
-            QStringLiteral("XmlPP::processConditionals could not open include file %1").arg(file));
+    // The reader's reason names the limit a file passes, or that it could
+    // not be read at all.
+    auto notRead = [&](const QByteArray &error) {
+        printError(QStringLiteral("XmlPP::processConditionals(): error \"%1\" in include file %2")
+                       .arg(QString::fromLocal8Bit(error), file));
         keep(element, path, macros, expand, depth);
+    };
+    // Reads the include within what the run may still read.
+    auto read = [&](QByteArray &bytes) {
+        QByteArray error;
+        if (!readIncludeFile(file, &bytes, &error, XmlPP::MaxIncludedBytes - m_includedBytes)) {
+            notRead(error);
+            return false;
+        }
+        m_includedBytes += bytes.size();
+        return true;
+    };
+    auto tooMany = [&] {
+        if (++m_includes <= XmlPP::MaxIncludes)
+            return false;
+        printError(QStringLiteral("XmlPP::processConditionals(): more than %1 includes; %2 is not "
+                                  "read")
+                       .arg(XmlPP::MaxIncludes)
+                       .arg(file));
+        keep(element, path, macros, expand, depth);
+        return true;
     };
 
     if (element.attribute(QStringLiteral("type")) == QLatin1String("text")) {
+        // Text is held whole in the document: it counts as every include.
         QByteArray bytes;
-        QByteArray error;
-        if (!readIncludeFile(file, &bytes, &error)) {
-            couldNotOpen();
+        if (tooMany() || !read(bytes))
             return;
-        }
         QString tag = element.attribute(QStringLiteral("tag"));
         if (tag.isEmpty())
             tag = QStringLiteral("pre");
@@ -259,23 +280,14 @@ void DomWalk::include(
                                  "%2 levels")
                       .arg(file)
                       .arg(XmlPP::MaxIncludeDepth);
-    else if (++m_includes > XmlPP::MaxIncludes)
-        refusal = QStringLiteral("XmlPP::processConditionals(): more than %1 includes; %2 is not "
-                                 "read")
-                      .arg(XmlPP::MaxIncludes)
-                      .arg(file);
     if (!refusal.isEmpty()) {
         printError(refusal);
         keep(element, path, macros, expand, depth);
         return;
     }
-
     QByteArray bytes;
-    QByteArray error;
-    if (!readIncludeFile(file, &bytes, &error)) {
-        couldNotOpen();
+    if (tooMany() || !read(bytes))
         return;
-    }
     const bool noRoot = element.hasAttribute(QStringLiteral("no_root")) && !atDocumentRoot(element);
     QDomDocument included;
     QString message;

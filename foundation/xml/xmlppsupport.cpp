@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString expandWithMap(const QString &text, const MacroMap &macros)
 {
     QString expanded = MacroExpander::instance()->expand(text, macros, false, false);
@@ -35,7 +37,7 @@ QString resolveIncludePath(const QString &name, const QString &currentPath)
     return path;
 }
 
-bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error)
+bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error, qint64 room)
 {
     // Only regular files: a device or a pipe named in a file would never end.
     QFile file(path);
@@ -43,11 +45,20 @@ bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error)
         *error = "couldn't read " + QFile::encodeName(path);
         return false;
     }
-    if (file.size() > XmlPP::MaxIncludeSize) {
-        *error = "file larger than " + QByteArray::number(XmlPP::MaxIncludeSize)
-            + " bytes: " + QFile::encodeName(path);
+    const qint64 limit = room < 0 ? XmlPP::MaxIncludeSize : std::min(room, XmlPP::MaxIncludeSize);
+    // Which bound a file of this many bytes passes.
+    auto tooLarge = [&](qint64 size) {
+        bytes->clear();
+        if (size > XmlPP::MaxIncludeSize)
+            *error = "file larger than " + QByteArray::number(XmlPP::MaxIncludeSize)
+                + " bytes: " + QFile::encodeName(path);
+        else
+            *error = "more than " + QByteArray::number(XmlPP::MaxIncludedBytes)
+                + " bytes of included files in one run: " + QFile::encodeName(path);
         return false;
-    }
+    };
+    if (file.size() > limit)
+        return tooLarge(file.size());
     // Read what the file holds: a buffer of the largest allowed size would
     // be allocated for every include, an empty file's too. A file that
     // reports no size (kernel files) is read in steps, up to the limit.
@@ -58,14 +69,11 @@ bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error)
     }
     bytes->clear();
     constexpr qint64 step = 64 * 1024;
-    while (bytes->size() <= XmlPP::MaxIncludeSize) {
+    while (bytes->size() <= limit) {
         const QByteArray chunk = file.read(step);
         if (chunk.isEmpty())
             return true;
         bytes->append(chunk);
     }
-    bytes->clear();
-    *error = "file larger than " + QByteArray::number(XmlPP::MaxIncludeSize)
-        + " bytes: " + QFile::encodeName(path);
-    return false;
+    return tooLarge(bytes->size());
 }

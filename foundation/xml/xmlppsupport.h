@@ -19,6 +19,8 @@ QString alphaText(quint32 value);
 // A relative include name joined to the folder of the file that names it.
 // Backslashes are separators: the files were often written on Windows.
 QString resolveIncludePath(const QString &name, const QString &currentPath);
-// Reads a regular file of at most XmlPP::MaxIncludeSize bytes; false with
-// the reason ("couldn't read <path>" or the size limit) otherwise.
-bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error);
+// Reads a regular file of at most XmlPP::MaxIncludeSize bytes, and of at
+// most room bytes when room is not negative (what the includes of one run
+// may still read, see XmlPP::MaxIncludedBytes); false with the reason
+// ("couldn't read <path>" or the limit the file passes) otherwise.
+bool readIncludeFile(const QString &path, QByteArray *bytes, QByteArray *error, qint64 room = -1);

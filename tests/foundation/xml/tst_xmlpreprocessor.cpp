@@ -405,6 +405,23 @@ TEST(XmlPPIncludeRead, AFileThatReportsNoSizeIsReadToItsEnd)
     EXPECT_TRUE(bytes.endsWith('\n'));
 }
 
+// Five includes of a 20 MiB file: three are read, then the run has read
+// what it may (MaxIncludedBytes) and the next two stay as written; a small
+// file after them still fits.
+TEST_F(XmlPPInclude, TheIncludesOfARunReadAtMostTheirBytesInAll)
+{
+    xmlpreprocessorWriteFile(at("big.xml"), "<b/>" + QByteArray(20 * 1024 * 1024 - 4, ' '));
+    xmlpreprocessorWriteFile(at("small.xml"), "<s/>");
+    const Outcome outcome = run("main.xml", "<r>" + QByteArray("<include filename=\"big.xml\"/>").repeated(5)
+                                                + "<include filename=\"small.xml\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><b></><b></><b></><include filename=big.xml></><include filename=big.xml></><s></></>");
+    ASSERT_EQ(outcome.warnings.size(), 2);
+    EXPECT_EQ(outcome.warnings.first(),
+        QStringLiteral("XmlPP::processConditionals(): error \"more than 67108864 bytes of included files in "
+                       "one run: %1\" in include file %1 line:0")
+            .arg(at("big.xml")));
+}
+
 TEST_F(XmlPPInclude, FileIncludingItselfStops)
 {
     const Outcome outcome = run("self.xml", "<r><x/><include filename=\"self.xml\"/></r>");

@@ -1,3 +1,4 @@
+#include "common/debugprintcapture.h"
 #include "foundation/hexception.h"
 #include "foundation/productidentity.h"
 #include "foundation/xml/domdocumentbuilder.h"
@@ -319,5 +320,78 @@ TEST_F(XmlPPDomFiles, LoadMergesTheMacroListAndReportsParseErrors)
     EXPECT_NE(message, QStringLiteral("untouched"));
     EXPECT_EQ(line, 1);
 }
+
+// ---- what the includes of one run may read ----
+
+// A package file names its includes, as many and as large as it likes: one
+// run reads at most MaxIncludes of them, text ones as well, and at most
+// MaxIncludedBytes in all. An include past a limit stays as written, and
+// the debug print names the limit.
+struct IncludeBoundRow
+{
+    const char *name;
+    int count;          // includes of the big file, then one of small.txt
+    bool alternate;     // text and XML includes in turn; else all of kind
+    const char *kind;   // "text" or "xml"
+    qint64 size;        // bytes of the big file
+    int read;           // includes read, small.txt's among them
+    const char *said;   // in the debug print, once per include not read
+};
+
+class IncludeBound : public XmlPPDomFiles, public ::testing::WithParamInterface<IncludeBoundRow>
+{
+};
+
+TEST_P(IncludeBound, StopsTheRunAtItsLimit)
+{
+    const IncludeBoundRow &row = GetParam();
+    for (const char *name : { "big.txt", "big.xml" }) {
+        QFile big(at(QLatin1String(name)));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("<b/>");
+        ASSERT_TRUE(big.resize(row.size)); // NUL bytes after the element; no read of it counts them
+    }
+    if (row.size > 4 && row.size <= XmlPP::MaxIncludeSize) {
+        // An XML file that is read may end in blanks, not in NUL bytes.
+        QFile big(at(QStringLiteral("big.xml")));
+        ASSERT_TRUE(big.open(QIODevice::ReadWrite) && big.seek(4));
+        const QByteArray blanks(1024 * 1024, ' ');
+        for (qint64 at = 4; at < row.size; at += blanks.size())
+            big.write(blanks.constData(), std::min<qint64>(blanks.size(), row.size - at));
+    }
+    xmlpreprocessordomWriteFile(at("small.txt"), "small");
+    QByteArray page = "<page>";
+    for (int i = 0; i < row.count; ++i) {
+        const bool text = row.alternate ? i % 2 == 0 : QByteArray(row.kind) == "text";
+        page += text ? "<include type=\"text\" filename=\"big.txt\"/>" : "<include filename=\"big.xml\"/>";
+    }
+    page += "<include type=\"text\" filename=\"small.txt\"/></page>";
+    xmlpreprocessordomWriteFile(at("page.xml"), page);
+
+    DebugPrintCapture print(DebugPrint::Errors);
+    const QDomDocument document = loadPreprocessedDomDocument(at("page.xml"), 0);
+    EXPECT_EQ(document.elementsByTagName(QStringLiteral("include")).count(), row.count + 1 - row.read);
+    const QByteArray output = print.output();
+    EXPECT_EQ(output.count(row.said), row.count + 1 - row.read) << output.left(400).constData();
+}
+
+constexpr qint64 MiB = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    XmlPP, IncludeBound,
+    ::testing::Values(
+        IncludeBoundRow { "TextIncludesCountAsIncludes", XmlPP::MaxIncludes + 2, false, "text", 4,
+                          XmlPP::MaxIncludes, "more than 1024 includes;" },
+        IncludeBoundRow { "TextAndXmlIncludesShareOneCount", XmlPP::MaxIncludes + 2, true, "", 4,
+                          XmlPP::MaxIncludes, "more than 1024 includes;" },
+        IncludeBoundRow { "TextIncludesShareTheBytesOfARun", 3, false, "text", 33 * MiB, 1 + 1,
+                          "more than 67108864 bytes of included files in one run" },
+        IncludeBoundRow { "XmlIncludesShareTheBytesOfARun", 3, false, "xml", 33 * MiB, 1 + 1,
+                          "more than 67108864 bytes of included files in one run" },
+        IncludeBoundRow { "ATextFileOverTheSizeOfOne", 1, false, "text", XmlPP::MaxIncludeSize + 1, 0 + 1,
+                          "\"file larger than 67108864 bytes:" },
+        IncludeBoundRow { "AnXmlFileOverTheSizeOfOne", 1, false, "xml", XmlPP::MaxIncludeSize + 1, 0 + 1,
+                          "\"file larger than 67108864 bytes:" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
