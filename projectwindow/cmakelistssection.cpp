@@ -423,19 +423,29 @@ QString cmakeIndentOf(const QString &text, qsizetype at)
 namespace {
 
 // CMakeListsSection::parse; openComment, when given, gets where a line
-// comment began that was still open at end (-1 for none).
+// comment began that was still open at end (-1 for none); cut, when given,
+// whether the text failed because something begun before end (a command's
+// arguments, a quoted or bracket argument, a bracket comment) was not
+// closed by then.
 bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeListsSection::Command> &commands,
-                QString *error, qsizetype *openComment)
+                QString *error, qsizetype *openComment, bool *cut = nullptr)
 {
     using Argument = CMakeListsSection::Argument;
     using Command = CMakeListsSection::Command;
     end = std::min(end, text.size());
     if (openComment)
         *openComment = -1;
+    if (cut)
+        *cut = false;
     auto fail = [&](qsizetype at, const QString &why) {
         if (error)
             *error = QStringLiteral("line %1: %2").arg(text.left(at).count(QLatin1Char('\n')) + 1).arg(why);
         return false;
+    };
+    auto cutOff = [&](qsizetype at, const QString &why) {
+        if (cut)
+            *cut = true;
+        return fail(at, why);
     };
     // Past the comment at i, noting one that end cuts off.
     auto skipComment = [&](qsizetype i) {
@@ -460,7 +470,7 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
         if (c == QLatin1Char('#')) {
             const qsizetype past = skipComment(i);
             if (past < 0)
-                return fail(i, QStringLiteral("a bracket comment is not closed"));
+                return cutOff(i, QStringLiteral("a bracket comment is not closed"));
             qsizetype level = 0;
             if (cmakeBracketOpen(text, i + 1, end, level))
                 lineStarted = false;
@@ -493,7 +503,7 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
         enum { Separated, Touching, MustBeSeparated } separation = Separated;
         for (;;) {
             if (i >= end)
-                return fail(command.begin, QStringLiteral("'%1' has no closing ')'").arg(command.name));
+                return cutOff(command.begin, QStringLiteral("'%1' has no closing ')'").arg(command.name));
             const QChar a = text.at(i);
             if (isCMakeSpace(a)) {
                 separation = Separated;
@@ -503,7 +513,7 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
             if (a == QLatin1Char('#')) {
                 const qsizetype past = cmakeSkipComment(text, i, end);
                 if (past < 0)
-                    return fail(i, QStringLiteral("a bracket comment is not closed"));
+                    return cutOff(i, QStringLiteral("a bracket comment is not closed"));
                 qsizetype level = 0;
                 if (cmakeBracketOpen(text, i + 1, end, level))
                     separation = MustBeSeparated;
@@ -541,7 +551,7 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                 ++i;
                 for (;;) {
                     if (i >= end)
-                        return fail(argument.begin, QStringLiteral("a quoted argument is not closed"));
+                        return cutOff(argument.begin, QStringLiteral("a quoted argument is not closed"));
                     const QChar q = text.at(i);
                     if (q == QLatin1Char('"')) {
                         ++i;
@@ -552,6 +562,8 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                         return fail(i, QStringLiteral("a NUL byte is no character CMake reads in an argument"));
                     if (q == QLatin1Char('\\')) {
                         const qsizetype past = cmakeEscape(text, i, end, argument.value, true);
+                        if (past == -1) // the end came right after the backslash
+                            return cutOff(argument.begin, QStringLiteral("a quoted argument is not closed"));
                         if (past < 0)
                             return fail(argument.begin,
                                         cmakeEscapeProblem(text, i, past,
@@ -569,7 +581,7 @@ bool cmakeParse(const QString &text, qsizetype from, qsizetype end, QList<CMakeL
                 const qsizetype contentBegin = i + open;
                 const qsizetype close = cmakeBracketClose(text, contentBegin, end, level);
                 if (close < 0)
-                    return fail(i, QStringLiteral("a bracket argument is not closed"));
+                    return cutOff(i, QStringLiteral("a bracket argument is not closed"));
                 // A newline right after the opening bracket is not content.
                 qsizetype first = contentBegin;
                 if (text.mid(first, 2) == QLatin1String("\r\n") && first + 2 <= close)
@@ -774,6 +786,12 @@ bool CMakeListsSection::readText(const QString &text, const QString &path, const
     clear();
     m_startMarker = startMarker;
     m_endMarker = endMarker;
+    // As read() refuses the file: what write() reads back is held to it, so
+    // that no edit makes a file the next read refuses.
+    if (text.size() > MaxFileSize) {
+        m_problem = QStringLiteral("The file '%1' is larger than %2 bytes.").arg(path).arg(MaxFileSize);
+        return false;
+    }
     qsizetype scan = 0;
     const qsizetype start = text.indexOf(startMarker);
     if (start >= 0) {
@@ -830,10 +848,29 @@ bool CMakeListsSection::readText(const QString &text, const QString &path, const
     if (2 * lines.count(QLatin1String("\r\n")) > lines.count(QLatin1Char('\n')))
         m_newline = QStringLiteral("\r\n");
     QString why;
-    if (!parse(text, scan, end, m_commands, &why)) {
-        m_problem = QStringLiteral("The managed section of '%1' cannot be read as CMake (%2), so "
-                                   "it is left as it is.")
-                        .arg(path, why);
+    qsizetype openComment = -1;
+    bool cut = false;
+    if (!cmakeParse(text, scan, end, m_commands, &why, &openComment, &cut)) {
+        // What is still open where the end marker stands takes the marker
+        // in: CMake reads no end of the section there.
+        m_problem = cut ? QStringLiteral("The managed section of '%1' cannot be read as CMake up to its end "
+                                         "marker '%2' (%3): CMake reads the marker as part of what is "
+                                         "open there, so the section is not known.")
+                              .arg(path, endMarker, why)
+                        : QStringLiteral("The managed section of '%1' cannot be read as CMake (%2), so "
+                                         "it is left as it is.")
+                              .arg(path, why);
+        m_commands.clear();
+        return false;
+    }
+    // CMake reads the whole file: a section written into a file it refuses
+    // after the section would still not build. The end marker may stand in
+    // a comment begun before it on its line.
+    QList<Command> after;
+    if (!cmakeParse(text, openComment >= 0 ? openComment : end, text.size(), after, &why, nullptr)) {
+        m_problem = QStringLiteral("The text of '%1' from its end marker '%2' on cannot be read as CMake "
+                                   "(%3), so the file is left as it is.")
+                        .arg(path, endMarker, why);
         m_commands.clear();
         return false;
     }
@@ -1011,6 +1048,12 @@ bool CMakeListsSection::write(const QString &path, QString *error) const
     // And what would be written is read back, so that no other such value
     // is written without a word.
     const QByteArray bytes = text();
+    if (bytes.size() > MaxFileSize)
+        return fail(QStringLiteral("The file '%1' would be %2 bytes long with the edited lists, more than the "
+                                   "%3 bytes it may hold to be read again, so it is left as it is.")
+                        .arg(path)
+                        .arg(bytes.size())
+                        .arg(MaxFileSize));
     CMakeListsSection back;
     back.readText(QString::fromLatin1(bytes), path, m_startMarker, m_endMarker);
     if (!back.writable() || back.sources != sources || back.definitions != definitions

@@ -51,7 +51,7 @@ TEST_P(SectionReading, FillsTheListsOfTheTargetApp)
     QTemporaryDir dir;
     const SectionRow &row = GetParam();
     CMakeListsSection section;
-    ASSERT_TRUE(section.read(writeFile(dir, "project(x)\n# BEGIN\n" + row.section + "\n# END\nrest\n"),
+    ASSERT_TRUE(section.read(writeFile(dir, "project(x)\n# BEGIN\n" + row.section + "\n# END\nrest()\n"),
                              Start, End))
         << section.problem().toStdString();
     EXPECT_EQ(section.sources, row.sources);
@@ -59,7 +59,7 @@ TEST_P(SectionReading, FillsTheListsOfTheTargetApp)
     EXPECT_EQ(section.includeDirectories, row.includes);
     EXPECT_EQ(section.options, row.options);
     EXPECT_EQ(section.head, QStringLiteral("project(x)\n# BEGIN"));
-    EXPECT_EQ(section.tail, QStringLiteral("# END\nrest\n"));
+    EXPECT_EQ(section.tail, QStringLiteral("# END\nrest()\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,6 +177,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow { "StartMarkerInsideABracketComment",
                      "#[[\n# BEGIN\ntarget_sources(app PRIVATE a.c)\n# END\n]]\n",
                      "cannot be read as CMake (line 1: a bracket comment is not closed)" },
+        // An end marker CMake reads as part of an argument or comment ends
+        // nothing; the file is one CMake reads.
+        RefusalRow { "EndMarkerInsideABracketArgument", "# BEGIN\nset(X [[\n# END\n]])\n",
+                     "cannot be read as CMake up to its end marker '# END' (line 2: a bracket argument "
+                     "is not closed)" },
+        RefusalRow { "EndMarkerInsideAQuotedArgument", "# BEGIN\nset(X \"\n# END\n\")\n",
+                     "cannot be read as CMake up to its end marker '# END' (line 2: a quoted argument "
+                     "is not closed)" },
+        RefusalRow { "EndMarkerInsideABracketComment", "# BEGIN\n#[=[\n# END\n]=]\n# END\n",
+                     "cannot be read as CMake up to its end marker '# END' (line 2: a bracket comment "
+                     "is not closed)" },
+        // A file CMake refuses after its section is refused as a whole.
+        RefusalRow { "TextAfterTheEndMarkerNotClosed", "project(p C)\n# BEGIN\n# END\nset(X\n",
+                     "from its end marker '# END' on cannot be read as CMake (line 4: 'set' has no closing ')')",
+                     true },
+        RefusalRow { "TextAfterTheEndMarkerThatIsNoCommand", "# BEGIN\n# END\nset(X 1)\nrest\n",
+                     "from its end marker '# END' on cannot be read as CMake (line 4: '(' was expected after 'rest')",
+                     true },
         // What CMake refuses or reads otherwise, as the section would have
         // written it back.
         RefusalRow { "AnArgumentTouchingABracketArgument", "# BEGIN\ntarget_sources(app PRIVATE [[a]]b)\n# END\n",
@@ -593,11 +611,52 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkerLineRow { "BeforeABracketComment", "# BEGIN #[[ x", {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// An end marker may stand in a comment begun before it on its line, as the
+// start marker may: CMake reads the rest of that line as the comment, and
+// the section is read and written.
+TEST(CMakeListsSection, AnEndMarkerInsideAComment)
+{
+    QTemporaryDir dir;
+    const QByteArray before = "cmake_minimum_required(VERSION 3.16)\n# BEGIN\ntarget_sources(app PRIVATE a.c)\n"
+                              "# -- END of the section (x\nset(Y 2)\n";
+    const QString path = writeFile(dir, before);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, QStringLiteral("END"))) << section.problem().toStdString();
+    EXPECT_EQ(section.sources, QStringList { "a.c" });
+    section.sources.append(QStringLiteral("b.c"));
+    QString error;
+    ASSERT_TRUE(section.write(path, &error)) << error.toStdString();
+    const CMakeRun run = runCMake(dir, path);
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
+    EXPECT_EQ(run.calls, (QStringList { QStringLiteral("target_sources|app|PRIVATE|a.c|b.c") }));
+}
+
+// An edit that would make the file larger than a read takes is refused
+// before anything is written: the file stays, and stays readable.
+TEST(CMakeListsSection, AnEditPastTheSizeAReadTakesIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray before = "project(p)\n# BEGIN\ntarget_compile_definitions(app PRIVATE A)\n# END\n";
+    const QString path = writeFile(dir, before);
+    CMakeListsSection section;
+    ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();
+    section.definitions.append(QStringLiteral("BIG=") + QString(CMakeListsSection::MaxFileSize, QLatin1Char('x')));
+    QString error;
+    EXPECT_FALSE(section.write(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("more than the %1 bytes it may hold to be read again")
+                                   .arg(CMakeListsSection::MaxFileSize)))
+        << error.left(300).toStdString();
+    EXPECT_EQ(readFile(path), before);
+    CMakeListsSection again;
+    EXPECT_TRUE(again.read(path, Start, End)) << again.problem().toStdString();
+    EXPECT_EQ(again.definitions, QStringList { "A" });
+}
+
 TEST(CMakeListsSection, AnUntouchedSectionIsWrittenBackByteForByte)
 {
     QTemporaryDir dir;
     const QByteArray text = "set(N caf\xE9 first)\n# BEGIN\n" + issueSection
-        + "\n  #[[ a\n comment ]]\n  set(X [=[ ]] ]=]) #[[ c ]]\n# END\nr\xE9sum\xE9\n";
+        + "\n  #[[ a\n comment ]]\n  set(X [=[ ]] ]=]) #[[ c ]]\n# END\nset(r\xE9sum\xE9)\n";
     const QString path = writeFile(dir, text);
     CMakeListsSection section;
     ASSERT_TRUE(section.read(path, Start, End)) << section.problem().toStdString();

@@ -252,6 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
         LeftAloneRow { "NoLongerParses",
                        "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c\n# END\nkeep me\n",
                        "cannot be read as CMake" },
+        LeftAloneRow { "NoLongerParsesAfterItsSection",
+                       "project(p)\n# BEGIN\ntarget_sources(app PRIVATE src/a.c)\n# END\nset(X\n",
+                       "from its end marker '# END' on cannot be read as CMake (line 5: 'set' has no closing ')')" },
         LeftAloneRow { "IsGone", "", "could not be read" }),
     [](const auto &info) { return std::string(info.param.name); });
 
