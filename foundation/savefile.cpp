@@ -814,4 +814,13 @@ bool placeWrittenFile(const QString &written, const QString &target, bool replac
     return true;
 }
 
+int replaceRefusal(const QString &path)
+{
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    struct stat st;
+    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return writeProtection(target, st);
+}
+
 } // namespace QTx

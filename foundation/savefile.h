@@ -105,6 +105,11 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 // *reason (when given) holds the system's reason and target is as it was.
 bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason = nullptr);
 
+// 0 when the file at path (through its links) may be replaced as open()
+// would replace it, else why not: EACCES for a file its owner made
+// read-only. 0 when nothing or no regular file is there.
+int replaceRefusal(const QString &path);
+
 // Gives the open file fd what the user set on the file at path (through its
 // links): owner and group where the process may set them, ACL, extended
 // attributes and last the mode, as commit() gives them to its temporary

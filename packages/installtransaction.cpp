@@ -1,9 +1,11 @@
 #include "packages/installtransaction.h"
 
+#include "foundation/directories.h"
 #include "foundation/hexception.h"
 #include "foundation/savefile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,9 @@ const QLatin1String s_journalSuffix(".journal");
 const QLatin1String s_doneSuffix(".done");
 const QLatin1String s_oldSuffix(".old");
 
+const QLatin1String s_partSuffix(".part");
+const QLatin1String s_damagedSuffix(".damaged");
+
 // A journal lists at most what an archive holds, with a little room.
 constexpr qint64 MaxJournalSize = qint64(256) << 20;
 
@@ -53,6 +58,46 @@ QString folderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The SHA-256 of the regular file at path (not through a link), in hex;
+// empty when there is none or it cannot be read.
+QByteArray checksumOf(const QString &path)
+{
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat status;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    while (read) {
+        const ssize_t count = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            read = count == 0;
+            break;
+        }
+        hash.addData(QByteArrayView(buffer.constData(), count));
+    }
+    ::close(fd);
+    return read ? hash.result().toHex() : QByteArray();
+}
+
+// Whether the file at path holds the bytes of the checksum; never for an
+// unknown checksum.
+bool holds(const QString &path, const QByteArray &checksum)
+{
+    return !checksum.isEmpty() && checksumOf(path) == checksum;
+}
+
+// A folder only its owner, this process's user, may change.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat status;
+    return ::lstat(encoded(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+            && status.st_uid == ::geteuid() && (status.st_mode & 022) == 0;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -112,13 +157,12 @@ void syncFolder(const QString &folder)
 }
 
 // The journal and its mark are new files of names no one else uses: each is
-// written once, synced with its folder, and never replaced, so no temporary
-// file is needed. A journal cut short by a kill does not parse, and the
-// installation it began had not written anything yet.
+// written once under NAME.part, synced, and linked to its name, so that a
+// kill never leaves one cut short under its own name.
 bool writeNewFile(const QString &path, const QByteArray &bytes, QString *reason)
 {
-    const QByteArray name = encoded(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const QByteArray name = encoded(path + s_partSuffix);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         *reason = qt_error_string(errno);
         return false;
@@ -128,8 +172,10 @@ bool writeNewFile(const QString &path, const QByteArray &bytes, QString *reason)
         cause = errno;
     if (::close(fd) != 0 && !cause)
         cause = errno;
+    if (!cause && ::link(name.constData(), encoded(path).constData()) != 0)
+        cause = errno;
+    ::unlink(name.constData());
     if (cause) {
-        ::unlink(name.constData());
         *reason = qt_error_string(cause);
         return false;
     }
@@ -151,7 +197,8 @@ QByteArray journalBytes(const QString &packageName, const std::vector<InstallTra
     QJsonArray removalList;
     for (const auto &removal : removals) {
         removalList.append(QJsonObject{ { QStringLiteral("path"), removal.path },
-                                        { QStringLiteral("saved"), removal.saved } });
+                                        { QStringLiteral("saved"), removal.saved },
+                                        { QStringLiteral("checksum"), QString::fromLatin1(removal.checksum) } });
     }
     QJsonArray folderList;
     for (const QString &folder : folders)
@@ -163,14 +210,27 @@ QByteArray journalBytes(const QString &packageName, const std::vector<InstallTra
             .toJson(QJsonDocument::Compact);
 }
 
+// The mark: the checksum of every staged file, empty for one not staged.
+QByteArray markBytes(const std::vector<InstallTransaction::File> &files)
+{
+    QJsonArray staged;
+    for (const auto &file : files)
+        staged.append(QString::fromLatin1(file.checksum));
+    return QJsonDocument(QJsonObject{ { QStringLiteral("staged"), staged } }).toJson(QJsonDocument::Compact);
+}
+
 // The steps below are each safe to repeat: the next start may run them
 // again over a state that an earlier run left half-way.
 
 // Past the mark: the old files are renamed aside and the staged ones into
-// place. False, with the path and the system's reason, at the first rename
-// that fails.
+// place. A file to remove that changed since the journal was written stays.
+// False, with the path and the system's reason, at the first rename that
+// fails, at a file that came where there was none when the journal was
+// written, and (verifyStaged) at a staged file whose bytes are not those
+// the mark names.
 bool rollForward(const std::vector<InstallTransaction::File> &files,
-                 const std::vector<InstallTransaction::Removal> &removals, QString *failedPath, int *error)
+                 const std::vector<InstallTransaction::Removal> &removals, bool verifyStaged, QString *failedPath,
+                 int *error)
 {
     const auto fail = [&](const QString &path) {
         *failedPath = path;
@@ -178,14 +238,25 @@ bool rollForward(const std::vector<InstallTransaction::File> &files,
         return false;
     };
     for (const auto &removal : removals) {
-        if (exists(removal.path) && !exists(removal.saved) && !renamePath(removal.path, removal.saved))
+        if (exists(removal.path) && !exists(removal.saved) && holds(removal.path, removal.checksum)
+            && !renamePath(removal.path, removal.saved))
             return fail(removal.path);
     }
     for (const auto &file : files) {
         if (!exists(file.temporary))
             continue; // placed already, or never written
-        if (exists(file.target) && !exists(file.saved) && !renamePath(file.target, file.saved))
-            return fail(file.target);
+        if (verifyStaged && !holds(file.temporary, file.checksum)) {
+            errno = EIO;
+            return fail(file.temporary);
+        }
+        if (exists(file.target) && !exists(file.saved)) {
+            if (!file.existed) {
+                errno = EEXIST;
+                return fail(file.target);
+            }
+            if (!renamePath(file.target, file.saved))
+                return fail(file.target);
+        }
         if (!renamePath(file.temporary, file.target))
             return fail(file.target);
     }
@@ -196,15 +267,19 @@ bool rollForward(const std::vector<InstallTransaction::File> &files,
 void rollBack(const std::vector<InstallTransaction::File> &files,
               const std::vector<InstallTransaction::Removal> &removals, const std::vector<QString> &folders)
 {
+    // A target is taken away only while it holds the staged bytes: one put
+    // there since is someone else's, and the old file then stays aside.
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
-        if (exists(it->saved))
-            renamePath(it->saved, it->target); // the old file comes back over the new one
-        else if (!it->existed && !exists(it->temporary))
+        if (exists(it->saved)) {
+            if (!exists(it->target) || holds(it->target, it->checksum))
+                renamePath(it->saved, it->target); // the old file comes back over the new one
+        } else if (!it->existed && !exists(it->temporary) && holds(it->target, it->checksum)) {
             removePath(it->target); // a new file that was placed
+        }
         removePath(it->temporary);
     }
     for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
-        if (exists(it->saved))
+        if (exists(it->saved) && !exists(it->path))
             renamePath(it->saved, it->path);
     }
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
@@ -218,26 +293,6 @@ void dropSaved(const std::vector<InstallTransaction::File> &files,
         removePath(file.saved);
     for (const auto &removal : removals)
         removePath(removal.saved);
-}
-
-// What installers before the journal left when they died: their staged files
-// ".NAME.install-HEX" and rollback folders ".rollback-XXXXXX", whose files
-// cannot be put back for want of a record of where they came from.
-void removeOldLeftovers(const QString &folder)
-{
-    static const QRegularExpression staged(QStringLiteral("^\\..+\\.install-[0-9a-f]{1,8}$"));
-    static const QRegularExpression rollback(QStringLiteral("^\\.rollback-[A-Za-z0-9]{6}$"));
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({ QStringLiteral(".*.install-*"), QStringLiteral(".rollback-*") },
-                                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString path = dir.filePath(name);
-        const QFileInfo info(path);
-        if (staged.match(name).hasMatch() && !info.isDir())
-            removePath(path);
-        else if (rollback.match(name).hasMatch() && info.isDir() && !info.isSymLink())
-            QDir(path).removeRecursively();
-    }
 }
 
 QString text(const char *source)
@@ -265,6 +320,17 @@ InstallTransaction::~InstallTransaction()
     releaseLock();
 }
 
+QString InstallTransaction::journalFolderFor(const QString &packagesDirectory)
+{
+    if (rootUserDirectory().isEmpty())
+        return {};
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(QDir(packagesDirectory).absolutePath())),
+                                                    QCryptographicHash::Sha256)
+                                   .toHex()
+                                   .left(16);
+    return userDataDirectory() + QStringLiteral("/install-journals/") + QString::fromLatin1(key);
+}
+
 QString InstallTransaction::journalPath() const
 {
     return m_journalFolder + QLatin1Char('/') + s_prefix + m_id + s_journalSuffix;
@@ -275,10 +341,12 @@ QString InstallTransaction::markPath() const
     return m_journalFolder + QLatin1Char('/') + s_prefix + m_id + s_doneSuffix;
 }
 
-void InstallTransaction::addFile(const QString &target)
+void InstallTransaction::addFile(const QString &target, bool replacesOwnFile)
 {
     if (m_fileIndex.count(target))
         return;
+    if (replacesOwnFile)
+        m_ownFiles.insert(target);
     const QString sibling = folderOf(target) + QLatin1Char('/') + s_prefix + m_id + QLatin1Char('-')
             + QString::number(m_files.size() + m_removals.size());
     m_fileIndex.emplace(target, m_files.size());
@@ -317,13 +385,23 @@ bool InstallTransaction::begin()
     }
     std::sort(m_plannedFolders.begin(), m_plannedFolders.end(),
               [](const QString &a, const QString &b) { return a.count(QLatin1Char('/')) < b.count(QLatin1Char('/')); });
+    // A file is removed only while it holds what it held now.
+    for (Removal &removal : m_removals)
+        removal.checksum = checksumOf(removal.path);
 
-    std::set<QString> folders;
-    for (const File &file : m_files)
-        folders.insert(folderOf(file.target));
-    for (const QString &folder : folders) {
-        if (exists(folder))
-            removeOldLeftovers(folder);
+    // The journal is an instruction to the next start: it lives where only
+    // the user may write.
+    int folderError = m_journalFolder.isEmpty() ? ENOENT : 0;
+    if (!folderError && !exists(m_journalFolder)) {
+        QDir().mkpath(folderOf(m_journalFolder));
+        if (::mkdir(encoded(m_journalFolder).constData(), 0700) != 0)
+            folderError = errno;
+    }
+    if (folderError || !isPrivateFolder(m_journalFolder)) {
+        m_errorPath = journalPath();
+        m_error = folderError ? qt_error_string(folderError)
+                              : text("its folder may be written by others than its owner");
+        return false;
     }
 
     // Installations hold the folder shared while they run; the next
@@ -384,6 +462,15 @@ bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, b
     // reads what its owner may have kept from them.
     struct stat old;
     const bool replaces = ::stat(encoded(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // A file its owner made read-only is not replaced behind their back,
+    // as no writer of the library replaces one; the installation's own
+    // read-only files of the version it replaces are.
+    if (replaces && !m_ownFiles.count(target)) {
+        if (const int refusal = QTx::replaceRefusal(target)) {
+            m_error = qt_error_string(refusal);
+            return false;
+        }
+    }
     ::unlink(name.constData()); // a sibling of an earlier attempt, with its mode
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                           replaces ? 0600 : 0666);
@@ -399,6 +486,8 @@ bool InstallTransaction::stage(const QString &target, const QByteArray &bytes, b
     // them in place with it too.
     if (!cause && replaces)
         QTx::keepAttributesOf(target, fd);
+    m_files[found->second].checksum =
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     const struct timespec times[2] = { { time, 0 }, { time, 0 } };
     if (!cause && ::futimens(fd, times) != 0)
         cause = errno;
@@ -430,10 +519,10 @@ void InstallTransaction::commit()
     QString reason;
     if (!syncFileSystems(folders))
         reason = qt_error_string(EIO);
-    if (reason.isEmpty() && writeNewFile(markPath(), QByteArray(), &reason)) {
+    if (reason.isEmpty() && writeNewFile(markPath(), markBytes(m_files), &reason)) {
         QString failedPath;
         int error = 0;
-        if (rollForward(m_files, m_removals, &failedPath, &error)) {
+        if (rollForward(m_files, m_removals, false, &failedPath, &error)) {
             syncFileSystems(folders);
             m_done = true;
             for (const File &file : m_files) {
@@ -505,13 +594,117 @@ void InstallTransaction::rememberFolderTimes(const QString &folder)
     m_folderTimes.emplace(folder, std::array<timespec, 2>{ status.st_atim, status.st_mtim });
 }
 
+namespace {
+
+// Reads the journal at path (and its mark when there is one) as the
+// installer wrote them; false with the reason when it is anything else.
+bool readJournal(const QString &path, const QString &id, const QString &mark, QString *package,
+                 std::vector<InstallTransaction::File> *files, std::vector<InstallTransaction::Removal> *removals,
+                 std::vector<QString> *folders, QString *reason)
+{
+    const auto refuse = [reason](const char *why) {
+        *reason = text(why);
+        return false;
+    };
+    QFile file(path);
+    if (file.size() > MaxJournalSize)
+        return refuse("it is too long");
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse("it cannot be read");
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return refuse("it is no journal");
+    const QJsonObject journal = document.object();
+    *package = journal.value(QStringLiteral("package")).toString();
+    const auto isPlain = [](const QString &p) {
+        return QDir::isAbsolutePath(p) && p != QLatin1String("/")
+                && !p.split(QLatin1Char('/')).contains(QLatin1String(".."));
+    };
+    const auto ownName = [&id](const QString &target, qsizetype index) {
+        return folderOf(target) + QLatin1Char('/') + s_prefix + id + QLatin1Char('-') + QString::number(index);
+    };
+    const QJsonArray fileList = journal.value(QStringLiteral("files")).toArray();
+    const QJsonArray removalList = journal.value(QStringLiteral("removals")).toArray();
+    std::set<qsizetype> indices;
+    // The staged names are the journal's own: beside their targets, of its
+    // installation, numbered as the installation numbered them.
+    const auto ownIndex = [&](const QString &target, const QString &name, qsizetype *index) {
+        const QString stem = folderOf(target) + QLatin1Char('/') + s_prefix + id + QLatin1Char('-');
+        bool number = false;
+        *index = name.startsWith(stem) ? name.mid(stem.size()).toLongLong(&number) : -1;
+        return number && *index >= 0 && ownName(target, *index) == name && indices.insert(*index).second;
+    };
+    for (const QJsonValue &value : fileList) {
+        const QJsonObject object = value.toObject();
+        InstallTransaction::File f{ object.value(QStringLiteral("target")).toString(),
+                                    object.value(QStringLiteral("temporary")).toString(),
+                                    object.value(QStringLiteral("saved")).toString(),
+                                    object.value(QStringLiteral("existed")).toBool(), {} };
+        qsizetype index = -1;
+        if (!isPlain(f.target) || !ownIndex(f.target, f.temporary, &index) || f.saved != f.temporary + s_oldSuffix)
+            return refuse("it names files that are not its installation's own");
+        files->push_back(f);
+    }
+    for (const QJsonValue &value : removalList) {
+        const QJsonObject object = value.toObject();
+        InstallTransaction::Removal r{ object.value(QStringLiteral("path")).toString(),
+                                       object.value(QStringLiteral("saved")).toString(),
+                                       object.value(QStringLiteral("checksum")).toString().toLatin1() };
+        qsizetype index = -1;
+        if (!isPlain(r.path) || !r.saved.endsWith(s_oldSuffix)
+            || !ownIndex(r.path, r.saved.chopped(s_oldSuffix.size()), &index))
+            return refuse("it names files that are not its installation's own");
+        removals->push_back(r);
+    }
+    for (const QJsonValue &value : journal.value(QStringLiteral("folders")).toArray()) {
+        if (!isPlain(value.toString()))
+            return refuse("it names files that are not its installation's own");
+        folders->push_back(value.toString());
+    }
+    if (!exists(mark))
+        return true;
+    QFile markFile(mark);
+    if (markFile.size() > MaxJournalSize || !markFile.open(QIODevice::ReadOnly))
+        return refuse("its mark cannot be read");
+    const QJsonArray staged = QJsonDocument::fromJson(markFile.readAll()).object().value(QStringLiteral("staged")).toArray();
+    if (staged.size() != qsizetype(files->size()))
+        return refuse("its mark does not match it");
+    static const QRegularExpression checksum(QStringLiteral("^([0-9a-f]{64})?$"));
+    for (size_t i = 0; i < files->size(); ++i) {
+        const QString value = staged.at(qsizetype(i)).toString();
+        if (!staged.at(qsizetype(i)).isString() || !checksum.match(value).hasMatch())
+            return refuse("its mark does not match it");
+        (*files)[i].checksum = value.toLatin1();
+    }
+    return true;
+}
+
+// Puts a journal that is none of the installer's aside under a name no
+// start acts on; the name it got.
+QString keepAside(const QString &path)
+{
+    for (int n = 1; n < 100; ++n) {
+        const QString aside = path + s_damagedSuffix + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (!exists(aside) && ::link(encoded(path).constData(), encoded(aside).constData()) == 0) {
+            removePath(path);
+            return aside;
+        }
+    }
+    return path;
+}
+
+} // namespace
+
 QStringList InstallTransaction::recover(const QString &journalFolder)
 {
     QStringList report;
+    // Only a folder nobody else may write holds instructions.
+    if (journalFolder.isEmpty() || !isPrivateFolder(journalFolder))
+        return report;
     const QDir dir(journalFolder);
     const QStringList journals = dir.entryList({ s_prefix + QLatin1String("*") + s_journalSuffix,
                                                  s_prefix + QLatin1String("*") + s_doneSuffix,
-                                                 QStringLiteral(".rollback-*") },
+                                                 s_prefix + QLatin1String("*") + s_partSuffix },
                                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (journals.isEmpty())
         return report;
@@ -523,58 +716,41 @@ QStringList InstallTransaction::recover(const QString &journalFolder)
         ::close(lock);
         return report;
     }
-    removeOldLeftovers(journalFolder);
+    static const QRegularExpression journalName(QStringLiteral("^\\.install-([0-9a-z]{6})\\.journal$"));
+    static const QRegularExpression partName(QStringLiteral("^\\.install-[0-9a-z]{6}\\.(journal|done)\\.part$"));
+    for (const QString &name : journals) {
+        // A journal or mark whose writer died before it was linked to its name.
+        if (partName.match(name).hasMatch())
+            removePath(dir.filePath(name));
+    }
     for (const QString &name : journals) {
         if (!name.endsWith(s_journalSuffix))
             continue;
         const QString path = dir.filePath(name);
         const QString mark = path.chopped(s_journalSuffix.size()) + s_doneSuffix;
-        QFile file(path);
-        QJsonObject journal;
-        if (file.size() <= MaxJournalSize && file.open(QIODevice::ReadOnly))
-            journal = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        const QString package = journal.value(QStringLiteral("package")).toString();
-        if (journal.isEmpty()) {
-            // Cut short while it was written: its installation had not begun.
-            removePath(path);
-            removePath(mark);
-            continue;
-        }
+        const QRegularExpressionMatch matched = journalName.match(name);
+        QString package;
         std::vector<File> files;
-        for (const QJsonValue &value : journal.value(QStringLiteral("files")).toArray()) {
-            const QJsonObject object = value.toObject();
-            files.push_back({ object.value(QStringLiteral("target")).toString(),
-                              object.value(QStringLiteral("temporary")).toString(),
-                              object.value(QStringLiteral("saved")).toString(),
-                              object.value(QStringLiteral("existed")).toBool() });
-        }
         std::vector<Removal> removals;
-        for (const QJsonValue &value : journal.value(QStringLiteral("removals")).toArray()) {
-            const QJsonObject object = value.toObject();
-            removals.push_back({ object.value(QStringLiteral("path")).toString(),
-                                 object.value(QStringLiteral("saved")).toString() });
-        }
         std::vector<QString> folders;
-        for (const QJsonValue &value : journal.value(QStringLiteral("folders")).toArray())
-            folders.push_back(value.toString());
-        // A record naming files outside its own kind of names is refused:
-        // the journal folder is the packages folder, which others may write.
-        const bool wellFormed = std::all_of(files.begin(), files.end(), [](const File &f) {
-            return QFileInfo(f.temporary).fileName().startsWith(s_prefix)
-                    && QFileInfo(f.saved).fileName().startsWith(s_prefix) && QDir::isAbsolutePath(f.target);
-        }) && std::all_of(removals.begin(), removals.end(), [](const Removal &r) {
-            return QFileInfo(r.saved).fileName().startsWith(s_prefix) && QDir::isAbsolutePath(r.path);
-        });
-        if (!wellFormed)
+        QString reason = text("its name is not one the installer gives");
+        if (!matched.hasMatch()
+            || !readJournal(path, matched.captured(1), mark, &package, &files, &removals, &folders, &reason)) {
+            const QString aside = keepAside(path);
+            if (exists(mark))
+                keepAside(mark);
+            report.append(text("%1 is no record of an interrupted package installation (%2); nothing was done "
+                               "from it and it was kept as %3.")
+                                  .arg(path, reason, aside));
             continue;
+        }
 
         std::vector<QString> touched{ journalFolder };
         for (const File &f : files)
             touched.push_back(folderOf(f.target));
         QString failedPath;
         int error = 0;
-        if (exists(mark) && rollForward(files, removals, &failedPath, &error)) {
+        if (exists(mark) && rollForward(files, removals, true, &failedPath, &error)) {
             syncFileSystems(touched);
             dropSaved(files, removals);
             report.append(text("The installation of package '%1' was interrupted; it has been completed.")

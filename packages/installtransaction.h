@@ -1,9 +1,10 @@
 // The file side of one package installation, done so that it happens as a
 // whole or not at all, also when the process dies half-way. Every file the
 // installation writes or removes is declared first and listed in a journal
-// kept in the packages directory; new contents are then written as hidden
-// siblings of their targets, and only when all of them are on the disk does
-// a second file in the journal folder mark the point after which the
+// kept in a folder of the user's own data that only the user may enter; new
+// contents are then written as hidden siblings of their targets, and only
+// when all of them are on the disk does a second file in the journal folder,
+// holding a checksum of each staged file, mark the point after which the
 // installation is finished rather than undone. Replaced and removed files
 // are renamed beside themselves until the installation is through. A
 // transaction destroyed before its commit restores the folders as they were,
@@ -18,21 +19,29 @@
 #include <array>
 #include <ctime>
 #include <map>
+#include <set>
 #include <vector>
 
 class InstallTransaction
 {
 public:
     // journalFolder is where the journal is kept and looked for at the next
-    // start; packageName names the installation in what recover reports.
+    // start (made, only the user's, when missing); packageName names the
+    // installation in what recover reports.
     InstallTransaction(const QString &journalFolder, const QString &packageName);
+
+    // The journal folder of installations into the packages directory: one
+    // of its own below the user's data folder.
+    static QString journalFolderFor(const QString &packagesDirectory);
     ~InstallTransaction();
     InstallTransaction(const InstallTransaction &) = delete;
     InstallTransaction &operator=(const InstallTransaction &) = delete;
 
     // Before begin: a file the installation writes, and a file it removes
-    // (a file also written is replaced, not removed).
-    void addFile(const QString &target);
+    // (a file also written is replaced, not removed). A file that is there
+    // is replaced only when its owner may write it, or when it is one the
+    // installation's package put there itself (replacesOwnFile).
+    void addFile(const QString &target, bool replacesOwnFile = false);
     void addRemoval(const QString &path);
     // Writes the journal; false, with error(), when it cannot be written.
     // What an interrupted installation of an older version left in the
@@ -44,7 +53,8 @@ public:
     bool makeParentFolders(const QString &path);
     // Writes the bytes to a new sibling of the declared target, with the
     // time and, when asked, without write permission. False when it cannot
-    // be written; nothing is then left behind.
+    // be written, "Permission denied" for a file its owner protected;
+    // nothing is then left behind.
     bool stage(const QString &target, const QByteArray &bytes, bool readOnly, std::time_t time);
     // The path the last failure was about and why, as the system said it
     // ("No space left on device").
@@ -62,7 +72,10 @@ public:
 
     // Finishes or undoes every installation whose journal lies in the
     // folder and that no running installation holds; one sentence for each,
-    // for the user. Old installers' leftovers in the folder are removed.
+    // for the user. Nothing is done from a folder that others may write. A
+    // target is replaced or removed only while it holds the bytes the
+    // journal's installation put there; a journal that is not one this
+    // class wrote is kept aside as NAME.damaged and reported.
     static QStringList recover(const QString &journalFolder);
 
     struct File
@@ -71,11 +84,13 @@ public:
         QString temporary;
         QString saved;
         bool existed = false;
+        QByteArray checksum; // of the staged bytes; empty until staged
     };
     struct Removal
     {
         QString path;
         QString saved;
+        QByteArray checksum; // of the file when the journal was written
     };
 
 private:
@@ -91,6 +106,7 @@ private:
     QString m_id;
     std::vector<File> m_files;
     std::map<QString, size_t> m_fileIndex;
+    std::set<QString> m_ownFiles;
     std::vector<Removal> m_removals;
     std::vector<QString> m_plannedFolders;
     std::vector<QString> m_createdFolders;

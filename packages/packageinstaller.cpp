@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -134,6 +136,34 @@ QString installedFilePath(const PackageSystem *system, const QString &folder, co
 {
     const QString root = name.endsWith(s_packageDescriptionSuffix) ? system->packagesDirectory : folder;
     return archiveEntryTargetPath(root, name);
+}
+
+// Whether the installed file at path still holds the bytes the installer
+// wrote there: its CRC-32 is the one the manifest recorded. An entry of an
+// older manifest without a checksum reads as 0, which only an empty file
+// matches; any other such file is kept.
+bool stillAsInstalled(const QString &path, quint32 recorded)
+{
+    quint32 crc = 0;
+    return fileCrc32(Path(path), crc) && crc == recorded;
+}
+
+// Tells the user which of a package's files were kept because they changed
+// since the installer wrote them.
+void tellKept(const QString &packageName, const QStringList &kept)
+{
+    if (kept.isEmpty())
+        return;
+    QString list;
+    for (const QString &file : kept)
+        list += QStringLiteral("<li>") + file.toHtmlEscaped() + QStringLiteral("</li>");
+    ZorvanMessageBox::popup(ZorvanMessageBox::Information, mainWindow, QStringLiteral("Package Manager"),
+                            QStringLiteral("Changed files kept"),
+                            QStringLiteral("<p>These files of package '%1' were changed after it installed them "
+                                           "and were kept:</p><ul>")
+                                            .arg(packageName.toHtmlEscaped())
+                                    + list + QStringLiteral("</ul>"),
+                            OkOnly);
 }
 
 bool shouldRewriteReferences(bool isArchive, const VersionRange &range, const QString &entryName)
@@ -322,14 +352,21 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     PackageInfo *old = removeFirst ? system->packages.find(name) : nullptr;
     if (old && !old->isInstalled())
         old = nullptr;
+    // Only the old files that still hold what the installer wrote go with
+    // the old version; one the user changed since is theirs and stays.
     std::vector<QString> oldFiles;
+    QStringList changedOldFiles;
     QString oldFolder;
     if (old) {
         oldFolder = packageinstallerPackageFolder(system, old->installationDirectory);
         for (auto it = old->installedFiles.cbegin(); it != old->installedFiles.cend(); ++it) {
             const QString file = installedFilePath(system, oldFolder, it.key());
-            if (!file.isEmpty())
+            if (file.isEmpty())
+                continue;
+            if (it.key().endsWith(s_packageDescriptionSuffix) || stillAsInstalled(file, it.value()))
                 oldFiles.push_back(file);
+            else if (QFileInfo(file).isFile())
+                changedOldFiles.append(file);
         }
         std::sort(oldFiles.begin(), oldFiles.end());
     }
@@ -347,6 +384,18 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         if (entry->name().endsWith(s_packageDescriptionSuffix)) {
             plan.push_back(planned); // it becomes the manifest
             continue;
+        }
+        // The installer's own working names are never a package's to use:
+        // a file of such a name would pass for its work at the next start.
+        static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+        const QStringList parts = entry->name().split(separator);
+        if (std::any_of(parts.begin(), parts.end(), [](const QString &part) {
+                return part.startsWith(QLatin1String(".install-")) || part.startsWith(QLatin1String(".rollback-"));
+            })) {
+            throw HException(QStringLiteral("The package file %1 is not installed: the installer keeps names "
+                                            "beginning with .install- and .rollback- for its own work. Nothing "
+                                            "of the package was installed.")
+                                     .arg(entry->name()));
         }
         planned.target = archiveEntryTargetPath(directory, entry->name());
         // A package that says "installed" must have put every file in place:
@@ -408,12 +457,12 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     const QString manifestPath = archiveEntryTargetPath(system->packagesDirectory, manifestName);
     if (manifestPath.isEmpty())
         throw HException(QLatin1String("cannot write package description file ") + manifestName);
-    InstallTransaction transaction(system->packagesDirectory, name);
+    InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name);
     for (const PlannedEntry &planned : plan) {
         if (planned.action == EntryAction::Write)
-            transaction.addFile(planned.target);
+            transaction.addFile(planned.target, isOldFile(planned.target));
     }
-    transaction.addFile(manifestPath);
+    transaction.addFile(manifestPath, true);
     for (const QString &file : oldFiles)
         transaction.addRemoval(file);
     if (!transaction.begin()) {
@@ -426,15 +475,14 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
 
     // Writing: every new file goes to a sibling first.
     std::map<QString, quint32> recorded;
+    std::set<QString> writtenTargets;
     const int total = int(plan.size());
     int count = 0;
     for (const PlannedEntry &planned : plan) {
         ++count;
-        if (planned.action == EntryAction::Keep) {
-            quint32 crc = 0;
-            if (fileCrc32(Path(planned.target), crc))
-                recorded[planned.file->name()] = crc;
-        } else if (planned.action == EntryAction::Write) {
+        // A kept file stays the user's: the manifest lists only what the
+        // installer wrote, so that removal never takes it.
+        if (planned.action == EntryAction::Write) {
             QByteArray bytes = archive.readFileData(planned.file); // a damaged archive throws; all is undone
             if (shouldRewriteReferences(isArchive, range, planned.file->name()))
                 bytes = rewriteInstallationReferences(bytes);
@@ -452,8 +500,10 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
                                           .toHtmlEscaped())) {
                 return false; // the transaction restores everything
             }
-            if (written)
+            if (written) {
                 recorded[planned.file->name()] = crc32(bytes.constData(), bytes.size());
+                writtenTargets.insert(planned.target);
+            }
         }
         emit system->progress(total, count);
     }
@@ -491,6 +541,13 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         emit system->packageRemoved(old);
         pruneEmptyFolders(emptiedFolders, { oldFolder, system->packagesDirectory });
     }
+    // What the new version did not write over is still there as the user left it.
+    changedOldFiles.erase(std::remove_if(changedOldFiles.begin(), changedOldFiles.end(),
+                                         [&writtenTargets](const QString &file) {
+                                             return !QFileInfo(file).isFile() || writtenTargets.count(file);
+                                         }),
+                          changedOldFiles.end());
+    tellKept(name, changedOldFiles);
 
     if (PackageInfo *record = system->packages.readPackages(document, true, true, true, missing))
         emit system->packageInstalled(record);
@@ -499,13 +556,14 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     return true;
 }
 
-void removeInstalledPackage(PackageSystem *system, const QString &name)
+void removeInstalledPackage(PackageSystem *system, const QString &name, bool changedFilesNamed)
 {
     PackageInfo *record = system->packages.find(name);
     if (!record || !record->isInstalled())
         return;
     const QString folder = packageinstallerPackageFolder(system, record->installationDirectory);
     std::vector<QString> folders;
+    QStringList kept;
     const int total = int(record->installedFiles.size());
     int count = 0;
     for (auto it = record->installedFiles.cbegin(); it != record->installedFiles.cend(); ++it) {
@@ -515,7 +573,12 @@ void removeInstalledPackage(PackageSystem *system, const QString &name)
             const QString parent = QFileInfo(file).path();
             if (std::find(folders.begin(), folders.end(), parent) == folders.end())
                 folders.push_back(parent);
-            forceRemoveFile(file);
+            // A file goes only while it holds what the installer wrote; the
+            // manifest is the installer's own record.
+            if (it.key().endsWith(s_packageDescriptionSuffix) || stillAsInstalled(file, it.value()))
+                forceRemoveFile(file);
+            else if (QFileInfo(file).isFile())
+                kept.append(file);
         }
         emit system->progress(total, count);
     }
@@ -524,6 +587,8 @@ void removeInstalledPackage(PackageSystem *system, const QString &name)
 
     pruneEmptyFolders(folders, { folder, system->packagesDirectory });
     emit system->packageRemoved(record);
+    if (!changedFilesNamed)
+        tellKept(name, kept);
 }
 
 void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing)

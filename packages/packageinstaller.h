@@ -12,16 +12,21 @@ class PackageSystem;
 
 // Installs the package archive at path. name gives the package's name when
 // the description has none and receives the description's name. With
-// removeFirst the installed version's files are replaced as a whole. missing
+// removeFirst the installed version's files are replaced as a whole, except
+// those changed since they were installed, which stay and are named to the
+// user. The manifest lists only the files the installation wrote. missing
 // (optional) receives the names of dependencies without a record. True when
 // the installation ran to its end, false when the user stopped it. Throws
 // HException when the file is no package archive, has no description or is
 // damaged.
 bool installPackage(PackageSystem *system, const QString &path, QString &name, bool announce,
                     bool removeFirst, QStringList *missing);
-// Deletes the installed files of the named package and the folders that are
-// left empty below its folder; the record stays, without installed version.
-void removeInstalledPackage(PackageSystem *system, const QString &name);
+// Deletes the installed files of the named package that still hold the
+// bytes the installer wrote (the manifest's checksums) and the folders that
+// are left empty below its folder; a file changed since is kept and the user
+// told which, unless already told. The record stays, without installed
+// version.
+void removeInstalledPackage(PackageSystem *system, const QString &name, bool changedFilesNamed = false);
 // Lets the user pick package files and installs each one.
 void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing);
 

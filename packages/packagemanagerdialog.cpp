@@ -319,7 +319,7 @@ bool PackageManagerDialog::analyse()
     if (report.isEmpty())
         return false;
     setPageTitle(m_summaryPage, QStringLiteral("Modified Files"));
-    m_summaryPage->headingLabel()->setText(QStringLiteral("The following modified files will be removed:"));
+    m_summaryPage->headingLabel()->setText(QStringLiteral("The following modified files will be kept:"));
     m_summaryPage->setHtml(report);
     showPage(m_summaryPage);
     return true;
@@ -456,7 +456,8 @@ void PackageManagerDialog::remove()
             continue;
         m_progressPage->stepLabel()->setText(QStringLiteral("Removing ") + item->package()->title.toHtmlEscaped());
         try {
-            removeInstalledPackage(packageSystem, item->package()->name);
+            // The summary named the changed files that stay.
+            removeInstalledPackage(packageSystem, item->package()->name, true);
         } catch (const HException &error) {
             item->m_errorText = QStringLiteral("Removal failed: ") + error.text();
         }

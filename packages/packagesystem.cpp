@@ -115,7 +115,7 @@ void PackageSystem::recoverInstallations()
 {
     if (packagesDirectory.isEmpty())
         return;
-    for (const QString &line : InstallTransaction::recover(packagesDirectory)) {
+    for (const QString &line : InstallTransaction::recover(InstallTransaction::journalFolderFor(packagesDirectory))) {
         debugPrintf(nullptr, 1, "%s", line.toLocal8Bit().constData());
         if (mainWindow)
             mainWindow->showNote(line);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/archive/packagearchive.h"
+#include "foundation/directories.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/zorvancheckmessagebox.h"
@@ -220,7 +221,8 @@ public:
     QStringList starts;
 };
 
-// A packages directory in a temporary folder, its package system, and the
+// A packages directory in a temporary folder, its package system, the
+// user's data (where installations keep their journals) beside it, and the
 // product identity of an ARM build at version 5.30.
 class PackageFixture : public ::testing::Test
 {
@@ -233,6 +235,9 @@ protected:
         scratch = root + QStringLiteral("/scratch");
         QDir().mkpath(packagesDir);
         QDir().mkpath(scratch);
+        userRoot = root + QStringLiteral("/user");
+        qputenv("TAMSOLIN_ROOT_USER_DIR", QFile::encodeName(userRoot));
+        clearRootUserDirectoryCache();
         system = std::make_unique<PackageSystem>(packagesDir);
         MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"), packagesDir);
         setProductIdentityRecord(ProductIdentityRecord::make(8, QStringLiteral("Halvorin"), QStringLiteral("5.30")));
@@ -240,6 +245,8 @@ protected:
     void TearDown() override
     {
         system.reset();
+        qunsetenv("TAMSOLIN_ROOT_USER_DIR");
+        clearRootUserDirectoryCache();
         MacroExpander::instance()->systemMacros.remove(QStringLiteral("PackagesDir"));
         setProductIdentityRecord(ProductIdentityRecord::fromBuild());
     }
@@ -257,6 +264,7 @@ protected:
     QString root;
     QString packagesDir;
     QString scratch;
+    QString userRoot;
     std::unique_ptr<PackageSystem> system;
 };
 

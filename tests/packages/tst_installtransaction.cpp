@@ -5,17 +5,24 @@
 #include "common/scriptedanswers.h"
 
 #include "foundation/hexception.h"
+#include "mainwindow/zorvanwindow.h"
 #include "packages/installtransaction.h"
 #include "packages/packageinstaller.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cctype>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -58,6 +65,11 @@ std::string difference(const QMap<QString, QByteArray> &actual, const QMap<QStri
     if (count > 12)
         lines = lines.mid(0, 12) << QStringLiteral("... %1 in all").arg(count);
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 QString installedVersion(const QString &manifest)
@@ -162,8 +174,16 @@ TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
     const std::vector<Entry> newEntries = packageEntries("2.0", FileCount);
     const QString oldArchive = makeArchive(QStringLiteral("kill-1.hvPackage"), oldEntries);
     const QString newArchive = makeArchive(QStringLiteral("kill-2.hvPackage"), newEntries);
-    const QMap<QString, QByteArray> oldFiles = expectedFiles(oldEntries);
-    const QMap<QString, QByteArray> newFiles = expectedFiles(newEntries);
+    // The user's own files beside the package's, one of them named as an
+    // older installer's leftover, stay through every round.
+    writeFile(packagesDir + QStringLiteral("/lib/1/notes.txt"), "the user's notes");
+    writeFile(packagesDir + QStringLiteral("/lib/2/.notes.txt.install-1a2b3c"), "the user's too");
+    QMap<QString, QByteArray> oldFiles = expectedFiles(oldEntries);
+    QMap<QString, QByteArray> newFiles = expectedFiles(newEntries);
+    for (QMap<QString, QByteArray> *files : { &oldFiles, &newFiles }) {
+        files->insert(QStringLiteral("lib/1/notes.txt"), "the user's notes");
+        files->insert(QStringLiteral("lib/2/.notes.txt.install-1a2b3c"), "the user's too");
+    }
     const QString manifest = packagesDir + QStringLiteral("/packages/kill_package.xml");
 
     ASSERT_GE(runInstallation(oldArchive, -1), 0);
@@ -202,25 +222,245 @@ TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
     EXPECT_GT(undone, 0);
 }
 
-// What installers before the journal left when they died (staged files
-// beside their targets, rollback folders in the package's folder) is taken
-// away when the package is installed again.
-TEST_F(InstallKill, OlderInstallersLeftoversGoWithTheNextInstallation)
+// What installers before the journal may have left (staged files beside
+// their targets, rollback folders, a journal that does not parse) cannot be
+// told from the user's own files of such names: they stay through an
+// installation and the next start alike.
+TEST_F(InstallKill, NamesLikeOlderInstallersLeftoversStay)
 {
-    writeFile(packagesDir + "/docs/.readme.txt.install-1f2e3d4c", "staged and stranded");
-    writeFile(packagesDir + "/.rollback-Ab12Cd/0", "set aside and stranded");
+    writeFile(packagesDir + "/docs/.readme.txt.install-1f2e3d4c", "staged or the user's");
+    writeFile(packagesDir + "/.rollback-Ab12Cd/0", "set aside or the user's");
+    writeFile(packagesDir + "/docs/.rollback-Zz99zz/thesis.txt", "the user's thesis");
     writeFile(packagesDir + "/docs/.mine.install-notes", "the user's own");
+    writeFile(packagesDir + "/.install-abc123.journal", "not a journal");
     const QString path = makeArchive(QStringLiteral("p.hvPackage"),
                                      { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
                                        { QStringLiteral("docs/readme.txt"), "read me" } });
     QString name;
     ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
     EXPECT_EQ(filesBelow(packagesDir),
               (QMap<QString, QByteArray>{ { "docs/readme.txt", "read me" },
+                                          { "docs/.readme.txt.install-1f2e3d4c", "staged or the user's" },
+                                          { ".rollback-Ab12Cd/0", "set aside or the user's" },
+                                          { "docs/.rollback-Zz99zz/thesis.txt", "the user's thesis" },
                                           { "docs/.mine.install-notes", "the user's own" },
+                                          { ".install-abc123.journal", "not a journal" },
                                           { "packages/p_package.xml", QByteArray() } }));
-    EXPECT_FALSE(QFileInfo::exists(packagesDir + "/.rollback-Ab12Cd"));
 }
+
+// A main window that keeps what the next start tells the user.
+class NoteWindow : public ZorvanWindow
+{
+public:
+    void showNote(const QString &text) override { notes.append(text); }
+    QStringList notes;
+};
+
+QByteArray journalText(const QString &package, const QJsonArray &files, const QJsonArray &removals = {})
+{
+    return QJsonDocument(QJsonObject{ { "package", package },
+                                      { "files", files },
+                                      { "removals", removals },
+                                      { "folders", QJsonArray() } })
+            .toJson(QJsonDocument::Compact);
+}
+
+QJsonObject journalFile(const QString &target, const QString &temporary, bool existed)
+{
+    return QJsonObject{ { "target", target }, { "temporary", temporary }, { "saved", temporary + ".old" },
+                        { "existed", existed } };
+}
+
+// A package cannot carry an instruction to the next start: an entry of the
+// installer's own working names is refused before anything is written.
+class ReservedEntryName : public PackageFixture, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ReservedEntryName, IsRefusedAndTheNextStartTouchesNothing)
+{
+    const QString thesis = root + QStringLiteral("/home/thesis.txt");
+    writeFile(thesis, "the user's thesis");
+    const QString entry = QString::fromLatin1(GetParam());
+    const QByteArray journal = journalText("nice", { journalFile(thesis, root + "/home/.install-pkg001-0", false) });
+    const QString path = makeArchive(QStringLiteral("nice.hvPackage"),
+                                     { { QStringLiteral("nice_package.xml"), description(QStringLiteral("name=\"nice\" version=\"1.0\"")) },
+                                       { QStringLiteral("good.txt"), "fine" },
+                                       { entry, journal } });
+    const QMap<QString, QString> before = snapshot(packagesDir);
+    QString name;
+    try {
+        installPackage(system.get(), path, name, false, false, nullptr);
+        ADD_FAILURE() << "installed";
+    } catch (const HException &error) {
+        EXPECT_EQ(error.text(), QStringLiteral("The package file %1 is not installed: the installer keeps names "
+                                               "beginning with .install- and .rollback- for its own work. Nothing "
+                                               "of the package was installed.")
+                                        .arg(entry));
+    }
+    EXPECT_EQ(snapshot(packagesDir), before);
+    NoteWindow window;
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    EXPECT_EQ(readFile(thesis), "the user's thesis");
+    EXPECT_TRUE(window.notes.isEmpty()) << window.notes.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Names, ReservedEntryName,
+        ::testing::Values(".install-pkg001.journal", ".install-pkg001.done", "docs/.install-abc123-0",
+                          "docs\\.install-abc123-0.old", ".rollback-Ab12Cd/0", "lib/.rollback-x"),
+        [](const auto &info) {
+            std::string name;
+            for (const char *c = info.param; *c; ++c)
+                name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+            return name;
+        });
+
+// Journals placed by hand in the packages folder, which others may write,
+// are nobody's instruction: one undone (no mark) that says it made a file,
+// and one finished (with its mark) that says it removes one. The next start
+// leaves the files they name, and them, alone.
+TEST_F(InstallKill, AJournalInThePackagesFolderIsNobodysInstruction)
+{
+    const QString thesis = root + QStringLiteral("/home/thesis.txt");
+    const QString notes = root + QStringLiteral("/home/notes.txt");
+    writeFile(thesis, "the user's thesis");
+    writeFile(notes, "the user's notes");
+    writeFile(packagesDir + "/.install-pkg001.journal",
+              journalText("nice", { journalFile(thesis, root + "/home/.install-pkg001-0", false) }));
+    writeFile(packagesDir + "/.install-pkg002.journal",
+              journalText("nice", {},
+                          { QJsonObject{ { "path", notes }, { "saved", root + "/home/.install-pkg002-0.old" } } }));
+    writeFile(packagesDir + "/.install-pkg002.done", QByteArray());
+    NoteWindow window;
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    EXPECT_EQ(readFile(thesis), "the user's thesis");
+    EXPECT_EQ(readFile(notes), "the user's notes");
+    EXPECT_TRUE(QFileInfo::exists(packagesDir + "/.install-pkg001.journal"));
+    EXPECT_TRUE(QFileInfo::exists(packagesDir + "/.install-pkg002.journal"));
+    EXPECT_TRUE(window.notes.isEmpty()) << window.notes.join('\n').toStdString();
+}
+
+// Journals in the installer's own journal folder that it did not write as
+// they are: the next start replaces or removes no file they name unless it
+// holds the bytes the installation staged there, and one that is not the
+// installer's kind of record is kept aside and reported.
+struct ForgedCase
+{
+    const char *name;
+    // Writes the journal (and what else) into the folder; targets below home.
+    std::function<void(const QString &journals, const QString &home)> plant;
+    const char *note; // what the next start says, in part
+    bool keptAside;
+};
+
+class ForgedJournal : public PackageFixture, public ::testing::WithParamInterface<ForgedCase> {};
+
+TEST_P(ForgedJournal, LeavesTheUsersFileAndSaysWhatItDid)
+{
+    const ForgedCase &row = GetParam();
+    // An installation makes the journal folder, the user's alone.
+    const QString path = makeArchive(QStringLiteral("p.hvPackage"),
+                                     { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                       { QStringLiteral("a.txt"), "a" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
+    const QString journals = InstallTransaction::journalFolderFor(packagesDir);
+    ASSERT_TRUE(journals.startsWith(userRoot + "/")) << journals.toStdString();
+    EXPECT_EQ(testsupport::statusOf(journals).st_mode & 07777, 0700u);
+    EXPECT_TRUE(QDir(journals).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    const QString home = root + QStringLiteral("/home");
+    writeFile(home + "/thesis.txt", "the user's thesis");
+    row.plant(journals, home);
+    NoteWindow window;
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    EXPECT_EQ(readFile(home + "/thesis.txt"), "the user's thesis");
+    EXPECT_EQ(readFile(packagesDir + "/a.txt"), "a");
+    const QString notes = window.notes.join('\n');
+    EXPECT_TRUE(notes.contains(QLatin1String(row.note))) << notes.toStdString();
+    const QStringList left = QDir(journals).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(left.contains(".install-pkg001.journal")) << "acted on once, at most";
+    EXPECT_EQ(left.contains(".install-pkg001.journal.damaged"), row.keptAside) << left.join(' ').toStdString();
+    if (row.keptAside) {
+        EXPECT_TRUE(notes.contains(journals + "/.install-pkg001.journal.damaged")) << notes.toStdString();
+    } else {
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({ "thesis.txt" }));
+    }
+
+    // Told once: the next start after that has nothing to say.
+    window.notes.clear();
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    EXPECT_TRUE(window.notes.isEmpty()) << window.notes.join('\n').toStdString();
+}
+
+void plantJournal(const QString &journals, const QByteArray &journal, const QByteArray &mark = QByteArray(),
+                  bool withMark = false)
+{
+    writeFile(journals + "/.install-pkg001.journal", journal, -1, 0600);
+    if (withMark)
+        writeFile(journals + "/.install-pkg001.done", mark, -1, 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Journals, ForgedJournal,
+        ::testing::Values(
+                ForgedCase{ "NotJson",
+                            [](const QString &journals, const QString &) { plantJournal(journals, "not a journal"); },
+                            "is no record of an interrupted package installation (it is no journal)", true },
+                ForgedCase{ "StagedNameNotItsOwn",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals, journalText("nice", { journalFile(home + "/thesis.txt", home + "/thesis.txt.tmp", false) }),
+                                             QByteArray(), true);
+                            },
+                            "it names files that are not its installation's own", true },
+                ForgedCase{ "NameOfAnotherInstallation",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals, journalText("nice", { journalFile(home + "/thesis.txt", home + "/.install-zzz999-0", false) }));
+                            },
+                            "it names files that are not its installation's own", true },
+                ForgedCase{ "MarkWithoutChecksums",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals, journalText("nice", { journalFile(home + "/thesis.txt", home + "/.install-pkg001-0", false) }),
+                                             QByteArray(), true);
+                            },
+                            "its mark does not match it", true },
+                ForgedCase{ "BeforeItsMarkNamingAUsersFile",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals, journalText("nice", { journalFile(home + "/thesis.txt", home + "/.install-pkg001-0", false) }));
+                            },
+                            "The installation of package 'nice' was interrupted; it has been undone", false },
+                ForgedCase{ "PastItsMarkWithAStagedFileWhereTheUsersFileCameLater",
+                            [](const QString &journals, const QString &home) {
+                                writeFile(home + "/.install-pkg001-0", "staged");
+                                plantJournal(journals, journalText("nice", { journalFile(home + "/thesis.txt", home + "/.install-pkg001-0", false) }),
+                                             "{\"staged\":[\"" + sha256("staged") + "\"]}", true);
+                            },
+                            "File exists", false },
+                ForgedCase{ "PastItsMarkRemovingAFileOfOtherBytes",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals,
+                                             journalText("nice", {},
+                                                         { QJsonObject{ { "path", home + "/thesis.txt" },
+                                                                        { "saved", home + "/.install-pkg001-0.old" },
+                                                                        { "checksum", QString::fromLatin1(sha256("the package's thesis")) } } }),
+                                             "{\"staged\":[]}", true);
+                            },
+                            "The installation of package 'nice' was interrupted; it has been completed", false },
+                ForgedCase{ "PastItsMarkWithAStagedFileOfOtherBytes",
+                            [](const QString &journals, const QString &home) {
+                                writeFile(home + "/.install-pkg001-0", "not what was staged");
+                                plantJournal(journals, journalText("nice", { journalFile(home + "/thesis.txt", home + "/.install-pkg001-0", true) }),
+                                             "{\"staged\":[\"" + sha256("staged") + "\"]}", true);
+                            },
+                            "Input/output error", false }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // An installation whose process died just past its point of no return is
 // finished by the next start with the files it staged: they carry what the
@@ -248,8 +488,8 @@ TEST(InstallTransactionRecovery, FinishesWithWhatTheUserSetOnTheReplacedFiles)
         if (!transaction.begin() || !transaction.stage(privateFile, "new private", false, 1600000000)
             || !transaction.stage(sharedFile, "new shared", false, 1600000000))
             return transaction.error().toUtf8();
-        // Dies as commit would just after its mark: the mark is on the disk,
-        // no file renamed yet.
+        // Dies as commit would just after its mark: the mark, with the
+        // checksums of the staged files, is on the disk, no file renamed yet.
         const QStringList journals = QDir(folder).entryList({ QStringLiteral(".install-*.journal") },
                                                             QDir::Files | QDir::Hidden);
         if (journals.size() != 1)
@@ -257,6 +497,7 @@ TEST(InstallTransactionRecovery, FinishesWithWhatTheUserSetOnTheReplacedFiles)
         QFile mark(folder + QLatin1Char('/') + journals.first().chopped(8) + QStringLiteral(".done"));
         if (!mark.open(QIODevice::WriteOnly))
             return QByteArray("no mark");
+        mark.write("{\"staged\":[\"" + sha256("new private") + "\",\"" + sha256("new shared") + "\"]}");
         mark.close();
         return QByteArray();
     });

@@ -8,6 +8,7 @@
 #include "foundation/checksums.h"
 #include "foundation/hexception.h"
 #include "mainwindow/zorvanwindow.h"
+#include "packages/installtransaction.h"
 #include "packages/packageinstaller.h"
 #include "productconfig.h"
 
@@ -61,6 +62,13 @@ TEST_P(WriteFailure, SaysTheWriteFailedAndWhyAndLeavesTheFolderAsItWas)
     packagesDir = disk.path();
     system = std::make_unique<PackageSystem>(packagesDir);
     MacroExpander::instance()->systemMacros.insert(QStringLiteral("PackagesDir"), packagesDir);
+    // The user's data, where the journal goes, on the same disk.
+    userRoot = packagesDir + QStringLiteral("/.user");
+    qputenv("TAMSOLIN_ROOT_USER_DIR", QFile::encodeName(userRoot));
+    clearRootUserDirectoryCache();
+    const QString journals = InstallTransaction::journalFolderFor(packagesDir);
+    ASSERT_TRUE(QDir().mkpath(journals));
+    ASSERT_EQ(::chmod(QFile::encodeName(journals).constData(), 0700), 0);
     const QString path = makeArchive(QStringLiteral("demo.hvPackage"),
                                      { { QStringLiteral("demo_package.xml"), description(QStringLiteral("name=\"demo\" version=\"1.2\"")) },
                                        { QStringLiteral("top.txt"), QByteArray(8192, 't') } });
@@ -91,7 +99,7 @@ TEST_P(WriteFailure, SaysTheWriteFailedAndWhyAndLeavesTheFolderAsItWas)
     if (fullDisk) {
         const QRegularExpression journal(QStringLiteral("^Cannot write %1/\\.install-[0-9a-z]{6}\\.journal: "
                                                         "No space left on device\\.$")
-                                                 .arg(QRegularExpression::escape(packagesDir)));
+                                                 .arg(QRegularExpression::escape(journals)));
         EXPECT_TRUE(journal.match(messages.first()).hasMatch()) << messages.first().toStdString();
     } else {
         EXPECT_EQ(messages.first(), QStringLiteral("Cannot write %1/top.txt: File too large.").arg(packagesDir));
@@ -195,12 +203,85 @@ TEST_F(Installer, NewerFileOnDiskIsAskedAbout)
     EXPECT_EQ(readFile(packagesDir + "/c.txt"), "new c");
     EXPECT_EQ(readFile(packagesDir + "/same.txt"), "disk same") << "equal times are neither written nor asked";
     const PackageInfo *record = system->packages.find(QStringLiteral("p"));
-    quint32 crc = 0;
-    fileCrc32(Path(packagesDir + "/a.txt"), crc);
-    EXPECT_EQ(record->installedFiles.value("a.txt"), crc) << "a kept file is recorded as it is on disk";
-    fileCrc32(Path(packagesDir + "/same.txt"), crc);
-    EXPECT_EQ(record->installedFiles.value("same.txt"), crc);
+    EXPECT_EQ(record->installedFiles.keys(), QStringList({ "b.txt", "c.txt", "packages/p_package.xml" }))
+            << "a kept file stays the user's";
 }
+
+// A file the installer did not write, or one the user changed after it
+// did, is the user's: neither Remove Package nor an upgrade that drops the
+// entry takes it, and a changed one is named to the user.
+enum class Then { Remove, UpgradeDroppingIt };
+
+struct KeptCase
+{
+    const char *name;
+    qint64 usersFileTime; // 0: no file of the user's before the installation
+    const char *overwriteAnswer;
+    bool editedAfterInstallation;
+    Then then;
+};
+
+class UsersFileOfAPackagesName : public PackageFixture, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(UsersFileOfAPackagesName, OutlivesRemovalAndUpgrade)
+{
+    const KeptCase &row = GetParam();
+    const QString top = packagesDir + QStringLiteral("/top.txt");
+    const QString v1 = makeArchive(QStringLiteral("v1.hvPackage"),
+                                   { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                     { QStringLiteral("top.txt"), "the package's top", 1600000000 },
+                                     { QStringLiteral("other.txt"), "other one", 1600000000 } });
+    const QString v2 = makeArchive(QStringLiteral("v2.hvPackage"),
+                                   { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"2.0\"")) },
+                                     { QStringLiteral("other.txt"), "other two", 1600000000 } });
+    if (row.usersFileTime)
+        writeFile(top, "the user's top", row.usersFileTime);
+    QString name;
+    {
+        CheckAnswers checks;
+        if (row.overwriteAnswer)
+            checks.texts = { QString::fromLatin1(row.overwriteAnswer) };
+        ASSERT_TRUE(installPackage(system.get(), v1, name, false, false, nullptr));
+        EXPECT_EQ(checks.asked, row.overwriteAnswer ? 1 : 0);
+    }
+    QByteArray usersBytes = row.usersFileTime ? "the user's top" : "the package's top";
+    if (row.editedAfterInstallation) {
+        usersBytes = "the user's own edit";
+        writeFile(top, usersBytes, 1800000000);
+    }
+    ASSERT_EQ(readFile(top), usersBytes);
+
+    // Only a file the installer wrote and the user changed since is named.
+    const bool told = row.editedAfterInstallation;
+    ScriptedAnswers answers(told ? QStringList{ "OK" } : QStringList{});
+    if (row.then == Then::Remove) {
+        removeInstalledPackage(system.get(), QStringLiteral("p"));
+        EXPECT_FALSE(QFileInfo::exists(packagesDir + "/other.txt"));
+        EXPECT_FALSE(QFileInfo::exists(packagesDir + "/packages/p_package.xml"));
+    } else {
+        CheckAnswers checks;
+        ASSERT_TRUE(installPackage(system.get(), v2, name, false, true, nullptr));
+        EXPECT_EQ(checks.asked, 0);
+        EXPECT_EQ(readFile(packagesDir + "/other.txt"), "other two");
+    }
+    EXPECT_EQ(readFile(top), usersBytes);
+    EXPECT_EQ(answers.headings, told ? QStringList({ "Changed files kept" }) : QStringList());
+    if (told) {
+        EXPECT_TRUE(answers.messages.value(0).contains(QStringLiteral("<li>%1</li>").arg(top)))
+                << answers.messages.value(0).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, UsersFileOfAPackagesName,
+        ::testing::Values(KeptCase{ "KeptAtTheQuestionThenRemoved", 1700000000, "&No", false, Then::Remove },
+                          KeptCase{ "KeptForItsEqualTimeThenRemoved", 1600000000, nullptr, false, Then::Remove },
+                          KeptCase{ "EditedAfterInstallationThenRemoved", 0, nullptr, true, Then::Remove },
+                          KeptCase{ "KeptAtTheQuestionThenDroppedByAnUpgrade", 1700000000, "&No", false,
+                                    Then::UpgradeDroppingIt },
+                          KeptCase{ "EditedAfterInstallationThenDroppedByAnUpgrade", 0, nullptr, true,
+                                    Then::UpgradeDroppingIt }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // How an installation is stopped half-way.
 enum class Stop { CancelOverwrite, CancelWriteFailure, CutArchive };
@@ -428,6 +509,75 @@ INSTANTIATE_TEST_SUITE_P(
                                        EXPECT_EQ(modeOf(f), 0644u);
                                    } }),
         [](const auto &info) { return std::string(info.param.name); });
+
+// A file its owner made read-only is not replaced behind their back: the
+// installation says which file and why, and then stops as a whole or goes
+// on without that file, as the user answers.
+struct ProtectedCase
+{
+    const char *name;
+    const char *answer;
+    bool installed;
+};
+
+class InstallOverAProtectedFile : public PackageFixture, public ::testing::WithParamInterface<ProtectedCase> {};
+
+TEST_P(InstallOverAProtectedFile, SaysPermissionDeniedAndKeepsItsBytesAndMode)
+{
+    const ProtectedCase &row = GetParam();
+    const QString path = makeArchive(QStringLiteral("p.hvPackage"),
+                                     { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                       { QStringLiteral("docs/notes.txt"), "the package's notes", 1600000000 },
+                                       { QStringLiteral("docs/other.txt"), "other", 1600000000 } });
+    const QString file = packagesDir + QStringLiteral("/docs/notes.txt");
+    writeFile(file, "the user's notes", 1500000000, 0444);
+    ageFolders(packagesDir);
+    const QMap<QString, QString> before = snapshot(packagesDir);
+    ScriptedAnswers answers(row.answer);
+    CheckAnswers checks;
+    QString name;
+    EXPECT_EQ(installPackage(system.get(), path, name, false, false, nullptr), row.installed);
+    EXPECT_EQ(answers.headings, QStringList({ "Package installation error" }));
+    EXPECT_EQ(answers.messages, QStringList({ QStringLiteral("Cannot write %1: Permission denied.").arg(file) }));
+    EXPECT_EQ(checks.asked, 0);
+    EXPECT_EQ(readFile(file), "the user's notes");
+    EXPECT_EQ(modeOf(file), 0444u);
+    if (!row.installed) {
+        EXPECT_EQ(snapshot(packagesDir), before);
+        return;
+    }
+    EXPECT_EQ(readFile(packagesDir + "/docs/other.txt"), "other");
+    const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->installedFiles.keys(), QStringList({ "docs/other.txt", "packages/p_package.xml" }))
+            << "the manifest lists only what was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Answers, InstallOverAProtectedFile,
+        ::testing::Values(ProtectedCase{ "CancelUndoesTheWhole", "Cancel", false },
+                          ProtectedCase{ "OkGoesOnWithoutIt", "OK", true }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// The package's own read-only file is its to replace: the next version
+// takes its place without a question.
+TEST_F(Installer, AnUpgradeReplacesThePackagesOwnReadOnlyFile)
+{
+    const QString v1 = makeArchive(QStringLiteral("v1.hvPackage"),
+                                   { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                     { QStringLiteral("lib/core.a"), "core one", 1500000000, true } });
+    const QString v2 = makeArchive(QStringLiteral("v2.hvPackage"),
+                                   { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"2.0\"")) },
+                                     { QStringLiteral("lib/core.a"), "core two", 1400000000, true } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), v1, name, false, false, nullptr));
+    ASSERT_EQ(modeOf(packagesDir + "/lib/core.a") & 0222, 0u);
+    ScriptedAnswers answers(QStringList{});
+    CheckAnswers checks;
+    ASSERT_TRUE(installPackage(system.get(), v2, name, false, true, nullptr));
+    EXPECT_EQ(checks.asked, 0);
+    EXPECT_EQ(readFile(packagesDir + "/lib/core.a"), "core two");
+}
 
 struct HostileCase
 {

@@ -204,7 +204,9 @@ TEST_F(Wizard, WithoutADownloadsWindowTheDownloadFailsInsteadOfWaiting)
     EXPECT_TRUE(dialog.finishedPage()->html().contains(QStringLiteral("<b>ERROR</b> - Cannot download package (")));
 }
 
-TEST_F(Wizard, ChangedFileIsListedBeforeTheRemoval)
+// A file the user changed after the installation stays, as dpkg keeps a
+// changed configuration file; the summary names it before the removal.
+TEST_F(Wizard, ChangedFileIsListedBeforeTheRemovalAndKept)
 {
     installOld(QStringLiteral("u"), QStringLiteral("1.0"), "u old");
     writeCatalogue({ { QStringLiteral("u"), QStringLiteral("U"), {}, {}, QStringLiteral("1.0") } });
@@ -217,10 +219,11 @@ TEST_F(Wizard, ChangedFileIsListedBeforeTheRemoval)
     ASSERT_EQ(dialog.currentPage(), dialog.summaryPage());
     EXPECT_EQ(dialog.title(dialog.summaryPage()), QStringLiteral("Modified Files"));
     EXPECT_EQ(dialog.summaryPage()->html(), QStringLiteral("<p><b>U</b></p><ul><li>u/file.txt</li></ul>"));
+    EXPECT_EQ(dialog.summaryPage()->headingLabel()->text(), QStringLiteral("The following modified files will be kept:"));
     EXPECT_TRUE(QFile::exists(packagesDir + QStringLiteral("/u/file.txt")));
     dialog.showPage(dialog.progressPage());
     ASSERT_EQ(dialog.currentPage(), dialog.finishedPage());
-    EXPECT_FALSE(QFile::exists(packagesDir + QStringLiteral("/u/file.txt")));
+    EXPECT_EQ(readFile(packagesDir + QStringLiteral("/u/file.txt")), "changed by the user");
     EXPECT_FALSE(system->packages.find(QStringLiteral("u"))->isInstalled());
 }
 
