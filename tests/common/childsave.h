@@ -25,6 +25,7 @@
 #include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
@@ -39,12 +40,16 @@ struct ChildResult
 {
     bool finished = false; // the child ran body to its end
     QByteArray output;     // body's return value
+    bool endedEarly = false; // killed when endEarly said so
 };
 
 // Forks; the child runs body, passes its result back through a pipe and
 // leaves with _exit, so nothing of the test process's state is torn down
-// twice.
-inline ChildResult runInChild(const std::function<QByteArray()> &body)
+// twice. While it runs, endEarly (when given) is asked every twentieth of a
+// second whether the child is past a bound (written too much, say): then it
+// is killed, and the result says so.
+inline ChildResult runInChild(const std::function<QByteArray()> &body,
+                              const std::function<bool()> &endEarly = {})
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -66,7 +71,23 @@ inline ChildResult runInChild(const std::function<QByteArray()> &body)
     ChildResult result;
     QByteArray bytes;
     char block[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
+    for (;;) {
+        if (endEarly) {
+            pollfd ready{pipeEnds[0], POLLIN, 0};
+            const int polled = ::poll(&ready, 1, 50);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled == 0) {
+                if (!endEarly())
+                    continue;
+                result.endedEarly = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
+        }
+        const ssize_t n = ::read(pipeEnds[0], block, sizeof block);
+        if (n == 0)
+            break;
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -75,8 +96,9 @@ inline ChildResult runInChild(const std::function<QByteArray()> &body)
     }
     ::close(pipeEnds[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && bytes.startsWith('+');
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.finished = !result.endedEarly && WIFEXITED(status) && WEXITSTATUS(status) == 0 && bytes.startsWith('+');
     result.output = bytes.mid(1);
     return result;
 }

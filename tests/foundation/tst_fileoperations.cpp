@@ -587,6 +587,8 @@ struct IntoItselfCase
     const char *target;
 };
 
+void PrintTo(const IntoItselfCase &c, std::ostream *os) { *os << c.name; }
+
 class CopyIntoItself : public FileOperations, public ::testing::WithParamInterface<IntoItselfCase>
 {
 };
@@ -600,6 +602,22 @@ QStringList everythingBelow(const QString &root)
         names.append(it.next().mid(root.size()));
     names.sort();
     return names;
+}
+
+// More than this many new entries below the folder: the copy is one
+// without end, and its child is killed then, within seconds of its start
+// however busy the machine, rather than when the disk is full.
+constexpr qsizetype CopyEntryBound = 200;
+
+bool moreEntriesBelow(const QString &root, qsizetype bound)
+{
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    for (qsizetype count = 0; it.hasNext(); it.next()) {
+        if (++count > bound)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -624,13 +642,18 @@ TEST_P(CopyIntoItself, IsRefusedBeforeAnythingIsWritten)
 
     QString intoItself;
     EXPECT_TRUE(copiesIntoItself(source, target, &intoItself));
-    // In a child with a guard: the endless copy it was would otherwise
-    // hold the test until the disk is full.
-    const testsupport::ChildResult child = testsupport::runInChild([&] {
-        ::alarm(300);
-        QString error;
-        return (copyDirectoryTree(source, target, &error) ? QStringLiteral("copied") : error).toUtf8();
-    });
+    // In a child with a bound on what it may write: the endless copy it was
+    // would otherwise hold the test until the disk is full.
+    const QString root = m_tmp.path();
+    const qsizetype bound = before.size() + CopyEntryBound;
+    const testsupport::ChildResult child = testsupport::runInChild(
+        [&] {
+            ::alarm(300); // a copy that waits without writing
+            QString error;
+            return (copyDirectoryTree(source, target, &error) ? QStringLiteral("copied") : error).toUtf8();
+        },
+        [&] { return moreEntriesBelow(root, bound); });
+    EXPECT_FALSE(child.endedEarly) << "the copy wrote on and on";
     ASSERT_TRUE(child.finished) << "the copy did not end";
     EXPECT_EQ(QString::fromUtf8(child.output),
               QStringLiteral("cannot copy a directory, '%1', into itself, '%2'").arg(source, target));
