@@ -768,7 +768,7 @@ TEST_F(StoppedInMain, AResetWithinTheSessionKeepsTheExecutionMarks)
 TEST_F(StoppedInMain, StepOutHandsTheHostTheCallersWholeFrameHandle)
 {
     void *caller = debugger.frameAddress(1);
-    ASSERT_NE(caller, nullptr);
+    ASSERT_GT(reinterpret_cast<quintptr>(caller) >> 32, 0u) << "a handle within 32 bits shows nothing";
     QTest::keyClick(edit, Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_TRUE(window.calls.contains(QStringLiteral("stepOut"))) << window.calls.join(", ").toStdString();
     EXPECT_EQ(window.steppedOutTo, caller)

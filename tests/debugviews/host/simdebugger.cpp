@@ -184,11 +184,23 @@ bool SimDebugger::enter(const QString &operation, const QStringList &arguments)
     return !m_refused.contains(operation);
 }
 
+namespace {
+
+// A frame's handle: its address with bit 47 flipped, never dereferenced.
+// A process's own addresses lie below bit 47, so every handle needs all 64
+// bits of a pointer: a host that kept 32 of them hands back another one.
+void *frameHandle(const SimFrame &frame)
+{
+    return reinterpret_cast<void *>(reinterpret_cast<quintptr>(&frame) ^ (quintptr(1) << 47));
+}
+
+} // namespace
+
 int SimDebugger::frameIndex(const void *frame) const
 {
     const QList<SimFrame> &frames = const_cast<SimTarget &>(m_target).frames();
     for (qsizetype i = 0; i < frames.size(); ++i)
-        if (&frames.at(i) == frame)
+        if (frameHandle(frames.at(i)) == frame)
             return int(i);
     return -1;
 }
@@ -219,7 +231,7 @@ void *SimDebugger::frameAddress(int frame)
     const QList<SimFrame> &frames = m_target.frames();
     if (frame < 0 || frame >= frames.size())
         return nullptr;
-    return const_cast<SimFrame *>(&frames.at(frame));
+    return frameHandle(frames.at(frame));
 }
 
 QStringList SimDebugger::disassemblyModes()
