@@ -3,12 +3,12 @@
 
 #include "common/picturechecks.h"
 #include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanlineedit.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace helptest;
@@ -206,8 +206,8 @@ TEST_F(HelpContentsTest, TheDeepestEntryOfAFullyOpenedDeepContentsShowsAtOnce)
     contents->show();
     QCoreApplication::processEvents();
 
-    QElapsedTimer timer;
-    timer.start();
+    // The GUI thread's own work, which other work on the machine leaves alone.
+    const qint64 cpuBefore = testsupport::threadCpuMs();
     ContentsListViewItem *deepest =
             contents->selectTopicByUrl(folder + QStringLiteral("/page%1.htm").arg(levels - 1));
     const QImage shown = contents->grab().toImage();
@@ -219,7 +219,7 @@ TEST_F(HelpContentsTest, TheDeepestEntryOfAFullyOpenedDeepContentsShowsAtOnce)
     EXPECT_EQ(list()->visibleRowCount(), levels);
     EXPECT_FALSE(shown.isNull());
     contents.reset();
-    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_LT(testsupport::threadCpuMs() - cpuBefore, 30000);
 }
 
 class PackageBranchTest : public HelpContentsTest

@@ -48,12 +48,20 @@ protected:
         view.showHtml(html, title, base);
         return load.wait(limit);
     }
+    // Waits for the engine's first answer, however long a busy machine takes
+    // to give it, and then until the answers stop.
+    static void waitForFindAnswers(QSignalSpy &found)
+    {
+        if (found.isEmpty())
+            found.wait(LoadWait);
+        while (found.wait(2000)) { }
+    }
     // Runs the search and waits for the engine's count.
     int matches(void (HelpView::*search)())
     {
         QSignalSpy found(view.webView()->page(), &QWebEnginePage::findTextFinished);
         (view.*search)();
-        while (found.wait(2000)) { }
+        waitForFindAnswers(found);
         return view.lastFindResult().numberOfMatches();
     }
 
@@ -148,7 +156,7 @@ TEST_F(HelpViewTest, FindHighlightsMatchesAndCancelClearsThem)
     EXPECT_EQ(matches(&HelpView::findNextString), 1);
     QSignalSpy found(view.webView()->page(), &QWebEnginePage::findTextFinished);
     view.findWidget()->cancelFind();
-    while (found.wait(2000)) { }
+    waitForFindAnswers(found);
     EXPECT_TRUE(view.findWidget()->isHidden());
     EXPECT_EQ(view.lastFindResult().numberOfMatches(), 0);
     EXPECT_EQ(evaluate(view.webView(), QStringLiteral("window.getSelection().toString()")), QStringLiteral("\"\""));

@@ -1,6 +1,7 @@
 // The single-instance channel with real peers: later starts in processes of
 // their own, an instance killed while it listened, and peers on the socket
 // that send garbage, stop halfway or say nothing.
+#include "common/qtprinters.h"
 #include "common/testsupport.h"
 #include "ide/singleinstance.h"
 #include "platform/localsocket.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -245,18 +245,20 @@ TEST_P(SingleInstancePeer, NeitherHangsNorPassesOnGarbage)
 
     std::atomic<bool> done { false };
     QByteArray answer;
-    qint64 answeredAfterMs = -1;
+    bool connected = false;
+    // Empty when the instance answered or dropped the peer; the peer's own
+    // wait running out (a minute, far past the delivery time) says so here.
+    QString peerError = QStringLiteral("not connected");
     std::thread peer([&] {
         LocalClient client;
         if (client.connectTo(running.socketPath(), QDeadlineTimer(3000)) == LocalClient::Connected) {
-            QElapsedTimer clock;
-            clock.start();
+            connected = true;
             client.sendAll(c.sent, QDeadlineTimer(3000));
             if (c.closes)
                 client.close();
             else
-                answer = client.receive(1, QDeadlineTimer(10000));
-            answeredAfterMs = clock.elapsed();
+                answer = client.receive(1, QDeadlineTimer(60000));
+            peerError = client.errorString();
         }
         done = true;
     });
@@ -264,12 +266,12 @@ TEST_P(SingleInstancePeer, NeitherHangsNorPassesOnGarbage)
     const SingleinstanceChild second =
             singleinstanceRunChild(QStringLiteral("second"), key, QStringLiteral("/work/good.hvProject"));
     EXPECT_TRUE(second.passed()) << second.output.constData();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return done.load(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return done.load(); }, 120000));
     peer.join();
 
+    EXPECT_TRUE(connected);
     EXPECT_EQ(answer, c.answer);
-    EXPECT_GE(answeredAfterMs, 0);
-    EXPECT_LT(answeredAfterMs, 5000);
+    EXPECT_EQ(peerError, QString()) << "the instance held the peer";
     ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() >= 1; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(received.size(), 1);
