@@ -46,6 +46,16 @@ bool lockForWriting(QTx::LockFile &lock, const QString &path, QString *error)
             *error = QString::fromLocal8Bit(std::strerror(failure ? failure : EIO));
         return false;
     }
+    // A lock file that cannot be opened for writing (a read-only mount, a
+    // folder the user may not write, another user's lock file) is no lock
+    // another program holds: the system's reason, without waiting for it.
+    const int probe = ::open(QFile::encodeName(lockPathOf(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (probe < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(probe);
     if (lock.tryLock(LockTimeoutMs))
         return true;
     if (error)

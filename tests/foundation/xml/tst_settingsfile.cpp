@@ -5,6 +5,7 @@
 #include "common/childsave.h"
 #include "common/keptfile.h"
 #include "common/scratchfilesystem.h"
+#include "common/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -491,3 +498,101 @@ TEST(SettingsFileKill, AKilledSaveLeavesTheOldOrTheNewFileAndTheNextSaveItsTempo
     ASSERT_TRUE(store.save() || !store.isDirty()) << store.errorString().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
 }
+
+namespace {
+
+// A settings folder that refuses the save's lock file for a reason of the
+// system's, or one whose lock another program holds.
+struct LockSetting
+{
+    QTemporaryDir dir;
+    std::unique_ptr<testsupport::ScratchFileSystem> disk;
+    std::unique_ptr<QTx::LockFile> held;
+    QString folder;
+    // Last: destroyed first, so that the rest is undone as root.
+    std::unique_ptr<testsupport::AsUnprivilegedUser> user;
+
+    QString file() const { return folder + QStringLiteral("/env.xml"); }
+};
+
+struct LockReasonCase
+{
+    const char *name;
+    // Leaves folder holding env.xml (and no lock file) as the row needs it;
+    // false when the row cannot run here.
+    std::function<bool(LockSetting &)> prepare;
+    // The reason the save must give.
+    std::function<QString(const LockSetting &)> reason;
+    bool lockFileMade;
+};
+
+void PrintTo(const LockReasonCase &row, std::ostream *os) { *os << row.name; }
+
+class SettingsLockReason : public ::testing::TestWithParam<LockReasonCase>
+{
+};
+
+const QByteArray KeptSettings = Header + "<setting key=\"a\">kept</setting>\n" + Footer;
+
+bool plainFolder(LockSetting &s, mode_t mode, bool toNobody)
+{
+    s.folder = s.dir.filePath(QStringLiteral("settings"));
+    QDir().mkpath(s.folder);
+    writeAll(s.file(), KeptSettings);
+    ::chmod(QFile::encodeName(s.dir.path()).constData(), 0755);
+    if (toNobody && !testsupport::AsUnprivilegedUser::giveToNobody(s.folder))
+        return false;
+    ::chmod(QFile::encodeName(s.folder).constData(), mode);
+    s.user = std::make_unique<testsupport::AsUnprivilegedUser>();
+    return s.user->bound();
+}
+
+} // namespace
+
+// A save that cannot take its lock says why: the system's reason where the
+// lock file cannot be made, and another program's lock only where one is
+// held. Nothing is written and the settings stay to be saved.
+TEST_P(SettingsLockReason, ASaveNamesWhyItCannotLock)
+{
+    const LockReasonCase &row = GetParam();
+    LockSetting setting;
+    if (!row.prepare(setting))
+        GTEST_SKIP() << "needs an unprivileged user or the right to mount";
+    SettingsFile store(setting.file());
+    store.setValue(QStringLiteral("a"), QStringLiteral("new"));
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.errorString(), row.reason(setting));
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(settingsfileReadAll(setting.file()), KeptSettings);
+    EXPECT_EQ(QFileInfo::exists(setting.file() + QStringLiteral(".lck")), row.lockFileMade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, SettingsLockReason, ::testing::Values(
+    LockReasonCase{"ReadOnlyMount",
+        [](LockSetting &s) {
+            s.disk = std::make_unique<testsupport::ScratchFileSystem>(s.dir.path());
+            s.folder = s.disk->path();
+            writeAll(s.file(), KeptSettings);
+            return s.disk->setReadOnly(true);
+        },
+        [](const LockSetting &s) {
+            return QString::fromLocal8Bit(std::strerror(s.disk->mounted() ? EROFS : EACCES));
+        },
+        false},
+    LockReasonCase{"TheUsersOwn0555Folder", [](LockSetting &s) { return plainFolder(s, 0555, true); },
+        [](const LockSetting &) { return QString::fromLocal8Bit(std::strerror(EACCES)); }, false},
+    LockReasonCase{"AFolderOfAnotherUser", [](LockSetting &s) { return plainFolder(s, 0755, false); },
+        [](const LockSetting &) { return QString::fromLocal8Bit(std::strerror(EACCES)); }, false},
+    LockReasonCase{"ALockAnotherProgramHolds",
+        [](LockSetting &s) {
+            s.folder = s.dir.filePath(QStringLiteral("settings"));
+            QDir().mkpath(s.folder);
+            writeAll(s.file(), KeptSettings);
+            s.held = std::make_unique<QTx::LockFile>(s.file() + QStringLiteral(".lck"));
+            return s.held->tryLock(0);
+        },
+        [](const LockSetting &s) {
+            return QStringLiteral("another running program holds its lock %1.lck").arg(s.file());
+        },
+        true}),
+    [](const auto &info) { return std::string(info.param.name); });
