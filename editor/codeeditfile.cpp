@@ -229,8 +229,7 @@ bool CodeEdit::load(const Path &path)
     closeRecoveryCopy(false);
     setFileName(pathText, true);
     path.refresh();
-    fileTime = path.lastModified();
-    fileSize = bytes.size();
+    rememberDiskState(bytes.size());
     setReadOnlyMode(writeProtected(pathText) ? 1 : 0, true);
     m_core.deselect();
     CodeEditBuffer &buffer = m_core.buffer();
@@ -404,8 +403,7 @@ bool CodeEdit::saveTo(const Path &path, bool rotate, bool rename, bool copy)
             setFileName(path.toString(), true);
         m_sizeOnDisk = m_lastWrittenSize;
         path.refresh();
-        fileTime = path.lastModified();
-        fileSize = m_lastWrittenBytes;
+        rememberDiskState(m_lastWrittenBytes);
         resetModified();
         setReadOnlyMode(0, true);
     }
@@ -440,7 +438,12 @@ bool CodeEdit::save()
             return saveAs();
         if (answer != ZorvanDialog::Overwrite)
             return false;
+        // The lift changes the file's change time: not another program's
+        // change, so it is not asked about below when it was the only one.
+        const bool unchangedBefore = !changedOnDisk();
         const QString reason = liftWriteProtection(pathText);
+        if (reason.isEmpty() && unchangedBefore)
+            rememberDiskState(fileSize);
         setReadOnlyMode(writeProtected(pathText) ? 1 : 0, false);
         // A file whose protection cannot be lifted (a read-only mount, a
         // file of another user's) would ask for ever; the user learns why.
@@ -618,8 +621,12 @@ void CodeEdit::toggleReadOnly()
     const QByteArray name = QFile::encodeName(pathText);
     struct stat st;
     // Only the owner's write bit flips; the other bits stay as they were.
-    if (::stat(name.constData(), &st) == 0)
-        ::chmod(name.constData(), (st.st_mode & 07777) ^ S_IWUSR);
+    // The flip moves the change time: when nothing else changed the file,
+    // it is still the one loaded.
+    const bool unchangedBefore = !changedOnDisk();
+    if (::stat(name.constData(), &st) == 0 && ::chmod(name.constData(), (st.st_mode & 07777) ^ S_IWUSR) == 0
+        && unchangedBefore)
+        rememberDiskState(fileSize);
     setReadOnlyMode(writeProtected(pathText) ? 1 : 0, false);
 }
 

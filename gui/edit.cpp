@@ -54,17 +54,23 @@ int Edit::checkSave()
     return answer == No ? 0 : -1;
 }
 
-void Edit::rememberDiskState()
+void Edit::rememberDiskState(qint64 knownSize)
 {
     const QString path = fileName().toString();
     struct stat st;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
         fileTime = QDateTime();
         fileSize = -1;
+        fileDevice = 0;
+        fileInode = 0;
+        fileChangeNs = -1;
         return;
     }
     fileTime = QFileInfo(path).lastModified();
-    fileSize = qint64(st.st_size);
+    fileSize = knownSize >= 0 ? knownSize : qint64(st.st_size);
+    fileDevice = quint64(st.st_dev);
+    fileInode = quint64(st.st_ino);
+    fileChangeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 bool Edit::changedOnDisk() const
@@ -77,7 +83,12 @@ bool Edit::changedOnDisk() const
     // it cannot; nothing of another program's is lost.
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return QFileInfo(path).lastModified() != fileTime || (fileSize >= 0 && qint64(st.st_size) != fileSize);
+    if (QFileInfo(path).lastModified() != fileTime || (fileSize >= 0 && qint64(st.st_size) != fileSize))
+        return true;
+    if (fileChangeNs < 0)
+        return false;
+    return quint64(st.st_dev) != fileDevice || quint64(st.st_ino) != fileInode
+        || qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec != fileChangeNs;
 }
 
 bool Edit::confirmReplacingOutsideChange(QWidget *parent)

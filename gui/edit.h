@@ -57,12 +57,22 @@ public:
     // size -1 while unknown).
     QDateTime fileTime;
     qint64 fileSize = -1;
+    // Which file it was (device and inode) and its change time in
+    // nanoseconds (-1 while unknown): a program may set the modification
+    // time back, but not the change time, and a file put in by a rename is
+    // another inode.
+    quint64 fileDevice = 0;
+    quint64 fileInode = 0;
+    qint64 fileChangeNs = -1;
 
-    // Takes the file's time and size as they are now: after a load or save.
-    void rememberDiskState();
+    // Takes the file's time, size, identity and change time as they are
+    // now: after a load or save. knownSize: the size the editor read or
+    // wrote, when it knows it (else the file's).
+    void rememberDiskState(qint64 knownSize = -1);
     // Whether another program wrote the file since the last load or save:
-    // its time or its size differ (the size shows a change within the
-    // time's resolution). A file gone or never loaded is no change.
+    // its time, its size, its change time or the file itself (a rename put
+    // another in its place) differ. A file gone or never loaded is no
+    // change.
     bool changedOnDisk() const;
     // Before a save replaces the file: when another program changed it, asks
     // whether to overwrite it (parent: the box's owner). True to go on.

@@ -177,11 +177,16 @@ void IdeWindow::readOnlyFileEdit()
         return;
     const QByteArray native = QFile::encodeName(path);
     struct stat status;
+    // The mode change moves the file's change time; not another program's
+    // change, so a save does not ask about it when it was the only one.
+    const bool unchangedBefore = !edit->changedOnDisk();
     if (::stat(native.constData(), &status) != 0
         || ::chmod(native.constData(), status.st_mode | S_IWUSR) != 0) {
         showError(tr("Cannot make %1 writable.").arg(path));
         return;
     }
+    if (unchangedBefore)
+        edit->rememberDiskState(edit->fileSize);
     edit->setReadOnlyMode(0, true);
 }
 

@@ -2,6 +2,7 @@
 #include "binaryedit/binaryeditfinddialog.h"
 #include "binaryedit/filebinaryedit.h"
 #include "common/childsave.h"
+#include "common/nextchangetime.h"
 #include "common/scriptedanswers.h"
 #include "common/testsupport.h"
 #include "gui/qt3/q3action.h"
@@ -501,6 +502,10 @@ struct OutsideChangeRow
     const char *name;
     const char *answer;
     bool saved;
+    // What the other program does to the file ($0); empty: appends
+    // "appended by them.".
+    const char *change = "";
+    const char *theirs = "";
 };
 
 void PrintTo(const OutsideChangeRow &row, std::ostream *os) { *os << row.name; }
@@ -517,12 +522,17 @@ TEST_P(OutsideChange, TheSaveAsksBeforeReplacingIt)
     const OutsideChangeRow &row = GetParam();
     const QByteArray loaded = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     Editor e(loaded);
+    testsupport::waitForTheNextChangeTime(e.path);
+    const bool appends = !*row.change;
     QProcess other;
     other.start(QStringLiteral("/bin/sh"),
-                { QStringLiteral("-c"), QStringLiteral("printf 'appended by them' >> \"$0\"; printf . >> \"$0\""),
+                { QStringLiteral("-c"),
+                  appends ? QStringLiteral("printf 'appended by them' >> \"$0\"; printf . >> \"$0\"")
+                          : QString::fromLatin1(row.change),
                   e.path });
     ASSERT_TRUE(other.waitForFinished(10000));
-    const QByteArray theirs = loaded + "appended by them.";
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
+    const QByteArray theirs = appends ? loaded + "appended by them." : QByteArray(row.theirs);
     ASSERT_EQ(testsupport::readFile(e.path), theirs);
     QTest::keyClicks(e.edit.get(), QStringLiteral("FF"));
     ASSERT_TRUE(e.edit->modified());
@@ -540,7 +550,17 @@ TEST_P(OutsideChange, TheSaveAsksBeforeReplacingIt)
 INSTANTIATE_TEST_SUITE_P(
     Answers, OutsideChange,
     testing::Values(OutsideChangeRow { "Overwrite", "Overwrite", true },
-                    OutsideChangeRow { "KeepTheFileOnDisk", "Cancel", false }),
+                    OutsideChangeRow { "KeepTheFileOnDisk", "Cancel", false },
+                    // The same 16 bytes' size, the time set back to the load's.
+                    OutsideChangeRow { "SameSizeWithItsTimePutBack", "Cancel", false,
+                                       "touch -r \"$0\" \"$0.time\" && printf 'sixteen by them.' > \"$0\" "
+                                       "&& touch -r \"$0.time\" \"$0\" && rm \"$0.time\"",
+                                       "sixteen by them." },
+                    // Another file renamed over it, with the same size and time.
+                    OutsideChangeRow { "ReplacedByARenameWithItsTime", "Cancel", false,
+                                       "printf 'renamed over it.' > \"$0.new\" && touch -r \"$0\" \"$0.new\" "
+                                       "&& mv \"$0.new\" \"$0\"",
+                                       "renamed over it." }),
     [](const testing::TestParamInfo<OutsideChangeRow> &info) { return std::string(info.param.name); });
 
 // Its own saves are not another program's change: saving again asks nothing.

@@ -5,6 +5,7 @@
 #include "gui/filedialog.h"
 #include "foundation/savefile.h"
 #include "common/childsave.h"
+#include "common/nextchangetime.h"
 #include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 
@@ -563,8 +564,6 @@ TEST_F(CodeEditFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile)
     for (int i = 0; i < 600000; ++i)
         old += "int value_" + QByteArray::number(i) + " = " + QByteArray::number(i * 7) + ";\n";
     writeBytes(path, old);
-    struct stat loaded;
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &loaded), 0);
     ASSERT_TRUE(edit->load(Path(path)));
     type(QStringLiteral("// changed\n"));
     const QByteArray saved = "// changed\n" + old;
@@ -573,9 +572,8 @@ TEST_F(CodeEditFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile)
         [&] {
             QTx::removeSaveLeftovers(path);
             writeBytes(path, old);
-            // The same time as at the load: the editor sees its own file.
-            const struct timespec times[2] = { loaded.st_atim, loaded.st_mtim };
-            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+            // The file as the editor loaded it: no other program's change.
+            edit->rememberDiskState(old.size());
         },
         [&] { edit->save(); },
         [&](int) {
@@ -595,6 +593,9 @@ TEST_F(CodeEditFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile)
 struct ChangedOnDiskCase
 {
     const char *name;
+    // What the other program does to the file ($0), and what it holds then.
+    const char *change;
+    const char *theirs;
     const char *answer;
     bool saved;
 };
@@ -611,23 +612,33 @@ TEST_P(ChangedOnDisk, TheSaveAsksBeforeReplacingIt)
     const QString path = file(QStringLiteral("data.c"));
     writeBytes(path, "int a;\n");
     ASSERT_TRUE(edit->load(Path(path)));
-    // Another program appends a line, within the same second as the load.
+    testsupport::waitForTheNextChangeTime(path);
+    // Another program changes the file, within the same second as the load.
     QProcess other;
-    other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo 'int theirs;' >> \"$0\""), path});
+    other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(row.change), path});
     ASSERT_TRUE(other.waitForFinished(10000));
-    ASSERT_EQ(readBytes(path), QByteArray("int a;\nint theirs;\n"));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
+    ASSERT_EQ(readBytes(path), QByteArray(row.theirs));
     type(QStringLiteral("x"));
     ASSERT_TRUE(edit->modified());
     ScriptedAnswers answers(QStringList{QString::fromLatin1(row.answer)});
     EXPECT_EQ(edit->save(), row.saved);
     EXPECT_EQ(answers.headings, QStringList{QStringLiteral("File changed on disk")});
-    EXPECT_EQ(readBytes(path), row.saved ? QByteArray("xint a;\n") : QByteArray("int a;\nint theirs;\n"));
+    EXPECT_EQ(readBytes(path), row.saved ? QByteArray("xint a;\n") : QByteArray(row.theirs));
     EXPECT_EQ(edit->modified(), !row.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDisk, ::testing::Values(
-    ChangedOnDiskCase{"Overwrite", "Overwrite", true},
-    ChangedOnDiskCase{"KeepTheFileOnDisk", "Cancel", false}
+    ChangedOnDiskCase{"Overwrite", "echo 'int theirs;' >> \"$0\"", "int a;\nint theirs;\n", "Overwrite", true},
+    ChangedOnDiskCase{"KeepTheFileOnDisk", "echo 'int theirs;' >> \"$0\"", "int a;\nint theirs;\n", "Cancel", false},
+    // The same size, and the time set back to the load's.
+    ChangedOnDiskCase{"SameSizeWithItsTimePutBack",
+                      "touch -r \"$0\" \"$0.time\" && printf 'int b;\\n' > \"$0\" && touch -r \"$0.time\" \"$0\" && rm \"$0.time\"",
+                      "int b;\n", "Cancel", false},
+    // Another file renamed over it, with the same size and time.
+    ChangedOnDiskCase{"ReplacedByARenameWithItsTime",
+                      "printf 'int c;\\n' > \"$0.new\" && touch -r \"$0\" \"$0.new\" && mv \"$0.new\" \"$0\"",
+                      "int c;\n", "Cancel", false}
 ), [](const auto &info) { return std::string(info.param.name); });
 
 // Its own saves are not another program's change: a second save asks nothing.
@@ -641,6 +652,11 @@ TEST_F(CodeEditFileTest, TheEditorsOwnSavesAskNothing)
     ASSERT_TRUE(edit->save());
     type(QStringLiteral("y"));
     ASSERT_TRUE(edit->save());
+    // Nor are its own changes of the file's write protection.
+    edit->toggleReadOnly();
+    edit->toggleReadOnly();
+    type(QStringLiteral("z"));
+    ASSERT_TRUE(edit->save());
     EXPECT_TRUE(none.headings.isEmpty());
-    EXPECT_EQ(readBytes(path), QByteArray("xyint a;\n"));
+    EXPECT_EQ(readBytes(path), QByteArray("xyzint a;\n"));
 }
