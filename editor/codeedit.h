@@ -980,7 +980,11 @@ private:
     bool saveTo(const Path &path, bool rotate, bool rename, bool copy);
     bool runSaveDialog(const QString &caption, bool confirmOverwrite, QString *chosen);
     void offerRecoveryCopy(const Path &file, QTextCodec *codec);
-    void keepUncheckedCopyAside(const Path &file, const QString &copy);
+    // namedAs: the copy's name, for a killed write's temporary file. False
+    // when it could not be moved aside.
+    bool keepUncheckedCopyAside(const Path &file, const QString &copy, const QString &namedAs = QString());
+    // False when a leftover with text in it stays where it is.
+    bool takeKilledCopyWrites(const Path &file, const QString &copy);
     void closeRecoveryCopy(bool remove);
     void afterWrite();
 

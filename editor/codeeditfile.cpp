@@ -820,9 +820,12 @@ void CodeEdit::autoRecoveryTimeout()
 void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
 {
     const QString name = autoRecoveryFileName(file);
-    // What an editor killed while it wrote the copy left beside it (a write
-    // still running in another editor keeps its own).
-    if (QTx::removeSaveLeftovers(name) > 0 && !QFileInfo::exists(name))
+    if (!QFileInfo(QFileInfo(name).absolutePath()).isDir())
+        return;
+    // What an editor killed while it wrote the copy left beside it and holds
+    // no text (a write still running in another editor keeps its own); none
+    // goes while one with text could not be kept aside.
+    if (takeKilledCopyWrites(file, name) && QTx::removeSaveLeftovers(name) > 0 && !QFileInfo::exists(name))
         removeEmptyCopyFolder(name);
     if (!QFileInfo::exists(name))
         return;
@@ -874,15 +877,51 @@ void CodeEdit::offerRecoveryCopy(const Path &file, QTextCodec *codec)
     }
 }
 
+// An editor killed while it wrote a copy leaves the copy's temporary file:
+// one killed after the last byte and before the rename holds the newest
+// text the user did not save, newer than the copy at the name, and becomes
+// that copy (offered next, as any copy). Any other leftover with text in it
+// is kept aside as a copy whose check fails; only an empty one goes, with
+// the sweep. A copy a running editor holds leaves its leftovers alone. False
+// when no sweep may follow: a leftover with text in it stayed, or the copy
+// is another editor's.
+bool CodeEdit::takeKilledCopyWrites(const Path &file, const QString &copy)
+{
+    QFile current(copy);
+    if (current.exists() && !(current.open(QIODevice::ReadWrite) && lockCopy(current)))
+        return false;
+    bool allKept = true;
+    QTx::takeSaveLeftovers(copy, [&](const QString &leftover) {
+        QFile written(leftover);
+        if (!written.open(QIODevice::ReadOnly) || written.size() == 0)
+            return;
+        const bool whole = written.size() <= maxLoadBytes + copyCheckSize
+            && !checkedCopyText(written.readAll()).isNull();
+        written.close();
+        struct stat at;
+        struct stat was;
+        const bool newer = ::stat(QFile::encodeName(copy).constData(), &at) != 0
+            || (::stat(QFile::encodeName(leftover).constData(), &was) == 0
+                && (was.st_mtim.tv_sec > at.st_mtim.tv_sec
+                    || (was.st_mtim.tv_sec == at.st_mtim.tv_sec && was.st_mtim.tv_nsec >= at.st_mtim.tv_nsec)));
+        if (whole && newer
+            && ::rename(QFile::encodeName(leftover).constData(), QFile::encodeName(copy).constData()) == 0)
+            return;
+        if (!keepUncheckedCopyAside(file, leftover, copy))
+            allKept = false;
+    });
+    return allKept;
+}
+
 // A copy whose check fails (one written by an older version without the
 // check, one cut short by a crash while an older version wrote it in place)
 // may hold the only copy of text the user did not save, and would replace
 // good text with a part of it: it is never offered, nor removed, but kept
 // aside and the user told where.
-void CodeEdit::keepUncheckedCopyAside(const Path &file, const QString &copy)
+bool CodeEdit::keepUncheckedCopyAside(const Path &file, const QString &copy, const QString &namedAs)
 {
     QString reason;
-    const QString aside = QTx::setDamagedFileAside(copy, &reason);
+    const QString aside = QTx::setDamagedFileAside(copy, &reason, namedAs);
     const QString text = aside.isEmpty()
         ? QStringLiteral("The unsaved version of %1 found from another session (%2) carries no "
                          "valid check, so it is not offered; it could not be moved aside (%3) "
@@ -896,6 +935,7 @@ void CodeEdit::keepUncheckedCopyAside(const Path &file, const QString &copy)
               .arg(file.toString(), aside);
     emit message(text);
     QTx::tellUser(QStringLiteral("Unsaved version kept aside"), text);
+    return !aside.isEmpty();
 }
 
 int CodeEdit::removeExpiredAutoRecoveryFiles()

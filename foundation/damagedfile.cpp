@@ -37,13 +37,14 @@ int moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
-QString setDamagedFileAside(const QString &path, QString *error)
+QString setDamagedFileAside(const QString &path, QString *error, const QString &namedAs)
 {
     const QByteArray from = QFile::encodeName(path);
+    const QString base = namedAs.isEmpty() ? path : namedAs;
     // A bounded search: a folder holding a hundred damaged copies of one file
     // has a problem the user must see, not a hundred-and-first copy.
     for (int number = 1; number <= 100; ++number) {
-        const QString aside = path + QLatin1String(".damaged")
+        const QString aside = base + QLatin1String(".damaged")
             + (number == 1 ? QString() : QLatin1Char('-') + QString::number(number));
         const int failure = moveWithoutReplacing(from, QFile::encodeName(aside));
         if (failure == 0)

@@ -12,8 +12,10 @@ namespace QTx {
 
 // Moves path to "<path>.damaged" (or "<path>.damaged-2", "-3" ... when that is
 // taken: an earlier damaged copy is never replaced). The new name, or empty
-// with the system's reason in *error.
-QString setDamagedFileAside(const QString &path, QString *error = nullptr);
+// with the system's reason in *error. With namedAs, the new name is made
+// from it instead ("<namedAs>.damaged"), for a file whose own name says
+// nothing to the user (a temporary file in the same folder).
+QString setDamagedFileAside(const QString &path, QString *error = nullptr, const QString &namedAs = QString());
 
 // Tells the user, once, through the installed teller; what is told before a
 // teller is installed waits for it. Every notice is also one line on standard

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <vector>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +16,15 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+// Of <linux/fs.h>, which clashes with glibc's <sys/mount.h>.
+#ifndef FS_IOC_GETVERSION
+#define FS_IOC_GETVERSION _IOR('v', 1, long)
+#endif
 
 namespace QTx {
 
@@ -74,16 +83,99 @@ QByteArray nameHash(const QByteArray &name)
     return QByteArray::number(hash, 16).rightJustified(8, '0');
 }
 
-constexpr qsizetype temporaryNameLength = 17; // ".~" hash8 "." random6
+constexpr qsizetype temporaryNameLength = 17; // ".~" hash8 "." tag6
+constexpr char tagLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Tags tried for one file before its name is taken as unprovable.
+constexpr int tagAttempts = 4;
 
-QByteArray temporaryName(const QByteArray &folder, const QByteArray &targetName)
+// Which file a temporary name was made for: its device and inode, and its
+// inode generation and birth time where the file system keeps them, so that
+// a file made later under a freed inode number is another file.
+struct FileIdentity
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folder + "/.~" + nameHash(targetName) + '.';
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 generation = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+};
+
+// Of the open file fd (path empty), or of the file at path (links
+// followed); false when it cannot be read.
+bool identityOf(int fd, const QByteArray &path, FileIdentity *identity)
+{
+    const int opened = path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (!path.isEmpty() && opened < 0)
+        return false;
+    const int file = path.isEmpty() ? fd : opened;
+    struct statx st;
+    const int rc = ::statx(file, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st);
+    int generation = 0;
+    if (::ioctl(file, FS_IOC_GETVERSION, &generation) != 0)
+        generation = 0; // a file system without generations: the birth time tells
+    if (opened >= 0)
+        ::close(opened);
+    if (rc != 0 || !(st.stx_mask & STATX_INO))
+        return false;
+    identity->generation = quint32(generation);
+    identity->device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    identity->inode = st.stx_ino;
+    if (st.stx_mask & STATX_BTIME) {
+        identity->bornSeconds = st.stx_btime.tv_sec;
+        identity->bornNanoseconds = st.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// The last part of a temporary name, which proves the name the writer's
+// own: it is made from the very file the name was given to (see
+// FileIdentity) and the target's hash. A file that only carries such a name
+// (a user's copy of a leftover, another program's file, a link to a user's
+// file) is another file and does not match, so no sweep takes it; the
+// chance that an unrelated file does is one in 62^6.
+QByteArray inodeTag(const FileIdentity &file, const QByteArray &hash, int attempt)
+{
+    quint64 mixed = 14695981039346656037ull; // FNV-1a, 64 bits
+    const auto add = [&mixed](quint64 value) {
+        for (int i = 0; i < 8; ++i) {
+            mixed ^= (value >> (8 * i)) & 0xff;
+            mixed *= 1099511628211ull;
+        }
+    };
+    add(file.device);
+    add(file.inode);
+    add(file.generation);
+    add(quint64(file.bornSeconds));
+    add(file.bornNanoseconds);
+    for (const char c : hash)
+        add(quint8(c));
+    add(quint64(attempt));
+    // A final mix, so that neighbouring inodes get unrelated tags.
+    mixed ^= mixed >> 33;
+    mixed *= 0xff51afd7ed558ccdull;
+    mixed ^= mixed >> 33;
+    QByteArray tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += tagLetters[mixed % (sizeof tagLetters - 1)];
+        mixed /= sizeof tagLetters - 1;
+    }
+    return tag;
+}
+
+QByteArray taggedName(const QByteArray &folder, const QByteArray &hash, const FileIdentity &file, int attempt)
+{
+    return folder + "/.~" + hash + '.' + inodeTag(file, hash, attempt);
+}
+
+// A name no tag can prove: where a file cannot be named after its inode
+// (a file system without unnamed files and without an atomic rename).
+QByteArray randomName(const QByteArray &folder, const QByteArray &hash)
+{
+    QByteArray name = folder + "/.~" + hash + '.';
     // From the system's source: a forked process shares the in-process
     // generator's state and would pick the very names its parent picks next.
     for (int i = 0; i < 6; ++i)
-        name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+        name += tagLetters[QRandomGenerator::system()->bounded(int(sizeof tagLetters - 1))];
     return name;
 }
 
@@ -99,18 +191,21 @@ bool isTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
     return entry.mid(2, 8) == nameHash(targetName);
 }
 
-// Earlier versions of the editor saved through ".NAME.save-" and up to eight
-// hexadecimal digits.
-bool isOldEditorTemporaryOf(const QByteArray &entry, const QByteArray &targetName)
+// Whether the regular file open as fd, found under the temporary name
+// entry, is the one that name was made for.
+bool provesOwnName(const QByteArray &entry, int fd)
 {
-    const QByteArray prefix = '.' + targetName + ".save-";
-    if (!entry.startsWith(prefix))
+    struct stat st;
+    FileIdentity file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !isTemporaryName(entry.constData(), size_t(entry.size()))
+        || !identityOf(fd, QByteArray(), &file))
         return false;
-    const QByteArray suffix = entry.mid(prefix.size());
-    bool hex = false;
-    if (!suffix.isEmpty() && suffix.size() <= 8)
-        suffix.toUInt(&hex, 16);
-    return hex;
+    const QByteArray hash = entry.mid(2, 8);
+    const QByteArray tag = entry.mid(11);
+    for (int attempt = 0; attempt < tagAttempts; ++attempt)
+        if (tag == inodeTag(file, hash, attempt))
+            return true;
+    return false;
 }
 
 bool sameFile(int fd, const QByteArray &name)
@@ -121,16 +216,31 @@ bool sameFile(int fd, const QByteArray &name)
         && byFd.st_ino == byName.st_ino;
 }
 
-// Removes full when no process holds the lock a running write keeps on its
-// temporary file; true when it went.
-bool removeIfDead(const QByteArray &full)
+// Opens and locks the temporary file entry in folder when it is provably a
+// write's own (its name was made for that very file) and no process holds
+// the lock a running write keeps on it; -1 otherwise. The lock keeps other
+// sweeps off it until the descriptor is closed.
+int takeIfDead(const QByteArray &folder, const QByteArray &entry)
 {
+    const QByteArray full = folder + '/' + entry;
     const int fd = ::open(full.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return -1;
     // Still the file that was locked: the name is not another file by now.
-    const bool idle = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, full);
-    const bool removed = idle && ::unlink(full.constData()) == 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, full) && provesOwnName(entry, fd))
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Removes the dead temporary file entry in folder, when provably a write's
+// own; true when it went.
+bool removeIfDead(const QByteArray &folder, const QByteArray &entry)
+{
+    const int fd = takeIfDead(folder, entry);
+    if (fd < 0)
+        return false;
+    const bool removed = ::unlink((folder + '/' + entry).constData()) == 0;
     ::close(fd);
     return removed;
 }
@@ -150,7 +260,74 @@ bool holdsTemporary(int fd, const QByteArray &name)
     return sameFile(fd, name);
 }
 
-// Removes the dead temporary files of the file named targetName in folder.
+// Makes a temporary file for targetName in folder, open for writing and
+// locked, under a name made for it (see inodeTag): first unnamed, then
+// linked under its name, so that a kill before the link leaves nothing.
+// Without unnamed files a named one is made and renamed to its proving
+// name; a kill in between leaves a name no sweep takes. -1 and errno when
+// no file can be made.
+int createTemporary(const QByteArray &folder, const QByteArray &targetName, mode_t mode, QByteArray *name)
+{
+    const QByteArray hash = nameHash(targetName);
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        // Nobody else can reach an unnamed file: the lock is had at once.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        FileIdentity file;
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(fd);
+        if (identityOf(fd, QByteArray(), &file)) {
+            for (int attempt = 0; attempt < tagAttempts; ++attempt) {
+                *name = taggedName(folder, hash, file, attempt);
+                if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0)
+                    return fd;
+                if (errno != EEXIST)
+                    break;
+            }
+        }
+        ::close(fd);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        // The folder refuses any new file (read-only, denied, full): the
+        // system's reason, as a named file would get it.
+        return -1;
+    }
+    for (int attempt = 0;; ++attempt) {
+        *name = randomName(folder, hash);
+        fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno != EEXIST || attempt > 100)
+                return -1;
+            continue;
+        }
+        // The lock is held until the rename, so that a sweep tells a write
+        // still running from the leftover of a killed one. Another
+        // process's sweep may take the new file for a leftover before the
+        // lock is on it: this write then takes another name.
+        if (holdsTemporary(fd, *name))
+            break;
+        ::close(fd);
+        if (attempt > 100) {
+            errno = EAGAIN;
+            return -1;
+        }
+    }
+    FileIdentity file;
+    if (identityOf(fd, QByteArray(), &file)) {
+        for (int attempt = 0; attempt < tagAttempts; ++attempt) {
+            const QByteArray proving = taggedName(folder, hash, file, attempt);
+            if (::renameat2(AT_FDCWD, name->constData(), AT_FDCWD, proving.constData(), RENAME_NOREPLACE) == 0) {
+                *name = proving;
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    return fd;
+}
+
+// Removes the dead temporary files of the file named targetName in folder:
+// only those whose names were made for them (a name alone proves nothing;
+// what earlier versions left under ".NAME.save-..." stays the user's).
 // *others tells whether the folder still holds a name any write may have
 // left: a temporary file of another file, or one still being written.
 int sweepFolder(const QByteArray &folder, const QByteArray &targetName, bool *others)
@@ -168,10 +345,10 @@ int sweepFolder(const QByteArray &folder, const QByteArray &targetName, bool *ot
         if (entry->d_name[0] != '.')
             continue;
         const QByteArray name = QByteArray::fromRawData(entry->d_name, qsizetype(length));
-        const bool ours = isTemporaryOf(name, targetName) || isOldEditorTemporaryOf(name, targetName);
-        if (ours && removeIfDead(folder + '/' + name))
+        const bool ours = isTemporaryOf(name, targetName);
+        if (ours && removeIfDead(folder, name))
             ++removed;
-        else if (ours || isTemporaryName(entry->d_name, length) || name.contains(".save-"))
+        else if (ours || isTemporaryName(entry->d_name, length))
             *others = true;
     }
     ::closedir(listing);
@@ -373,21 +550,21 @@ bool writeAll(int fd, const char *data, qint64 size, int *error)
 // file system, one without links): written and synced under a temporary
 // name, then renamed into place. *held: the copy, open and locked, to be
 // closed after the rename.
-bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArray &temporary, int *error,
-                int *held)
+bool copyBackup(const QByteArray &target, const struct stat &old, const QByteArray &backup, QByteArray *temporaryOut,
+                int *error, int *held)
 {
     const int in = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         *error = errno;
         return false;
     }
-    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QByteArray &temporary = *temporaryOut;
+    const int out = createTemporary(folderOf(backup), nameOf(backup), 0600, &temporary);
     if (out < 0) {
         *error = errno;
         ::close(in);
         return false;
     }
-    ::flock(out, LOCK_EX | LOCK_NB);
     QByteArray block(bufferSize, '\0');
     bool ok = true;
     for (;;) {
@@ -507,25 +684,9 @@ bool SaveFile::open(OpenMode mode)
     // the mode less the umask, or the folder's default ACL.
     m_createdWithNewMode = !exists;
     const mode_t createMode = exists ? 0600 : mode_t(m_newFileMode);
-    for (int attempt = 0;; ++attempt) {
-        m_temporary = temporaryName(folder, nameOf(m_target));
-        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (m_fd < 0) {
-            if (errno != EEXIST || attempt > 100)
-                return fail(errno);
-            continue;
-        }
-        // The lock is held until the rename, so that a sweep tells a write
-        // still running from the leftover of a killed one. Another
-        // process's sweep may take the new file for a leftover before the
-        // lock is on it: this write then takes another name.
-        if (holdsTemporary(m_fd, m_temporary))
-            break;
-        ::close(m_fd);
-        m_fd = -1;
-        if (attempt > 100)
-            return fail(EAGAIN);
-    }
+    m_fd = createTemporary(folder, nameOf(m_target), createMode, &m_temporary);
+    if (m_fd < 0)
+        return fail(errno);
     const FolderStamp created = stampOf(folder);
     noteOwnChange(folder, m_folderStamp, created);
     m_folderStamp = created;
@@ -619,10 +780,14 @@ bool SaveFile::commit()
                 ::close(held);
             held = -1;
         };
-        int error = 0;
+        // Named for the old file, which the link is: a sweep finds the name
+        // proven by the file it names.
+        FileIdentity oldFile;
+        int error = identityOf(-1, m_target, &oldFile) ? 0 : EEXIST;
         QByteArray linked;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            linked = temporaryName(backupFolder, nameOf(backup));
+        const QByteArray backupHash = nameHash(nameOf(backup));
+        for (int attempt = 0; attempt < tagAttempts && oldFile.inode; ++attempt) {
+            linked = taggedName(backupFolder, backupHash, oldFile, attempt);
             if (::link(m_target.constData(), linked.constData()) == 0) {
                 error = 0;
                 break;
@@ -631,10 +796,11 @@ bool SaveFile::commit()
             if (error != EEXIST)
                 break;
         }
-        if (error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP) {
+        // Where no link can be made (or every proving name is taken), a copy.
+        if (error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == EEXIST) {
             error = 0;
             release();
-            if (!copyBackup(m_target, old, linked, &error, &held))
+            if (!copyBackup(m_target, old, backup, &linked, &error, &held))
                 return failed(error);
         } else if (error != 0) {
             release();
@@ -706,6 +872,44 @@ int removeSaveLeftovers(const QString &path)
     const QByteArray target = resolveLinks(QFile::encodeName(path));
     bool others = false;
     return sweepFolder(folderOf(target), nameOf(target), &others);
+}
+
+int takeSaveLeftovers(const QString &path, const std::function<void(const QString &leftover)> &take)
+{
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    const QByteArray folder = folderOf(target);
+    const QByteArray targetName = nameOf(target);
+    struct Taken
+    {
+        QByteArray name;
+        qint64 modified;
+        int fd;
+    };
+    std::vector<Taken> taken;
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (!isTemporaryOf(name, targetName))
+                continue;
+            const int fd = takeIfDead(folder, name);
+            struct stat st;
+            if (fd < 0)
+                continue;
+            if (::fstat(fd, &st) != 0) {
+                ::close(fd);
+                continue;
+            }
+            taken.push_back({name, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, fd});
+        }
+        ::closedir(listing);
+    }
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const Taken &a, const Taken &b) { return a.modified < b.modified; });
+    for (const Taken &leftover : taken) {
+        take(QFile::decodeName(folder + '/' + leftover.name));
+        ::close(leftover.fd);
+    }
+    return int(taken.size());
 }
 
 mode_t currentUmask()

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 namespace QTx {
 
 // What a folder looked like when a write last saw it: a change of its
@@ -124,11 +126,22 @@ QString cannotWriteText(const QString &path, const QString &reason);
 
 // Removes the temporary files that a write to path killed before its commit
 // left beside the file path resolves to (a write still running in another
-// process keeps its own); returns how many were removed. Every SaveFile
-// does it when it opens: a folder it found clean is listed again only once
-// something other than this process's own saves changed it, or after a
-// couple of seconds.
+// process keeps its own); returns how many were removed. Only a file under
+// a name the writer made for that very file goes (the name holds a tag of
+// its inode): a user's file, or a copy of a leftover, that merely carries
+// such a name stays, and so does what earlier versions left under their
+// ".NAME.save-..." names. Every SaveFile does it when it opens: a folder it
+// found clean is listed again only once something other than this
+// process's own saves changed it, or after a couple of seconds.
 int removeSaveLeftovers(const QString &path);
+
+// For a writer whose killed write may have left the newest copy of what it
+// keeps (a recovery copy cut off just before its rename): hands each
+// leftover that removeSaveLeftovers would remove to take, oldest first,
+// while this process holds its lock, so that no other write's sweep removes
+// it meanwhile. take may read it, rename it or leave it for the next sweep.
+// Returns how many were handed over.
+int takeSaveLeftovers(const QString &path, const std::function<void(const QString &leftover)> &take);
 
 // The process's file-creation mask, read without changing it: umask() can
 // only be read by setting it, which would race with other threads.

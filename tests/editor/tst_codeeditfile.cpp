@@ -534,7 +534,9 @@ TEST_F(CodeEditFileTest, TheBackupIsASecondNameOfTheOldFile)
               (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
 }
 
-// What a save killed half-way left beside the file goes at the next save.
+// What a save killed half-way left beside the file goes at the next save;
+// a file under an earlier version's temporary name is not provably a save's
+// and stays.
 TEST_F(CodeEditFileTest, ASaveRemovesWhatAKilledSaveLeft)
 {
     const QString path = file(QStringLiteral("w.c"));
@@ -552,7 +554,8 @@ TEST_F(CodeEditFileTest, ASaveRemovesWhatAKilledSaveLeft)
     type(QStringLiteral("new "));
     ASSERT_TRUE(edit->save());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
+              (QStringList{QStringLiteral(".w.c.save-1a2b3c"), QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
+    EXPECT_EQ(readBytes(file(QStringLiteral(".w.c.save-1a2b3c"))), QByteArray(4096, 'x'));
 }
 
 // An editor killed at any moment of saving a large file leaves at the path

@@ -446,3 +446,83 @@ TEST_F(CodeEditRecoveryTest, AKilledFirstCopyLeavesNoTemporaryOnceTheFileIsReope
     // Every save that ended was offered; so was one killed after its rename.
     EXPECT_GE(recovered, rounds.finished);
 }
+
+namespace {
+
+// An editor killed while it wrote a copy, after previous (a copy renamed
+// into place before; empty: none) and with written of the new copy's
+// temporary file on disk.
+struct KilledCopyWriteCase
+{
+    const char *name;
+    bool previous;
+    // Of the newer copy, what reached the temporary file.
+    std::function<QByteArray(const QByteArray &)> written;
+    // The text offered (its last line), or empty when nothing is.
+    const char *offeredLastLine;
+    bool keptAside;
+};
+
+void PrintTo(const KilledCopyWriteCase &c, std::ostream *os) { *os << c.name; }
+
+class KilledCopyWrite : public CodeEditRecoveryTest, public ::testing::WithParamInterface<KilledCopyWriteCase>
+{
+};
+
+} // namespace
+
+// The newest unsaved text is never swept: a copy written whole whose write
+// was killed just before its rename is newer than the copy at the name and
+// is the one offered; a cut one is kept aside as any damaged copy, and the
+// copy before it offered; an empty one goes.
+TEST_P(KilledCopyWrite, TheNewestWholeCopyIsOfferedAndNoTextIsLost)
+{
+    const KilledCopyWriteCase &row = GetParam();
+    const QString copy = copyOf(path);
+    QDir().mkpath(QFileInfo(copy).path());
+    if (row.previous)
+        codeeditrecoveryWriteBytes(copy, checkedCopy("a\r\nolder copy\r\n"));
+    QByteArray newer = "a\r\n";
+    for (int i = 0; i < 20000; ++i)
+        newer += "line " + QByteArray::number(i) + "\r\n";
+    newer += "newest copy\r\n";
+    const QByteArray written = row.written(checkedCopy(newer));
+    ASSERT_GT(written.size() == 0 ? 1 << 17 : written.size(), 1 << 16) << "reaches the file in one write";
+    testsupport::runInChild([&] {
+        QTx::SaveFile killed(copy);
+        killed.open(QIODevice::WriteOnly);
+        killed.write(written);
+        ::_exit(0); // as a kill before the rename: no commit, no destructor
+        return QByteArray();
+    });
+    const QString folder = QFileInfo(copy).path();
+    ASSERT_EQ(QDir(folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    ScriptedAnswers answers(QStringList{QStringLiteral("Recover")});
+    ASSERT_TRUE(edit->load(Path(path)));
+    const QString offered = QString::fromLatin1(row.offeredLastLine);
+    EXPECT_EQ(answers.headings,
+              offered.isEmpty() ? QStringList() : QStringList{QStringLiteral("Recover File")});
+    const QStringList lines = edit->getAllLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(lines.size() - 2), offered.isEmpty() ? QStringLiteral("a") : offered);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+    const QString aside = copy + QStringLiteral(".damaged");
+    EXPECT_EQ(QFileInfo::exists(aside), row.keptAside);
+    if (row.keptAside) {
+        EXPECT_EQ(codeeditrecoveryReadBytes(aside), written);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().first().toString().contains(QStringLiteral("kept unchanged as ") + aside));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, KilledCopyWrite, ::testing::Values(
+    KilledCopyWriteCase{"WholeAfterAnOlderCopy", true, [](const QByteArray &c) { return c; }, "newest copy", false},
+    KilledCopyWriteCase{"WholeAndTheFirst", false, [](const QByteArray &c) { return c; }, "newest copy", false},
+    KilledCopyWriteCase{"CutAfterAnOlderCopy", true, [](const QByteArray &c) { return c.left(c.size() - 20); },
+                        "older copy", true},
+    KilledCopyWriteCase{"CutAndTheFirst", false, [](const QByteArray &c) { return c.left(c.size() / 2); }, "", true},
+    KilledCopyWriteCase{"EmptyAfterAnOlderCopy", true, [](const QByteArray &) { return QByteArray(); },
+                        "older copy", false}
+), [](const auto &info) { return std::string(info.param.name); });

@@ -506,9 +506,8 @@ TEST(SaveFile, LeftoversOfAKilledSaveAreRemoved)
             ::_exit(0); // as a kill would: no destructor, no cancel
             return QByteArray();
         });
-    ASSERT_TRUE(putBytes(dir.filePath(QStringLiteral(".w.c.save-9f3e2a1b")), "older editor's leftover"));
-    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
-    EXPECT_EQ(QTx::removeSaveLeftovers(path), 2);
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_EQ(QTx::removeSaveLeftovers(path), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // both, x.c's
     QTx::SaveFile running(path);
     ASSERT_TRUE(running.open(QIODevice::WriteOnly));
@@ -542,6 +541,98 @@ QStringList temporariesIn(const QString &folder)
 }
 
 } // namespace
+
+namespace {
+
+// A file of the user's under a name like one a write of w.c leaves: made by
+// prepare in folder (where w.c and w.c.bak are), it must keep its bytes
+// through saves of w.c with a backup and through the sweep.
+struct CarriedNameCase
+{
+    const char *name;
+    // Returns the kept file's path.
+    std::function<QString(const QString &folder)> prepare;
+};
+
+void PrintTo(const CarriedNameCase &row, std::ostream *os) { *os << row.name; }
+
+class SaveFileCarriedName : public ::testing::TestWithParam<CarriedNameCase>
+{
+};
+
+const QByteArray usersBytes = "the user's own file\n";
+
+// The name a killed save of path left (its only temporary file), the
+// temporary itself removed.
+QString leftoverName(const QString &path)
+{
+    killedSave(path);
+    const QStringList left = temporariesIn(QFileInfo(path).path());
+    if (left.size() != 1)
+        return QString();
+    const QString name = QFileInfo(path).path() + QLatin1Char('/') + left.first();
+    QFile::remove(name);
+    return name;
+}
+
+} // namespace
+
+// Only what a write made is removed as its leftover: a file that merely
+// carries such a name (what earlier versions' saves were named, a user's copy
+// of a real leftover, a link the user made) is the user's and stays.
+TEST_P(SaveFileCarriedName, IsNeverRemovedBySavesOrTheSweep)
+{
+    const CarriedNameCase &row = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.c"));
+    ASSERT_TRUE(putBytes(path, oldBytes));
+    const QString kept = row.prepare(dir.path());
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_EQ(bytesAt(kept), usersBytes);
+    for (int save = 0; save < 2; ++save) {
+        QTx::SaveFile file(path);
+        file.setBackupPath(path + QStringLiteral(".bak"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        file.write(save ? newBytes : oldBytes);
+        ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    }
+    EXPECT_EQ(QTx::removeSaveLeftovers(path), 0);
+    EXPECT_EQ(QTx::removeSaveLeftovers(path + QStringLiteral(".bak")), 0);
+    EXPECT_EQ(bytesAt(kept), usersBytes);
+    EXPECT_EQ(bytesAt(path), newBytes);
+    EXPECT_EQ(bytesAt(path + QStringLiteral(".bak")), oldBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveFileCarriedName, ::testing::Values(
+    CarriedNameCase{"AnEarlierEditorsSaveName", [](const QString &folder) {
+        const QString name = folder + QStringLiteral("/.w.c.save-9f3e2a1b");
+        return putBytes(name, usersBytes) ? name : QString();
+    }},
+    CarriedNameCase{"AnEarlierEditorsBackupName", [](const QString &folder) {
+        const QString name = folder + QStringLiteral("/.w.c.bak.save-1a");
+        return putBytes(name, usersBytes) ? name : QString();
+    }},
+    CarriedNameCase{"ACopyUnderALeftoversName", [](const QString &folder) {
+        const QString name = leftoverName(folder + QStringLiteral("/w.c"));
+        return !name.isEmpty() && putBytes(name, usersBytes) ? name : QString();
+    }},
+    CarriedNameCase{"AnotherNameOfTheSameForm", [](const QString &folder) {
+        QString name = leftoverName(folder + QStringLiteral("/w.c"));
+        if (name.isEmpty())
+            return QString();
+        name.chop(6);
+        name += QStringLiteral("mine01");
+        return putBytes(name, usersBytes) ? name : QString();
+    }},
+    CarriedNameCase{"AHardLinkOfTheUsersFile", [](const QString &folder) {
+        const QString name = leftoverName(folder + QStringLiteral("/w.c"));
+        const QString own = folder + QStringLiteral("/mine.txt");
+        if (name.isEmpty() || !putBytes(own, usersBytes)
+            || ::link(QFile::encodeName(own).constData(), QFile::encodeName(name).constData()) != 0)
+            return QString();
+        return name;
+    }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Every write removes what killed writes of its file left, without being
 // asked: a killed save's temporary goes at the file's next save, whoever
