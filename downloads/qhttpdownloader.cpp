@@ -10,31 +10,53 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslSocket>
+#include <QThread>
 
 namespace {
 
 constexpr qint64 ReadBufferSize = 4 << 20;
 
-// One manager for every download, on the GUI thread; its connections are
-// kept alive between downloads from the same server.
+// The thread every network downloader's transfer runs in, made with the
+// first downloader on the GUI thread and ended before the application
+// object starts to come apart, which TLS sockets do not survive quietly.
+QThread *networkThread()
+{
+    static QThread *thread = nullptr;
+    if (!thread) {
+        thread = new QThread;
+        thread->setObjectName(QStringLiteral("Zorvan network"));
+        thread->start();
+        qAddPostRoutine([] {
+            thread->quit();
+            thread->wait();
+            delete thread;
+            thread = nullptr;
+        });
+    }
+    return thread;
+}
+
+// One manager for every download, in the network thread; its connections
+// are kept alive between downloads from the same server. Only ever used
+// there, and deleted there as the thread ends.
 QNetworkAccessManager *networkManager()
 {
-    static QPointer<QNetworkAccessManager> manager;
+    static QNetworkAccessManager *manager = nullptr;
     if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // Gone before the application object starts to come apart, which
-        // its TLS sockets do not survive quietly.
-        qAddPostRoutine([] { delete manager.data(); });
+        manager = new QNetworkAccessManager;
+        QThread *thread = QThread::currentThread();
+        QObject::connect(thread, &QThread::finished, thread, [] {
+            delete manager;
+            manager = nullptr;
+        }, Qt::DirectConnection);
     }
     return manager;
 }
 
-QNetworkProxy proxyFor(const QUrl &url)
+QNetworkProxy proxyFor(const QUrl &url, const QString &host, int port)
 {
-    const InternetOptions &options = InternetOptions::instance();
-    const QString host = options.proxyHost()->value().trimmed();
     if (!host.isEmpty())
-        return QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(options.proxyPort()->toInt()));
+        return QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port));
     const QList<QNetworkProxy> system = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     return system.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : system.first();
 }
@@ -42,7 +64,7 @@ QNetworkProxy proxyFor(const QUrl &url)
 // Ends a reply that is no longer wanted. It is deleted, never aborted: the
 // reply's end stops the transfer all the same, whereas an abort reports an
 // error of its own, and when the reply's own error (a 404 the downloader
-// refused on its status) is still on its way from the network thread, Qt
+// refused on its status) is still on its way from Qt's HTTP thread, Qt
 // takes the second error for an internal fault and says so.
 void dropReply(QNetworkReply *reply, QObject *receiver)
 {
@@ -52,33 +74,38 @@ void dropReply(QNetworkReply *reply, QObject *receiver)
 
 } // namespace
 
-QHttpDownloader::QHttpDownloader(QObject *parent)
-    : Downloader(parent)
+QHttpTransfer::QHttpTransfer()
 {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, &QHttpDownloader::timedOut);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            fail(QStringLiteral("No data received for %1 seconds").arg(qMax(1, m_timeoutMs / 1000)));
+    });
 }
 
-QHttpDownloader::~QHttpDownloader()
-{
-    // Nothing of a dropped download may reach its owner any more.
-    if (m_reply)
-        dropReply(m_reply, this);
-}
-
-int QHttpDownloader::start(const QUrl &url, qint64 offset)
+QHttpTransfer::~QHttpTransfer()
 {
     if (m_reply)
         dropReply(m_reply, this);
-    m_offset = qMax<qint64>(0, offset);
-    m_dataOffset = m_offset;
+}
+
+void QHttpTransfer::start(int attempt, const QUrl &url, qint64 offset, const QByteArray &userAgent,
+                          bool allowCaching, const QString &proxyHost, int proxyPort, int timeoutMs, bool log)
+{
+    if (m_reply)
+        dropReply(m_reply, this);
+    m_attempt = attempt;
+    m_offset = offset;
+    m_dataOffset = offset;
+    m_timeoutMs = timeoutMs;
+    m_log = log;
     m_accepted = false;
     m_received = 0;
+    m_inFlight = 0;
     m_finishPending = false;
-    m_errorText.clear();
 
     QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    request.setRawHeader("User-Agent", userAgent);
     request.setRawHeader("Keep-Alive", "300");
     request.setRawHeader("Connection", "Keep-Alive");
     if (!allowCaching) {
@@ -94,66 +121,87 @@ int QHttpDownloader::start(const QUrl &url, qint64 offset)
 
     QNetworkAccessManager *manager = networkManager();
     if (isHttpUrl(url))
-        manager->setProxy(proxyFor(url));
+        manager->setProxy(proxyFor(url, proxyHost, proxyPort));
     m_reply = manager->get(request);
     m_reply->setParent(this);
     // Bounded, so that a fast server waits for the disk instead of filling
     // memory with the file.
     m_reply->setReadBufferSize(ReadBufferSize);
-    connect(m_reply, &QNetworkReply::readyRead, this, &QHttpDownloader::readData);
-    connect(m_reply, &QNetworkReply::finished, this, &QHttpDownloader::readFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &QHttpTransfer::readData);
+    connect(m_reply, &QNetworkReply::finished, this, &QHttpTransfer::readFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
         if (!m_reply || (!m_accepted && !acceptReply()))
             return;
-        // A held reply takes no bytes it could be timed on.
-        if (Downloader::transferTimeout() > 0 && !m_held)
-            m_timeout.start(Downloader::transferTimeout());
-        emit downloadProgress(done, total);
+        restartTimer();
+        emit message(m_attempt, Progress, QByteArray(), done, total, QString());
     });
-    if (transferTimeout() > 0 && !m_held)
-        m_timeout.start(transferTimeout());
-    return 0;
+    m_timeout.stop();
+    restartTimer();
 }
 
-bool QHttpDownloader::setHeld(bool held)
+void QHttpTransfer::restartTimer()
+{
+    // A stalled transfer takes no bytes it could be timed on.
+    if (m_timeoutMs > 0 && !stalled())
+        m_timeout.start(m_timeoutMs);
+}
+
+void QHttpTransfer::stop()
+{
+    m_timeout.stop();
+    m_finishPending = false;
+    if (m_reply) {
+        dropReply(m_reply, this);
+        m_reply = nullptr;
+    }
+}
+
+void QHttpTransfer::setHeld(bool held)
 {
     if (held == m_held)
-        return true;
+        return;
     m_held = held;
-    if (held) {
+    if (stalled()) {
         m_timeout.stop();
-    } else if (m_reply) {
-        if (transferTimeout() > 0)
-            m_timeout.start(transferTimeout());
-        // From the event loop: the owner may be inside its own slot.
-        QMetaObject::invokeMethod(this, &QHttpDownloader::release, Qt::QueuedConnection);
+        return;
     }
-    return true;
+    resume();
 }
 
-void QHttpDownloader::release()
+void QHttpTransfer::resume()
 {
-    if (m_held || !m_reply)
+    if (!m_reply)
         return;
+    restartTimer();
     readData();
-    if (m_finishPending && m_reply && !m_held) {
+    if (m_finishPending && m_reply && !stalled()) {
         m_finishPending = false;
         readFinished();
     }
 }
 
-void QHttpDownloader::abort()
+void QHttpTransfer::consumed(int attempt, qint64 bytes)
 {
-    if (m_reply)
-        fail(QStringLiteral("Operation canceled"));
+    if (attempt != m_attempt)
+        return;
+    const bool wasStalled = stalled();
+    m_inFlight -= bytes;
+    if (wasStalled && !stalled())
+        resume();
 }
 
-QString QHttpDownloader::errorString() const
+void QHttpTransfer::log(const QString &text)
 {
-    return m_errorText;
+    if (m_log)
+        emit message(m_attempt, Log, QByteArray(), 0, 0, text);
 }
 
-bool QHttpDownloader::acceptReply()
+void QHttpTransfer::end(bool error, const QString &text)
+{
+    emit message(m_attempt, End, QByteArray(), 0, error ? 1 : 0, text);
+}
+
+bool QHttpTransfer::acceptReply()
 {
     const QUrl url = m_reply->url();
     if (!isHttpUrl(url)) {
@@ -166,7 +214,7 @@ bool QHttpDownloader::acceptReply()
     if (!statusCode.isValid())
         return false; // the header is not in yet
     const int status = statusCode.toInt();
-    networkLog(QStringLiteral("readData: (statusCode = %1)").arg(status));
+    log(QStringLiteral("readData: (statusCode = %1)").arg(status));
     if (status == 200) {
         // A server that ignores the Range sends the whole file again.
         m_dataOffset = 0;
@@ -183,7 +231,7 @@ bool QHttpDownloader::acceptReply()
         fail(QStringLiteral("offset beyond file length"));
         return false;
     } else {
-        networkLog(QStringLiteral("readData: abort (status = %1)").arg(status));
+        log(QStringLiteral("readData: abort (status = %1)").arg(status));
         const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         fail(m_reply->error() != QNetworkReply::NoError
                      ? m_reply->errorString()
@@ -195,27 +243,22 @@ bool QHttpDownloader::acceptReply()
     return true;
 }
 
-void QHttpDownloader::readData()
+void QHttpTransfer::readData()
 {
     if (!m_reply || (!m_accepted && !acceptReply()))
         return;
     // Left in the reply, whose bounded buffer then stops the socket.
-    if (m_held)
+    if (stalled())
         return;
-    if (transferTimeout() > 0)
-        m_timeout.start(transferTimeout());
+    restartTimer();
     deliverAvailable();
 }
 
-void QHttpDownloader::deliverAvailable()
+void QHttpTransfer::deliverAvailable()
 {
-    // The reply keeps the blocks the network thread handed over as they
-    // came, and tells of each (of the last of a few, when this thread fell
-    // behind). A read of exactly what it holds takes a lone block as it is,
-    // without touching its bytes, and copies a few once; readAll() copied
-    // every byte here, on the GUI thread, into fresh memory, and again as
-    // its array grew.
-    while (m_reply && !m_held) {
+    // Read here, in the network thread: the block goes to the GUI thread
+    // shared, and whatever Qt copies to hand it out is copied here.
+    while (m_reply && !stalled()) {
         const qint64 available = m_reply->bytesAvailable();
         if (available <= 0)
             return;
@@ -223,17 +266,19 @@ void QHttpDownloader::deliverAvailable()
         if (bytes.isEmpty())
             return;
         m_received += bytes.size();
-        // The owner may abort or hold the data on these bytes.
-        emit dataReceived(bytes);
+        m_inFlight += bytes.size();
+        emit message(m_attempt, Block, bytes, m_dataOffset, 0, QString());
     }
+    if (stalled())
+        m_timeout.stop();
 }
 
-void QHttpDownloader::readFinished()
+void QHttpTransfer::readFinished()
 {
     if (!m_reply)
         return;
     m_timeout.stop();
-    if (m_held) {
+    if (stalled()) {
         // The rest of the body is still to be delivered, and the end
         // after it.
         m_finishPending = true;
@@ -246,13 +291,12 @@ void QHttpDownloader::readFinished()
     }
     QNetworkReply *reply = m_reply;
     bool error = reply->error() != QNetworkReply::NoError;
+    QString text;
     if (m_accepted) {
         // Bytes that came with the end of the reply.
         deliverAvailable();
-        if (!m_reply)
-            return; // the owner aborted on these bytes
-        if (m_held && m_reply->bytesAvailable() > 0) {
-            // Held on them with more to come: the end waits for the rest.
+        if (stalled() && m_reply->bytesAvailable() > 0) {
+            // Stalled on them with more to come: the end waits for the rest.
             m_finishPending = true;
             return;
         }
@@ -264,40 +308,155 @@ void QHttpDownloader::readFinished()
         if (!error && length.isValid() && (encoding.isEmpty() || encoding == "identity")
             && m_received < length.toLongLong()) {
             error = true;
-            m_errorText = QStringLiteral("The connection closed after %1 of %2 bytes")
-                                  .arg(m_received).arg(length.toLongLong());
+            text = QStringLiteral("The connection closed after %1 of %2 bytes")
+                           .arg(m_received).arg(length.toLongLong());
         }
     } else if (!error) {
         error = true;
-        m_errorText = QStringLiteral("The reply had no status");
+        text = QStringLiteral("The reply had no status");
     }
-    if (error && m_errorText.isEmpty())
-        m_errorText = reply->errorString();
-    networkLog(QStringLiteral("readFinished: (error = %1)").arg(error ? 1 : 0));
+    if (error && text.isEmpty())
+        text = reply->errorString();
+    log(QStringLiteral("readFinished: (error = %1)").arg(error ? 1 : 0));
     reply->disconnect(this);
     reply->deleteLater();
     m_reply = nullptr;
-    emit downloadComplete(error);
+    end(error, text);
 }
 
-void QHttpDownloader::timedOut()
+void QHttpTransfer::fail(const QString &text)
 {
-    if (m_reply)
-        fail(QStringLiteral("No data received for %1 seconds").arg(qMax(1, transferTimeout() / 1000)));
+    stop();
+    end(true, text);
 }
 
-void QHttpDownloader::fail(const QString &text)
+QHttpDownloader::QHttpDownloader(QObject *parent)
+    : Downloader(parent)
+    , m_transfer(new QHttpTransfer)
 {
-    m_timeout.stop();
-    m_finishPending = false;
-    m_errorText = text;
-    if (m_reply) {
-        dropReply(m_reply, this);
-        m_reply = nullptr;
-    }
+    m_transfer->moveToThread(networkThread());
+    connect(m_transfer, &QHttpTransfer::message, this,
+            [this](int attempt, int kind, const QByteArray &bytes, qint64 first, qint64 second, const QString &text) {
+                take(attempt, Message{ kind, bytes, first, second, text });
+            },
+            Qt::QueuedConnection);
+}
+
+QHttpDownloader::~QHttpDownloader()
+{
+    // Nothing of a dropped download may reach its owner any more; the
+    // transfer, and its reply with it, ends in its own thread.
+    m_transfer->disconnect(this);
+    m_transfer->deleteLater();
+}
+
+int QHttpDownloader::start(const QUrl &url, qint64 offset)
+{
+    const int attempt = ++m_attempt;
+    m_pending.clear();
+    m_running = true;
+    m_dataOffset = qMax<qint64>(0, offset);
+    m_errorText.clear();
+    const InternetOptions &options = InternetOptions::instance();
+    const QString proxyHost = options.proxyHost()->value().trimmed();
+    const int proxyPort = options.proxyPort()->toInt();
+    const QByteArray agent = userAgent().toUtf8();
+    const bool caching = allowCaching;
+    const int timeout = transferTimeout();
+    const bool log = networkLogEnabled();
+    const qint64 from = m_dataOffset;
+    QHttpTransfer *transfer = m_transfer;
+    QMetaObject::invokeMethod(m_transfer, [=] {
+        transfer->start(attempt, url, from, agent, caching, proxyHost, proxyPort, timeout, log);
+    }, Qt::QueuedConnection);
+    return 0;
+}
+
+bool QHttpDownloader::setHeld(bool held)
+{
+    if (held == m_held)
+        return true;
+    m_held = held;
+    QHttpTransfer *transfer = m_transfer;
+    QMetaObject::invokeMethod(m_transfer, [transfer, held] { transfer->setHeld(held); }, Qt::QueuedConnection);
+    // What came while held is handed on from the event loop: the owner may
+    // be inside its own slot.
+    if (!held)
+        QMetaObject::invokeMethod(this, &QHttpDownloader::deliver, Qt::QueuedConnection);
+    return true;
+}
+
+void QHttpDownloader::abort()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    const int attempt = ++m_attempt;
+    m_pending.clear();
+    m_errorText = QStringLiteral("Operation canceled");
+    QHttpTransfer *transfer = m_transfer;
+    QMetaObject::invokeMethod(m_transfer, [transfer] { transfer->stop(); }, Qt::QueuedConnection);
     // Reported from the event loop: the owner may be inside its own data
     // slot when it aborts.
-    QMetaObject::invokeMethod(this, [this] { emit downloadComplete(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, attempt] {
+        if (attempt == m_attempt)
+            emit downloadComplete(true);
+    }, Qt::QueuedConnection);
+}
+
+QString QHttpDownloader::errorString() const
+{
+    return m_errorText;
+}
+
+void QHttpDownloader::take(int attempt, Message message)
+{
+    // What an earlier attempt, or an aborted one, still sends is dropped.
+    if (attempt != m_attempt || !m_running)
+        return;
+    m_pending.push_back(std::move(message));
+    deliver();
+}
+
+void QHttpDownloader::deliver()
+{
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    const QPointer<QHttpDownloader> self(this);
+    while (!m_held && !m_pending.empty()) {
+        Message message = std::move(m_pending.front());
+        m_pending.pop_front();
+        const int attempt = m_attempt;
+        switch (message.kind) {
+        case QHttpTransfer::Block: {
+            m_dataOffset = message.first;
+            const qint64 size = message.bytes.size();
+            // The owner may abort, hold or start again on these bytes.
+            emit dataReceived(message.bytes);
+            if (!self)
+                return;
+            QHttpTransfer *transfer = m_transfer;
+            QMetaObject::invokeMethod(m_transfer, [transfer, attempt, size] { transfer->consumed(attempt, size); },
+                                      Qt::QueuedConnection);
+            break;
+        }
+        case QHttpTransfer::Progress:
+            emit downloadProgress(message.first, message.second);
+            break;
+        case QHttpTransfer::Log:
+            networkLog(message.text);
+            break;
+        case QHttpTransfer::End:
+            m_running = false;
+            m_errorText = message.text;
+            emit downloadComplete(message.second != 0);
+            break;
+        }
+        if (!self)
+            return;
+    }
+    m_delivering = false;
 }
 
 // The entry point by which createDownloader() makes the downloader, after
@@ -309,11 +468,11 @@ extern "C" Q_DECL_EXPORT Downloader *zorvanCreateQtDownloader(QObject *parent)
 
 // Run once in the loading thread, after this library is loaded, before the
 // first downloader is made: what the first download would otherwise set up
-// on the GUI thread, where it would wait for this thread besides, behind
-// the locks of plugin and library loading. The access manager's plugin
-// scan; the system's proxy set-up (libproxy reads its configuration and
-// loads its modules with the first query; Qt serves the queries of every
-// thread from one thread of its own); the TLS backend and OpenSSL.
+// first, where it would wait behind the locks of plugin and library
+// loading. The access manager's plugin scan; the system's proxy set-up
+// (libproxy reads its configuration and loads its modules with the first
+// query; Qt serves the queries of every thread from one thread of its own);
+// the TLS backend and OpenSSL.
 extern "C" Q_DECL_EXPORT void zorvanInitNetwork()
 {
     {
