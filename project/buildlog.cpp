@@ -270,8 +270,9 @@ void BuildLog::countUpwards(BuildLogItem *from, int level)
 void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle)
 {
     const int index = int(m_messages.size());
-    m_messages.push_back(Message { item, nullptr, lineHandle, int(m_records.size()) });
+    m_messages.push_back(Message { item, lineHandle, int(m_records.size()) });
     m_records.push_back(bookmark);
+    m_recordOwners.push_back(nullptr);
     const int level = bookmark.severity();
     if (level >= 0 && level < int(m_levelIndexes.size()) && !bookmark.title().isEmpty())
         m_levelIndexes[size_t(level)].push_back(index);
@@ -680,7 +681,7 @@ BuildLogItem *BuildLog::addResult(
         countUpwards(group, result.severity());
         const int index = int(m_messages.size());
         appendMessage(result, nullptr, lineHandle);
-        m_messages.back().rowOwner = group;
+        m_recordOwners.back() = group;
         group->m_pendingResults.push_back({ index, start, length, rowFlags });
         group->m_pendingWidth = std::max(group->m_pendingWidth,
             BuildLogItem::resultRowWidth(m_listView, result.title(), rowFlags));
@@ -814,8 +815,10 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
         m_textFree += bytes;
         m_textLeft -= bytes;
     }
-    if (m_foundFiles.isEmpty() || m_foundFiles.constLast() != file)
+    if (m_foundFiles.isEmpty() || m_foundGroups.back() != group || m_foundFiles.constLast() != file) {
         m_foundFiles.append(file);
+        m_foundGroups.push_back(group);
+    }
     FoundLine found;
     found.text = text;
     found.textLength = int(bytes);
@@ -840,7 +843,7 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
     }
     const int index = int(m_messages.size());
     m_foundLines.push_back(found);
-    m_messages.push_back(Message { nullptr, group, lineHandle, -int(m_foundLines.size()) });
+    m_messages.push_back(Message { nullptr, lineHandle, -int(m_foundLines.size()) });
     // As a bookmark's, an empty title is its file's name.
     if (titleSize > 0
         || !(file.isEmpty() || file.endsWith(QLatin1Char('/')) || file.endsWith(QLatin1Char('\\'))))
@@ -907,7 +910,7 @@ void BuildLog::makeResultRow(BuildLogItem *group, int index, quint32 flags, int 
     if (index < 0 || index >= int(m_messages.size()))
         return;
     Message &message = m_messages[size_t(index)];
-    if (message.item || message.rowOwner != group)
+    if (message.item || pendingRowOwner(message) != group)
         return;
     auto *item = new BuildLogItem(group, group->lastChild());
     item->m_messageIndex = index;
@@ -920,14 +923,22 @@ void BuildLog::makeResultRow(BuildLogItem *group, int index, quint32 flags, int 
     item->countLevel(level);
     refreshIcon(item);
     message.item = item;
-    message.rowOwner = nullptr;
+}
+
+BuildLogItem *BuildLog::pendingRowOwner(const Message &message) const
+{
+    if (message.item)
+        return nullptr;
+    if (message.record >= 0)
+        return m_recordOwners[size_t(message.record)];
+    return m_foundGroups[size_t(m_foundLines[size_t(-message.record - 1)].file)];
 }
 
 BuildLogItem *BuildLog::messageItem(int index)
 {
     if (index < 0 || index >= int(m_messages.size()))
         return nullptr;
-    if (BuildLogItem *owner = m_messages[size_t(index)].rowOwner)
+    if (BuildLogItem *owner = pendingRowOwner(m_messages[size_t(index)]))
         owner->makePendingChildren();
     return m_messages[size_t(index)].item;
 }
@@ -1024,8 +1035,10 @@ void BuildLog::clear()
     m_enteredFolders.clear();
     m_messages = std::deque<Message>();
     m_records = std::deque<Bookmark>();
+    m_recordOwners = std::deque<BuildLogItem *>();
     m_foundLines = std::deque<FoundLine>();
     m_foundFiles = QStringList();
+    m_foundGroups = std::vector<BuildLogItem *>();
     m_textBlocks = std::vector<std::unique_ptr<char[]>>();
     m_textFree = nullptr;
     m_textLeft = 0;

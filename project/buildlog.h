@@ -51,10 +51,9 @@ public:
     // shows it. The record's bookmark is messageBookmark(index).
     struct Message
     {
+        // Null while the result's row is not made yet: the group it is kept
+        // under makes it when it is needed.
         BuildLogItem *item = nullptr;
-        // While the result's row is not made yet (item is null): the group
-        // that makes it when it is needed.
-        BuildLogItem *rowOwner = nullptr;
         // The handle of the message's tracked line, kept so that locating
         // reads its current number without looking the file up; -1 when its
         // line is not tracked.
@@ -279,8 +278,17 @@ private:
         int matchLength = 0;
     };
     std::deque<Bookmark> m_records;
+    // Per record, the group that makes its row while it is not made.
+    std::deque<BuildLogItem *> m_recordOwners;
     std::deque<FoundLine> m_foundLines;
+    // A run of found lines of one file under one group: the file, and the
+    // group that makes their rows (a result holds the run's index, not the
+    // group's address).
     QStringList m_foundFiles;
+    std::vector<BuildLogItem *> m_foundGroups;
+    // The group that makes the message's row; null once it is made or when
+    // it has none.
+    BuildLogItem *pendingRowOwner(const Message &message) const;
     std::vector<std::unique_ptr<char[]>> m_textBlocks;
     char *m_textFree = nullptr;
     qsizetype m_textLeft = 0;

@@ -722,6 +722,8 @@ void Q3ListView::ensureLayout() const
                 next.item->m_pendingRow = int(m_rows.size());
             if (next.pending == next.item->pendingChildCount() - 1)
                 widenForPending(next.item);
+            if (m_rows.size() == m_rows.capacity())
+                reserveRows();
             m_rows.push_back({ next.item, y, next.pending });
             y += next.item->m_pendingHeight;
         } else {
@@ -738,6 +740,8 @@ void Q3ListView::ensureLayout() const
                 }
             }
             item->m_row = int(m_rows.size());
+            if (m_rows.size() == m_rows.capacity())
+                reserveRows();
             m_rows.push_back({ item, y });
             y += item->height();
         }
@@ -750,6 +754,22 @@ void Q3ListView::ensureLayout() const
         m_totalHeight = y;
         const_cast<Q3ListView *>(this)->updateGeometries();
     }
+}
+
+void Q3ListView::reserveRows() const
+{
+    // The rows the top-level items and their open children's counts give
+    // (pending ones included): a long list of results is laid out into one
+    // array of its size instead of one doubled and copied again and again.
+    // Only when the array is full, so a layout that appends a row at a time
+    // walks the top level a few times at most.
+    size_t rows = 0;
+    for (const Q3ListViewItem *item = m_root->m_firstChild; item; item = item->m_next) {
+        rows += 1;
+        if (item->m_open)
+            rows += size_t(item->childCount());
+    }
+    m_rows.reserve(rows > m_rows.capacity() ? rows : m_rows.capacity() * 2);
 }
 
 void Q3ListView::updateGeometries()

@@ -248,6 +248,8 @@ private:
 
     void invalidateFrom(int row);
     void ensureLayout() const;
+    // Grows the full row array to the rows the list holds at its top levels.
+    void reserveRows() const;
     void updateGeometries();
     int rowAt(int contentsY) const;
     int indentOf(const Q3ListViewItem *item) const;
