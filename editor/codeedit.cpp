@@ -1381,20 +1381,26 @@ void CodeEdit::paintRow(QPainter &painter, int line, const QRect &rect)
     if (text.size() >= 2 && text.at(0).unicode() == CodeEditParser::switchChar
         && text.at(1).unicode() == 0x0825)
         painter.fillRect(textRow, markedLineFill);
-    const int flags = record ? record->flags() : 0;
+    // A cached state counts only for the generation it was asked in: a
+    // breakpoint deleted or changed elsewhere raises the generation, and its
+    // line asks again.
     int breakpoint = -1;
     if (record) {
-        if (flags & CodeEditLine::BreakpointCached) {
-            breakpoint = (flags & CodeEditLine::BreakpointStateMask) >> 8;
+        const int cached = record->flags();
+        if ((cached & CodeEditLine::BreakpointCached)
+            && record->breakpointGeneration() == m_breakpointGeneration) {
+            breakpoint = (cached & CodeEditLine::BreakpointStateMask) >> 8;
         } else {
             breakpoint = breakpointState(line);
             if (breakpoint >= 0) {
                 CodeEditLine *writable = buffer.getLine(line);
-                writable->setFlags((flags & ~CodeEditLine::BreakpointStateMask)
+                writable->setFlags((writable->flags() & ~CodeEditLine::BreakpointStateMask)
                                    | CodeEditLine::BreakpointCached | ((breakpoint & 7) << 8));
+                writable->setBreakpointGeneration(m_breakpointGeneration);
             }
         }
     }
+    const int flags = record ? record->flags() : 0;
     if (m_iconWidth == 0 || fillsMarkedLines()) {
         if (flags & CodeEditLine::Bookmark)
             painter.fillRect(textRow, bookmarkFill);
@@ -2136,10 +2142,30 @@ void CodeEdit::dropEvent(QDropEvent *event)
             return;
         }
         const bool move = event->dropAction() == Qt::MoveAction;
+        const CodeEditBufferPosition first = m_core.selectionFirst();
+        const CodeEditBufferPosition last = m_core.selectionLast();
+        // Whole lines dropped at the start of a line are moved lines, as
+        // Move Line moves them: their breakpoints, bookmarks and messages go
+        // with them, and Undo puts them back as one step.
+        if (move && m_core.selectionMode() == CodeEditCore::StreamSelection && first.column == 0
+            && last.column == 0 && last.line > first.line && drop.column == 0) {
+            m_core.beginTransaction(0, 4);
+            const int landing = drop.line == last.line
+                ? first.line
+                : m_core.moveLinesBefore(first.line, last.line, drop.line);
+            if (landing >= 0) {
+                m_core.setCaret({landing, 0});
+                m_core.setAnchors(caret(), CodeEditBufferPosition::none());
+                m_core.setCaret({landing + (last.line - first.line), 0});
+            }
+            m_core.endTransaction(CodeEditCore::SelectionFollowsCaret);
+            event->acceptProposedAction();
+            m_savedCaret = CodeEditBufferPosition::none();
+            caretOn();
+            return;
+        }
         m_core.beginTransaction(0, move ? 4 : 5);
         if (move) {
-            const CodeEditBufferPosition first = m_core.selectionFirst();
-            const CodeEditBufferPosition last = m_core.selectionLast();
             if (first < drop) {
                 if (drop.line == last.line) {
                     // After the removal the drop's line joins the start's:

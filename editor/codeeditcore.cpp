@@ -804,18 +804,18 @@ void CodeEditCore::moveLineBlock(int first, int end, bool up)
     emit linesEdited(LineChange::mapped(low + 1, std::move(targets), high - low));
 }
 
-void CodeEditCore::permuteLines(int first, const QList<int> &targets)
+bool CodeEditCore::permuteLines(int first, const QList<int> &targets)
 {
     const int end = first + int(targets.size());
     if (first < 0 || end > m_buffer.lineCount() || targets.size() < 2 || !checkEditable())
-        return;
+        return false;
     // The old line whose text each line takes; a target out of the span or
     // taken twice makes no permutation, and nothing changes.
     std::vector<int> source(size_t(targets.size()), -1);
     for (int i = 0; i < targets.size(); ++i) {
         const int target = targets[i];
         if (target < first || target >= end || source[size_t(target - first)] >= 0)
-            return;
+            return false;
         source[size_t(target - first)] = i;
     }
     flushJoin();
@@ -858,6 +858,7 @@ void CodeEditCore::permuteLines(int first, const QList<int> &targets)
     for (int i = from; i < to; ++i)
         moved.append(targets[i] + 1); // counted from 1
     emit linesEdited(LineChange::mapped(first + from + 1, std::move(moved), to - from));
+    return true;
 }
 
 void CodeEditCore::restoreText(CodeEditBufferPosition position, const QString &text)

@@ -257,8 +257,14 @@ public:
     void swapLines(int upper);
     // Puts the text of line first + i on line targets[i], marks and all, for
     // a permutation of the lines from first; their line breaks stay. Not
-    // recorded.
-    void permuteLines(int first, const QList<int> &targets);
+    // recorded. False when nothing changed (no permutation, or the text may
+    // not be edited).
+    bool permuteLines(int first, const QList<int> &targets);
+    // Moves the whole lines [first, end) to stand before line `before`, which
+    // is not one of them, marks and all, as one recorded reorder (a drag of
+    // whole lines with the mouse); the line the first of them lands on, or
+    // -1 when nothing moved.
+    int moveLinesBefore(int first, int end, int before);
     // The keys the next edit primitive puts on the lines it takes and gives
     // back (see LineChange): undo and redo set them before they replay.
     void setReplayKeys(quint64 removal, quint64 restore) { m_replayKeys = { removal, restore }; }

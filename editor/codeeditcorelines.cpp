@@ -573,6 +573,35 @@ void CodeEditCore::moveSelectedLines(bool up)
         emit selectionChanged();
 }
 
+int CodeEditCore::moveLinesBefore(int first, int end, int before)
+{
+    // Lines that all end in a break: the block and the place it goes are
+    // before the text's last line, which may have none.
+    const int count = end - first;
+    const int last = m_buffer.lineCount() - 1;
+    if (first < 0 || count < 1 || end > last || before < 0 || before > last
+        || (before >= first && before <= end))
+        return -1;
+    // The lines from the block to where it goes, as one reorder: the block
+    // lands whole before `before`, and the lines it passes shift over by its
+    // length to its other side.
+    const int low = std::min(first, before);
+    const int high = std::max(end, before);
+    const int landing = before < first ? before : before - count;
+    QList<int> targets;
+    targets.reserve(high - low);
+    for (int line = low; line < high; ++line) {
+        if (line >= first && line < end)
+            targets.append(landing + (line - first));
+        else
+            targets.append(line < first ? line + count : line - count);
+    }
+    if (!permuteLines(low, targets))
+        return -1;
+    record(std::make_unique<CodeEditPermuteLinesAction>(low, std::move(targets)));
+    return landing;
+}
+
 void CodeEditCore::moveSelectedLineUp()
 {
     moveSelectedLines(true);

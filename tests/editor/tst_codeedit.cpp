@@ -470,7 +470,11 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"AfterAMultiLineSelectionOnItsLastLine", {0, 2}, {1, 3}, {1, 5},
                  "abjkcdef\nghil\nmnopqr"},
         DropCase{"OnALaterLine", {0, 2}, {1, 3}, {2, 1}, "abjkl\nmcdef\nghinopqr"},
-        DropCase{"BeforeTheSelection", {1, 2}, {1, 4}, {0, 1}, "aijbcdef\nghkl\nmnopqr"}),
+        DropCase{"BeforeTheSelection", {1, 2}, {1, 4}, {0, 1}, "aijbcdef\nghkl\nmnopqr"},
+        // Whole lines dropped at the start of a line move as lines.
+        DropCase{"WholeLineUp", {1, 0}, {2, 0}, {0, 0}, "ghijkl\nabcdef\nmnopqr"},
+        DropCase{"WholeLineDown", {0, 0}, {1, 0}, {2, 0}, "ghijkl\nabcdef\nmnopqr"},
+        DropCase{"WholeLineJustAfterItself", {0, 0}, {1, 0}, {1, 0}, "abcdef\nghijkl\nmnopqr"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

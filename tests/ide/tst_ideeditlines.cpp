@@ -5,6 +5,7 @@
 #include "testidewindow.h"
 
 #include "common/scriptedanswers.h"
+#include "scriptedcodeedit.h"
 #include "simdebugger.h"
 
 #include "debugviews/breakpointlistitem.h"
@@ -18,13 +19,19 @@
 #include "editor/codeeditline.h"
 #include "editortools/bookmarkswindow.h"
 #include "gui/filedialog.h"
+#include "gui/qt3/q3listview.h"
+#include "mainwindow/keyboardmap.h"
 #include "mainwindow/outputwindow.h"
+#include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanaction.h"
 #include "project/buildlog.h"
 #include "project/gccdiagnosticparser.h"
+#include "settings/propertyclass.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -707,4 +714,142 @@ TEST_F(EditLines, SortingLinesTakesEachLinesMarksWithItsTextBothWaysAndThroughUn
     expect(ascending, "sorted the other way");
     undo();
     expect(descending, "the other way undone");
+}
+
+namespace {
+
+// The IDE window with F9 on Toggle Breakpoint in its Debug menu and the
+// Breakpoints window docked below the editor.
+
+class MarginWindow : public EditLines
+{
+protected:
+    MarginWindow()
+    {
+        KeyboardMap keys;
+        keys.insert(QStringLiteral("DebugToggleBreakpoint.primary"), QKeySequence(Qt::Key_F9));
+        applyKeyboardMap(&window, keys);
+        window.debugCommand("DebugToggleBreakpoint")
+            ->addTo(window.menuBar()->addMenu(QStringLiteral("&Debug")));
+        // The Breakpoints window docked below the editors.
+        auto *bottom = new WindowGroup(&window, "BottomGroup");
+        window.addWindowGroup(bottom, Qt::BottomDockWidgetArea);
+        bottom->addWidget(&breakpoints, WindowGroup::Current);
+        window.showWindow(&breakpoints);
+        QCoreApplication::processEvents();
+        edit->setFocus();
+        QCoreApplication::processEvents();
+    }
+    ~MarginWindow() override { breakpoints.setParent(nullptr); }
+
+    // A line (from 1) as the editor paints it afresh: its margin's dot or
+    // its colour, whichever the options show.
+    QImage linePicture(int line)
+    {
+        QImage image(edit->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        edit->render(&image);
+        const int top = (line - 1 - edit->topLine()) * edit->lineHeight();
+        return image.copy(0, top, image.width(), edit->lineHeight());
+    }
+    // A click on the text of a line (from 1), as the mouse puts the caret.
+    void clickLine(int line)
+    {
+        const int y = (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2;
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(edit->gutterWidth() + 4 * edit->charWidth(), y));
+    }
+};
+
+} // namespace
+
+// F9 on line 22, then the breakpoint's row clicked in the Breakpoints window
+// and Delete: the row goes, and so does the dot, whatever the editor is
+// asked next (a click elsewhere, a page down and back).
+TEST_F(MarginWindow, ABreakpointDeletedInTheBreakpointsWindowLeavesTheMargin)
+{
+    ASSERT_NE(edit, nullptr);
+    ASSERT_GE(edit->visibleLines(), 23) << "line 22 must be in sight";
+    clickLine(5);
+    const QImage plain = linePicture(22);
+    clickLine(22);
+    ASSERT_EQ(edit->caret().line, 21);
+    QTest::keyClick(edit, Qt::Key_F9);
+    clickLine(5);
+    ASSERT_EQ(breakpointLines(), QList<int>({ 22 }));
+    ASSERT_TRUE(linePicture(22) != plain) << "F9 shows a dot on line 22";
+
+    BreakpointListItem *row = breakpoints.find(Path(file), 22);
+    ASSERT_NE(row, nullptr);
+    Q3ListView *list = breakpoints.listView();
+    list->ensureItemVisible(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->itemRect(row).center());
+    ASSERT_EQ(list->selectedItem(), row);
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(breakpointLines(), QList<int>());
+
+    edit->setFocus();
+    clickLine(5);
+    EXPECT_TRUE(linePicture(22) == plain) << "the dot stays after a click on line 5";
+    QTest::keyClick(edit, Qt::Key_PageDown);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(edit->topLine(), 0);
+    EXPECT_TRUE(linePicture(22) == plain) << "the dot stays after PageDown and Ctrl+Home";
+}
+
+// Line 10 selected whole and dragged with the mouse to the start of line
+// 16 (Text Drag and Drop on): its breakpoint, bookmark and build message
+// land with it, and Undo and Redo take them back and forth with the text.
+TEST_F(EditLines, DraggingAWholeLineTakesItsMarksWithIt)
+{
+    ASSERT_NE(edit, nullptr);
+    settings.settings.editorOptions.textDragAndDrop = settings.addOption(
+        nullptr, QStringLiteral("Editor/Text Drag and Drop"), PropertyClass::Boolean, QStringLiteral("Yes"));
+    edit->settingChanged();
+    toggleBreakpoint(10);
+    toggleBreakpoint(16);
+    bookmark(10);
+    message(10);
+    const Lines before { "lines.c, line 10: counter = 10;", "lines.c, line 16: counter = 16;" };
+    ASSERT_EQ(breakpointTexts(), before);
+
+    // From the start of line 10, Shift+Down selects it with its break.
+    edit->setFocus();
+    caretTo(10);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    const auto pointAt = [this](int line, int column) {
+        return QPoint(edit->gutterWidth() + column * edit->charWidth() + 1,
+                      (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2);
+    };
+    auto *scripted = qobject_cast<ScriptedCodeEdit *>(edit);
+    ASSERT_NE(scripted, nullptr);
+    scripted->dropAt = pointAt(16, 0);
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, pointAt(10, 3));
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, pointAt(16, 0));
+    scripted->dropAt.reset();
+
+    const auto expectMoved = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(edit->lineText(14), QStringLiteral("counter = 10;"));
+        ASSERT_EQ(edit->lineText(9), QStringLiteral("x = 11;"));
+        EXPECT_EQ(breakpointTexts(), Lines({ "lines.c, line 15: counter = 10;",
+                                             "lines.c, line 16: counter = 16;" }));
+        EXPECT_EQ(bookmarkTexts(), Lines({ "15 counter = 10;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 15 }));
+        EXPECT_EQ(messageTexts(), Lines({ "15 line 10: counter = 10;" }));
+    };
+    expectMoved("dropped");
+    EXPECT_EQ(edit->numberOfLines(), 26);
+
+    undo();
+    {
+        SCOPED_TRACE("undone");
+        ASSERT_EQ(edit->lineText(9), QStringLiteral("counter = 10;"));
+        EXPECT_EQ(breakpointTexts(), before);
+        EXPECT_EQ(bookmarkTexts(), Lines({ "10 counter = 10;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 10 }));
+        EXPECT_EQ(messageTexts(), Lines({ "10 line 10: counter = 10;" }));
+    }
+    redo();
+    expectMoved("redone");
 }

@@ -4,7 +4,10 @@
 
 #include "editor/codeedit.h"
 
+#include <QPoint>
 #include <QSet>
+
+#include <optional>
 
 class ScriptedCodeEdit : public CodeEdit
 {
@@ -17,4 +20,12 @@ public:
 
     QSet<int> enabledCommands;
     bool failSave = false;
+    // Where a drag of text begun in this editor is carried and dropped: the
+    // editor gets the drag's enter, move and drop events there, as the
+    // platform delivers them (offscreen, its drag ends at once and drops
+    // nothing). Unset, the platform runs the drag.
+    std::optional<QPoint> dropAt;
+
+protected:
+    Qt::DropAction execTextDrag(QMimeData *data) override;
 };
