@@ -328,6 +328,8 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
     if (!m_buildIdler)
         m_buildIdler = createBuildIdler();
     m_cancelRequested = false;
+    if (mainBuildLog)
+        mainBuildLog->setCancelled(false);
     // What the last build found is not this one's: the counts start again,
     // and the status bar says "Building" until this build has its own.
     setBuildErrorCounts(0, 0, 0);
@@ -342,8 +344,10 @@ bool IdeWindow::runBuild(ProjectElement *element, int kind, bool showSummary, bo
         result = projectSystem->build(element, buildConfiguration(), slotCount, builders.data(),
                                       m_buildIdler.get(), flags, row.batch, QString(),
                                       row.withDependencies);
-        if (mainBuildLog)
+        if (mainBuildLog) {
             mainBuildLog->setAfterBuild(true);
+            mainBuildLog->setCancelled(false);
+        }
         m_lastBuildResult = result;
         if (reportBuildResult(result, start, showSummary || quiet))
             endingMessage = mainBuildLog->messageCount() - 1;
@@ -443,6 +447,10 @@ void IdeWindow::setDebugState(int state)
 
 void IdeWindow::cancelBuild()
 {
+    // What the stopped tools write from here on is their reaction to the
+    // stop, kept in the transcript: no error of the build's.
+    if (mainBuildLog && debugState() == Building)
+        mainBuildLog->setCancelled(true);
     for (auto &builder : m_builders)
         if (builder)
             builder->abort();

@@ -9,7 +9,10 @@
 #include "editortools/historywindow.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
+#include "project/projectelement.h"
+#include "project/projectsystem.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -51,6 +54,42 @@ void placeCaret(CodeEdit *edit, int line, int column)
     CodeEditGuard transaction(edit->core(), 0, CodeEditCore::KindMacro);
     edit->gotoLine(line, -1);
     edit->setCaretColumn(column > 0 ? column - 1 : 0, false);
+}
+
+// The solution's file that a name a tool gave stands for, when no file is
+// at that name: the linker names an object's source as it was compiled
+// ("main.c" for app/main.c, without its folder), and the log read the name
+// against the folder the link ran in. The existing file whose path ends in
+// most of the name's parts wins, then the one that shares most of its
+// folders with where the name pointed; empty for none.
+Path solutionFileFor(const Path &missing, const QString &configuration)
+{
+    if (!projectSystem || !projectSystem->solution())
+        return {};
+    const QString name = missing.fileName();
+    const QStringList wanted = QDir::cleanPath(missing.toString()).split(QLatin1Char('/'));
+    Path best;
+    int bestTail = 0;
+    int bestHead = -1;
+    for (ProjectElement *element : ProjectSystem::sourceFiles(projectSystem->solution())) {
+        const Path candidate = ProjectSystem::elementPath(element, configuration);
+        if (candidate.fileName() != name)
+            continue;
+        const QStringList parts = QDir::cleanPath(candidate.toString()).split(QLatin1Char('/'));
+        const qsizetype shorter = std::min(parts.size(), wanted.size());
+        int tail = 0;
+        while (tail < shorter && parts[parts.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+            ++tail;
+        int head = 0;
+        while (head < shorter && parts[head] == wanted[head])
+            ++head;
+        if (tail < bestTail || (tail == bestTail && head <= bestHead) || !candidate.exists())
+            continue;
+        best = candidate;
+        bestTail = tail;
+        bestHead = head;
+    }
+    return best;
 }
 
 } // namespace
@@ -165,12 +204,25 @@ void IdeWindow::locateBookmark(const Bookmark &location)
         linkClicked(text);
         return;
     }
-    if (!path.isEmpty() && !isObjectFileName(path) && file.exists()) {
-        CodeEdit *edit = openTextFile(file, 0, QString(), QPixmap(), nullptr);
+    const bool diagnostic
+        = location.severity() >= Bookmark::Note && location.severity() <= Bookmark::Fatal;
+    Path found = file;
+    if (diagnostic && !path.isEmpty() && !isObjectFileName(path) && !file.exists()) {
+        found = solutionFileFor(file, buildConfiguration());
+        if (found.isEmpty()) {
+            // The message, and why no file opens.
+            Bookmark said = location;
+            said.setTitle(tr("%1: cannot find %2 in %3 or among the solution's files")
+                              .arg(location.title(), file.fileName(),
+                                   QDir::toNativeSeparators(file.dirPath(true))));
+            showLocationInStatus(said);
+            return;
+        }
+    }
+    if (!path.isEmpty() && !isObjectFileName(path) && found.exists()) {
+        CodeEdit *edit = openTextFile(found, 0, QString(), QPixmap(), nullptr);
         if (!edit)
             return;
-        const bool diagnostic
-            = location.severity() >= Bookmark::Note && location.severity() <= Bookmark::Fatal;
         // A compiler's message counts its column in bytes of the line's UTF-8
         // text or in display cells, as its parser said; the caret stands on
         // the character they name.

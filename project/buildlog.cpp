@@ -420,10 +420,18 @@ void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QStrin
 {
     if (!group)
         return;
+    // Without a status of its own, a group says how its step ended: stopped
+    // by Cancel Build, failed when an error is among its rows, else
+    // completed.
+    if (m_cancelled && status.isEmpty())
+        terminated(group);
     completeItem(group);
     if (!status.isEmpty()) {
         group->m_statusText = status;
         m_outputLog->append(status + QLatin1Char('\n'));
+    } else if (!(group->m_flags & BuildLogItem::Terminated)
+               && (group->m_errorCount || group->m_fatalCount)) {
+        group->m_statusText = QStringLiteral("Failed");
     }
     if (!badge.isNull())
         group->m_badgeText = QString(badge).replace(
@@ -570,6 +578,8 @@ BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser
     BuildLogItem *parent, const QString &line, bool fromStandardError, const QString &directory)
 {
     addPlainOutput(builderIndex, line);
+    if (m_cancelled)
+        return nullptr;
     // The transcript keeps colours and carriage returns as the tool wrote
     // them; the parser reads the line as a terminal shows it, so that
     // coloured compiler output gives the same results as plain output.

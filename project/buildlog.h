@@ -71,6 +71,12 @@ public:
     DiagnosticParser *diagnosticParser() const { return m_parser; }
     void setAfterBuild(bool afterBuild) { m_afterBuild = afterBuild; }
     bool afterBuild() const { return m_afterBuild; }
+    // Set from Cancel Build until the build has stopped: what the tools
+    // write meanwhile (make's reaction to being stopped, say) goes to the
+    // transcript only, counting as no message of the build, and a group
+    // ended meanwhile without a status of its own says "Terminated".
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
+    bool cancelled() const { return m_cancelled; }
     void scrollToTop();
     BuildLogItem *newGroupItem();
     // Makes a group the one new output goes under (null: the top level).
@@ -306,6 +312,7 @@ private:
     BuildLogListView *m_listView = nullptr;
     OutputLog *m_outputLog = nullptr;
     bool m_afterBuild = false;
+    bool m_cancelled = false;
     int m_view = 0;
     QList<QPointer<QAction>> m_contextActions;
     bool m_clearEnabled = true;

@@ -5,10 +5,16 @@
 // status bar's counts of the build that just ended.
 #include "solutionfixture.h"
 
+#include "editor/codeedit.h"
+#include "gui/popupmenuchooser.h"
+#include "gui/qt3/q3popupmenu.h"
 #include "mainwindow/outputwindow.h"
 #include "mainwindow/statusbarsections.h"
 #include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanstatusbar.h"
 #include "project/gccdiagnosticparser.h"
+#include "project/jobqueue.h"
+#include "project/outputlog.h"
 #include "project/projectsystem.h"
 #include "projectwindow/projectitem.h"
 
@@ -19,8 +25,11 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -63,13 +72,100 @@ private:
     BuildLogItem *m_row = nullptr;
 };
 
+// The same builder for a window that keeps turning while make runs, as the
+// guide has it: make started on the slot's JobQueue, each line under the
+// step's row as it comes, and Cancel Build ending make with everything it
+// started.
+class QueuedRowBuilder : public Builder
+{
+public:
+    QueuedRowBuilder(int index, std::function<void(const QString &)> seen)
+        : m_index(index), m_seen(std::move(seen))
+    {
+        QObject::connect(&queue, &JobQueue::outputLine, &queue,
+                         [this](const QString &line, bool queueFailure, const QString &folder) {
+                             if (queueFailure)
+                                 mainBuildLog->addError(m_row, line, 0);
+                             else
+                                 mainBuildLog->processOutput(m_index, mainBuildLog->diagnosticParser(),
+                                                             m_row, line, false, folder);
+                             if (m_seen)
+                                 m_seen(line);
+                         });
+        QObject::connect(&queue, &JobQueue::jobDone, &queue, [](int status) {
+            if (status != 0)
+                projectSystem->setBuildFailed(true);
+        });
+    }
+    void beginGroup(ProjectElement *, const QString &text, const QString &, int) override
+    {
+        m_row = mainBuildLog->beginGroup(nullptr, text, 0, m_index);
+    }
+    void endGroup(ProjectElement *, const QString &) override
+    {
+        mainBuildLog->endGroup(m_row);
+        m_row = nullptr;
+    }
+    void command(const QString &directory, const QStringList &arguments, const QString &extra) override
+    {
+        startCommand(directory, arguments, extra);
+    }
+    void startCommand(const QString &directory, const QStringList &arguments, const QString &) override
+    {
+        queue.addJob({arguments.join(' '), directory, arguments, {}});
+        if (!queue.isRunning())
+            queue.start();
+    }
+    bool commandFinished(ProjectElement *, const QString &) override { return queue.isIdle(); }
+    void abort() override { queue.kill(); }
+    void error(const QString &text) override { mainBuildLog->addError(m_row, text, 0); }
+
+    JobQueue queue;
+
+private:
+    int m_index;
+    std::function<void(const QString &)> m_seen;
+    BuildLogItem *m_row = nullptr;
+};
+
 class MakeWindow : public TestIdeWindow
 {
+public:
+    // When set before the first build, the slots run make on a queue and
+    // tell each line they are given.
+    std::function<void(const QString &)> queuedLines;
+
 protected:
     std::unique_ptr<Builder> createBuilder(int index) override
     {
+        if (queuedLines)
+            return std::make_unique<QueuedRowBuilder>(index, queuedLines);
         return std::make_unique<RowBuilder>(index);
     }
+};
+
+// Answers the log's context menu with the entry of that text, as a click
+// on it would.
+class ChoosingEntry : public PopupMenuChooser
+{
+public:
+    explicit ChoosingEntry(QString wanted) : m_wanted(std::move(wanted)) { BuildLog::setMenuChooser(this); }
+    ~ChoosingEntry() override { BuildLog::setMenuChooser(nullptr); }
+    int choose(Q3PopupMenu *menu, const QPoint &) override
+    {
+        for (int i = 0; i < menu->count(); ++i) {
+            const int id = menu->idAt(i);
+            if (id >= 0 && menu->text(id) == m_wanted && menu->isItemEnabled(id)) {
+                ++chosen;
+                return id;
+            }
+        }
+        return -1;
+    }
+    int chosen = 0;
+
+private:
+    QString m_wanted;
 };
 
 // The firmware's makefile: the object's recipe is its line 15, so make
@@ -278,5 +374,139 @@ TEST_F(BuildEnd, TheStatusBarCountsTheFailedBuild)
     EXPECT_EQ(sections->buildCellText(0), QStringLiteral(" %1 ").arg(step->errorCount()));
     EXPECT_EQ(sections->buildCellText(1), QString());
 }
+
+
+// A successful step's row says it completed; a failed one's says it
+// failed, under its red X, however its builder ended it.
+TEST_F(BuildEnd, AStepsRowSaysWhetherItFailed)
+{
+    ASSERT_TRUE(window.build(7, false, false)) << logText().toStdString();
+    BuildLogItem *step = topLevelRow(QStringLiteral("Building \u2018App\u2019"));
+    ASSERT_NE(step, nullptr) << logText().toStdString();
+    EXPECT_EQ(step->statusLine(), QStringLiteral("Completed"));
+
+    writeFailingSource(2);
+    EXPECT_FALSE(window.build(7, false, false));
+    step = topLevelRow(QStringLiteral("Building \u2018App\u2019"));
+    ASSERT_NE(step, nullptr) << logText().toStdString();
+    ASSERT_GE(step->errorCount(), 2);
+    EXPECT_EQ(step->statusLine(), QStringLiteral("Failed"));
+}
+
+// Cancel Build from the log's menu while make runs two jobs: the build
+// ends terminated, and make's reaction to the stop ("Terminated", "wait:
+// No child processes", "Waiting for unfinished jobs") is in the transcript
+// but counts as no error, in the log or in the status bar.
+TEST_F(BuildEnd, WhatMakeSaysAfterCancelBuildCountsAsNoError)
+{
+    window.writeFile("App/Makefile", "all: one two\n"
+                                     "one:\n\t@echo started one; sleep 60\n"
+                                     "two:\n\t@echo started two; sleep 60\n");
+    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
+                        Idler *, unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
+        builder->command(ProjectSystem::elementDirectory(element), {QStringLiteral("make"), QStringLiteral("-j2")},
+                         QString());
+        builder->endGroup(element, configuration);
+        return true;
+    };
+    ChoosingEntry chooser(QStringLiteral("Cancel Build"));
+    QStringList started;
+    window.queuedLines = [&](const QString &line) {
+        if (line.startsWith(QLatin1String("started ")))
+            started.append(line);
+        if (started.size() == 2 && chooser.chosen == 0)
+            // Once both jobs run, a right click on the log and its Cancel
+            // Build, as soon as the window turns again.
+            QTimer::singleShot(0, &window, [&] {
+                Q3ListView *list = log->listView();
+                const QPoint at(10, 10);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(list->viewport(), &event);
+            });
+    };
+    EXPECT_FALSE(window.build(7, false, false));
+    ASSERT_EQ(chooser.chosen, 1) << logText().toStdString();
+
+    log->outputLog()->flush();
+    const QString transcript = log->outputLog()->text();
+    EXPECT_TRUE(transcript.contains(QLatin1String("make: *** "))) << transcript.toStdString();
+    ASSERT_NE(topLevelRow(QStringLiteral("Build terminated")), nullptr) << logText().toStdString();
+    QStringList errors;
+    for (int i = 0; i < log->messageCount(); ++i)
+        if (log->messageBookmark(i).severity() >= Bookmark::Error)
+            errors.append(log->messageTitle(i));
+    EXPECT_EQ(errors, QStringList());
+    BuildLogItem *step = topLevelRow(QStringLiteral("Building \u2018App\u2019"));
+    ASSERT_NE(step, nullptr) << logText().toStdString();
+    EXPECT_EQ(step->errorCount(), 0);
+    EXPECT_EQ(step->statusLine(), QStringLiteral("Terminated"));
+    EXPECT_EQ(window.statusBarSections()->buildCellText(0), QString());
+}
+
+struct LinkCase
+{
+    const char *name;
+    // The source's name in the project, or none.
+    const char *projectFile;
+    // The file the double-click opens (under the solution's folder), or
+    // none; then what the status bar says, after the solution's folder.
+    const char *opened;
+    const char *status;
+};
+
+class LinkError : public BuildEnd, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+// A link that fails on a function without a definition: the linker names
+// the object's source without its folder ("main.c:(.text+0x5)"), and a
+// double-click on the message's row opens the solution's file of that
+// name; where the solution has none, the status bar says so.
+TEST_P(LinkError, ADoubleClickOpensTheSourceTheLinkerNames)
+{
+    const LinkCase &c = GetParam();
+    window.writeFile("App/Makefile", "CFLAGS = -fno-diagnostics-color\n"
+                                     "all: app.elf\n"
+                                     "app.elf: app/main.o\n"
+                                     "\tgcc app/main.o -o app.elf\n"
+                                     "app/main.o: app/main.c\n"
+                                     "\tgcc $(CFLAGS) -c app/main.c -o app/main.o\n");
+    window.writeFile("App/app/main.c", "void led_init(void);\n\nint main(void)\n{\n    led_init();\n"
+                                       "    return 0;\n}\n");
+    if (*c.projectFile)
+        ProjectHost::addFile(project, QString::fromUtf8(c.projectFile));
+    EXPECT_FALSE(window.build(7, false, false));
+    BuildLogItem *row = nullptr;
+    for (int i = 0; i < log->messageCount() && !row; ++i)
+        if (log->messageTitle(i) == QLatin1String("undefined reference to `led_init'"))
+            row = log->messageItem(i);
+    ASSERT_NE(row, nullptr) << logText().toStdString();
+
+    Q3ListView *list = log->listView();
+    list->ensureItemVisible(row);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->itemRect(row).center());
+    CodeEdit *edit = window.findCodeEdit(Path(root + QStringLiteral("/App/app/main.c")));
+    if (*c.opened) {
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(window.currentCodeEditor(), edit);
+    } else {
+        EXPECT_EQ(edit, nullptr);
+        EXPECT_EQ(window.zorvanStatusBar()->kind(), ZorvanStatusBar::Error);
+        EXPECT_EQ(window.zorvanStatusBar()->message().toStdString(),
+                  QString::fromUtf8(c.status).arg(root).toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, LinkError,
+    ::testing::Values(LinkCase{"SourceInTheProject", "app/main.c", "App/app/main.c", ""},
+                      LinkCase{"SourceInNoProject", "", "",
+                               "undefined reference to `led_init': cannot find main.c in %1/App or "
+                               "among the solution's files"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -55,6 +55,7 @@ struct LocationCase
     int caretLine; // 0-based, for "editor"
     int caretColumn;
     int statusKind; // for "status"
+    const char *statusText = "the message";
 };
 
 class LocateBookmark : public Locations, public ::testing::WithParamInterface<LocationCase>
@@ -79,7 +80,7 @@ TEST_P(LocateBookmark, GoesWhereItsKindSays)
         EXPECT_EQ(edit->caret().line, c.caretLine);
         EXPECT_EQ(edit->caret().column, c.caretColumn);
     } else if (outcome == QLatin1String("status")) {
-        EXPECT_EQ(window.zorvanStatusBar()->currentMessage(), QStringLiteral("the message"));
+        EXPECT_EQ(window.zorvanStatusBar()->currentMessage().toStdString(), c.statusText);
         EXPECT_EQ(window.zorvanStatusBar()->kind(), c.statusKind);
     }
 }
@@ -98,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"ObjectFileWarning", "%1/main.o", 3, 0, 3, "status", 0, 0, ZorvanStatusBar::Warning},
         LocationCase{"ObjectFileFind", "%1/main.o", 3, 0, 1, "status", 0, 0, ZorvanStatusBar::FindResult},
         LocationCase{"MissingAbsoluteFileIsLocal", "/x.c", 3, 0, 0, "status", 0, 0, ZorvanStatusBar::Note},
-        LocationCase{"MissingFileScheme", "file:///x.c", 3, 0, 2, "status", 0, 0, ZorvanStatusBar::Note}),
+        // A message names a file that is not there, nor in the solution.
+        LocationCase{"MissingFileScheme", "file:///x.c", 3, 0, 2, "status", 0, 0, ZorvanStatusBar::Note,
+                     "the message: cannot find x.c in / or among the solution's files"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DiagnosticCase
