@@ -2,8 +2,9 @@
 // wrote, it shows the crash-report dialog; started by hand as
 // "crashreport --test [port] [host]" it mails a test report and prints OK or
 // FAILED (and the reason of a failure on the error stream). The exit code is
-// 0 in every case but no argument at all or a test port that is no port:
-// those are usage errors (2), with the usage on the error stream.
+// 0 in every case but no argument at all, an option it does not know or a
+// test port that is no port: those are usage errors (2), with the usage on
+// the error stream.
 #include "crashreport/commandline.h"
 #include "crashreport/crashreporter.h"
 #include "foundation/directories.h"
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     case CommandLine::UnknownOption:
         std::fprintf(stderr, "crashreport: unknown option %s\n%s", line.option.toLocal8Bit().constData(),
                      usageText().toLocal8Bit().constData());
-        return 0;
+        return 2;
 
     case CommandLine::BadPort:
         std::fprintf(stderr, "crashreport: invalid port %s (a number from 1 to 65535)\n%s",

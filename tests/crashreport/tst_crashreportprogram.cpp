@@ -119,7 +119,9 @@ class CrashReportProgramUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(CrashReportProgramUsage, PrintsTheUsageWithoutADisplay)
 {
     const ProgramRun run = runCrashReport({QString::fromLatin1(GetParam().argument)}, withoutDisplay());
-    EXPECT_EQ(run.exitCode, 0);
+    // Asked for, the usage is an answer; refused, a usage error, as with no
+    // argument at all.
+    EXPECT_EQ(run.exitCode, GetParam().onStandardOutput ? 0 : 2);
     const QByteArray &usage = GetParam().onStandardOutput ? run.out : run.err;
     EXPECT_TRUE(usage.contains("Usage: crashreport DUMP\n")) << usage.constData();
     EXPECT_FALSE(run.err.contains("no display"));
