@@ -1,9 +1,13 @@
 # Starts an example host (HOST) with options it must refuse and with --help:
 # a refused option gives the usage on stderr, nothing on stdout and status 2,
 # at once, without a window left open; --help gives the usage on stdout,
-# naming every option, and status 0.
+# naming every option, and status 0. --first-paint ends before a picture is
+# taken, so with --picture it is refused too, and no picture is written.
 get_filename_component(_name ${HOST} NAME)
-foreach(_arguments "--no-such-option" "--check;--verbose" "--picture" "stray")
+string(RANDOM LENGTH 12 _tag)
+set(_picture "${CMAKE_CURRENT_BINARY_DIR}/${_name}-first-paint-${_tag}.png")
+foreach(_arguments "--no-such-option" "--check;--verbose" "--picture" "stray"
+                   "--first-paint;--picture;${_picture}" "--picture;${_picture};--first-paint")
     execute_process(COMMAND ${HOST} ${_arguments} TIMEOUT 60
                     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
     if(NOT _rc STREQUAL "2")
@@ -11,6 +15,9 @@ foreach(_arguments "--no-such-option" "--check;--verbose" "--picture" "stray")
     endif()
     if(NOT _err MATCHES "${_name}: [^\n]+\nusage: ${_name} " OR NOT _out STREQUAL "")
         message(FATAL_ERROR "${_name} ${_arguments}: no usage on stderr alone:\n${_out}\n--\n${_err}")
+    endif()
+    if(EXISTS "${_picture}")
+        message(FATAL_ERROR "${_name} ${_arguments}: refused, yet wrote ${_picture}")
     endif()
 endforeach()
 execute_process(COMMAND ${HOST} --help TIMEOUT 60

@@ -6,7 +6,8 @@
 // Qt's own options (-platform offscreen, -style ...) are taken by the
 // application object before these are read. An option the host does not
 // know is refused with the usage on stderr and exit status 2, so that a
-// mistyped check never leaves a window open that nobody closes.
+// mistyped check never leaves a window open that nobody closes; so is
+// --first-paint with --picture, as the run ends before any picture is taken.
 #pragma once
 
 #include <QString>
@@ -33,7 +34,8 @@ inline void printHostUsage(std::FILE *to, const QString &program)
                  "  --check, --smoke  drive the window as a user would, print what held and exit\n"
                  "                    (0 when everything did, 1 when something did not)\n"
                  "  --picture FILE    save the window's picture to FILE\n"
-                 "  --first-paint     exit when the window first paints (to time the start)\n"
+                 "  --first-paint     exit when the window first paints (to time the start;\n"
+                 "                    no picture is taken, so not with --picture)\n"
                  "  --help            print this and exit\n"
                  "Without --check, --first-paint or --help the window stays until it is closed.\n",
                  qUtf8Printable(program));
@@ -65,6 +67,14 @@ inline int readHostArguments(const QStringList &arguments, HostArguments &option
             printHostUsage(stderr, program);
             return 2;
         }
+    }
+    // The first-paint run ends at the paint, before a picture could be taken:
+    // refused rather than ending without the file asked for.
+    if (options.firstPaint && !options.picture.isEmpty()) {
+        std::fprintf(stderr, "%s: --first-paint takes no picture; leave out --picture\n",
+                     qUtf8Printable(program));
+        printHostUsage(stderr, program);
+        return 2;
     }
     return -1;
 }
