@@ -304,7 +304,17 @@ void ZorvanDialog::buttonClicked()
     const QObject *clicked = sender();
     for (int slot = 0; slot < m_buttonCount; ++slot) {
         if (clicked && m_buttons[slot] == clicked) {
-            done(m_buttonCodes[slot]);
+            // A button that accepts or rejects ends the dialog there alone
+            // (connected after this): closed here first, the dialog could
+            // not stay open when accept() or reject() refuse.
+            if (m_buttonFlags[slot] & (AcceptOnClick | RejectOnClick))
+                return;
+            // OK is accepting, whatever else the dialog does then: accept()
+            // ends it with the same code.
+            if (m_buttonCodes[slot] == Ok)
+                accept();
+            else
+                done(m_buttonCodes[slot]);
             return;
         }
     }

@@ -78,7 +78,11 @@ public:
 public slots:
     virtual void toggleExtension();
     virtual void setCaption(const QString &caption);
-    // Virtual so that a box built on the dialog sees the clicks first.
+    // Ends the dialog with the clicked button's code: OK through accept(),
+    // a button made with AcceptOnClick or RejectOnClick through accept() or
+    // reject() alone, so that a dialog that checks its input there stays
+    // open when it refuses. Virtual so that a box built on the dialog sees
+    // the clicks first.
     virtual void buttonClicked();
 
     void accept() override;

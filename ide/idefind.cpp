@@ -37,11 +37,6 @@ void IdeWindow::startFindInFiles(const FindParameters &parameters)
         window->findInFiles(parameters);
 }
 
-void IdeWindow::runFindFilesDialog(FindFilesDialog *dialog)
-{
-    dialog->exec();
-}
-
 void IdeWindow::findCaretText(int scope)
 {
     CodeEdit *edit = currentCodeEditor();
@@ -103,7 +98,8 @@ void IdeWindow::findInFiles()
     findWhat->setFocus(Qt::OtherFocusReason);
     if (QLineEdit *line = findWhat->lineEdit())
         line->selectAll();
-    runFindFilesDialog(dialog);
+    // OK (or Return) starts the search in the dialog's accept().
+    dialog->exec();
 }
 
 void IdeWindow::findTags(const QStringList &tags)

@@ -782,8 +782,6 @@ public:
 protected:
     // Hands the search to the find-in-files window (none: nothing happens).
     virtual void startFindInFiles(const FindParameters &parameters);
-    // Runs the find-in-files dialog modally.
-    virtual void runFindFilesDialog(FindFilesDialog *dialog);
     // Runs the package manager modally; its result code.
     virtual int runPackageManagerDialog(PackageManagerDialog *dialog);
     // Runs the page setup, print preview or print dialog modally; its

@@ -80,6 +80,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -283,21 +284,6 @@ public:
         return isDebuggerActive() ? engine.get() : nullptr;
     }
 
-    // While set, the find-in-files dialog is answered as a user would: the
-    // text typed, the folder scope chosen, Find pressed.
-    QString answerFindText;
-    QString answerFindFolder;
-
-protected:
-    void runFindFilesDialog(FindFilesDialog *dialog) override
-    {
-        if (answerFindText.isEmpty())
-            return IdeWindow::runFindFilesDialog(dialog);
-        dialog->findCombo()->comboBox()->setEditText(answerFindText);
-        dialog->lookInCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
-        dialog->folderEdit()->setText(answerFindFolder);
-        dialog->accept();
-    }
     std::unique_ptr<Builder> createBuilder(int index) override
     {
         return std::make_unique<HostBuilder>(index);
@@ -989,14 +975,33 @@ int main(int argc, char **argv)
     check(edit->caret().line == 12,
           QString("Locate Next goes to main.c line 13 (line %1)").arg(edit->caret().line + 1));
 
-    // Search > Find in Files, answered in its dialog.
-    window.answerFindText = "doubled";
-    window.answerFindFolder = appFolder;
+    // Search > Find in Files, answered in its dialog as a user would: the
+    // text typed, the folder scope chosen, OK clicked.
     QSignalSpy finishedAgain(findWindow, &FindWindow::searchFinished);
+    int dialogsAnswered = 0;
+    QTimer answerDialog;
+    QObject::connect(&answerDialog, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<FindFilesDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialogsAnswered > 0)
+            return;
+        ++dialogsAnswered;
+        QLineEdit *findWhat = dialog->findCombo()->comboBox()->lineEdit();
+        findWhat->selectAll();
+        QTest::keyClicks(findWhat, "doubled");
+        dialog->lookInCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+        dialog->folderEdit()->clear();
+        QTest::keyClicks(dialog->folderEdit(), appFolder);
+        for (int slot = 0; slot < dialog->buttonCount(); ++slot)
+            if (dialog->buttonCode(slot) == ZorvanDialog::Ok)
+                QTest::mouseClick(dialog->button(slot), Qt::LeftButton);
+    });
+    answerDialog.start(10);
     QAction *findInFiles = menuEntry(window.menuBar(), "Search", "Find in Files");
     check(findInFiles && findInFiles->isEnabled(), "Search > Find in Files is enabled");
     if (findInFiles)
         findInFiles->trigger();
+    answerDialog.stop();
+    check(dialogsAnswered == 1, "Search > Find in Files opens its dialog");
     finishedAgain.wait(5000);
     bool foundUtil = false;
     for (const Bookmark &b : findWindow->resultList()->messageBookmarks())
@@ -1004,7 +1009,6 @@ int main(int argc, char **argv)
             foundUtil = true;
     check(foundUtil, QString("the dialog's search finds util.c line 3 (%1 results)")
                          .arg(findWindow->resultList()->messageCount()));
-    window.answerFindText.clear();
 
     // Debugging: the host's engine stops at main.c line 12.
     window.engine = std::make_unique<SimDebugger>(SimTarget::fromFile(ZORVAN_SIM_TARGET_FILE));

@@ -220,7 +220,13 @@ TEST(PageDialog, FailingCheckKeepsThePageAndTheDialogOpen)
     EXPECT_FALSE(p.dialog.pageButton("Second")->isChecked());
     EXPECT_EQ(p.dialog.currentPage(), p.first);
     EXPECT_EQ(p.second->initialiseCount, 0);
-    p.dialog.accept();
+    // OK, clicked or pressed with Return, is refused too.
+    QPushButton *ok = p.dialog.button(0);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_EQ(ok->text(), QStringLiteral("OK"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(p.dialog.isVisible());
+    QTest::keyClick(&p.dialog, Qt::Key_Return);
     EXPECT_TRUE(p.dialog.isVisible());
     QTest::keyClick(&p.dialog, Qt::Key_Escape);
     EXPECT_TRUE(p.dialog.isVisible());
@@ -230,8 +236,11 @@ TEST(PageDialog, FailingCheckKeepsThePageAndTheDialogOpen)
     p.dialog.pageButton("Second")->click();
     EXPECT_EQ(p.dialog.currentPage(), p.second);
     EXPECT_EQ(p.second->initialiseCount, 1);
-    p.dialog.accept();
+    QSignalSpy accepted(&p.dialog, &QDialog::accepted);
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(p.dialog.isVisible());
+    EXPECT_EQ(p.dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(accepted.count(), 1);
 }
 
 // Pages made on the stack but never raised stay out of sight, before the

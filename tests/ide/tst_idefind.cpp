@@ -1,7 +1,11 @@
+#include "solutionfixture.h"
 #include "testidewindow.h"
+
+#include "common/whenmodal.h"
 
 #include "editor/codeedit.h"
 #include "editor/keyboardmacro.h"
+#include "foundation/bookmark.h"
 #include "editortools/findcombobox.h"
 #include "editortools/findfilesdialog.h"
 #include "editortools/findwindow.h"
@@ -9,11 +13,17 @@
 #include "ide/ideoptions.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanaction.h"
+#include "projectwindow/propertyhistorycombobox.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,20 +32,15 @@
 
 namespace {
 
-// The IDE window with the searches it starts and the find-in-files dialog's
-// runs recorded instead of shown.
+// The IDE window with the searches its caret commands start recorded
+// instead of run.
 class FindIdeWindow : public TestIdeWindow
 {
 public:
     std::optional<FindParameters> search;
-    QStringList dialogTexts;
 
 protected:
     void startFindInFiles(const FindParameters &parameters) override { search = parameters; }
-    void runFindFilesDialog(FindFilesDialog *dialog) override
-    {
-        dialogTexts << dialog->findCombo()->currentText();
-    }
 };
 
 struct FindFixture : ::testing::Test
@@ -157,11 +162,23 @@ TEST_F(FindFixture, FindInFilesPresetsTheDialogAndKeepsItsTextWithoutAnEditor)
 {
     CodeEdit *edit = open("a.c", "int uart_init(void);\n");
     edit->setCaret({ 0, 7 });
-    window.findInFiles();
+    QStringList dialogTexts;
+    // Read as it shows, then closed with Escape: nothing is searched.
+    const auto readAndEscape = [&dialogTexts](FindFilesDialog *dialog) {
+        dialogTexts << dialog->findCombo()->currentText();
+        QTest::keyClick(dialog->findCombo()->comboBox(), Qt::Key_Escape);
+    };
+    {
+        WhenModal<FindFilesDialog> answer(readAndEscape);
+        window.findInFiles();
+    }
     delete edit;
     QCoreApplication::processEvents();
-    window.findInFiles();
-    EXPECT_EQ(window.dialogTexts, (QStringList { "uart_init", "uart_init" }));
+    {
+        WhenModal<FindFilesDialog> answer(readAndEscape);
+        window.findInFiles();
+    }
+    EXPECT_EQ(dialogTexts, (QStringList { "uart_init", "uart_init" }));
 }
 
 TEST(FindCommands, TheResultsWindowReceivesTheSearch)
@@ -188,6 +205,123 @@ TEST_F(FindFixture, SymbolChooserOpensOverTheCurrentEditor)
     EXPECT_TRUE(choosers.first()->testAttribute(Qt::WA_DeleteOnClose));
     choosers.first()->close();
 }
+
+// ---- the find-in-files dialog as the user runs it ----
+
+// How the dialog is opened (its key or Edit > Find in Files; from an editor,
+// which presets the field with the caret's word, or with no file open, the
+// field empty and OK disabled until the word is typed) and ended (a click
+// on OK or Cancel, Return in the find field, Escape), and the result rows
+// the find window then lists ("file:line").
+struct DialogRun
+{
+    const char *name;
+    bool fromMenu;
+    enum End { ClickOk, ReturnInField, ClickCancel, Escape } end;
+    QStringList rows;
+    bool fromEditor = true;
+};
+
+class FindFilesDialogRun : public ::testing::TestWithParam<DialogRun>,
+                           public testsupport::SolutionFixture
+{
+protected:
+    FindFilesDialogRun()
+    {
+        // A host's command, as the guide makes one: in the Edit menu and on
+        // its key.
+        auto *command = new ZorvanAction(QStringLiteral("Find in Files"), QIcon(),
+                                         QStringLiteral("Find in &Files..."),
+                                         QKeySequence(QStringLiteral("Ctrl+Shift+F")), &window,
+                                         "EditFindInFiles");
+        QObject::connect(command, &Q3Action::activated, &window, &IdeWindow::findInFiles);
+        editMenu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+        command->addTo(editMenu);
+        window.openSolution(writeSolution(QStringLiteral("s.hvProject"), { "A", "B" }), true);
+        window.writeFile(QStringLiteral("A.c"),
+                         "static int ticks;\nint main(void)\n{\n    return ticks;\n}\n");
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QStringList resultRows() const
+    {
+        QStringList found;
+        for (const Bookmark &row : results.resultList()->messageBookmarks())
+            found << QStringLiteral("%1:%2").arg(QFileInfo(row.location()).fileName()).arg(row.line());
+        found.sort();
+        return found;
+    }
+
+    FindWindow results;
+    QMenu *editMenu = nullptr;
+};
+
+TEST_P(FindFilesDialogRun, SearchesTheSolutionForTheTypedWord)
+{
+    const DialogRun &run = GetParam();
+    QWidget *typedIn = &window;
+    if (run.fromEditor) {
+        CodeEdit *edit = window.openTextFile(Path(window.files.filePath(QStringLiteral("A.c"))), 0);
+        ASSERT_NE(edit, nullptr);
+        typedIn = edit;
+    }
+    typedIn->setFocus();
+    QCoreApplication::processEvents();
+    QSignalSpy finished(&results, &FindWindow::searchFinished);
+    WhenModal<FindFilesDialog> answer([&run](FindFilesDialog *dialog) {
+        QLineEdit *field = dialog->findCombo()->comboBox()->lineEdit();
+        // The dialog opens in its find field.
+        QWidget *focus = dialog->focusWidget();
+        EXPECT_TRUE(focus == field || focus == dialog->findCombo()->comboBox());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("ticks"));
+        QPushButton *clicked = nullptr;
+        for (int slot = 0; slot < dialog->buttonCount(); ++slot)
+            if (dialog->buttonCode(slot)
+                == (run.end == DialogRun::ClickOk ? ZorvanDialog::Ok : ZorvanDialog::Cancel))
+                clicked = dialog->button(slot);
+        switch (run.end) {
+        case DialogRun::ClickOk:
+        case DialogRun::ClickCancel:
+            QTest::mouseClick(clicked, Qt::LeftButton);
+            break;
+        case DialogRun::ReturnInField:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case DialogRun::Escape:
+            QTest::keyClick(field, Qt::Key_Escape);
+            break;
+        }
+    });
+    if (run.fromMenu) {
+        QMenuBar *bar = window.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu->menuAction()).center());
+        ASSERT_EQ(QApplication::activePopupWidget(), editMenu);
+        QAction *entry = editMenu->actions().value(0);
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(editMenu, Qt::LeftButton, {}, editMenu->actionGeometry(entry).center());
+    } else {
+        QTest::keyClick(typedIn, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    ASSERT_EQ(answer.seen, 1);
+    if (!run.rows.isEmpty())
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), run.rows.isEmpty() ? 0 : 1);
+    EXPECT_EQ(resultRows(), run.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        IdeWindow, FindFilesDialogRun,
+        ::testing::Values(
+                DialogRun { "KeyThenOkClicked", false, DialogRun::ClickOk, { "A.c:1", "A.c:4" } },
+                DialogRun { "MenuThenOkClicked", true, DialogRun::ClickOk, { "A.c:1", "A.c:4" } },
+                DialogRun { "EmptyFieldTypedThenOkClicked", true, DialogRun::ClickOk,
+                            { "A.c:1", "A.c:4" }, false },
+                DialogRun { "CancelClickedSearchesNothing", false, DialogRun::ClickCancel, {} },
+                DialogRun { "EscapeSearchesNothing", true, DialogRun::Escape, {} }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // ---- keystroke recording ----
 

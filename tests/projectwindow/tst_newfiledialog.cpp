@@ -1,4 +1,5 @@
 #include "common/scriptedanswers.h"
+#include "common/whenmodal.h"
 #include "gui/fileselectorcombobox.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/messageboxtitlelabel.h"
@@ -9,7 +10,10 @@
 #include "projectwindow/newfiletemplate.h"
 #include "treefixture.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NameRow { "Empty", "", "C File (.c)", false, "" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(NewFileDialogTest, AcceptingMakesTheFileInTheRowsProject)
+// How the user ends the dialog once the name is typed.
+struct EndRow
+{
+    const char *name;
+    bool returnInName; // else OK clicked
+};
+
+class NewFileEnd : public NewFileDialogTest, public ::testing::WithParamInterface<EndRow>
+{
+};
+
+TEST_P(NewFileEnd, MakesTheFileInTheRowsProject)
 {
     ProjectElement *solution = project.newSolution(root + QStringLiteral("/s.hvProject"),
                                                    QStringLiteral("S"));
@@ -118,12 +133,28 @@ TEST_F(NewFileDialogTest, AcceptingMakesTheFileInTheRowsProject)
     addTemplates(dialog);
     EXPECT_EQ(dialog.headerLabel()->text(), "New File in app");
     EXPECT_EQ(dialog.location()->text(), root);
-    dialog.nameEdit()->setText(QStringLiteral("main"));
-    dialog.accept();
+    const bool returnInName = GetParam().returnInName;
+    WhenModal<NewFileDialog> answer([returnInName](NewFileDialog *shown) {
+        QTest::keyClicks(shown->nameEdit(), QStringLiteral("main"));
+        if (returnInName) {
+            QTest::keyClick(shown->nameEdit(), Qt::Key_Return);
+            return;
+        }
+        for (int slot = 0; slot < shown->buttonCount(); ++slot)
+            if (shown->buttonCode(slot) == ZorvanDialog::Ok)
+                QTest::mouseClick(shown->button(slot), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
+    EXPECT_EQ(answer.seen, 1);
     EXPECT_TRUE(QFileInfo(root + "/main.c").isFile());
     EXPECT_EQ(host.opened, QStringList({ root + "/main.c" }));
     ASSERT_NE(app->firstChildElement(), nullptr);
     EXPECT_EQ(app->firstChildElement()->getFileName(), "main.c");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, NewFileEnd,
+                         ::testing::Values(EndRow { "OkClicked", false },
+                                           EndRow { "ReturnInTheName", true }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
