@@ -294,6 +294,20 @@ void IdeWindow::debugVerifySelectedClicked()
     verifyProject(debugSelectedProject(), buildConfiguration());
 }
 
+void IdeWindow::debugStopClicked()
+{
+    if (!hasDebugContext())
+        return;
+    m_autoStepRunning = false;
+    if (ZorvanAction *autoStep = debugCommand("DebugAutoStep"))
+        autoStep->setOn(false);
+    // The host's engine ends on the first (the guide's step 10), the views
+    // empty themselves on both.
+    emit stoppingDebugger();
+    emit onDisconnect();
+    setDebugState(Idle);
+}
+
 // Driving the target.
 
 bool IdeWindow::guardedStep(const std::function<void()> &step, bool enableBreakpointsFirst)

@@ -330,6 +330,11 @@ public slots:
     // only while the running target can be read.
     virtual void updateTargetFrame();
     virtual void updateTargetFrameFromTimer();
+    // Debug > Stop: ends the session as every end is told, so that a host
+    // whose engine ends on stoppingDebugger needs no override: the command
+    // auto-step stops, then stoppingDebugger(), onDisconnect() and the Idle
+    // state, which take the execution marks away. Nothing without a session.
+    void debugStopClicked() override;
     // Stops the session and starts the project that was debugged (the
     // active one when none was) again.
     virtual void debugRestartClicked();

@@ -603,6 +603,12 @@ int main(int argc, char **argv)
     // 5. The window and its groups.
     HostWindow window;
     window.setWindowTitle("Host check");
+    // The engine ends with the session, whatever ends it (Debug > Stop
+    // among others).
+    QObject::connect(&window, &ZorvanWindow::stoppingDebugger, &window, [&window] {
+        if (window.engine)
+            window.engine->debugging = false;
+    });
     auto *editGroup = new WindowGroup(&window, "EditGroup");
     editGroup->setEmptyHint("Open a file with File > Open.");
     window.addWindowGroup(editGroup);
@@ -1046,8 +1052,19 @@ int main(int argc, char **argv)
     check(window.debugCommand("DebugBreak")->isEnabled()
               && !window.debugCommand("DebugStepOver")->isEnabled(),
           "while running Break is enabled and Step Over is not");
-    window.engine->debugging = false;
-    window.setDebugState(ZorvanWindow::Idle);
+    // Debug > Stop ends the session: the engine is gone, the execution line
+    // unmarked, Stop disabled and Go enabled again.
+    QAction *stopEntry = menuEntry(window.menuBar(), "Debug", "Stop");
+    check(stopEntry && stopEntry->isEnabled(), "Debug > Stop is enabled in the session");
+    if (stopEntry)
+        stopEntry->trigger();
+    check(!window.isDebuggerActive() && window.debugState() == ZorvanWindow::Idle,
+          "Debug > Stop ends the session");
+    if (stopped)
+        check(stopped->executionLine() == -1,
+              QString("Debug > Stop unmarks the execution line (%1)").arg(stopped->executionLine()));
+    check(!window.debugCommand("DebugStop")->isEnabled() && window.debugCommand("DebugGo")->isEnabled(),
+          "after Stop, Stop is disabled and Go enabled");
 
     // A build that takes a while: the window keeps turning, each error shows
     // as make writes it, and Cancel Build ends make and what it started.

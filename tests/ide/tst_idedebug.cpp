@@ -29,6 +29,7 @@
 #include "mainwindow/zorvanstatusbar.h"
 #include "project/projectsystem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QCoreApplication>
@@ -83,7 +84,12 @@ public:
         calls << QStringLiteral("stepOut");
         steppedOutTo = frame;
     }
-    void debugStopClicked() override { calls << QStringLiteral("debugStop"); }
+    // Recorded, then the window's own Stop: the host adds nothing to it.
+    void debugStopClicked() override
+    {
+        calls << QStringLiteral("debugStop");
+        IdeWindow::debugStopClicked();
+    }
     bool canEvaluate() override { return readsWhileRunning; }
     bool readsWhileRunning = false;
     void selectCallFrame(int frame) override
@@ -654,10 +660,12 @@ protected:
         KeyboardMap keys;
         keys.insert(QStringLiteral("DebugStepOver.primary"), QKeySequence(Qt::Key_F10));
         keys.insert(QStringLiteral("DebugStepOut.primary"), QKeySequence(Qt::SHIFT | Qt::Key_F11));
+        keys.insert(QStringLiteral("DebugStop.primary"), QKeySequence(Qt::SHIFT | Qt::Key_F5));
         applyKeyboardMap(&window, keys);
         QMenu *menu = window.menuBar()->addMenu(QStringLiteral("&Debug"));
         window.debugCommand("DebugStepOver")->addTo(menu);
         window.debugCommand("DebugStepOut")->addTo(menu);
+        window.debugCommand("DebugStop")->addTo(menu);
         window.resize(1000, 700);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -749,8 +757,37 @@ INSTANTIATE_TEST_SUITE_P(
                            window.resetDebugState();
                        }},
         SessionEndCase{"Idle",
-                       [](DebugWindow &window) { window.setDebugState(ZorvanWindow::Idle); }}),
+                       [](DebugWindow &window) { window.setDebugState(ZorvanWindow::Idle); }},
+        // The user chooses Debug > Stop by its key, in the editor.
+        SessionEndCase{"StopKey",
+                       [](DebugWindow &) {
+                           QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+                       }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Debug > Stop (Shift+F5 here) in a host that does as the guide says: its
+// engine ends on stoppingDebugger and it overrides nothing else. The
+// session ends: no engine, the Idle state, the execution line unmarked,
+// Stop disabled and Go enabled again, with the window's own Stop.
+TEST_F(StoppedInMain, StopEndsTheSessionOfAHostThatEndsItsEngineWhenTold)
+{
+    QObject::connect(&window, &ZorvanWindow::stoppingDebugger, &window,
+                     [this] { window.debugger = nullptr; });
+    ASSERT_TRUE(window.debugCommand("DebugStop")->isEnabled());
+    QSignalSpy disconnected(&window, &ZorvanWindow::onDisconnect);
+    QTest::keyClick(edit, Qt::Key_F5, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("debugStop")});
+    EXPECT_EQ(window.debuggerInterface(), nullptr);
+    EXPECT_EQ(window.debugState(), int(ZorvanWindow::Idle));
+    EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_EQ(edit->executionLine(), -1);
+    EXPECT_FALSE(window.debugCommand("DebugStop")->isEnabled());
+    EXPECT_TRUE(window.debugCommand("DebugGo")->isEnabled());
+    // Without a session Stop does nothing more.
+    window.debugStopClicked();
+    EXPECT_EQ(disconnected.count(), 1);
+}
 
 // While the session goes on, a Reset pass (a new active project, say)
 // keeps the marks where the target stands.
