@@ -72,6 +72,8 @@ const DebugCommand debugCommands[] = {
     {"DebugDataNegate", QT_TR_NOOP("Negate"), &IdeWindow::dataNegate},
     {"DebugLocateMemory", QT_TR_NOOP("Locate Memory"), &IdeWindow::locateMemory, QT_TR_NOOP("Locate Memory%1")},
     {"DebugDeleteWatch", QT_TR_NOOP("Delete Watch"), &IdeWindow::deleteWatch},
+    {"DebugQuickWatch", QT_TR_NOOP("Quick Watch..."), &IdeWindow::quickWatch, QT_TR_NOOP("Quick Watch%1...")},
+    {"DebugAddWatch", QT_TR_NOOP("Add Watch"), &IdeWindow::addToWatch, QT_TR_NOOP("Add Watch%1")},
 };
 
 // The shared data commands and the view slots they reach.
@@ -80,6 +82,13 @@ const char *const viewSlots[][2] = {
     {"DebugDataSetToZero", "dataSetToZero"}, {"DebugDataSetToOne", "dataSetToOne"},
     {"DebugDataInvert", "dataInvert"},       {"DebugDataNegate", "dataNegate"},
     {"DebugLocateMemory", "locateMemory"},   {"DebugDeleteWatch", "deleteWatch"},
+};
+
+// The watch commands and the view slots they reach; unlike the data
+// commands they need no stopped target (a watch is kept for the next
+// session, the quick-watch dialog says when there is no frame).
+const char *const watchSlots[][2] = {
+    {"DebugQuickWatch", "quickWatch"}, {"DebugAddWatch", "addToWatch"},
 };
 
 // The breakpoint commands that the debugger windows' context menus offer, by
@@ -825,6 +834,8 @@ QList<bool> IdeWindow::debugCommandStates()
     set("DebugUnloadSymbols", session);
     for (const auto &entry : viewSlots)
         set(entry[0], stopped && receiverOf(focus, entry[1]) != nullptr);
+    for (const auto &entry : watchSlots)
+        set(entry[0], receiverOf(focus, entry[1]) != nullptr);
     for (const BreakpointCommand &command : breakpointCommands)
         set(command.name, command.focused ? receiverOf(focus, command.slot) != nullptr
                                           : breakpointWindow() != nullptr);
@@ -894,4 +905,14 @@ void IdeWindow::locateMemory()
 void IdeWindow::deleteWatch()
 {
     sendToFocusedView("deleteWatch");
+}
+
+void IdeWindow::addToWatch()
+{
+    sendToFocusedView("addToWatch");
+}
+
+void IdeWindow::quickWatch()
+{
+    sendToFocusedView("quickWatch");
 }

@@ -576,6 +576,12 @@ public slots:
     void dataNegate();
     void locateMemory();
     void deleteWatch();
+    // The editor's watch commands (the registers and symbols windows have
+    // Add Watch too), sent to the focused view's addToWatch() and
+    // quickWatch(): the word at the caret or the selection watched in the
+    // watch window, or evaluated in the quick-watch dialog.
+    void addToWatch();
+    void quickWatch();
     // The "Debug Search Paths" dialog.
     void debugEditSearchPaths();
 

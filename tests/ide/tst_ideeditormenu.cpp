@@ -9,11 +9,17 @@
 #include "simdebugger.h"
 
 #include "common/menuentries.h"
+#include "common/whenmodal.h"
+
+#include "debugviews/debugwindows.h"
+#include "debugviews/quickwatchdialog.h"
+#include "debugviews/watchwindow.h"
 
 #include "editor/codeedit.h"
 #include "editor/codemodel.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
+#include "gui/zorvanlineedit.h"
 #include "gui/zorvanslider.h"
 #include "mainwindow/tool.h"
 #include "mainwindow/zorvanaction.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -244,6 +252,89 @@ TEST_F(IdeEditorMenu, AStoppedSessionsCommandsAreOfferedThoughNothingMadeThemBef
     window.setDebugState(ZorvanWindow::Idle);
     window.engine = nullptr;
 }
+
+// The editor's watch commands, chosen with the mouse in its real context
+// menu on "counter": Add Watch makes it a row of the watch window, Quick
+// Watch opens its dialog on it; in a stopped session and without one.
+struct WatchEntryRow
+{
+    const char *name;
+    bool session;
+    bool quick; // Quick Watch, else Add Watch
+    const char *entry;
+};
+
+class WatchEntries : public IdeEditorMenu, public ::testing::WithParamInterface<WatchEntryRow>
+{
+};
+
+TEST_P(WatchEntries, ChosenInTheMenuActOnTheWord)
+{
+    const WatchEntryRow &row = GetParam();
+    ASSERT_NE(edit, nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    if (row.session) {
+        window.engine = &debugger;
+        window.setDebugState(ZorvanWindow::TargetStopped);
+    }
+    CodeEdit::setMenuChooser(nullptr); // the menu runs as the user meets it
+    QStringList offered;
+    bool clicked = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || clicked)
+            return;
+        for (QAction *action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QLatin1String(row.entry) && action->isEnabled()) {
+                clicked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    chooser.start(5);
+    QString quickExpression;
+    WhenModal<QuickWatchDialog> quickWatch([&quickExpression](QuickWatchDialog *dialog) {
+        quickExpression = dialog->expressionEdit()->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    openMenuOn(0, 6);
+    QCoreApplication::processEvents();
+    chooser.stop();
+    EXPECT_TRUE(clicked) << offered.join(QLatin1Char('|')).toStdString();
+    if (row.quick) {
+        EXPECT_EQ(quickWatch.seen, 1);
+        EXPECT_EQ(quickExpression, QStringLiteral("counter"));
+    } else {
+        EXPECT_EQ(quickWatch.seen, 0);
+        WatchWindow *watches = watchWindow();
+        ASSERT_NE(watches, nullptr);
+        const QStringList rows = watches->lines();
+        EXPECT_TRUE(!rows.isEmpty() && rows.first().startsWith(QStringLiteral("counter")))
+            << rows.join(QLatin1Char('|')).toStdString();
+    }
+    // Elsewhere the commands name nothing.
+    ZorvanAction *command = window.debugCommand(row.quick ? "DebugQuickWatch" : "DebugAddWatch");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->menuText(), row.quick ? QStringLiteral("Quick Watch...") : QStringLiteral("Add Watch"));
+    window.setDebugState(ZorvanWindow::Idle);
+    window.engine = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdeEditorMenu, WatchEntries,
+    ::testing::Values(WatchEntryRow { "AddWatchInASession", true, false, "Add Watch \"counter\"" },
+                      WatchEntryRow { "AddWatchWithoutASession", false, false, "Add Watch \"counter\"" },
+                      WatchEntryRow { "QuickWatchInASession", true, true, "Quick Watch \"counter\"..." },
+                      WatchEntryRow { "QuickWatchWithoutASession", false, true,
+                                      "Quick Watch \"counter\"..." }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(IdeEditorMenu, TheTextSizeStripShowsItsButtonsInTheWindowsPictures)
 {
