@@ -6,9 +6,11 @@
 //   makehost [--check | --smoke] [--picture FILE] [--first-paint] [--help]
 //
 // --check (or --smoke) drives it as a user would, in a temporary folder
-// (typing and File > Save, a failed build's errors double-clicked, find in
-// files and Locate Next, the debug commands at a stop, a slow build's errors
-// shown as make writes them and Cancel Build) and exits non-zero
+// (typing and File > Save, Move Line by its keys, a failed build's errors
+// double-clicked, find in files from its window and from its dialog's OK,
+// Locate Next, the debug commands at a stop and Debug > Stop, a slow
+// build's errors shown as make writes them and Cancel Build) and exits
+// non-zero
 // when something is not as the guide says; --picture saves the window's
 // picture; --first-paint ends it when the window first paints, so that a
 // whole-process timer measures its start (bench/bench_startup.cpp).
@@ -329,6 +331,9 @@ const char *guiDescription = R"(<gui>
     <item name="EditPaste"/>
     <separator/>
     <item name="EditSelectAll"/>
+    <separator/>
+    <item name="EditMoveLineUp"/>
+    <item name="EditMoveLineDown"/>
   </definemenu>
   <definemenu name="SearchMenu" caption="&amp;Search">
     <item name="EditFind"/>
@@ -380,6 +385,8 @@ const char *keyboardMap = R"(<keyboard>
   <item name="EditCut"><key>Ctrl+X</key></item>
   <item name="EditCopy"><key>Ctrl+C</key></item>
   <item name="EditPaste"><key>Ctrl+V</key></item>
+  <item name="EditMoveLineUp"><key>Alt+Shift+Up</key></item>
+  <item name="EditMoveLineDown"><key>Alt+Shift+Down</key></item>
   <item name="BuildActiveProject"><key>F7</key></item>
   <item name="LocateNext"><key>F4</key></item>
   <item name="DebugGo"><key>F5</key></item>
@@ -706,6 +713,10 @@ int main(int argc, char **argv)
     forwarded("EditCopy", "&Copy", 48, SLOT(copy()));
     forwarded("EditPaste", "&Paste", 55, SLOT(paste()));
     forwarded("EditSelectAll", "Select &All", 76, SLOT(selectAll()));
+    // Moving lines has no number of the window's: the editor's slots, keyed
+    // below.
+    forwarded("EditMoveLineUp", "Move Line &Up", 0, SLOT(moveSelectedLineUp()));
+    forwarded("EditMoveLineDown", "Move Line &Down", 0, SLOT(moveSelectedLineDown()));
     forwarded("EditFind", "&Find...", 123, SLOT(find()));
     // The search runs in the find window: made first if it was not yet.
     QObject::connect(command("FindInFiles", "Find in &Files..."), &Q3Action::activated, &window,
@@ -831,6 +842,17 @@ int main(int argc, char **argv)
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     QTest::qWait(50);
     check(readFile(mainFile).startsWith("/* typed */X#include"), "Ctrl+S saves too");
+    // Move Line Down and Up by their keys: the caret's line goes below the
+    // next one and comes back.
+    const QString secondLine = edit->text().section('\n', 1, 1);
+    const QString thirdLine = edit->text().section('\n', 2, 2);
+    edit->setCaret(CodeEditBufferPosition(1, 0));
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    check(edit->text().section('\n', 1, 1) == thirdLine && edit->text().section('\n', 2, 2) == secondLine,
+          "Alt+Shift+Down moves the caret's line below the next");
+    QTest::keyClick(edit, Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier);
+    check(edit->text().section('\n', 1, 1) == secondLine && edit->text().section('\n', 2, 2) == thirdLine,
+          "Alt+Shift+Up moves it back");
     // Put main.c back as it was so that the debugger's line 12 is right.
     edit->setCaret(CodeEditBufferPosition(0, 0));
     for (int i = 0; i < 12; ++i)
