@@ -171,9 +171,15 @@ struct KillRounds
 // time one whole save takes (the shortest of three, in a child too), then
 // check() in this process (empty when the files are as they must be). The
 // moments come from seed, so a failing round can be run again.
+// A loaded machine makes the timed saves slow and the later ones quick, or
+// the other way round, so that most kills could land after the save ended:
+// every save that ends before its kill shrinks the window to three quarters,
+// and rounds go on past rounds (up to ten times as many) until wantMidway
+// kills have landed during a save.
 inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &prepare,
                                       const std::function<void()> &save,
-                                      const std::function<QString(int round)> &check, quint32 seed = 112)
+                                      const std::function<QString(int round)> &check, int wantMidway = 0,
+                                      quint32 seed = 112)
 {
     KillRounds outcome;
     const auto startChild = [&save] {
@@ -198,16 +204,19 @@ inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &p
         wholeSave = std::min(wholeSave, std::max<qint64>(clock.nsecsElapsed() / 1000, 1000));
     }
     QRandomGenerator random(seed);
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds || (outcome.killedMidway < wantMidway && round < 10 * rounds);
+         ++round) {
         prepare();
         const pid_t child = startChild();
         std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(wholeSave)));
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++outcome.killedMidway;
-        else
+        } else {
             ++outcome.finished;
+            wholeSave = std::max<qint64>(wholeSave * 3 / 4, 1000);
+        }
         const QString problem = check(round);
         if (!problem.isEmpty())
             outcome.failures << QStringLiteral("round %1: %2").arg(round).arg(problem);

@@ -585,7 +585,8 @@ TEST_F(CodeEditFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFile)
             if (problem.isEmpty() && QFileInfo::exists(backup))
                 return testsupport::oldOrNew(backup, old, saved);
             return problem;
-        });
+        },
+        10);
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
 }

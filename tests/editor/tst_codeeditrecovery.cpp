@@ -396,7 +396,7 @@ TEST_F(CodeEditRecoveryTest, AKillWhileTheCopyIsWrittenLeavesAWholeCopy)
     const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(
         20, [&] { QTx::removeSaveLeftovers(copy); codeeditrecoveryWriteBytes(copy, previous); },
         [&] { edit->autoRecoveryTimeout(); },
-        [&](int) { return testsupport::oldOrNew(copy, previous, next); });
+        [&](int) { return testsupport::oldOrNew(copy, previous, next); }, 10);
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
 }
@@ -440,7 +440,8 @@ TEST_F(CodeEditRecoveryTest, AKilledFirstCopyLeavesNoTemporaryOnceTheFileIsReope
             }
             const QStringList left = temporaries();
             return left.isEmpty() ? QString() : QStringLiteral("left %1").arg(left.join(QLatin1Char(' ')));
-        });
+        },
+        10);
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
     // Every save that ended was offered; so was one killed after its rename.

@@ -705,7 +705,7 @@ TEST(SaveFile, AKillAtAnyMomentLeavesTheOldOrTheNewFile)
                     file.write(after.mid(at, 1 << 20));
             file.commit();
         },
-        [&](int) { return testsupport::oldOrNew(path, before, after); });
+        [&](int) { return testsupport::oldOrNew(path, before, after); }, 10);
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
 }

@@ -449,7 +449,7 @@ TEST_F(SessionTest, AKilledSaveLeavesTheOldOrTheNewSessionAndTheNextSaveItsTempo
             file.write(oldBytes);
         },
         [&] { window.saveSessionFile(session); },
-        [&](int) { return testsupport::oldOrNew(session, oldBytes, newBytes); });
+        [&](int) { return testsupport::oldOrNew(session, oldBytes, newBytes); }, 1);
     EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
     EXPECT_GT(outcome.killedMidway, 0);
 

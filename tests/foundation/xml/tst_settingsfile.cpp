@@ -488,7 +488,7 @@ TEST(SettingsFileKill, AKilledSaveLeavesTheOldOrTheNewFileAndTheNextSaveItsTempo
             fill(store, '2');
             store.save();
         },
-        [&](int) { return testsupport::oldOrNew(file, oldBytes, newBytes); });
+        [&](int) { return testsupport::oldOrNew(file, oldBytes, newBytes); }, 1);
     EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join('\n').toStdString();
     EXPECT_GT(outcome.killedMidway, 0);
 
