@@ -346,6 +346,23 @@ void ZorvanDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
 }
 
+void ZorvanDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Qt moves the default with the focus, through the buttons' focus
+    // events; a button can keep it after the focus went on without one, and
+    // Return in a dialog's field then pressed Cancel instead of OK.
+    const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier)
+            || (event->key() == Qt::Key_Enter
+                && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    QPushButton *main = button(m_defaultButtonIndex);
+    if (enter && main && main->isVisible() && !qobject_cast<QPushButton *>(focusWidget())) {
+        if (main->isEnabled())
+            main->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ZorvanDialog::toggleExtension()
 {
     if (!m_extension)

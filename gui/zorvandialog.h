@@ -90,6 +90,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Return and Enter press the button made with DefaultButton wherever the
+    // focus is, save on another push button.
+    void keyPressEvent(QKeyEvent *event) override;
     // The code of a button marked with the flag, 0 when none is.
     int escapeButtonCode() const;
 

@@ -317,6 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
                 DialogRun { "KeyThenOkClicked", false, DialogRun::ClickOk, { "A.c:1", "A.c:4" } },
                 DialogRun { "MenuThenOkClicked", true, DialogRun::ClickOk, { "A.c:1", "A.c:4" } },
+                DialogRun { "KeyThenReturnInField", false, DialogRun::ReturnInField, { "A.c:1", "A.c:4" } },
+                DialogRun { "EmptyFieldTypedThenReturn", true, DialogRun::ReturnInField,
+                            { "A.c:1", "A.c:4" }, false },
                 DialogRun { "EmptyFieldTypedThenOkClicked", true, DialogRun::ClickOk,
                             { "A.c:1", "A.c:4" }, false },
                 DialogRun { "CancelClickedSearchesNothing", false, DialogRun::ClickCancel, {} },
