@@ -350,13 +350,13 @@ void InstallTransaction::addFile(const QString &target, bool replacesOwnFile)
     const QString sibling = folderOf(target) + QLatin1Char('/') + s_prefix + m_id + QLatin1Char('-')
             + QString::number(m_files.size() + m_removals.size());
     m_fileIndex.emplace(target, m_files.size());
-    m_files.push_back({ target, sibling, sibling + s_oldSuffix, exists(target) });
+    m_files.push_back({ target, sibling, sibling + s_oldSuffix, exists(target), {} });
 }
 
 void InstallTransaction::addRemoval(const QString &path)
 {
     m_removals.push_back({ path, folderOf(path) + QLatin1Char('/') + s_prefix + m_id + QLatin1Char('-')
-                                         + QString::number(m_files.size() + m_removals.size()) + s_oldSuffix });
+                                         + QString::number(m_files.size() + m_removals.size()) + s_oldSuffix, {} });
 }
 
 bool InstallTransaction::begin()
