@@ -69,6 +69,8 @@ public:
 
     // The folders that files were replaced or removed in, in first-seen order.
     const std::vector<QString> &setAsideFolders() const { return m_setAsideFolders; }
+    // The folders makeParentFolders made, parents first.
+    const std::vector<QString> &createdFolders() const { return m_createdFolders; }
 
     // Finishes or undoes every installation whose journal lies in the
     // folder and that no running installation holds; one sentence for each,

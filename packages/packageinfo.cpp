@@ -6,6 +6,7 @@
 #include "packages/packagedocumentation.h"
 #include "packages/productidentityrecord.h"
 
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
@@ -163,8 +164,10 @@ QString PackageInfo::effectiveInstallationDirectory() const
 QStringList PackageInfo::modifiedFiles() const
 {
     const QString folder = MacroExpander::instance()->expandSystem(effectiveInstallationDirectory());
+    const QMap<QString, quint32> &files =
+            installerRecord.manifestPath.isEmpty() ? installedFiles : installerRecord.files;
     QStringList result;
-    for (auto it = installedFiles.cbegin(); it != installedFiles.cend(); ++it) {
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (it.key().endsWith(QLatin1String("_package.xml")))
             continue;
         const Path path(folder + QLatin1Char('/') + it.key());
@@ -176,6 +179,67 @@ QStringList PackageInfo::modifiedFiles() const
             result.append(it.key());
     }
     return result;
+}
+
+namespace {
+
+quint32 packageinfoRecordedCrc(const QDomElement &file)
+{
+    QString text = file.attribute(QStringLiteral("crc32"));
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text.remove(0, 2);
+    bool ok = false;
+    const quint32 crc = text.toUInt(&ok, 16);
+    return ok ? crc : 0;
+}
+
+} // namespace
+
+PackageInfo::InstallerRecord readInstallerRecord(const QDomDocument &manifest, QString *name)
+{
+    PackageInfo::InstallerRecord record;
+    const QDomElement package = manifest.elementsByTagName(QStringLiteral("package")).item(0).toElement();
+    if (name)
+        *name = package.attribute(QStringLiteral("name"));
+    if (package.isNull())
+        return record;
+    record.installationDirectory = package.attribute(QStringLiteral("installation_directory"));
+    // The manifest itself is known by its path, never by a name it lists.
+    const auto addFile = [&record](const QDomElement &file) {
+        const QString fileName = file.attribute(QStringLiteral("file_name"));
+        if (!fileName.isEmpty() && !fileName.endsWith(QLatin1String("_package.xml")))
+            record.files.insert(fileName, packageinfoRecordedCrc(file));
+    };
+    bool isNumber = false;
+    const int format = package.attribute(QStringLiteral("installer_records")).toInt(&isNumber);
+    if (isNumber && format == InstallerRecordFormat) {
+        // This installer writes its records as the package element's own
+        // children, having dropped every record the package brought along.
+        record.format = format;
+        for (QDomElement child = package.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            if (child.tagName() == QLatin1String("installed_file")) {
+                addFile(child);
+            } else if (child.tagName() == QLatin1String("installed_folder")) {
+                const QString folder = child.attribute(QStringLiteral("folder_name"));
+                if (child.attribute(QStringLiteral("base")) == QLatin1String("packages_directory"))
+                    record.madeManifestFolder = record.madeManifestFolder || folder == QLatin1String("packages");
+                else if (!folder.isEmpty())
+                    record.folders.append(folder);
+            }
+        }
+        return record;
+    }
+    // An earlier installer's manifest, or one of a format not known here:
+    // its records are read as they always were, and prove nothing alone.
+    const QDomNodeList files = package.elementsByTagName(QStringLiteral("installed_file"));
+    for (int i = 0; i < files.size(); ++i)
+        addFile(files.item(i).toElement());
+    return record;
+}
+
+QByteArray manifestChecksum(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 QString packageStatusHtml(const PackageInfo *package)

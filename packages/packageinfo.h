@@ -75,8 +75,33 @@ public:
 
     bool uniqueTitle = true;
 
-    QMap<QString, quint32> installedFiles; // file name -> CRC-32
+    QMap<QString, quint32> installedFiles; // file name -> CRC-32, as the manifest lists them
     QString md5;
+
+    // What the installer recorded of its own work for an installed package,
+    // read from the first package element of the manifest's bytes as they
+    // lie on the disk, before any directive of the description is applied:
+    // Remove Package and upgrades act on this alone.
+    struct InstallerRecord
+    {
+        // The manifest it was read from and the SHA-256 of the bytes read:
+        // the manifest goes with the package only while it holds them.
+        QString manifestPath;
+        QByteArray manifestChecksum;
+        // InstallerRecordFormat for a manifest this installer wrote; 0 for
+        // one of an earlier installer, whose file records may also name
+        // files the user kept at the installation, with their own CRC, and
+        // records the package's description brought along.
+        int format = 0;
+        QString installationDirectory; // as written
+        QMap<QString, quint32> files;  // name -> CRC-32 of the bytes written; the manifest left out
+        // The folders the installation made below the package's folder, by
+        // their names relative to it, and whether it made the packages
+        // directory's "packages" folder, where the manifests lie.
+        QStringList folders;
+        bool madeManifestFolder = false;
+    };
+    InstallerRecord installerRecord;
 
     bool isInstalled() const { return !VersionRange::isUnset(installedVersion); }
     bool isOffered() const { return !VersionRange::isUnset(availableVersion); }
@@ -105,7 +130,8 @@ public:
     // installationDirectory, or "$(PackagesDir)" when empty; not expanded.
     QString effectiveInstallationDirectory() const;
     // The recorded installed files (manifest left out) that exist and whose
-    // CRC-32 differs from the recorded one, by their recorded names.
+    // CRC-32 differs from the recorded one, by their recorded names: those
+    // of the installer's record when one was read, else those listed.
     QStringList modifiedFiles() const;
     // "cpu", "board", "library", "core", "staging" or "other".
     QString typeWord() const;
@@ -167,6 +193,17 @@ private:
     mutable QList<PackageInfo *> m_byTitleList;
     mutable bool m_byTitleListValid = false;
 };
+
+// The format of the installer's records that this installer writes into
+// a manifest, as the package element's "installer_records" attribute.
+constexpr int InstallerRecordFormat = 2;
+
+// The installer's record in a manifest document parsed from its bytes; the
+// name of its package goes to name (empty without a package element). The
+// manifest's path and checksum are left to the caller.
+PackageInfo::InstallerRecord readInstallerRecord(const QDomDocument &manifest, QString *name);
+// The checksum InstallerRecord::manifestChecksum holds for these bytes.
+QByteArray manifestChecksum(const QByteArray &bytes);
 
 // The status text, or for an outdated package a link that updates it
 // ("qk://update-package/" + name).

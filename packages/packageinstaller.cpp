@@ -7,7 +7,9 @@
 #include "foundation/fileoperations.h"
 #include "foundation/hexception.h"
 #include "foundation/savefile.h"
+#include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/macroexpander.h"
+#include "foundation/xml/xmlpp.h"
 #include "gui/zorvancheckmessagebox.h"
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
@@ -24,6 +26,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStyle>
@@ -35,6 +39,8 @@
 #include <optional>
 #include <set>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -98,22 +104,22 @@ bool isInside(const QString &path, const QString &folder)
     return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
 }
 
-// Removes each folder that is left empty and then its emptied parents, up
-// to the stops, which stay; only folders below a stop are touched, so the
-// user's folders above a package's folder never go.
-void pruneEmptyFolders(const std::vector<QString> &folders, const QStringList &stops)
+// Removes the folders that are empty, deepest first: folders the
+// installer made itself and that lie below the package's folder by their
+// real location.
+void removeEmptyOwnFolders(std::vector<QString> folders, const QString &packageFolder)
 {
-    const auto belowStop = [&stops](const QString &folder) {
-        return std::any_of(stops.begin(), stops.end(), [&folder](const QString &stop) {
-            return folder != stop && isInside(folder, stop);
-        });
-    };
-    for (const QString &start : folders) {
-        for (QString current = start; belowStop(current) && !stops.contains(current) && QFileInfo(current).isDir()
-             && QDir(current).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-             && removeDirectory(current);
-             current = QFileInfo(current).path()) {
-        }
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
+        const qsizetype depthA = a.count(QLatin1Char('/'));
+        const qsizetype depthB = b.count(QLatin1Char('/'));
+        return depthA != depthB ? depthA > depthB : a < b;
+    });
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const QString &folder : folders) {
+        if (folder.isEmpty() || !isInside(folder, packageFolder) || isInside(packageFolder, folder))
+            continue;
+        // rmdir takes neither a link nor a folder that holds anything.
+        ::rmdir(QFile::encodeName(folder).constData());
     }
 }
 
@@ -129,27 +135,121 @@ QString packageinstallerPackageFolder(const PackageSystem *system, const QString
     return cleanAbsolute(expanded, system->packagesDirectory);
 }
 
-// Where a recorded file of a package lives: the manifest below the packages
-// directory, every other file below the package's folder. Empty for names
-// that would lead elsewhere.
-QString installedFilePath(const PackageSystem *system, const QString &folder, const QString &name)
+// Whether the manifest still holds the bytes the record was read from.
+bool manifestAsRead(const PackageInfo::InstallerRecord &record)
 {
-    const QString root = name.endsWith(s_packageDescriptionSuffix) ? system->packagesDirectory : folder;
-    return archiveEntryTargetPath(root, name);
+    const QFileInfo info(record.manifestPath);
+    if (record.manifestPath.isEmpty() || !info.isFile() || info.isSymLink())
+        return false;
+    QFile file(record.manifestPath);
+    return file.open(QIODevice::ReadOnly) && manifestChecksum(file.readAll()) == record.manifestChecksum;
 }
 
-// Whether the installed file at path still holds the bytes the installer
-// wrote there: its CRC-32 is the one the manifest recorded. An entry of an
-// older manifest without a checksum reads as 0, which only an empty file
-// matches; any other such file is kept.
-bool stillAsInstalled(const QString &path, quint32 recorded)
+// Drops every installer record that a package's description brought along,
+// wherever it stands: the installer's record of what it wrote is its own.
+void dropBroughtRecords(QDomNode node)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull();) {
+        const QDomNode next = child.nextSibling();
+        QDomElement element = child.toElement();
+        if (!element.isNull()
+            && (element.tagName() == QLatin1String("installed_file")
+                || element.tagName() == QLatin1String("installed_folder"))) {
+            node.removeChild(child);
+        } else {
+            if (!element.isNull())
+                element.removeAttribute(QStringLiteral("installer_records"));
+            dropBroughtRecords(child);
+        }
+        child = next;
+    }
+}
+
+// What a package archive shows the installer wrote: an entry's bytes, by
+// their CRC-32, as they are and with their references rewritten. Used for
+// the records of an earlier installer, which alone prove nothing.
+class ArchiveProof
+{
+public:
+    void add(std::unique_ptr<PackageArchive> archive)
+    {
+        if (archive)
+            m_archives.push_back(std::move(archive));
+    }
+    bool holds(const QString &entryName, quint32 crc)
+    {
+        auto found = m_crcs.find(entryName);
+        if (found == m_crcs.end()) {
+            std::set<quint32> crcs;
+            for (const auto &archive : m_archives) {
+                try {
+                    for (const PackageArchiveFile *entry : archive->files()) {
+                        if (entry->name() != entryName)
+                            continue;
+                        const QByteArray bytes = archive->readFileData(entry);
+                        crcs.insert(crc32(bytes.constData(), bytes.size()));
+                        const QByteArray rewritten = rewriteInstallationReferences(bytes);
+                        crcs.insert(crc32(rewritten.constData(), rewritten.size()));
+                    }
+                } catch (const HException &) {
+                    // A damaged archive proves nothing.
+                }
+            }
+            found = m_crcs.emplace(entryName, std::move(crcs)).first;
+        }
+        return found->second.count(crc) > 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<PackageArchive>> m_archives;
+    std::map<QString, std::set<quint32>> m_crcs;
+};
+
+// The archive of the installed version of the package when the downloads
+// folder still holds it: the archive of its name whose description names
+// the package and the installed version.
+std::unique_ptr<PackageArchive> installedVersionArchive(const PackageSystem *system, const PackageInfo *record)
+{
+    const QString path = system->packagesDirectory + QStringLiteral("/downloads/") + record->fileName;
+    const QFileInfo info(path);
+    if (record->fileName.isEmpty() || !info.isFile())
+        return {};
+    try {
+        auto archive = std::make_unique<PackageArchive>(path);
+        const PackageArchiveFile *member = archive->findPackageDescription();
+        if (!member)
+            return {};
+        PackageDescriptionFile description;
+        description.load(*archive, member);
+        PackageInfoList list;
+        const PackageInfo *described = list.readPackages(description.document, true, false, false, nullptr);
+        if (!described || described->name != record->name || !(described->installedVersion == record->installedVersion))
+            return {};
+        return archive;
+    } catch (const HException &) {
+        return {};
+    }
+}
+
+// How a recorded file of an installed version stands.
+enum class Recorded { Own, Changed, Unproven };
+
+// A file the installer recorded is its own while it holds the recorded
+// bytes and, for a record of an earlier installer, a package archive at
+// hand shows those bytes are the package's.
+Recorded recordedFileState(const QString &path, const QString &name, quint32 recorded, int format,
+                           ArchiveProof &proof)
 {
     quint32 crc = 0;
-    return fileCrc32(Path(path), crc) && crc == recorded;
+    if (!fileCrc32(Path(path), crc) || crc != recorded)
+        return Recorded::Changed;
+    if (format == InstallerRecordFormat || proof.holds(name, crc))
+        return Recorded::Own;
+    return Recorded::Unproven;
 }
 
 // Tells the user which of a package's files were kept because they changed
-// since the installer wrote them.
+// since the installer wrote them, or it cannot show that it wrote them.
 void tellKept(const QString &packageName, const QStringList &kept)
 {
     if (kept.isEmpty())
@@ -159,8 +259,8 @@ void tellKept(const QString &packageName, const QStringList &kept)
         list += QStringLiteral("<li>") + file.toHtmlEscaped() + QStringLiteral("</li>");
     ZorvanMessageBox::popup(ZorvanMessageBox::Information, mainWindow, QStringLiteral("Package Manager"),
                             QStringLiteral("Changed files kept"),
-                            QStringLiteral("<p>These files of package '%1' were changed after it installed them "
-                                           "and were kept:</p><ul>")
+                            QStringLiteral("<p>These files of package '%1' were changed after it installed them, "
+                                           "or were there before, and were kept:</p><ul>")
                                             .arg(packageName.toHtmlEscaped())
                                     + list + QStringLiteral("</ul>"),
                             OkOnly);
@@ -260,6 +360,7 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         throw HException(QLatin1String("package has no description: ") + path);
     PackageDescriptionFile description;
     description.load(archive, member);
+    dropBroughtRecords(description.document);
     QString memberFileName = member->name();
     memberFileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
     memberFileName = memberFileName.section(QLatin1Char('/'), -1);
@@ -347,27 +448,69 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         }
     }
 
+    // The manifest's place is known before anything is written.
+    const QString manifestPath = archiveEntryTargetPath(system->packagesDirectory, manifestName);
+    if (manifestPath.isEmpty())
+        throw HException(QLatin1String("cannot write package description file ") + manifestName);
+    // The manifest replaces only a manifest of this package: another
+    // installed package's record is never written over.
+    const QFileInfo manifestInfo(manifestPath);
+    if (manifestInfo.exists() || manifestInfo.isSymLink()) {
+        QString owner;
+        if (manifestInfo.isFile() && !manifestInfo.isSymLink()) {
+            QFile file(manifestPath);
+            QDomDocument present;
+            if (manifestInfo.size() <= XmlPP::MaxIncludeSize && file.open(QIODevice::ReadOnly)
+                && DomDocumentBuilder::build(present, decodeDescriptionBytes(file.readAll()), nullptr, nullptr,
+                                             nullptr))
+                readInstallerRecord(present, &owner);
+        }
+        if (owner != name) {
+            throw HException(
+                    (owner.isEmpty() ? QStringLiteral("The package '%1' is not installed: its description would "
+                                                      "replace %2, which is no record of this package.")
+                                     : QStringLiteral("The package '%1' is not installed: its description would "
+                                                      "replace %2, the record of installed package '%3'."))
+                            .arg(name, manifestPath, owner)
+                    + QStringLiteral(" Nothing of the package was installed."));
+        }
+    }
+
     // With removeFirst the installed version's files count as gone: they are
     // replaced without questions.
     PackageInfo *old = removeFirst ? system->packages.find(name) : nullptr;
     if (old && !old->isInstalled())
         old = nullptr;
     // Only the old files that still hold what the installer wrote go with
-    // the old version; one the user changed since is theirs and stays.
+    // the old version; one the user changed since, or one an earlier
+    // installer's record cannot show it wrote, is the user's and stays
+    // unless the user lets the new version replace it.
     std::vector<QString> oldFiles;
+    std::map<QString, Recorded> usersOldFiles;
     QStringList changedOldFiles;
     QString oldFolder;
     if (old) {
-        oldFolder = packageinstallerPackageFolder(system, old->installationDirectory);
-        for (auto it = old->installedFiles.cbegin(); it != old->installedFiles.cend(); ++it) {
-            const QString file = installedFilePath(system, oldFolder, it.key());
-            if (file.isEmpty())
-                continue;
-            if (it.key().endsWith(s_packageDescriptionSuffix) || stillAsInstalled(file, it.value()))
-                oldFiles.push_back(file);
-            else if (QFileInfo(file).isFile())
-                changedOldFiles.append(file);
+        const PackageInfo::InstallerRecord &own = old->installerRecord;
+        oldFolder = packageinstallerPackageFolder(system, own.installationDirectory);
+        ArchiveProof proof;
+        if (own.format != InstallerRecordFormat) {
+            proof.add(std::make_unique<PackageArchive>(path));
+            proof.add(installedVersionArchive(system, old));
         }
+        for (auto it = own.files.cbegin(); it != own.files.cend(); ++it) {
+            const QString file = archiveEntryTargetPath(oldFolder, it.key());
+            if (file.isEmpty() || !QFileInfo(file).isFile())
+                continue;
+            const Recorded state = recordedFileState(file, it.key(), it.value(), own.format, proof);
+            if (state == Recorded::Own) {
+                oldFiles.push_back(file);
+            } else {
+                usersOldFiles.emplace(file, state);
+                changedOldFiles.append(file);
+            }
+        }
+        if (manifestAsRead(own))
+            oldFiles.push_back(own.manifestPath);
         std::sort(oldFiles.begin(), oldFiles.end());
     }
     const auto isOldFile = [&oldFiles](const QString &file) {
@@ -377,7 +520,41 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     const QList<PackageArchiveFile *> entries = archive.files();
     std::vector<PlannedEntry> plan;
     plan.reserve(size_t(entries.size()));
-    OverwriteAnswer forAll = OverwriteAnswer::None;
+    // The overwrite questions: about a file dated later than its entry,
+    // and about a file of the old version that is the user's; each kind
+    // with its own answer for all. False when the user cancels.
+    OverwriteAnswer forAllLater = OverwriteAnswer::None;
+    OverwriteAnswer forAllUsers = OverwriteAnswer::None;
+    const auto askOverwrite = [](const QString &text, OverwriteAnswer &forAll, EntryAction &action) {
+        if (forAll == OverwriteAnswer::None) {
+            const QPixmap icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32);
+            ZorvanCheckMessageBox box(nullptr, QStringLiteral("Install Package"), text, icon, 0x133,
+                                      ZorvanCheckMessageBox::Yes);
+            switch (box.exec()) {
+            case ZorvanCheckMessageBox::Yes:
+                action = EntryAction::Write;
+                break;
+            case ZorvanCheckMessageBox::YesToAll:
+                forAll = OverwriteAnswer::All;
+                break;
+            case ZorvanCheckMessageBox::No:
+                action = EntryAction::Keep;
+                break;
+            case ZorvanCheckMessageBox::NoToAll:
+                forAll = OverwriteAnswer::NoneOfThem;
+                break;
+            default:
+                tellCancelled(QStringLiteral("Package installation cancelled"),
+                              QStringLiteral("The package installation was cancelled."));
+                return false;
+            }
+        }
+        if (forAll == OverwriteAnswer::All)
+            action = EntryAction::Write;
+        else if (forAll == OverwriteAnswer::NoneOfThem)
+            action = EntryAction::Keep;
+        return true;
+    };
     for (const PackageArchiveFile *entry : entries) {
         PlannedEntry planned;
         planned.file = entry;
@@ -411,52 +588,35 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !isOldFile(planned.target);
         const qint64 entryTime = entry->modificationTime().isValid() ? entry->modificationTime().toSecsSinceEpoch() : 0;
         const qint64 targetTime = present ? qint64(fileModificationTime(planned.target)) : 0;
+        const auto usersOldFile = usersOldFiles.find(planned.target);
         if (!present) {
             planned.action = EntryAction::Write;
+        } else if (usersOldFile != usersOldFiles.end()) {
+            // The old version's file is the user's, whatever its date: it is
+            // replaced only when the user says so.
+            const QString text = usersOldFile->second == Recorded::Changed
+                    ? QStringLiteral("<p>The file <i>%1</i> was changed after the package installed it.</p>"
+                                     "<p>Do you want to overwrite this file?</p>")
+                    : QStringLiteral("<p>The file <i>%1</i> is listed by the installed version of the package, "
+                                     "but the installer cannot show that it wrote the file as it is now: it may be "
+                                     "one that was there before.</p><p>Do you want to overwrite this file?</p>");
+            if (!askOverwrite(text.arg(planned.target.toHtmlEscaped()), forAllUsers, planned.action))
+                return false;
         } else if (entryTime == targetTime) {
             planned.action = EntryAction::Keep;
         } else if (entryTime < targetTime) {
-            if (forAll == OverwriteAnswer::None) {
-                const QPixmap icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32);
-                ZorvanCheckMessageBox box(nullptr, QStringLiteral("Install Package"),
-                                          QStringLiteral("<p>The file <i>") + planned.target.toHtmlEscaped()
-                                                  + QStringLiteral("</i> exists and is dated later than package "
-                                                                   "file.</p><p>Do you want to overwrite this file?</p>"),
-                                          icon, 0x133, ZorvanCheckMessageBox::Yes);
-                switch (box.exec()) {
-                case ZorvanCheckMessageBox::Yes:
-                    planned.action = EntryAction::Write;
-                    break;
-                case ZorvanCheckMessageBox::YesToAll:
-                    forAll = OverwriteAnswer::All;
-                    break;
-                case ZorvanCheckMessageBox::No:
-                    planned.action = EntryAction::Keep;
-                    break;
-                case ZorvanCheckMessageBox::NoToAll:
-                    forAll = OverwriteAnswer::NoneOfThem;
-                    break;
-                default:
-                    tellCancelled(QStringLiteral("Package installation cancelled"),
-                                  QStringLiteral("The package installation was cancelled."));
-                    return false;
-                }
-            }
-            if (forAll == OverwriteAnswer::All)
-                planned.action = EntryAction::Write;
-            else if (forAll == OverwriteAnswer::NoneOfThem)
-                planned.action = EntryAction::Keep;
+            if (!askOverwrite(QStringLiteral("<p>The file <i>") + planned.target.toHtmlEscaped()
+                                      + QStringLiteral("</i> exists and is dated later than package "
+                                                       "file.</p><p>Do you want to overwrite this file?</p>"),
+                              forAllLater, planned.action))
+                return false;
         } else {
             planned.action = EntryAction::Write;
         }
         plan.push_back(planned);
     }
 
-    // The manifest's place is known before anything is written: the
-    // journal lists every file the installation touches.
-    const QString manifestPath = archiveEntryTargetPath(system->packagesDirectory, manifestName);
-    if (manifestPath.isEmpty())
-        throw HException(QLatin1String("cannot write package description file ") + manifestName);
+    // The journal lists every file the installation touches.
     InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name);
     for (const PlannedEntry &planned : plan) {
         if (planned.action == EntryAction::Write)
@@ -508,25 +668,78 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         emit system->progress(total, count);
     }
 
-    // The manifest lists every file, its own entry with CRC 0.
+    // The manifest's folder is made first: the record names every folder
+    // the installation made.
+    if (!transaction.makeParentFolders(manifestPath))
+        throw HException(QTx::cannotWriteText(manifestPath, transaction.error()));
+
+    // The installer's record: every file it wrote with the CRC-32 of the
+    // bytes written, and the folders it made below the package's folder.
+    // The old version's folders that hold files of the new one stay its
+    // own. The manifest's own entry, with CRC 0, is for earlier readers'
+    // lists; the manifest itself is known by its path.
+    PackageInfo::InstallerRecord own;
+    own.format = InstallerRecordFormat;
+    own.installationDirectory = package.attribute(QStringLiteral("installation_directory"));
+    own.manifestPath = manifestPath;
+    const QString below = directory + QLatin1Char('/');
+    const QString manifestFolder = system->packagesDirectory + QStringLiteral("/packages");
+    std::set<QString> ownFolders;
+    for (const QString &made : transaction.createdFolders()) {
+        if (made == manifestFolder)
+            own.madeManifestFolder = true;
+        else if (made.startsWith(below))
+            ownFolders.insert(made);
+    }
+    std::set<QString> carriedFolders;
+    if (old) {
+        own.madeManifestFolder = own.madeManifestFolder || old->installerRecord.madeManifestFolder;
+        QStringList staying(writtenTargets.begin(), writtenTargets.end());
+        staying += changedOldFiles;
+        for (const QString &folderName : old->installerRecord.folders) {
+            const QString folder = archiveEntryTargetPath(oldFolder, folderName);
+            if (folder.isEmpty() || !folder.startsWith(below))
+                continue;
+            if (std::any_of(staying.begin(), staying.end(),
+                            [&folder](const QString &file) { return file.startsWith(folder + QLatin1Char('/')); })) {
+                ownFolders.insert(folder);
+                carriedFolders.insert(folder);
+            }
+        }
+    }
+    for (const QString &folder : ownFolders)
+        own.folders.append(folder.mid(below.size()));
     recorded[manifestName] = 0;
+    package.setAttribute(QStringLiteral("installer_records"), QString::number(InstallerRecordFormat));
     QDomDocument &document = description.document;
     for (const auto &file : recorded) {
         QDomElement element = document.createElement(QStringLiteral("installed_file"));
         element.setAttribute(QStringLiteral("file_name"), file.first);
         element.setAttribute(QStringLiteral("crc32"), QLatin1String("0x") + QString::number(file.second, 16));
         package.appendChild(element);
+        if (!file.first.endsWith(s_packageDescriptionSuffix))
+            own.files.insert(file.first, file.second);
     }
-    if (!transaction.makeParentFolders(manifestPath)
-        || !transaction.stage(manifestPath, description.toBytes(), false, std::time(nullptr)))
+    for (const QString &folder : std::as_const(own.folders)) {
+        QDomElement element = document.createElement(QStringLiteral("installed_folder"));
+        element.setAttribute(QStringLiteral("folder_name"), folder);
+        package.appendChild(element);
+    }
+    if (own.madeManifestFolder) {
+        QDomElement element = document.createElement(QStringLiteral("installed_folder"));
+        element.setAttribute(QStringLiteral("folder_name"), QStringLiteral("packages"));
+        element.setAttribute(QStringLiteral("base"), QStringLiteral("packages_directory"));
+        package.appendChild(element);
+    }
+    const QByteArray manifestBytes = description.toBytes();
+    own.manifestChecksum = manifestChecksum(manifestBytes);
+    if (!transaction.stage(manifestPath, manifestBytes, false, std::time(nullptr)))
         throw HException(QTx::cannotWriteText(manifestPath, transaction.error()));
 
     // Putting in place: the old version's files go with the files that are
     // replaced; a failure brings them all back, and so does the next start
     // when this process dies before the point of no return.
     transaction.commit();
-    // Only folders below the installation's own folders are left to prune.
-    const std::vector<QString> emptiedFolders = transaction.setAsideFolders();
 
     const QString macroName = package.attribute(QStringLiteral("installation_directory_global_macro_name"));
     if (!prompt.isEmpty() && !macroName.isEmpty()) {
@@ -539,7 +752,15 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         old->installedVersion = Version();
         old->installedFiles.clear();
         emit system->packageRemoved(old);
-        pruneEmptyFolders(emptiedFolders, { oldFolder, system->packagesDirectory });
+        // The old version's own folders that it left empty go with it.
+        std::vector<QString> emptied;
+        for (const QString &folderName : old->installerRecord.folders) {
+            const QString folder = archiveEntryTargetPath(oldFolder, folderName);
+            if (!carriedFolders.count(folder))
+                emptied.push_back(folder);
+        }
+        old->installerRecord = {};
+        removeEmptyOwnFolders(emptied, oldFolder);
     }
     // What the new version did not write over is still there as the user left it.
     changedOldFiles.erase(std::remove_if(changedOldFiles.begin(), changedOldFiles.end(),
@@ -549,7 +770,10 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
                           changedOldFiles.end());
     tellKept(name, changedOldFiles);
 
-    if (PackageInfo *record = system->packages.readPackages(document, true, true, true, missing))
+    PackageInfo *record = system->packages.readPackages(document, true, true, true, missing);
+    if (PackageInfo *installed = system->packages.find(name); installed && installed->isInstalled())
+        installed->installerRecord = own;
+    if (record)
         emit system->packageInstalled(record);
     if (announce && mainWindow)
         mainWindow->showNote(QStringLiteral("Installed package '%1'").arg(name));
@@ -561,34 +785,57 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
     PackageInfo *record = system->packages.find(name);
     if (!record || !record->isInstalled())
         return;
-    const QString folder = packageinstallerPackageFolder(system, record->installationDirectory);
-    std::vector<QString> folders;
-    QStringList kept;
-    const int total = int(record->installedFiles.size());
+    // Only what the installer's own record shows it wrote goes, each file
+    // while it holds the bytes written; for an earlier installer's record
+    // the installed version's archive, when at hand, shows which bytes are
+    // the package's.
+    const PackageInfo::InstallerRecord own = record->installerRecord;
+    const QString folder = packageinstallerPackageFolder(system, own.installationDirectory);
+    ArchiveProof proof;
+    if (own.format != InstallerRecordFormat)
+        proof.add(installedVersionArchive(system, record));
+    QStringList toTell;
+    const int total = int(own.files.size()) + 1;
     int count = 0;
-    for (auto it = record->installedFiles.cbegin(); it != record->installedFiles.cend(); ++it) {
+    for (auto it = own.files.cbegin(); it != own.files.cend(); ++it) {
         ++count;
-        const QString file = installedFilePath(system, folder, it.key());
-        if (!file.isEmpty()) {
-            const QString parent = QFileInfo(file).path();
-            if (std::find(folders.begin(), folders.end(), parent) == folders.end())
-                folders.push_back(parent);
-            // A file goes only while it holds what the installer wrote; the
-            // manifest is the installer's own record.
-            if (it.key().endsWith(s_packageDescriptionSuffix) || stillAsInstalled(file, it.value()))
+        const QString file = archiveEntryTargetPath(folder, it.key());
+        if (!file.isEmpty() && QFileInfo(file).isFile()) {
+            switch (recordedFileState(file, it.key(), it.value(), own.format, proof)) {
+            case Recorded::Own:
                 forceRemoveFile(file);
-            else if (QFileInfo(file).isFile())
-                kept.append(file);
+                break;
+            case Recorded::Changed:
+                // The package manager's summary named these already.
+                if (!changedFilesNamed)
+                    toTell.append(file);
+                break;
+            case Recorded::Unproven:
+                toTell.append(file);
+                break;
+            }
         }
         emit system->progress(total, count);
     }
+    if (manifestAsRead(own)) {
+        forceRemoveFile(own.manifestPath);
+    } else if (QFileInfo::exists(own.manifestPath)) {
+        toTell.append(own.manifestPath);
+    }
+    emit system->progress(total, total);
     record->installedVersion = Version();
     record->installedFiles.clear();
+    record->installerRecord = {};
 
-    pruneEmptyFolders(folders, { folder, system->packagesDirectory });
+    // An earlier installer recorded no folders: it prunes none.
+    std::vector<QString> folders;
+    for (const QString &folderName : own.folders)
+        folders.push_back(archiveEntryTargetPath(folder, folderName));
+    removeEmptyOwnFolders(folders, folder);
+    if (own.madeManifestFolder)
+        removeEmptyOwnFolders({ system->packagesDirectory + QStringLiteral("/packages") }, system->packagesDirectory);
     emit system->packageRemoved(record);
-    if (!changedFilesNamed)
-        tellKept(name, kept);
+    tellKept(name, toTell);
 }
 
 void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing)

@@ -209,12 +209,26 @@ bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString 
             *why = tr("%1 at line %2, column %3").arg(message).arg(line).arg(column);
         return false;
     }
+    // A manifest's installer record is read from its bytes as they are:
+    // nothing the package's description does when it is processed adds to
+    // what the installer wrote.
+    QString recordName;
+    PackageInfo::InstallerRecord record;
+    if (installed) {
+        record = readInstallerRecord(preprocessor.document, &recordName);
+        record.manifestPath = path;
+        record.manifestChecksum = manifestChecksum(bytes);
+    }
     // The catalogue comes from the package server: an include would let it
     // read files of this machine into the package pages.
     if (!installed)
         removeIncludes(preprocessor.document);
     XmlPP::processConditionals(preprocessor.document, path, preprocessor.macros, false);
     packages.readPackages(preprocessor.document, installed, true, true, nullptr);
+    if (PackageInfo *package = recordName.isEmpty() ? nullptr : packages.find(recordName)) {
+        if (package->isInstalled())
+            package->installerRecord = record;
+    }
     return true;
 }
 
