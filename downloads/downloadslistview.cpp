@@ -8,9 +8,12 @@
 #include "platform/shellopener.h"
 #include "settings/environmentpropertyvalue.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,7 +70,13 @@ QString DownloadsListView::targetFileName(const QUrl &url, int flags)
 
 bool DownloadsListView::isTaken(const QString &path) const
 {
-    if (QFileInfo::exists(path) || QFileInfo::exists(path + QLatin1String(".part")))
+    // Whatever has the name takes it, a link to nothing too: the finished
+    // file is never placed through a link, nor over one without Overwrite.
+    const auto named = [](const QString &name) {
+        struct stat status;
+        return ::lstat(QFile::encodeName(name).constData(), &status) == 0;
+    };
+    if (named(path) || named(path + QLatin1String(".part")))
         return true;
     for (const DownloadsListViewItem *row : items())
         if (!row->info().finished && row->info().path.toString() == path)

@@ -35,8 +35,9 @@ public:
     // names cannot hold written as two lower-case hexadecimal digits.
     static QString targetFileName(const QUrl &url, int flags);
     // The target path in the directory: without Overwrite the first of
-    // "name", "base(1).rest", "base(2).rest", … that no file, ".part" file
-    // or unfinished row holds, where base is the name up to its first '.'.
+    // "name", "base(1).rest", "base(2).rest", … that nothing (no file, no
+    // link, even one to nothing), no ".part" file and no unfinished row
+    // holds, where base is the name up to its first '.'.
     QString freeTargetPath(const QString &directory, const QString &fileName, int flags) const;
 
     // Finished rows for the entries of the history option.

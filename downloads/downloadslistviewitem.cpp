@@ -11,11 +11,14 @@
 #include "gui/images/imagecatalogue.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -285,9 +288,16 @@ QString DownloadsListViewItem::completeFile(const MadeFile &part, const QString 
     // overwrite a file that appeared meanwhile under the chosen name is never
     // replaced.
     QString reason;
-    if (!FinishedFilePlacer::instance()->place(part.path, target, overwrite, &reason))
-        return QTx::cannotWriteText(target, reason);
-    return QString();
+    if (FinishedFilePlacer::instance()->place(part.path, target, overwrite, &reason))
+        return QString();
+    // The whole download is still in the ".part" file, which stays: the
+    // user is told where, to place it by hand.
+    const QString refused = QTx::cannotWriteText(target, reason);
+    struct stat status;
+    if (::lstat(QFile::encodeName(part.path).constData(), &status) != 0 || status.st_dev != part.device
+        || status.st_ino != part.inode)
+        return refused;
+    return refused + QLatin1Char(' ') + QStringLiteral("The download is kept in %1.").arg(part.path);
 }
 
 void DownloadsListViewItem::end(const QString &errorText)

@@ -96,7 +96,8 @@ private:
     void end(const QString &errorText);
     // In the ".part" file's writer thread, once the file is on disk: the
     // MD5 check (a file that fails it goes) and the rename to the target;
-    // returns the text the download ends with, empty for success. Takes
+    // returns the text the download ends with, empty for success (a
+    // refused rename names the ".part" file, which keeps the bytes). Takes
     // nothing of the row, which may be gone by then.
     static QString completeFile(const MadeFile &part, const QString &target, bool overwrite,
                                 const QString &expectedMd5, const QString &md5, bool log);

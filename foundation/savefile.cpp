@@ -930,6 +930,80 @@ mode_t currentUmask()
     return mask;
 }
 
+namespace {
+
+// Makes the file from the entry named to, in to's own folder: a regular
+// file there is replaced in one step and gives from what the user set on
+// it; anything else at the name (a link, even one to nothing) is itself
+// replaced, never followed. 0, or the system's reason.
+int placeAtName(const QByteArray &from, const QByteArray &to)
+{
+    struct stat old;
+    if (::lstat(to.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // As for a save: the rename needs no right on the file it replaces,
+        // and a file its owner made read-only is not replaced behind their
+        // back.
+        if (const int denied = writeProtection(to, old))
+            return denied;
+        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        copyAttributes(to, old, fd);
+        const int error = syncFile(fd);
+        ::close(fd);
+        if (error)
+            return error;
+    }
+    if (::rename(from.constData(), to.constData()) != 0)
+        return errno;
+    syncFolder(folderOf(to));
+    return 0;
+}
+
+// A copy of the file at from beside the name to, synced, with from's mode;
+// its descriptor, open and locked until it is placed, or -1 with *error.
+int copyBeside(const QByteArray &from, const QByteArray &to, QByteArray *copy, int *error)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat source;
+    if (in < 0 || ::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
+        *error = in < 0 ? errno : EINVAL;
+        if (in >= 0)
+            ::close(in);
+        return -1;
+    }
+    const int out = createTemporary(folderOf(to), nameOf(to), 0600, copy);
+    if (out < 0) {
+        *error = errno;
+        ::close(in);
+        return -1;
+    }
+    QByteArray block(bufferSize, Qt::Uninitialized);
+    *error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            *error = errno;
+        if (got <= 0 || !writeAll(out, block.constData(), got, error))
+            break;
+    }
+    ::close(in);
+    if (*error == 0 && ::fchmod(out, source.st_mode & 07777) != 0)
+        *error = errno;
+    if (*error == 0)
+        *error = syncFile(out);
+    if (*error != 0) {
+        ::unlink(copy->constData());
+        ::close(out);
+        return -1;
+    }
+    return out;
+}
+
+} // namespace
+
 bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason)
 {
     const auto fail = [reason](int error) {
@@ -938,8 +1012,8 @@ bool placeWrittenFile(const QString &written, const QString &target, bool replac
         return false;
     };
     const QByteArray from = QFile::encodeName(written);
+    const QByteArray to = QFile::encodeName(target);
     if (!replace) {
-        const QByteArray to = QFile::encodeName(target);
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
             // A file system that cannot refuse to replace in the rename
             // itself is asked first.
@@ -953,66 +1027,24 @@ bool placeWrittenFile(const QString &written, const QString &target, bool replac
         return true;
     }
 
-    const QByteArray to = resolveLinks(QFile::encodeName(target));
-    struct stat old;
-    const bool exists = ::stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode);
-    if (exists) {
-        // As for a save: the rename needs no right on the file it replaces,
-        // and a file its owner made read-only is not replaced behind their
-        // back.
-        if (const int denied = writeProtection(to, old))
-            return fail(denied);
-        const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return fail(errno);
-        copyAttributes(to, old, fd);
-        const int error = syncFile(fd);
-        ::close(fd);
-        if (error)
-            return fail(error);
-    }
-    if (::rename(from.constData(), to.constData()) == 0) {
-        syncFolder(folderOf(to));
-        return true;
-    }
-    if (errno != EXDEV)
-        return fail(errno);
+    // The name is replaced where it is: a link there is never followed, so
+    // the file lands in the target's folder and nowhere a link points.
+    int error = placeAtName(from, to);
+    if (error != EXDEV)
+        return error == 0 || fail(error);
 
-    // Not on the target's file system: copied beside the target by the
-    // writer, which keeps what the user set there too.
-    QFile in(written);
-    const auto readFailed = [&in, reason] {
-        if (reason)
-            *reason = in.errorString();
-        return false;
-    };
-    if (!in.open(QIODevice::ReadOnly))
-        return readFailed();
-    SaveFile out(QFile::decodeName(to));
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = out.errorString();
-        return false;
-    }
-    QByteArray block(bufferSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(block.data(), block.size());
-        if (got < 0)
-            return readFailed();
-        if (got == 0)
-            break;
-        if (out.write(block.constData(), got) != got) {
-            if (reason)
-                *reason = out.errorString();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        if (reason)
-            *reason = out.errorString();
-        return false;
-    }
-    in.close();
+    // Not on the target's file system: copied beside the name first, and
+    // that copy placed as above.
+    QByteArray copy;
+    const int held = copyBeside(from, to, &copy, &error);
+    if (held < 0)
+        return fail(error);
+    error = placeAtName(copy, to);
+    if (error != 0)
+        ::unlink(copy.constData());
+    ::close(held);
+    if (error != 0)
+        return fail(error);
     ::unlink(from.constData());
     syncFolder(folderOf(from));
     return true;

@@ -97,14 +97,17 @@ private:
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Makes a file already written and synced elsewhere (a download's part
-// file) the file at target, as commit() makes a temporary one: with replace,
-// an old file at target (or at the file its links name) is replaced in one
-// step and its mode, owner, group, ACL and extended attributes stay, and a
-// link stays a link, but a file its owner protected is refused as open()
-// refuses it; without replace, anything already at target, even a link to
-// nothing, is never replaced. A written file on another file system
-// than the target's is copied through a SaveFile and then removed. False:
-// *reason (when given) holds the system's reason and target is as it was.
+// file) the file at target, as commit() makes a temporary one, except that
+// no link at target is followed: the file always lands in target's folder
+// under target's name. With replace, an old file at target is replaced in
+// one step and its mode, owner, group, ACL and extended attributes stay,
+// but a file its owner protected is refused as open() refuses it; a link at
+// target (even one to nothing) is replaced by the file itself, and what it
+// named stays as it was. Without replace, anything already at target, even
+// a link to nothing, is never replaced. A written file on another file
+// system than the target's is copied beside target and then removed.
+// False: *reason (when given) holds the system's reason and target is as it
+// was.
 bool placeWrittenFile(const QString &written, const QString &target, bool replace, QString *reason = nullptr);
 
 // 0 when the file at path (through its links) may be replaced as open()

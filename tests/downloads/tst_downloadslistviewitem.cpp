@@ -808,61 +808,134 @@ INSTANTIATE_TEST_SUITE_P(Downloads, Checksum,
                                                               ChecksumCase{ "Wrong", false, false })),
                          kindAndCaseName<ChecksumCase>);
 
-TEST_F(DownloadsFixture, AFailedRenameIsReportedAndThePartFileStays)
+// What a refused placing leaves: the target as it was, the whole download
+// in its ".part" file, and a message that names both.
+struct RefusedCase
 {
-    server.setContent("new");
-    QDir().mkpath(folder + "/pkg.zip/inside");
-    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
-    ASSERT_TRUE(waitFinished(handle));
-    EXPECT_EQ(handle->errorText, QStringLiteral("Cannot write %1: %2.")
-                                         .arg(folder + "/pkg.zip", QString::fromLocal8Bit(std::strerror(EISDIR))));
-    EXPECT_EQ(receiver.errors.size(), 1);
-    EXPECT_EQ(fileBytes(folder + "/pkg.zip.part"), "new");
-    EXPECT_TRUE(QFileInfo(folder + "/pkg.zip/inside").isDir());
-}
+    const char *name;
+    enum Kind { AFolderAtTheName, AReadOnlyFile, AFileThatCameMeanwhile } kind;
+    int flags;
+    int error;
+};
 
-// A download that replaces an older file is the older file's new contents:
-// the mode and group the user gave it stay, and a link at its name stays a
-// link to the file it named.
-TEST_F(DownloadsFixture, AnOverwriteKeepsTheOlderFilesModeAndLink)
+// Puts a user's file at the target just before the row places its own, as
+// a program that saves there while the download runs.
+class ArrivingFilePlacer : public FinishedFilePlacer
 {
-    server.setContent("new");
-    const QString real = temp.path() + "/store/pkg.zip";
-    QDir().mkpath(temp.path() + "/store");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(writeOlderFile(real));
-    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
-    ASSERT_TRUE(QFile::link(real, folder + "/pkg.zip"));
-    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
-    ASSERT_TRUE(waitFinished(handle));
-    EXPECT_EQ(handle->errorText, QString());
-    EXPECT_TRUE(QFileInfo(folder + "/pkg.zip").isSymLink());
-    EXPECT_EQ(fileBytes(real), "new");
-    struct stat status;
-    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_FALSE(QFile::exists(folder + "/pkg.zip.part"));
-}
+public:
+    bool place(const QString &part, const QString &target, bool overwrite, QString *reason) const override
+    {
+        writeOlderFile(target);
+        return QTx::placeWrittenFile(part, target, overwrite, reason);
+    }
+};
 
-// A file its owner made read-only is not replaced behind their back, not
-// even by an overwrite: the row says why and keeps the downloaded bytes.
-TEST_F(DownloadsFixture, AnOverwriteOfAReadOnlyFileIsRefusedWithTheReason)
+class RefusedPlacing : public DownloadsFixture, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPlacing, KeepsThePartFileAndNamesIt)
 {
     server.setContent("new");
     const QString target = folder + "/pkg.zip";
-    ASSERT_TRUE(writeOlderFile(target));
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-    const DownloadInfo *handle = download(server.url("/pkg.zip"), DownloadsListViewItem::Overwrite);
+    ArrivingFilePlacer arriving;
+    std::unique_ptr<PlacerInstalled> installed;
+    switch (GetParam().kind) {
+    case RefusedCase::AFolderAtTheName:
+        ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+        break;
+    case RefusedCase::AReadOnlyFile:
+        ASSERT_TRUE(writeOlderFile(target));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+        break;
+    case RefusedCase::AFileThatCameMeanwhile:
+        installed = std::make_unique<PlacerInstalled>(&arriving);
+        break;
+    }
+    const std::string before = GetParam().kind == RefusedCase::AFileThatCameMeanwhile ? "file of older"
+                                                                                     : entryAt(target);
+    const DownloadInfo *handle = download(server.url("/pkg.zip"), GetParam().flags);
     ASSERT_TRUE(waitFinished(handle));
+    EXPECT_EQ(handle->path.toString(), target);
     EXPECT_EQ(handle->errorText,
-              QStringLiteral("Cannot write %1: %2.").arg(target, QString::fromLocal8Bit(std::strerror(EACCES))));
+              QStringLiteral("Cannot write %1: %2. The download is kept in %3.")
+                      .arg(target, QString::fromLocal8Bit(std::strerror(GetParam().error)), target + ".part"));
+    EXPECT_EQ(item(handle)->statusText(), handle->errorText);
     EXPECT_EQ(receiver.errors.size(), 1);
-    EXPECT_EQ(fileBytes(target), "older");
-    struct stat status;
-    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0444u);
     EXPECT_EQ(fileBytes(target + ".part"), "new");
+    EXPECT_EQ(entryAt(target), before);
+    if (GetParam().kind == RefusedCase::AReadOnlyFile) {
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u);
+    }
 }
+
+// A file its owner made read-only is not replaced behind their back, not
+// even by an overwrite; without Overwrite a name taken since the download
+// began is never replaced.
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, RefusedPlacing,
+        ::testing::Values(RefusedCase{ "AFolderAtTheName", RefusedCase::AFolderAtTheName,
+                                       DownloadsListViewItem::Overwrite, EISDIR },
+                          RefusedCase{ "AReadOnlyFile", RefusedCase::AReadOnlyFile, DownloadsListViewItem::Overwrite,
+                                       EACCES },
+                          RefusedCase{ "AFileThatCameMeanwhile", RefusedCase::AFileThatCameMeanwhile, 0, EEXIST }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// A link at the download's name, as a user or another program left it.
+struct LinkAtNameCase
+{
+    const char *name;
+    bool toAFile; // else to nothing, in a folder that exists
+    int flags;
+    const char *landsAt; // the name the finished file takes
+};
+
+class LinkAtTheName : public DownloadsFixture, public ::testing::WithParamInterface<LinkAtNameCase> {};
+
+TEST_P(LinkAtTheName, TheFileLandsInTheFolderAndNeverThroughTheLink)
+{
+    // The link names a place outside the download folder: whatever it
+    // names stays as it was, and the download is a file in the folder.
+    const LinkAtNameCase &row = GetParam();
+    const QByteArray source = patternBytes(70000);
+    server.setContent(source);
+    const QString elsewhere = temp.path() + "/store/pkg.zip";
+    QDir().mkpath(temp.path() + "/store");
+    QDir().mkpath(folder);
+    if (row.toAFile) {
+        ASSERT_TRUE(writeOlderFile(elsewhere));
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0640), 0);
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, folder + "/pkg.zip"));
+    const std::string linkBefore = entryAt(folder + "/pkg.zip");
+    const std::string elsewhereBefore = entryAt(elsewhere);
+
+    const DownloadInfo *handle = download(server.url("/pkg.zip"), row.flags, QString(), MD5Sum(source).hexDigest());
+    ASSERT_TRUE(waitFinished(handle));
+    EXPECT_EQ(handle->errorText, QString());
+    const QString landed = folder + "/" + row.landsAt;
+    EXPECT_EQ(handle->path.toString(), landed);
+    EXPECT_FALSE(QFileInfo(landed).isSymLink());
+    EXPECT_TRUE(fileBytes(landed) == source);
+    EXPECT_EQ(entryAt(elsewhere), elsewhereBefore);
+    if (row.toAFile) {
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(elsewhere).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+    if (landed != folder + "/pkg.zip")
+        EXPECT_EQ(entryAt(folder + "/pkg.zip"), linkBefore) << "a link that was not overwritten stays";
+    EXPECT_EQ(entriesOf(temp.path() + "/store"), row.toAFile ? "pkg.zip" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Downloads, LinkAtTheName,
+        ::testing::Values(
+                LinkAtNameCase{ "OverwriteOfALinkToNothing", false, DownloadsListViewItem::Overwrite, "pkg.zip" },
+                LinkAtNameCase{ "OverwriteOfALinkToAFile", true, DownloadsListViewItem::Overwrite, "pkg.zip" },
+                LinkAtNameCase{ "ALinkToNothingIsATakenName", false, 0, "pkg(1).zip" },
+                LinkAtNameCase{ "ALinkToAFileIsATakenName", true, 0, "pkg(1).zip" }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // ---- history ----
 

@@ -800,7 +800,9 @@ INSTANTIATE_TEST_SUITE_P(Places, PlaceWrittenFile, ::testing::Values(
                     EXPECT_EQ(bytesAt(f + "/target"), oldBytes);
                     EXPECT_EQ(statOf(f + "/target").st_mode & 07777, 0444u);
                 } },
-    PlaceCase { "ReplaceThroughALinkKeepsTheLink", true,
+    // The file lands at the name, in its folder: a link there is replaced,
+    // never followed, and what it names stays.
+    PlaceCase { "ReplaceOfALinkReplacesTheLinkOnly", true,
                 [](const QString &f) {
                     ASSERT_TRUE(QDir(f).mkdir("real"));
                     ASSERT_TRUE(putBytes(f + "/real/fw.hex", oldBytes));
@@ -808,9 +810,33 @@ INSTANTIATE_TEST_SUITE_P(Places, PlaceWrittenFile, ::testing::Values(
                 },
                 QString(),
                 [](const QString &f) {
-                    EXPECT_TRUE(QFileInfo(f + "/target").isSymLink());
-                    EXPECT_EQ(bytesAt(f + "/real/fw.hex"), newBytes);
+                    EXPECT_FALSE(QFileInfo(f + "/target").isSymLink());
+                    EXPECT_EQ(bytesAt(f + "/target"), newBytes);
+                    EXPECT_EQ(bytesAt(f + "/real/fw.hex"), oldBytes);
                 } },
+    PlaceCase { "ReplaceOfALinkToNothingReplacesTheLinkOnly", true,
+                [](const QString &f) {
+                    ASSERT_TRUE(QDir(f).mkdir("real"));
+                    ASSERT_EQ(::symlink("real/fw.hex", QFile::encodeName(f + "/target").constData()), 0);
+                },
+                QString(),
+                [](const QString &f) {
+                    EXPECT_FALSE(QFileInfo(f + "/target").isSymLink());
+                    EXPECT_EQ(bytesAt(f + "/target"), newBytes);
+                    EXPECT_FALSE(QFileInfo::exists(f + "/real/fw.hex"));
+                } },
+    PlaceCase { "ReplaceOfALinkFromAnotherFileSystem", true,
+                [](const QString &f) {
+                    ASSERT_TRUE(QDir(f).mkdir("real"));
+                    ASSERT_EQ(::symlink("real/fw.hex", QFile::encodeName(f + "/target").constData()), 0);
+                },
+                QString(),
+                [](const QString &f) {
+                    EXPECT_FALSE(QFileInfo(f + "/target").isSymLink());
+                    EXPECT_EQ(bytesAt(f + "/target"), newBytes);
+                    EXPECT_FALSE(QFileInfo::exists(f + "/real/fw.hex"));
+                },
+                true },
     PlaceCase { "ReplaceFromAnotherFileSystem", true,
                 [](const QString &f) {
                     ASSERT_TRUE(putBytes(f + "/target", oldBytes));
