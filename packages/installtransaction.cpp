@@ -54,6 +54,12 @@ bool exists(const QString &path)
     return ::lstat(encoded(path).constData(), &status) == 0;
 }
 
+bool isFolder(const QString &path)
+{
+    struct stat status;
+    return ::lstat(encoded(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 QString folderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -271,28 +277,59 @@ void rollBack(const std::vector<InstallTransaction::File> &files,
     // there since is someone else's, and the old file then stays aside.
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
         if (exists(it->saved)) {
-            if (!exists(it->target) || holds(it->target, it->checksum))
+            if (!exists(it->target) || holds(it->target, it->checksum)) {
+                // A folder the file took the place of cannot be renamed
+                // over it: the placed file goes first.
+                if (isFolder(it->saved) && exists(it->target))
+                    removePath(it->target);
                 renamePath(it->saved, it->target); // the old file comes back over the new one
+            }
         } else if (!it->existed && !exists(it->temporary) && holds(it->target, it->checksum)) {
             removePath(it->target); // a new file that was placed
         }
         removePath(it->temporary);
     }
+    // The folders made go before the removed files come back: a file the
+    // installation took aside to make a folder in its place returns there.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        ::rmdir(encoded(*it).constData()); // only when empty again
     for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
         if (exists(it->saved) && !exists(it->path))
             renamePath(it->saved, it->path);
     }
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-        ::rmdir(encoded(*it).constData()); // only when empty again
 }
 
 void dropSaved(const std::vector<InstallTransaction::File> &files,
                const std::vector<InstallTransaction::Removal> &removals)
 {
-    for (const auto &file : files)
-        removePath(file.saved);
     for (const auto &removal : removals)
         removePath(removal.saved);
+    for (const auto &file : files) {
+        if (!isFolder(file.saved)) {
+            removePath(file.saved);
+            continue;
+        }
+        // A folder of the replaced version that a file took the place of:
+        // its files were set aside beside themselves and went with it, and
+        // go now; the folder goes once that leaves it empty.
+        const QString below = file.target + QLatin1Char('/');
+        const QString savedBelow = file.saved + QLatin1Char('/');
+        std::vector<QString> inner;
+        for (const auto &removal : removals) {
+            if (!removal.saved.startsWith(below))
+                continue;
+            const QString moved = savedBelow + removal.saved.mid(below.size());
+            removePath(moved);
+            for (QString folder = folderOf(moved); folder.startsWith(savedBelow); folder = folderOf(folder))
+                inner.push_back(folder);
+        }
+        std::sort(inner.begin(), inner.end(), [](const QString &a, const QString &b) {
+            return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+        });
+        for (const QString &folder : inner)
+            ::rmdir(encoded(folder).constData());
+        ::rmdir(encoded(file.saved).constData());
+    }
 }
 
 QString text(const char *source)
@@ -374,7 +411,9 @@ bool InstallTransaction::begin()
         for (QString folder = folderOf(file.target); !looked.count(folder) && folder != QLatin1String("/");
              folder = folderOf(folder)) {
             looked.insert(folder);
-            if (exists(folder))
+            // A file of the replaced version where a folder must go is
+            // taken aside: the folder is the installation's to make.
+            if (exists(folder) && !(!isFolder(folder) && isRemoval(folder)))
                 break;
             missing.push_back(folder);
         }
@@ -421,10 +460,34 @@ bool InstallTransaction::begin()
     return true;
 }
 
+bool InstallTransaction::isRemoval(const QString &path) const
+{
+    return std::any_of(m_removals.begin(), m_removals.end(),
+                       [&path](const Removal &removal) { return removal.path == path; });
+}
+
 bool InstallTransaction::makeParentFolders(const QString &path)
 {
     std::vector<QString> missing;
-    for (QString folder = folderOf(path); !exists(folder); folder = folderOf(folder)) {
+    for (QString folder = folderOf(path); !QFileInfo(folder).isDir(); folder = folderOf(folder)) {
+        if (exists(folder)) {
+            // The replaced version's own file where a folder must go goes
+            // aside now, to where its removal puts it: undoing brings it
+            // back once the folder is gone again.
+            const auto removal = std::find_if(m_removals.begin(), m_removals.end(),
+                                              [&folder](const Removal &r) { return r.path == folder; });
+            if (!m_begun || removal == m_removals.end() || !holds(folder, removal->checksum)) {
+                m_errorPath = path;
+                m_error = qt_error_string(ENOTDIR);
+                return false;
+            }
+            rememberFolderTimes(folderOf(folder));
+            if (!renamePath(folder, removal->saved)) {
+                m_errorPath = path;
+                m_error = qt_error_string(errno);
+                return false;
+            }
+        }
         missing.push_back(folder);
         if (folder == QLatin1String("/"))
             break;
@@ -568,8 +631,12 @@ void InstallTransaction::rollback()
             ::rmdir(encoded(*it).constData());
     }
     // Last: every step above changed the times of the folders it worked in.
-    for (const auto &[folder, times] : m_folderTimes)
-        ::utimensat(AT_FDCWD, encoded(folder).constData(), times.data(), AT_SYMLINK_NOFOLLOW);
+    // A folder the installation made and took away again may have a file
+    // back in its place: that one keeps its own times.
+    for (const auto &[folder, times] : m_folderTimes) {
+        if (isFolder(folder))
+            ::utimensat(AT_FDCWD, encoded(folder).constData(), times.data(), AT_SYMLINK_NOFOLLOW);
+    }
     m_folderTimes.clear();
     m_createdFolders.clear();
     m_begun = false;

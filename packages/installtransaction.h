@@ -38,7 +38,9 @@ public:
     InstallTransaction &operator=(const InstallTransaction &) = delete;
 
     // Before begin: a file the installation writes, and a file it removes
-    // (a file also written is replaced, not removed). A file that is there
+    // (a file also written is replaced, not removed). The target of a file
+    // written may be a folder of the replaced version that its removals
+    // empty: the folder is set aside whole and goes with them. A file that is there
     // is replaced only when its owner may write it, or when it is one the
     // installation's package put there itself (replacesOwnFile).
     void addFile(const QString &target, bool replacesOwnFile = false);
@@ -49,7 +51,8 @@ public:
     bool begin();
 
     // Makes the folders that will hold the path; false when one cannot be
-    // made (a file stands where a folder must go).
+    // made (a file stands where a folder must go). A file the installation
+    // removes that stands where a folder must go is taken aside first.
     bool makeParentFolders(const QString &path);
     // Writes the bytes to a new sibling of the declared target, with the
     // time and, when asked, without write permission. False when it cannot
@@ -102,6 +105,8 @@ private:
     void releaseLock();
     // Keeps the times of an existing folder before the transaction first changes it.
     void rememberFolderTimes(const QString &folder);
+    // Whether the path is one of the files the installation removes.
+    bool isRemoval(const QString &path) const;
 
     QString m_journalFolder;
     QString m_packageName;

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -298,6 +299,7 @@ struct PlannedEntry
     const PackageArchiveFile *file = nullptr;
     QString target;
     EntryAction action = EntryAction::PassOver;
+    bool replacesOwnFolder = false; // a folder of the old version that it empties
 };
 
 enum class OverwriteAnswer { None, All, NoneOfThem };
@@ -516,6 +518,30 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     const auto isOldFile = [&oldFiles](const QString &file) {
         return std::binary_search(oldFiles.begin(), oldFiles.end(), file);
     };
+    // A folder the old version made and that holds nothing but its own
+    // files and folders goes with them: a file of the new version may take
+    // its place.
+    std::set<QString> oldOwnFolders;
+    if (old) {
+        for (const QString &folderName : old->installerRecord.folders) {
+            const QString folder = archiveEntryTargetPath(oldFolder, folderName);
+            if (!folder.isEmpty())
+                oldOwnFolders.insert(folder);
+        }
+    }
+    const auto emptiedOwnFolder = [&](const QString &folder) {
+        if (!oldOwnFolders.count(folder))
+            return false;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir() && !info.isSymLink() ? !oldOwnFolders.count(entry) : !isOldFile(entry))
+                return false;
+        }
+        return true;
+    };
 
     const QList<PackageArchiveFile *> entries = archive.files();
     std::vector<PlannedEntry> plan;
@@ -585,11 +611,18 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
                                      .arg(entry->name(), directory));
         }
         const QFileInfo targetInfo(planned.target);
-        const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !isOldFile(planned.target);
+        const bool folderThere = targetInfo.isDir() && !targetInfo.isSymLink();
+        planned.replacesOwnFolder = folderThere && emptiedOwnFolder(planned.target);
+        const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !isOldFile(planned.target)
+                && !planned.replacesOwnFolder;
         const qint64 entryTime = entry->modificationTime().isValid() ? entry->modificationTime().toSecsSinceEpoch() : 0;
         const qint64 targetTime = present ? qint64(fileModificationTime(planned.target)) : 0;
         const auto usersOldFile = usersOldFiles.find(planned.target);
         if (!present) {
+            planned.action = EntryAction::Write;
+        } else if (folderThere) {
+            // No file to overwrite: writing says that a folder is in the way,
+            // and the user stops the installation or goes on without it.
             planned.action = EntryAction::Write;
         } else if (usersOldFile != usersOldFiles.end()) {
             // The old version's file is the user's, whatever its date: it is
@@ -647,7 +680,7 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
             if (shouldRewriteReferences(isArchive, range, planned.file->name()))
                 bytes = rewriteInstallationReferences(bytes);
             const QFileInfo targetInfo(planned.target);
-            const bool folderInTheWay = targetInfo.isDir() && !targetInfo.isSymLink();
+            const bool folderInTheWay = targetInfo.isDir() && !targetInfo.isSymLink() && !planned.replacesOwnFolder;
             const bool written = !folderInTheWay
                     && transaction.makeParentFolders(planned.target)
                     && transaction.stage(planned.target, bytes, planned.file->isReadOnly(),

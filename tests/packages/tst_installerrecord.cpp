@@ -14,6 +14,9 @@
 #include "packages/packageinstaller.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <unistd.h>
 
 using namespace packagetest;
 
@@ -305,5 +308,80 @@ TEST_F(RecordedInstall, AnEarlierManifestPrunesNoFolder)
     EXPECT_TRUE(QFileInfo(packagesDir + "/docs").isDir());
     EXPECT_TRUE(QFileInfo(packagesDir + "/packages").isDir());
 }
+
+// An upgrade that turns a file of the package into a folder, or one of its
+// folders into a file, replaces the old shape in the one installation,
+// without a question: the old file or folder is the package's own and
+// unchanged. Stopped half-way, the installation leaves the old shape.
+struct ShapeCase
+{
+    const char *name;
+    bool fileBecomesFolder;
+    bool archiveCut;
+};
+
+class ShapeChange : public RecordedInstall, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeChange, ReplacesTheOldShapeInOneInstallation)
+{
+    const ShapeCase &row = GetParam();
+    const std::vector<Entry> asFile = { { QStringLiteral("x"), "x as a file" } };
+    const std::vector<Entry> asFolder = { { QStringLiteral("x/a.txt"), "a" }, { QStringLiteral("x/sub/b.txt"), "b" } };
+    std::vector<Entry> one = { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) } };
+    std::vector<Entry> two = { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"2.0\"")) } };
+    for (const Entry &entry : row.fileBecomesFolder ? asFile : asFolder)
+        one.push_back(entry);
+    for (const Entry &entry : row.fileBecomesFolder ? asFolder : asFile)
+        two.push_back(entry);
+    QByteArray noise(200000, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    two.push_back({ QStringLiteral("z/last.bin"), noise });
+    install(makeArchive(QStringLiteral("v1.hvPackage"), one));
+    nextStart();
+    const QString v2 = makeArchive(QStringLiteral("v2.hvPackage"), two);
+
+    ScriptedAnswers answers(QStringList{});
+    CheckAnswers checks;
+    if (row.archiveCut) {
+        ASSERT_EQ(::truncate(QFile::encodeName(v2).constData(), QFileInfo(v2).size() - 5000), 0);
+        ageFolders(packagesDir);
+        const QMap<QString, QString> before = snapshot(packagesDir);
+        QString name;
+        EXPECT_THROW(installPackage(system.get(), v2, name, false, true, nullptr), HException);
+        EXPECT_EQ(snapshot(packagesDir), before) << "files and folders, their times included";
+        nextStart();
+        EXPECT_EQ(system->packages.find(QStringLiteral("p"))->installedVersion.toString(), "1.00");
+        return;
+    }
+    install(v2, true);
+    EXPECT_EQ(checks.asked, 0);
+    EXPECT_TRUE(answers.headings.isEmpty()) << answers.headings.join(QLatin1Char('|')).toStdString();
+    const QStringList files = row.fileBecomesFolder
+            ? QStringList({ "/packages/p_package.xml", "/x/a.txt", "/x/sub/b.txt", "/z/last.bin" })
+            : QStringList({ "/packages/p_package.xml", "/x", "/z/last.bin" });
+    QStringList present;
+    const QMap<QString, QString> after = snapshot(packagesDir);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (QFileInfo(packagesDir + it.key()).isFile())
+            present.append(it.key());
+    }
+    EXPECT_EQ(present, files) << "nothing of the old shape is left aside";
+    EXPECT_EQ(readFile(packagesDir + (row.fileBecomesFolder ? "/x/sub/b.txt" : "/x")),
+              row.fileBecomesFolder ? QByteArray("b") : QByteArray("x as a file"));
+
+    nextStart();
+    const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->installedVersion.toString(), "2.00");
+    removeInstalledPackage(system.get(), QStringLiteral("p"));
+    EXPECT_TRUE(snapshot(packagesDir).isEmpty()) << snapshot(packagesDir).keys().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Cases, ShapeChange,
+        ::testing::Values(ShapeCase{ "FileBecomesFolder", true, false }, ShapeCase{ "FolderBecomesFile", false, false },
+                          ShapeCase{ "FileBecomesFolderStopped", true, true },
+                          ShapeCase{ "FolderBecomesFileStopped", false, true }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
