@@ -32,9 +32,14 @@
 // when the finished list is painted; against `grep -r -n` started fresh on
 // the same files, output to a file. Three literals give about 10k, 100k
 // and 250k results ("size_t", "#" and "("). Printed: wall seconds min / median and ratio, the
-// process's minor page faults, what each kept result holds on the heap
-// (the allocator's bytes in use after the search less before it, over the
-// results) and the peak resident size of each side.
+// search's minor page faults against grep's whole process's (min / median)
+// and the bound of four times grep's plus one a 4 KiB page the results
+// hold, what each kept result holds on the heap (the allocator's bytes in
+// use after the search less before it, over the results) and the peak
+// resident size of each side. With BENCH_FINDINFILES_INSTRUCTIONS=1 each
+// side also runs once under callgrind: the search's instructions (from
+// FindWindow::findInFiles to the finished paint) against grep's whole
+// process, which compare where a loaded machine's times cannot.
 //
 //   bench_findinfiles [rounds] [largest size] [alone|window|many|manyhidden|manyshown|first]
 #include "editor/codeedit.h"
@@ -52,6 +57,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_HAVE_CALLGRIND 1
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -428,9 +438,17 @@ int firstSearchChild(const QString &root, const QString &text)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = processCpuSeconds();
+    // Under callgrind started with --collect-atstart=no, only the search
+    // counts; elsewhere these do nothing.
+#ifdef BENCH_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
     oursSeconds(window, root, search);
     // What the user sees at the end: the finished list painted.
     QApplication::processEvents();
+#ifdef BENCH_HAVE_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpuSeconds = processCpuSeconds() - cpuStart;
     const long faultsAfter = minorFaults();
@@ -452,6 +470,7 @@ struct ChildRun
     double wall = 0;
     double cpu = 0; // its own and its children's
     long peakKilobytes = 0;
+    long minorFaults = 0; // the program's own, from GNU time
     QByteArray output;
 };
 
@@ -462,7 +481,7 @@ struct ChildRun
 ChildRun runFresh(const std::vector<QByteArray> &words, const QByteArray &outPath)
 {
     const QByteArray sizePath = outPath + ".size";
-    std::vector<QByteArray> copy{"/usr/bin/time", "-f", "%M", "-o", sizePath};
+    std::vector<QByteArray> copy{"/usr/bin/time", "-f", "%M %R", "-o", sizePath};
     copy.insert(copy.end(), words.begin(), words.end());
     std::vector<char *> argv;
     for (QByteArray &word : copy)
@@ -491,10 +510,58 @@ ChildRun runFresh(const std::vector<QByteArray> &words, const QByteArray &outPat
         run.output = out.readAll();
     out.remove();
     QFile size(QString::fromLocal8Bit(sizePath));
-    if (size.open(QIODevice::ReadOnly))
-        run.peakKilobytes = size.readAll().trimmed().split('\n').last().toLong();
+    if (size.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> figures = size.readAll().trimmed().split('\n').last().split(' ');
+        run.peakKilobytes = figures.value(0).toLong();
+        run.minorFaults = figures.value(1).toLong();
+    }
     size.remove();
     return run;
+}
+
+// The instructions callgrind counts in a program's run (totals of its
+// profile; with --collect-atstart=no, what the program toggled on); -1 when
+// it failed.
+double instructionsOf(const std::vector<QByteArray> &words, const QByteArray &outPath)
+{
+    const QByteArray profile = outPath + ".callgrind";
+    std::vector<QByteArray> copy{"/usr/bin/valgrind", "--tool=callgrind", "--collect-atstart=no",
+                                 "--callgrind-out-file=" + profile};
+    // grep counts whole: it toggles nothing.
+    if (words.front() == "grep")
+        copy[2] = "--collect-atstart=yes";
+    copy.insert(copy.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (QByteArray &word : copy)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Output to a file: grep writing to /dev/null stops at its first match.
+    const QByteArray output = outPath + ".cg";
+    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    const bool finished = started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+                          && WEXITSTATUS(status) <= 1;
+    QFile::remove(QString::fromLocal8Bit(output));
+    if (!finished)
+        return -1;
+    QFile in(QString::fromLocal8Bit(profile));
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    double total = -1;
+    while (!in.atEnd()) {
+        const QByteArray line = in.readLine();
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    in.remove();
+    return total;
 }
 
 // The first search in a fresh process against grep started fresh, three
@@ -520,9 +587,9 @@ void benchFirstSearch(int rounds, const char *self)
         const std::vector<QByteArray> ours{self, "0", "0", "firstchild", root, text};
         const std::vector<QByteArray> grep{"grep", "-r", "-n", text, root};
         std::vector<double> oursTimes, oursProcess, peerTimes, oursCpu, peerCpu;
-        std::vector<double> heldPerResult;
+        std::vector<double> heldPerResult, oursFaults, peerFaults;
         double textPerResult = 0;
-        long oursPeak = 0, peerPeak = 0, faults = 0;
+        long oursPeak = 0, peerPeak = 0;
         int results = 0, lines = 0;
         auto runOurs = [&] {
             const ChildRun run = runFresh(ours, out);
@@ -540,13 +607,14 @@ void benchFirstSearch(int rounds, const char *self)
             oursProcess.push_back(run.wall);
             heldPerResult.push_back(double(held) / std::max(results, 1));
             oursPeak = std::max(oursPeak, run.peakKilobytes);
-            faults = searchFaults;
+            oursFaults.push_back(double(searchFaults));
         };
         auto runGrep = [&] {
             const ChildRun run = runFresh(grep, out);
             peerTimes.push_back(run.wall);
             peerCpu.push_back(run.cpu);
             peerPeak = std::max(peerPeak, run.peakKilobytes);
+            peerFaults.push_back(double(run.minorFaults));
             lines = int(run.output.count('\n'));
         };
         runOurs();
@@ -557,6 +625,8 @@ void benchFirstSearch(int rounds, const char *self)
         oursCpu.clear();
         peerCpu.clear();
         heldPerResult.clear();
+        oursFaults.clear();
+        peerFaults.clear();
         for (int round = 0; round < rounds; ++round)
             runAlternating(round, runOurs, runGrep);
         const QByteArray name = "\"" + QByteArray(text) + "\"";
@@ -565,10 +635,25 @@ void benchFirstSearch(int rounds, const char *self)
         const PeerFigures o = peerFigures(oursTimes);
         const PeerFigures op = peerFigures(oursProcess);
         const PeerFigures h = peerFigures(heldPerResult);
-        std::printf("  %-34s %d results (grep %d lines), %.2f us a result, %ld page faults in "
-                    "the search\n", "", results, lines, o.min / std::max(results, 1) * 1e6, faults);
+        std::printf("  %-34s %d results (grep %d lines), %.2f us a result\n", "", results, lines,
+                    o.min / std::max(results, 1) * 1e6);
+        const PeerFigures of = peerFigures(oursFaults);
+        const PeerFigures pf = peerFigures(peerFaults);
+        // Four times grep's faults, and one for each 4 KiB page the results hold.
+        const double faultBound = 4 * pf.median + h.median * results / 4096;
+        std::printf("  %-34s page faults %.0f / %.0f in the search, grep %.0f / %.0f in its "
+                    "process (bound %.0f: 4x grep's + one a 4 KiB kept)\n",
+                    "", of.min, of.median, pf.min, pf.median, faultBound);
         std::printf("  %-34s heap held %.0f bytes a result: its line's text %.0f, the rest %.0f\n",
                     "", h.median, textPerResult, h.median - textPerResult);
+        if (qEnvironmentVariableIntValue("BENCH_FINDINFILES_INSTRUCTIONS") == 1) {
+            const double mine = instructionsOf(ours, out);
+            const double peer = instructionsOf(grep, out);
+            std::printf("  %-34s instructions (callgrind): the search %.1f M, grep %.1f M, "
+                        "ratio %.2f; %.0f a result\n",
+                        "", mine / 1e6, peer / 1e6, peerRatio(mine, peer),
+                        mine / std::max(results, 1));
+        }
         std::printf("  %-34s whole process %.3f / %.3f s; peak resident %.1f MB against %.1f MB\n",
                     "", op.min, op.median, double(oursPeak) / 1024, double(peerPeak) / 1024);
     }

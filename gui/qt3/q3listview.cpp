@@ -16,7 +16,10 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -197,7 +200,7 @@ void Q3ListView::clear()
     m_clearing = true;
     m_root->deleteChildren();
     m_clearing = false;
-    m_rows.clear();
+    m_rows.release();
     m_validRows = 0;
     m_currentItem = m_selectedItem = m_anchorItem = m_pressedItem = m_hoverItem = nullptr;
     invalidateFrom(0);
@@ -712,7 +715,7 @@ void Q3ListView::ensureLayout() const
     }
     while (next.item && next.pending < 0 && !next.item->isVisible())
         next = stepAfterSubtree(next.item);
-    m_rows.resize(valid);
+    m_rows.truncate(size_t(valid));
     // Rows beyond m_validRows are not trusted while setup() runs, so the
     // height changes it reports do not reset the rebuild.
     m_validRows = valid;
@@ -759,17 +762,43 @@ void Q3ListView::ensureLayout() const
 void Q3ListView::reserveRows() const
 {
     // The rows the top-level items and their open children's counts give
-    // (pending ones included): a long list of results is laid out into one
-    // array of its size instead of one doubled and copied again and again.
-    // Only when the array is full, so a layout that appends a row at a time
-    // walks the top level a few times at most.
+    // (pending ones included), or half as many again as the array holds:
+    // results that arrive over many layouts grow the array geometrically,
+    // not by the few rows each layout adds (a copy of the whole array each
+    // time). Only when the array is full, so a layout that appends a row at
+    // a time walks the top level a few times at most.
     size_t rows = 0;
     for (const Q3ListViewItem *item = m_root->m_firstChild; item; item = item->m_next) {
         rows += 1;
         if (item->m_open)
             rows += size_t(item->childCount());
     }
-    m_rows.reserve(rows > m_rows.capacity() ? rows : m_rows.capacity() * 2);
+    const size_t capacity = m_rows.capacity();
+    m_rows.reserve(std::max({ rows, capacity + capacity / 2, size_t(8) }));
+}
+
+Q3ListView::RowArray::~RowArray()
+{
+    std::free(m_data);
+}
+
+void Q3ListView::RowArray::reserve(size_t count)
+{
+    static_assert(std::is_trivially_copyable_v<Row>, "rows move by realloc");
+    if (count <= m_capacity)
+        return;
+    void *data = std::realloc(m_data, count * sizeof(Row));
+    if (!data)
+        throw std::bad_alloc();
+    m_data = static_cast<Row *>(data);
+    m_capacity = count;
+}
+
+void Q3ListView::RowArray::release()
+{
+    std::free(m_data);
+    m_data = nullptr;
+    m_size = m_capacity = 0;
 }
 
 void Q3ListView::updateGeometries()

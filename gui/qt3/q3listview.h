@@ -14,6 +14,8 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -248,7 +250,8 @@ private:
 
     void invalidateFrom(int row);
     void ensureLayout() const;
-    // Grows the full row array to the rows the list holds at its top levels.
+    // Grows the full row array by half at least, and at once to the rows the
+    // list holds at its top levels when they are more.
     void reserveRows() const;
     void updateGeometries();
     int rowAt(int contentsY) const;
@@ -268,8 +271,47 @@ private:
     Q3Header *m_header;
     mutable std::unique_ptr<ShapedTextCache> m_shapedText; // made when first asked for
 
+    // The rows' array: one block of the C library's heap, grown by realloc,
+    // so a block large enough to be mapped on its own moves by remapping its
+    // pages instead of copying them into fresh ones.
+    class RowArray
+    {
+    public:
+        RowArray() = default;
+        RowArray(const RowArray &) = delete;
+        RowArray &operator=(const RowArray &) = delete;
+        ~RowArray();
+
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_capacity; }
+        bool empty() const { return m_size == 0; }
+        Row &operator[](size_t index) { return m_data[index]; }
+        const Row &operator[](size_t index) const { return m_data[index]; }
+        const Row &front() const { return m_data[0]; }
+        const Row &back() const { return m_data[m_size - 1]; }
+        const Row *begin() const { return m_data; }
+        const Row *end() const { return m_data + m_size; }
+        void push_back(const Row &row)
+        {
+            if (m_size == m_capacity)
+                reserve(m_capacity < 8 ? 8 : m_capacity + m_capacity / 2);
+            m_data[m_size++] = row;
+        }
+        // Drops the rows from `count` on; never grows.
+        void truncate(size_t count) { m_size = std::min(m_size, count); }
+        // Room for `count` rows at least.
+        void reserve(size_t count);
+        // Empties the array and gives its block back.
+        void release();
+
+    private:
+        Row *m_data = nullptr;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
+
     // The flattened visible rows: entries before m_validRows are right.
-    mutable std::vector<Row> m_rows;
+    mutable RowArray m_rows;
     mutable int m_validRows = 0;
     mutable int m_totalHeight = 0;
     mutable bool m_layoutComplete = false;

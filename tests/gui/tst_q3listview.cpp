@@ -597,6 +597,46 @@ TEST_F(Q3ListViewTest, WalkingChildrenOnDemandMakesThemAfterTheMadeOnes)
     EXPECT_EQ(closed->made, 50);
 }
 
+// Results arriving over many layouts, a few rows each into groups laid out
+// already, as a search fills its list: every row stays where its group's
+// count puts it, the last one too, and a cleared list is laid out anew.
+TEST_F(Q3ListViewTest, RowsAddedOverManyLayoutsStayWhereTheirGroupsPutThem)
+{
+    std::vector<OnDemandGroup *> groups;
+    Q3ListViewItem *last = nullptr;
+    for (int round = 0; round < 400; ++round) {
+        if (round % 40 == 0) {
+            auto *group = new OnDemandGroup(&view, last, QString("g%1").arg(groups.size()), nullptr);
+            group->setOpen(true);
+            groups.push_back(group);
+            last = group;
+        }
+        groups[size_t(round) % groups.size()]->add(7);
+        // A layout between every arrival.
+        ASSERT_EQ(view.visibleRowCount(), int(groups.size()) + 7 * (round + 1));
+    }
+    int y = 0;
+    for (OnDemandGroup *group : groups) {
+        EXPECT_EQ(view.itemPos(group), y);
+        y += 20 * (1 + group->pendingChildCount());
+    }
+    EXPECT_EQ(view.contentsHeight(), y);
+    const QString lastText = groups.back()->text(0) + "."
+        + QString::number(groups.back()->pendingChildCount() - 1);
+    ASSERT_NE(view.lastItem(), nullptr);
+    EXPECT_EQ(view.lastItem()->text(0), lastText);
+
+    view.clear();
+    EXPECT_EQ(view.visibleRowCount(), 0);
+    EXPECT_EQ(view.lastItem(), nullptr);
+    auto *again = new OnDemandGroup(&view, nullptr, "again", nullptr);
+    again->setOpen(true);
+    again->add(3);
+    EXPECT_EQ(view.visibleRowCount(), 4);
+    EXPECT_EQ(view.lastItem()->text(0), "again.2");
+    EXPECT_EQ(view.contentsHeight(), 80);
+}
+
 // Stepping with the keys onto a row not made yet makes it current.
 TEST_F(Q3ListViewTest, KeysStepOntoChildrenOnDemand)
 {
