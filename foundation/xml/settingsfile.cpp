@@ -64,6 +64,22 @@ bool lockForWriting(QTx::LockFile &lock, const QString &path, QString *error)
                      .arg(lockPathOf(path));
     return false;
 }
+
+// A read takes the lock so that it waits for a save under way. Where the
+// lock file cannot be opened for writing (a read-only mount, a folder or a
+// lock file the user may not write), no save of this user can take the lock
+// either, and every save puts a whole new file in place by a rename: the
+// file is read without the lock rather than not at all. False only when
+// another program holds the lock for longer than the wait.
+bool lockForReading(QTx::LockFile &lock, const QString &path)
+{
+    const int probe = ::open(QFile::encodeName(lockPathOf(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (probe < 0)
+        return true;
+    ::close(probe);
+    return lock.tryLock(LockTimeoutMs);
+}
+
 QString backupPathOf(const QString &path) { return path + QLatin1String(".bak"); }
 
 // Characters that XML 1.0 cannot carry at all, not even as a reference. One
@@ -399,7 +415,7 @@ bool SettingsFile::readFile(const QString &path, SettingsMap &map)
     if (!QFileInfo::exists(path))
         return false;
     QTx::LockFile lock(lockPathOf(path));
-    if (!lock.tryLock(LockTimeoutMs))
+    if (!lockForReading(lock, path))
         return false;
     return readLocked(path, map);
 }
@@ -417,7 +433,7 @@ bool SettingsFile::reload()
     if (!QFileInfo::exists(m_path))
         return false;
     QTx::LockFile lock(lockPathOf(m_path));
-    if (!lock.tryLock(LockTimeoutMs))
+    if (!lockForReading(lock, m_path))
         return false;
     SettingsMap salvaged;
     QString damage;

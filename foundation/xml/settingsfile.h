@@ -42,10 +42,13 @@ public:
     bool removeMatching(const QString &pattern);
     void resetToDefaults();
 
-    // Reads the file; false when it is missing, cannot be read or does not
-    // parse. One that does not parse is moved aside to a ".damaged" sibling
-    // (the user told once, QTx::tellUser) and the settings whole before the
-    // damage are kept as this store's changes, to be saved to a new file.
+    // Reads the file; false when it is missing, cannot be read, does not
+    // parse, or another program holds its lock for more than a second. Where
+    // the lock file cannot be made (a read-only mount, a folder the user may
+    // not write) the file is read without it. One that does not parse is
+    // moved aside to a ".damaged" sibling (the user told once,
+    // QTx::tellUser) and the settings whole before the damage are kept as
+    // this store's changes, to be saved to a new file.
     bool reload();
     bool write();
     // Returns true when another instance had changed the file since this

@@ -17,7 +17,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -532,7 +534,7 @@ class SettingsLockReason : public ::testing::TestWithParam<LockReasonCase>
 {
 };
 
-const QByteArray KeptSettings = Header + "<setting key=\"a\">kept</setting>\n" + Footer;
+const QByteArray KeptSettings = Header + "<setting name=\"a\">kept</setting>\n" + Footer;
 
 bool plainFolder(LockSetting &s, mode_t mode, bool toNobody)
 {
@@ -567,7 +569,10 @@ TEST_P(SettingsLockReason, ASaveNamesWhyItCannotLock)
     EXPECT_EQ(QFileInfo::exists(setting.file() + QStringLiteral(".lck")), row.lockFileMade);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, SettingsLockReason, ::testing::Values(
+namespace {
+
+// Folders where the lock file cannot be made.
+const LockReasonCase unwritableFolders[] = {
     LockReasonCase{"ReadOnlyMount",
         [](LockSetting &s) {
             s.disk = std::make_unique<testsupport::ScratchFileSystem>(s.dir.path());
@@ -582,17 +587,55 @@ INSTANTIATE_TEST_SUITE_P(Reasons, SettingsLockReason, ::testing::Values(
     LockReasonCase{"TheUsersOwn0555Folder", [](LockSetting &s) { return plainFolder(s, 0555, true); },
         [](const LockSetting &) { return QString::fromLocal8Bit(std::strerror(EACCES)); }, false},
     LockReasonCase{"AFolderOfAnotherUser", [](LockSetting &s) { return plainFolder(s, 0755, false); },
-        [](const LockSetting &) { return QString::fromLocal8Bit(std::strerror(EACCES)); }, false},
-    LockReasonCase{"ALockAnotherProgramHolds",
-        [](LockSetting &s) {
-            s.folder = s.dir.filePath(QStringLiteral("settings"));
-            QDir().mkpath(s.folder);
-            writeAll(s.file(), KeptSettings);
-            s.held = std::make_unique<QTx::LockFile>(s.file() + QStringLiteral(".lck"));
-            return s.held->tryLock(0);
-        },
-        [](const LockSetting &s) {
-            return QStringLiteral("another running program holds its lock %1.lck").arg(s.file());
-        },
-        true}),
+        [](const LockSetting &) { return QString::fromLocal8Bit(std::strerror(EACCES)); }, false}
+};
+
+std::vector<LockReasonCase> lockReasonCases()
+{
+    std::vector<LockReasonCase> rows(std::begin(unwritableFolders), std::end(unwritableFolders));
+    rows.push_back(
+        LockReasonCase{"ALockAnotherProgramHolds",
+            [](LockSetting &s) {
+                s.folder = s.dir.filePath(QStringLiteral("settings"));
+                QDir().mkpath(s.folder);
+                writeAll(s.file(), KeptSettings);
+                s.held = std::make_unique<QTx::LockFile>(s.file() + QStringLiteral(".lck"));
+                return s.held->tryLock(0);
+            },
+            [](const LockSetting &s) {
+                return QStringLiteral("another running program holds its lock %1.lck").arg(s.file());
+            },
+            true});
+    return rows;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Reasons, SettingsLockReason, ::testing::ValuesIn(lockReasonCases()),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Settings in a folder where the lock file cannot be made are read all the
+// same, by the store and by a plain read, and no lock file is left there:
+// nothing of this user's can be writing them.
+class SettingsReadWithoutLock : public SettingsLockReason
+{
+};
+
+TEST_P(SettingsReadWithoutLock, TheSettingsAreRead)
+{
+    const LockReasonCase &row = GetParam();
+    LockSetting setting;
+    if (!row.prepare(setting))
+        GTEST_SKIP() << "needs an unprivileged user or the right to mount";
+    SettingsFile store(setting.file());
+    EXPECT_TRUE(store.reload());
+    EXPECT_EQ(store.value(QStringLiteral("a")), QStringLiteral("kept"));
+    EXPECT_FALSE(store.isDirty());
+    SettingsMap map;
+    EXPECT_TRUE(SettingsFile::readFile(setting.file(), map));
+    EXPECT_EQ(map.value(QStringLiteral("a")).value, QStringLiteral("kept"));
+    EXPECT_FALSE(QFileInfo::exists(setting.file() + QStringLiteral(".lck")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SettingsReadWithoutLock, ::testing::ValuesIn(unwritableFolders),
     [](const auto &info) { return std::string(info.param.name); });
