@@ -1,9 +1,13 @@
 #include "downloads/downloadswindow.h"
 
+#include "downloads/downloader.h"
 #include "downloads/downloadslistview.h"
 #include "downloads/downloadslistviewitem.h"
+#include "downloads/internetoptions.h"
 #include "gui/images/imagecatalogue.h"
+#include "settings/environmentpropertyvalue.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +83,19 @@ void DownloadsWindow::download(const QUrl &url, const QString &directory, QObjec
     connect(item, &DownloadsListViewItem::progress, this, &DownloadsWindow::progress);
     connect(item, &DownloadsListViewItem::finished, this, &DownloadsWindow::finished);
     connectByName(item, SIGNAL(finished(DownloadInfo)), finishedReceiver, finishedSlot, Qt::QueuedConnection);
+}
+
+void DownloadsWindow::showEvent(QShowEvent *event)
+{
+    ZorvanDockWindow::showEvent(event);
+    // From the event loop, once the window has been laid out: the load
+    // only starts its thread here.
+    QTimer::singleShot(0, this, [] {
+        if (InternetOptions::instance().downloaderKind()->value() == QLatin1String(QtDownloaderKind))
+            prepareNetworkDownloader();
+        else
+            prepareThreadedDownloader();
+    });
 }
 
 DownloadsListViewItem *DownloadsWindow::itemOf(const DownloadInfo *handle) const

@@ -46,6 +46,12 @@ signals:
     void progress(const DownloadInfo &download);
     void finished(const DownloadInfo &download);
 
+protected:
+    // A window shown is a download to come: the downloader's library of the
+    // chosen kind starts loading then, in a thread of its own, so that the
+    // first download does not wait for it.
+    void showEvent(QShowEvent *event) override;
+
 private:
     DownloadsListView *m_list;
 };

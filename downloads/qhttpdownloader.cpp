@@ -9,7 +9,6 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslSocket>
 #include <QThread>
 
 namespace {
@@ -265,9 +264,17 @@ void QHttpTransfer::deliverAvailable()
         const QByteArray bytes = m_reply->read(available);
         if (bytes.isEmpty())
             return;
+        const bool first = m_received == 0;
         m_received += bytes.size();
         m_inFlight += bytes.size();
         emit message(m_attempt, Block, bytes, m_dataOffset, 0, QString());
+        // Qt reports progress a tenth of a second after the reply began at
+        // the earliest: the row shows the first bytes as they come.
+        if (first) {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            emit message(m_attempt, Progress, QByteArray(), m_received, length.isValid() ? length.toLongLong() : -1,
+                         QString());
+        }
     }
     if (stalled())
         m_timeout.stop();
@@ -471,13 +478,14 @@ extern "C" Q_DECL_EXPORT Downloader *zorvanCreateQtDownloader(QObject *parent)
 // first, where it would wait behind the locks of plugin and library
 // loading. The access manager's plugin scan; the system's proxy set-up
 // (libproxy reads its configuration and loads its modules with the first
-// query; Qt serves the queries of every thread from one thread of its own);
-// the TLS backend and OpenSSL.
+// query; Qt serves the queries of every thread from one thread of its own).
+// Not the TLS backend and OpenSSL, which are most of the load: the first
+// https request brings them, in the network thread, and an http download
+// never does.
 extern "C" Q_DECL_EXPORT void zorvanInitNetwork()
 {
     {
         QNetworkAccessManager manager;
     }
     QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("http://localhost/"))));
-    QSslSocket::supportsSsl();
 }

@@ -330,4 +330,70 @@ TEST(ThreadedDownloaderDeathTest, LibcurlIsLoadedWithTheFirstThreadedDownloaderO
     EXPECT_EXIT(std::_Exit(threadeddownloaderLoadsLibcurlOnDemand()), ::testing::ExitedWithCode(0), "");
 }
 
+// Whether an object whose path holds the text is loaded.
+bool threadeddownloaderObjectLoaded(const char *text)
+{
+    return dl_iterate_phdr([](dl_phdr_info *info, size_t, void *data) {
+        return info->dlpi_name && std::strstr(info->dlpi_name, static_cast<const char *>(data)) ? 1 : 0;
+    }, const_cast<char *>(text)) != 0;
+}
+
+// In a process of its own: 0 when a whole http download on the network
+// downloader left the TLS backend and OpenSSL unloaded, else which check
+// failed.
+int threadeddownloaderHttpWithoutTls()
+{
+    if (threadeddownloaderObjectLoaded("/libqopensslbackend") || threadeddownloaderObjectLoaded("/libssl"))
+        return 1;
+    QTemporaryDir folder;
+    LoopbackHttpServer server;
+    const QByteArray source = patternBytes(256 << 10);
+    server.setContent(source);
+    InternetOptions::instance().reset();
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(QtDownloaderKind));
+    DownloadsWindow window;
+    const DownloadInfo *handle = window.download(server.url("/plain.bin"), folder.path(), nullptr, 0, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!waitUntil([handle] { return handle->finished; }))
+        return 2;
+    if (!handle->errorText.isEmpty() || fileBytes(folder.path() + "/plain.bin") != source)
+        return 3;
+    if (threadeddownloaderObjectLoaded("/libqopensslbackend"))
+        return 4;
+    return threadeddownloaderObjectLoaded("/libssl") ? 5 : 0;
+}
+
+// TLS is most of what the network downloader loads: only an address that
+// needs it brings it.
+TEST(ThreadedDownloaderDeathTest, AnHttpDownloadLoadsNoTls)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderHttpWithoutTls()), ::testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own: 0 when showing the downloads window, with the
+// threaded kind chosen, loaded libcurl before any download, else which
+// check failed.
+int threadeddownloaderLoadsWhenTheWindowShows()
+{
+    if (threadeddownloaderLibcurlLoaded())
+        return 1;
+    InternetOptions::instance().reset();
+    InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(ThreadedDownloaderKind));
+    DownloadsWindow window;
+    QCoreApplication::processEvents();
+    if (threadeddownloaderLibcurlLoaded())
+        return 2;
+    window.show();
+    return waitUntil([] { return threadeddownloaderLibcurlLoaded(); }) ? 0 : 3;
+}
+
+// The window shown, a download is near: its downloader's library loads
+// then, in the background, and the first download need not wait for it.
+TEST(ThreadedDownloaderDeathTest, ShowingTheWindowLoadsTheChosenDownloader)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(threadeddownloaderLoadsWhenTheWindowShows()), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
