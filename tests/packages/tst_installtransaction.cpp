@@ -79,12 +79,16 @@ QString installedVersion(const QString &manifest)
 }
 
 // The files a version of the package puts in place: most names are shared,
-// some are its own, and one folder only the other version has.
+// some are its own, one folder only the other version has, and two names
+// are a file in one version and a folder in the other.
 std::vector<Entry> packageEntries(const QByteArray &version, int count)
 {
     std::vector<Entry> entries;
     entries.push_back({ QStringLiteral("kill_package.xml"),
                         description(QStringLiteral("name=\"kill\" version=\"%1\"").arg(QLatin1String(version))) });
+    const bool first = version == "1.0";
+    entries.push_back({ first ? QStringLiteral("shape-a") : QStringLiteral("shape-a/inner/deep.c"), version + " shape a" });
+    entries.push_back({ first ? QStringLiteral("shape-b/inner/deep.c") : QStringLiteral("shape-b"), version + " shape b" });
     for (int i = 0; i < count; ++i) {
         QString name = QStringLiteral("lib/%1/file%2.c").arg(i % 40).arg(i);
         if (i % 25 == 0)
