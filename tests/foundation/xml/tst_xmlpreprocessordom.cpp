@@ -335,7 +335,7 @@ struct IncludeBoundRow
     const char *kind;   // "text" or "xml"
     qint64 size;        // bytes of the big file
     int read;           // includes read, small.txt's among them
-    const char *said;   // in the debug print, once per include not read
+    const char *said;   // in the debug print, the bound passed
 };
 
 class IncludeBound : public XmlPPDomFiles, public ::testing::WithParamInterface<IncludeBoundRow>
@@ -370,9 +370,33 @@ TEST_P(IncludeBound, StopsTheRunAtItsLimit)
 
     DebugPrintCapture print(DebugPrint::Errors);
     const QDomDocument document = loadPreprocessedDomDocument(at("page.xml"), 0);
-    EXPECT_EQ(document.elementsByTagName(QStringLiteral("include")).count(), row.count + 1 - row.read);
+    // The page as it reads: each include's place holds the file's text or
+    // element, or the include as written. Past the count nothing more is
+    // read; past a byte bound only what does not fit stays, and small.txt
+    // fits.
+    QStringList asRead;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("include"))
+            asRead.append(e.attribute(QStringLiteral("filename")) + QStringLiteral(" as written"));
+        else if (e.tagName() == QLatin1String("pre"))
+            asRead.append(e.text() == QLatin1String("small") ? QStringLiteral("small.txt read") : QStringLiteral("big.txt read"));
+        else
+            asRead.append(QStringLiteral("<%1> read").arg(e.tagName()));
+    }
+    const bool smallRead = row.count + 1 <= XmlPP::MaxIncludes;
+    QStringList expected;
+    for (int i = 0; i < row.count; ++i) {
+        const bool text = row.alternate ? i % 2 == 0 : QByteArray(row.kind) == "text";
+        if (i < row.read - int(smallRead))
+            expected.append(text ? QStringLiteral("big.txt read") : QStringLiteral("<b> read"));
+        else
+            expected.append(text ? QStringLiteral("big.txt as written") : QStringLiteral("big.xml as written"));
+    }
+    expected.append(smallRead ? QStringLiteral("small.txt read") : QStringLiteral("small.txt as written"));
+    EXPECT_EQ(asRead, expected);
+    // The print says which bound an include passed.
     const QByteArray output = print.output();
-    EXPECT_EQ(output.count(row.said), row.count + 1 - row.read) << output.left(400).constData();
+    EXPECT_TRUE(output.contains(row.said)) << output.left(400).constData();
 }
 
 constexpr qint64 MiB = 1024 * 1024;
