@@ -1,7 +1,8 @@
 // What the package tests share: a packages directory in a temporary folder
 // with its package system, archives written with the project's own archive
 // class, answers to message boxes and overwrite questions, file choices, and
-// a snapshot of a folder tree (bytes, modes, times, links).
+// a snapshot of a folder tree (bytes, modes, times, links) and a comparison
+// of two that names the files that differ.
 #pragma once
 
 #include "foundation/archive/packagearchive.h"
@@ -125,6 +126,37 @@ inline QMap<QString, QString> snapshot(const QString &root)
         result.insert(path.mid(root.size()), value);
     }
     return result;
+}
+
+// Whether two trees (name to what it holds, as snapshot() or a test's own
+// listing gives them) are the same; when not, the names that are missing,
+// extra or changed, with what each holds against what was expected.
+template<typename Value>
+::testing::AssertionResult sameTree(const QMap<QString, Value> &actual, const QMap<QString, Value> &expected)
+{
+    const auto shown = [](const Value &value) {
+        std::string text = ::testing::PrintToString(value);
+        return text.size() > 200 ? text.substr(0, 200) + "..." : text;
+    };
+    QStringList lines;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!actual.contains(it.key()))
+            lines.append(QStringLiteral("missing ") + it.key());
+        else if (actual.value(it.key()) != it.value())
+            lines.append(QStringLiteral("changed %1: %2, expected %3")
+                                 .arg(it.key(), QString::fromStdString(shown(actual.value(it.key()))),
+                                      QString::fromStdString(shown(it.value()))));
+    }
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+        if (!expected.contains(it.key()))
+            lines.append(QStringLiteral("extra %1: %2").arg(it.key(), QString::fromStdString(shown(it.value()))));
+    }
+    if (lines.isEmpty())
+        return ::testing::AssertionSuccess();
+    const qsizetype count = lines.size();
+    if (count > 12)
+        lines = lines.mid(0, 12) << QStringLiteral("... %1 in all").arg(count);
+    return ::testing::AssertionFailure() << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // Answers message boxes by button code, in order; records their headings.

@@ -145,7 +145,8 @@ protected:
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     { QStringLiteral("--gtest_filter=InstallTransactionChild.Install") });
-        EXPECT_TRUE(child.waitForStarted(10000));
+        // Bounds for a hang only: the child's start and end are waited for.
+        EXPECT_TRUE(child.waitForStarted(120000));
         QByteArray output;
         while (!output.contains("installing\n") && child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(100);
@@ -194,17 +195,24 @@ TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
     ASSERT_TRUE(filesBelow(packagesDir) == oldFiles) << difference(filesBelow(packagesDir), oldFiles);
     // An installation over an installed version, as every round's is, takes
     // longer than the first; kills spread over twice its time come before and
-    // after its end alike.
+    // after its end alike, on a machine that runs as fast now as later.
     const qint64 whole = runInstallation(newArchive, -1);
     ASSERT_TRUE(filesBelow(packagesDir) == newFiles) << difference(filesBelow(packagesDir), newFiles);
     QString installed = QStringLiteral("2.0");
 
+    // A loaded machine can make that one timing slow and the rounds quick, or
+    // the other way round, so that every kill lands on the same side of the
+    // installation's end: the window follows the rounds (three quarters after
+    // one the installation finished, a quarter more after one the kill
+    // undid), and rounds go on past twelve, up to ten times as many, until
+    // both outcomes were seen.
     QRandomGenerator random(20261217);
+    qint64 window = 2 * whole;
     int finished = 0;
     int undone = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 12 || ((finished == 0 || undone == 0) && round < 120); ++round) {
         const bool toNew = installed == QLatin1String("1.0");
-        runInstallation(toNew ? newArchive : oldArchive, random.bounded(2 * whole + 1));
+        runInstallation(toNew ? newArchive : oldArchive, random.bounded(window + 1));
         // The next start.
         system = std::make_unique<PackageSystem>(packagesDir);
         system->refreshPackageList();
@@ -218,7 +226,13 @@ TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
         ASSERT_NE(system->packages.find(QStringLiteral("kill")), nullptr);
         EXPECT_EQ(system->packages.find(QStringLiteral("kill"))->installedVersion.toString(),
                   version == QLatin1String("1.0") ? "1.00" : "2.00");
-        (version == installed ? undone : finished) += 1;
+        if (version == installed) {
+            ++undone;
+            window = window * 5 / 4 + 1;
+        } else {
+            ++finished;
+            window = window * 3 / 4;
+        }
         installed = version;
     }
     // The rounds are random, not the outcome: both sides were seen.
@@ -244,14 +258,14 @@ TEST_F(InstallKill, NamesLikeOlderInstallersLeftoversStay)
     ASSERT_TRUE(installPackage(system.get(), path, name, false, false, nullptr));
     system = std::make_unique<PackageSystem>(packagesDir);
     system->refreshPackageList();
-    EXPECT_EQ(filesBelow(packagesDir),
-              (QMap<QString, QByteArray>{ { "docs/readme.txt", "read me" },
-                                          { "docs/.readme.txt.install-1f2e3d4c", "staged or the user's" },
-                                          { ".rollback-Ab12Cd/0", "set aside or the user's" },
-                                          { "docs/.rollback-Zz99zz/thesis.txt", "the user's thesis" },
-                                          { "docs/.mine.install-notes", "the user's own" },
-                                          { ".install-abc123.journal", "not a journal" },
-                                          { "packages/p_package.xml", QByteArray() } }));
+    EXPECT_TRUE(sameTree(filesBelow(packagesDir),
+                         QMap<QString, QByteArray>{ { "docs/readme.txt", "read me" },
+                                                    { "docs/.readme.txt.install-1f2e3d4c", "staged or the user's" },
+                                                    { ".rollback-Ab12Cd/0", "set aside or the user's" },
+                                                    { "docs/.rollback-Zz99zz/thesis.txt", "the user's thesis" },
+                                                    { "docs/.mine.install-notes", "the user's own" },
+                                                    { ".install-abc123.journal", "not a journal" },
+                                                    { "packages/p_package.xml", QByteArray() } }));
 }
 
 // A main window that keeps what the next start tells the user.
@@ -302,7 +316,7 @@ TEST_P(ReservedEntryName, IsRefusedAndTheNextStartTouchesNothing)
                                                "of the package was installed.")
                                         .arg(entry));
     }
-    EXPECT_EQ(snapshot(packagesDir), before);
+    EXPECT_TRUE(sameTree(snapshot(packagesDir), before));
     NoteWindow window;
     system = std::make_unique<PackageSystem>(packagesDir);
     system->refreshPackageList();

@@ -104,7 +104,7 @@ TEST_P(WriteFailure, SaysTheWriteFailedAndWhyAndLeavesTheFolderAsItWas)
     } else {
         EXPECT_EQ(messages.first(), QStringLiteral("Cannot write %1/top.txt: File too large.").arg(packagesDir));
     }
-    EXPECT_EQ(snapshot(packagesDir), before);
+    EXPECT_TRUE(sameTree(snapshot(packagesDir), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, WriteFailure, ::testing::Values(true, false),
@@ -338,7 +338,7 @@ TEST_P(StoppedInstallation, LeavesThePackagesDirectoryAsItWas)
     } else {
         EXPECT_FALSE(installPackage(system.get(), path, name, false, c.overOlderVersion, nullptr));
     }
-    EXPECT_EQ(snapshot(packagesDir), before) << "files and folders, their times included";
+    EXPECT_TRUE(sameTree(snapshot(packagesDir), before)) << "files and folders, their times included";
     EXPECT_EQ(QFileInfo(packagesDir).lastModified().toSecsSinceEpoch(), rootTime);
     if (c.stop == Stop::CancelOverwrite)
         EXPECT_EQ(checkAnswers.asked, 1);
@@ -543,7 +543,7 @@ TEST_P(InstallOverAProtectedFile, SaysPermissionDeniedAndKeepsItsBytesAndMode)
     EXPECT_EQ(readFile(file), "the user's notes");
     EXPECT_EQ(modeOf(file), 0444u);
     if (!row.installed) {
-        EXPECT_EQ(snapshot(packagesDir), before);
+        EXPECT_TRUE(sameTree(snapshot(packagesDir), before));
         return;
     }
     EXPECT_EQ(readFile(packagesDir + "/docs/other.txt"), "other");
@@ -614,7 +614,7 @@ TEST_P(HostileName, IsRefusedWithAMessageAndNothingIsInstalled)
     EXPECT_TRUE(snapshot(outside).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/x")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/abs")));
-    EXPECT_EQ(snapshot(packagesDir), before);
+    EXPECT_TRUE(sameTree(snapshot(packagesDir), before));
     EXPECT_EQ(system->packages.find(QStringLiteral("h")), nullptr);
 }
 

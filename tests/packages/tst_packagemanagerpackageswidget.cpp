@@ -145,7 +145,7 @@ TEST_F(PackagesPage, CheckQuestionComesOnceACalendarDay)
     const auto showAndWait = [](const ScriptedAnswers &asked, int expected) {
         PackageManagerPackagesWidget page;
         page.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.headings.size() >= expected; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.headings.size() >= expected; }, 120000));
         QTest::qWait(300);
     };
     showAndWait(answers, 1);

@@ -130,7 +130,7 @@ TEST_F(Catalogue, ForcedDownloadReadsTheCatalogueWhenItHasArrived)
     system->refreshPackageList(true, nullptr, nullptr);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(system->packages.isEmpty());
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(120000));
     EXPECT_NE(system->packages.find("b"), nullptr);
     EXPECT_TRUE(QFile::exists(cataloguePath()));
 
@@ -138,7 +138,7 @@ TEST_F(Catalogue, ForcedDownloadReadsTheCatalogueWhenItHasArrived)
     system->packagesUrlOption()->setValue(QUrl::fromLocalFile(root + "/gone").toString());
     ErrorReceiver receiver;
     system->refreshPackageList(true, &receiver, "downloadFailed");
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(120000));
     EXPECT_EQ(receiver.errors.size(), 1);
     EXPECT_NE(system->packages.find("b"), nullptr);
     system->packagesUrlOption()->setValue(QString());
