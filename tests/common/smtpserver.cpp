@@ -1,6 +1,7 @@
 #include "smtpserver.h"
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,18 +45,30 @@ bool SmtpServer::start()
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(pythonProgram(),
                      {sourceDir() + QStringLiteral("/tests/common/smtpsink.py"), m_folder->path()});
-    if (!m_process->waitForStarted(10000)) {
+    // Python's start and aiosmtpd's import take seconds on a loaded machine
+    // (11-18 s were seen beside a dozen busy loops), so the server is waited
+    // for by what it says or by its exit; the deadline only guards a hang.
+    const QDeadlineTimer hangGuard(std::chrono::minutes(5));
+    if (!m_process->waitForStarted(int(hangGuard.remainingTime()))) {
         m_error = QStringLiteral("cannot start the SMTP server: ") + m_process->errorString();
         m_process.reset();
         return false;
     }
     // The first line is the port, printed once the socket listens.
     while (!m_process->canReadLine()) {
-        if (!m_process->waitForReadyRead(15000)) {
-            m_error = QStringLiteral("the SMTP server did not report its port");
+        if (m_process->state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("the SMTP server ended before it reported its port (exit status %1)")
+                          .arg(m_process->exitCode());
             stop();
             return false;
         }
+        if (hangGuard.hasExpired()) {
+            m_error = QStringLiteral("the SMTP server did not report its port in five minutes");
+            stop();
+            return false;
+        }
+        // False when the child ends too; the loop then says so.
+        m_process->waitForReadyRead(int(hangGuard.remainingTime()));
     }
     bool ok = false;
     m_port = m_process->readLine().trimmed().toUShort(&ok);
