@@ -111,6 +111,12 @@ qint64 ThreadedDownloader::bytesInFlight() const
     return m_bytesInFlight;
 }
 
+bool ThreadedDownloader::isWorkerWaiting() const
+{
+    QMutexLocker lock(&m_flowMutex);
+    return m_workerWaiting;
+}
+
 void ThreadedDownloader::setResponse(qint64 dataOffset, qint64 contentLength)
 {
     m_responseOffset.store(dataOffset);

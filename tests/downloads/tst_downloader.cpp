@@ -35,7 +35,7 @@ struct DownloaderRecord
             completions.append(error);
         });
     }
-    bool waitComplete(int limitMs = 20000)
+    bool waitComplete(int limitMs = 120000)
     {
         return waitUntil([this] { return !completions.isEmpty(); }, limitMs);
     }
@@ -278,10 +278,12 @@ TEST_P(DownloaderKind, DeletingARunningDownloaderEndsItsTransfer)
     DownloaderRecord record(downloader.get());
     downloader->start(server.url("/silent.bin"), 0);
     ASSERT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }));
+    ASSERT_EQ(server.openConnections(), 1);
     // The server never answers and nothing times the transfer out: the
-    // deletion ends it rather than waiting for it.
+    // deletion ends it rather than waiting for it, and the server sees its
+    // connection closed.
     downloader.reset();
-    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 120000));
     EXPECT_TRUE(record.completions.isEmpty()) << "a deleted downloader reports nothing";
 }
 

@@ -85,9 +85,6 @@ bool threadeddownloaderWriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// How long the injected slow load of the library takes.
-constexpr int InjectedLoadMs = 300;
-
 // Set while an injected load runs, wherever it runs.
 std::atomic<bool> injectedLoadRunning { false };
 // The GUI thread's turns while an injected load runs.
@@ -147,7 +144,7 @@ int threadeddownloaderGuiTurnsWhileLoading(const char *kind, void (*setHook)(boo
         downloader->start(QUrl::fromLocalFile(path), 0);
     });
     tick.start();
-    if (!waitUntil([&] { return !completions.isEmpty(); }, 60000))
+    if (!waitUntil([&] { return !completions.isEmpty(); }, 120000))
         return 2;
     tick.stop();
     if (completions != QList<bool>{ false })
@@ -201,10 +198,24 @@ INSTANTIATE_TEST_SUITE_P(Loads, ThreadedDownloaderLoadDeathTest,
                                              false }),
         [](const ::testing::TestParamInfo<ThreadedLoadCase> &info) { return std::string(info.param.name); });
 
+// Set by the test to let a held load end.
+std::atomic<bool> heldLoadReleased { false };
+
+// A load that lasts until the test releases it (or for two minutes, a
+// bound for a hang only), so that what is checked while it runs is checked
+// while it runs, however busy the machine.
+bool heldLoad()
+{
+    const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+    while (!heldLoadReleased && !hangGuard.hasExpired())
+        QThread::msleep(5);
+    return true;
+}
+
 // In a process of its own: 0 when a download stopped while the library
-// loads ends at once with an error saying so, and the next start of the
-// same downloader, after the load, brings the whole file; else which check
-// failed.
+// loads ends at once with an error saying so (while the load still runs),
+// and the next start of the same downloader, after the load, brings the
+// whole file; else which check failed.
 int threadeddownloaderAbortWhileLoading(const char *kind, void (*setHook)(bool (*)()), bool (*prepare)())
 {
     QTemporaryDir folder;
@@ -213,7 +224,8 @@ int threadeddownloaderAbortWhileLoading(const char *kind, void (*setHook)(bool (
     if (!threadeddownloaderWriteFile(path, source))
         return 1;
 
-    setHook([] { QThread::msleep(InjectedLoadMs); return true; });
+    heldLoadReleased = false;
+    setHook(&heldLoad);
     InternetOptions::instance().reset();
     InternetOptions::instance().downloaderKind()->setValue(QString::fromLatin1(kind));
     std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
@@ -223,16 +235,17 @@ int threadeddownloaderAbortWhileLoading(const char *kind, void (*setHook)(bool (
     QObject::connect(downloader.get(), &Downloader::downloadComplete, [&](bool error) { completions.append(error); });
     downloader->start(QUrl::fromLocalFile(path), 0);
     downloader->abort();
-    if (!waitUntil([&] { return !completions.isEmpty(); }, 10000))
+    if (!waitUntil([&] { return !completions.isEmpty(); }, 60000))
         return 2;
     if (completions != QList<bool>{ true } || downloader->errorString() != QLatin1String("Operation canceled"))
         return 3;
     if (prepare())
         return 4;
-    if (!waitUntil(prepare, 10000))
+    heldLoadReleased = true;
+    if (!waitUntil(prepare, 120000))
         return 5;
     downloader->start(QUrl::fromLocalFile(path), 0);
-    if (!waitUntil([&] { return completions.size() == 2; }, 10000))
+    if (!waitUntil([&] { return completions.size() == 2; }, 120000))
         return 6;
     if (completions.last() || data != source)
         return 7;
@@ -284,7 +297,7 @@ TEST_F(DownloadsFixture, TheThreadedDownloaderPostsBlocksOfAtMost32KiBAsEvents)
     }
     EXPECT_EQ(total, source.size());
     EXPECT_EQ(log.attempts, QList<int>(log.sizes.size(), 1));
-    EXPECT_TRUE(waitUntil([&] { return downloader.isFinished(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return downloader.isFinished(); }));
     EXPECT_EQ(downloader.bytesInFlight(), 0);
 }
 
@@ -308,12 +321,11 @@ TEST_F(DownloadsFixture, TheWorkerWaitsWhileTheGuiThreadIsBehind)
     QObject::connect(&downloader, &Downloader::downloadComplete, [&](bool error) { completions.append(error); });
     downloader.start(QUrl::fromLocalFile(path), 0);
     // The GUI thread handles nothing meanwhile: the worker stops at the
-    // bound instead of queueing the whole file.
-    QDeadlineTimer deadline(10000);
-    while (downloader.bytesInFlight() < ThreadedDownloader::MaxBytesInFlight - ThreadedDownloader::BlockSize
-           && !deadline.hasExpired())
-        QThread::msleep(10);
-    QThread::msleep(200);
+    // bound and waits, instead of queueing the whole file and ending.
+    QDeadlineTimer hangGuard(std::chrono::minutes(2));
+    while (!downloader.isWorkerWaiting() && !downloader.isFinished() && !hangGuard.hasExpired())
+        QThread::msleep(1);
+    EXPECT_TRUE(downloader.isWorkerWaiting());
     EXPECT_GE(downloader.bytesInFlight(), ThreadedDownloader::MaxBytesInFlight - ThreadedDownloader::BlockSize);
     EXPECT_LE(downloader.bytesInFlight(), ThreadedDownloader::MaxBytesInFlight);
     EXPECT_FALSE(downloader.isFinished());

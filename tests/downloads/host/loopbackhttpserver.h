@@ -60,6 +60,8 @@ public:
     const QList<QByteArray> &connectionStarts() const { return m_connectionStarts; }
     // The most replies that were being sent at one time.
     int mostConcurrentReplies() const { return m_mostConcurrent; }
+    // Connections the client has not closed yet.
+    int openConnections() const { return int(m_connections.size()); }
 
 private:
     struct Connection;
