@@ -42,29 +42,27 @@ TEST(ZorvanScrollBar, HoldingTheDownArrowAtTheEndRepeatsMoveDown)
     bar.setValue(100);
     bar.resize(16, 200);
     bar.show();
-    QSignalSpy down(&bar, &ZorvanScrollBar::moveDown);
-    const QPoint arrow = addLineCentre(bar);
+    // When each signal came, from just before the press: a loaded machine
+    // makes a signal later, never sooner, so each is checked against the
+    // earliest moment it may come.
     QElapsedTimer clock;
+    QList<qint64> down;
+    QObject::connect(&bar, &ZorvanScrollBar::moveDown, [&] { down.append(clock.elapsed()); });
+    const QPoint arrow = addLineCentre(bar);
     clock.start();
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, arrow);
-    EXPECT_EQ(down.count(), 1);
+    EXPECT_EQ(down.size(), 1);
     EXPECT_EQ(bar.repeatKind(), ZorvanScrollBar::RepeatDown);
-    // The second signal comes after 500 ms, not before (Qt's coarse timers
-    // may fire up to 5 % early).
-    QTest::qWait(400);
-    if (clock.elapsed() < 470)
-        EXPECT_EQ(down.count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return down.count() >= 2; }, 20000));
-    EXPECT_GE(clock.elapsed(), 470);
-    // Then every 50 ms: more come while the button is held, never more
-    // than one for each 50 ms gone by (a loaded machine only gives fewer).
-    const int atSecond = int(down.count());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return down.count() >= atSecond + 2; }, 20000));
-    EXPECT_LE(down.count(), atSecond + 1 + int(clock.elapsed() / 50));
+    // The second signal comes after 500 ms, then one every 50 ms while the
+    // button is held (Qt's coarse timers may fire up to 5 % early).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return down.size() >= 4; }, 60000)) << down.size();
+    for (qsizetype i = 1; i < down.size(); ++i)
+        EXPECT_GE(down.at(i), 470 + (i - 1) * 47) << "signal " << i;
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, arrow);
-    const int atRelease = int(down.count());
+    const qsizetype atRelease = down.size();
+    // A repeat still running would be due within this wait's events.
     QTest::qWait(150);
-    EXPECT_EQ(down.count(), atRelease);
+    EXPECT_EQ(down.size(), atRelease);
     EXPECT_EQ(bar.repeatKind(), ZorvanScrollBar::NoRepeat);
 }
 
