@@ -42,6 +42,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -669,6 +670,31 @@ TEST_F(ReportAnalysis, AFifoNamedAsADumpIsRefusedWithoutWaiting)
 }
 
 #ifdef ZORVAN_CRASHTESTHOST
+// How many of this process's children run its own program: forks, as the
+// analysis's child is, not programs it started (the mail server).
+int reportanalysisForkedChildren()
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QByteArray parent = QByteArray::number(qint64(::getpid()));
+    int count = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (!entry.front().isDigit())
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything but ends at
+        // the last parenthesis.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1) == parent
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget() == self)
+            ++count;
+    }
+    return count;
+}
+
 // The whole analysis of the dump below takes several times this much
 // processor time.
 constexpr qint64 DontSendChildCpuBoundMs = 1000;
@@ -694,8 +720,9 @@ TEST_F(ReportAnalysis, DontSendDuringTheAnalysisEndsItAtOnce)
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     const qint64 cpuBefore = testsupport::childrenCpuMs();
     sendButton(&reporter)->click();
-    // Well inside the analysis, which takes seconds of work on this dump.
-    QTest::qWait(300);
+    // Inside the analysis, which takes seconds of work on this dump: its
+    // child runs.
+    ASSERT_TRUE(testsupport::waitUntil([] { return reportanalysisForkedChildren() > 0; }, 300000));
     ASSERT_TRUE(reporter.isSending());
     buttonOf(&reporter, "&Don't Send")->click();
     if (reporter.isVisible())
