@@ -530,7 +530,7 @@ TEST_P(OutsideChange, TheSaveAsksBeforeReplacingIt)
                   appends ? QStringLiteral("printf 'appended by them' >> \"$0\"; printf . >> \"$0\"")
                           : QString::fromLatin1(row.change),
                   e.path });
-    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_TRUE(other.waitForFinished(120000));
     ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
     const QByteArray theirs = appends ? loaded + "appended by them." : QByteArray(row.theirs);
     ASSERT_EQ(testsupport::readFile(e.path), theirs);

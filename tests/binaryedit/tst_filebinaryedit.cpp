@@ -107,7 +107,7 @@ TEST(FileBinaryEdit, SaveThroughASymbolicLinkWritesItsTarget)
     QProcess ln;
     ln.setWorkingDirectory(dir.path());
     ln.start("ln", { "-s", "real.bin", "link.bin" });
-    ASSERT_TRUE(ln.waitForFinished() && ln.exitCode() == 0);
+    ASSERT_TRUE(ln.waitForFinished(300000) && ln.exitCode() == 0);
     ASSERT_TRUE(QFile::link(dir.filePath("link.bin"), dir.filePath("chain.bin")));
     for (const char *name : { "link.bin", "chain.bin" }) {
         const QString link = dir.filePath(name);

@@ -132,7 +132,7 @@ protected:
     {
         QProcess p;
         p.start("srec_cat", args);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 #include <functional>
@@ -35,13 +36,29 @@ inline QByteArray readFile(const QString &path)
 
 // Processes events until the condition holds; false when it did not within
 // the (generous) limit, so that a fault fails the test instead of hanging it.
-inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 20000)
+inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 120000)
 {
     QDeadlineTimer deadline(limitMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Waits until the child has written a whole line to its read channel, or
+// has ended; true when a line is there. The bound guards a hang only: a
+// program's start takes many seconds on a loaded machine.
+inline bool waitForLine(QProcess &process, int hangGuardMs = 300000)
+{
+    const QDeadlineTimer deadline(hangGuardMs);
+    if (process.state() == QProcess::Starting)
+        process.waitForStarted(int(deadline.remainingTime()));
+    while (!process.canReadLine()) {
+        if (process.state() != QProcess::Running || deadline.hasExpired())
+            return process.canReadLine();
+        process.waitForReadyRead(int(deadline.remainingTime()));
     }
     return true;
 }

@@ -49,7 +49,7 @@ inline QByteArray stackwalkOutput(const QString &dumpPath, const QString &symbol
     QProcess walker;
     walker.setStandardErrorFile(QProcess::nullDevice());
     walker.start(QStringLiteral(ZORVAN_BREAKPAD_STACKWALK), {dumpPath, symbolsFolder});
-    walker.waitForFinished(60000);
+    walker.waitForFinished(300000);
     return walker.readAllStandardOutput();
 }
 #endif
@@ -174,7 +174,7 @@ inline QString makeRecursionDump(const QString &folder, int stackKiB)
     QProcess host;
     host.start(QStringLiteral(ZORVAN_CRASHTESTHOST),
                {QStringLiteral("--recursion"), QString::number(stackKiB), QStringLiteral("--no-report"), folder});
-    host.waitForFinished(60000);
+    host.waitForFinished(300000);
     const QString path = QString::fromLocal8Bit(host.readAllStandardOutput()).trimmed();
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }

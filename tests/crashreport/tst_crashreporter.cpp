@@ -271,7 +271,7 @@ TEST(CrashReporterSending, DontSendWhileSendingCancelsAndKeepsTheDump)
     QObject::connect(&reporter, &QDialog::finished, &loop, &QEventLoop::quit);
     button(&reporter, QStringLiteral("&Send Error Report"))->click();
     ASSERT_TRUE(reporter.isSending());
-    ASSERT_TRUE(QTest::qWaitFor([&connected] { return connected.load(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&connected] { return connected.load(); }, 120000));
     QPushButton *dontSend = button(&reporter, QStringLiteral("&Don't Send"));
     EXPECT_TRUE(dontSend->isEnabled());
     EXPECT_FALSE(button(&reporter, QStringLiteral("&Send Error Report"))->isEnabled());

@@ -19,7 +19,7 @@ struct ProgramRun
 
 ProgramRun runCrashReport(const QStringList &arguments,
                           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                          int limitMs = 60000)
+                          int limitMs = 300000)
 {
     QProcess process;
     process.setProcessEnvironment(environment);

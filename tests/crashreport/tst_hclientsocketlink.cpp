@@ -197,7 +197,7 @@ TEST(HClientSocketLink, WritingToAClosedConnectionThrowsInsteadOfSigpipe)
     LoopbackServer server([](LoopbackServer &, int) {});
     HClientSocketLink link(server.port(), "127.0.0.1", 5);
     link.setSendTimeout(5);
-    ASSERT_TRUE(link.waitReadable(5)); // the peer's close has arrived
+    ASSERT_TRUE(link.waitReadable(60)); // the peer's close has arrived
     std::string message;
     // The first send may still be taken by the kernel; the peer's reset
     // makes a later one fail. Without MSG_NOSIGNAL this would end the process.

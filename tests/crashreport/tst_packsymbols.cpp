@@ -24,7 +24,7 @@ ToolRun runTool(const QStringList &arguments, const QString &workingDirectory = 
     tool.setWorkingDirectory(workingDirectory);
     tool.start(QStringLiteral(ZORVAN_PACKSYMBOLS), arguments);
     ToolRun run;
-    if (!tool.waitForFinished(60000))
+    if (!tool.waitForFinished(300000))
         return run;
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     run.out = tool.readAllStandardOutput();

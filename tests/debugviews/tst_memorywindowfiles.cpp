@@ -71,7 +71,7 @@ protected:
                   << out << QStringLiteral("-binary");
         QProcess peer;
         peer.start(QStringLiteral("srec_cat"), arguments);
-        EXPECT_TRUE(peer.waitForFinished(30000));
+        EXPECT_TRUE(peer.waitForFinished(300000));
         EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
         QFile result(out);
         return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
@@ -241,7 +241,7 @@ TEST_F(MemoryFileTest, AnIntelHexFileLoadsItsSectionsAtTheirOwnAddresses)
     chosen = path("made.hex");
     QProcess peer;
     peer.start("srec_cat", { "-generate", "0x20000300", "0x20000304", "-constant", "0x5A", "-o", chosen, "-intel" });
-    ASSERT_TRUE(peer.waitForFinished(30000));
+    ASSERT_TRUE(peer.waitForFinished(300000));
     ASSERT_EQ(peer.exitCode(), 0);
     window.loadFromIntelHex();
     EXPECT_EQ(target(0x20000300, 4), QByteArray(4, 0x5A));

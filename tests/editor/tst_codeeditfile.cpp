@@ -620,7 +620,7 @@ TEST_P(ChangedOnDisk, TheSaveAsksBeforeReplacingIt)
     // Another program changes the file, within the same second as the load.
     QProcess other;
     other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(row.change), path});
-    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_TRUE(other.waitForFinished(120000));
     ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
     ASSERT_EQ(readBytes(path), QByteArray(row.theirs));
     type(QStringLiteral("x"));

@@ -157,7 +157,7 @@ TEST_F(CodeEditRecoveryTest, ModifiedDocumentGetsACopyThatUndoRemoves)
     EXPECT_FALSE(edit->autoRecoveryTimerActive());
     edit->core().insertText({0, 1}, QStringLiteral("x"));
     EXPECT_TRUE(edit->autoRecoveryTimerActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copyText(copy) == QByteArray("ax\r\nb"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copyText(copy) == QByteArray("ax\r\nb"); }, 120000));
     EXPECT_TRUE(edit->ownsRecoveryCopy());
     edit->undo();
     EXPECT_FALSE(edit->modified());

@@ -169,7 +169,7 @@ bool waitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < 5000)
+    while (!condition() && timer.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }

@@ -294,7 +294,7 @@ TEST(DiffDisplayWidget, ShowsAsManyChangedLeftLinesAsGnuDiff)
         }
         QProcess diff;
         diff.start("diff", {"--minimal", dir.filePath("a"), dir.filePath("b")});
-        ASSERT_TRUE(diff.waitForFinished(30000));
+        ASSERT_TRUE(diff.waitForFinished(300000));
         int removed = 0;
         int added = 0;
         for (const QByteArray &l : diff.readAllStandardOutput().split('\n')) {

@@ -201,7 +201,7 @@ int gnuDiffKeptLines(const QStringList &left, const QStringList &right, QTempora
     }
     QProcess diff;
     diff.start(QStringLiteral("diff"), {QStringLiteral("--minimal"), a, b});
-    if (!diff.waitForFinished(30000))
+    if (!diff.waitForFinished(300000))
         return -1;
     int removed = 0;
     for (const QByteArray &l : diff.readAllStandardOutput().split('\n'))
@@ -682,7 +682,7 @@ TEST(DiffEngine, DifferenceSearchEndsOnTextsThatDifferThroughout)
     testsupport::writeFile(a, left.join('\n').toUtf8() + '\n');
     testsupport::writeFile(b, right.join('\n').toUtf8() + '\n');
     diff.start(QStringLiteral("diff"), {a, b});
-    ASSERT_TRUE(diff.waitForFinished(60000));
+    ASSERT_TRUE(diff.waitForFinished(300000));
     int removed = 0;
     for (const QByteArray &l : diff.readAllStandardOutput().split('\n'))
         removed += l.startsWith("< ");

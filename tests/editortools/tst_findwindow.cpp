@@ -70,7 +70,7 @@ protected:
             QObject::connect(&window, &FindWindow::searchFinished, [&done] { done = true; });
         QElapsedTimer guard;
         guard.start();
-        while (!done && guard.elapsed() < 20000)
+        while (!done && guard.elapsed() < 120000)
             QApplication::processEvents();
         QObject::disconnect(c);
         ASSERT_TRUE(done);

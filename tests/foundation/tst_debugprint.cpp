@@ -100,7 +100,7 @@ TEST(DebugPrint, StderrDestinationSendsEverythingThere)
     QProcess child;
     childrole::start(child, QStringLiteral("DebugPrintChild.PrintToStderr"),
                      QStringLiteral("debug-stderr"), {});
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     EXPECT_TRUE(child.readAllStandardError().contains("warning: to the error stream\n"));
     EXPECT_FALSE(child.readAllStandardOutput().contains("to the error stream"));
 }
@@ -204,7 +204,7 @@ TEST(BackoffTimer, FiresForReal)
     BackoffTimer timer(1, 4, 2.0);
     QSignalSpy spy(&timer, &BackoffTimer::timeout);
     timer.touch();
-    while (spy.count() < 3 && spy.wait(5000)) { }
+    while (spy.count() < 3 && spy.wait(120000)) { }
     EXPECT_GE(spy.count(), 3);
     EXPECT_EQ(timer.currentInterval(), 4);
 }

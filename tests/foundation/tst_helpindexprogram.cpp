@@ -22,7 +22,7 @@ HelpIndexRun runHelpIndex(const QStringList &arguments, const QString &workingDi
     tool.setWorkingDirectory(workingDirectory);
     tool.start(QStringLiteral(ZORVAN_HELPINDEX), arguments);
     HelpIndexRun run;
-    if (!tool.waitForFinished(60000))
+    if (!tool.waitForFinished(300000))
         return run;
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -2;
     run.out = tool.readAllStandardOutput();

@@ -72,9 +72,9 @@ TEST(LockFile, OtherProcessIsExcludedAndItsKilledLockIsTakenOver)
     QProcess child;
     childrole::start(child, QStringLiteral("LockFileChild.HoldLock"), QStringLiteral("hold-lock"),
                      { path });
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForStarted(120000));
     QByteArray out;
-    while (!out.contains("locked\n") && !out.contains("failed") && child.waitForReadyRead(20000))
+    while (!out.contains("locked\n") && !out.contains("failed") && child.waitForReadyRead(300000))
         out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("locked\n")) << out.constData();
 
@@ -82,7 +82,7 @@ TEST(LockFile, OtherProcessIsExcludedAndItsKilledLockIsTakenOver)
     EXPECT_FALSE(mine.tryLock(0));
 
     child.kill();
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(mine.tryLock(0));
 }

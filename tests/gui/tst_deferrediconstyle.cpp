@@ -104,8 +104,12 @@ TEST(DeferredIconStyle, ClearButtonDrawsItsIconOnceThereIsText)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     EXPECT_EQ(counting->asked, 0);
     edit.setText(QStringLiteral("text"));
-    // The button fades in over a few frames.
-    QTest::qWait(300);
+    // The button fades in over a few frames: it draws its icon once it
+    // shows, and asks for it no more after.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        edit.repaint();
+        return counting->asked > 0;
+    }, 60000));
     edit.repaint();
     EXPECT_EQ(counting->asked, 1);
     edit.setStyle(nullptr);

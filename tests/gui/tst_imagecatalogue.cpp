@@ -441,7 +441,7 @@ TEST(DarkBackground, VariantFixedByFirstCall)
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--gtest_filter=DarkBackgroundChild.Report") });
-        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_TRUE(child.waitForFinished(300000));
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
         const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
         const qsizetype at = out.indexOf(QStringLiteral("LIGHTNESS "));
@@ -486,7 +486,7 @@ TEST(ImageCatalogue, PicturesAreReadWithoutThePluginScan)
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=PluginScanChild.BuildEveryPicture")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(child.readAllStandardError());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

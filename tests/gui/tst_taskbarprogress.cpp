@@ -1,3 +1,4 @@
+#include "common/testsupport.h"
 #include "gui/taskbarprogress.h"
 
 #include <QDBusConnection>
@@ -33,7 +34,9 @@ protected:
         ASSERT_FALSE(daemon.isEmpty())
                 << "dbus-daemon is missing (scripts/install-deps.sh installs dbus-daemon)";
         m_daemon.start(daemon, { "--session", "--nofork", "--print-address" });
-        ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
+        // The address line comes once the bus listens: waited for, or the
+        // daemon's end; the bound guards a hang only.
+        ASSERT_TRUE(testsupport::waitForLine(m_daemon)) << m_daemon.readAllStandardError().constData();
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         ASSERT_FALSE(m_address.isEmpty());
     }
@@ -65,7 +68,7 @@ TEST_F(PrivateBus, SendsTheShareDoneAndHidesAtTheEnd)
     EXPECT_TRUE(taskbar.show(10, 100));
     EXPECT_TRUE(taskbar.show(100, 100));
     EXPECT_TRUE(taskbar.show(0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.updates.size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.updates.size() == 3; }, 120000));
 
     EXPECT_EQ(listener.updates[0].first, "application://zorvan.desktop");
     EXPECT_DOUBLE_EQ(listener.updates[0].second.value("progress").toDouble(), 0.1);

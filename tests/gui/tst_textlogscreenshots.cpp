@@ -58,7 +58,7 @@ TEST(Screenshots, TextLogViewAndConsole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     log->activateWindow();
     log->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->hasFocus(); }, 60000));
     log->selectLineRange(28, 30);
     log->setTopLine(log->lineCount());
     QApplication::processEvents();

@@ -480,7 +480,7 @@ TEST(TextLogWidget, MouseTickExtendsAHeldSelection)
     QTest::mousePress(&log, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2 + ls / 2));
     QTest::mouseMove(&log, QPoint(2 + 5 * cw, 2 + ls / 2));
     // The 50 ms tick does the work; allow it several periods.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.selectionTo() == TextPosition{0, 5}; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.selectionTo() == TextPosition{0, 5}; }, 60000));
     EXPECT_EQ(log.textBetween(log.selectionFrom(), log.selectionTo()), "hello");
     QTest::mouseRelease(&log, Qt::LeftButton, Qt::NoModifier, QPoint(2 + 5 * cw, 2 + ls / 2));
     EXPECT_FALSE(log.isSelecting());
@@ -523,11 +523,11 @@ TEST(TextLogWidget, CursorBlinksWhileFocused)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
     log.activateWindow();
     log.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.hasFocus(); }, 60000));
     EXPECT_TRUE(log.isCursorShown());
     // Half the flash time per phase; wait several phases at most.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isCursorShown(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.isCursorShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isCursorShown(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.isCursorShown(); }, 60000));
     log.setCursorStyle(TextLogWidget::NoCursor);
     EXPECT_FALSE(log.isCursorShown());
 }

@@ -239,8 +239,7 @@ TEST_P(HelpLinkOrigin, MarksLinksByTheirPage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     clickElement(QStringLiteral("in"));
     clickElement(QStringLiteral("a"));
-    for (int i = 0; i < 200 && window.originLinks.isEmpty(); ++i)
-        QTest::qWait(25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.originLinks.isEmpty(); }, LoadWait));
     ASSERT_EQ(window.originLinks.size(), 1);
     EXPECT_EQ(window.originLinks.first().first, QString::fromUtf8(GetParam().link));
     EXPECT_EQ(window.originLinks.first().second, GetParam().origin);

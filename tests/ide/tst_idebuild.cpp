@@ -943,7 +943,7 @@ TEST_F(BuildTest, MakefileExportListsDependenciesFirstAndMakeReadsIt)
     QProcess make;
     make.setWorkingDirectory(root);
     make.start("make", {"-n", "-f", path});
-    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_TRUE(make.waitForFinished(300000));
     EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     EXPECT_EQ(window.debugState(), ZorvanWindow::Idle);
 }

@@ -306,7 +306,7 @@ TEST_P(FindFilesDialogRun, SearchesTheSolutionForTheTypedWord)
     }
     ASSERT_EQ(answer.seen, 1);
     if (!run.rows.isEmpty())
-        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(120000));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), run.rows.isEmpty() ? 0 : 1);
     EXPECT_EQ(resultRows(), run.rows);

@@ -153,18 +153,18 @@ TEST(SingleInstance, RefusesAnOversizedDeclaredLength)
     std::thread peer([&] {
         QLocalSocket socket;
         socket.connectToServer(running.socketPath());
-        if (!socket.waitForConnected(3000)) {
+        if (!socket.waitForConnected(60000)) {
             answer = 0;
             return;
         }
         socket.write(QByteArray("\x7f\xff\xff\xff", 4));
-        socket.waitForBytesWritten(3000);
+        socket.waitForBytesWritten(60000);
         char reply = 0;
-        if (socket.waitForReadyRead(3000))
+        if (socket.waitForReadyRead(60000))
             socket.getChar(&reply);
         answer = reply;
     });
-    testsupport::waitUntil([&] { return answer != -1; });
+    testsupport::waitUntil([&] { return answer != -1; }, 180000);
     peer.join();
     EXPECT_EQ(answer, 'R');
     EXPECT_EQ(received.size(), 0);

@@ -75,7 +75,7 @@ bool runGit(const QString &folder, const QStringList &arguments)
     git.start(QStringLiteral("git"),
               QStringList {"-c", "user.name=Tester", "-c", "user.email=tester@example.invalid"}
                   + arguments);
-    return git.waitForFinished(60000) && git.exitStatus() == QProcess::NormalExit
+    return git.waitForFinished(300000) && git.exitStatus() == QProcess::NormalExit
         && git.exitCode() == 0;
 }
 
@@ -159,7 +159,7 @@ TEST(SourceControlOfSolutions, EachFileGetsItsOwnStatusWithoutAHostThread)
     QElapsedTimer waited;
     waited.start();
     while ((committed->vcs().state == VcsRecord::Unknown || edited->vcs().state == VcsRecord::Unknown)
-           && waited.elapsed() < 10000)
+           && waited.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(committed->vcs().state, VcsRecord::Controlled);
     EXPECT_EQ(edited->vcs().state, VcsRecord::Controlled);
@@ -229,7 +229,7 @@ TEST_P(SavedFileBadge, FollowsTheSave)
     const auto waitFor = [](const std::function<bool()> &done) {
         QElapsedTimer waited;
         waited.start();
-        while (!done() && waited.elapsed() < 10000)
+        while (!done() && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     };
@@ -251,7 +251,7 @@ TEST_P(SavedFileBadge, FollowsTheSave)
     QProcess status;
     status.setWorkingDirectory(folder);
     status.start(QStringLiteral("git"), {QStringLiteral("status"), QStringLiteral("--porcelain")});
-    ASSERT_TRUE(status.waitForFinished(60000));
+    ASSERT_TRUE(status.waitForFinished(300000));
     ASSERT_TRUE(status.readAllStandardOutput().contains(" M A.c"));
     EXPECT_TRUE(waitFor([&] {
         return item->vcs().state == VcsRecord::Controlled

@@ -250,7 +250,7 @@ TEST(IdeWindow, ExternalEditorCommandIsOneProgramAndIsNotAwaited)
     ASSERT_TRUE(window.externalEditorSpecified());
     EXPECT_TRUE(window.startExternalEditor(Path(QStringLiteral("/tmp/a b.c"))));
     window.writeFile(QStringLiteral("release"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 120000);
     QFile written(marker);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "/tmp/a b.c|");

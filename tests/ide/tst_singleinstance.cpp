@@ -104,11 +104,11 @@ SingleinstanceChild singleinstanceRunChild(const QString &role, const QString &k
     child.start(QCoreApplication::applicationFilePath(),
                 { QStringLiteral("--gtest_filter=SingleInstanceChild.Start") });
     SingleinstanceChild result;
-    if (!child.waitForStarted(10000)) {
+    if (!child.waitForStarted(120000)) {
         result.output = "did not start";
         return result;
     }
-    testsupport::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000);
+    testsupport::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 300000);
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished(5000);

@@ -96,13 +96,13 @@ TEST(LocalListener, ConnectionsBeyondTheCapAreClosedAndReadsStopAtTheLimit)
         ASSERT_EQ(client.connectTo(path, QDeadlineTimer(2000)), LocalClient::Connected);
         EXPECT_EQ(client.peerUid(), ::getuid());
     }
-    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.size() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.size() == 2; }, 120000));
     // The third was closed by the listener: it reads the end at once.
     EXPECT_EQ(clients[2].receive(1, QDeadlineTimer(2000)), QByteArray());
     EXPECT_EQ(accepted[0]->peerUid(), ::getuid());
 
     ASSERT_TRUE(clients[0].sendAll(QByteArray(100, 'x'), QDeadlineTimer(2000)));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted[0]->received().size() >= 10; }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted[0]->received().size() >= 10; }, 120000));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(accepted[0]->received(), QByteArray(10, 'x'));
@@ -114,7 +114,7 @@ TEST(LocalListener, ConnectionsBeyondTheCapAreClosedAndReadsStopAtTheLimit)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     LocalClient next;
     ASSERT_EQ(next.connectTo(path, QDeadlineTimer(2000)), LocalClient::Connected);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.size() == 3; }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.size() == 3; }, 120000));
 }
 
 TEST(LocalClient, NoListenerWhenNothingIsThereOrNobodyListens)

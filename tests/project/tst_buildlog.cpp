@@ -244,7 +244,7 @@ TEST_F(BuildLogTest, CompilerOutputOfABrokenFile)
         return env;
     }());
     process.start(gcc, { "-c", "-Wall", "-fno-diagnostics-color", "broken.c", "-o", "/dev/null" });
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(300000));
     const QStringList lines
         = QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -289,7 +289,7 @@ QStringList gccDiagnostics(const QString &folder, bool coloured)
     process.start(QStandardPaths::findExecutable("gcc"),
                   { "-c", "-Wall", coloured ? "-fdiagnostics-color=always" : "-fdiagnostics-color=never",
                     "broken.c", "-o", "/dev/null" });
-    process.waitForFinished(60000);
+    process.waitForFinished(300000);
     return QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
 }
 

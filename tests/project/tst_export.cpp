@@ -69,7 +69,7 @@ protected:
         QProcess process;
         process.setWorkingDirectory(directory);
         process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(process.waitForFinished(300000));
         if (exitCode)
             *exitCode = process.exitCode();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

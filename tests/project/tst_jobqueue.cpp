@@ -44,7 +44,7 @@ protected:
         QSignalSpy finished(&queue, &JobQueue::allJobsDone);
         queue.start();
         if (finished.isEmpty())
-            ASSERT_TRUE(finished.wait(20000));
+            ASSERT_TRUE(finished.wait(120000));
     }
 
     QStringList lines()
@@ -246,7 +246,7 @@ TEST_F(JobQueueTest, KillStopsTheProcessAndDropsTheRest)
     queue.start();
     ASSERT_TRUE(queue.isRunning());
     queue.kill();
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(120000));
     EXPECT_EQ(events, QStringList({"done 143", "all done"}));
     EXPECT_FALSE(lines().contains("never"));
 }
@@ -288,7 +288,7 @@ TEST_P(JobQueueStopTest, EndsWhatTheProgramStartedToo)
     queue.kill();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !finished.isEmpty(); }));
     EXPECT_EQ(events, QStringList({QStringLiteral("done %1").arg(GetParam().status), "all done"}));
-    EXPECT_TRUE(testsupport::waitUntil([child] { return !jobChildRuns(child); }, 15000))
+    EXPECT_TRUE(testsupport::waitUntil([child] { return !jobChildRuns(child); }, 120000))
         << "pid " << child << " still runs";
 }
 

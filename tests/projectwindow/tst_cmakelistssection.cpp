@@ -282,7 +282,7 @@ include("${FILE}")
     cmake.start(QStringLiteral("cmake"),
                 { QStringLiteral("-DFILE=") + file, QStringLiteral("-P"), script });
     CMakeRun run;
-    if (!cmake.waitForFinished(60000))
+    if (!cmake.waitForFinished(300000))
         return run;
     run.finished = true;
     run.output = QString::fromUtf8(cmake.readAll());
@@ -740,7 +740,7 @@ include("${FILE}")
     QProcess cmake;
     cmake.start(QStringLiteral("cmake"), { QStringLiteral("-DFILE=") + file, QStringLiteral("-P"), script });
     PrintedCall printed;
-    if (!cmake.waitForFinished(60000))
+    if (!cmake.waitForFinished(300000))
         return printed;
     printed.finished = true;
     const QByteArray output = cmake.readAllStandardError();

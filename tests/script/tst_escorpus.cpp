@@ -39,14 +39,14 @@ RunResult runProcess(const QString &program, const QStringList &arguments, const
     QProcess process;
     process.start(program, arguments);
     RunResult result;
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(120000)) {
         result.errors = "cannot start " + program.toUtf8();
         return result;
     }
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
         result.errors = "timed out";

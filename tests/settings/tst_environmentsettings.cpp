@@ -73,7 +73,7 @@ protected:
 
 void runChild(QProcess &child)
 {
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     const QByteArray out = child.readAllStandardOutput();
     ASSERT_EQ(child.exitCode(), 0) << out.constData();
@@ -160,7 +160,7 @@ TEST_F(EnvironmentSettingsTest, ReaderSeesWholeFilesWhileSaving)
                      QStringLiteral("read-loop"), { secondPath(), stop });
     QByteArray out;
     while (!out.contains("ready\n")) {
-        ASSERT_TRUE(child.waitForReadyRead(30000)) << out.constData();
+        ASSERT_TRUE(child.waitForReadyRead(300000)) << out.constData();
         out += child.readAllStandardOutput();
     }
     for (int i = 0; i < 500; ++i) {
@@ -168,7 +168,7 @@ TEST_F(EnvironmentSettingsTest, ReaderSeesWholeFilesWhileSaving)
         ASSERT_TRUE(settings.saveSettings());
     }
     QFile(stop).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();

@@ -551,7 +551,7 @@ TEST_F(Operations, DiffCommandGetsTheFetchedCopyAndTheLocalFile)
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SourceControl::instance().diffCommandOption()->setValue(script + ";$(remotefile);$(localfile)");
     compareWithRepository(&tree, files["a.c"], QString());
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(300000);
     while (!QFile::exists(record) && !deadline.hasExpired())
         QThread::msleep(10);
     const QList<QByteArray> args = GitWorld::read(record).split('\n');

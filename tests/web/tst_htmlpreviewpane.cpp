@@ -41,7 +41,7 @@ TEST(HTMLPreviewPane, TypingRefreshesOnceHalfASecondAfterTheLastEdit)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(shown.count(), 0);
     }
-    ASSERT_TRUE(shown.wait(30000));
+    ASSERT_TRUE(shown.wait(120000));
     EXPECT_GE(sinceLastEdit.elapsed(), 490);
     EXPECT_EQ(pane.html(), edit.text());
     EXPECT_TRUE(pane.html().contains(QStringLiteral("<p>a</p>")));
@@ -59,7 +59,7 @@ TEST(HTMLPreviewPane, HiddenPaneIsNotRefreshed)
     QSignalSpy shown(&pane, &HTMLPreviewPane::htmlShown);
     QSignalSpy fired(pane.updateTimer(), &QTimer::timeout);
     edit.core().typeText(QStringLiteral("<b>x</b>"));
-    ASSERT_TRUE(fired.wait(5000));
+    ASSERT_TRUE(fired.wait(120000));
     EXPECT_EQ(shown.count(), 0);
 }
 

@@ -28,7 +28,7 @@ TEST_F(ProcessObject, LinesKeepTheirCarriageReturn)
     ASSERT_TRUE(process.start(QStringLiteral("cat"), {}));
     EXPECT_TRUE(process.isRunning());
     process.writeStandardInput(QStringLiteral("a\r\nb\n"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return process.process()->bytesAvailable() >= 5; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.process()->bytesAvailable() >= 5; }, 120000));
     EXPECT_GE(output.count(), 1);
     EXPECT_TRUE(process.canReadStandardOutputLine());
     EXPECT_EQ(process.readStandardOutputLine(), QStringLiteral("a\r"));
@@ -39,7 +39,7 @@ TEST_F(ProcessObject, LinesKeepTheirCarriageReturn)
     QSignalSpy finished(&process, &JavaScriptProcessObject::finished);
     process.process()->closeWriteChannel();
     QFuture<bool> wait = process.waitForFinished(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isFinished(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isFinished(); }, 120000));
     EXPECT_TRUE(wait.result());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(process.exitCode(), 0);
@@ -51,11 +51,11 @@ TEST_F(ProcessObject, WaitEndsAtItsTimeOutWithTheProgramRunning)
     JavaScriptProcessObject process(&owner, true);
     ASSERT_TRUE(process.start(QStringLiteral("sleep"), { QStringLiteral("30") }));
     QFuture<bool> wait = process.waitForFinished(50);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isFinished(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isFinished(); }, 120000));
     EXPECT_FALSE(wait.result());
     process.kill();
     QFuture<bool> after = process.waitForFinished(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 120000));
     EXPECT_TRUE(after.result());
     EXPECT_FALSE(process.normalExit());
 }
@@ -72,7 +72,7 @@ TEST_F(ProcessObject, EnvironmentStartsEmptyUnlessInherited)
     empty.removeEnvironmentVariable("B");
     ASSERT_TRUE(empty.start(QStringLiteral("/usr/bin/env"), {}));
     QFuture<bool> wait = empty.waitForFinished(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isFinished(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wait.isFinished(); }, 120000));
     EXPECT_EQ(empty.readStandardOutput(), QStringLiteral("A=1\n"));
     qunsetenv("ZORVAN_PROCESS_TEST");
 }

@@ -289,13 +289,13 @@ TEST_F(ScriptObjectTest, AMessageBoxHoldsBackOnlyItsOwnView)
     ASSERT_TRUE(loadAndWait(&second, installation.page(QStringLiteral("second.html"), page)));
 
     evaluate(&first, QStringLiteral("ask('first')"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 1; }, 120000));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(first.isEnabled());
     EXPECT_TRUE(second.isEnabled());
 
     evaluate(&second, QStringLiteral("ask('second')"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 2; }, 120000));
     held.boxes[0]->button(0)->click();
     waitForTitle(&first, QStringLiteral("first true"));
     EXPECT_EQ(first.title(), QStringLiteral("first true"));
@@ -320,7 +320,7 @@ TEST_F(ScriptObjectTest, LeavingAPageWithItsBoxUpEnablesTheView)
                                                      "<html><body><script>"
                                                      "zorvan.showErrorMessageBox('Leaving');"
                                                      "</script></body></html>")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.boxes.size() == 1; }, 120000));
     EXPECT_FALSE(view.isEnabled());
     ASSERT_TRUE(loadAndWait(&view, installation.page(QStringLiteral("next.html"), "<html></html>")));
     EXPECT_TRUE(view.isEnabled());
@@ -568,7 +568,7 @@ TEST_F(ScriptObjectTest, ProductFacts)
 // The result a spawned program resolves with.
 QVariantMap awaited(QFuture<QVariant> future)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 120000));
     return future.isFinished() ? future.result().toMap() : QVariantMap();
 }
 

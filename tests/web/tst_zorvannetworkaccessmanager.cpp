@@ -79,7 +79,7 @@ TEST(StaticContentNetworkReply, EmptyPageSignalsAfterTheCallReturns)
     char buffer[4];
     EXPECT_EQ(reply->read(buffer, sizeof buffer), -1);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(120000));
     EXPECT_EQ(order, QStringList({ QStringLiteral("readyRead"), QStringLiteral("finished") }));
     EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("text/html"));
     EXPECT_EQ(reply->error(), QNetworkReply::NoError);

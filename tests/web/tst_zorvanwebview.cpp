@@ -365,8 +365,7 @@ TEST_F(WebViewTest, SecureLinkGoesToTheOpenerAndTheViewStays)
     ZorvanWebView view;
     ASSERT_TRUE(loadAndWait(&view, url));
     evaluate(&view, QStringLiteral("document.getElementById('a').click()"));
-    for (int attempt = 0; attempt < 1000 && opener.opened.isEmpty(); ++attempt)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, LoadWait));
     ASSERT_EQ(opener.opened, QList<QUrl>({ QUrl(QStringLiteral("https://example.invalid/page")) }));
     EXPECT_EQ(view.url(), url);
     EXPECT_NE(view.zorvanObject(), nullptr);

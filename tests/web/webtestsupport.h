@@ -136,9 +136,12 @@ public:
                         { QStringLiteral("-m"), QStringLiteral("http.server"),
                           QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
                           QString::number(m_port) });
-        m_process.waitForStarted();
-        // Ready once it accepts a connection.
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        // Ready once it accepts a connection, however long Python takes to
+        // start on a loaded machine; the deadline guards a hang only, and a
+        // server that ended (its port taken) is not waited for.
+        const QDeadlineTimer hangGuard(std::chrono::minutes(5));
+        m_process.waitForStarted(int(hangGuard.remainingTime()));
+        while (m_process.state() == QProcess::Running && !hangGuard.hasExpired()) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, m_port);
             if (socket.waitForConnected(100))

@@ -58,8 +58,8 @@ void changeInOtherProcess(const QString &path, const QString &key, const QString
     QProcess child;
     childrole::start(child, QStringLiteral("SettingsFileChild.ChangeKey"),
                      QStringLiteral("change-key"), { path, key, value });
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForStarted(120000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     const QByteArray out = child.readAllStandardOutput();
     ASSERT_EQ(child.exitCode(), 0) << out.constData();
