@@ -170,6 +170,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent, const char *name)
     mainLayout()->addWidget(m_view);
     connect(m_view, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
         qOverload<Q3ListViewItem *>(&BookmarksWindow::goToBookmark));
+    m_view->setTakesReturn(true);
     connect(m_view, &Q3ListView::returnPressed, this,
         qOverload<Q3ListViewItem *>(&BookmarksWindow::goToBookmark));
     connect(m_view, &Q3ListView::contextMenuRequested, this,

@@ -71,6 +71,7 @@ HistoryListView::HistoryListView(HistoryManager *store, QWidget *parent, const c
     viewport()->setAcceptDrops(true);
     connect(this, qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked),
         this, [this](Q3ListViewItem *item, const QPoint &, int) { openRSSItem(item); });
+    setTakesReturn(true);
     connect(this, &Q3ListView::returnPressed, this, &HistoryListView::openRSSItem);
     if (m_store) {
         m_releaseConnection = connect(m_store, &HistoryManager::releasingEntries, this,

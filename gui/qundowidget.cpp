@@ -14,6 +14,7 @@ QUndoWidget::QUndoWidget(QWidget *parent, const QString &verb)
     m_list->setVariableHeight(false);
     m_list->setFixedWidth(170);
     m_list->setSelectionMode(Q3ListBox::Multi);
+    m_list->setTakesReturn(true); // Return takes the steps chosen
 
     auto *labelBox = new Q3HBox(this);
     labelBox->setMargin(3);

@@ -102,9 +102,11 @@ HelpContentsWindow::HelpContentsWindow(QWidget *parent)
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &HelpContentsWindow::editingFinished);
     connect(m_results, qOverload<Q3ListViewItem *>(&Q3ListView::clicked), this,
             &HelpContentsWindow::resultClicked);
+    m_results->setTakesReturn(true);
     connect(m_results, &Q3ListView::returnPressed, this, &HelpContentsWindow::resultClicked);
     connect(m_contents, qOverload<Q3ListViewItem *>(&Q3ListView::clicked), this,
             &HelpContentsWindow::contentsClicked);
+    m_contents->setTakesReturn(true);
     connect(m_contents, &Q3ListView::returnPressed, this, &HelpContentsWindow::contentsClicked);
     connect(m_contents, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &HelpContentsWindow::contentsDoubleClicked);

@@ -115,6 +115,7 @@ WindowsWindow::WindowsWindow(QWidget *parent, const char *name)
             &WindowsWindow::selectionChanged);
     connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &WindowsWindow::activate);
+    m_list->setTakesReturn(true);
     connect(m_list, &Q3ListView::returnPressed, this, &WindowsWindow::activate);
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this,

@@ -98,6 +98,7 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
 
     connect(m_listView, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
         &BuildLog::taskDoubleClicked);
+    m_listView->setTakesReturn(true);
     connect(m_listView, &Q3ListView::returnPressed, this, &BuildLog::taskDoubleClicked);
     connect(m_listView, &Q3ListView::contextMenuRequested, this,
         &BuildLog::taskContextMenuRequested);

@@ -177,6 +177,8 @@ ProjectOpenDialog::ProjectOpenDialog(QWidget *parent, int placeKind)
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &ProjectOpenDialog::headerClicked);
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this, &ProjectOpenDialog::textChanged);
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &ProjectOpenDialog::openFile);
+    // Return on a folder browses into it and keeps the dialog open.
+    m_list->setTakesReturn(true);
     connect(m_list, &Q3ListView::returnPressed, this, &ProjectOpenDialog::openFile);
     connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &ProjectOpenDialog::openFile);

@@ -147,6 +147,7 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     setUpFiltering();
     connect(m_tree, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &ProjectWindow::doubleClicked);
+    m_tree->setTakesReturn(true);
     connect(m_tree, &Q3ListView::returnPressed, this, &ProjectWindow::returnPressed);
     connect(m_tree, &Q3ListView::currentChanged, this, &ProjectWindow::currentChanged);
     connect(m_tree, &Q3ListView::contextMenuRequested, this, &ProjectWindow::contextMenuRequested);

@@ -111,9 +111,11 @@ TargetSelectionWidget::TargetSelectionWidget(bool framed, bool fitHeight, bool s
     } else {
         connect(m_listBox, &Q3ListBox::doubleClicked, this,
                 &TargetSelectionWidget::itemDoubleClicked);
-        if (plainList)
+        if (plainList) {
+            m_listBox->setTakesReturn(true);
             connect(m_listBox, &Q3ListBox::returnPressed, this,
                     qOverload<Q3ListBoxItem *>(&TargetSelectionWidget::returnPressed));
+        }
     }
     connect(m_listBox, qOverload<Q3ListBoxItem *>(&Q3ListBox::clicked), this,
             &TargetSelectionWidget::itemClicked);

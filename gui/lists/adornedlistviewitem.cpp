@@ -129,6 +129,7 @@ void AdornedListViewItem::createLineEdit()
 {
     m_lineEdit = new ZorvanLineEdit(listView()->viewport(), "edit-lineedit:flat");
     m_lineEdit->setFocusPolicy(Qt::ClickFocus);
+    m_lineEdit->installEventFilter(this);
 }
 
 void AdornedListViewItem::createLineEditWithButton()
@@ -198,6 +199,7 @@ void AdornedListViewItem::openListBox(const QStringList &entries, int current)
     box->insertStringList(entries);
     box->setCurrentItem(current);
     box->setSelected(current, true);
+    box->setTakesReturn(true);
     placePopup(box);
     box->viewport()->installEventFilter(this);
     box->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -275,6 +277,20 @@ bool AdornedListViewItem::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress && m_swallowPress) {
             m_swallowPress = false;
             return true;
+        }
+        return false;
+    }
+    if (m_lineEdit && watched == m_lineEdit.data()) {
+        // Return ends the edit in the cell (what was typed is stored as it
+        // is typed) and gives the focus back to the list; it does not go on
+        // to the dialog, whose default button would close it.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (Q3ListView *view = listView())
+                    view->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
         }
         return false;
     }

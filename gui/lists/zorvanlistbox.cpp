@@ -67,6 +67,7 @@ ZorvanListBox *createDropDownList(QWidget *owner, const char *name)
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
     list->setLineWidth(1);
     list->setFocusPolicy(Qt::NoFocus);
+    list->setTakesReturn(true);
     list->hide();
     return list;
 }

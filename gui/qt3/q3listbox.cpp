@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTimer>
@@ -827,13 +828,17 @@ void Q3ListBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_current) {
+            // Read first: a receiver may close the box's window.
+            const bool takes = m_takesReturn;
             Q3ListBoxItem *chosen = m_current;
             const quint64 removals = m_removals;
+            QPointer<Q3ListBox> alive(this);
             emit returnPressed(chosen);
             // A receiver may have emptied the list; the item may be gone.
-            if (removals == m_removals)
+            if (alive && removals == m_removals)
                 emitSelected(chosen);
-            break;
+            if (takes)
+                break;
         }
         event->ignore();
         return;

@@ -144,6 +144,13 @@ public:
     void selectAll(bool select);
     void clearSelection();
 
+    // Return and Enter on the current item send returnPressed and selected
+    // and then go on to the parent, so that a dialog's default button
+    // answers them; a box whose Return chooses for itself (a drop-down, a
+    // chooser) keeps the key.
+    void setTakesReturn(bool takes) { m_takesReturn = takes; }
+    bool takesReturn() const { return m_takesReturn; }
+
     // With variable height off every row is as high as the highest item.
     bool variableHeight() const { return m_variableHeight; }
     void setVariableHeight(bool variable);
@@ -246,6 +253,7 @@ private:
     bool m_mouseOnViewport = false;
     SelectionMode m_selectionMode = Single;
     bool m_variableHeight = true;
+    bool m_takesReturn = false;
     bool m_clearing = false;
     quint64 m_removals = 0; // counts items leaving the box
 };

@@ -1376,10 +1376,17 @@ void Q3ListView::keyPressEvent(QKeyEvent *event)
             emit spacePressed(current);
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        // Read first: a receiver may close the dialog and the view with it.
+        const bool takes = m_takesReturn;
         if (current)
             emit returnPressed(current);
+        if (!takes) {
+            event->ignore();
+            return;
+        }
         break;
+    }
     default:
         event->ignore();
         return;

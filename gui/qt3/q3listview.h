@@ -113,6 +113,13 @@ public:
     RenameAction defaultRenameAction() const { return m_renameAction; }
     bool isRenaming() const { return m_renameItem != nullptr; }
 
+    // Return and Enter send returnPressed and then, as Qt's item views do,
+    // go on to the parent, so that a dialog's default button answers them.
+    // A list whose Return does something of its own (opens the current
+    // row) keeps the key instead.
+    void setTakesReturn(bool takes) { m_takesReturn = takes; }
+    bool takesReturn() const { return m_takesReturn; }
+
     // Geometry: contents coordinates span all rows (y) and all sections (x).
     Q3ListViewItem *itemAt(const QPoint &viewportPos) const;
     QRect itemRect(
@@ -344,6 +351,7 @@ private:
     bool m_hoverOnViewport = true;
     bool m_clearing = false;
 
+    bool m_takesReturn = false;
     RenameAction m_renameAction = Reject;
     Q3ListViewItem *m_renameItem = nullptr;
     int m_renameColumn = -1;

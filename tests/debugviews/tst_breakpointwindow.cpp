@@ -16,10 +16,14 @@
 #include "common/whenmodal.h"
 #include "debugviews/breakpointpropertyvalue.h"
 #include "gui/pagedialog.h"
+#include "gui/zorvanlineedit.h"
+#include "projectwindow/propertylistview.h"
+#include "projectwindow/propertylistviewitem.h"
 #include "gui/zorvanpopupmenu.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvaluelist.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
 #include <QSet>
@@ -694,6 +698,55 @@ TEST_F(BreakpointWindowTest, OkInThePropertiesDialogRecreatesTheBreakpoint)
     }
     EXPECT_NE(window.find(breakpointwindowLed, 40), item);
     EXPECT_EQ(debugger->journal.filter(QRegularExpression("^(set|delete)")).size(), 2);
+}
+
+// A condition typed in the Expression cell of the properties grid, then
+// Return there (the edit ends, the dialog stays) and Return in the grid
+// (OK): the breakpoint is made again with the condition typed.
+TEST_F(BreakpointWindowTest, ReturnInThePropertiesGridEndsTheEditThenPressesOk)
+{
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    window.listView()->setCurrentItem(item);
+    bool openAfterCellReturn = false;
+    bool openAfterGridReturn = true;
+    {
+        WhenModal<SimplePropertiesDialog> answer([&](SimplePropertiesDialog *dialog) {
+            QApplication::setActiveWindow(dialog);
+            PropertyListView *grid = dialog->currentPage()->findChild<PropertyListView *>();
+            ASSERT_NE(grid, nullptr);
+            PropertyListViewItem *row = nullptr;
+            for (Q3ListViewItemIterator it(grid); *it && !row; ++it)
+                if (auto *candidate = dynamic_cast<PropertyListViewItem *>(*it);
+                    candidate && candidate->text(0) == QStringLiteral("Expression"))
+                    row = candidate;
+            ASSERT_NE(row, nullptr);
+            grid->ensureItemVisible(row);
+            const QRect rect = grid->itemRect(row);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              QPoint(rect.left() + 10, rect.center().y()));
+            ASSERT_EQ(grid->currentItem(), row);
+            QCoreApplication::processEvents();
+            ZorvanLineEdit *cell = row->lineEdit();
+            ASSERT_NE(cell, nullptr);
+            QTest::mouseClick(cell, Qt::LeftButton);
+            QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(cell, QStringLiteral("ticks > 3"));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            openAfterCellReturn = dialog->isVisible();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            openAfterGridReturn = dialog->isVisible();
+            if (openAfterGridReturn)
+                dialog->reject();
+        });
+        window.breakpointProperties();
+        EXPECT_EQ(answer.seen, 1);
+    }
+    EXPECT_TRUE(openAfterCellReturn);
+    EXPECT_FALSE(openAfterGridReturn);
+    BreakpointListItem *made = window.find(breakpointwindowLed, 40);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->expression, QStringLiteral("ticks > 3"));
 }
 
 // -- the context menu -------------------------------------------------------------

@@ -1,7 +1,11 @@
 #include "foundation/productidentity.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/qt3/q3listbox.h"
+#include "gui/qt3/q3listview.h"
+#include "gui/qt3/q3listviewitem.h"
 #include "gui/zorvandialog.h"
+#include "gui/zorvanframe.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "settings/guitexttable.h"
@@ -9,6 +13,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +135,66 @@ TEST(ZorvanDialog, ReturnPressesTheDefaultButton)
     // The base dialog leaves Escape to QDialog: a plain reject.
     EXPECT_EQ(execWith(dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); }), 0);
 }
+
+// Return with the focus in a list of the dialog: the list reports it, and
+// then the default button answers it, as with Qt's own item views, unless
+// the list takes Return for a purpose of its own.
+struct ListReturnCase
+{
+    const char *name;
+    bool listBox; // else a list view
+    bool takesReturn;
+    Qt::Key key;
+};
+
+class ListReturn : public ::testing::TestWithParam<ListReturnCase> {};
+
+TEST_P(ListReturn, PressesTheDefaultButtonUnlessTheListTakesIt)
+{
+    const ListReturnCase &c = GetParam();
+    ZorvanDialog dialog;
+    dialog.createButtons(int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton,
+                         int(ZorvanDialog::Cancel) | ZorvanDialog::EscapeButton);
+    QWidget *list = nullptr;
+    int reported = 0;
+    if (c.listBox) {
+        auto *box = new Q3ListBox(dialog.mainFrame());
+        box->insertStringList({ QStringLiteral("first"), QStringLiteral("second") });
+        box->setCurrentItem(1);
+        box->setTakesReturn(c.takesReturn);
+        QObject::connect(box, &Q3ListBox::returnPressed, [&reported] { ++reported; });
+        list = box;
+    } else {
+        auto *view = new Q3ListView(dialog.mainFrame());
+        view->addColumn(QStringLiteral("Name"));
+        auto *first = new Q3ListViewItem(view, nullptr, QStringLiteral("first"));
+        view->setCurrentItem(new Q3ListViewItem(view, first, QStringLiteral("second")));
+        view->setTakesReturn(c.takesReturn);
+        QObject::connect(view, &Q3ListView::returnPressed, [&reported] { ++reported; });
+        list = view;
+    }
+    dialog.mainLayout()->addWidget(list);
+    bool openAfterReturn = false;
+    const int result = execWith(dialog, [&] {
+        list->setFocus();
+        QTest::keyClick(list, c.key);
+        openAfterReturn = dialog.isVisible();
+        if (openAfterReturn)
+            dialog.done(77);
+    });
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(openAfterReturn, c.takesReturn);
+    EXPECT_EQ(result, c.takesReturn ? 77 : int(ZorvanDialog::Ok));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListReturn,
+    ::testing::Values(ListReturnCase{"ListViewReturn", false, false, Qt::Key_Return},
+                      ListReturnCase{"ListViewEnter", false, false, Qt::Key_Enter},
+                      ListReturnCase{"ListViewThatTakesReturn", false, true, Qt::Key_Return},
+                      ListReturnCase{"ListBoxReturn", true, false, Qt::Key_Return},
+                      ListReturnCase{"ListBoxThatTakesReturn", true, true, Qt::Key_Return}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct CaptionCase
 {

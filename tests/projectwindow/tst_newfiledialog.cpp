@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EndRow
 {
     const char *name;
-    bool returnInName; // else OK clicked
+    enum End { OkClicked, ReturnInName, ReturnInTemplateList } end;
 };
 
 class NewFileEnd : public NewFileDialogTest, public ::testing::WithParamInterface<EndRow>
@@ -133,19 +133,39 @@ TEST_P(NewFileEnd, MakesTheFileInTheRowsProject)
     addTemplates(dialog);
     EXPECT_EQ(dialog.headerLabel()->text(), "New File in app");
     EXPECT_EQ(dialog.location()->text(), root);
-    const bool returnInName = GetParam().returnInName;
-    WhenModal<NewFileDialog> answer([returnInName](NewFileDialog *shown) {
+    const EndRow::End end = GetParam().end;
+    bool openAfterEnd = false;
+    WhenModal<NewFileDialog> answer([end, &openAfterEnd](NewFileDialog *shown) {
         QTest::keyClicks(shown->nameEdit(), QStringLiteral("main"));
-        if (returnInName) {
+        switch (end) {
+        case EndRow::ReturnInName:
             QTest::keyClick(shown->nameEdit(), Qt::Key_Return);
-            return;
+            break;
+        case EndRow::ReturnInTemplateList: {
+            // A click on the C template's row, then Return in the list.
+            ZorvanListView *list = shown->templateList();
+            Q3ListViewItem *row = list->firstChild();
+            while (row && row->text(0) != QStringLiteral("C File (.c)"))
+                row = row->nextSibling();
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(row).center());
+            ASSERT_EQ(list->currentItem(), row);
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
         }
-        for (int slot = 0; slot < shown->buttonCount(); ++slot)
-            if (shown->buttonCode(slot) == ZorvanDialog::Ok)
-                QTest::mouseClick(shown->button(slot), Qt::LeftButton);
+        case EndRow::OkClicked:
+            for (int slot = 0; slot < shown->buttonCount(); ++slot)
+                if (shown->buttonCode(slot) == ZorvanDialog::Ok)
+                    QTest::mouseClick(shown->button(slot), Qt::LeftButton);
+            break;
+        }
+        openAfterEnd = shown->isVisible();
+        if (openAfterEnd)
+            shown->reject();
     });
     EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
     EXPECT_EQ(answer.seen, 1);
+    EXPECT_FALSE(openAfterEnd);
     EXPECT_TRUE(QFileInfo(root + "/main.c").isFile());
     EXPECT_EQ(host.opened, QStringList({ root + "/main.c" }));
     ASSERT_NE(app->firstChildElement(), nullptr);
@@ -153,8 +173,10 @@ TEST_P(NewFileEnd, MakesTheFileInTheRowsProject)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, NewFileEnd,
-                         ::testing::Values(EndRow { "OkClicked", false },
-                                           EndRow { "ReturnInTheName", true }),
+                         ::testing::Values(EndRow { "OkClicked", EndRow::OkClicked },
+                                           EndRow { "ReturnInTheName", EndRow::ReturnInName },
+                                           EndRow { "ReturnInTheTemplateList",
+                                                    EndRow::ReturnInTemplateList }),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
