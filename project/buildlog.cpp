@@ -250,7 +250,11 @@ void BuildLog::completeItem(BuildLogItem *item)
         return;
     item->m_completed = true;
     updateGroupStatistics(item);
-    item->m_statusText = QStringLiteral("Completed");
+    // As its picture does, the status says how the row's task ended: a row
+    // that is an error itself ("Build failed") or holds one failed.
+    const bool failed = item->m_errorCount || item->m_fatalCount
+            || int(item->m_flags & BuildLogItem::LevelMask) >= Bookmark::Error;
+    item->m_statusText = failed ? QStringLiteral("Failed") : QStringLiteral("Completed");
     item->repaint();
 }
 

@@ -377,13 +377,17 @@ TEST_F(BuildEnd, TheStatusBarCountsTheFailedBuild)
 
 
 // A successful step's row says it completed; a failed one's says it
-// failed, under its red X, however its builder ended it.
-TEST_F(BuildEnd, AStepsRowSaysWhetherItFailed)
+// failed, under its red X, however its builder ended it. So does the
+// build's summary card below the steps.
+TEST_F(BuildEnd, AStepsRowAndTheBuildsCardSayWhetherItFailed)
 {
     ASSERT_TRUE(window.build(7, false, false)) << logText().toStdString();
     BuildLogItem *step = topLevelRow(QStringLiteral("Building \u2018App\u2019"));
     ASSERT_NE(step, nullptr) << logText().toStdString();
     EXPECT_EQ(step->statusLine(), QStringLiteral("Completed"));
+    BuildLogItem *card = topLevelRow(QStringLiteral("Build complete"));
+    ASSERT_NE(card, nullptr) << logText().toStdString();
+    EXPECT_EQ(card->statusLine(), QStringLiteral("Completed"));
 
     writeFailingSource(2);
     EXPECT_FALSE(window.build(7, false, false));
@@ -391,6 +395,9 @@ TEST_F(BuildEnd, AStepsRowSaysWhetherItFailed)
     ASSERT_NE(step, nullptr) << logText().toStdString();
     ASSERT_GE(step->errorCount(), 2);
     EXPECT_EQ(step->statusLine(), QStringLiteral("Failed"));
+    card = topLevelRow(QStringLiteral("Build failed"));
+    ASSERT_NE(card, nullptr) << logText().toStdString();
+    EXPECT_EQ(card->statusLine(), QStringLiteral("Failed"));
 }
 
 // Cancel Build from the log's menu while make runs two jobs: the build
@@ -433,7 +440,9 @@ TEST_F(BuildEnd, WhatMakeSaysAfterCancelBuildCountsAsNoError)
     log->outputLog()->flush();
     const QString transcript = log->outputLog()->text();
     EXPECT_TRUE(transcript.contains(QLatin1String("make: *** "))) << transcript.toStdString();
-    ASSERT_NE(topLevelRow(QStringLiteral("Build terminated")), nullptr) << logText().toStdString();
+    BuildLogItem *card = topLevelRow(QStringLiteral("Build terminated"));
+    ASSERT_NE(card, nullptr) << logText().toStdString();
+    EXPECT_EQ(card->statusLine(), QStringLiteral("Terminated"));
     QStringList errors;
     for (int i = 0; i < log->messageCount(); ++i)
         if (log->messageBookmark(i).severity() >= Bookmark::Error)
