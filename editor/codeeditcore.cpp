@@ -2108,7 +2108,11 @@ QString CodeEditCore::getCaretWordOrSelection(bool *isWord) const
             return text;
         }
     }
+    const QString word = wordAtCaret();
+    // A lone punctuation character ('#' of #include, '&' of &value) is no
+    // word: searched as a whole word it would match nowhere it stands
+    // before a name.
     if (isWord)
-        *isWord = true;
-    return wordAtCaret();
+        *isWord = !word.isEmpty() && isIdentifierChar(word.at(0));
+    return word;
 }

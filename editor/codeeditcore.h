@@ -181,7 +181,8 @@ public:
     void setSelection(CodeEditBufferPosition first, CodeEditBufferPosition second,
                       bool leaveBlockMode);
     QString wordAtCaret() const;
-    // A one-line selection's text, else the word at the caret (isWord true).
+    // A one-line selection's text, else the word at the caret (isWord true
+    // when it is a name, false for a lone punctuation character).
     QString getCaretWordOrSelection(bool *isWord = nullptr) const;
     // Where the brace at position (a '{') closes, just after its '}'; none
     // when it does not. Braces outside code (by the parser) do not count.

@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                 FindRow { "TwoLineSelectionTakesTheCaretWord", { 0, 15 }, { 1, 8 },
                           FindWindow::Solution, false, "int", 2 | 4, "*.*" },
                 FindRow { "DocumentSearchHasNoTypesNorDependencies", { 1, 14 }, { 1, 14 },
-                          FindWindow::CurrentDocument, true, "counter", 2 | 4, "" }),
+                          FindWindow::CurrentDocument, true, "counter", 2 | 4, "" },
+                // A lone punctuation character is no word: searched as text.
+                FindRow { "PunctuationAsText", { 0, 13 }, { 0, 13 }, FindWindow::Solution, false,
+                          "(", 4, "*.*" }),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FindFixture, NothingToSearchForStartsNothing)
@@ -324,6 +327,75 @@ INSTANTIATE_TEST_SUITE_P(
                             { "A.c:1", "A.c:4" }, false },
                 DialogRun { "CancelClickedSearchesNothing", false, DialogRun::ClickCancel, {} },
                 DialogRun { "EscapeSearchesNothing", true, DialogRun::Escape, {} }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// Find in Solution on its key, Ctrl+Alt+F, with the caret on a lone
+// punctuation character: every line that holds the character is found, as
+// Find finds them, though no name stands alone beside it.
+struct SolutionKeyRow
+{
+    const char *name;
+    const char *file;
+    const char *caretBefore; // the caret goes on the first character of this text
+    QStringList rows;
+};
+
+class FindInSolutionKey : public ::testing::TestWithParam<SolutionKeyRow>,
+                          public testsupport::SolutionFixture
+{
+protected:
+    FindInSolutionKey()
+    {
+        auto *command = new ZorvanAction(QStringLiteral("Find in Solution"), QIcon(),
+                                         QStringLiteral("Find in &Solution"),
+                                         QKeySequence(QStringLiteral("Ctrl+Alt+F")), &window,
+                                         "EditFindInSolution");
+        QObject::connect(command, &Q3Action::activated, &window, &IdeWindow::findInSolution);
+        command->addTo(window.menuBar()->addMenu(QStringLiteral("&Edit")));
+        window.openSolution(writeSolution(QStringLiteral("s.hvProject"), { "A", "B" }), true);
+        window.writeFile(QStringLiteral("A.c"),
+                         "#include <stdint.h>\n#include \"board.h\"\n#define LED 5\n"
+                         "static int value;\nvoid blink(int *p) { *p = LED; }\n"
+                         "int main(void) { blink(&value); return value; }\n");
+        window.writeFile(QStringLiteral("B.c"),
+                         "extern int value;\nint *where(void) { return &value; }\n");
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    FindWindow results;
+};
+
+TEST_P(FindInSolutionKey, FindsEveryLineHoldingTheCaretsCharacter)
+{
+    const SolutionKeyRow &row = GetParam();
+    CodeEdit *edit = window.openTextFile(Path(window.files.filePath(QString::fromLatin1(row.file))), 0);
+    ASSERT_NE(edit, nullptr);
+    const QString caretBefore = QString::fromLatin1(row.caretBefore);
+    for (int line = 0; line < edit->numberOfLines(); ++line)
+        if (const int column = int(edit->lineText(line).indexOf(caretBefore)); column >= 0) {
+            edit->setCaret({ line, column });
+            break;
+        }
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    QSignalSpy finished(&results, &FindWindow::searchFinished);
+    QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    QCoreApplication::processEvents();
+    QStringList found;
+    for (const Bookmark &result : results.resultList()->messageBookmarks())
+        found << QStringLiteral("%1:%2").arg(QFileInfo(result.location()).fileName()).arg(result.line());
+    found.sort();
+    EXPECT_EQ(found, row.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        IdeWindow, FindInSolutionKey,
+        ::testing::Values(
+                SolutionKeyRow { "HashOfInclude", "A.c", "#include <", { "A.c:1", "A.c:2", "A.c:3" } },
+                SolutionKeyRow { "AmpersandOfAddress", "B.c", "&value", { "A.c:6", "B.c:2" } },
+                SolutionKeyRow { "NameAsAWholeWord", "A.c", "LED;", { "A.c:3", "A.c:5" } }),
         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- keystroke recording ----
