@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -2164,6 +2165,16 @@ void CodeEdit::dropEvent(QDropEvent *event)
             caretOn();
             return;
         }
+        // Whole lines dropped within a line: the lines move as lines, so that
+        // their marks go with them, and the drop line's text is split around
+        // them (its head before the first, its tail after the last).
+        if (move && m_core.selectionMode() == CodeEditCore::StreamSelection && first.column == 0
+            && last.column == 0 && last.line > first.line && dropWholeLinesWithin(drop)) {
+            event->acceptProposedAction();
+            m_savedCaret = CodeEditBufferPosition::none();
+            caretOn();
+            return;
+        }
         m_core.beginTransaction(0, move ? 4 : 5);
         if (move) {
             if (first < drop) {
@@ -2190,6 +2201,65 @@ void CodeEdit::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     m_savedCaret = CodeEditBufferPosition::none();
     caretOn();
+}
+
+bool CodeEdit::dropWholeLinesWithin(CodeEditBufferPosition drop)
+{
+    const int first = m_core.selectionFirst().line;
+    const int end = m_core.selectionLast().line; // the line after the last one dragged
+    const int count = end - first;
+    const int lastLine = numberOfLines() - 1;
+    const QString target = lineText(drop.line);
+    const int split = std::min<int>(drop.column, int(target.size()));
+    const auto hasCode = [](QStringView text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+    };
+    const QString head = target.left(split);
+    const QString tail = target.mid(split);
+    // Dropped after the line's code: the lines follow the line, the first
+    // joined to its end, so that the line keeps its marks with its code.
+    // Else they go before it, the last one ending where its tail starts.
+    const bool afterCode = !hasCode(tail) && hasCode(head)
+        && (drop.line + 1 == first || drop.line + 1 <= lastLine);
+    m_core.beginTransaction(0, 4);
+    int landing = -1;
+    CodeEditBufferPosition from;
+    if (afterCode) {
+        landing = drop.line + 1 == first ? first
+                                         : m_core.moveLinesBefore(first, end, drop.line + 1);
+        if (landing >= 0) {
+            const int joined = landing - 1;
+            // The tail (blank) goes on a line of its own after the dropped
+            // lines; then the first dropped line joins the drop line at the
+            // drop point (beyond the text's end: padded to it).
+            const int lastDropped = landing + count - 1;
+            m_core.insertText({ lastDropped, int(lineText(lastDropped).size()) },
+                              QLatin1Char('\n') + tail);
+            if (!tail.isEmpty())
+                m_core.deleteText({ joined, split }, { joined, int(target.size()) });
+            m_core.deleteText({ joined, drop.column }, { landing, 0 });
+            from = { joined, drop.column };
+        }
+    } else {
+        landing = drop.line == end ? first : m_core.moveLinesBefore(first, end, drop.line);
+        if (landing >= 0) {
+            // The head leaves the drop line, now after the dropped lines,
+            // for the start of the first of them.
+            if (!head.isEmpty()) {
+                const int tailLine = landing + count;
+                m_core.deleteText({ tailLine, 0 }, { tailLine, split });
+                m_core.insertText({ landing, 0 }, head);
+            }
+            from = { landing, split };
+        }
+    }
+    if (landing >= 0) {
+        m_core.setCaret(from);
+        m_core.setAnchors(caret(), CodeEditBufferPosition::none());
+        m_core.setCaret({ from.line + count, 0 });
+    }
+    m_core.endTransaction(CodeEditCore::SelectionFollowsCaret);
+    return landing >= 0;
 }
 
 // ---------------------------------------------------------------------------

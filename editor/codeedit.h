@@ -899,6 +899,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Moves the selected whole lines to the drop point within a line as one
+    // step; false when nothing moved.
+    bool dropWholeLinesWithin(CodeEditBufferPosition drop);
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -853,3 +853,91 @@ TEST_F(EditLines, DraggingAWholeLineTakesItsMarksWithIt)
     redo();
     expectMoved("redone");
 }
+
+// Line 11 selected whole and dragged with the mouse into line 16, within its
+// code or after it (Text Drag and Drop on): its breakpoint, bookmark, build
+// message and watch land with its text, and Undo and Redo take them back
+// and forth with it. Line 17's breakpoint stays with line 17's text.
+struct IntoLineRow
+{
+    const char *name;
+    int column; // where in line 16 the drop lands
+    Lines text; // lines 15 to 17 after the drop
+    Lines breakpoints;
+    Lines bookmarks;
+    Lines messages;
+};
+
+class DropIntoALine : public EditLines, public ::testing::WithParamInterface<IntoLineRow>
+{
+};
+
+TEST_P(DropIntoALine, TakesTheDraggedLinesMarksWithIt)
+{
+    const IntoLineRow &row = GetParam();
+    ASSERT_NE(edit, nullptr);
+    settings.settings.editorOptions.textDragAndDrop = settings.addOption(
+        nullptr, QStringLiteral("Editor/Text Drag and Drop"), PropertyClass::Boolean, QStringLiteral("Yes"));
+    edit->settingChanged();
+    window.debugger = &debugger;
+    window.setDebugState(ZorvanWindow::TargetStopped);
+    toggleBreakpoint(11);
+    toggleBreakpoint(17);
+    bookmark(11);
+    message(11);
+    watch(11);
+    const auto expectInPlace = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(edit->lineText(10), QStringLiteral("x = 11;"));
+        EXPECT_EQ(breakpointOrigins(), Lines({ "11 x = 11; (set on 11)", "17 counter = 17; (set on 17)" }));
+        EXPECT_EQ(bookmarkTexts(), Lines({ "11 x = 11;" }));
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 11 }));
+        EXPECT_EQ(messageTexts(), Lines({ "11 line 11: x = 11;" }));
+        EXPECT_EQ(watchRows(), QStringList({ "x@11" }));
+    };
+    expectInPlace("set");
+
+    // From the start of line 11, Shift+Down selects it with its break.
+    edit->setFocus();
+    caretTo(11);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    const auto pointAt = [this](int line, int column) {
+        return QPoint(edit->gutterWidth() + column * edit->charWidth() + 1,
+                      (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2);
+    };
+    auto *scripted = qobject_cast<ScriptedCodeEdit *>(edit);
+    ASSERT_NE(scripted, nullptr);
+    scripted->dropAt = pointAt(16, row.column);
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, pointAt(11, 1));
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, pointAt(16, row.column));
+    scripted->dropAt.reset();
+
+    const auto expectDropped = [&](const char *step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(lines({ edit->lineText(14), edit->lineText(15), edit->lineText(16) }), row.text);
+        EXPECT_EQ(breakpointOrigins(), row.breakpoints);
+        EXPECT_EQ(bookmarkTexts(), row.bookmarks);
+        EXPECT_EQ(bookmarkMarks(), QList<int>({ 15 }));
+        EXPECT_EQ(messageTexts(), row.messages);
+        EXPECT_EQ(watchRows(), QStringList({ "x@15" }));
+    };
+    expectDropped("dropped");
+    EXPECT_EQ(edit->numberOfLines(), 26);
+    undo();
+    expectInPlace("undone");
+    redo();
+    expectDropped("redone");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropIntoALine,
+    ::testing::Values(
+        IntoLineRow { "WithinTheCode", 3, { "coux = 11;", "nter = 16;", "counter = 17;" },
+                      { "15 coux = 11; (set on 11)", "17 counter = 17; (set on 17)" },
+                      { "15 x = 11; [line holds: coux = 11;]" },
+                      { "15 line 11: coux = 11;" } },
+        IntoLineRow { "AfterTheCode", 13, { "counter = 16;x = 11;", "", "counter = 17;" },
+                      { "15 counter = 16;x = 11; (set on 11)", "17 counter = 17; (set on 17)" },
+                      { "15 x = 11; [line holds: counter = 16;x = 11;]" },
+                      { "15 line 11: counter = 16;x = 11;" } }),
+    [](const auto &info) { return std::string(info.param.name); });
