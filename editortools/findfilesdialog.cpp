@@ -97,8 +97,7 @@ void FindFilesDialog::accept()
         history && !chosen.findText.isEmpty())
         history->addToHistory(chosen.findText);
     ZorvanDialog::accept();
-    if (FindWindow *window = FindWindow::instance())
-        window->findInFiles(chosen);
+    FindWindow::startSearch(chosen);
 }
 
 void FindFilesDialog::contextChanged()

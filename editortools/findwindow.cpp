@@ -252,6 +252,19 @@ FindWindow *FindWindow::instance()
     return findwindowTheWindow;
 }
 
+void FindWindow::startSearch(const FindParameters &parameters)
+{
+    if (FindWindow *window = instance()) {
+        window->findInFiles(parameters);
+        return;
+    }
+    // A host that made no find window would otherwise search nowhere
+    // without a word.
+    if (mainWindow)
+        mainWindow->showMessage(tr("Find in Files: there is no find results window to show the "
+                                   "search in"));
+}
+
 ZorvanLineEdit *FindWindow::refineEdit() const
 {
     return m_refineBox->lineEdit();

@@ -47,6 +47,9 @@ public:
 
     // The process-wide window, or null before the host made it.
     static FindWindow *instance();
+    // Starts a search in the process-wide window; without one, says in the
+    // main window's status bar that there is none to search into.
+    static void startSearch(const FindParameters &parameters);
 
     // Starts a search; ignored while one runs.
     void findInFiles(const FindParameters &parameters);

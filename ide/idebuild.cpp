@@ -395,6 +395,12 @@ BuildLogItem *IdeWindow::reportBuildResult(int result, const QDateTime &start,
         return nullptr;
     // However the build ended, the counts are this build's, as its rows
     // show them, not those of a build before it.
+    // A step that said it had work and gave no command built nothing: the
+    // log says so above the build's result, whatever that is.
+    if (projectSystem)
+        for (const QString &step : projectSystem->stepsWithoutCommand())
+            log->addWarning(tr("%1: the build step gave no command to run, so nothing was "
+                               "built for it").arg(step), 0);
     int steps = 0, errors = 0, warnings = 0, notes = 0;
     countTopLevel(log, steps, errors, warnings, notes);
     setBuildErrorCounts(errors, warnings, notes);

@@ -33,8 +33,7 @@ int dependenciesFlag()
 
 void IdeWindow::startFindInFiles(const FindParameters &parameters)
 {
-    if (FindWindow *window = FindWindow::instance())
-        window->findInFiles(parameters);
+    FindWindow::startSearch(parameters);
 }
 
 void IdeWindow::findCaretText(int scope)

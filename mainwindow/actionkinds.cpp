@@ -2,6 +2,7 @@
 
 #include "gui/commandguard.h"
 #include "gui/edit.h"
+#include "gui/qt3/q3action.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/widgetstrip.h"
 #include "mainwindow/fluentpanel.h"
@@ -414,10 +415,47 @@ ProxyAction::ProxyAction(const char *command, QObject *parent)
     : QObject(parent)
     , m_command(command)
 {
+    // Connected before the host's own connection, so this runs first.
+    if (auto *action = qobject_cast<Q3Action *>(parent))
+        connect(action, &Q3Action::activated, this, &ProxyAction::actionRan);
+    else if (auto *action = qobject_cast<QAction *>(parent))
+        connect(action, &QAction::triggered, this, &ProxyAction::actionRan);
+}
+
+void ProxyAction::actionRan()
+{
+    if (m_warned)
+        return;
+    m_reached = false;
+    // The host's connection runs after this one, at once or queued: both
+    // have had their turn two passes of the event loop on.
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (m_reached || m_warned)
+                                return;
+                            m_warned = true;
+                            const auto *action = qobject_cast<QAction *>(parent());
+                            qWarning("ProxyAction %s of the action \"%s\" is not connected to "
+                                     "the action: the command does nothing (connect the "
+                                     "action's activated() to the proxy's activated())",
+                                     m_command.constData() + (m_command.isEmpty() ? 0 : 1),
+                                     action ? qPrintable(action->objectName().isEmpty()
+                                                                 ? action->text()
+                                                                 : action->objectName())
+                                            : "");
+                        },
+                        Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
 }
 
 void ProxyAction::activated()
 {
+    m_reached = true;
     if (m_command.size() < 2)
         return;
     // Past the code character SLOT() puts first.

@@ -207,7 +207,10 @@ private:
 
 // Hands a command (a slot signature in SLOT() form, its code character
 // first) to the current editor or the focused widget, or to the nearest of
-// their parents that has a slot of that signature.
+// their parents that has a slot of that signature. Its host connects the
+// action's activated() (a QAction's triggered()) to activated(); made with
+// the action as its parent, it warns on the debug output the first time
+// the action runs without reaching it.
 class ProxyAction : public QObject
 {
     Q_OBJECT
@@ -220,5 +223,9 @@ public slots:
     void activated();
 
 private:
+    void actionRan();
+
     QByteArray m_command;
+    bool m_reached = false;
+    bool m_warned = false;
 };

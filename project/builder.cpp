@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 Builder::~Builder() = default;
 void Builder::reset() {}
 void Builder::prepare() {}
@@ -191,6 +193,15 @@ bool BuildThread::step()
                                                     m_flags);
             if (m_flags & BuildFlags::EndStep)
                 m_system->postBuild(m_element, m_configuration, this, this, m_didWork);
+            // Work said and no command given (nor a failure): the build
+            // would pass having run nothing, which the log then says.
+            const bool told = std::any_of(m_actions.cbegin(), m_actions.cend(),
+                                          [](const BuildAction &action) {
+                                              return action.kind == BuildAction::StartCommand
+                                                  || action.kind == BuildAction::Error;
+                                          });
+            if (m_didWork && !told && !(m_flags & BuildFlags::Clean))
+                m_system->noteStepWithoutCommand(m_element, m_configuration);
         }
         startRecorded();
     }

@@ -568,6 +568,10 @@ public:
     // Cancel sets the first; the caller stops the builders' processes.
     void setBuildCancelled(bool cancelled) { m_buildCancelled = cancelled; }
     void setBuildFailed(bool failed) { m_buildFailed = failed; }
+    // The steps of the last build whose generator said there was work but
+    // gave no command to run ("‘App’ (Debug)"): nothing was built for them.
+    QStringList stepsWithoutCommand() const { return m_stepsWithoutCommand; }
+    void noteStepWithoutCommand(ProjectElement *element, const QString &configuration);
 
 signals:
     void solutionLoaded();
@@ -589,6 +593,7 @@ private:
     bool m_buildFailed = false;
     // A failure that keep-going let the build go past.
     bool m_failureForgiven = false;
+    QStringList m_stepsWithoutCommand;
 
     QString roleValue(ProjectElement *element, PropertyRole role,
                       const QString &configuration) const;

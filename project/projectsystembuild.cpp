@@ -68,6 +68,7 @@ int ProjectSystem::build(ProjectElement *element, const QString &configuration, 
     m_buildCancelled = false;
     m_buildFailed = false;
     m_failureForgiven = false;
+    m_stepsWithoutCommand.clear();
     count = std::clamp(count, 1, maximumSlots);
     const QString text = configurationText.isNull() ? configuration : configurationText;
 
@@ -95,6 +96,14 @@ int ProjectSystem::build(ProjectElement *element, const QString &configuration, 
     if (m_buildFailed || m_failureForgiven)
         return BuildFailedResult;
     return worked ? BuildDone : BuildUpToDate;
+}
+
+void ProjectSystem::noteStepWithoutCommand(ProjectElement *element, const QString &configuration)
+{
+    const QString name = element ? element->name() : QString();
+    m_stepsWithoutCommand.append(configuration.isEmpty()
+                                         ? QStringLiteral("\u2018%1\u2019").arg(name)
+                                         : QStringLiteral("\u2018%1\u2019 (%2)").arg(name, configuration));
 }
 
 bool ProjectSystem::recordPrePostBuild(ProjectElement *project, const QString &configuration,

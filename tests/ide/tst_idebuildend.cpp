@@ -400,6 +400,40 @@ TEST_F(BuildEnd, AStepsRowAndTheBuildsCardSayWhetherItFailed)
     EXPECT_EQ(card->statusLine(), QStringLiteral("Failed"));
 }
 
+// A step generator that says its project has work but gives the builder no
+// command: the log says that nothing was built for it, above the build's
+// result, instead of a plain "Build complete".
+TEST_F(BuildEnd, AStepThatGaveNoCommandIsToldInTheLog)
+{
+    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
+                        Idler *, unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
+        builder->endGroup(element, configuration);
+        return true;
+    };
+    window.build(7, false, false);
+    const QStringList rows = testsupport::topLevelTexts(*log);
+    const QString told = QStringLiteral("\u2018App\u2019 (Debug): the build step gave no command "
+                                        "to run, so nothing was built for it");
+    ASSERT_TRUE(rows.contains(told)) << logText().toStdString();
+    EXPECT_EQ(rows.indexOf(told), rows.indexOf(QStringLiteral("Build complete")) - 1)
+        << logText().toStdString();
+    int severity = -1;
+    for (int i = 0; i < log->messageCount(); ++i)
+        if (log->messageTitle(i) == told)
+            severity = log->messageBookmark(i).severity();
+    EXPECT_EQ(severity, int(Bookmark::Warning));
+}
+
+// A step that ran its command says nothing of the kind.
+TEST_F(BuildEnd, AStepThatRanItsCommandIsNotToldAsIdle)
+{
+    ASSERT_TRUE(window.build(7, false, false)) << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("gave no command"))) << logText().toStdString();
+}
+
 // Cancel Build from the log's menu while make runs two jobs: the build
 // ends terminated, and make's reaction to the stop ("Terminated", "wait:
 // No child processes", "Waiting for unfinished jobs") is in the transcript

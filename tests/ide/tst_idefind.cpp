@@ -12,6 +12,7 @@
 #include "editortools/gotosymboldialog.h"
 #include "ide/ideoptions.h"
 #include "mainwindow/windowgroup.h"
+#include "mainwindow/zorvanstatusbar.h"
 #include "mainwindow/zorvanaction.h"
 #include "projectwindow/propertyhistorycombobox.h"
 #include "settings/environmentpropertyvalue.h"
@@ -397,6 +398,59 @@ INSTANTIATE_TEST_SUITE_P(
                 SolutionKeyRow { "AmpersandOfAddress", "B.c", "&value", { "A.c:6", "B.c:2" } },
                 SolutionKeyRow { "NameAsAWholeWord", "A.c", "LED;", { "A.c:3", "A.c:5" } }),
         [](const auto &info) { return std::string(info.param.name); });
+
+// A host that made no find results window: Find in Files from its dialog
+// and Find in Solution on their keys say in the status bar that there is
+// none to search into, instead of doing nothing.
+struct NoWindowRow
+{
+    const char *name;
+    bool dialog; // Ctrl+Shift+F and Return in the dialog, else Ctrl+Alt+F
+};
+
+class FindWithoutResultsWindow : public ::testing::TestWithParam<NoWindowRow>,
+                                 public testsupport::SolutionFixture
+{
+};
+
+TEST_P(FindWithoutResultsWindow, SaysSoInTheStatusBar)
+{
+    ASSERT_EQ(FindWindow::instance(), nullptr);
+    const std::pair<const char *, const char *> commands[] = {
+        { "EditFindInFiles", "Ctrl+Shift+F" }, { "EditFindInSolution", "Ctrl+Alt+F" } };
+    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const auto &[name, key] : commands) {
+        auto *command = new ZorvanAction(QString::fromLatin1(name), QIcon(), QString::fromLatin1(name),
+                                         QKeySequence(QString::fromLatin1(key)), &window, name);
+        QObject::connect(command, &Q3Action::activated, &window,
+                         QByteArray(name) == "EditFindInFiles" ? &IdeWindow::findInFiles
+                                                              : &IdeWindow::findInSolution);
+        command->addTo(menu);
+    }
+    window.openSolution(writeSolution(QStringLiteral("s.hvProject"), { "A" }), true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *edit = window.openTextFile(Path(window.files.filePath(QStringLiteral("A.c"))), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setCaret({ 0, 5 }); // on "main"
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    WhenModal<FindFilesDialog> answer([](FindFilesDialog *dialog) {
+        QTest::keyClick(dialog->findCombo()->comboBox()->lineEdit(), Qt::Key_Return);
+    });
+    if (GetParam().dialog)
+        QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    else
+        QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(answer.seen, GetParam().dialog ? 1 : 0);
+    EXPECT_EQ(window.zorvanStatusBar()->currentMessage(),
+              QStringLiteral("Find in Files: there is no find results window to show the search in"));
+}
+
+INSTANTIATE_TEST_SUITE_P(IdeWindow, FindWithoutResultsWindow,
+                         ::testing::Values(NoWindowRow { "FromTheDialog", true },
+                                           NoWindowRow { "FindInSolution", false }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- keystroke recording ----
 

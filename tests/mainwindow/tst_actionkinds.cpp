@@ -226,6 +226,86 @@ TEST(ProxyAction, SlotOnlyTheCurrentEditorHasIsReachedWhileFocusIsElsewhere)
     EXPECT_EQ(window.trackedFocusWidget(), editor); // another window's focus is not tracked
 }
 
+namespace {
+
+// The warnings printed while it lives.
+class ProxyWarnings
+{
+public:
+    ProxyWarnings() { s_previous = qInstallMessageHandler(&ProxyWarnings::record); }
+    ~ProxyWarnings()
+    {
+        qInstallMessageHandler(s_previous);
+        texts().clear();
+    }
+    static QStringList &texts()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            texts().append(text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+struct ProxyConnectionRow
+{
+    const char *name;
+    bool connected;
+    bool queued;
+};
+
+class ProxyConnection : public ::testing::TestWithParam<ProxyConnectionRow>
+{
+};
+
+} // namespace
+
+// Save as a host offers it: a command whose proxy is its child. A proxy its
+// host never connected warns on the debug output the first time the
+// command runs, once; a connected one, directly or queued, runs the slot
+// and warns of nothing.
+TEST_P(ProxyConnection, AProxyNeverConnectedIsToldAtTheCommandsFirstUse)
+{
+    const ProxyConnectionRow &row = GetParam();
+    QWidget top;
+    auto *editor = new TestEditor(&top);
+    activate(&top);
+    focusIn(editor);
+    auto *command = new ZorvanAction(QStringLiteral("Indent"), QIcon(), QStringLiteral("&Indent"),
+                                     QKeySequence(), &top);
+    command->setObjectName(QStringLiteral("EditIndent"));
+    auto *proxy = new ProxyAction(SLOT(indent()), command);
+    if (row.connected)
+        QObject::connect(command, &Q3Action::activated, proxy, &ProxyAction::activated,
+                         row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
+    ProxyWarnings warnings;
+    for (int use = 0; use < 2; ++use) {
+        command->trigger();
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(editor->indents, row.connected ? 2 : 0);
+    if (row.connected) {
+        EXPECT_EQ(ProxyWarnings::texts(), QStringList());
+    } else {
+        ASSERT_EQ(ProxyWarnings::texts().size(), 1) << ProxyWarnings::texts().join('\n').toStdString();
+        EXPECT_TRUE(ProxyWarnings::texts().first().contains(QStringLiteral("indent()")));
+        EXPECT_TRUE(ProxyWarnings::texts().first().contains(QStringLiteral("EditIndent")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ProxyConnection,
+                         ::testing::Values(ProxyConnectionRow { "NeverConnected", false, false },
+                                           ProxyConnectionRow { "Connected", true, false },
+                                           ProxyConnectionRow { "ConnectedQueued", true, true }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ProxyAction, WalksUpFromTheFocusWidgetToAParentWithTheSlot)
 {
     QWidget top;
