@@ -223,7 +223,14 @@ bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString 
     // read files of this machine into the package pages.
     if (!installed)
         removeIncludes(preprocessor.document);
-    XmlPP::processConditionals(preprocessor.document, path, preprocessor.macros, false);
+    // A catalogue whose directives would make more than a run may is read
+    // no more than one that does not parse: the reason names the limit.
+    QString stopped;
+    if (!XmlPP::processConditionals(preprocessor.document, path, preprocessor.macros, false, &stopped)) {
+        if (why)
+            *why = stopped;
+        return false;
+    }
     packages.readPackages(preprocessor.document, installed, true, true, nullptr);
     if (PackageInfo *package = recordName.isEmpty() ? nullptr : packages.find(recordName)) {
         if (package->isInstalled())

@@ -108,8 +108,10 @@ ProjectSystem::loadSolutionFile(const QString &baseDirectory, const QString &fil
         const QByteArray text = document.errorString(&line);
         throw SolutionLoadError(name, QString::fromUtf8(text), line, 0);
     }
-    XmlPP::processConditionals(document, document.root(), absolute, parseMacroList(macroList),
-                               !macroList.isNull());
+    QString stopped;
+    if (!XmlPP::processConditionals(document, document.root(), absolute, parseMacroList(macroList),
+                                    !macroList.isNull(), &stopped))
+        throw SolutionLoadError(name, QStringLiteral(" was not loaded: ") + stopped);
     if (document.doctype() != "Quilldar_Project_File")
         throw SolutionLoadError(name, QStringLiteral(" not a solution file"));
     if (!document.root())

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 MacroExpander *MacroExpander::instance()
 {
     static MacroExpander expander;
@@ -9,7 +11,8 @@ MacroExpander *MacroExpander::instance()
 }
 
 QString MacroExpander::expandOnce(const QString &text, const MacroMap &callerMacros, bool useGlobal,
-                                  bool useSystem, bool *rescan) const
+                                  bool useSystem, bool *rescan, qsizetype maxLength,
+                                  bool *overflow) const
 {
     const QChar mc = QLatin1Char(macroCharacter);
     const qsizetype n = text.size();
@@ -76,13 +79,21 @@ QString MacroExpander::expandOnce(const QString &text, const MacroMap &callerMac
             found = systemMacros.constFind(name);
             known = found != systemMacros.cend();
         }
-        if (known) {
-            QString builtin;
-            result += expandBuiltinDateMacro(name, builtin) ? builtin : *found;
-        } else {
-            result += fallback;
+        QString builtin;
+        const QString &value = !known ? fallback
+                                      : (expandBuiltinDateMacro(name, builtin) ? builtin : *found);
+        // Checked before the text grows: a value referenced many times would
+        // otherwise be copied in whole first.
+        if (result.size() + value.size() > maxLength) {
+            *overflow = true;
+            return QString();
         }
+        result += value;
         i = j + 1;
+    }
+    if (result.size() > maxLength) {
+        *overflow = true;
+        return QString();
     }
     return result;
 }
@@ -90,11 +101,24 @@ QString MacroExpander::expandOnce(const QString &text, const MacroMap &callerMac
 QString MacroExpander::expand(const QString &text, const MacroMap &callerMacros, bool useGlobal,
                               bool useSystem) const
 {
+    bool overflow = false;
+    return expandWithin(text, callerMacros, useGlobal, useSystem,
+                        std::numeric_limits<qsizetype>::max(), &overflow);
+}
+
+QString MacroExpander::expandWithin(const QString &text, const MacroMap &callerMacros,
+                                    bool useGlobal, bool useSystem, qsizetype maxLength,
+                                    bool *overflow) const
+{
+    *overflow = false;
     const qsizetype limit = qMax(MinLimit, text.size() * MaxGrowth);
     QString current = text;
     for (int pass = 0; pass < MaxPasses; ++pass) {
         bool rescan = false;
-        QString next = expandOnce(current, callerMacros, useGlobal, useSystem, &rescan);
+        QString next = expandOnce(current, callerMacros, useGlobal, useSystem, &rescan, maxLength,
+                                  overflow);
+        if (*overflow)
+            return text;
         // A pass that changed nothing would change nothing the next time
         // either (a reference to itself inside a default, or one no map can
         // resolve); a text that keeps growing is cut off the same way.

@@ -25,6 +25,11 @@ public:
 
     QString expand(const QString &text, const MacroMap &callerMacros, bool useGlobal,
                    bool useSystem) const;
+    // As expand, but no pass may make a text of more than maxLength
+    // characters: the pass stops as soon as one would, *overflow is set and
+    // the text is given back as it was.
+    QString expandWithin(const QString &text, const MacroMap &callerMacros, bool useGlobal,
+                         bool useSystem, qsizetype maxLength, bool *overflow) const;
     QString expandAll(const QString &text) const { return expand(text, MacroMap(), true, true); }
     QString expandSystem(const QString &text) const { return expand(text, MacroMap(), false, true); }
 
@@ -34,7 +39,7 @@ public:
 
 private:
     QString expandOnce(const QString &text, const MacroMap &callerMacros, bool useGlobal,
-                       bool useSystem, bool *rescan) const;
+                       bool useSystem, bool *rescan, qsizetype maxLength, bool *overflow) const;
 };
 
 // The global macro's value, else the system macro's, else a null text.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -50,6 +51,28 @@ qint64 subtreeSize(const XMLNode *node, bool elementsOnly)
     return count;
 }
 
+// The bytes a whole copy of the subtree holds: names, values and texts.
+qint64 subtreeBytes(const XMLNode *node)
+{
+    qint64 bytes = 0;
+    std::vector<const XMLNode *> pending { node };
+    while (!pending.empty()) {
+        const XMLNode *n = pending.back();
+        pending.pop_back();
+        if (isElement(n)) {
+            const auto *element = static_cast<const XMLElement *>(n);
+            bytes += element->tagName().size();
+            for (const XMLAttribute &attribute : element->attributes())
+                bytes += attribute.name.size() + attribute.value.size();
+        } else {
+            bytes += static_cast<const XMLTextNode *>(n)->text().size();
+        }
+        for (const XMLNode *c = n->firstChild(); c; c = c->nextSibling())
+            pending.push_back(c);
+    }
+    return bytes;
+}
+
 // Detaches the children of a node as a linked chain, in order; null when it
 // has none.
 XMLNode *takeChildren(XMLNode *node)
@@ -79,6 +102,10 @@ public:
     }
 
     void process(XMLNode *first, const QString &path, MacroMap macros, bool expand, int depth);
+
+    // Empty while the run stays within what it may make; else the limit it
+    // passed.
+    const QString &stopped() const { return m_stopped; }
 
 private:
     struct Level
@@ -121,6 +148,10 @@ private:
     // insertion point with one loop map; false when the copy budget ran out.
     bool stampCopies(XMLElement *loop, XMLNode *&insertAfter, const MacroMap &loopMacros);
     bool spendCopies(qint64 count, const QByteArray &tag);
+    // Expands the element's attributes within what the run may still make.
+    void expandAttributes(XMLElement *element, const MacroMap &macros);
+    // The warning, once, that the run made what it may: what stopped.
+    void madeTooMuch(const QString &limit, const QString &what);
 
     void warn(const QString &text) { m_document.warning(text); }
 
@@ -130,6 +161,8 @@ private:
     int m_includes = 0;
     qint64 m_includedBytes = 0; // read by the includes so far
     qint64 m_copyBudget = XmlPP::MaxCopiedElements;
+    MadeBudget m_made;
+    QString m_stopped;
     bool m_nestingWarned = false;
 };
 
@@ -172,7 +205,7 @@ void TreeWalk::process(XMLNode *first, const QString &path, MacroMap macros, boo
         const Level level { path, macros, expand, depth, previous };
         auto *element = static_cast<XMLElement *>(node);
         if (expand)
-            expandAttributeMacros(element, macros);
+            expandAttributes(element, macros);
         // Taken before the directive rewrites its place, so that spliced
         // content (already processed) is not visited again; the loops insert
         // their copies behind the element and set it themselves.
@@ -366,10 +399,14 @@ void TreeWalk::include(XMLElement *element, const Level &level)
     std::unique_ptr<XMLElement> remembered(m_document.takeRoot());
     QByteArray bytes;
     QByteArray readError;
-    const bool opened = readIncludeFile(file, &bytes, &readError, XmlPP::MaxIncludedBytes - m_includedBytes);
+    qint64 bytesRead = 0;
+    const bool opened = readIncludeFile(
+        file, &bytes, &readError, std::max<qint64>(XmlPP::MaxIncludedBytes - m_includedBytes, 0), &bytesRead);
+    // Refused or not, what was read counts: an endless file read up to the
+    // limit must not be read again by every include that names it.
+    m_includedBytes += bytesRead;
     bool parsed = false;
     if (opened) {
-        m_includedBytes += bytes.size();
         const char *start = bytes.constData();
         if (bytes.startsWith("\xEF\xBB\xBF"))
             start += 3;
@@ -419,9 +456,9 @@ void TreeWalk::include(XMLElement *element, const Level &level)
         macros = mergeMacroMaps(
             macros, parseMacroList(attributeText(element, "macros").remove(QLatin1Char('\n'))));
         expand = true;
-        expandAttributeMacros(root, macros);
+        expandAttributes(root, macros);
     } else if (expand) {
-        expandAttributeMacros(root, macros);
+        expandAttributes(root, macros);
     }
     m_includeChain.append(canonical);
     process(root->firstChild(), file, macros, expand, level.depth + 1);
@@ -473,15 +510,29 @@ bool TreeWalk::spendCopies(qint64 count, const QByteArray &tag)
 {
     if (count > m_copyBudget) {
         if (m_copyBudget >= 0)
-            warn(QStringLiteral("XmlPP::processConditionals(): more than %1 elements copied; "
-                                "<%2> stopped")
-                     .arg(XmlPP::MaxCopiedElements)
-                     .arg(text(tag)));
+            madeTooMuch(QStringLiteral("more than %1 elements copied in one run")
+                            .arg(XmlPP::MaxCopiedElements),
+                QStringLiteral("<%1> stopped").arg(text(tag)));
         m_copyBudget = -1;
         return false;
     }
     m_copyBudget -= count;
     return true;
+}
+
+void TreeWalk::madeTooMuch(const QString &limit, const QString &what)
+{
+    if (!m_stopped.isEmpty())
+        return;
+    m_stopped = limit;
+    warn(QStringLiteral("XmlPP::processConditionals(): %1; %2").arg(limit, what));
+}
+
+void TreeWalk::expandAttributes(XMLElement *element, const MacroMap &macros)
+{
+    if (!expandAttributeMacros(element, macros, &m_made))
+        madeTooMuch(MadeBudget::limitText(),
+            QStringLiteral("the attributes of <%1> are left as written").arg(text(element->tagName())));
 }
 
 bool TreeWalk::stampCopies(XMLElement *loop, XMLNode *&insertAfter, const MacroMap &loopMacros)
@@ -490,8 +541,13 @@ bool TreeWalk::stampCopies(XMLElement *loop, XMLNode *&insertAfter, const MacroM
     for (XMLNode *child = loop->firstChild(); isElement(child); child = child->nextSibling()) {
         if (!spendCopies(subtreeSize(child, true), loop->tagName()))
             return false;
-        XMLElement *copy
-            = cloneWithMacros(m_document, static_cast<XMLElement *>(child), loopMacros);
+        XMLElement *copy = cloneWithMacros(
+            m_document, static_cast<XMLElement *>(child), loopMacros, &m_made);
+        if (!copy) {
+            madeTooMuch(MadeBudget::limitText(),
+                QStringLiteral("<%1> stopped").arg(text(loop->tagName())));
+            return false;
+        }
         parent->insertAfter(insertAfter, copy);
         insertAfter = copy;
     }
@@ -673,6 +729,12 @@ void TreeWalk::fragmentPlacement(XMLElement *element, const Level &level)
         keep(element, level);
         return;
     }
+    if (!m_made.spend(subtreeBytes(found->second.get()))) {
+        madeTooMuch(MadeBudget::limitText(),
+            QStringLiteral("<%1> of %2 stopped").arg(text(element->tagName()), name));
+        keep(element, level);
+        return;
+    }
     std::unique_ptr<XMLNode> copy(copyTree(m_document, found->second.get(), nullptr));
     MacroMap macros = level.macros;
     bool expand = level.expand;
@@ -689,39 +751,85 @@ void TreeWalk::fragmentPlacement(XMLElement *element, const Level &level)
 
 } // namespace
 
-void XmlPP::processConditionals(
-    XMLPP2 &document, XMLNode *first, const QString &path, MacroMap macros, bool expand)
+bool XmlPP::processConditionals(XMLPP2 &document, XMLNode *first, const QString &path,
+    MacroMap macros, bool expand, QString *error)
 {
     TreeWalk walk(document, path);
     walk.process(first, path, std::move(macros), expand, 0);
+    if (error)
+        *error = walk.stopped();
+    return walk.stopped().isEmpty();
 }
 
-void expandAttributeMacros(XMLElement *element, const MacroMap &macros)
+namespace {
+
+// An attribute value expanded with the map, counted against the budget when
+// one is given; false, and nothing made, once that ran out.
+bool expandValue(const QByteArray &value, const MacroMap &macros, MadeBudget *budget,
+    QByteArray *expanded)
+{
+    if (!budget) {
+        *expanded = expandWithMap(text(value), macros).toUtf8();
+        return true;
+    }
+    QString made;
+    if (!budget->expand(text(value), macros, &made) || !budget->spend(MadeBudget::bytesOf(made)))
+        return false;
+    *expanded = made.toUtf8();
+    return true;
+}
+
+} // namespace
+
+bool expandAttributeMacros(XMLElement *element, const MacroMap &macros, MadeBudget *budget)
 {
     const QList<XMLAttribute> attributes = element->attributes();
     for (const XMLAttribute &attribute : attributes) {
         if (!attribute.value.contains('$'))
             continue;
-        const QByteArray expanded = expandWithMap(text(attribute.value), macros).toUtf8();
+        QByteArray expanded;
+        if (budget) {
+            // What stays as it was is not made: only a changed value counts.
+            QString made;
+            if (!budget->expand(text(attribute.value), macros, &made))
+                return false;
+            expanded = made.toUtf8();
+            if (expanded == attribute.value)
+                continue;
+            if (!budget->spend(MadeBudget::bytesOf(made)))
+                return false;
+        } else {
+            expanded = expandWithMap(text(attribute.value), macros).toUtf8();
+        }
         if (expanded != attribute.value)
             element->setAttribute(attribute.name, expanded);
     }
+    return true;
 }
 
-XMLElement *cloneWithMacros(
-    XMLDocument &document, const XMLElement *element, const MacroMap &macros)
+XMLElement *cloneWithMacros(XMLDocument &document, const XMLElement *element,
+    const MacroMap &macros, MadeBudget *budget)
 {
-    auto cloneOne = [&](const XMLElement *source) {
-        XMLElement *clone = document.createElement(source->tagName());
+    // Null once the budget ran out; the element made so far is deleted.
+    auto cloneOne = [&](const XMLElement *source) -> XMLElement * {
+        if (budget && !budget->spend(source->tagName().size()))
+            return nullptr;
+        std::unique_ptr<XMLElement> clone(document.createElement(source->tagName()));
         clone->line = source->line;
-        for (const XMLAttribute &attribute : source->attributes())
-            clone->setAttribute(
-                attribute.name, expandWithMap(text(attribute.value), macros).toUtf8());
-        return clone;
+        for (const XMLAttribute &attribute : source->attributes()) {
+            QByteArray value;
+            if (!expandValue(attribute.value, macros, budget, &value)
+                || (budget && !budget->spend(attribute.name.size())))
+                return nullptr;
+            clone->setAttribute(attribute.name, value);
+        }
+        return clone.release();
     };
     // Iterative, so that a deep fragment cannot exhaust the stack.
-    XMLElement *result = cloneOne(element);
-    std::vector<std::pair<const XMLElement *, XMLElement *>> pending { { element, result } };
+    std::unique_ptr<XMLElement> result(cloneOne(element));
+    if (!result)
+        return nullptr;
+    std::vector<std::pair<const XMLElement *, XMLElement *>> pending { { element, result.get() } };
     while (!pending.empty()) {
         const auto [source, target] = pending.back();
         pending.pop_back();
@@ -731,6 +839,8 @@ XMLElement *cloneWithMacros(
                 continue;
             const auto *sourceChild = static_cast<const XMLElement *>(child);
             XMLElement *copy = cloneOne(sourceChild);
+            if (!copy)
+                return nullptr; // the partial copy goes with result
             if (last)
                 target->insertAfter(last, copy);
             else
@@ -739,7 +849,7 @@ XMLElement *cloneWithMacros(
             pending.emplace_back(sourceChild, copy);
         }
     }
-    return result;
+    return result.release();
 }
 
 XMLNode *copyTree(XMLDocument &document, const XMLNode *node, XMLNode *parent)

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 void printWarning(const QString &text)
@@ -48,7 +50,27 @@ public:
 
     void process(QDomNode node, const QString &path, MacroMap &macros, bool expand, int depth);
 
+    // Empty while the run stays within what it may make; else the limit it
+    // passed.
+    const QString &stopped() const { return m_stopped; }
+
 private:
+    // Expands the element's attributes within what the run may still make.
+    void expandAttributes(QDomElement &element, const MacroMap &macros)
+    {
+        if (!expandDomAttributeMacros(element, macros, &m_made))
+            madeTooMuch(QStringLiteral("the attributes of <%1> are left as written")
+                            .arg(element.tagName()));
+    }
+    // The error, once, that the run made what it may: what stopped.
+    void madeTooMuch(const QString &what)
+    {
+        if (!m_stopped.isEmpty())
+            return;
+        m_stopped = MadeBudget::limitText();
+        printError(QStringLiteral("XmlPP::processConditionals(): %1; %2").arg(m_stopped, what));
+    }
+
     void keep(const QDomNode &node, const QString &path, MacroMap &macros, bool expand, int depth)
     {
         process(node.firstChild(), path, macros, expand, depth + 1);
@@ -72,6 +94,8 @@ private:
     int m_includes = 0;
     qint64 m_includedBytes = 0; // read by the includes so far
     bool m_nestingWarned = false;
+    MadeBudget m_made;
+    QString m_stopped;
 };
 
 void DomWalk::process(QDomNode node, const QString &path, MacroMap &macros, bool expand, int depth)
@@ -95,13 +119,21 @@ void DomWalk::process(QDomNode node, const QString &path, MacroMap &macros, bool
         QString tag;
         if (!element.isNull()) {
             if (expand) {
-                expandDomAttributeMacros(element, macros);
+                expandAttributes(element, macros);
             } else if (element.hasAttribute(QStringLiteral("expand_attributes"))) {
                 const QStringList names = element.attribute(QStringLiteral("expand_attributes"))
                                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
                 element.removeAttribute(QStringLiteral("expand_attributes"));
-                for (const QString &name : names)
-                    element.setAttribute(name, expandWithMap(element.attribute(name), macros));
+                for (const QString &name : names) {
+                    QString value;
+                    if (!m_made.expand(element.attribute(name), macros, &value)
+                        || !m_made.spend(MadeBudget::bytesOf(value))) {
+                        madeTooMuch(QStringLiteral("the attributes of <%1> are left as written")
+                                        .arg(element.tagName()));
+                        break;
+                    }
+                    element.setAttribute(name, value);
+                }
             }
             tag = element.tagName();
         }
@@ -188,6 +220,9 @@ void DomWalk::process(QDomNode node, const QString &path, MacroMap &macros, bool
             QDomNode parent = element.parentNode();
             if (value.isEmpty()) {
                 parent.removeChild(element);
+            } else if (!m_made.spend(MadeBudget::bytesOf(value))) {
+                // Each placement is a text of the document's own.
+                madeTooMuch(QStringLiteral("<expand_definition> of %1 is left as written").arg(name));
             } else {
                 if (element.hasAttribute(QStringLiteral("lowercase")))
                     value = value.toLower();
@@ -225,15 +260,18 @@ void DomWalk::include(
                        .arg(QString::fromLocal8Bit(error), file));
         keep(element, path, macros, expand, depth);
     };
-    // Reads the include within what the run may still read.
+    // Reads the include within what the run may still read. Refused or
+    // not, what was read counts: an endless file read up to the limit must
+    // not be read again by every include that names it.
     auto read = [&](QByteArray &bytes) {
         QByteArray error;
-        if (!readIncludeFile(file, &bytes, &error, XmlPP::MaxIncludedBytes - m_includedBytes)) {
+        qint64 bytesRead = 0;
+        const bool kept = readIncludeFile(
+            file, &bytes, &error, std::max<qint64>(XmlPP::MaxIncludedBytes - m_includedBytes, 0), &bytesRead);
+        m_includedBytes += bytesRead;
+        if (!kept)
             notRead(error);
-            return false;
-        }
-        m_includedBytes += bytes.size();
-        return true;
+        return kept;
     };
     auto tooMany = [&] {
         if (++m_includes <= XmlPP::MaxIncludes)
@@ -315,11 +353,11 @@ void DomWalk::include(
         && element.hasAttribute(QStringLiteral("macros"))) {
         MacroMap merged = mergeMacroMaps(macros,
             parseMacroList(element.attribute(QStringLiteral("macros")).remove(QLatin1Char('\n'))));
-        expandDomAttributeMacros(root, merged);
+        expandAttributes(root, merged);
         process(root.firstChild(), file, merged, true, depth + 1);
     } else {
         if (expand)
-            expandDomAttributeMacros(root, macros);
+            expandAttributes(root, macros);
         process(root.firstChild(), file, macros, expand, depth + 1);
     }
     m_includeChain.removeLast();
@@ -335,10 +373,14 @@ XmlPP::XmlPP()
 
 XmlPP::~XmlPP() = default;
 
-void XmlPP::processConditionals(QDomNode node, const QString &path, MacroMap &macros, bool expand)
+bool XmlPP::processConditionals(
+    QDomNode node, const QString &path, MacroMap &macros, bool expand, QString *error)
 {
     DomWalk walk(path);
     walk.process(node, path, macros, expand, 0);
+    if (error)
+        *error = walk.stopped();
+    return walk.stopped().isEmpty();
 }
 
 bool XmlPP::load(const QString &path, const QString &macroList, bool expand, QString *errorMessage,
@@ -362,8 +404,16 @@ bool XmlPP::load(const QString &path, const QString &macroList, bool expand, QSt
     if (!DomDocumentBuilder::build(
             document, QString::fromUtf8(file.readAll()), errorMessage, errorLine, errorColumn))
         return false;
-    processConditionals(document, path, loadMacros, expand);
-    return true;
+    QString stopped;
+    if (processConditionals(document, path, loadMacros, expand, &stopped))
+        return true;
+    if (errorMessage)
+        *errorMessage = stopped;
+    if (errorLine)
+        *errorLine = 0;
+    if (errorColumn)
+        *errorColumn = 0;
+    return false;
 }
 
 const MacroMap &predefinedVariables()
@@ -419,15 +469,36 @@ QDomDocument loadPreprocessedDomDocument(const QString &path, int outputKind)
                 .toStdString(),
             line, column);
     }
-    XmlPP::processConditionals(preprocessor.document, path, preprocessor.macros, false);
+    QString stopped;
+    if (!XmlPP::processConditionals(preprocessor.document, path, preprocessor.macros, false, &stopped))
+        throw HException(
+            (QStringLiteral("Cannot load xml file: ") + path + QStringLiteral(" - ") + stopped)
+                .toStdString());
     return preprocessor.document;
 }
 
-void expandDomAttributeMacros(QDomElement &element, const MacroMap &macros)
+bool expandDomAttributeMacros(QDomElement &element, const MacroMap &macros, MadeBudget *budget)
 {
     QDomNamedNodeMap attributes = element.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         QDomAttr attribute = attributes.item(i).toAttr();
-        attribute.setValue(expandWithMap(attribute.value(), macros));
+        if (!budget) {
+            attribute.setValue(expandWithMap(attribute.value(), macros));
+            continue;
+        }
+        // A value without the macro character comes out as it went in: it
+        // makes nothing.
+        const QString value = attribute.value();
+        if (!value.contains(QLatin1Char(MacroExpander::instance()->macroCharacter)))
+            continue;
+        QString expanded;
+        if (!budget->expand(value, macros, &expanded))
+            return false;
+        if (expanded == value)
+            continue;
+        if (!budget->spend(MadeBudget::bytesOf(expanded)))
+            return false;
+        attribute.setValue(expanded);
     }
+    return true;
 }

@@ -109,6 +109,31 @@ TEST_F(Catalogue, ADamagedCatalogueIsKeptAsideAndToldOnce)
     ASSERT_NE(system->packages.find("b"), nullptr);
 }
 
+// A catalogue whose directives would make more than a run may (a 256 KiB
+// macro placed in a thousand attributes, half a gigabyte) is not read: the
+// user is told which limit it passed, and the packages read before stay.
+TEST_F(Catalogue, ACatalogueThatMakesTooMuchIsNotRead)
+{
+    writeFile(cataloguePath(), "<packages><package name=\"b\" version=\"2.0\"/></packages>");
+    system->refreshPackageList();
+    ASSERT_NE(system->packages.find("b"), nullptr);
+
+    writeFile(cataloguePath(), "<packages><define_macro name=\"m\" value=\"" + QByteArray(256 * 1024, 'x') + "\"/>"
+                                   + QByteArray("<package name=\"z\" version=\"1.0\" description=\"$(m)\" "
+                                                "expand_attributes=\"description\"/>")
+                                         .repeated(1000)
+                                   + "</packages>");
+    ScriptedAnswers answers("OK");
+    system->refreshPackageList();
+    ASSERT_EQ(answers.headings, QStringList { "Package catalogue damaged" });
+    const QString message = answers.messages.first();
+    EXPECT_TRUE(message.contains("more than 67108864 bytes made by macro expansion and copies in one run"))
+        << message.toStdString();
+    EXPECT_EQ(system->packages.find("z"), nullptr);
+    ASSERT_NE(system->packages.find("b"), nullptr);
+    EXPECT_EQ(system->packages.find("b")->availableVersion.toString(), "2.00");
+}
+
 TEST_F(Catalogue, FamiliesWithoutCatalogueReadOnlyManifests)
 {
     setProductIdentityRecord(ProductIdentityRecord::make(5, QStringLiteral("Halvorin"), QStringLiteral("5.30")));

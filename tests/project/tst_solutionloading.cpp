@@ -72,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
             FailureCase{ "foreign_target", solutionText(" target=\"42\""),
                          "invalid solution target (42)" },
             FailureCase{ "missing_import", solutionText("", "<import file_name=\"gone.hvProject\"/>\n"),
-                         " does not exist" }),
+                         " does not exist" },
+            // 10,000 copies of a 64 KiB attribute would take 640 MiB.
+            FailureCase{ "preprocessor_makes_too_much",
+                         solutionText("", "<for index=\"i\" start=\"0\" end=\"10000\" incr=\"1\"><e v=\"$(i)"
+                                              + QByteArray(64 * 1024, 'x') + "\"/></for>\n"),
+                         " was not loaded: more than 67108864 bytes made by macro expansion and "
+                         "copies in one run" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoadingTest, ErrorsNameTheirFile)

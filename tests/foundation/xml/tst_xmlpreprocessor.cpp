@@ -1,4 +1,6 @@
+#include "common/childsave.h"
 #include "common/datalimit.h"
+#include "foundation/hexception.h"
 #include "foundation/xml/xmldata.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlpp2.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 
 #include <sys/resource.h>
@@ -461,6 +464,223 @@ TEST_F(XmlPPInclude, DefinitionsAreSharedWithIncludedFiles)
         "<r><include filename=\"defs.xml\"/><xmlput name=\"f\" "
         "expand_macros=\"\" macros=\"m=3\"/></r>");
     EXPECT_EQ(outcome.tree, "<r><e v=3></></>");
+}
+
+// ---- what one run may make ----
+
+// The memory a run takes is measured in a child process, as the peak of its
+// resident size over what it held when the run began. Under a data limit,
+// so that a run without bound ends in the child instead of taking the
+// machine's memory.
+struct Measured
+{
+    bool finished = false; // the run ended, without running out of memory
+    QString error;         // what the user is told
+    qint64 peakGrowth = 0; // bytes
+};
+
+qint64 statusBytes(const QByteArray &status, const char *field)
+{
+    for (const QByteArray &line : status.split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+QByteArray readStatus()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    return status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
+}
+
+Measured measureInChild(const std::function<QString()> &run)
+{
+    const testsupport::ChildResult child = testsupport::runInChild([&] {
+        // The peak starts again from what the child holds now.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const qint64 before = statusBytes(readStatus(), "VmRSS:");
+        QString error;
+        {
+            testsupport::DataLimit limit(qint64(512) * 1024 * 1024);
+            error = run();
+        }
+        const qint64 peak = statusBytes(readStatus(), "VmHWM:");
+        return QByteArray::number(peak - before) + '\n' + error.toUtf8();
+    });
+    Measured measured;
+    measured.finished = child.finished;
+    const qsizetype newline = child.output.indexOf('\n');
+    measured.peakGrowth = child.output.left(newline).toLongLong();
+    measured.error = QString::fromUtf8(child.output.mid(newline + 1));
+    return measured;
+}
+
+struct MadeRow
+{
+    const char *name;
+    // Writes the files of the row into the folder and runs the preprocessor
+    // as its caller does; the error the caller is given.
+    std::function<QString(const QString &folder)> run;
+};
+
+void PrintTo(const MadeRow &row, std::ostream *os) { *os << row.name; }
+
+class MadeBound : public ::testing::TestWithParam<MadeRow>
+{
+};
+
+// A file whose directives would make far more than a run may (hundreds of
+// megabytes) stops at the limit: the caller is told which limit, and the
+// run's memory stays near it.
+TEST_P(MadeBound, StopsTheRunAtTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Measured measured = measureInChild([&] { return GetParam().run(dir.path()); });
+    ASSERT_TRUE(measured.finished) << "the run ran out of memory or crashed";
+    EXPECT_TRUE(measured.error.contains(
+        QStringLiteral("more than %1 bytes made by macro expansion and copies in one run")
+            .arg(XmlPP::MaxMadeBytes)))
+        << measured.error.toStdString();
+    EXPECT_LT(measured.peakGrowth, 2 * XmlPP::MaxMadeBytes) << measured.peakGrowth;
+}
+
+// The own tree as the project model reads it: the error processConditionals
+// gives its caller.
+QString runTree(const QString &folder, const QByteArray &text, bool expand)
+{
+    const QString path = folder + QStringLiteral("/main.xml");
+    xmlpreprocessorWriteFile(path, text);
+    RecordingDocument document;
+    if (!document.load(path))
+        return QStringLiteral("not loaded");
+    QString error;
+    if (XmlPP::processConditionals(document, document.root(), path, {}, expand, &error))
+        return QStringLiteral("no error");
+    return error;
+}
+
+// A package file as the package manager reads it: the text of what it throws.
+QString runPackage(const QString &folder, const QByteArray &text)
+{
+    const QString path = folder + QStringLiteral("/p_package.xml");
+    xmlpreprocessorWriteFile(path, text);
+    try {
+        loadPreprocessedDomDocument(path, 0);
+    } catch (const HException &e) {
+        return e.text();
+    }
+    return QStringLiteral("no error");
+}
+
+const QByteArray quarterMiB(256 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(XmlPP, MadeBound,
+    ::testing::Values(
+        // 10,000 copies of a 64 KiB attribute: 640 MiB.
+        MadeRow { "ForCopiesOfALargeAttribute",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r><for index=\"i\" start=\"0\" end=\"10000\" incr=\"1\"><e v=\"$(i)"
+                        + QByteArray(64 * 1024, 'x') + "\"/></for></r>",
+                    false);
+            } },
+        // A 256 KiB macro in 1,000 attributes.
+        MadeRow { "AMacroReferencedOnEveryElement",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r><define name=\"m\" value=\"" + quarterMiB + "\"/>"
+                        + QByteArray("<e v=\"$(m)\"/>").repeated(1000) + "</r>",
+                    true);
+            } },
+        // Each definition doubles the macro: 2^30 characters after thirty.
+        MadeRow { "AMacroDoubledByEachDefinition",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r><define name=\"m\" value=\"" + QByteArray(1024, 'x') + "\"/>"
+                        + QByteArray("<define name=\"m\" value=\"$(m)$(m)\"/>").repeated(30)
+                        + "<e v=\"$(m)\"/></r>",
+                    true);
+            } },
+        // A fragment with a 256 KiB attribute placed 2,000 times.
+        MadeRow { "AFragmentPlacedManyTimes",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r><xmldef name=\"f\"><t v=\"" + quarterMiB + "\"/></xmldef>"
+                        + QByteArray("<xmlput name=\"f\"/>").repeated(2000) + "</r>",
+                    false);
+            } },
+        // A package file with a 256 KiB macro in 1,000 attributes.
+        MadeRow { "APackageMacroInEveryAttribute",
+            [](const QString &folder) {
+                return runPackage(folder,
+                    "<pkg><define_macro name=\"m\" value=\"" + quarterMiB + "\"/>"
+                        + QByteArray("<e v=\"$(m)\" expand_attributes=\"v\"/>").repeated(1000)
+                        + "</pkg>");
+            } },
+        // The same macro placed as text 1,000 times.
+        MadeRow { "APackageDefinitionPlacedManyTimes",
+            [](const QString &folder) {
+                return runPackage(folder,
+                    "<pkg><define_macro name=\"m\" value=\"" + quarterMiB + "\"/>"
+                        + QByteArray("<e><expand_definition name=\"m\" lowercase=\"\"/></e>")
+                              .repeated(1000)
+                        + "</pkg>");
+            } },
+        // XmlPP::load with expansion on, as a caller with a macro list.
+        MadeRow { "ALoadWithExpansion",
+            [](const QString &folder) {
+                const QString path = folder + QStringLiteral("/p.xml");
+                xmlpreprocessorWriteFile(path,
+                    "<pkg><define name=\"m\" value=\"" + quarterMiB + "\"/>"
+                        + QByteArray("<e v=\"$(m)\"/>").repeated(1000) + "</pkg>");
+                XmlPP preprocessor;
+                QString message;
+                int line = -1;
+                if (preprocessor.load(path, QString(), true, &message, &line))
+                    return QStringLiteral("no error");
+                return message + QStringLiteral(" at line %1").arg(line);
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Below the limit nothing changes: the same directives a little smaller
+// make every copy and expansion, and the run says nothing.
+TEST(XmlPP, ARunBelowTheLimitMakesEverything)
+{
+    RecordingDocument document;
+    ASSERT_TRUE(document.parse("<r><define name=\"m\" value=\"" + quarterMiB + "\"/>"
+        + QByteArray("<e v=\"$(m)\"/>").repeated(100) + "</r>"));
+    QString error = QStringLiteral("untouched");
+    EXPECT_TRUE(XmlPP::processConditionals(document, document.root(), QString(), {}, true, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(document.warnings.isEmpty());
+    int expanded = 0;
+    for (const XMLNode *n = document.root()->firstChild(); n; n = n->nextSibling())
+        expanded += static_cast<const XMLElement *>(n)->attribute("v") == quarterMiB;
+    EXPECT_EQ(expanded, 100);
+}
+
+// An endless file that reports no size is read up to the run's bound and
+// refused; what was read counts, so no include after it reads more.
+TEST_F(XmlPPInclude, AnEndlessFileSpendsWhatTheRunMayRead)
+{
+    const QString endless = QStringLiteral("/proc/self/pagemap");
+    if (!QFileInfo(endless).isFile() || QFileInfo(endless).size() != 0)
+        GTEST_SKIP() << "no endless kernel file";
+    xmlpreprocessorWriteFile(at("small.xml"), "<s/>");
+    const Outcome outcome = run("main.xml",
+        "<r><include filename=\"" + endless.toUtf8() + "\"/><include filename=\"small.xml\"/></r>");
+    EXPECT_EQ(outcome.tree, "<r><include filename=" + endless.toUtf8()
+                                + "></><include filename=small.xml></></>");
+    ASSERT_EQ(outcome.warnings.size(), 2);
+    EXPECT_TRUE(outcome.warnings.at(0).contains("\"file larger than 67108864 bytes: " + endless))
+        << outcome.warnings.at(0).toStdString();
+    EXPECT_TRUE(outcome.warnings.at(1).contains(
+        "\"more than 67108864 bytes of included files in one run: " + at("small.xml")))
+        << outcome.warnings.at(1).toStdString();
 }
 
 } // namespace
