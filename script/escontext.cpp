@@ -157,8 +157,10 @@ ESContext::~ESContext()
             deleteCode(function.code);
         function.code = nullptr;
     }
-    for (ESObject *object = m_allObjects; object; object = object->nextAllocated)
-        unpoisonRecord(object);
+    for (const std::unique_ptr<ESObject[]> &block : m_objectBlocks) {
+        for (int i = 0; i < ObjectBlockSize; ++i)
+            unpoisonRecord(&block[i]);
+    }
 }
 
 void ESContext::StackDeleter::operator()(ESValue *stack) const
@@ -686,12 +688,15 @@ ESValue ESContext::newString(const QString &text)
 
 // Marks what the roots reach (see safePoint), gives every unreached object
 // back to the pool with its function record and code, frees the unreached
-// texts, and sets the next collection for when as many bytes again as the
+// texts, and sets the next collection for when half as many bytes as the
 // whole live heap holds (objects with their tables and texts together) have
 // been made. Marking then costs a constant share of what is made, however
 // much the program keeps: spacing by objects and by texts apart let a
 // program that keeps many objects but makes mostly texts mark its whole heap
-// every few megabytes of texts.
+// every few megabytes of texts. Half, not the whole: a heap let grow to
+// twice what is live before a collection held 1.4-1.6 times a comparable
+// interpreter's peak memory and faulted in pages for it, while marking
+// twice as often costs under 2% more instructions.
 void ESContext::collectGarbage()
 {
     ++m_collections;
@@ -726,7 +731,8 @@ void ESContext::collectGarbage()
     for (const ESRoot *root = m_roots; root; root = root->m_next)
         mark(root->m_value);
     mark(m_lastCompletion);
-    for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
+    // (A set-up call's activation may have gone back to the pool since.)
+    for (ESObject *object : m_permanentObjects) {
         if (object->inUse && object->permanent)
             markObject(object);
     }
@@ -747,20 +753,21 @@ void ESContext::collectGarbage()
                      + qint64(object->elements.capacity() * sizeof(ESValue));
     }
 
-    for (ESObject *object = m_allObjects; object; object = object->nextAllocated) {
-        if (!object->inUse) {
-            object->marked = false;
-            continue;
+    // Block by block in address order: walking the records through a list
+    // linked across the blocks missed the cache at each step.
+    for (const std::unique_ptr<ESObject[]> &block : m_objectBlocks) {
+        for (ESObject *object = block.get(), *end = object + ObjectBlockSize; object != end;
+             ++object) {
+            if (!object->inUse || object->marked) {
+                object->marked = false;
+                continue;
+            }
+            if (object->call)
+                freeFunctionRecord(object->call);
+            if (object->construct && object->construct != object->call)
+                freeFunctionRecord(object->construct);
+            releaseObject(object);
         }
-        if (object->marked) {
-            object->marked = false;
-            continue;
-        }
-        if (object->call)
-            freeFunctionRecord(object->call);
-        if (object->construct && object->construct != object->call)
-            freeFunctionRecord(object->construct);
-        releaseObject(object);
     }
     m_objectsMade = 0;
 
@@ -785,7 +792,7 @@ void ESContext::collectGarbage()
     }
     m_strings.resize(out);
     m_stringBytes = 0;
-    m_byteBudget = std::max(MinimumByteBudget, liveBytes + kept);
+    m_byteBudget = std::max(MinimumByteBudget, (liveBytes + kept) / 2);
 }
 
 void ESContext::freeFunctionRecord(ESFunction *record)
@@ -825,14 +832,11 @@ ESRoot::~ESRoot()
 ESObject *ESContext::allocateObject()
 {
     if (!m_freeObjects) {
-        constexpr int blockSize = 64;
-        m_objectBlocks.emplace_back(new ESObject[blockSize]);
+        m_objectBlocks.emplace_back(new ESObject[ObjectBlockSize]);
         ESObject *block = m_objectBlocks.back().get();
-        for (int i = 0; i < blockSize; ++i) {
+        for (int i = ObjectBlockSize - 1; i >= 0; --i) {
             block[i].nextFree = m_freeObjects;
             m_freeObjects = &block[i];
-            block[i].nextAllocated = m_allObjects;
-            m_allObjects = &block[i];
             poisonRecord(&block[i]);
         }
     }
@@ -843,6 +847,8 @@ ESObject *ESContext::allocateObject()
     object->inUse = true;
     object->marked = false;
     object->permanent = m_settingUp;
+    if (m_settingUp)
+        m_permanentObjects.push_back(object);
     ++m_objectsInUse;
     ++m_objectsMade;
     return object;

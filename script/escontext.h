@@ -368,7 +368,6 @@ private:
     std::unique_ptr<ESClass> m_objectClass;
     std::unique_ptr<ESClass> m_mathClass;
     std::unique_ptr<ESClass> m_activationClass;
-    ESObject *m_allObjects = nullptr;
     ESObject *m_freeObjects = nullptr;
     int m_currentLine = 0;
     QString m_sourceText;
@@ -380,8 +379,13 @@ private:
     std::vector<ESCodeGroupHold> m_parsedGroups;
 
     // Storage behind the lists above: object records in blocks of 64, function
-    // records and tag-4 texts, all freed with the context.
+    // records and tag-4 texts, all freed with the context. The collector
+    // sweeps the records block by block, in address order.
+    static constexpr int ObjectBlockSize = 64;
     std::vector<std::unique_ptr<ESObject[]>> m_objectBlocks;
+    // The records made while the context was set up: roots of every
+    // collection while they are in use.
+    std::vector<ESObject *> m_permanentObjects;
     std::deque<ESFunction> m_functions;
     // Texts of tag-4 values. Those below m_stringFloor were made while the
     // context was set up and stay; the others are collected when unreachable.

@@ -129,8 +129,19 @@ static ESValue addValues(ESContext *cx, ESValue left, ESValue right)
         }
         // A context-owned text rather than an atom: atoms are never freed,
         // so interning every intermediate of a string built in a loop would
-        // grow the process for good.
-        return cx->newString(cx->toString(left) + cx->toString(right));
+        // grow the process for good. Its block is exactly its length:
+        // QString's operator+ grows it as for appends to come (up to twice
+        // the length), and a script's texts are never appended to in place.
+        const QString first = cx->toString(left);
+        const QString second = cx->toString(right);
+        if (first.isEmpty())
+            return cx->newString(second);
+        if (second.isEmpty())
+            return cx->newString(first);
+        QString joined(first.size() + second.size(), Qt::Uninitialized);
+        std::copy(second.cbegin(), second.cend(),
+                  std::copy(first.cbegin(), first.cend(), joined.data()));
+        return cx->newString(joined);
     }
     return ESValue::fromNumber(cx->toNumber(left) + cx->toNumber(right));
 }

@@ -118,7 +118,6 @@ struct ESObject
     bool permanent = false;
     int builtinId = -1;
     ESObject *nextFree = nullptr;
-    ESObject *nextAllocated = nullptr;
 
     // Tables longer than this get a hash from atom to slot beside them, so
     // that objects used as dictionaries and arrays with many elements find a
@@ -150,13 +149,16 @@ struct ESObject
         return -1;
     }
     // Appends an entry without looking for an existing one. A table starts
-    // with room for 4 entries and doubles: most objects have a few
-    // properties, and a fixed first step of 50 entries (1.6 KB) made every
-    // small object that large; doubling keeps a dictionary's appends linear.
+    // with room for 2 entries and doubles: most objects have a few
+    // properties (an array its length alone, a point two), and a fixed
+    // first step of 50 entries (1.6 KB) made every small object that large;
+    // one of 4 held 64 bytes unused in each of those. The 2-entry block a
+    // table of 3 or 4 leaves is taken again by the next object's first
+    // entry. Doubling keeps a dictionary's appends linear.
     PropertyEntry &appendProperty(ESAtom *name, quint32 flags, const ESValue &value)
     {
         if (properties.size() == properties.capacity())
-            properties.reserve(std::max<size_t>(4, properties.size() * 2));
+            properties.reserve(std::max<size_t>(2, properties.size() * 2));
         const quint32 mark = quint32(elements.size());
         elementFloor = std::max(elementFloor, mark);
         if (name && name->elementIndex >= 0)

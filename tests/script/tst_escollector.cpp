@@ -465,10 +465,10 @@ TEST(Collector, KeptTextsGoOnceDropped)
 }
 
 // A program that keeps many objects and then makes mostly texts: its
-// collections are spaced by the whole live heap, so the texts it makes do
+// collections are spaced by half the live heap, so the texts it makes do
 // not mark the kept objects again every few megabytes, and the texts still
 // go.
-TEST(Collector, CollectionsAreSpacedByTheWholeLiveHeap)
+TEST(Collector, CollectionsAreSpacedByHalfTheLiveHeap)
 {
     MachineTestHost host;
     ESContext *context = host.context();
@@ -483,10 +483,31 @@ TEST(Collector, CollectionsAreSpacedByTheWholeLiveHeap)
                                       " n += t.length; } n > 0 && kept.length == 200000")),
               QStringLiteral("true"));
     EXPECT_LE(context->collectionCount() - before, 3u);
+    // And within them: the heap grows by half what is live between two
+    // collections, not by all of it, so texts of more than that are
+    // collected as they come.
+    EXPECT_GE(context->collectionCount() - before, 1u);
     // The next evaluation that makes an object collects, and none of the
     // texts were kept.
     ASSERT_EQ(host.run(QStringLiteral("var z = {}; 0")), QStringLiteral("0"));
     EXPECT_LT(context->stringCount(), texts + 10);
+}
+
+// A text joined by + takes the room of its length: growing it as for
+// appends to come (up to twice its length) would hold memory no script can
+// use, since a script's texts are never appended to in place.
+TEST(Collector, JoinedTextsTakeTheRoomOfTheirLength)
+{
+    MachineTestHost host;
+    ESContext *context = host.context();
+    ASSERT_EQ(host.run(QStringLiteral("var head = 'a line of some text'; var joined = head + ', and more words';"
+                                      " var three = joined + '.' + head; joined.length")),
+              QStringLiteral("35"));
+    for (const char *name : {"joined", "three"}) {
+        const ESValue value = context->getProperty(context->globalObject(), internName(QString::fromLatin1(name)));
+        ASSERT_EQ(value.type, ESValueType::String) << name;
+        EXPECT_EQ(value.string->capacity(), value.string->size()) << name;
+    }
 }
 
 // A text's function templates go when no function made from it is left.

@@ -113,7 +113,7 @@ TEST_F(ESObjectTest, TablesStartSmallAndDouble)
 {
     ESObject *o = plainObject();
     c().putProperty(o, elementName(0), ESValue::fromNumber(0));
-    EXPECT_EQ(o->properties.capacity(), 4u);
+    EXPECT_EQ(o->properties.capacity(), 2u);
     for (int i = 1; i < 51; ++i)
         c().putProperty(o, elementName(quint32(i)), ESValue::fromNumber(i));
     EXPECT_EQ(o->properties.capacity(), 64u);
