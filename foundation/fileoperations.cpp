@@ -146,14 +146,12 @@ bool removeEmptyParentDirectories(const QString &path, const QString &stopAt)
 
 bool forceRemoveFile(const QString &path)
 {
+    // Removing a name needs the right to write its folder, never the file's
+    // own: a read-only file goes as it is. Its mode is left alone, for it is
+    // also the mode of every other link to the file (a user's hard link
+    // elsewhere) and of a link's target.
     const QByteArray name = osName(path);
-    struct stat st;
-    if (name.isEmpty() || ::lstat(name.constData(), &st) != 0)
-        return false;
-    // A link goes as it is; making it writable would change its target.
-    if (!S_ISLNK(st.st_mode) && !setFileWritable(path, true))
-        return false;
-    return ::unlink(name.constData()) == 0;
+    return !name.isEmpty() && ::unlink(name.constData()) == 0;
 }
 
 bool setFileWritable(const QString &path, bool writable)

@@ -39,6 +39,8 @@ const QLatin1String s_oldSuffix(".old");
 
 const QLatin1String s_partSuffix(".part");
 const QLatin1String s_damagedSuffix(".damaged");
+// The folders the installation made, one line each as it made them.
+const QLatin1String s_foldersSuffix(".folders");
 
 // A journal lists at most what an archive holds, with a little room.
 constexpr qint64 MaxJournalSize = qint64(256) << 20;
@@ -66,16 +68,82 @@ QString folderOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+bool isRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(encoded(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Opens the regular file at path for reading, not through a link; -1 for
+// anything else, with errno EINVAL for what is there but no regular file.
+// The folders the installer works in may be written by others: a FIFO
+// put there would block a plain open for ever and a device would be read
+// without end, so the type is checked before the open, and again on what
+// was opened, which never waits.
+int openRegularFile(const QString &path)
+{
+    const QByteArray name = encoded(path);
+    struct stat status;
+    if (::lstat(name.constData(), &status) != 0)
+        return -1;
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+enum class ReadResult { Read, Missing, NotRegular, TooLong, Failed };
+
+// Reads the regular file at path whole, bounded by the bytes actually read
+// rather than by the size the file reports.
+ReadResult readRegularFile(const QString &path, qint64 limit, QByteArray *bytes)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : errno == EINVAL ? ReadResult::NotRegular : ReadResult::Failed;
+    bytes->clear();
+    ReadResult result = ReadResult::Read;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            result = ReadResult::Failed;
+            break;
+        }
+        if (count == 0)
+            break;
+        if (bytes->size() + count > limit) {
+            result = ReadResult::TooLong;
+            break;
+        }
+        bytes->append(buffer, count);
+    }
+    ::close(fd);
+    if (result != ReadResult::Read)
+        bytes->clear();
+    return result;
+}
+
 // The SHA-256 of the regular file at path (not through a link), in hex;
 // empty when there is none or it cannot be read.
 QByteArray checksumOf(const QString &path)
 {
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openRegularFile(path);
     if (fd < 0)
         return {};
-    struct stat status;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool read = true;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     while (read) {
         const ssize_t count = ::read(fd, buffer.data(), size_t(buffer.size()));
@@ -130,6 +198,14 @@ bool renamePath(const QString &from, const QString &to)
 void removePath(const QString &path)
 {
     ::unlink(encoded(path).constData());
+}
+
+// The installer's staged and set-aside files are regular files: whatever
+// else stands at such a name is not its work and stays.
+void removeRegularFile(const QString &path)
+{
+    if (isRegularFile(path))
+        removePath(path);
 }
 
 // Makes what was written in the folders' file systems durable: the staged
@@ -189,9 +265,9 @@ bool writeNewFile(const QString &path, const QByteArray &bytes, QString *reason)
     return true;
 }
 
-QByteArray journalBytes(const QString &packageName, const std::vector<InstallTransaction::File> &files,
-                        const std::vector<InstallTransaction::Removal> &removals,
-                        const std::vector<QString> &folders)
+QByteArray journalBytes(const QString &packageName, InstallTransaction::Action action,
+                        const std::vector<InstallTransaction::File> &files,
+                        const std::vector<InstallTransaction::Removal> &removals)
 {
     QJsonArray fileList;
     for (const auto &file : files) {
@@ -206,14 +282,19 @@ QByteArray journalBytes(const QString &packageName, const std::vector<InstallTra
                                         { QStringLiteral("saved"), removal.saved },
                                         { QStringLiteral("checksum"), QString::fromLatin1(removal.checksum) } });
     }
-    QJsonArray folderList;
-    for (const QString &folder : folders)
-        folderList.append(folder);
-    return QJsonDocument(QJsonObject{ { QStringLiteral("package"), packageName },
-                                      { QStringLiteral("files"), fileList },
-                                      { QStringLiteral("removals"), removalList },
-                                      { QStringLiteral("folders"), folderList } })
-            .toJson(QJsonDocument::Compact);
+    // The folders the installation makes are listed apart, each once it is
+    // made (see FolderRecord); this list stays empty, so that no reader of
+    // an earlier kind removes a folder for its name.
+    const QJsonArray folderList;
+    QJsonObject journal{ { QStringLiteral("package"), packageName },
+                         { QStringLiteral("files"), fileList },
+                         { QStringLiteral("removals"), removalList },
+                         { QStringLiteral("folders"), folderList } };
+    // An installation's journal has no action, as it had before removals
+    // were journaled.
+    if (action == InstallTransaction::Action::Remove)
+        journal.insert(QStringLiteral("action"), QStringLiteral("remove"));
+    return QJsonDocument(journal).toJson(QJsonDocument::Compact);
 }
 
 // The mark: the checksum of every staged file, empty for one not staged.
@@ -228,34 +309,115 @@ QByteArray markBytes(const std::vector<InstallTransaction::File> &files)
 // The steps below are each safe to repeat: the next start may run them
 // again over a state that an earlier run left half-way.
 
+// Which folder a made folder is: its device and inode, and its birth time
+// where the file system keeps one, so that a folder made later under the
+// same name (and a freed inode number) is another folder.
+struct FolderIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+    bool operator==(const FolderIdentity &other) const = default;
+};
+
+bool folderIdentity(const QString &path, FolderIdentity *identity)
+{
+    struct statx status;
+    if (::statx(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
+                &status) != 0
+        || !S_ISDIR(status.stx_mode))
+        return false;
+    identity->device = (quint64(status.stx_dev_major) << 32) | status.stx_dev_minor;
+    identity->inode = status.stx_ino;
+    if (status.stx_mask & STATX_BTIME) {
+        identity->bornSeconds = status.stx_btime.tv_sec;
+        identity->bornNanoseconds = status.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// One line of the folder record: a folder the installation made.
+QByteArray folderLine(const QString &path, const FolderIdentity &identity)
+{
+    return QJsonDocument(QJsonArray{ path, QString::number(identity.device), QString::number(identity.inode),
+                                     QString::number(identity.bornSeconds),
+                                     QString::number(identity.bornNanoseconds) })
+                   .toJson(QJsonDocument::Compact)
+            + '\n';
+}
+
+// The folders of the record at path that are still the very folders the
+// installation made, deepest first; a line cut short by a kill names none.
+std::vector<QString> foldersMade(const QString &path, qint64 limit)
+{
+    QByteArray bytes;
+    if (readRegularFile(path, limit, &bytes) != ReadResult::Read)
+        return {};
+    std::vector<QString> folders;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QJsonArray fields = QJsonDocument::fromJson(line).array();
+        if (fields.size() != 5)
+            continue;
+        const QString folder = fields.at(0).toString();
+        const FolderIdentity recorded{ fields.at(1).toString().toULongLong(), fields.at(2).toString().toULongLong(),
+                                       fields.at(3).toString().toLongLong(), fields.at(4).toString().toUInt() };
+        FolderIdentity identity;
+        if (QDir::isAbsolutePath(folder) && folderIdentity(folder, &identity) && identity == recorded)
+            folders.push_back(folder);
+    }
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
+        return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+    });
+    return folders;
+}
+
+QString text(const char *source);
+
 // Past the mark: the old files are renamed aside and the staged ones into
-// place. A file to remove that changed since the journal was written stays.
-// False, with the path and the system's reason, at the first rename that
-// fails, at a file that came where there was none when the journal was
-// written, and (verifyStaged) at a staged file whose bytes are not those
-// the mark names.
+// place. A file to remove that changed since the journal was written stays
+// (and is added to kept, when given). False, with the path and the reason,
+// at the first rename that fails, at a file that came where there was none
+// when the journal was written, and (verifyStaged, the next start) at a
+// staged file whose bytes are not those the mark names and at anything but
+// a regular file where one is to be replaced.
 bool rollForward(const std::vector<InstallTransaction::File> &files,
                  const std::vector<InstallTransaction::Removal> &removals, bool verifyStaged, QString *failedPath,
-                 int *error)
+                 QString *reason, QStringList *kept = nullptr)
 {
     const auto fail = [&](const QString &path) {
         *failedPath = path;
-        *error = errno;
+        *reason = qt_error_string(errno);
+        return false;
+    };
+    const auto refuse = [&](const QString &path) {
+        *failedPath = path;
+        *reason = text("it is not a regular file");
         return false;
     };
     for (const auto &removal : removals) {
-        if (exists(removal.path) && !exists(removal.saved) && holds(removal.path, removal.checksum)
-            && !renamePath(removal.path, removal.saved))
+        if (!exists(removal.path) || exists(removal.saved))
+            continue;
+        if (!holds(removal.path, removal.checksum)) {
+            if (kept)
+                kept->append(removal.path);
+            continue;
+        }
+        if (!renamePath(removal.path, removal.saved))
             return fail(removal.path);
     }
     for (const auto &file : files) {
         if (!exists(file.temporary))
             continue; // placed already, or never written
+        if (verifyStaged && !isRegularFile(file.temporary))
+            return refuse(file.temporary);
         if (verifyStaged && !holds(file.temporary, file.checksum)) {
             errno = EIO;
             return fail(file.temporary);
         }
         if (exists(file.target) && !exists(file.saved)) {
+            if (verifyStaged && file.existed && !isRegularFile(file.target))
+                return refuse(file.target);
             if (!file.existed) {
                 errno = EEXIST;
                 return fail(file.target);
@@ -269,9 +431,14 @@ bool rollForward(const std::vector<InstallTransaction::File> &files,
     return true;
 }
 
-// Before the mark (or after a failure past it): every file as it was.
+// Before the mark (or after a failure past it): every file as it was, and
+// the folders (the installation's own, innermost first) gone again when
+// empty. An old file that cannot come back, for something the installation
+// did not put there stands at its name, stays aside: its target and saved
+// name go to keptAside, when given.
 void rollBack(const std::vector<InstallTransaction::File> &files,
-              const std::vector<InstallTransaction::Removal> &removals, const std::vector<QString> &folders)
+              const std::vector<InstallTransaction::Removal> &removals, const std::vector<QString> &folders,
+              std::vector<std::pair<QString, QString>> *keptAside = nullptr)
 {
     // A target is taken away only while it holds the staged bytes: one put
     // there since is someone else's, and the old file then stays aside.
@@ -283,16 +450,18 @@ void rollBack(const std::vector<InstallTransaction::File> &files,
                 if (isFolder(it->saved) && exists(it->target))
                     removePath(it->target);
                 renamePath(it->saved, it->target); // the old file comes back over the new one
+            } else if (keptAside) {
+                keptAside->emplace_back(it->target, it->saved);
             }
         } else if (!it->existed && !exists(it->temporary) && holds(it->target, it->checksum)) {
             removePath(it->target); // a new file that was placed
         }
-        removePath(it->temporary);
+        removeRegularFile(it->temporary);
     }
     // The folders made go before the removed files come back: a file the
     // installation took aside to make a folder in its place returns there.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-        ::rmdir(encoded(*it).constData()); // only when empty again
+    for (const QString &folder : folders)
+        ::rmdir(encoded(folder).constData()); // only when empty again
     for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
         if (exists(it->saved) && !exists(it->path))
             renamePath(it->saved, it->path);
@@ -303,10 +472,10 @@ void dropSaved(const std::vector<InstallTransaction::File> &files,
                const std::vector<InstallTransaction::Removal> &removals)
 {
     for (const auto &removal : removals)
-        removePath(removal.saved);
+        removeRegularFile(removal.saved);
     for (const auto &file : files) {
         if (!isFolder(file.saved)) {
-            removePath(file.saved);
+            removeRegularFile(file.saved);
             continue;
         }
         // A folder of the replaced version that a file took the place of:
@@ -339,9 +508,10 @@ QString text(const char *source)
 
 } // namespace
 
-InstallTransaction::InstallTransaction(const QString &journalFolder, const QString &packageName)
+InstallTransaction::InstallTransaction(const QString &journalFolder, const QString &packageName, Action action)
     : m_journalFolder(journalFolder)
     , m_packageName(packageName)
+    , m_action(action)
 {
     // Six characters of base 36: names stay short and two installations
     // in one folder do not meet.
@@ -402,28 +572,6 @@ bool InstallTransaction::begin()
     m_removals.erase(std::remove_if(m_removals.begin(), m_removals.end(),
                                     [this](const Removal &removal) { return m_fileIndex.count(removal.path) > 0; }),
                      m_removals.end());
-    // The folders the installation makes, outermost first, so that undoing
-    // it removes them again once they are empty.
-    std::set<QString> planned;
-    std::set<QString> looked;
-    for (const File &file : m_files) {
-        std::vector<QString> missing;
-        for (QString folder = folderOf(file.target); !looked.count(folder) && folder != QLatin1String("/");
-             folder = folderOf(folder)) {
-            looked.insert(folder);
-            // A file of the replaced version where a folder must go is
-            // taken aside: the folder is the installation's to make.
-            if (exists(folder) && !(!isFolder(folder) && isRemoval(folder)))
-                break;
-            missing.push_back(folder);
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            if (planned.insert(*it).second)
-                m_plannedFolders.push_back(*it);
-        }
-    }
-    std::sort(m_plannedFolders.begin(), m_plannedFolders.end(),
-              [](const QString &a, const QString &b) { return a.count(QLatin1Char('/')) < b.count(QLatin1Char('/')); });
     // A file is removed only while it holds what it held now.
     for (Removal &removal : m_removals)
         removal.checksum = checksumOf(removal.path);
@@ -450,8 +598,7 @@ bool InstallTransaction::begin()
         ::flock(m_lock, LOCK_SH);
     rememberFolderTimes(m_journalFolder);
     QString reason;
-    if (!writeNewFile(journalPath(), journalBytes(m_packageName, m_files, m_removals, m_plannedFolders),
-                      &reason)) {
+    if (!writeNewFile(journalPath(), journalBytes(m_packageName, m_action, m_files, m_removals), &reason)) {
         m_errorPath = journalPath();
         m_error = reason;
         return false;
@@ -501,6 +648,7 @@ bool InstallTransaction::makeParentFolders(const QString &path)
             return false;
         }
         m_createdFolders.push_back(*it);
+        recordFolder(*it);
     }
     if (QFileInfo(folderOf(path)).isDir())
         return true;
@@ -584,8 +732,8 @@ void InstallTransaction::commit()
         reason = qt_error_string(EIO);
     if (reason.isEmpty() && writeNewFile(markPath(), markBytes(m_files), &reason)) {
         QString failedPath;
-        int error = 0;
-        if (rollForward(m_files, m_removals, false, &failedPath, &error)) {
+        QString failure;
+        if (rollForward(m_files, m_removals, false, &failedPath, &failure)) {
             syncFileSystems(folders);
             m_done = true;
             for (const File &file : m_files) {
@@ -599,6 +747,7 @@ void InstallTransaction::commit()
             dropSaved(m_files, m_removals);
             removePath(journalPath());
             removePath(markPath());
+            removePath(folderRecordPath());
             syncFolder(m_journalFolder);
             m_folderTimes.clear();
             releaseLock();
@@ -608,7 +757,7 @@ void InstallTransaction::commit()
         removePath(markPath());
         syncFolder(m_journalFolder);
         rollback();
-        throw HException(QTx::cannotWriteText(failedPath, qt_error_string(error)));
+        throw HException(QTx::cannotWriteText(failedPath, failure));
     }
     rollback();
     throw HException(QTx::cannotWriteText(markPath(), reason));
@@ -618,12 +767,12 @@ void InstallTransaction::rollback()
 {
     m_done = true;
     if (m_begun) {
-        std::vector<QString> folders = m_plannedFolders;
-        folders.insert(folders.end(), m_createdFolders.begin(), m_createdFolders.end());
-        std::sort(folders.begin(), folders.end(),
-                  [](const QString &a, const QString &b) { return a.count(QLatin1Char('/')) < b.count(QLatin1Char('/')); });
+        // Only the folders this installation made: one made meanwhile by
+        // someone else under a name it meant to use is theirs.
+        const std::vector<QString> folders(m_createdFolders.rbegin(), m_createdFolders.rend());
         rollBack(m_files, m_removals, folders);
         removePath(markPath());
+        removePath(folderRecordPath());
         removePath(journalPath());
         syncFolder(m_journalFolder);
     } else {
@@ -643,8 +792,33 @@ void InstallTransaction::rollback()
     releaseLock();
 }
 
+QString InstallTransaction::folderRecordPath() const
+{
+    return m_journalFolder + QLatin1Char('/') + s_prefix + m_id + s_foldersSuffix;
+}
+
+void InstallTransaction::recordFolder(const QString &folder)
+{
+    // What the next start may remove is known from this record alone: a
+    // folder goes when it is still the one made here, and empty.
+    FolderIdentity identity;
+    if (!m_begun || !folderIdentity(folder, &identity))
+        return;
+    if (m_folderRecord < 0)
+        m_folderRecord = ::open(encoded(folderRecordPath()).constData(),
+                                O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A folder that is not recorded stays when the next start undoes the
+    // installation, empty: that is all a failed write costs.
+    if (m_folderRecord >= 0)
+        writeAll(m_folderRecord, folderLine(folder, identity));
+}
+
 void InstallTransaction::releaseLock()
 {
+    if (m_folderRecord >= 0) {
+        ::close(m_folderRecord);
+        m_folderRecord = -1;
+    }
     if (m_lock >= 0) {
         ::close(m_lock); // the lock goes with the descriptor
         m_lock = -1;
@@ -666,23 +840,33 @@ namespace {
 // Reads the journal at path (and its mark when there is one) as the
 // installer wrote them; false with the reason when it is anything else.
 bool readJournal(const QString &path, const QString &id, const QString &mark, QString *package,
-                 std::vector<InstallTransaction::File> *files, std::vector<InstallTransaction::Removal> *removals,
-                 std::vector<QString> *folders, QString *reason)
+                 InstallTransaction::Action *action, std::vector<InstallTransaction::File> *files,
+                 std::vector<InstallTransaction::Removal> *removals, QString *reason)
 {
     const auto refuse = [reason](const char *why) {
         *reason = text(why);
         return false;
     };
-    QFile file(path);
-    if (file.size() > MaxJournalSize)
+    QByteArray bytes;
+    switch (readRegularFile(path, MaxJournalSize, &bytes)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::NotRegular:
+        return refuse("it is not a regular file");
+    case ReadResult::TooLong:
         return refuse("it is too long");
-    if (!file.open(QIODevice::ReadOnly))
+    default:
         return refuse("it cannot be read");
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return refuse("it is no journal");
     const QJsonObject journal = document.object();
     *package = journal.value(QStringLiteral("package")).toString();
+    const QJsonValue actionValue = journal.value(QStringLiteral("action"));
+    if (!actionValue.isUndefined() && actionValue != QJsonValue(QStringLiteral("remove")))
+        return refuse("it is no journal");
+    *action = actionValue.isUndefined() ? InstallTransaction::Action::Install : InstallTransaction::Action::Remove;
     const auto isPlain = [](const QString &p) {
         return QDir::isAbsolutePath(p) && p != QLatin1String("/")
                 && !p.split(QLatin1Char('/')).contains(QLatin1String(".."));
@@ -723,17 +907,17 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
             return refuse("it names files that are not its installation's own");
         removals->push_back(r);
     }
-    for (const QJsonValue &value : journal.value(QStringLiteral("folders")).toArray()) {
-        if (!isPlain(value.toString()))
-            return refuse("it names files that are not its installation's own");
-        folders->push_back(value.toString());
-    }
     if (!exists(mark))
         return true;
-    QFile markFile(mark);
-    if (markFile.size() > MaxJournalSize || !markFile.open(QIODevice::ReadOnly))
+    switch (readRegularFile(mark, MaxJournalSize, &bytes)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::NotRegular:
+        return refuse("its mark is not a regular file");
+    default:
         return refuse("its mark cannot be read");
-    const QJsonArray staged = QJsonDocument::fromJson(markFile.readAll()).object().value(QStringLiteral("staged")).toArray();
+    }
+    const QJsonArray staged = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("staged")).toArray();
     if (staged.size() != qsizetype(files->size()))
         return refuse("its mark does not match it");
     static const QRegularExpression checksum(QStringLiteral("^([0-9a-f]{64})?$"));
@@ -771,6 +955,7 @@ QStringList InstallTransaction::recover(const QString &journalFolder)
     const QDir dir(journalFolder);
     const QStringList journals = dir.entryList({ s_prefix + QLatin1String("*") + s_journalSuffix,
                                                  s_prefix + QLatin1String("*") + s_doneSuffix,
+                                                 s_prefix + QLatin1String("*") + s_foldersSuffix,
                                                  s_prefix + QLatin1String("*") + s_partSuffix },
                                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (journals.isEmpty())
@@ -795,17 +980,20 @@ QStringList InstallTransaction::recover(const QString &journalFolder)
             continue;
         const QString path = dir.filePath(name);
         const QString mark = path.chopped(s_journalSuffix.size()) + s_doneSuffix;
+        const QString folderRecord = path.chopped(s_journalSuffix.size()) + s_foldersSuffix;
         const QRegularExpressionMatch matched = journalName.match(name);
         QString package;
+        Action action = Action::Install;
         std::vector<File> files;
         std::vector<Removal> removals;
-        std::vector<QString> folders;
         QString reason = text("its name is not one the installer gives");
         if (!matched.hasMatch()
-            || !readJournal(path, matched.captured(1), mark, &package, &files, &removals, &folders, &reason)) {
+            || !readJournal(path, matched.captured(1), mark, &package, &action, &files, &removals, &reason)) {
             const QString aside = keepAside(path);
             if (exists(mark))
                 keepAside(mark);
+            if (exists(folderRecord))
+                keepAside(folderRecord);
             report.append(text("%1 is no record of an interrupted package installation (%2); nothing was done "
                                "from it and it was kept as %3.")
                                   .arg(path, reason, aside));
@@ -816,32 +1004,52 @@ QStringList InstallTransaction::recover(const QString &journalFolder)
         for (const File &f : files)
             touched.push_back(folderOf(f.target));
         QString failedPath;
-        int error = 0;
-        if (exists(mark) && rollForward(files, removals, true, &failedPath, &error)) {
+        QString failure;
+        QStringList kept;
+        std::vector<std::pair<QString, QString>> keptAside;
+        if (exists(mark) && rollForward(files, removals, true, &failedPath, &failure, &kept)) {
             syncFileSystems(touched);
             dropSaved(files, removals);
-            report.append(text("The installation of package '%1' was interrupted; it has been completed.")
+            report.append((action == Action::Remove
+                                   ? text("The removal of package '%1' was interrupted; it has been completed.")
+                                   : text("The installation of package '%1' was interrupted; it has been completed."))
                                   .arg(package));
         } else {
             if (exists(mark)) {
-                report.append(QTx::cannotWriteText(failedPath, qt_error_string(error)));
+                report.append(QTx::cannotWriteText(failedPath, failure));
                 removePath(mark);
                 syncFolder(journalFolder);
             }
-            rollBack(files, removals, folders);
+            kept.clear(); // undone: what would have gone is there as it was
+            // The folders it made go again when empty; a folder is known
+            // as its own from its record alone, never for its name.
+            rollBack(files, removals, foldersMade(folderRecord, MaxJournalSize), &keptAside);
             syncFileSystems(touched);
-            report.append(text("The installation of package '%1' was interrupted; it has been undone and "
-                               "the files are as they were before it.")
+            report.append((action == Action::Remove
+                                   ? text("The removal of package '%1' was interrupted; it has been undone and "
+                                          "the package is installed as it was before it.")
+                                   : text("The installation of package '%1' was interrupted; it has been undone and "
+                                          "the files are as they were before it."))
                                   .arg(package));
         }
+        for (const QString &file : std::as_const(kept))
+            report.append(text("%1 was left as it is: it is not the file package '%2' installed there.")
+                                  .arg(file, package));
+        for (const auto &[target, saved] : keptAside)
+            report.append(text("%1 was not put back, for something the installation did not put there stands "
+                               "at its name; it was kept as %2.")
+                                  .arg(target, saved));
         removePath(path);
         removePath(mark);
+        removePath(folderRecord);
         syncFolder(journalFolder);
     }
-    // A mark whose journal went has nothing left to do.
+    // A mark or folder record whose journal went has nothing left to do.
     for (const QString &name : journals) {
-        if (name.endsWith(s_doneSuffix) && !exists(dir.filePath(name.chopped(s_doneSuffix.size()) + s_journalSuffix)))
-            removePath(dir.filePath(name));
+        for (const QLatin1String &suffix : { s_doneSuffix, s_foldersSuffix }) {
+            if (name.endsWith(suffix) && !exists(dir.filePath(name.chopped(suffix.size()) + s_journalSuffix)))
+                removePath(dir.filePath(name));
+        }
     }
     ::close(lock);
     return report;

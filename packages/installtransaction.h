@@ -1,5 +1,5 @@
-// The file side of one package installation, done so that it happens as a
-// whole or not at all, also when the process dies half-way. Every file the
+// The file side of one package installation or removal, done so that it
+// happens as a whole or not at all, also when the process dies half-way. Every file the
 // installation writes or removes is declared first and listed in a journal
 // kept in a folder of the user's own data that only the user may enter; new
 // contents are then written as hidden siblings of their targets, and only
@@ -25,10 +25,13 @@
 class InstallTransaction
 {
 public:
+    // What the transaction does to its package, as recover tells it.
+    enum class Action { Install, Remove };
+
     // journalFolder is where the journal is kept and looked for at the next
-    // start (made, only the user's, when missing); packageName names the
-    // installation in what recover reports.
-    InstallTransaction(const QString &journalFolder, const QString &packageName);
+    // start (made, only the user's, when missing); packageName and action
+    // name the installation or removal in what recover reports.
+    InstallTransaction(const QString &journalFolder, const QString &packageName, Action action = Action::Install);
 
     // The journal folder of installations into the packages directory: one
     // of its own below the user's data folder.
@@ -77,10 +80,14 @@ public:
 
     // Finishes or undoes every installation whose journal lies in the
     // folder and that no running installation holds; one sentence for each,
-    // for the user. Nothing is done from a folder that others may write. A
-    // target is replaced or removed only while it holds the bytes the
-    // journal's installation put there; a journal that is not one this
-    // class wrote is kept aside as NAME.damaged and reported.
+    // and one for each file it left as it found it, for the user. Nothing is
+    // done from a folder that others may write. A target is replaced or
+    // removed only while it holds the bytes the journal's installation put
+    // there, and nothing but a regular file is opened: a FIFO or device
+    // where a file should be is refused and named. Only the folders the
+    // installation recorded as made, still the same folders, are removed,
+    // when empty. A journal that is not one this class wrote is kept aside
+    // as NAME.damaged and reported.
     static QStringList recover(const QString &journalFolder);
 
     struct File
@@ -101,6 +108,10 @@ public:
 private:
     QString journalPath() const;
     QString markPath() const;
+    QString folderRecordPath() const;
+    // Adds a folder the installation made to the record the next start
+    // reads to undo it.
+    void recordFolder(const QString &folder);
     void undo();
     void releaseLock();
     // Keeps the times of an existing folder before the transaction first changes it.
@@ -110,18 +121,19 @@ private:
 
     QString m_journalFolder;
     QString m_packageName;
+    Action m_action = Action::Install;
     QString m_id;
     std::vector<File> m_files;
     std::map<QString, size_t> m_fileIndex;
     std::set<QString> m_ownFiles;
     std::vector<Removal> m_removals;
-    std::vector<QString> m_plannedFolders;
     std::vector<QString> m_createdFolders;
     std::vector<QString> m_setAsideFolders;
     std::map<QString, std::array<timespec, 2>> m_folderTimes; // access, modification
     QString m_errorPath;
     QString m_error;
     int m_lock = -1;
+    int m_folderRecord = -1;
     bool m_begun = false;
     bool m_done = false;
 };

@@ -37,6 +37,20 @@ QString decodeDescriptionBytes(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
+qsizetype firstCharacterXmlCannotHold(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
+            return i;
+    }
+    return -1;
+}
+
 void PackageDescriptionFile::load(PackageArchive &archive, const PackageArchiveFile *member)
 {
     if (!member)

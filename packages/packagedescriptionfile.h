@@ -40,3 +40,9 @@ private:
 // Latin-1 otherwise, which is how manifests were written before they carried
 // a declaration.
 QString decodeDescriptionBytes(const QByteArray &bytes);
+
+// Where text holds a character no XML document can hold, as a name or value
+// of a manifest would have to (a control character other than tab, line
+// feed and carriage return, U+FFFE, U+FFFF or half a surrogate pair); -1
+// when it holds none.
+qsizetype firstCharacterXmlCannotHold(const QString &text);

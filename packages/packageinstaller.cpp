@@ -584,6 +584,18 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     for (const PackageArchiveFile *entry : entries) {
         PlannedEntry planned;
         planned.file = entry;
+        // The manifest records every name it installs: one it cannot hold
+        // would leave a record that cannot be read, and files nothing
+        // removes.
+        if (const qsizetype at = firstCharacterXmlCannotHold(entry->name()); at >= 0) {
+            QString shown = entry->name();
+            shown[at] = QChar::ReplacementCharacter;
+            throw HException(QStringLiteral("The package file %1 is not installed: its name holds the character "
+                                            "U+%2, which the record of installed files cannot keep. Nothing of "
+                                            "the package was installed.")
+                                     .arg(shown)
+                                     .arg(uint(entry->name().at(at).unicode()), 4, 16, QLatin1Char('0')));
+        }
         if (entry->name().endsWith(s_packageDescriptionSuffix)) {
             plan.push_back(planned); // it becomes the manifest
             continue;
@@ -765,6 +777,20 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         package.appendChild(element);
     }
     const QByteArray manifestBytes = description.toBytes();
+    // The next start finds the package by its manifest alone: one that
+    // would not read back (a package named after its file, or a chosen
+    // folder, holding a character XML cannot) undoes the installation.
+    QDomDocument readBack;
+    QString unreadable;
+    int line = 0;
+    int column = 0;
+    if (!DomDocumentBuilder::build(readBack, decodeDescriptionBytes(manifestBytes), &unreadable, &line, &column))
+        throw HException(QStringLiteral("The package %1 is not installed: the record of its installed files would "
+                                        "not read back (%2 at line %3, column %4). Nothing of the package was "
+                                        "installed.")
+                                 .arg(path, unreadable)
+                                 .arg(line)
+                                 .arg(column));
     own.manifestChecksum = manifestChecksum(manifestBytes);
     if (!transaction.stage(manifestPath, manifestBytes, false, std::time(nullptr)))
         throw HException(QTx::cannotWriteText(manifestPath, transaction.error()));

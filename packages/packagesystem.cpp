@@ -19,6 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 PackageSystem *packageSystem = nullptr;
 
 namespace {
@@ -34,6 +39,54 @@ void removeIncludes(QDomDocument &document)
         found.push_back(includes.item(i));
     for (QDomNode &node : found)
         node.parentNode().removeChild(node);
+}
+
+enum class DocumentRead { Read, Unreadable, NotRegular, TooLong };
+
+// Reads the regular file at path (through its links) whole, up to the
+// document size: opened without waiting and checked for its type, so that
+// a FIFO or a device of that name stops nothing, and bounded by the bytes
+// actually read, not by the size the file reports. why receives the reason
+// it was not read.
+DocumentRead readDocumentFile(const QString &path, QByteArray *bytes, QString *why)
+{
+    const auto fail = [why](DocumentRead result, const QString &reason) {
+        *why = reason;
+        return result;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(DocumentRead::Unreadable, qt_error_string(errno));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(DocumentRead::NotRegular, PackageSystem::tr("it is not a regular file"));
+    }
+    bytes->clear();
+    char buffer[1 << 16];
+    DocumentRead result = DocumentRead::Read;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            result = fail(DocumentRead::Unreadable, qt_error_string(errno));
+            break;
+        }
+        if (count == 0)
+            break;
+        if (bytes->size() + count > MaxDocumentSize) {
+            result = fail(DocumentRead::TooLong,
+                          PackageSystem::tr("it is longer than the %1 bytes a package description may have")
+                                  .arg(MaxDocumentSize));
+            break;
+        }
+        bytes->append(buffer, count);
+    }
+    ::close(fd);
+    if (result != DocumentRead::Read)
+        bytes->clear();
+    return result;
 }
 
 } // namespace
@@ -122,12 +175,69 @@ void PackageSystem::recoverInstallations()
     }
 }
 
-bool PackageSystem::readPackageListFile(const QString &path, bool installed)
+bool PackageSystem::readPackageListFile(const QString &path, bool installed, QString *why)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > MaxDocumentSize || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString reason;
+    if (readDocumentFile(path, &bytes, &reason) != DocumentRead::Read) {
+        if (why)
+            *why = reason;
         return false;
-    return readPackageListBytes(file.readAll(), path, installed);
+    }
+    return readPackageListBytes(bytes, path, installed, why);
+}
+
+bool PackageSystem::readManifests()
+{
+    QList<Path> manifests;
+    Path(packagesDirectory + QLatin1String("/packages/*_package.xml")).expandWildcards(manifests);
+    bool readOne = false;
+    for (const Path &manifest : std::as_const(manifests)) {
+        const QString path = manifest.toString();
+        QByteArray bytes;
+        QString why;
+        const DocumentRead read = readDocumentFile(path, &bytes, &why);
+        if (read == DocumentRead::Read && readPackageListBytes(bytes, path, true, &why)) {
+            readOne = true;
+            continue;
+        }
+        // Its package is no longer listed as installed, and Remove Package
+        // can no longer find its files: the user hears of it, once. A
+        // manifest whose bytes are damaged is moved aside, so that it is
+        // neither read again nor replaced by the package's next
+        // installation; anything else stays where it is.
+        struct stat status {};
+        const bool damaged = ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+                && (read == DocumentRead::Read || read == DocumentRead::TooLong);
+        QString aside;
+        if (damaged) {
+            aside = path + QLatin1String(".damaged");
+            for (int number = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++number)
+                aside = path + QLatin1String(".damaged-") + QString::number(number);
+            if (!QFile::rename(path, aside))
+                aside.clear();
+        }
+        if (aside.isEmpty()) {
+            const QString told = path + QLatin1Char('\n') + QString::number(status.st_mtim.tv_sec) + QLatin1Char('.')
+                    + QString::number(status.st_mtim.tv_nsec);
+            if (m_toldDamagedManifests.contains(told))
+                continue;
+            m_toldDamagedManifests.insert(told);
+        }
+        // The parser quotes what it stumbled on, a control character too.
+        for (QChar &c : why) {
+            if (c.unicode() < 0x20)
+                c = QChar::ReplacementCharacter;
+        }
+        const QString where = aside.isEmpty() ? tr("It stays where it is.") : tr("It was moved to %1.").arg(aside);
+        const QString text = tr("The record of installed package files %1 cannot be read (%2), so its package is "
+                                "not listed as installed; the files it names stay as they are. %3")
+                                     .arg(path, why, where);
+        debugPrintf(nullptr, 1, "%s", text.toLocal8Bit().constData());
+        if (mainWindow)
+            mainWindow->showNote(text);
+    }
+    return readOne;
 }
 
 void PackageSystem::readLocalCatalogue()
@@ -284,12 +394,7 @@ void PackageSystem::refreshPackageList(bool forceDownload, QObject *errorReceive
     packages.clear();
 
     recoverInstallations();
-    QList<Path> manifests;
-    Path(packagesDirectory + QLatin1String("/packages/*_package.xml")).expandWildcards(manifests);
-    bool readOne = false;
-    for (const Path &manifest : std::as_const(manifests))
-        readOne = readPackageListFile(manifest.toString(), true) || readOne;
-    if (readOne)
+    if (readManifests())
         emit packageListChanged();
 
     if (!hasCatalogue())

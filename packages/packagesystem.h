@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -32,7 +33,7 @@ public:
     // Reads a package description document into the records; false when it
     // cannot be read. Documents that are not manifests come from the package
     // server: their include directives are not applied.
-    bool readPackageListFile(const QString &path, bool installed);
+    bool readPackageListFile(const QString &path, bool installed, QString *why = nullptr);
 
     // Finishes or undoes installations that a dying process left half-way
     // (their journal lies in the packages directory) and says so in the
@@ -105,6 +106,10 @@ private:
     // Moves a catalogue that cannot be read aside and tells the user;
     // whether it was moved.
     bool setDamagedCatalogueAside(const QString &path, const QString &why);
+    // Reads the manifests of the installed packages; one that cannot be
+    // read is moved aside and the user told once, for its package is no
+    // longer listed as installed.
+    bool readManifests();
 
     enum Option { GroupByCompany, VerifyDownloads, AskToCheck, OptionCount };
     std::unique_ptr<PropertyClass> m_optionClasses[OptionCount];
@@ -121,6 +126,9 @@ private:
     // The damaged catalogue the user was told of that could not be moved
     // aside (path and time), so that the next refresh does not tell again.
     QString m_toldDamagedCatalogue;
+    // The damaged manifests the user was told of that could not be moved
+    // aside (path and time).
+    QSet<QString> m_toldDamagedManifests;
     // Whether the catalogue last looked at was damaged and moved aside.
     bool m_catalogueSetAside = false;
 

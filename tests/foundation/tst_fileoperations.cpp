@@ -141,6 +141,25 @@ TEST_F(FileOperations, ForceRemoveFile)
     EXPECT_FALSE(forceRemoveFile(QString()));
 }
 
+// Removing one name of a read-only file changes nothing of the file: the
+// user's other hard link to it, and the folder it is in, keep their modes.
+TEST_F(FileOperations, ForceRemoveFileLeavesTheModeOfTheUsersOtherLink)
+{
+    write("installed/core.a", "core");
+    ASSERT_TRUE(QDir().mkdir(at("mine")));
+    ASSERT_EQ(::chmod(QFile::encodeName(at("installed/core.a")).constData(), 0444), 0);
+    ASSERT_EQ(::link(QFile::encodeName(at("installed/core.a")).constData(),
+                     QFile::encodeName(at("mine/core.a")).constData()),
+              0);
+    EXPECT_TRUE(forceRemoveFile(at("installed/core.a")));
+    EXPECT_FALSE(exists("installed/core.a"));
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(at("mine/core.a")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(read("mine/core.a"), "core");
+}
+
 TEST_F(FileOperations, CopyFileOntoFolderKeepsNameTimeAndMode)
 {
     write("src/data.bin", QByteArray(300000, 'z'));

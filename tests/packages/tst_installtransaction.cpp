@@ -1,12 +1,14 @@
 #include "packagetestsupport.h"
 
 #include "common/childsave.h"
+#include "common/datalimit.h"
 #include "common/fileattributes.h"
 #include "common/scriptedanswers.h"
 
 #include "foundation/hexception.h"
 #include "mainwindow/zorvanwindow.h"
 #include "packages/installtransaction.h"
+#include "packages/packagedescriptionfile.h"
 #include "packages/packageinstaller.h"
 
 #include <QCryptographicHash>
@@ -70,6 +72,12 @@ std::string difference(const QMap<QString, QByteArray> &actual, const QMap<QStri
 QByteArray sha256(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+bool makeFifo(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
 }
 
 QString installedVersion(const QString &manifest)
@@ -240,6 +248,218 @@ TEST_F(InstallKill, EveryFileIsAllOldOrAllNewAfterTheNextStart)
     EXPECT_GT(undone, 0);
 }
 
+// A main window that keeps what the next start tells the user.
+class NoteWindow : public ZorvanWindow
+{
+public:
+    void showNote(const QString &text) override { notes.append(text); }
+    QStringList notes;
+};
+
+// Remove Package takes the package's name of a read-only file it
+// installed, and nothing else of the file: a user's hard link to it keeps
+// its bytes and its mode.
+TEST_F(InstallKill, RemoveLeavesTheModeOfAUsersHardLinkToAnInstalledFile)
+{
+    const QString archive = makeArchive(QStringLiteral("p.hvPackage"),
+                                        { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                          { QStringLiteral("lib/core.a"), "core", 1500000000, true } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), archive, name, false, false, nullptr));
+    const QString installed = packagesDir + QStringLiteral("/lib/core.a");
+    const QString mine = root + QStringLiteral("/mine/core.a");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/mine")));
+    ASSERT_EQ(::link(QFile::encodeName(installed).constData(), QFile::encodeName(mine).constData()), 0);
+    ASSERT_EQ(testsupport::statusOf(mine).st_mode & 07777, 0444u);
+    removeInstalledPackage(system.get(), QStringLiteral("p"));
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_FALSE(system->packages.find(QStringLiteral("p"))->isInstalled());
+    EXPECT_EQ(readFile(mine), "core");
+    EXPECT_EQ(testsupport::statusOf(mine).st_mode & 07777, 0444u);
+}
+
+// An entry name the manifest would have to keep: a character no XML
+// document holds is refused before anything is written, with the reason;
+// a tab, which XML holds, is kept so that it reads back, and the package is
+// listed and removed whole after the next start.
+struct EntryNameCase
+{
+    const char *name;
+    const char *entry; // UTF-8
+    const char *refusal; // the character named, or none: installed
+};
+
+class EntryNameInTheManifest : public PackageFixture, public ::testing::WithParamInterface<EntryNameCase> {};
+
+TEST_P(EntryNameInTheManifest, IsRefusedOrReadsBackAtTheNextStart)
+{
+    const EntryNameCase &row = GetParam();
+    const QString entry = QString::fromUtf8(row.entry);
+    const QString archive = makeArchive(QStringLiteral("p.hvPackage"),
+                                        { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                          { QStringLiteral("good.txt"), "fine" },
+                                          { entry, "named oddly" } });
+    const QMap<QString, QString> before = snapshot(packagesDir);
+    QString name;
+    if (row.refusal) {
+        try {
+            installPackage(system.get(), archive, name, false, false, nullptr);
+            ADD_FAILURE() << "installed";
+        } catch (const HException &error) {
+            QString shown = entry;
+            shown[firstCharacterXmlCannotHold(entry)] = QChar::ReplacementCharacter;
+            EXPECT_EQ(error.text(), QStringLiteral("The package file %1 is not installed: its name holds the "
+                                                   "character U+%2, which the record of installed files cannot "
+                                                   "keep. Nothing of the package was installed.")
+                                            .arg(shown, QLatin1String(row.refusal)));
+        }
+        EXPECT_EQ(snapshot(packagesDir), before);
+        return;
+    }
+    ASSERT_TRUE(installPackage(system.get(), archive, name, false, false, nullptr));
+    NoteWindow window;
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    EXPECT_TRUE(window.notes.isEmpty()) << window.notes.join('\n').toStdString();
+    const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->isInstalled());
+    EXPECT_TRUE(record->installedFiles.contains(entry)) << record->installedFiles.keys().join(' ').toStdString();
+    removeInstalledPackage(system.get(), QStringLiteral("p"));
+    EXPECT_TRUE(snapshot(packagesDir).isEmpty()) << snapshot(packagesDir).keys().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Names, EntryNameInTheManifest,
+        ::testing::Values(EntryNameCase{ "StartOfHeading", "a\x01" "b.txt", "0001" },
+                          EntryNameCase{ "EscapeInAFolder", "docs\x1b/x.txt", "001b" },
+                          EntryNameCase{ "VerticalTab", "a\x0b" "b.txt", "000b" },
+                          EntryNameCase{ "NonCharacter", "a\xef\xbf\xbe" "b.txt", "fffe" },
+                          EntryNameCase{ "InTheDescriptionsName", "q\x02_package.xml", "0002" },
+                          EntryNameCase{ "Tab", "a\tb.txt", nullptr },
+                          EntryNameCase{ "LineFeed", "a\nb.txt", nullptr }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// A package without a name of its own is named after its file: a file
+// name XML cannot hold would make a manifest that does not read back, so
+// the installation is undone and says why.
+TEST_F(InstallKill, APackageNamedAfterAFileOfAControlCharacterIsRefused)
+{
+    const QString archive = makeArchive(QStringLiteral("odd.hvPackage"),
+                                        { { QStringLiteral("odd_package.xml"), description(QStringLiteral("version=\"1.0\"")) },
+                                          { QStringLiteral("docs/good.txt"), "fine" } });
+    const QMap<QString, QString> before = snapshot(packagesDir);
+    QString name = QStringLiteral("odd\x01");
+    try {
+        installPackage(system.get(), archive, name, false, false, nullptr);
+        ADD_FAILURE() << "installed";
+    } catch (const HException &error) {
+        EXPECT_TRUE(error.text().startsWith(QStringLiteral("The package %1 is not installed: the record of its "
+                                                           "installed files would not read back (")
+                                                    .arg(archive)))
+                << error.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(packagesDir), before);
+}
+
+// A manifest that cannot be read (written raw by an older installer, cut
+// short, or no file at all) leaves its package unlisted: the next start
+// says so, once, and moves a damaged one aside, where it stays; the other
+// packages are read as ever.
+struct UnreadableManifestCase
+{
+    const char *name;
+    std::function<void(const QString &manifest)> plant;
+    const char *reason;
+    bool movedAside;
+};
+
+class UnreadableManifest : public PackageFixture, public ::testing::WithParamInterface<UnreadableManifestCase> {};
+
+TEST_P(UnreadableManifest, IsToldOnceAndKept)
+{
+    const UnreadableManifestCase &row = GetParam();
+    const QString archive = makeArchive(QStringLiteral("p.hvPackage"),
+                                        { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                          { QStringLiteral("good.txt"), "fine" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), archive, name, false, false, nullptr));
+    const QString manifest = packagesDir + QStringLiteral("/packages/old_package.xml");
+    row.plant(manifest);
+    struct stat before;
+    ASSERT_EQ(::lstat(QFile::encodeName(manifest).constData(), &before), 0);
+    const QByteArray bytes = S_ISREG(before.st_mode) ? readFile(manifest) : QByteArray();
+
+    NoteWindow window;
+    const testsupport::ChildResult start = testsupport::runInChild(
+            [&] {
+                system = std::make_unique<PackageSystem>(packagesDir);
+                system->refreshPackageList();
+                system->refreshPackageList();
+                const PackageInfo *record = system->packages.find(QStringLiteral("p"));
+                return (window.notes.join('\n') + QStringLiteral("\n---\n")
+                        + (record && record->isInstalled() ? "p installed" : "p missing"))
+                        .toUtf8();
+            },
+            [clock = QElapsedTimer()]() mutable {
+                if (!clock.isValid())
+                    clock.start();
+                return clock.elapsed() > 120000;
+            });
+    ASSERT_TRUE(start.finished) << (start.endedEarly ? "the start blocked" : "the start died");
+    const QStringList parts = QString::fromUtf8(start.output).split(QStringLiteral("\n---\n"));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts.at(1), "p installed");
+    const QString aside = manifest + QStringLiteral(".damaged");
+    // The parser's own words, where it gives the reason, are its affair.
+    const QString told = QStringLiteral("The record of installed package files %1 cannot be read (%2), so its "
+                                        "package is not listed as installed; the files it names stay as they are. %3")
+                                 .arg(manifest, row.reason ? QString::fromUtf8(row.reason) : QStringLiteral("\x1f"),
+                                      row.movedAside ? QStringLiteral("It was moved to %1.").arg(aside)
+                                                     : QStringLiteral("It stays where it is."));
+    const QStringList ends = told.split(QLatin1Char('\x1f'));
+    if (row.reason && !*row.reason) // no file the folder's listing names: nothing to read or tell
+        EXPECT_EQ(parts.at(0), QString());
+    else
+        EXPECT_TRUE(parts.at(0).startsWith(ends.first()) && parts.at(0).endsWith(ends.last())
+                && !parts.at(0).contains(QLatin1Char('\n')))
+            << "once, for two refreshes: " << parts.at(0).toStdString();
+    const QString kept = row.movedAside ? aside : manifest;
+    struct stat after;
+    ASSERT_EQ(::lstat(QFile::encodeName(kept).constData(), &after), 0) << kept.toStdString();
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (S_ISREG(after.st_mode))
+        EXPECT_EQ(readFile(kept), bytes);
+    if (row.movedAside) {
+        EXPECT_FALSE(QFileInfo::exists(manifest));
+        // Told once: the next start has nothing to say.
+        system = std::make_unique<PackageSystem>(packagesDir);
+        system->refreshPackageList();
+        EXPECT_TRUE(window.notes.isEmpty()) << window.notes.join('\n').toStdString();
+        EXPECT_TRUE(system->packages.find(QStringLiteral("p"))->isInstalled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Manifests, UnreadableManifest,
+        ::testing::Values(
+                UnreadableManifestCase{ "AControlCharacterWrittenRaw",
+                                        [](const QString &manifest) {
+                                            writeFile(manifest, description(QStringLiteral("name=\"old\" version=\"1.0\""),
+                                                                            QStringLiteral("<installed_file file_name=\"a\x01" "b.txt\" crc32=\"0x1\"/>")));
+                                        },
+                                        nullptr, true },
+                UnreadableManifestCase{ "CutShort",
+                                        [](const QString &manifest) { writeFile(manifest, "<packages><package name=\"old\""); },
+                                        nullptr, true },
+                UnreadableManifestCase{ "AFifo",
+                                        [](const QString &manifest) { makeFifo(manifest); },
+                                        "", false },
+                UnreadableManifestCase{ "ALinkToADeviceWithoutEnd",
+                                        [](const QString &manifest) { QFile::link(QStringLiteral("/dev/zero"), manifest); },
+                                        "it is not a regular file", false }),
+        [](const auto &info) { return std::string(info.param.name); });
+
 // What installers before the journal may have left (staged files beside
 // their targets, rollback folders, a journal that does not parse) cannot be
 // told from the user's own files of such names: they stay through an
@@ -267,14 +487,6 @@ TEST_F(InstallKill, NamesLikeOlderInstallersLeftoversStay)
                                                     { ".install-abc123.journal", "not a journal" },
                                                     { "packages/p_package.xml", QByteArray() } }));
 }
-
-// A main window that keeps what the next start tells the user.
-class NoteWindow : public ZorvanWindow
-{
-public:
-    void showNote(const QString &text) override { notes.append(text); }
-    QStringList notes;
-};
 
 QByteArray journalText(const QString &package, const QJsonArray &files, const QJsonArray &removals = {})
 {
@@ -479,6 +691,204 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             "Input/output error", false }),
         [](const auto &info) { return std::string(info.param.name); });
+
+// What stands where the next start's recovery reads or replaces a file,
+// in the installer's journal folder or in the packages folder, which others
+// may write: a FIFO, or a journal that is a link to a device that never
+// ends. The start opens none of it, says which entry it refused, leaves it
+// where it is and goes on.
+struct ThingCase
+{
+    const char *name;
+    // Plants the journal and the thing; returns where the thing is after the start.
+    std::function<QString(const QString &journals, const QString &folder)> plant;
+    const char *note; // what the next start says, in part
+};
+
+class NoRegularFile : public PackageFixture, public ::testing::WithParamInterface<ThingCase> {};
+
+TEST_P(NoRegularFile, IsRefusedAndToldAndTheStartGoesOn)
+{
+    const ThingCase &row = GetParam();
+    const QString archive = makeArchive(QStringLiteral("p.hvPackage"),
+                                        { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                          { QStringLiteral("a.txt"), "a" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), archive, name, false, false, nullptr));
+    const QString journals = InstallTransaction::journalFolderFor(packagesDir);
+    const QString folder = packagesDir + QStringLiteral("/docs");
+    writeFile(folder + "/readme.txt", "the user's readme");
+    const QString thing = row.plant(journals, folder);
+    ASSERT_FALSE(thing.isEmpty());
+
+    // The next start, in a child: one that blocks is ended after a bound
+    // no start comes near, and the test fails.
+    NoteWindow window;
+    QElapsedTimer clock;
+    clock.start();
+    const testsupport::ChildResult start = testsupport::runInChild(
+            [&] {
+                // A read without end fails the child soon rather than the machine.
+                testsupport::DataLimit limit(qint64(512) << 20);
+                system = std::make_unique<PackageSystem>(packagesDir);
+                system->refreshPackageList();
+                return window.notes.join('\n').toUtf8();
+            },
+            [&] { return clock.elapsed() > 120000; });
+    ASSERT_TRUE(start.finished) << (start.endedEarly ? "the start blocked" : "the start died");
+    const QString notes = QString::fromUtf8(start.output);
+    EXPECT_TRUE(notes.contains(QLatin1String(row.note))) << notes.toStdString();
+    EXPECT_EQ(readFile(folder + "/readme.txt"), "the user's readme");
+    EXPECT_EQ(readFile(packagesDir + "/a.txt"), "a");
+    struct stat status;
+    ASSERT_EQ(::lstat(QFile::encodeName(thing).constData(), &status), 0) << thing.toStdString() << " is gone";
+    EXPECT_FALSE(S_ISREG(status.st_mode)) << thing.toStdString() << " was replaced";
+
+    // Told once.
+    window.notes.clear();
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    EXPECT_TRUE(window.notes.isEmpty()) << window.notes.join('\n').toStdString();
+}
+
+QByteArray markOf(const QByteArray &checksum)
+{
+    return "{\"staged\":[\"" + checksum + "\"]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Things, NoRegularFile,
+        ::testing::Values(
+                ThingCase{ "JournalIsAFifo",
+                           [](const QString &journals, const QString &) {
+                               makeFifo(journals + "/.install-pkg001.journal");
+                               return journals + "/.install-pkg001.journal.damaged";
+                           },
+                           "(it is not a regular file); nothing was done from it" },
+                ThingCase{ "JournalLinksToADeviceWithoutEnd",
+                           [](const QString &journals, const QString &) {
+                               QFile::link(QStringLiteral("/dev/zero"), journals + "/.install-pkg001.journal");
+                               return journals + "/.install-pkg001.journal.damaged";
+                           },
+                           "(it is not a regular file); nothing was done from it" },
+                ThingCase{ "MarkIsAFifo",
+                           [](const QString &journals, const QString &folder) {
+                               plantJournal(journals, journalText("p", { journalFile(folder + "/readme.txt", folder + "/.install-pkg001-0", true) }));
+                               makeFifo(journals + "/.install-pkg001.done");
+                               return journals + "/.install-pkg001.done.damaged";
+                           },
+                           "(its mark is not a regular file)" },
+                ThingCase{ "StagedFileIsAFifo",
+                           [](const QString &journals, const QString &folder) {
+                               makeFifo(folder + "/.install-pkg001-0");
+                               plantJournal(journals, journalText("p", { journalFile(folder + "/readme.txt", folder + "/.install-pkg001-0", true) }),
+                                            markOf(sha256("the package's readme")), true);
+                               return folder + "/.install-pkg001-0";
+                           },
+                           "/docs/.install-pkg001-0: it is not a regular file." },
+                ThingCase{ "FileToReplaceIsAFifo",
+                           [](const QString &journals, const QString &folder) {
+                               writeFile(folder + "/.install-pkg001-0", "the package's notes");
+                               makeFifo(folder + "/notes.txt");
+                               plantJournal(journals, journalText("p", { journalFile(folder + "/notes.txt", folder + "/.install-pkg001-0", true) }),
+                                            markOf(sha256("the package's notes")), true);
+                               return folder + "/notes.txt";
+                           },
+                           "/docs/notes.txt: it is not a regular file." },
+                ThingCase{ "FileToRemoveIsAFifo",
+                           [](const QString &journals, const QString &folder) {
+                               makeFifo(folder + "/old.txt");
+                               plantJournal(journals,
+                                            journalText("p", {},
+                                                        { QJsonObject{ { "path", folder + "/old.txt" },
+                                                                       { "saved", folder + "/.install-pkg001-0.old" },
+                                                                       { "checksum", QString::fromLatin1(sha256("old")) } } }),
+                                            "{\"staged\":[]}", true);
+                               return folder + "/old.txt";
+                           },
+                           "/docs/old.txt was left as it is" },
+                ThingCase{ "FileToPutBackIsAFifo",
+                           [](const QString &journals, const QString &folder) {
+                               writeFile(folder + "/.install-pkg001-0.old", "the user's notes");
+                               makeFifo(folder + "/notes.txt");
+                               plantJournal(journals, journalText("p", { journalFile(folder + "/notes.txt", folder + "/.install-pkg001-0", true) }));
+                               return folder + "/notes.txt";
+                           },
+                           "/docs/.install-pkg001-0.old" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// The folders an undone installation removes are the ones it made, and
+// only while they are the very folders it made and empty: a folder a
+// journal names, a user's empty folder made meanwhile where the
+// installation meant to make one, and a folder made anew under the name of
+// one it made all stay, at the next start and in a rollback alike.
+TEST(InstallTransactionRecovery, RemovesOnlyTheFoldersItMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const QString journals = folder + QStringLiteral("/journals");
+    const QString pkg = folder + QStringLiteral("/pkg");
+    const testsupport::ChildResult child = testsupport::runInChild([&] {
+        // Never destroyed: dies as a killed installation does, before its mark.
+        auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"));
+        for (const char *file : { "/a/b/one.txt", "/c/two.txt", "/d/three.txt" })
+            transaction.addFile(pkg + QLatin1String(file));
+        if (!transaction.begin())
+            return transaction.error().toUtf8();
+        for (const char *file : { "/a/b/one.txt", "/c/two.txt", "/d/three.txt" }) {
+            if (!transaction.makeParentFolders(pkg + QLatin1String(file)))
+                return transaction.error().toUtf8();
+        }
+        if (!transaction.stage(pkg + "/a/b/one.txt", "one", false, 1600000000)
+            || !transaction.stage(pkg + "/c/two.txt", "two", false, 1600000000))
+            return transaction.error().toUtf8();
+        return QByteArray();
+    });
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.output, QByteArray());
+    // Meanwhile the user makes a folder of their own in one the installation
+    // made, and one anew where it made one.
+    ASSERT_TRUE(QDir().mkdir(pkg + "/a/b/mine"));
+    ASSERT_TRUE(QDir().rmdir(pkg + "/d"));
+    ASSERT_TRUE(QDir().mkdir(pkg + "/d"));
+    // A journal that names the user's empty folders as its own.
+    ASSERT_TRUE(QDir().mkpath(folder + "/empty/inner"));
+    writeFile(journals + "/.install-pkg002.journal",
+              QJsonDocument(QJsonObject{ { "package", "q" },
+                                         { "files", QJsonArray{ journalFile(folder + "/empty/new.txt", folder + "/empty/.install-pkg002-0", false) } },
+                                         { "removals", QJsonArray() },
+                                         { "folders", QJsonArray{ folder + "/empty", folder + "/empty/inner" } } })
+                      .toJson(QJsonDocument::Compact),
+              -1, 0600);
+
+    const QStringList report = InstallTransaction::recover(journals);
+    EXPECT_EQ(report.size(), 2) << report.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pkg + "/a/b/one.txt"));
+    EXPECT_FALSE(QFileInfo::exists(pkg + "/c")) << "made by the installation and empty again";
+    EXPECT_TRUE(QFileInfo(pkg + "/a/b/mine").isDir());
+    EXPECT_TRUE(QFileInfo(pkg + "/d").isDir()) << "the user's, made anew";
+    EXPECT_TRUE(QFileInfo(folder + "/empty/inner").isDir());
+    EXPECT_TRUE(QDir(journals).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << QDir(journals).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+
+    // A rollback in the installing process: the folder the user made where
+    // the installation meant to make one stays.
+    {
+        InstallTransaction transaction(journals, QStringLiteral("p"));
+        transaction.addFile(pkg + "/late/one.txt");
+        transaction.addFile(pkg + "/own/two.txt");
+        ASSERT_TRUE(transaction.begin());
+        ASSERT_TRUE(QDir().mkdir(pkg + "/late"));
+        ASSERT_TRUE(transaction.makeParentFolders(pkg + "/late/one.txt"));
+        ASSERT_TRUE(transaction.makeParentFolders(pkg + "/own/two.txt"));
+        ASSERT_TRUE(transaction.stage(pkg + "/late/one.txt", "one", false, 1600000000));
+        transaction.rollback();
+    }
+    EXPECT_TRUE(QFileInfo(pkg + "/late").isDir());
+    EXPECT_TRUE(QDir(pkg + "/late").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(pkg + "/own"));
+}
 
 // An installation whose process died just past its point of no return is
 // finished by the next start with the files it staged: they carry what the
