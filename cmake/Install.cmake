@@ -1,5 +1,7 @@
 # Installing the library for a host program: libzorvan.so under lib/, every
-# header of the levels' folders and the generated headers under
+# header of the levels' folders but the private ones (NAME_p.h: the seams
+# only tests use, which no installed header includes) and the generated
+# headers under
 # include/zorvan/ (so "#include "ide/idewindow.h"" works as in the tree), and
 # a CMake package, so that a host writes
 #
@@ -36,7 +38,7 @@ foreach(level IN LISTS ZORVAN_LEVELS)
     foreach(folder IN LISTS ZORVAN_LEVEL_FOLDERS_${level})
         if(EXISTS ${PROJECT_SOURCE_DIR}/${folder})
             install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} DESTINATION ${ZORVAN_INSTALL_INCLUDEDIR}
-                    COMPONENT development FILES_MATCHING PATTERN "*.h")
+                    COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
         endif()
     endforeach()
 endforeach()

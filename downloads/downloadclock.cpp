@@ -1,4 +1,5 @@
 #include "downloads/downloadclock.h"
+#include "downloads/downloadclock_p.h"
 
 #include <QElapsedTimer>
 
@@ -24,7 +25,7 @@ const DownloadClock *DownloadClock::instance()
     return s_installed ? s_installed : &steady;
 }
 
-void DownloadClock::setInstance(const DownloadClock *clock)
+void setDownloadClock(const DownloadClock *clock)
 {
     s_installed = clock;
 }

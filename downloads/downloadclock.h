@@ -11,8 +11,7 @@ public:
     // Milliseconds on a clock that never goes back.
     virtual qint64 milliseconds() const = 0;
 
-    // The clock in use: the system's steady clock unless one was installed.
-    // Not owned; null restores the system's.
+    // The clock in use: the system's steady clock unless a test installed
+    // one (downloadclock_p.h).
     static const DownloadClock *instance();
-    static void setInstance(const DownloadClock *clock);
 };

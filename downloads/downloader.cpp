@@ -1,4 +1,5 @@
 #include "downloads/downloader.h"
+#include "downloads/downloader_p.h"
 
 #include "downloads/internetoptions.h"
 #include "foundation/ondemandlibrary.h"

@@ -77,11 +77,6 @@ bool prepareThreadedDownloader();
 // Starts loading the network downloader's library in the background unless
 // that has begun; true once it is loaded. Call on the GUI thread.
 bool prepareNetworkDownloader();
-// For tests: a function the loading thread runs before it loads; when it
-// returns false the library counts as one that cannot be loaded.
-void setThreadedDownloaderLoadHook(bool (*hook)());
-// For tests: the same for the network downloader's library.
-void setNetworkDownloaderLoadHook(bool (*hook)());
 
 // The User-Agent every request sends: the application identifier and, in
 // parentheses, the system's description.

@@ -1,4 +1,5 @@
 #include "downloads/finishedfileplacer.h"
+#include "downloads/finishedfileplacer_p.h"
 
 #include "foundation/savefile.h"
 
@@ -27,7 +28,7 @@ const FinishedFilePlacer *FinishedFilePlacer::instance()
     return installed ? installed : &written;
 }
 
-void FinishedFilePlacer::setInstance(const FinishedFilePlacer *placer)
+void setFinishedFilePlacer(const FinishedFilePlacer *placer)
 {
     s_installedPlacer = placer;
 }

@@ -16,9 +16,7 @@ public:
     // placed. Called in the writers' threads, from several at once.
     virtual bool place(const QString &part, const QString &target, bool overwrite, QString *reason) const = 0;
 
-    // The placer in use: placeWrittenFile unless one was installed. Not
-    // owned; null restores the library's own. Installed while no download
-    // is finishing.
+    // The placer in use: placeWrittenFile unless a test installed one
+    // (finishedfileplacer_p.h).
     static const FinishedFilePlacer *instance();
-    static void setInstance(const FinishedFilePlacer *placer);
 };

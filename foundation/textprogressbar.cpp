@@ -1,9 +1,34 @@
 #include "foundation/textprogressbar.h"
+#include "foundation/textprogressbar_p.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+qint64 (*s_progressBarClock)() = nullptr;
+
+qint64 progressBarNowMs()
+{
+    if (s_progressBarClock)
+        return s_progressBarClock();
+    static const QElapsedTimer steady = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return steady.elapsed();
+}
+
+} // namespace
+
+void setTextProgressBarClock(qint64 (*milliseconds)())
+{
+    s_progressBarClock = milliseconds;
+}
 
 TextProgressBar::TextProgressBar(int lineWidth, QObject *parent, FILE *out)
-    : QObject(parent), m_out(out), m_lineWidth(qMax(1, lineWidth))
+    : QObject(parent), m_out(out), m_lineWidth(qMax(1, lineWidth)), m_startedMs(progressBarNowMs())
 {
-    m_timer.start();
 }
 
 void TextProgressBar::draw()
@@ -30,7 +55,7 @@ void TextProgressBar::progress(int step, int total, QString task, const char *un
     if (!task.isEmpty()) {
         m_task = task;
         m_barWidth = m_lineWidth - int(task.toLatin1().size()) - 10;
-        m_timer.restart();
+        m_startedMs = progressBarNowMs();
     }
     if (units)
         m_units = QString::fromLatin1(units);
@@ -43,7 +68,7 @@ void TextProgressBar::progress(int step, int total, QString task, const char *un
     if (step != -1 && step == m_totalSteps && !m_task.isEmpty()) {
         clearLine();
         std::fprintf(m_out, "%s completed", m_task.toLatin1().constData());
-        const qint64 ms = elapsedMs();
+        const qint64 ms = progressBarNowMs() - m_startedMs;
         if (m_showElapsedTime) {
             if (ms > 1000)
                 std::fprintf(m_out, " in %0.1f seconds", ms / 1000.0);

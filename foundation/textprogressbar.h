@@ -2,7 +2,6 @@
 // "task [****....]  20% " redrawn in place, then "task completed".
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -24,10 +23,6 @@ public slots:
     void clearLine();
     void setShowElapsedTime(bool show) { m_showElapsedTime = show; }
 
-protected:
-    // Milliseconds since the task began; a seam for tests.
-    virtual qint64 elapsedMs() const { return m_timer.elapsed(); }
-
 private:
     void draw();
 
@@ -38,7 +33,8 @@ private:
     QString m_task;
     QString m_units;
     int m_barWidth = 0;
-    QElapsedTimer m_timer;
+    // When the task began, on the bar's clock (textprogressbar_p.h).
+    qint64 m_startedMs = 0;
     int m_lastStars = -1;
     int m_lastPercent = -1;
     bool m_showElapsedTime = false;

@@ -1,4 +1,5 @@
 #include "help/contentslistview.h"
+#include "help/contentslistview_p.h"
 
 #include "gui/popupmenuchooser.h"
 #include "gui/zorvanpopupmenu.h"
@@ -91,7 +92,7 @@ ContentsListViewItem *ContentsListView::itemForPageId(qint32 pageId)
     return m_pageIndex.value(pageId);
 }
 
-void ContentsListView::setMenuChooser(PopupMenuChooser *chooser)
+void setContentsMenuChooser(PopupMenuChooser *chooser)
 {
     s_contentsMenuChooser = chooser;
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 class ContentsListViewItem;
-class PopupMenuChooser;
 
 class ContentsListView : public ZorvanListView
 {
@@ -30,10 +29,6 @@ public:
     ContentsListViewItem *findByUrl(const QString &address);
     // The first item in tree order that carries the cache identifier.
     ContentsListViewItem *itemForPageId(qint32 pageId);
-
-    // For tests and scripted runs: picks the context menu's entry instead of
-    // a person. Not owned; null lets a person choose.
-    static void setMenuChooser(PopupMenuChooser *chooser);
 
 public slots:
     void showContextMenu(Q3ListViewItem *item, const QPoint &point, int column);

@@ -1,5 +1,6 @@
 #include "downloadtestsupport.h"
 
+#include "downloads/downloader_p.h"
 #include "downloads/qhttpdownloader.h"
 #include "downloads/threadeddownloader.h"
 

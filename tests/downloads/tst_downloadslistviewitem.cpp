@@ -5,7 +5,9 @@
 #include "downloads/downloadslistview.h"
 
 #include "downloads/downloadclock.h"
+#include "downloads/downloadclock_p.h"
 #include "downloads/finishedfileplacer.h"
+#include "downloads/finishedfileplacer_p.h"
 #include "foundation/md5sum.h"
 #include "foundation/savefile.h"
 #include "gui/popupmenuchooser.h"
@@ -498,8 +500,8 @@ private:
 class PlacerInstalled
 {
 public:
-    explicit PlacerInstalled(const FinishedFilePlacer *placer) { FinishedFilePlacer::setInstance(placer); }
-    ~PlacerInstalled() { FinishedFilePlacer::setInstance(nullptr); }
+    explicit PlacerInstalled(const FinishedFilePlacer *placer) { setFinishedFilePlacer(placer); }
+    ~PlacerInstalled() { setFinishedFilePlacer(nullptr); }
 };
 
 // The temporary files of a save or copy left in a folder.
@@ -704,7 +706,7 @@ public:
 TEST_F(DownloadsFixture, TheRowTellsTheTimeRemainingByItsClock)
 {
     FixedClock clock;
-    DownloadClock::setInstance(&clock);
+    setDownloadClock(&clock);
     server.setMode(LoopbackHttpServer::Silent);
     const DownloadInfo *handle = download(server.url("/eta.bin"));
     clock.now = 150000;
@@ -712,7 +714,7 @@ TEST_F(DownloadsFixture, TheRowTellsTheTimeRemainingByItsClock)
     EXPECT_EQ(item(handle)->statusText(), "8 minutes remaining");
     EXPECT_EQ(handle->bytesTotal, 1000);
     EXPECT_EQ(handle->bytesDone, 250);
-    DownloadClock::setInstance(nullptr);
+    setDownloadClock(nullptr);
 }
 
 // ---- names ----

@@ -1,6 +1,7 @@
 #include "downloadtestsupport.h"
 
 #include "downloads/threadeddownloader.h"
+#include "downloads/downloader_p.h"
 
 #include <QThread>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #include "foundation/backofftimer.h"
 #include "foundation/debugprint.h"
 #include "foundation/textprogressbar.h"
+#include "foundation/textprogressbar_p.h"
 
 #include "childrole.h"
 
@@ -109,14 +110,18 @@ TEST(DebugPrint, StderrDestinationSendsEverythingThere)
 
 namespace {
 
+// The bars' clock, set by hand while a test's bar lives.
+qint64 clockMs = 0;
+
 class FixedClockBar : public TextProgressBar
 {
 public:
-    FixedClockBar(int width, FILE *out) : TextProgressBar(width, nullptr, out) { }
-    qint64 ms = 0;
-
-protected:
-    qint64 elapsedMs() const override { return ms; }
+    FixedClockBar(int width, FILE *out) : TextProgressBar(width, nullptr, out)
+    {
+        clockMs = 0;
+        setTextProgressBarClock([] { return clockMs; });
+    }
+    ~FixedClockBar() override { setTextProgressBarClock(nullptr); }
 };
 
 QByteArray readStream(FILE *f)
@@ -147,7 +152,7 @@ TEST(TextProgressBar, DrawsOnlyWhenTheBarChangesAndReportsCompletion)
         bar.progress(41, 200);
         EXPECT_EQ(readStream(f), first); // still 12 stars and 20 percent
 
-        bar.ms = 2500;
+        clockMs = 2500;
         bar.progress(200, 200);
         const QByteArray all = readStream(f);
         const QByteArray clear = "\r" + QByteArray(79, ' ') + "\r";
@@ -165,9 +170,10 @@ TEST(TextProgressBar, MessageClearsTheLine)
         FixedClockBar bar(10, f);
         bar.message(QStringLiteral("hello"));
         EXPECT_EQ(readStream(f), "\r" + QByteArray(9, ' ') + "\rhello\n");
-        bar.ms = 20;
         bar.setShowElapsedTime(true);
-        bar.progress(1, 1, QStringLiteral("T"));
+        bar.progress(0, 1, QStringLiteral("T"));
+        clockMs = 20;
+        bar.progress(1, 1);
         EXPECT_TRUE(readStream(f).endsWith("T completed in 20.0 milliseconds\n"));
     }
     std::fclose(f);

@@ -8,6 +8,7 @@
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/qt3/q3header.h"
 #include "gui/zorvanlineedit.h"
+#include "help/contentslistview_p.h"
 
 #include <QTest>
 
@@ -310,9 +311,9 @@ TEST_F(PackageBranchTest, ContextMenuOffersTheExternalBrowserForFilesAndWebPages
         }
         int entries = 0;
     } chooser;
-    ContentsListView::setMenuChooser(&chooser);
+    setContentsMenuChooser(&chooser);
     list()->showContextMenu(item, QPoint(), 0);
-    ContentsListView::setMenuChooser(nullptr);
+    setContentsMenuChooser(nullptr);
     EXPECT_EQ(chooser.entries, 1);
     EXPECT_EQ(window.external, QStringList { QStringLiteral("http://example.com/") });
 }
