@@ -143,8 +143,13 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &result, bool)
         return located(m.captured(1), -1, -1, level, text);
     }
     m = makeFailure().match(line);
-    if (m.hasMatch())
+    if (m.hasMatch()) {
+        // make -j's notice that it lets the running jobs end after a failed
+        // one: the failure has its own line, this is none.
+        if (m.capturedView(1).startsWith(QLatin1String("Waiting for unfinished jobs")))
+            return false;
         return unlocated(Bookmark::Error, QStringLiteral("make: *** ") + m.captured(1));
+    }
     m = makefileFailure().match(line);
     if (m.hasMatch())
         return located(m.captured(1), m.captured(2).toInt(), -1, Bookmark::Error,

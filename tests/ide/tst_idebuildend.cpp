@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -488,6 +490,100 @@ TEST_F(BuildEnd, WhatMakeSaysAfterCancelBuildCountsAsNoError)
     EXPECT_EQ(step->statusLine(), QStringLiteral("Terminated"));
     EXPECT_EQ(window.statusBarSections()->buildCellText(0), QString());
 }
+
+struct JobsCase
+{
+    const char *name;
+    // The project's makefiles, by name under its folder.
+    std::vector<std::pair<const char *, const char *>> files;
+    // make's own error rows, in order; gcc's error is one more.
+    QStringList makeErrors;
+};
+
+class ParallelFailure : public BuildEnd, public ::testing::WithParamInterface<JobsCase>
+{
+};
+
+// make -j2 where one job's compile fails while the other job still runs:
+// make says it waits for the unfinished jobs, which is no error. The user
+// sees gcc's error and make's failure lines, counted so on the step's row
+// and in the status bar, and make's notice in the transcript only. The
+// running job ends once the notice is read, and the compile starts only
+// once that job runs, so the notice always comes.
+TEST_P(ParallelFailure, MakesNoticeThatItWaitsForItsJobsIsNoError)
+{
+    for (const auto &[name, text] : GetParam().files)
+        window.writeFile(QStringLiteral("App/") + QLatin1String(name), text);
+    window.writeFile("App/drivers/uart.c", "int uart_ready(void)\n{\n    return uart_status;\n}\n");
+    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
+                        Idler *, unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
+        builder->command(ProjectSystem::elementDirectory(element),
+                         {QStringLiteral("make"), QStringLiteral("-j2")}, QString());
+        builder->endGroup(element, configuration);
+        return true;
+    };
+    const QString released = root + QStringLiteral("/App/released");
+    window.queuedLines = [released](const QString &line) {
+        if (line.contains(QLatin1String("Waiting for unfinished jobs")))
+            QFile(released).open(QIODevice::WriteOnly);
+    };
+    EXPECT_FALSE(window.build(7, false, false));
+
+    log->outputLog()->flush();
+    const QString transcript = log->outputLog()->text();
+    ASSERT_TRUE(transcript.contains(QLatin1String("*** Waiting for unfinished jobs")))
+        << transcript.toStdString();
+    QStringList makeErrors;
+    int compileErrors = 0;
+    for (int i = 0; i < log->messageCount(); ++i) {
+        if (log->messageBookmark(i).severity() < Bookmark::Error)
+            continue;
+        if (log->messageTitle(i).startsWith(QLatin1String("make")))
+            makeErrors.append(log->messageTitle(i));
+        else if (log->messageBookmark(i).location().endsWith(QLatin1String("/drivers/uart.c")))
+            ++compileErrors;
+    }
+    EXPECT_EQ(makeErrors, GetParam().makeErrors);
+    EXPECT_EQ(compileErrors, 1) << transcript.toStdString();
+    BuildLogItem *step = topLevelRow(QStringLiteral("Building \u2018App\u2019"));
+    ASSERT_NE(step, nullptr) << logText().toStdString();
+    const int errors = 1 + int(GetParam().makeErrors.size());
+    EXPECT_EQ(step->errorCount(), errors);
+    EXPECT_EQ(window.statusBarSections()->buildCellText(0), QStringLiteral(" %1 ").arg(errors));
+}
+
+// The job "waiting" runs beside the compile: it says it started, and ends
+// when the test releases it.
+INSTANTIATE_TEST_SUITE_P(
+    Build, ParallelFailure,
+    ::testing::Values(
+        JobsCase{"OneCompileError",
+                 {{"Makefile", "CFLAGS = -fno-diagnostics-color\n"
+                               "all: drivers/uart.o waiting\n"
+                               "drivers/uart.o: drivers/uart.c\n"
+                               "\t@while [ ! -e started ]; do sleep 0.05; done\n"
+                               "\tgcc $(CFLAGS) -c drivers/uart.c -o drivers/uart.o\n"
+                               ".PHONY: all waiting\n"
+                               "waiting:\n"
+                               "\t@: > started; n=0; while [ ! -e released ] && [ $$n -lt 6000 ]; "
+                               "do sleep 0.05; n=$$((n+1)); done\n"}},
+                 {"make: *** [Makefile:5: drivers/uart.o] Error 1"}},
+        JobsCase{"SubMakesError",
+                 {{"Makefile", "all: drivers waiting\n"
+                               "drivers:\n"
+                               "\t$(MAKE) -C drivers\n"
+                               ".PHONY: all drivers waiting\n"
+                               "waiting:\n"
+                               "\t@: > started; n=0; while [ ! -e released ] && [ $$n -lt 6000 ]; "
+                               "do sleep 0.05; n=$$((n+1)); done\n"},
+                  {"drivers/Makefile", "uart.o: uart.c\n"
+                                       "\t@while [ ! -e ../started ]; do sleep 0.05; done\n"
+                                       "\tgcc -fno-diagnostics-color -c uart.c -o uart.o\n"}},
+                 {"make: *** [Makefile:3: uart.o] Error 1", "make: *** [Makefile:3: drivers] Error 2"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct LinkCase
 {
