@@ -47,6 +47,8 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
     }
     line.mode = Report;
     line.dumpPath = QString::fromLocal8Bit(argv[1]);
+    for (int i = 2; i < argc; ++i)
+        line.keptDumps.append(QString::fromLocal8Bit(argv[i]));
     return line;
 }
 

@@ -1,6 +1,7 @@
 // What the crashreport program was asked to do: nothing (no argument: the
 // program prints its usage as an error), mail
-// a test report ("--test" [port] [host]), run the dialog for a dump, or
+// a test report ("--test" [port] [host]), run the dialog for a dump (the
+// first of several: the others are kept for a later report), or
 // print its usage ("--help", "-h", an option it does not know, or a test
 // port that is no port).
 #pragma once
@@ -8,6 +9,7 @@
 #include "crashreport/mailclient.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -19,6 +21,7 @@ struct CommandLine
     int port = 25;       // test mode
     QString host;        // test mode
     QString dumpPath;    // report mode
+    QStringList keptDumps; // report mode: the further arguments, neither reported nor touched
     QString option;      // unknown-option mode: the first argument; bad-port mode: the port text
 
     // Only the exact six characters "--test" select test mode; its port must

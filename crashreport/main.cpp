@@ -1,7 +1,8 @@
 // The crashreport program: started by the IDE with the path of the minidump it
 // wrote, it shows the crash-report dialog; started by hand as
 // "crashreport --test [port] [host]" it mails a test report and prints OK or
-// FAILED (and the reason of a failure on the error stream). The exit code is
+// FAILED (and the reason of a failure on the error stream). Given several
+// dumps it reports the first and says that it keeps the others. The exit code is
 // 0 in every case but no argument at all, an option it does not know or a
 // test port that is no port: those are usage errors (2), with the usage on
 // the error stream.
@@ -69,6 +70,15 @@ int main(int argc, char **argv)
     }
 
     case CommandLine::Report: {
+        // One dump a run: say which, and that the others stay where they
+        // are, instead of dropping them without a word.
+        if (!line.keptDumps.isEmpty()) {
+            const QString kept = line.keptDumps.join(QLatin1String(", "));
+            std::fprintf(stderr, "crashreport: one dump at a time: reporting %s; %s %s where %s for a later report\n",
+                         line.dumpPath.toLocal8Bit().constData(), kept.toLocal8Bit().constData(),
+                         line.keptDumps.size() == 1 ? "stays" : "stay",
+                         line.keptDumps.size() == 1 ? "it is" : "they are");
+        }
         if (!displayAvailable()) {
             std::fputs("crashreport: no display to show the crash report on "
                        "(DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set)\n",

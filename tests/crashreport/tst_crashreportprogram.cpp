@@ -4,7 +4,9 @@
 #include "loopbackserver.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +183,27 @@ TEST(CrashReportProgram, ReportModeNeedsADisplay)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains("no display")) << run.err.constData();
+}
+
+// Given two dumps, it reports the first and says that it keeps the second,
+// which stays as it was.
+TEST(CrashReportProgram, TwoDumpsReportTheFirstAndKeepTheSecond)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.dmp"));
+    const QString second = dir.filePath(QStringLiteral("second.dmp"));
+    for (const QString &path : {first, second}) {
+        QFile dump(path);
+        ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+        dump.write("MDMP");
+    }
+    const ProgramRun run = runCrashReport({first, second}, withoutDisplay());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+    EXPECT_TRUE(run.err.startsWith("crashreport: one dump at a time: reporting " + first.toLocal8Bit() + "; "
+                                   + second.toLocal8Bit() + " stays where it is for a later report\n"))
+        << run.err.constData();
+    QFile kept(second);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("MDMP"));
 }

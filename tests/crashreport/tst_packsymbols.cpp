@@ -153,4 +153,27 @@ TEST_P(PackSymbolsHelp, PrintsTheUsageAndSucceeds)
 INSTANTIATE_TEST_SUITE_P(Options, PackSymbolsHelp, ::testing::Values("--help", "-h"),
                          [](const auto &info) { return std::string(info.param[1] == '-' ? "Long" : "Short"); });
 
+// An option it does not know is named, with the usage, as a usage error,
+// wherever it stands; nothing is packed.
+class PackSymbolsUnknownOption : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(PackSymbolsUnknownOption, NamesTheOptionAndPacksNothing)
+{
+    QTemporaryDir dir;
+    const QString archivePath = dir.filePath(QStringLiteral("out.sym"));
+    const QString option = QString::fromLatin1(GetParam());
+    const ToolRun run = runTool({option, minidumptest::symbolsDir(), archivePath});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+    EXPECT_EQ(run.err, "packsymbols: unknown option " + option.toLatin1()
+                           + "\nusage: packsymbols <symbol folder> <archive file>\n"
+                             "Packs every debug-file/identifier/name.sym under the folder into a symbol archive.\n");
+    EXPECT_FALSE(QFile::exists(archivePath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PackSymbolsUnknownOption, ::testing::Values("--bogus", "-x"),
+                         [](const auto &info) { return std::string(info.param[1] == '-' ? "Long" : "Short"); });
+
 } // namespace

@@ -4,6 +4,9 @@
 //
 //   packsymbols <symbol folder> <archive file>
 //
+// "--help" or "-h" prints the usage; any other argument that begins with
+// "-" is an unknown option, a usage error (2) named on the error stream.
+//
 // A build tool, installed for the hosts that ship the crash reporter.
 #include "crashreport/symbolarchive.h"
 #include "foundation/hexception.h"
@@ -34,9 +37,23 @@ int usage(bool asked)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")))
-        return usage(true);
+    // The program's name, then its two operands. An argument that begins
+    // with "-" is an option, never a folder or archive ("--" ends the
+    // options), so that a mistyped one is named instead of read as a file.
+    QStringList args = app.arguments().mid(0, 1);
+    bool optionsEnded = false;
+    for (const QString &argument : app.arguments().mid(1)) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            args.append(argument);
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            return usage(true);
+        } else {
+            fprintf(stderr, "packsymbols: unknown option %s\n", qUtf8Printable(argument));
+            return usage(false);
+        }
+    }
     if (args.size() != 3)
         return usage(false);
     // Absolute, so that member names come out relative to it also when the
