@@ -9,10 +9,15 @@
 #include "editortools/historywindow.h"
 #include "mainwindow/zorvanaction.h"
 #include "mainwindow/zorvanstatusbar.h"
+#include "project/buildlog.h"
 #include "project/projectelement.h"
 #include "project/projectsystem.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -183,8 +188,36 @@ void IdeWindow::showLocationInStatus(const Bookmark &location)
     }
 }
 
-void IdeWindow::locateBookmark(const Bookmark &location)
+void IdeWindow::locateBookmark(const Bookmark &message)
 {
+    Bookmark location = message;
+    const QStringList candidates
+        = mainBuildLog ? mainBuildLog->locationCandidates(message) : QStringList();
+    if (candidates.size() > 1) {
+        // make -j's sub-makes ran side by side, so that the message's file
+        // is the one of its name in one of their folders. The only one still
+        // there opens; of several the user chooses, never the log.
+        QStringList existing;
+        for (const QString &candidate : candidates)
+            if (QFileInfo(candidate).isFile())
+                existing.append(candidate);
+        if (existing.size() == 1)
+            location.setLocation(existing.first());
+        if (existing.size() > 1) {
+            Bookmark said = message;
+            said.setTitle(tr("%1: make ran in more than one folder with a %2 at once: choose the file")
+                              .arg(message.title(), QFileInfo(existing.first()).fileName()));
+            showLocationInStatus(said);
+            QMenu menu;
+            for (const QString &candidate : std::as_const(existing))
+                menu.addAction(QDir::toNativeSeparators(candidate))->setData(candidate);
+            const QPointer<IdeWindow> alive(this);
+            QAction *picked = menu.exec(QCursor::pos());
+            if (!alive || !picked)
+                return;
+            location.setLocation(picked->data().toString());
+        }
+    }
     const QString &text = location.location();
     QString path;
     if (!localFile(text, path)) {

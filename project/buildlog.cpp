@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QRegularExpression>
@@ -589,7 +590,8 @@ BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser
     // them; the parser reads the line as a terminal shows it, so that
     // coloured compiler output gives the same results as plain output.
     const QString shown = TextLogWidget::shownText(line);
-    const QString folder = messageFolder(shown, directory);
+    QStringList otherFolders;
+    const QString folder = messageFolder(shown, directory, &otherFolders);
     if (!parser || parser->swallow(shown))
         return nullptr;
     Bookmark result;
@@ -597,44 +599,92 @@ BuildLogItem *BuildLog::processOutput(int builderIndex, DiagnosticParser *parser
         return nullptr;
     result.setColumnUnit(parser->columnUnit());
     if (!folder.isEmpty() && !result.location().isEmpty()
-        && QDir::isRelativePath(result.location()))
-        result.setLocation(QDir::cleanPath(QDir(folder).absoluteFilePath(result.location())));
+        && QDir::isRelativePath(result.location())) {
+        const QString name = result.location();
+        result.setLocation(QDir::cleanPath(QDir(folder).absoluteFilePath(name)));
+        if (!otherFolders.isEmpty()) {
+            // Makes ran side by side: the name is the file of that name in
+            // one of their folders, never picked silently. The only one
+            // there is it; of several, the user chooses (IdeWindow's
+            // locateBookmark).
+            QStringList existing;
+            for (const QString &candidateFolder : QStringList(folder) + otherFolders) {
+                const QString candidate
+                    = QDir::cleanPath(QDir(candidateFolder).absoluteFilePath(name));
+                if (!existing.contains(candidate) && QFileInfo(candidate).isFile())
+                    existing.append(candidate);
+            }
+            if (existing.size() == 1)
+                result.setLocation(existing.first());
+            else if (existing.size() > 1)
+                m_locationCandidates.insert(result.serialNumber(), existing);
+        }
+    }
     return addProcessedOutput(builderIndex, parent, result);
 }
 
-QString BuildLog::messageFolder(const QString &shownLine, const QString &directory)
+QString BuildLog::messageFolder(const QString &shownLine, const QString &directory, QStringList *others)
 {
     // make names the folder it works in whenever it changes it (-C, -w and
     // every recursive make), always as an absolute path.
     static const QRegularExpression changed(QStringLiteral(
-        "^(?:[^\\s:]*/)?g?make(?:\\[\\d+\\])?: (Entering|Leaving) directory "
+        "^(?:[^\\s:]*/)?g?make(?:\\[(\\d+)\\])?: (Entering|Leaving) directory "
         "[`'\"\\x{2018}](.*)['\"\\x{2019}]$"));
     // Deeper than any real recursion; a tool printing such lines endlessly
     // costs no memory.
     constexpr qsizetype deepest = 64;
+    QList<EnteredFolder> *entered = nullptr;
     if (shownLine.contains(QLatin1String(" directory "))) {
         const QRegularExpressionMatch m = changed.match(shownLine);
         if (m.hasMatch()) {
-            QStringList &entered = m_enteredFolders[directory];
-            const QString base = entered.isEmpty() ? directory : entered.last();
-            const QString named = QDir::cleanPath(QDir(base).absoluteFilePath(m.captured(2)));
-            if (m.captured(1) == QLatin1String("Entering")) {
-                if (entered.size() < deepest)
-                    entered.append(named);
+            entered = &m_enteredFolders[directory];
+            const QString base = entered->isEmpty() ? directory : entered->last().folder;
+            const QString named = QDir::cleanPath(QDir(base).absoluteFilePath(m.captured(3)));
+            const int level = m.captured(1).toInt();
+            if (m.captured(2) == QLatin1String("Entering")) {
+                if (entered->size() < deepest)
+                    entered->append({named, level});
             } else {
-                // Back out to the folder left; a folder never entered
-                // changes nothing.
-                const qsizetype at = entered.lastIndexOf(named);
-                if (at >= 0)
-                    entered.erase(entered.begin() + at, entered.end());
+                // The make that leaves is the latest of its level in that
+                // folder; under make -j its sibling sub-makes stay entered.
+                // A folder never entered changes nothing.
+                for (qsizetype at = entered->size() - 1; at >= 0; --at) {
+                    if (entered->at(at).folder == named && entered->at(at).level == level) {
+                        entered->remove(at);
+                        break;
+                    }
+                }
             }
-            return entered.isEmpty() ? directory : entered.last();
         }
     }
-    const auto known = m_enteredFolders.constFind(directory);
-    if (known == m_enteredFolders.cend() || known->isEmpty())
+    if (!entered) {
+        const auto known = m_enteredFolders.find(directory);
+        if (known == m_enteredFolders.end())
+            return directory;
+        entered = &*known;
+    }
+    if (entered->isEmpty())
         return directory;
-    return known->last();
+    const QString innermost = entered->last().folder;
+    // One make at a time enters its folders one inside the other, each a
+    // level deeper, and a relative name is the innermost's. Two of one
+    // level entered and not left run side by side.
+    QList<int> levels;
+    for (const EnteredFolder &folder : std::as_const(*entered)) {
+        if (!levels.contains(folder.level)) {
+            levels.append(folder.level);
+            continue;
+        }
+        for (const EnteredFolder &other : std::as_const(*entered))
+            if (other.folder != innermost && !others->contains(other.folder))
+                others->append(other.folder);
+        // The top make works in the command's folder when it named none.
+        if (entered->first().level > 0 && !directory.isEmpty() && directory != innermost
+            && !others->contains(directory))
+            others->append(directory);
+        break;
+    }
+    return innermost;
 }
 
 BuildLogItem *BuildLog::addProcessedOutput(
@@ -656,8 +706,10 @@ BuildLogItem *BuildLog::addProcessedOutput(
     located.setPublished(now());
     item->m_bookmark = located;
     countUpwards(item, located.severity());
+    // A message whose file is one of several is tracked in none of them.
     if (located.severity() > 0)
-        appendMessage(located, item, trackResult(located));
+        appendMessage(located, item,
+            m_locationCandidates.contains(located.serialNumber()) ? -1 : trackResult(located));
     return item;
 }
 
@@ -1048,6 +1100,7 @@ void BuildLog::clear()
     m_listView->clear();
     m_outputLog->clearLog();
     m_enteredFolders.clear();
+    m_locationCandidates.clear();
     m_messages = std::deque<Message>();
     m_records = std::deque<Bookmark>();
     m_recordOwners = std::deque<BuildLogItem *>();
@@ -1097,6 +1150,9 @@ bool BuildLog::marginTip(const Path &file, int line, QString &tip) const
 Bookmark BuildLog::trackedCopy(const Bookmark &bookmark, int lineHandle) const
 {
     Bookmark copy = bookmark;
+    // One of several files: tracked in none, its line is the tool's.
+    if (m_locationCandidates.contains(bookmark.serialNumber()))
+        return copy;
     int current = -1;
     if (bookmark.line() > 0) {
         current = lineHandle >= 0

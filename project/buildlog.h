@@ -190,6 +190,14 @@ public slots:
         const QString &line, bool fromStandardError, const QString &directory = QString());
     BuildLogItem *processOutput(int builderIndex, DiagnosticParser *parser, BuildLogItem *parent,
         const QString &line, bool fromStandardError, const QString &directory = QString());
+    // The files a message's relative file name may stand for, when make
+    // ran sub-makes side by side (make -j) and more than one folder it was
+    // in had a file of that name as the line was read; empty when the
+    // message's location is its file.
+    QStringList locationCandidates(const Bookmark &message) const
+    {
+        return m_locationCandidates.value(message.serialNumber());
+    }
     BuildLogItem *addProcessedOutput(int builderIndex, BuildLogItem *parent, const Bookmark &result);
     void addPlainOutput(int builderIndex, const QString &text);
     BuildLogItem *addResult(const Bookmark &result, int flags);
@@ -257,12 +265,25 @@ private:
     void applyFillFlags(BuildLogItem *item);
 
     // The folder relative names in a tool's messages are read against.
-    QString messageFolder(const QString &shownLine, const QString &directory);
+    // While makes run side by side (two of one level entered and not left:
+    // make -j's sub-makes), the other folders entered and not left, and the
+    // command's folder unless make named its own, go to `others`: a
+    // relative name may be in any of them.
+    QString messageFolder(const QString &shownLine, const QString &directory, QStringList *others);
 
     DiagnosticParser *m_parser = nullptr;
     // Per command folder, the folders make said it entered and has not left
-    // yet, innermost last.
-    QHash<QString, QStringList> m_enteredFolders;
+    // yet, latest last, each with the level of the make that entered it (0
+    // for "make:", 1 for "make[1]:", ...).
+    struct EnteredFolder
+    {
+        QString folder;
+        int level = 0;
+    };
+    QHash<QString, QList<EnteredFolder>> m_enteredFolders;
+    // By message serial number, the files a message's relative name may
+    // stand for (locationCandidates).
+    QHash<int, QStringList> m_locationCandidates;
     int m_editorMarkPosition = 0;
     int m_currentMessage = -1;
     BuildLogItem *m_currentGroup = nullptr;

@@ -18,10 +18,12 @@
 #include "project/projectsystem.h"
 #include "projectwindow/projectitem.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
@@ -647,5 +649,121 @@ INSTANTIATE_TEST_SUITE_P(
                                "undefined reference to `led_init': cannot find main.c in %1/App or "
                                "among the solution's files"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct SideBySideCase
+{
+    const char *name;
+    // Whether the other sub-make's folder has a file of the failing one's
+    // name.
+    bool bothFolders;
+};
+
+class SideBySideMakes : public BuildEnd, public ::testing::WithParamInterface<SideBySideCase>
+{
+};
+
+// make -j2 runs the sub-makes of lib and drivers side by side: drivers
+// enters first, lib after it, and drivers' compile fails while both are
+// entered, so the error ("uart.c:3:...") comes after lib's "Entering
+// directory". A double-click on it opens drivers/uart.c at the error's
+// line when it is the only uart.c of the two folders; when lib has one
+// too, a menu offers both, and the one chosen opens. The jobs wait for
+// each other's marker files, so the order is always this one.
+TEST_P(SideBySideMakes, ADoubleClickOpensTheFileOfTheMakeThatFailed)
+{
+    const bool both = GetParam().bothFolders;
+    const QString libSource = both ? QStringLiteral("uart.c") : QStringLiteral("spi.c");
+    window.writeFile("App/Makefile", "all: lib drivers\n"
+                                     "lib:\n"
+                                     "\t@while [ ! -e drivers-entered ]; do sleep 0.05; done\n"
+                                     "\t$(MAKE) -C lib\n"
+                                     "drivers:\n"
+                                     "\t$(MAKE) -C drivers\n"
+                                     ".PHONY: all lib drivers\n");
+    window.writeFile("App/lib/Makefile",
+                     QStringLiteral("lib.o: %1\n"
+                                    "\t@: > ../lib-entered; n=0; while [ ! -e ../drivers-done ] && [ $$n -lt 6000 ]; "
+                                    "do sleep 0.05; n=$$((n+1)); done\n"
+                                    "\tgcc -c %1 -o lib.o\n")
+                         .arg(libSource)
+                         .toUtf8());
+    window.writeFile("App/lib/" + libSource, "int lib_ready(void)\n{\n    return 1;\n}\n");
+    window.writeFile("App/drivers/Makefile",
+                     "uart.o: uart.c\n"
+                     "\t@: > ../drivers-entered; while [ ! -e ../lib-entered ]; do sleep 0.05; done\n"
+                     "\tgcc -fno-diagnostics-color -c uart.c -o uart.o || { : > ../drivers-done; false; }\n");
+    window.writeFile("App/drivers/uart.c", "int uart_ready(void)\n{\n    return uart_status;\n}\n");
+    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
+                        Idler *, unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
+        builder->command(ProjectSystem::elementDirectory(element),
+                         {QStringLiteral("make"), QStringLiteral("-j2")}, QString());
+        builder->endGroup(element, configuration);
+        return true;
+    };
+    window.queuedLines = [](const QString &) {};
+    EXPECT_FALSE(window.build(7, false, false));
+
+    log->outputLog()->flush();
+    const QString transcript = log->outputLog()->text();
+    const QString drivers = root + QStringLiteral("/App/drivers");
+    const QString lib = root + QStringLiteral("/App/lib");
+    // The order the test is about: the error after both folders' entries.
+    const qsizetype error = transcript.indexOf(QLatin1String("uart.c:3:"));
+    ASSERT_GT(error, transcript.indexOf(QStringLiteral("Entering directory '%1'").arg(lib)))
+        << transcript.toStdString();
+    ASSERT_GT(transcript.indexOf(QStringLiteral("Entering directory '%1'").arg(lib)),
+              transcript.indexOf(QStringLiteral("Entering directory '%1'").arg(drivers)))
+        << transcript.toStdString();
+    BuildLogItem *row = nullptr;
+    for (int i = 0; i < log->messageCount() && !row; ++i)
+        if (log->messageBookmark(i).severity() == Bookmark::Error
+            && log->messageTitle(i).contains(QLatin1String("uart_status")))
+            row = log->messageItem(i);
+    ASSERT_NE(row, nullptr) << logText().toStdString();
+
+    QStringList offered;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !offered.isEmpty())
+            return;
+        QAction *wanted = nullptr;
+        for (QAction *action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == drivers + QStringLiteral("/uart.c"))
+                wanted = action;
+        }
+        if (wanted)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wanted).center());
+        else
+            menu->close();
+    });
+    chooser.start(5);
+    Q3ListView *list = log->listView();
+    list->ensureItemVisible(row);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->itemRect(row).center());
+    chooser.stop();
+
+    if (both) {
+        offered.sort();
+        EXPECT_EQ(offered, QStringList({drivers + QStringLiteral("/uart.c"), lib + QStringLiteral("/uart.c")}));
+    } else {
+        EXPECT_EQ(offered, QStringList());
+    }
+    EXPECT_EQ(window.findCodeEdit(Path(lib + QStringLiteral("/uart.c"))), nullptr);
+    CodeEdit *edit = window.findCodeEdit(Path(drivers + QStringLiteral("/uart.c")));
+    ASSERT_NE(edit, nullptr) << window.zorvanStatusBar()->message().toStdString();
+    EXPECT_EQ(window.currentCodeEditor(), edit);
+    EXPECT_EQ(edit->caret().line, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Build, SideBySideMakes,
+                         ::testing::Values(SideBySideCase{"OnlyOneFolderHasTheFile", false},
+                                           SideBySideCase{"BothFoldersHaveIt", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
