@@ -54,6 +54,8 @@
 #include "projectwindow/propertyhistorycombobox.h"
 #include "gui/deferrediconstyle.h"
 #include "gui/qt3/q3listviewitem.h"
+#include "gui/lists/zorvanlistview.h"
+#include "gui/zorvanpopupmenu.h"
 #include "gui/zorvansplitter.h"
 #include "foundation/findparameters.h"
 #include "foundation/debugger/debuggerinterface.h"
@@ -329,6 +331,7 @@ const char *guiDescription = R"(<gui>
     <item name="EditCut"/>
     <item name="EditCopy"/>
     <item name="EditPaste"/>
+    <item name="EditDelete"/>
     <separator/>
     <item name="EditSelectAll"/>
     <separator/>
@@ -591,6 +594,13 @@ int main(int argc, char **argv)
     EnvironmentPropertyValue statusBarShown(&statusBarClass, 0);
     settings.addPropertyValue("Environment", &statusBarShown);
     settings.statusBarShown = &statusBarShown;
+    // Text Drag and Drop, a Boolean option that is No until the host makes it.
+    PropertyClass dragClass("Editor/Text Drag and Drop", "Environment", "Editor",
+                            "Text Drag and Drop", "Drag the selected text with the mouse.",
+                            PropertyClass::BooleanDefault(true), 0);
+    EnvironmentPropertyValue drag(&dragClass, 0);
+    settings.addPropertyValue("Environment", &drag);
+    settings.editorOptions.textDragAndDrop = &drag;
     GUIBuilder builder;
 
     // 3. Colouring.
@@ -675,10 +685,10 @@ int main(int argc, char **argv)
     rightGroup->addWidget(debugView("Registers", [&window] { return new RegistersWindow(&window); },
                                     "RegistersStandIn"),
                           WindowGroup::Shown);
-    rightGroup->addWidget(new DeferredWindow("Breakpoints",
-                                             [&window] { return new BreakpointWindow(&window); },
-                                             &window, "BreakpointsStandIn"),
-                          WindowGroup::Shown);
+    auto *breakpointsStandIn = new DeferredWindow("Breakpoints",
+                                                  [&window] { return new BreakpointWindow(&window); },
+                                                  &window, "BreakpointsStandIn");
+    rightGroup->addWidget(breakpointsStandIn, WindowGroup::Shown);
 
     // 7. Commands, menus, tool bars and keys.
     auto command = [&](const char *name, const QString &text, QString menuText = QString()) {
@@ -712,6 +722,8 @@ int main(int argc, char **argv)
     forwarded("EditCut", "Cu&t", 41, SLOT(cut()));
     forwarded("EditCopy", "&Copy", 48, SLOT(copy()));
     forwarded("EditPaste", "&Paste", 55, SLOT(paste()));
+    // Delete, which the Breakpoints window's row menu offers too.
+    forwarded("EditDelete", "&Delete", 63, SLOT(del()));
     forwarded("EditSelectAll", "Select &All", 76, SLOT(selectAll()));
     // Moving lines has no number of the window's: the editor's slots, keyed
     // below.
@@ -1062,6 +1074,25 @@ int main(int argc, char **argv)
     check(!calls->lines().isEmpty() && calls->lines().first().contains("main"),
           "the call stack shows main: " + calls->lines().join(" | "));
     check(!locals->lines().isEmpty(), "the locals show the frame's: " + locals->lines().join(" | "));
+    // A breakpoint's row menu in the Breakpoints window offers the host's
+    // Delete.
+    auto *breakpoints = breakpointsStandIn->widget<BreakpointWindow>();
+    breakpoints->toggleBreakpoint(Path(mainFile), 12);
+    Q3ListViewItem *group = breakpoints->listView()->firstChild();
+    Q3ListViewItem *breakpointRow = group ? group->firstChild() : nullptr;
+    QAction *deleteEntry = nullptr;
+    std::unique_ptr<ZorvanPopupMenu> rowMenu;
+    if (breakpointRow) {
+        breakpoints->listView()->setSelected(breakpointRow, true);
+        breakpoints->listView()->setCurrentItem(breakpointRow);
+        rowMenu = breakpoints->contextMenu(breakpointRow);
+        for (QAction *entry : rowMenu->actions())
+            if (entry->text().remove('&') == "Delete")
+                deleteEntry = entry;
+    }
+    check(deleteEntry != nullptr, "the Breakpoints window's row menu offers Delete");
+    rowMenu.reset();
+    breakpoints->toggleBreakpoint(Path(mainFile), 12);
 
     QTest::qWait(200);
     const QString picture = options.picture.isEmpty() ? QDir(root).filePath("host.png")
