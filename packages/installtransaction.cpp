@@ -1003,6 +1003,8 @@ QStringList InstallTransaction::recover(const QString &journalFolder)
         std::vector<QString> touched{ journalFolder };
         for (const File &f : files)
             touched.push_back(folderOf(f.target));
+        for (const Removal &r : removals)
+            touched.push_back(folderOf(r.path));
         QString failedPath;
         QString failure;
         QStringList kept;

@@ -841,6 +841,9 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
 
 void removeInstalledPackage(PackageSystem *system, const QString &name, bool changedFilesNamed)
 {
+    // An installation or removal cut short is finished or undone before
+    // this one touches the same files.
+    system->recoverInstallations();
     PackageInfo *record = system->packages.find(name);
     if (!record || !record->isInstalled())
         return;
@@ -853,6 +856,11 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
     ArchiveProof proof;
     if (own.format != InstallerRecordFormat)
         proof.add(installedVersionArchive(system, record));
+    // The files go as a whole, manifest included, or not at all: a removal
+    // killed half-way is finished or undone by the next start, so that no
+    // package stays listed with half its files.
+    InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name,
+                                   InstallTransaction::Action::Remove);
     QStringList toTell;
     const int total = int(own.files.size()) + 1;
     int count = 0;
@@ -862,7 +870,7 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             switch (recordedFileState(file, it.key(), it.value(), own.format, proof)) {
             case Recorded::Own:
-                forceRemoveFile(file);
+                transaction.addRemoval(file);
                 break;
             case Recorded::Changed:
                 // The package manager's summary named these already.
@@ -877,9 +885,23 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
         emit system->progress(total, count);
     }
     if (manifestAsRead(own)) {
-        forceRemoveFile(own.manifestPath);
+        transaction.addRemoval(own.manifestPath);
     } else if (QFileInfo::exists(own.manifestPath)) {
         toTell.append(own.manifestPath);
+    }
+    // Nothing is removed when the journal cannot be written, and all is put
+    // back when one file cannot be taken away: the package stays installed
+    // and the caller learns why.
+    const auto notRemoved = [&name](const QString &why) {
+        return HException(QStringLiteral("Package '%1' was not removed and stays installed as it was. %2")
+                                  .arg(name, why));
+    };
+    if (!transaction.begin())
+        throw notRemoved(QTx::cannotWriteText(transaction.errorPath(), transaction.error()));
+    try {
+        transaction.commit();
+    } catch (const HException &error) {
+        throw notRemoved(error.text());
     }
     emit system->progress(total, total);
     record->installedVersion = Version();

@@ -33,7 +33,10 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
 // the user told which, unless already told (changedFilesNamed); a file an
 // earlier installer's record lists and the installed version's archive in
 // the downloads folder does not show as the package's is kept and named
-// too. The record stays, without installed version.
+// too. The record stays, without installed version. The files go as a
+// whole: a removal cut short by the process's death is finished or undone
+// by the next start, and when one file cannot go none does and HException
+// says why (the package stays installed).
 void removeInstalledPackage(PackageSystem *system, const QString &name, bool changedFilesNamed = false);
 // Lets the user pick package files and installs each one.
 void chooseAndInstallPackageFiles(PackageSystem *system, QStringList *missing);

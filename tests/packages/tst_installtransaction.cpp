@@ -25,8 +25,10 @@
 #include <cctype>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace packagetest;
 
@@ -255,6 +257,137 @@ public:
     void showNote(const QString &text) override { notes.append(text); }
     QStringList notes;
 };
+
+// Remove Package of a 3,000-file package, killed at random moments: after
+// the next start the package is installed with every file, or it is gone
+// with every file of its own, and a start that found the removal cut short
+// says which; the user's files beside the package's stay either way.
+TEST_F(InstallKill, ARemovalKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
+{
+    constexpr int FileCount = 3000;
+    const std::vector<Entry> entries = packageEntries("1.0", FileCount);
+    const QString archive = makeArchive(QStringLiteral("kill-1.hvPackage"), entries);
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), archive, name, false, false, nullptr));
+    writeFile(packagesDir + QStringLiteral("/lib/1/notes.txt"), "the user's notes");
+    writeFile(packagesDir + QStringLiteral("/mine/plan.txt"), "the user's plan");
+    const QMap<QString, QByteArray> usersOwn{ { QStringLiteral("lib/1/notes.txt"), "the user's notes" },
+                                              { QStringLiteral("mine/plan.txt"), "the user's plan" } };
+    QMap<QString, QByteArray> installed = expectedFiles(entries);
+    installed.insert(usersOwn);
+    ASSERT_TRUE(filesBelow(packagesDir) == installed) << difference(filesBelow(packagesDir), installed);
+    const QString pristine = root + QStringLiteral("/pristine");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), packagesDir, pristine }), 0);
+    const QString journals = InstallTransaction::journalFolderFor(packagesDir);
+    const QString completed = QStringLiteral("The removal of package 'kill' was interrupted; it has been completed.");
+    const QString undone = QStringLiteral("The removal of package 'kill' was interrupted; it has been undone and "
+                                          "the package is installed as it was before it.");
+
+    const auto prepare = [&] {
+        QDir(packagesDir).removeRecursively();
+        QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), pristine, packagesDir });
+        system = std::make_unique<PackageSystem>(packagesDir);
+        system->refreshPackageList();
+    };
+    const auto remove = [&] {
+        try {
+            removeInstalledPackage(system.get(), QStringLiteral("kill"));
+        } catch (const HException &error) {
+            std::fprintf(stderr, "%s\n", error.message().c_str());
+            ::_exit(1);
+        }
+    };
+    int removedRounds = 0;
+    int toldRounds = 0;
+    const auto check = [&](int) {
+        // The next start.
+        NoteWindow window;
+        system = std::make_unique<PackageSystem>(packagesDir);
+        system->refreshPackageList();
+        const PackageInfo *record = system->packages.find(QStringLiteral("kill"));
+        const bool stillInstalled = record && record->isInstalled();
+        const QMap<QString, QByteArray> files = filesBelow(packagesDir);
+        const QMap<QString, QByteArray> &expected = stillInstalled ? installed : usersOwn;
+        if (files != expected)
+            return QStringLiteral("%1, yet:\n%2")
+                    .arg(stillInstalled ? "listed as installed" : "not listed")
+                    .arg(QString::fromStdString(difference(files, expected)));
+        // Told only when the start found the removal cut short, and then
+        // as it ended.
+        if (!window.notes.isEmpty()) {
+            if (window.notes != QStringList{ stillInstalled ? undone : completed })
+                return QStringLiteral("%1, and told: %2")
+                        .arg(stillInstalled ? "listed as installed" : "not listed", window.notes.join('|'));
+            ++toldRounds;
+        }
+        const QStringList left =
+                QDir(journals).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!left.isEmpty())
+            return QStringLiteral("left in the journal folder: ") + left.join(' ');
+        removedRounds += stillInstalled ? 0 : 1;
+        return QString();
+    };
+    const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(20, prepare, remove, check, 10);
+    EXPECT_EQ(rounds.failures, QStringList());
+    EXPECT_GE(rounds.killedMidway, 10);
+    EXPECT_GT(removedRounds, 0);
+
+    // Kills at random moments after the journal is written, so that the
+    // next start finds removals cut short on a machine of any speed: the
+    // window is the time the rest of a removal took (shrunk by a quarter
+    // after each removal that ended before its kill), and rounds go on
+    // until the start told of a few.
+    const auto hasJournal = [&journals] {
+        return !QDir(journals).entryList({ QStringLiteral("*.journal") }, QDir::Files | QDir::Hidden).isEmpty();
+    };
+    // Returns whether the child was killed; kills it the delay after its
+    // journal appeared (none: lets it end), and gives the time from then
+    // to its end.
+    const auto runRemoval = [&](qint64 killAfterUs, qint64 *rest) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            remove();
+            ::_exit(0);
+        }
+        int status = 0;
+        bool ended = false;
+        while (!hasJournal() && !(ended = ::waitpid(child, &status, WNOHANG) == child))
+            QThread::usleep(50);
+        QElapsedTimer clock;
+        clock.start();
+        if (!ended) {
+            if (killAfterUs >= 0) {
+                QThread::usleep(quint64(killAfterUs));
+                ::kill(child, SIGKILL);
+            }
+            ::waitpid(child, &status, 0);
+        }
+        if (rest)
+            *rest = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    qint64 window = std::numeric_limits<qint64>::max();
+    for (int timing = 0; timing < 2; ++timing) {
+        prepare();
+        qint64 rest = 0;
+        runRemoval(-1, &rest);
+        window = std::min(window, rest);
+    }
+    QRandomGenerator random(20261218);
+    const int toldBefore = toldRounds;
+    QStringList failures;
+    for (int round = 0; round < 10 || (toldRounds - toldBefore < 3 && round < 100); ++round) {
+        prepare();
+        if (!runRemoval(random.bounded(window + 1), nullptr))
+            window = std::max<qint64>(window * 3 / 4, 1000);
+        const QString problem = check(round);
+        if (!problem.isEmpty())
+            failures << QStringLiteral("round %1 after the journal: %2").arg(round).arg(problem);
+    }
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_GE(toldRounds - toldBefore, 3);
+}
 
 // Remove Package takes the package's name of a read-only file it
 // installed, and nothing else of the file: a user's hard link to it keeps

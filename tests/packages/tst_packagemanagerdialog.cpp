@@ -8,6 +8,7 @@
 #include "loopbackhttpserver.h"
 #include "foundation/checksums.h"
 #include "gui/zorvanprogressbar.h"
+#include "packages/installtransaction.h"
 #include "packages/packageinstaller.h"
 #include "packages/packagemanagerdialog.h"
 #include "packages/packagemanagerpackageswidget.h"
@@ -225,6 +226,40 @@ TEST_F(Wizard, ChangedFileIsListedBeforeTheRemovalAndKept)
     ASSERT_EQ(dialog.currentPage(), dialog.finishedPage());
     EXPECT_EQ(readFile(packagesDir + QStringLiteral("/u/file.txt")), "changed by the user");
     EXPECT_FALSE(system->packages.find(QStringLiteral("u"))->isInstalled());
+}
+
+// A removal that cannot keep its journal where only the user may write
+// removes nothing: the finished page says why and the package stays
+// installed with its files, also after the next start.
+TEST_F(Wizard, ARemovalThatCannotRunLeavesThePackageInstalled)
+{
+    installOld(QStringLiteral("u"), QStringLiteral("1.0"), "u old");
+    writeCatalogue({ { QStringLiteral("u"), QStringLiteral("U"), {}, {}, QStringLiteral("1.0") } });
+    const QString journals = InstallTransaction::journalFolderFor(packagesDir);
+    ASSERT_TRUE(QFileInfo(journals).isDir());
+    ASSERT_EQ(::chmod(QFile::encodeName(journals).constData(), 0777), 0);
+    {
+        PackageManagerDialog dialog;
+        dialog.listView()->markForRemoval({ dialog.listView()->findPackageItem(QStringLiteral("u")) });
+        ASSERT_TRUE(run(dialog));
+        const QString html = dialog.finishedPage()->html();
+        const QString told = QStringLiteral("Removal failed: Package 'u' was not removed and stays installed as it "
+                                            "was. Cannot write %1/.install-")
+                                     .arg(journals);
+        EXPECT_TRUE(html.startsWith(QStringLiteral("<p>Remove:<ul><li>U 1.00 : <font color=\"#ff0000\"><b>ERROR</b> - ")
+                                    + told.toHtmlEscaped()))
+                << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("its folder may be written by others than its owner")))
+                << html.toStdString();
+        EXPECT_EQ(installedFile(QStringLiteral("u")), QStringLiteral("u old"));
+        EXPECT_TRUE(system->packages.find(QStringLiteral("u"))->isInstalled());
+    }
+    ::chmod(QFile::encodeName(journals).constData(), 0700);
+    system = std::make_unique<PackageSystem>(packagesDir);
+    system->refreshPackageList();
+    ASSERT_NE(system->packages.find(QStringLiteral("u")), nullptr);
+    EXPECT_TRUE(system->packages.find(QStringLiteral("u"))->isInstalled());
+    EXPECT_EQ(installedFile(QStringLiteral("u")), QStringLiteral("u old"));
 }
 
 struct RateRow
