@@ -107,7 +107,7 @@ bool readKeyboardMap(const QString &fileName, KeyboardMap &map, QString *damage)
             ++depth;
             const QStringView tag = reader.qualifiedName();
             if (tag == u"item") {
-                entries.push_back(Entry{reader.attributes().value(QStringLiteral("name")).toString()});
+                entries.push_back(Entry{reader.attributes().value(QStringLiteral("name")).toString(), {}, {}, false, false});
                 openItems.emplace_back(entries.size() - 1, depth);
             } else if (tag == u"key" || tag == u"alt") {
                 const bool alternate = tag == u"alt";
