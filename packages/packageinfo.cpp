@@ -195,6 +195,17 @@ quint32 packageinfoRecordedCrc(const QDomElement &file)
 
 } // namespace
 
+void keepOwnPackageElement(QDomDocument &manifest, const QString &name)
+{
+    bool kept = false;
+    for (QDomElement element : packageElements(manifest)) {
+        if (!kept && (name.isEmpty() || element.attribute(QStringLiteral("name")) == name))
+            kept = true;
+        else
+            element.setTagName(QStringLiteral("package_not_installed"));
+    }
+}
+
 PackageInfo::InstallerRecord readInstallerRecord(const QDomDocument &manifest, QString *name)
 {
     PackageInfo::InstallerRecord record;

@@ -202,6 +202,12 @@ constexpr int InstallerRecordFormat = 2;
 // name of its package goes to name (empty without a package element). The
 // manifest's path and checksum are left to the caller.
 PackageInfo::InstallerRecord readInstallerRecord(const QDomDocument &manifest, QString *name);
+// A manifest describes its own package alone: of its package elements only
+// the first that bears the name (the first at all when name is empty) is
+// read as installed; every other one, another package's or a second version
+// of its own, is renamed "package_not_installed", so that nothing a package's
+// description says makes another package look installed.
+void keepOwnPackageElement(QDomDocument &manifest, const QString &name);
 // The checksum InstallerRecord::manifestChecksum holds for these bytes.
 QByteArray manifestChecksum(const QByteArray &bytes);
 

@@ -829,6 +829,7 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
                           changedOldFiles.end());
     tellKept(name, changedOldFiles);
 
+    keepOwnPackageElement(document, name);
     PackageInfo *record = system->packages.readPackages(document, true, true, true, missing);
     if (PackageInfo *installed = system->packages.find(name); installed && installed->isInstalled())
         installed->installerRecord = own;

@@ -341,6 +341,8 @@ bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString 
             *why = stopped;
         return false;
     }
+    if (installed)
+        keepOwnPackageElement(preprocessor.document, recordName);
     packages.readPackages(preprocessor.document, installed, true, true, nullptr);
     if (PackageInfo *package = recordName.isEmpty() ? nullptr : packages.find(recordName)) {
         if (package->isInstalled())

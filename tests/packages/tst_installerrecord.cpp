@@ -273,6 +273,50 @@ INSTANTIATE_TEST_SUITE_P(
                           EditedFileCase{ "EntryDatedEarlierKept", 1500000000, "&No" }),
         [](const auto &info) { return std::string(info.param.name); });
 
+// A package's description that holds more package elements than its own
+// (another package's name at a version and folder of its choosing, a
+// package never installed, a second version of its own) makes none of them
+// look installed: each package is listed as its own manifest says, in the
+// session that installed it and after the next start, and Remove of either
+// package takes its own files only.
+TEST_F(RecordedInstall, APackageDescribesOnlyItself)
+{
+    install(makeArchive(QStringLiteral("real.hvPackage"),
+                        { { QStringLiteral("real_package.xml"), description(QStringLiteral("name=\"real\" version=\"1.0\"")) },
+                          { QStringLiteral("real/data.txt"), "real's data" } }));
+    const QByteArray hostile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>"
+                               "<package name=\"zz\" version=\"1.0\"/>"
+                               "<package name=\"real\" version=\"9.0\" installation_directory=\"/tmp/elsewhere\"/>"
+                               "<package name=\"ghost\" version=\"1.0\"/>"
+                               "<package name=\"zz\" version=\"99.0\"/>"
+                               "</packages>\n";
+    install(makeArchive(QStringLiteral("zz.hvPackage"), { { QStringLiteral("zz_package.xml"), hostile },
+                                                          { QStringLiteral("zz/data.txt"), "zz's data" } }));
+    const auto listedAsOwnManifestsSay = [this](const char *when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(installed(QStringLiteral("real")));
+        EXPECT_EQ(system->packages.find(QStringLiteral("real"))->installedVersion.toString(), QStringLiteral("1.00"));
+        EXPECT_EQ(system->packages.find(QStringLiteral("real"))->installationDirectory, QString());
+        EXPECT_FALSE(installed(QStringLiteral("ghost")));
+        ASSERT_TRUE(installed(QStringLiteral("zz")));
+        EXPECT_EQ(system->packages.find(QStringLiteral("zz"))->installedVersion.toString(), QStringLiteral("1.00"));
+    };
+    listedAsOwnManifestsSay("in the session that installed it");
+    nextStart();
+    listedAsOwnManifestsSay("after the next start");
+
+    removeInstalledPackage(system.get(), QStringLiteral("zz"));
+    nextStart();
+    EXPECT_FALSE(installed(QStringLiteral("zz")));
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + QStringLiteral("/zz/data.txt")));
+    ASSERT_TRUE(installed(QStringLiteral("real")));
+    EXPECT_EQ(readFile(packagesDir + QStringLiteral("/real/data.txt")), "real's data");
+    removeInstalledPackage(system.get(), QStringLiteral("real"));
+    nextStart();
+    EXPECT_FALSE(installed(QStringLiteral("real")));
+    EXPECT_FALSE(QFileInfo::exists(packagesDir + QStringLiteral("/real/data.txt")));
+}
+
 // Remove Package takes only the folders the installation made: a folder of
 // the user's that was there before stays, empty or not, and an earlier
 // installer's manifest, which recorded no folders, prunes none.

@@ -172,15 +172,25 @@ TEST_F(Catalogue, ForcedDownloadReadsTheCatalogueWhenItHasArrived)
 TEST_F(Catalogue, IncludesOfTheCatalogueAreNotApplied)
 {
     writeFile(root + "/secret.xml", "<package name=\"secret\" version=\"1.0\"/>");
-    writeFile(root + "/local.xml", "<package name=\"local\" version=\"1.0\"/>");
+    writeFile(root + "/local.xml", "<history><version name=\"1.0\"><description>Local notes</description>"
+                                   "</version></history>");
+    writeFile(root + "/other.xml", "<package name=\"other\" version=\"1.0\"/>");
     writeFile(cataloguePath(), QStringLiteral("<packages><include filename=\"%1/secret.xml\"/>"
                                               "<package name=\"b\" version=\"2.0\"/></packages>").arg(root).toUtf8());
-    writeFile(manifestPath("m"), QStringLiteral("<packages><include filename=\"%1/local.xml\"/>"
-                                                "<package name=\"m\" version=\"1.0\"/></packages>").arg(root).toUtf8());
+    writeFile(manifestPath("m"), QStringLiteral("<packages><package name=\"m\" version=\"1.0\">"
+                                                "<include filename=\"%1/local.xml\"/></package>"
+                                                "<include filename=\"%1/other.xml\"/></packages>")
+                                         .arg(root)
+                                         .toUtf8());
     system->refreshPackageList();
     EXPECT_NE(system->packages.find("b"), nullptr);
     EXPECT_EQ(system->packages.find("secret"), nullptr);
-    EXPECT_NE(system->packages.find("local"), nullptr) << "manifests are local files and keep their includes";
+    // A manifest is a local file and keeps its includes; it describes its
+    // own package only, so a package element an include brings is not
+    // listed as installed.
+    ASSERT_NE(system->packages.find("m"), nullptr);
+    EXPECT_EQ(system->packages.find("m")->releaseNotes.value("1.00").trimmed(), "Local notes");
+    EXPECT_EQ(system->packages.find("other"), nullptr);
 }
 
 struct EncodingCase
