@@ -1,6 +1,7 @@
 // The package installer and removal next to the archive's own extraction of
 // the same archive in the same run, and a refresh of the package list over
-// installed manifests and a catalogue whose libraries name "*" dependents.
+// installed manifests and a catalogue whose libraries name "*" dependents;
+// Remove Package alone next to deleting the extracted tree.
 // Sizes: 1,250, 2,500 and 5,000 files of 20 KB; 750, 1,500 and 3,000
 // catalogue packages. Run with --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true for min and median.
@@ -21,8 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -108,6 +111,47 @@ void BM_ExtractAndDelete(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0) * FileSize);
 }
 
+// Remove Package alone, as the user meets it: the package was installed
+// a while before (past the seconds within which a file's bytes, not its
+// status, tell the removal's journal that it is the installed file), next
+// to deleting the same extracted tree.
+void BM_Remove(benchmark::State &state)
+{
+    setUpIdentity();
+    const QString archive = packageArchive(int(state.range(0)));
+    const QString directory = workDir().path() + QStringLiteral("/installed-alone");
+    QDir().mkpath(directory);
+    PackageSystem system(directory);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString name;
+        installPackage(&system, archive, name, false, false, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        state.ResumeTiming();
+        removeInstalledPackage(&system, name);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_DeleteTree(benchmark::State &state)
+{
+    const QString archivePath = packageArchive(int(state.range(0)));
+    const QString directory = workDir().path() + QStringLiteral("/extracted-alone");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            PackageArchive archive(archivePath);
+            QDir().mkpath(directory);
+            for (const PackageArchiveFile *file : archive.files())
+                archive.extractTo(file, directory, true);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        state.ResumeTiming();
+        removeDirectoryRecursively(directory);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // 50 manifests of installed packages and a catalogue of the given size in
 // which 30 libraries (at every size, so that the links grow with the size
 // and not with its square) name every board and CPU as dependents.
@@ -162,6 +206,8 @@ void BM_RefreshPackageList(benchmark::State &state)
 
 BENCHMARK(BM_InstallAndRemove)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractAndDelete)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Remove)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DeleteTree)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_RefreshPackageList)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

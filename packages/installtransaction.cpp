@@ -159,11 +159,50 @@ QByteArray checksumOf(const QString &path)
     return read ? hash.result().toHex() : QByteArray();
 }
 
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The status of the regular file at path (not through a link) when it has
+// not changed for three seconds: a write after this moment changes its
+// change time to one later than the one read, while a write within the
+// clock tick of the time read could leave it as it was (FAT keeps times
+// to two seconds). False for a file changed since, or no regular file.
+bool settledStatus(const QString &path, InstallTransaction::Removal::Seen *seen)
+{
+    struct timespec now;
+    struct stat status;
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::lstat(encoded(path).constData(), &status) != 0
+        || !S_ISREG(status.st_mode) || nanoseconds(status.st_ctim) >= nanoseconds(now) - 3000000000)
+        return false;
+    *seen = { quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
+              nanoseconds(status.st_ctim) };
+    return true;
+}
+
+// Whether the file at path is still the very file, unchanged, that seen
+// was taken of. The device is left out: its number may change with the
+// next boot, after which the journal is read.
+bool unchangedSince(const QString &path, const InstallTransaction::Removal::Seen &seen)
+{
+    struct stat status;
+    return seen.size >= 0 && ::lstat(encoded(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+            && quint64(status.st_ino) == seen.inode && qint64(status.st_size) == seen.size
+            && nanoseconds(status.st_mtim) == seen.modified && nanoseconds(status.st_ctim) == seen.changed;
+}
+
 // Whether the file at path holds the bytes of the checksum; never for an
 // unknown checksum.
 bool holds(const QString &path, const QByteArray &checksum)
 {
     return !checksum.isEmpty() && checksumOf(path) == checksum;
+}
+
+// Whether a file to remove is still the one the journal recorded.
+bool isRecorded(const InstallTransaction::Removal &removal, const QString &path)
+{
+    return unchangedSince(path, removal.seen) || holds(path, removal.checksum);
 }
 
 // A folder only its owner, this process's user, may change.
@@ -278,9 +317,18 @@ QByteArray journalBytes(const QString &packageName, InstallTransaction::Action a
     }
     QJsonArray removalList;
     for (const auto &removal : removals) {
-        removalList.append(QJsonObject{ { QStringLiteral("path"), removal.path },
-                                        { QStringLiteral("saved"), removal.saved },
-                                        { QStringLiteral("checksum"), QString::fromLatin1(removal.checksum) } });
+        QJsonObject object{ { QStringLiteral("path"), removal.path },
+                            { QStringLiteral("saved"), removal.saved },
+                            { QStringLiteral("checksum"), QString::fromLatin1(removal.checksum) } };
+        // As text: a JSON number holds no 64-bit count exactly.
+        if (removal.seen.size >= 0) {
+            object.insert(QStringLiteral("seen"),
+                          QJsonObject{ { QStringLiteral("inode"), QString::number(removal.seen.inode) },
+                                       { QStringLiteral("size"), QString::number(removal.seen.size) },
+                                       { QStringLiteral("modified"), QString::number(removal.seen.modified) },
+                                       { QStringLiteral("changed"), QString::number(removal.seen.changed) } });
+        }
+        removalList.append(object);
     }
     // The folders the installation makes are listed apart, each once it is
     // made (see FolderRecord); this list stays empty, so that no reader of
@@ -398,7 +446,7 @@ bool rollForward(const std::vector<InstallTransaction::File> &files,
     for (const auto &removal : removals) {
         if (!exists(removal.path) || exists(removal.saved))
             continue;
-        if (!holds(removal.path, removal.checksum)) {
+        if (!isRecorded(removal, removal.path)) {
             if (kept)
                 kept->append(removal.path);
             continue;
@@ -563,7 +611,8 @@ void InstallTransaction::addFile(const QString &target, bool replacesOwnFile)
 void InstallTransaction::addRemoval(const QString &path)
 {
     m_removals.push_back({ path, folderOf(path) + QLatin1Char('/') + s_prefix + m_id + QLatin1Char('-')
-                                         + QString::number(m_files.size() + m_removals.size()) + s_oldSuffix, {} });
+                                         + QString::number(m_files.size() + m_removals.size()) + s_oldSuffix,
+                           {}, {} });
 }
 
 bool InstallTransaction::begin()
@@ -572,9 +621,13 @@ bool InstallTransaction::begin()
     m_removals.erase(std::remove_if(m_removals.begin(), m_removals.end(),
                                     [this](const Removal &removal) { return m_fileIndex.count(removal.path) > 0; }),
                      m_removals.end());
-    // A file is removed only while it holds what it held now.
-    for (Removal &removal : m_removals)
-        removal.checksum = checksumOf(removal.path);
+    // A file is removed only while it holds what it held now: a file that
+    // has not changed for a while is known by its status, a newer one by
+    // its bytes (reading every byte again is most of what a removal costs).
+    for (Removal &removal : m_removals) {
+        if (!settledStatus(removal.path, &removal.seen))
+            removal.checksum = checksumOf(removal.path);
+    }
 
     // The journal is an instruction to the next start: it lives where only
     // the user may write.
@@ -623,7 +676,7 @@ bool InstallTransaction::makeParentFolders(const QString &path)
             // back once the folder is gone again.
             const auto removal = std::find_if(m_removals.begin(), m_removals.end(),
                                               [&folder](const Removal &r) { return r.path == folder; });
-            if (!m_begun || removal == m_removals.end() || !holds(folder, removal->checksum)) {
+            if (!m_begun || removal == m_removals.end() || !isRecorded(*removal, folder)) {
                 m_errorPath = path;
                 m_error = qt_error_string(ENOTDIR);
                 return false;
@@ -900,7 +953,17 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
         const QJsonObject object = value.toObject();
         InstallTransaction::Removal r{ object.value(QStringLiteral("path")).toString(),
                                        object.value(QStringLiteral("saved")).toString(),
-                                       object.value(QStringLiteral("checksum")).toString().toLatin1() };
+                                       object.value(QStringLiteral("checksum")).toString().toLatin1(), {} };
+        if (object.contains(QStringLiteral("seen"))) {
+            const QJsonObject seen = object.value(QStringLiteral("seen")).toObject();
+            bool read[4] = {};
+            r.seen = { seen.value(QStringLiteral("inode")).toString().toULongLong(&read[0]),
+                       seen.value(QStringLiteral("size")).toString().toLongLong(&read[1]),
+                       seen.value(QStringLiteral("modified")).toString().toLongLong(&read[2]),
+                       seen.value(QStringLiteral("changed")).toString().toLongLong(&read[3]) };
+            if (!read[0] || !read[1] || !read[2] || !read[3] || r.seen.size < 0)
+                return refuse("it is no journal");
+        }
         qsizetype index = -1;
         if (!isPlain(r.path) || !r.saved.endsWith(s_oldSuffix)
             || !ownIndex(r.path, r.saved.chopped(s_oldSuffix.size()), &index))

@@ -83,7 +83,8 @@ public:
     // and one for each file it left as it found it, for the user. Nothing is
     // done from a folder that others may write. A target is replaced or
     // removed only while it holds the bytes the journal's installation put
-    // there, and nothing but a regular file is opened: a FIFO or device
+    // there (a file removed: or while it is still the very file, unchanged,
+    // that the journal recorded), and nothing but a regular file is opened: a FIFO or device
     // where a file should be is refused and named. Only the folders the
     // installation recorded as made, still the same folders, are removed,
     // when empty. A journal that is not one this class wrote is kept aside
@@ -103,6 +104,17 @@ public:
         QString path;
         QString saved;
         QByteArray checksum; // of the file when the journal was written
+        // The file's status when the journal was written, for a file that
+        // had not changed for seconds (no later write can then share its
+        // time stamps): it is removed while it still shows that status, so
+        // its bytes need not be read. Size -1: unknown, the checksum counts.
+        struct Seen
+        {
+            quint64 inode = 0;
+            qint64 size = -1;
+            qint64 modified = 0; // nanoseconds
+            qint64 changed = 0;
+        } seen;
     };
 
 private:

@@ -816,6 +816,38 @@ INSTANTIATE_TEST_SUITE_P(
                                              "{\"staged\":[]}", true);
                             },
                             "The installation of package 'nice' was interrupted; it has been completed", false },
+                ForgedCase{ "PastItsMarkRemovingAFileOfAnotherStatus",
+                            [](const QString &journals, const QString &home) {
+                                const struct stat status = testsupport::statusOf(home + "/thesis.txt");
+                                const auto ns = [](const timespec &t) {
+                                    return QString::number(qint64(t.tv_sec) * 1000000000 + t.tv_nsec);
+                                };
+                                plantJournal(journals,
+                                             journalText("nice", {},
+                                                         { QJsonObject{ { "path", home + "/thesis.txt" },
+                                                                        { "saved", home + "/.install-pkg001-0.old" },
+                                                                        { "checksum", "" },
+                                                                        { "seen", QJsonObject{ { "inode", QString::number(status.st_ino + 1) },
+                                                                                               { "size", QString::number(status.st_size) },
+                                                                                               { "modified", ns(status.st_mtim) },
+                                                                                               { "changed", ns(status.st_ctim) } } } } }),
+                                             "{\"staged\":[]}", true);
+                            },
+                            "/home/thesis.txt was left as it is: it is not the file package 'nice' installed there.", false },
+                ForgedCase{ "StatusOfNoNumbers",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals,
+                                             journalText("nice", {},
+                                                         { QJsonObject{ { "path", home + "/thesis.txt" },
+                                                                        { "saved", home + "/.install-pkg001-0.old" },
+                                                                        { "checksum", "" },
+                                                                        { "seen", QJsonObject{ { "inode", "any" },
+                                                                                               { "size", "-1" },
+                                                                                               { "modified", "0" },
+                                                                                               { "changed", "0" } } } } }),
+                                             "{\"staged\":[]}", true);
+                            },
+                            "is no record of an interrupted package installation (it is no journal)", true },
                 ForgedCase{ "PastItsMarkWithAStagedFileOfOtherBytes",
                             [](const QString &journals, const QString &home) {
                                 writeFile(home + "/.install-pkg001-0", "not what was staged");
@@ -949,6 +981,75 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "/docs/.install-pkg001-0.old" }),
         [](const auto &info) { return std::string(info.param.name); });
+
+// A removal's journal knows a file that had not changed for seconds by its
+// status rather than its bytes: the next start finishes the removal of
+// each file still that very file, unchanged, and leaves one the user
+// rewrote since (the same size, its time set back) and one put in its
+// place with the same bytes and times, naming both; a file changed just
+// before the removal began is known by its bytes.
+TEST(InstallTransactionRecovery, ARemovalKnowsSettledFilesByTheirStatus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString journals = dir.path() + QStringLiteral("/journals");
+    const QString pkg = dir.path() + QStringLiteral("/pkg");
+    const QStringList settled{ pkg + "/same.txt", pkg + "/rewritten.txt", pkg + "/replaced.txt" };
+    for (const QString &file : settled)
+        writeFile(file, "settled", 1500000000);
+    // Past the seconds within which a later write could share a file's
+    // time stamps, as an installed package's files are.
+    QThread::msleep(3500);
+    writeFile(pkg + "/fresh.txt", "fresh", 1500000000);
+    const testsupport::ChildResult child = testsupport::runInChild([&] {
+        // Never destroyed: dies as a killed removal does, before its mark.
+        auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"), InstallTransaction::Action::Remove);
+        for (const QString &file : settled)
+            transaction.addRemoval(file);
+        transaction.addRemoval(pkg + "/fresh.txt");
+        return transaction.begin() ? QByteArray() : transaction.error().toUtf8();
+    });
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.output, QByteArray());
+    const QStringList journalNames = QDir(journals).entryList({ QStringLiteral("*.journal") }, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(journalNames.size(), 1);
+    const QString journal = journals + QLatin1Char('/') + journalNames.first();
+    const QJsonArray removals = QJsonDocument::fromJson(readFile(journal)).object().value("removals").toArray();
+    ASSERT_EQ(removals.size(), 4);
+    for (const QJsonValue &removal : removals) {
+        const bool fresh = removal["path"].toString().endsWith("/fresh.txt");
+        EXPECT_EQ(removal["checksum"].toString(), fresh ? QString::fromLatin1(sha256("fresh")) : QString());
+        EXPECT_EQ(removal.toObject().contains("seen"), !fresh) << removal["path"].toString().toStdString();
+    }
+
+    // Meanwhile the user rewrites one file and puts another file in the
+    // place of one, each with the size and time stamp it had.
+    const ino_t rewrittenInode = testsupport::statusOf(pkg + "/rewritten.txt").st_ino;
+    {
+        QFile file(pkg + "/rewritten.txt");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write("SETTLED"), 7);
+    }
+    struct utimbuf times { 1500000000, 1500000000 };
+    ASSERT_EQ(::utime(QFile::encodeName(pkg + "/rewritten.txt").constData(), &times), 0);
+    ASSERT_EQ(testsupport::statusOf(pkg + "/rewritten.txt").st_ino, rewrittenInode);
+    writeFile(pkg + "/replacement", "settled", 1500000000);
+    ASSERT_EQ(::rename(QFile::encodeName(pkg + "/replacement").constData(),
+                       QFile::encodeName(pkg + "/replaced.txt").constData()),
+              0);
+    // The removal reached its mark and was killed there.
+    writeFile(journal.chopped(8) + ".done", "{\"staged\":[]}", -1, 0600);
+    const QStringList report = InstallTransaction::recover(journals);
+    EXPECT_EQ(report,
+              QStringList({ "The removal of package 'p' was interrupted; it has been completed.",
+                            pkg + "/rewritten.txt was left as it is: it is not the file package 'p' installed there.",
+                            pkg + "/replaced.txt was left as it is: it is not the file package 'p' installed there." }));
+    EXPECT_EQ(QDir(pkg).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({ "replaced.txt", "rewritten.txt" }));
+    EXPECT_EQ(readFile(pkg + "/rewritten.txt"), "SETTLED");
+    EXPECT_EQ(readFile(pkg + "/replaced.txt"), "settled");
+    EXPECT_TRUE(QDir(journals).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
 
 // The folders an undone installation removes are the ones it made, and
 // only while they are the very folders it made and empty: a folder a
