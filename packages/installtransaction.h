@@ -84,8 +84,8 @@ public:
     // done from a folder that others may write. A target is replaced or
     // removed only while it holds the bytes the journal's installation put
     // there (a file removed: or while it is still the very file, unchanged,
-    // that the journal recorded), and nothing but a regular file is opened: a FIFO or device
-    // where a file should be is refused and named. Only the folders the
+    // that the journal recorded), and nothing but a regular file is opened:
+    // a FIFO or device where a file should be is refused and named. Only the folders the
     // installation recorded as made, still the same folders, are removed,
     // when empty. A journal that is not one this class wrote is kept aside
     // as NAME.damaged and reported.
