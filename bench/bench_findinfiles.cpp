@@ -258,6 +258,24 @@ double engineCpuSeconds(const QString &root, const Search &search, int *lines)
     return processCpuSeconds() - start;
 }
 
+// Starts the program the words name (found on the PATH) with its output
+// to the file and its errors to nowhere; its process id, or -1.
+pid_t spawnToFile(std::vector<QByteArray> words, const QByteArray &outPath)
+{
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : -1;
+}
+
 // grep as a child writing to a file (grep stops at its first match when it
 // writes to /dev/null); its CPU seconds from wait4.
 double grepCpuSeconds(const QString &root, const QStringList &options, const QString &text,
@@ -269,18 +287,9 @@ double grepCpuSeconds(const QString &root, const QStringList &options, const QSt
         words.push_back(option.toUtf8());
     words.push_back(text.toUtf8());
     words.push_back(QFile::encodeName(root));
-    std::vector<char *> argv;
-    for (QByteArray &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0)
+    const pid_t pid = spawnToFile(words, out);
+    if (pid < 0)
         std::abort();
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
@@ -483,21 +492,11 @@ ChildRun runFresh(const std::vector<QByteArray> &words, const QByteArray &outPat
     const QByteArray sizePath = outPath + ".size";
     std::vector<QByteArray> copy{"/usr/bin/time", "-f", "%M %R", "-o", sizePath};
     copy.insert(copy.end(), words.begin(), words.end());
-    std::vector<char *> argv;
-    for (QByteArray &word : copy)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     QElapsedTimer timer;
     timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    const pid_t pid = spawnToFile(copy, outPath);
+    if (pid < 0)
         std::abort();
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
@@ -531,22 +530,11 @@ double instructionsOf(const std::vector<QByteArray> &words, const QByteArray &ou
     if (words.front() == "grep")
         copy[2] = "--collect-atstart=yes";
     copy.insert(copy.end(), words.begin(), words.end());
-    std::vector<char *> argv;
-    for (QByteArray &word : copy)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     // Output to a file: grep writing to /dev/null stops at its first match.
     const QByteArray output = outPath + ".cg";
-    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnToFile(copy, output);
     int status = 0;
-    const bool finished = started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+    const bool finished = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
                           && WEXITSTATUS(status) <= 1;
     QFile::remove(QString::fromLocal8Bit(output));
     if (!finished)

@@ -10,6 +10,7 @@
 #include "gui/lists/zorvanlistview.h"
 
 #include "common/menuentries.h"
+#include "common/propertycell.h"
 #include "common/qtprinters.h"
 #include "common/scriptedanswers.h"
 #include "common/scriptedinput.h"
@@ -721,15 +722,8 @@ TEST_F(BreakpointWindowTest, ReturnInThePropertiesGridEndsTheEditThenPressesOk)
                     candidate && candidate->text(0) == QStringLiteral("Expression"))
                     row = candidate;
             ASSERT_NE(row, nullptr);
-            grid->ensureItemVisible(row);
-            const QRect rect = grid->itemRect(row);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              QPoint(rect.left() + 10, rect.center().y()));
-            ASSERT_EQ(grid->currentItem(), row);
-            QCoreApplication::processEvents();
-            ZorvanLineEdit *cell = row->lineEdit();
-            ASSERT_NE(cell, nullptr);
-            QTest::mouseClick(cell, Qt::LeftButton);
+            ZorvanLineEdit *cell = nullptr;
+            ASSERT_NO_FATAL_FAILURE(testsupport::clickIntoPropertyCell(grid, row, &cell));
             QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(cell, QStringLiteral("ticks > 3"));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);

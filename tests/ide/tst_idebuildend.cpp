@@ -37,6 +37,21 @@
 
 namespace {
 
+// The build step of the App project: one group that runs the command in
+// the project's folder, or runs nothing for an empty command.
+std::function<bool(ProjectElement *, const QString &, Builder *, Idler *, unsigned)> buildApp(const QStringList &command)
+{
+    return [command](ProjectElement *element, const QString &configuration, Builder *builder, Idler *, unsigned) {
+        if (!element || element->kind != ProjectElement::Project)
+            return false;
+        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
+        if (!command.isEmpty())
+            builder->command(ProjectSystem::elementDirectory(element), command, QString());
+        builder->endGroup(element, configuration);
+        return true;
+    };
+}
+
 // A builder as the guide has a host write one: the step's own top-level row,
 // each command run to its end, its output under the row.
 class RowBuilder : public Builder
@@ -219,16 +234,7 @@ protected:
         window.writeFile("App/Makefile", makefile);
         window.writeFile("App/app/blink.c", "int main(void) { return 0; }\n");
         ProjectHost::addFile(project, QStringLiteral("app/blink.c"));
-        host.generator = [](ProjectElement *element, const QString &configuration,
-                            Builder *builder, Idler *, unsigned) {
-            if (!element || element->kind != ProjectElement::Project)
-                return false;
-            builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
-            builder->command(ProjectSystem::elementDirectory(element), {QStringLiteral("make")},
-                             QString());
-            builder->endGroup(element, configuration);
-            return true;
-        };
+        host.generator = buildApp({QStringLiteral("make")});
         host.mapProjects();
         int count = 0;
         projects.buildItems(solution, nullptr, nullptr, 0, count);
@@ -409,14 +415,7 @@ TEST_F(BuildEnd, AStepsRowAndTheBuildsCardSayWhetherItFailed)
 // result, instead of a plain "Build complete".
 TEST_F(BuildEnd, AStepThatGaveNoCommandIsToldInTheLog)
 {
-    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
-                        Idler *, unsigned) {
-        if (!element || element->kind != ProjectElement::Project)
-            return false;
-        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
-        builder->endGroup(element, configuration);
-        return true;
-    };
+    host.generator = buildApp({});
     window.build(7, false, false);
     const QStringList rows = testsupport::topLevelTexts(*log);
     const QString told = QStringLiteral("\u2018App\u2019 (Debug): the build step gave no command "
@@ -447,16 +446,7 @@ TEST_F(BuildEnd, WhatMakeSaysAfterCancelBuildCountsAsNoError)
     window.writeFile("App/Makefile", "all: one two\n"
                                      "one:\n\t@echo started one; sleep 60\n"
                                      "two:\n\t@echo started two; sleep 60\n");
-    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
-                        Idler *, unsigned) {
-        if (!element || element->kind != ProjectElement::Project)
-            return false;
-        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
-        builder->command(ProjectSystem::elementDirectory(element), {QStringLiteral("make"), QStringLiteral("-j2")},
-                         QString());
-        builder->endGroup(element, configuration);
-        return true;
-    };
+    host.generator = buildApp({QStringLiteral("make"), QStringLiteral("-j2")});
     ChoosingEntry chooser(QStringLiteral("Cancel Build"));
     QStringList started;
     window.queuedLines = [&](const QString &line) {
@@ -517,16 +507,7 @@ TEST_P(ParallelFailure, MakesNoticeThatItWaitsForItsJobsIsNoError)
     for (const auto &[name, text] : GetParam().files)
         window.writeFile(QStringLiteral("App/") + QLatin1String(name), text);
     window.writeFile("App/drivers/uart.c", "int uart_ready(void)\n{\n    return uart_status;\n}\n");
-    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
-                        Idler *, unsigned) {
-        if (!element || element->kind != ProjectElement::Project)
-            return false;
-        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
-        builder->command(ProjectSystem::elementDirectory(element),
-                         {QStringLiteral("make"), QStringLiteral("-j2")}, QString());
-        builder->endGroup(element, configuration);
-        return true;
-    };
+    host.generator = buildApp({QStringLiteral("make"), QStringLiteral("-j2")});
     const QString released = root + QStringLiteral("/App/released");
     window.queuedLines = [released](const QString &line) {
         if (line.contains(QLatin1String("Waiting for unfinished jobs")))
@@ -693,16 +674,7 @@ TEST_P(SideBySideMakes, ADoubleClickOpensTheFileOfTheMakeThatFailed)
                      "\t@: > ../drivers-entered; while [ ! -e ../lib-entered ]; do sleep 0.05; done\n"
                      "\tgcc -fno-diagnostics-color -c uart.c -o uart.o || { : > ../drivers-done; false; }\n");
     window.writeFile("App/drivers/uart.c", "int uart_ready(void)\n{\n    return uart_status;\n}\n");
-    host.generator = [](ProjectElement *element, const QString &configuration, Builder *builder,
-                        Idler *, unsigned) {
-        if (!element || element->kind != ProjectElement::Project)
-            return false;
-        builder->beginGroup(element, QStringLiteral("Building \u2018App\u2019"), configuration, 0);
-        builder->command(ProjectSystem::elementDirectory(element),
-                         {QStringLiteral("make"), QStringLiteral("-j2")}, QString());
-        builder->endGroup(element, configuration);
-        return true;
-    };
+    host.generator = buildApp({QStringLiteral("make"), QStringLiteral("-j2")});
     window.queuedLines = [](const QString &) {};
     EXPECT_FALSE(window.build(7, false, false));
 

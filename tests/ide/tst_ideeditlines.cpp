@@ -98,6 +98,13 @@ protected:
 
     // The caret to the start of a line (from 1), as a click there puts it.
     void caretTo(int line) { edit->setCaret({line - 1, 0}); }
+    // The middle of a character cell of the text, line and column from 1
+    // and 0, where the mouse presses or drops there.
+    QPoint pointAt(int line, int column) const
+    {
+        return QPoint(edit->gutterWidth() + column * edit->charWidth() + 1,
+                      (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2);
+    }
 
     // Opens another file of the window and makes it the one the helpers ask.
     void open(const QString &name, const QByteArray &text)
@@ -817,10 +824,6 @@ TEST_F(EditLines, DraggingAWholeLineTakesItsMarksWithIt)
     edit->setFocus();
     caretTo(10);
     QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
-    const auto pointAt = [this](int line, int column) {
-        return QPoint(edit->gutterWidth() + column * edit->charWidth() + 1,
-                      (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2);
-    };
     auto *scripted = qobject_cast<ScriptedCodeEdit *>(edit);
     ASSERT_NE(scripted, nullptr);
     scripted->dropAt = pointAt(16, 0);
@@ -901,10 +904,6 @@ TEST_P(DropIntoALine, TakesTheDraggedLinesMarksWithIt)
     edit->setFocus();
     caretTo(11);
     QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
-    const auto pointAt = [this](int line, int column) {
-        return QPoint(edit->gutterWidth() + column * edit->charWidth() + 1,
-                      (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2);
-    };
     auto *scripted = qobject_cast<ScriptedCodeEdit *>(edit);
     ASSERT_NE(scripted, nullptr);
     scripted->dropAt = pointAt(16, row.column);

@@ -3,6 +3,7 @@
 // grid itself it presses OK, which keeps what was typed.
 #include "testidewindow.h"
 
+#include "common/propertycell.h"
 #include "common/whenmodal.h"
 #include "gui/lists/adornedlistviewitem.h"
 #include "projectwindow/environmentoptionsdialog.h"
@@ -52,17 +53,8 @@ TEST(OptionsGrid, ReturnEndsTheCellsEditThenPressesOk)
         PropertyListView *grid = nullptr;
         PropertyListViewItem *row = optionRow(dialog->currentPage(), folder, &grid);
         ASSERT_NE(row, nullptr);
-        // A click on the option's name makes its row current and shows the
-        // cell's editor; a click in that editor starts typing there.
-        grid->ensureItemVisible(row);
-        const QRect rect = grid->itemRect(row);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          QPoint(rect.left() + 10, rect.center().y()));
-        ASSERT_EQ(grid->currentItem(), row);
-        QCoreApplication::processEvents();
-        ZorvanLineEdit *cell = row->lineEdit();
-        ASSERT_NE(cell, nullptr);
-        QTest::mouseClick(cell, Qt::LeftButton);
+        ZorvanLineEdit *cell = nullptr;
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickIntoPropertyCell(grid, row, &cell));
         ASSERT_EQ(dialog->focusWidget(), cell);
         QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(cell, QStringLiteral("build"));
