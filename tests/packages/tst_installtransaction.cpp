@@ -330,13 +330,13 @@ TEST_F(InstallKill, ARemovalKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
     const testsupport::KillRounds rounds = testsupport::killAtRandomMoments(20, prepare, remove, check, 10);
     EXPECT_EQ(rounds.failures, QStringList());
     EXPECT_GE(rounds.killedMidway, 10);
-    EXPECT_GT(removedRounds, 0);
 
     // Kills at random moments after the journal is written, so that the
     // next start finds removals cut short on a machine of any speed: the
     // window is the time the rest of a removal took (shrunk by a quarter
     // after each removal that ended before its kill), and rounds go on
-    // until the start told of a few.
+    // until the start told of a few and a removal was seen through (on a
+    // loaded machine every kill of the rounds above may land before that).
     const auto hasJournal = [&journals] {
         return !QDir(journals).entryList({ QStringLiteral("*.journal") }, QDir::Files | QDir::Hidden).isEmpty();
     };
@@ -377,7 +377,8 @@ TEST_F(InstallKill, ARemovalKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
     QRandomGenerator random(20261218);
     const int toldBefore = toldRounds;
     QStringList failures;
-    for (int round = 0; round < 10 || (toldRounds - toldBefore < 3 && round < 100); ++round) {
+    for (int round = 0; round < 10 || ((toldRounds - toldBefore < 3 || removedRounds == 0) && round < 100);
+         ++round) {
         prepare();
         if (!runRemoval(random.bounded(window + 1), nullptr))
             window = std::max<qint64>(window * 3 / 4, 1000);
@@ -387,6 +388,7 @@ TEST_F(InstallKill, ARemovalKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
     }
     EXPECT_EQ(failures, QStringList());
     EXPECT_GE(toldRounds - toldBefore, 3);
+    EXPECT_GT(removedRounds, 0);
 }
 
 // Remove Package takes the package's name of a read-only file it
