@@ -1,4 +1,5 @@
 #include "packages/installtransaction.h"
+#include "packages/regularfile_p.h"
 
 #include "foundation/directories.h"
 #include "foundation/hexception.h"
@@ -24,6 +25,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace PackageFiles;
 
 namespace {
 
@@ -72,67 +75,6 @@ bool isRegularFile(const QString &path)
 {
     struct stat status;
     return ::lstat(encoded(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// Opens the regular file at path for reading, not through a link; -1 for
-// anything else, with errno EINVAL for what is there but no regular file.
-// The folders the installer works in may be written by others: a FIFO
-// put there would block a plain open for ever and a device would be read
-// without end, so the type is checked before the open, and again on what
-// was opened, which never waits.
-int openRegularFile(const QString &path)
-{
-    const QByteArray name = encoded(path);
-    struct stat status;
-    if (::lstat(name.constData(), &status) != 0)
-        return -1;
-    if (!S_ISREG(status.st_mode)) {
-        errno = EINVAL;
-        return -1;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-enum class ReadResult { Read, Missing, NotRegular, TooLong, Failed };
-
-// Reads the regular file at path whole, bounded by the bytes actually read
-// rather than by the size the file reports.
-ReadResult readRegularFile(const QString &path, qint64 limit, QByteArray *bytes)
-{
-    const int fd = openRegularFile(path);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : errno == EINVAL ? ReadResult::NotRegular : ReadResult::Failed;
-    bytes->clear();
-    ReadResult result = ReadResult::Read;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            result = ReadResult::Failed;
-            break;
-        }
-        if (count == 0)
-            break;
-        if (bytes->size() + count > limit) {
-            result = ReadResult::TooLong;
-            break;
-        }
-        bytes->append(buffer, count);
-    }
-    ::close(fd);
-    if (result != ReadResult::Read)
-        bytes->clear();
-    return result;
 }
 
 // The SHA-256 of the regular file at path (not through a link), in hex;
@@ -400,7 +342,7 @@ QByteArray folderLine(const QString &path, const FolderIdentity &identity)
 std::vector<QString> foldersMade(const QString &path, qint64 limit)
 {
     QByteArray bytes;
-    if (readRegularFile(path, limit, &bytes) != ReadResult::Read)
+    if (readRegularFile(path, limit, &bytes) != RegularFileRead::Read)
         return {};
     std::vector<QString> folders;
     for (const QByteArray &line : bytes.split('\n')) {
@@ -902,11 +844,11 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
     };
     QByteArray bytes;
     switch (readRegularFile(path, MaxJournalSize, &bytes)) {
-    case ReadResult::Read:
+    case RegularFileRead::Read:
         break;
-    case ReadResult::NotRegular:
+    case RegularFileRead::NotRegular:
         return refuse("it is not a regular file");
-    case ReadResult::TooLong:
+    case RegularFileRead::TooLong:
         return refuse("it is too long");
     default:
         return refuse("it cannot be read");
@@ -973,9 +915,9 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
     if (!exists(mark))
         return true;
     switch (readRegularFile(mark, MaxJournalSize, &bytes)) {
-    case ReadResult::Read:
+    case RegularFileRead::Read:
         break;
-    case ReadResult::NotRegular:
+    case RegularFileRead::NotRegular:
         return refuse("its mark is not a regular file");
     default:
         return refuse("its mark cannot be read");

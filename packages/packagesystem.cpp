@@ -1,4 +1,5 @@
 #include "packages/packagesystem.h"
+#include "packages/regularfile_p.h"
 
 #include "foundation/debugprint.h"
 #include "foundation/path.h"
@@ -19,12 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 PackageSystem *packageSystem = nullptr;
+
+using namespace PackageFiles;
 
 namespace {
 
@@ -50,43 +50,22 @@ enum class DocumentRead { Read, Unreadable, NotRegular, TooLong };
 // it was not read.
 DocumentRead readDocumentFile(const QString &path, QByteArray *bytes, QString *why)
 {
-    const auto fail = [why](DocumentRead result, const QString &reason) {
-        *why = reason;
-        return result;
-    };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(DocumentRead::Unreadable, qt_error_string(errno));
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return fail(DocumentRead::NotRegular, PackageSystem::tr("it is not a regular file"));
+    int error = 0;
+    switch (readRegularFile(path, MaxDocumentSize, bytes, true, &error)) {
+    case RegularFileRead::Read:
+        return DocumentRead::Read;
+    case RegularFileRead::NotRegular:
+        *why = PackageSystem::tr("it is not a regular file");
+        return DocumentRead::NotRegular;
+    case RegularFileRead::TooLong:
+        *why = PackageSystem::tr("it is longer than the %1 bytes a package description may have").arg(MaxDocumentSize);
+        return DocumentRead::TooLong;
+    case RegularFileRead::Missing:
+    case RegularFileRead::Failed:
+        break;
     }
-    bytes->clear();
-    char buffer[1 << 16];
-    DocumentRead result = DocumentRead::Read;
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            result = fail(DocumentRead::Unreadable, qt_error_string(errno));
-            break;
-        }
-        if (count == 0)
-            break;
-        if (bytes->size() + count > MaxDocumentSize) {
-            result = fail(DocumentRead::TooLong,
-                          PackageSystem::tr("it is longer than the %1 bytes a package description may have")
-                                  .arg(MaxDocumentSize));
-            break;
-        }
-        bytes->append(buffer, count);
-    }
-    ::close(fd);
-    if (result != DocumentRead::Read)
-        bytes->clear();
-    return result;
+    *why = qt_error_string(error);
+    return DocumentRead::Unreadable;
 }
 
 } // namespace
