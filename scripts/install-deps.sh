@@ -63,7 +63,40 @@ fi
 clean=()
 for p in "${missing[@]}"; do [ -n "$p" ] && clean+=("$p"); done
 
+# Another package manager (a desktop's unattended upgrade, an open software
+# centre) may hold the package lock for minutes: apt-get then fails at once
+# with status 100. Such a run is retried until the lock is free, for at most
+# APT_LOCK_WAIT seconds (10 minutes unless set), saying what it waits for;
+# any other failure fails at once.
+lock_wait=${APT_LOCK_WAIT:-600}
+apt_get() {
+    local waited=0 status errors
+    errors=$(mktemp)
+    while :; do
+        status=0
+        apt-get "$@" 2>"$errors" || status=$?
+        if [ "$status" -eq 0 ] || ! grep -q -e 'Could not get lock' \
+                -e 'Unable to acquire the dpkg frontend lock' "$errors"; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        if [ "$waited" -eq 0 ]; then
+            cat "$errors" >&2
+            echo "install-deps.sh: another package manager holds the lock; waiting for it" \
+                 "(at most ${lock_wait} s, APT_LOCK_WAIT)" >&2
+        fi
+        if [ "$waited" -ge "$lock_wait" ]; then
+            echo "install-deps.sh: the package lock is still held after ${waited} s; giving up" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
+}
+
 if [ "${#clean[@]}" -gt 0 ]; then
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${clean[@]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${clean[@]}"
 fi
