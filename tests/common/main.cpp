@@ -1,5 +1,6 @@
 // Test entry point shared by every suite: a QApplication on the offscreen
-// platform (unless the caller chose another), then GoogleTest.
+// platform with the fonts ctest pins (unless the caller chose others), then
+// GoogleTest.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A suite run by hand gets the fonts ctest gives it (cmake/TestFonts.cmake).
+    if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
+        qputenv("FONTCONFIG_FILE", ZORVAN_SOURCE_DIR "/tests/fontconfig/dejavu.conf");
     // ctest runs each suite in shards through GTEST_TOTAL_SHARDS and
     // GTEST_SHARD_INDEX. A run that names its tests (a child process a test
     // starts on itself, or a run by hand) runs all it names, so it drops the
