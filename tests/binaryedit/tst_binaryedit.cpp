@@ -956,7 +956,11 @@ TEST(BinaryEdit, PaintsAddressesSelectionBookmarksAndTheCaret)
     pal.setColor(QPalette::Text, QColor(0, 0, 0));
     e.edit->setPalette(pal);
     const int cw = e.edit->characterWidth();
+    // Rows start a font height apart; a row's fills (selection, bookmark,
+    // caret) are the font's line spacing tall, which is less than its height
+    // in a font with negative leading.
     const int lh = e.edit->lineHeight();
+    const int ls = QFontMetrics(e.edit->font()).lineSpacing();
 
     e.edit->findAddress(18); // row 1, byte 2
     e.edit->bookmarkToggle();
@@ -1000,12 +1004,13 @@ TEST(BinaryEdit, PaintsAddressesSelectionBookmarksAndTheCaret)
     ASSERT_TRUE(e.edit->cursorShown());
     shot = e.edit->grab().toImage();
     const int caretK = int(e.edit->caret());
-    EXPECT_EQ(pixel((8 + 3 * caretK) * cw + 35 + 1, lh - 2), QColor(255, 0, 255));
-    EXPECT_EQ(pixel((56 + caretK) * cw + 50, lh / 2), QColor(255, 0, 255));
-    EXPECT_NE(pixel((56 + caretK) * cw + 50 + cw / 2, lh - 2), QColor(255, 0, 255));
+    EXPECT_EQ(pixel((8 + 3 * caretK) * cw + 35 + 1, ls - 2), QColor(255, 0, 255));
+    EXPECT_EQ(pixel((56 + caretK) * cw + 50, ls / 2), QColor(255, 0, 255));
+    // Inside the outline, just above its bottom edge.
+    EXPECT_NE(pixel((56 + caretK) * cw + 50 + cw / 2, ls - 2), QColor(255, 0, 255));
     e.edit->toggleTextHex();
     shot = e.edit->grab().toImage();
-    EXPECT_EQ(pixel((56 + caretK) * cw + 50 + cw / 2, lh - 2), QColor(255, 0, 255));
+    EXPECT_EQ(pixel((56 + caretK) * cw + 50 + cw / 2, ls - 2), QColor(255, 0, 255));
     // The outline's top edge, above the digits' glyphs.
     EXPECT_EQ(pixel((8 + 3 * caretK) * cw + 35 + cw, 0), QColor(255, 0, 255));
 }

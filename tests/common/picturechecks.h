@@ -85,15 +85,20 @@ inline QStringList cutTexts(const QWidget *root)
                                                           -label->margin(), -label->margin());
         const QFontMetrics metrics(label->font());
         if (label->wordWrap()) {
+            // The height the label's own layout of its lines takes at its
+            // width (a rich text's document lays out a pixel or two shorter
+            // than the font's bounding rectangle of the plain text), and
+            // whether a line runs past its width.
+            const int height = label->heightForWidth(label->width());
             const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000),
                                                       int(label->alignment()) | Qt::TextWordWrap, text);
-            if (needed.height() > room.height() || needed.width() > room.width())
+            if (height > label->height() || needed.width() > room.width())
                 faults << describedWidget(label, text)
                                 + QStringLiteral(": needs %1x%2, has %3x%4")
                                           .arg(needed.width())
-                                          .arg(needed.height())
+                                          .arg(height)
                                           .arg(room.width())
-                                          .arg(room.height());
+                                          .arg(label->height());
         } else {
             int widest = 0;
             for (const QString &line : text.split(QLatin1Char('\n')))

@@ -321,6 +321,11 @@ TEST_F(MemoryUsageTest, ScreenshotsShowUsedAndOverflowingParts)
         for (Q3ListViewItem *item = window.listView()->firstChild(); item;
              item = item->nextSibling())
             item->setOpen(true);
+        // RAM's row, whose bar overflows, brought into sight as a user
+        // scrolls to it: at the small size a taller font leaves it below.
+        MeterListViewItem *ram = row(QStringLiteral("RAM"));
+        ASSERT_NE(ram, nullptr);
+        window.listView()->ensureItemVisible(ram);
         const QImage image = window.grab().toImage();
         ASSERT_FALSE(image.isNull()) << size.name;
         EXPECT_TRUE(image.save(dir + QStringLiteral("/memoryusage-%1.png").arg(size.name)))

@@ -246,9 +246,15 @@ TEST_F(FontDialogTest, SetFontOfAMissingFamilySelectsTheDefaultFamily)
     const QFont missing(QStringLiteral("No Such Family 7f3a"), 11);
     dialog.setFont(missing);
     const QStringList names = dialog.familyNames();
-    const auto find = [&names](const QString &family) {
+    // A row's family as the dialog compares it: without the foundry Qt
+    // names where two foundries make a family ("Nimbus Sans [urw]").
+    const auto familyOf = [](const QString &name) {
+        const qsizetype open = name.indexOf(QLatin1Char('['));
+        return open > 0 && name.endsWith(QLatin1Char(']')) ? name.left(open).trimmed() : name;
+    };
+    const auto find = [&names, &familyOf](const QString &family) {
         for (const QString &name : names) {
-            if (name.compare(family, Qt::CaseInsensitive) == 0)
+            if (familyOf(name).compare(familyOf(family), Qt::CaseInsensitive) == 0)
                 return name;
         }
         return QString();

@@ -119,7 +119,11 @@ TEST(ListBoxTitle, IsWiderThanItsTextAndPaintsTheHeaderBand)
     // The band is a gradient, not the box's base colour.
     const QColor band = image.pixelColor(3, title->height(&box) / 2);
     EXPECT_NE(band, box.palette().color(QPalette::Base));
-    const QColor below = image.pixelColor(3, title->height(&box) + plain->height(&box) / 2);
+    // Below it, the plain row's base colour past the end of its text (which
+    // starts at x 3, where a glyph with no left bearing has ink).
+    const int pastText = plain->width(&box) + 2;
+    ASSERT_LT(pastText, box.visibleWidth());
+    const QColor below = image.pixelColor(pastText, title->height(&box) + plain->height(&box) / 2);
     EXPECT_EQ(below, box.palette().color(QPalette::Base));
 }
 
