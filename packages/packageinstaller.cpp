@@ -346,41 +346,93 @@ QByteArray rewriteInstallationReferences(const QByteArray &bytes)
     return replaced ? text : bytes;
 }
 
-bool installPackage(PackageSystem *system, const QString &path, QString &name, bool announce, bool removeFirst,
-                    QStringList *missing)
-{
-    // An installation cut short is finished or undone before another one
-    // touches the same files.
-    system->recoverInstallations();
-    PackageArchive archive(path);
-    const QString suffix = lastSuffix(path);
+namespace {
 
+// One installation as its steps share it: the archive's description and
+// what the questions settled.
+struct Installation
+{
+    PackageSystem *system = nullptr;
+    QString path;
+    QString name;
+    PackageDescriptionFile description;
+    QDomElement package;
+    QString manifestName; // the description's entry name below packages/
+    QString manifestPath;
+    QString directory; // where the entries go
+    QString prompt;    // the question that chose the directory, if any
+    bool isArchive = false;
+    VersionRange range;
+};
+
+// The installed version an upgrade replaces, as the plan found it.
+struct OldVersion
+{
+    PackageInfo *record = nullptr;
+    QString folder;
+    // Its files that still hold what the installer wrote (and its manifest
+    // while it holds what was read), sorted: they go with it.
+    std::vector<QString> files;
+    // Its files that are the user's: changed since, or not shown to be its own.
+    std::map<QString, Recorded> usersFiles;
+    QStringList changedFiles;
+    // The folders it made.
+    std::set<QString> ownFolders;
+
+    bool isOwnFile(const QString &file) const { return std::binary_search(files.begin(), files.end(), file); }
+    // A folder it made that holds nothing but its own files and folders
+    // goes with them: a file of the new version may take its place.
+    bool emptiedOwnFolder(const QString &folder) const
+    {
+        if (!ownFolders.count(folder))
+            return false;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir() && !info.isSymLink() ? !ownFolders.count(entry) : !isOwnFile(entry))
+                return false;
+        }
+        return true;
+    }
+};
+
+// Reads the archive's description: the package element, its name (name
+// when it has none) and the manifest's entry name.
+void readDescription(Installation &installation, PackageArchive &archive)
+{
     const PackageArchiveFile *member = archive.findPackageDescription();
     // Without a description there is neither a folder for the entries nor a
     // manifest to remove them by later.
     if (!member)
-        throw HException(QLatin1String("package has no description: ") + path);
-    PackageDescriptionFile description;
-    description.load(archive, member);
-    dropBroughtRecords(description.document);
+        throw HException(QLatin1String("package has no description: ") + installation.path);
+    installation.description.load(archive, member);
+    dropBroughtRecords(installation.description.document);
     QString memberFileName = member->name();
     memberFileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
     memberFileName = memberFileName.section(QLatin1Char('/'), -1);
-    const QString manifestName = QLatin1String("packages/") + memberFileName;
+    installation.manifestName = QLatin1String("packages/") + memberFileName;
 
-    QDomElement package = description.packageElement();
+    QDomElement &package = installation.package = installation.description.packageElement();
     if (package.isNull())
-        throw HException(QLatin1String("package has no description: ") + path);
+        throw HException(QLatin1String("package has no description: ") + installation.path);
     if (package.hasAttribute(QStringLiteral("name")))
-        name = package.attribute(QStringLiteral("name"));
+        installation.name = package.attribute(QStringLiteral("name"));
     else
-        package.setAttribute(QStringLiteral("name"), name);
+        package.setAttribute(QStringLiteral("name"), installation.name);
+}
 
-    // The questions come first, all of them; nothing is touched before the
-    // last one is answered.
+// The question of where the files go, when the package asks it or names
+// a folder outside the packages folder. False when the user cancels.
+bool askWhere(Installation &installation)
+{
+    const PackageSystem *system = installation.system;
+    QDomElement &package = installation.package;
     const QString ownDirectory = package.attribute(QStringLiteral("installation_directory"));
-    QString directory = MacroExpander::instance()->expandSystem(ownDirectory);
-    const QString prompt = package.attribute(QStringLiteral("installation_directory_prompt"));
+    QString &directory = installation.directory = MacroExpander::instance()->expandSystem(ownDirectory);
+    const QString &prompt = installation.prompt =
+            package.attribute(QStringLiteral("installation_directory_prompt"));
     if (directory.isEmpty() && prompt.isEmpty()) {
         directory = system->packagesDirectory;
     } else if (!prompt.isEmpty()) {
@@ -416,14 +468,20 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
             return false;
         }
     }
+    return true;
+}
 
+// The questions about a package made for another product or version.
+// False when the user cancels.
+bool askCompatibility(Installation &installation)
+{
+    QDomElement &package = installation.package;
     if (package.attribute(QStringLiteral("filetype")).isEmpty())
-        package.setAttribute(QStringLiteral("filetype"), suffix);
+        package.setAttribute(QStringLiteral("filetype"), lastSuffix(installation.path));
     const QString fileType = package.attribute(QStringLiteral("filetype"));
-    const bool isArchive = fileType.compare(QLatin1String("hvArchive"), Qt::CaseInsensitive) == 0
+    installation.isArchive = fileType.compare(QLatin1String("hvArchive"), Qt::CaseInsensitive) == 0
             || fileType.compare(QLatin1String("tzr"), Qt::CaseInsensitive) == 0;
 
-    VersionRange range;
     const QStringList compatibility = compatibleVersionsAttribute(package).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (!compatibility.isEmpty()) {
         bool isNumber = false;
@@ -438,120 +496,103 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         }
     }
     if (compatibility.size() > 1) {
-        range.parse(compatibility.at(1));
-        if (outsideProductVersion(range)
+        installation.range.parse(compatibility.at(1));
+        if (outsideProductVersion(installation.range)
             && !askToContinue(nullptr, QStringLiteral("Package Manager"),
                               QStringLiteral("Installing incompatible package"),
                               QStringLiteral("<p>The package you are installing is incompatible with this release "
                                              "of Tamsolin - version ")
-                                      + range.toString() + QStringLiteral(" is required.</p>")
+                                      + installation.range.toString() + QStringLiteral(" is required.</p>")
                                       + QLatin1String(s_recommendation))) {
             return false;
         }
     }
+    return true;
+}
 
-    // The manifest's place is known before anything is written.
-    const QString manifestPath = archiveEntryTargetPath(system->packagesDirectory, manifestName);
+// The manifest's place, known before anything is written: it replaces
+// only a manifest of this package, never another installed package's
+// record.
+void checkManifestPlace(Installation &installation)
+{
+    const QString &name = installation.name;
+    const QString &manifestPath = installation.manifestPath =
+            archiveEntryTargetPath(installation.system->packagesDirectory, installation.manifestName);
     if (manifestPath.isEmpty())
-        throw HException(QLatin1String("cannot write package description file ") + manifestName);
-    // The manifest replaces only a manifest of this package: another
-    // installed package's record is never written over.
+        throw HException(QLatin1String("cannot write package description file ") + installation.manifestName);
     const QFileInfo manifestInfo(manifestPath);
-    if (manifestInfo.exists() || manifestInfo.isSymLink()) {
-        QString owner;
-        if (manifestInfo.isFile() && !manifestInfo.isSymLink()) {
-            QFile file(manifestPath);
-            QDomDocument present;
-            if (manifestInfo.size() <= XmlPP::MaxIncludeSize && file.open(QIODevice::ReadOnly)
-                && DomDocumentBuilder::build(present, decodeDescriptionBytes(file.readAll()), nullptr, nullptr,
-                                             nullptr))
-                readInstallerRecord(present, &owner);
-        }
-        if (owner != name) {
-            throw HException(
-                    (owner.isEmpty() ? QStringLiteral("The package '%1' is not installed: its description would "
-                                                      "replace %2, which is no record of this package.")
-                                     : QStringLiteral("The package '%1' is not installed: its description would "
-                                                      "replace %2, the record of installed package '%3'."))
-                            .arg(name, manifestPath, owner)
-                    + QStringLiteral(" Nothing of the package was installed."));
-        }
+    if (!manifestInfo.exists() && !manifestInfo.isSymLink())
+        return;
+    QString owner;
+    if (manifestInfo.isFile() && !manifestInfo.isSymLink()) {
+        QFile file(manifestPath);
+        QDomDocument present;
+        if (manifestInfo.size() <= XmlPP::MaxIncludeSize && file.open(QIODevice::ReadOnly)
+            && DomDocumentBuilder::build(present, decodeDescriptionBytes(file.readAll()), nullptr, nullptr, nullptr))
+            readInstallerRecord(present, &owner);
     }
+    if (owner != name) {
+        throw HException((owner.isEmpty() ? QStringLiteral("The package '%1' is not installed: its description would "
+                                                           "replace %2, which is no record of this package.")
+                                          : QStringLiteral("The package '%1' is not installed: its description would "
+                                                           "replace %2, the record of installed package '%3'."))
+                                 .arg(name, manifestPath, owner)
+                         + QStringLiteral(" Nothing of the package was installed."));
+    }
+}
 
-    // With removeFirst the installed version's files count as gone: they are
-    // replaced without questions.
-    PackageInfo *old = removeFirst ? system->packages.find(name) : nullptr;
-    if (old && !old->isInstalled())
-        old = nullptr;
-    // Only the old files that still hold what the installer wrote go with
-    // the old version; one the user changed since, or one an earlier
-    // installer's record cannot show it wrote, is the user's and stays
-    // unless the user lets the new version replace it.
-    std::vector<QString> oldFiles;
-    std::map<QString, Recorded> usersOldFiles;
-    QStringList changedOldFiles;
-    QString oldFolder;
-    if (old) {
-        const PackageInfo::InstallerRecord &own = old->installerRecord;
-        oldFolder = packageinstallerPackageFolder(system, own.installationDirectory);
-        ArchiveProof proof;
-        if (own.format != InstallerRecordFormat) {
-            proof.add(std::make_unique<PackageArchive>(path));
-            proof.add(installedVersionArchive(system, old));
-        }
-        for (auto it = own.files.cbegin(); it != own.files.cend(); ++it) {
-            const QString file = archiveEntryTargetPath(oldFolder, it.key());
-            if (file.isEmpty() || !QFileInfo(file).isFile())
-                continue;
-            const Recorded state = recordedFileState(file, it.key(), it.value(), own.format, proof);
-            if (state == Recorded::Own) {
-                oldFiles.push_back(file);
-            } else {
-                usersOldFiles.emplace(file, state);
-                changedOldFiles.append(file);
-            }
-        }
-        if (manifestAsRead(own))
-            oldFiles.push_back(own.manifestPath);
-        std::sort(oldFiles.begin(), oldFiles.end());
+// The plan's check of the installed version an upgrade replaces: only the
+// old files that still hold what the installer wrote go with the old
+// version; one the user changed since, or one an earlier installer's
+// record cannot show it wrote, is the user's and stays unless the user
+// lets the new version replace it.
+OldVersion checkOldVersion(const Installation &installation, PackageInfo *old)
+{
+    OldVersion version;
+    version.record = old;
+    if (!old)
+        return version;
+    const PackageInfo::InstallerRecord &own = old->installerRecord;
+    version.folder = packageinstallerPackageFolder(installation.system, own.installationDirectory);
+    ArchiveProof proof;
+    if (own.format != InstallerRecordFormat) {
+        proof.add(std::make_unique<PackageArchive>(installation.path));
+        proof.add(installedVersionArchive(installation.system, old));
     }
-    const auto isOldFile = [&oldFiles](const QString &file) {
-        return std::binary_search(oldFiles.begin(), oldFiles.end(), file);
-    };
-    // A folder the old version made and that holds nothing but its own
-    // files and folders goes with them: a file of the new version may take
-    // its place.
-    std::set<QString> oldOwnFolders;
-    if (old) {
-        for (const QString &folderName : old->installerRecord.folders) {
-            const QString folder = archiveEntryTargetPath(oldFolder, folderName);
-            if (!folder.isEmpty())
-                oldOwnFolders.insert(folder);
+    for (auto it = own.files.cbegin(); it != own.files.cend(); ++it) {
+        const QString file = archiveEntryTargetPath(version.folder, it.key());
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            continue;
+        const Recorded state = recordedFileState(file, it.key(), it.value(), own.format, proof);
+        if (state == Recorded::Own) {
+            version.files.push_back(file);
+        } else {
+            version.usersFiles.emplace(file, state);
+            version.changedFiles.append(file);
         }
     }
-    const auto emptiedOwnFolder = [&](const QString &folder) {
-        if (!oldOwnFolders.count(folder))
-            return false;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString entry = it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isDir() && !info.isSymLink() ? !oldOwnFolders.count(entry) : !isOldFile(entry))
-                return false;
-        }
-        return true;
-    };
+    if (manifestAsRead(own))
+        version.files.push_back(own.manifestPath);
+    std::sort(version.files.begin(), version.files.end());
+    for (const QString &folderName : own.folders) {
+        const QString folder = archiveEntryTargetPath(version.folder, folderName);
+        if (!folder.isEmpty())
+            version.ownFolders.insert(folder);
+    }
+    return version;
+}
 
-    const QList<PackageArchiveFile *> entries = archive.files();
-    std::vector<PlannedEntry> plan;
-    plan.reserve(size_t(entries.size()));
-    // The overwrite questions: about a file dated later than its entry,
-    // and about a file of the old version that is the user's; each kind
-    // with its own answer for all. False when the user cancels.
-    OverwriteAnswer forAllLater = OverwriteAnswer::None;
-    OverwriteAnswer forAllUsers = OverwriteAnswer::None;
-    const auto askOverwrite = [](const QString &text, OverwriteAnswer &forAll, EntryAction &action) {
+// The overwrite questions: about a file dated later than its entry, and
+// about a file of the old version that is the user's; each kind with its
+// own answer for all.
+class OverwriteQuestions
+{
+public:
+    // Sets action as the user answers the question of text (or as an
+    // answer for all said); false when the user cancels.
+    bool ask(const QString &text, bool aboutUsersOldFile, EntryAction &action)
+    {
+        OverwriteAnswer &forAll = aboutUsersOldFile ? m_forAllUsers : m_forAllLater;
         if (forAll == OverwriteAnswer::None) {
             const QPixmap icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32);
             ZorvanCheckMessageBox box(nullptr, QStringLiteral("Install Package"), text, icon, 0x133,
@@ -580,107 +621,127 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         else if (forAll == OverwriteAnswer::NoneOfThem)
             action = EntryAction::Keep;
         return true;
-    };
+    }
+
+private:
+    OverwriteAnswer m_forAllLater = OverwriteAnswer::None;
+    OverwriteAnswer m_forAllUsers = OverwriteAnswer::None;
+};
+
+// An entry's name the installer refuses: one the manifest cannot hold (it
+// would leave a record that cannot be read, and files nothing removes), or
+// one of the installer's own working names (a file of such a name would
+// pass for its work at the next start).
+void checkEntryName(const PackageArchiveFile *entry)
+{
+    if (const qsizetype at = firstCharacterXmlCannotHold(entry->name()); at >= 0) {
+        QString shown = entry->name();
+        shown[at] = QChar::ReplacementCharacter;
+        throw HException(QStringLiteral("The package file %1 is not installed: its name holds the character "
+                                        "U+%2, which the record of installed files cannot keep. Nothing of "
+                                        "the package was installed.")
+                                 .arg(shown)
+                                 .arg(uint(entry->name().at(at).unicode()), 4, 16, QLatin1Char('0')));
+    }
+    if (entry->name().endsWith(s_packageDescriptionSuffix))
+        return;
+    static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    const QStringList parts = entry->name().split(separator);
+    if (std::any_of(parts.begin(), parts.end(), [](const QString &part) {
+            return part.startsWith(QLatin1String(".install-")) || part.startsWith(QLatin1String(".rollback-"));
+        })) {
+        throw HException(QStringLiteral("The package file %1 is not installed: the installer keeps names "
+                                        "beginning with .install- and .rollback- for its own work. Nothing "
+                                        "of the package was installed.")
+                                 .arg(entry->name()));
+    }
+}
+
+// What to do with one entry, asking the user where a file is there.
+// False when the user cancels.
+bool planEntry(const Installation &installation, const OldVersion &old, OverwriteQuestions &questions,
+               PlannedEntry &planned)
+{
+    const PackageArchiveFile *entry = planned.file;
+    planned.target = archiveEntryTargetPath(installation.directory, entry->name());
+    // A package that says "installed" must have put every file in place:
+    // one that would land elsewhere stops the installation before
+    // anything is written.
+    if (planned.target.isEmpty()) {
+        throw HException(QStringLiteral("The package file %1 is not installed: its path leads out of %2 "
+                                        "(through a link, or a name that climbs out of the folder). "
+                                        "Nothing of the package was installed.")
+                                 .arg(entry->name(), installation.directory));
+    }
+    const QFileInfo targetInfo(planned.target);
+    const bool folderThere = targetInfo.isDir() && !targetInfo.isSymLink();
+    planned.replacesOwnFolder = folderThere && old.emptiedOwnFolder(planned.target);
+    const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !old.isOwnFile(planned.target)
+            && !planned.replacesOwnFolder;
+    const qint64 entryTime = entry->modificationTime().isValid() ? entry->modificationTime().toSecsSinceEpoch() : 0;
+    const qint64 targetTime = present ? qint64(fileModificationTime(planned.target)) : 0;
+    const auto usersOldFile = old.usersFiles.find(planned.target);
+    if (!present) {
+        planned.action = EntryAction::Write;
+    } else if (folderThere) {
+        // No file to overwrite: writing says that a folder is in the way,
+        // and the user stops the installation or goes on without it.
+        planned.action = EntryAction::Write;
+    } else if (usersOldFile != old.usersFiles.end()) {
+        // The old version's file is the user's, whatever its date: it is
+        // replaced only when the user says so.
+        const QString text = usersOldFile->second == Recorded::Changed
+                ? QStringLiteral("<p>The file <i>%1</i> was changed after the package installed it.</p>"
+                                 "<p>Do you want to overwrite this file?</p>")
+                : QStringLiteral("<p>The file <i>%1</i> is listed by the installed version of the package, "
+                                 "but the installer cannot show that it wrote the file as it is now: it may be "
+                                 "one that was there before.</p><p>Do you want to overwrite this file?</p>");
+        return questions.ask(text.arg(planned.target.toHtmlEscaped()), true, planned.action);
+    } else if (entryTime == targetTime) {
+        planned.action = EntryAction::Keep;
+    } else if (entryTime < targetTime) {
+        return questions.ask(QStringLiteral("<p>The file <i>") + planned.target.toHtmlEscaped()
+                                     + QStringLiteral("</i> exists and is dated later than package "
+                                                      "file.</p><p>Do you want to overwrite this file?</p>"),
+                             false, planned.action);
+    } else {
+        planned.action = EntryAction::Write;
+    }
+    return true;
+}
+
+// The plan: what becomes of each entry, every question asked. False when
+// the user cancels.
+bool planEntries(const Installation &installation, const OldVersion &old, const QList<PackageArchiveFile *> &entries,
+                 std::vector<PlannedEntry> &plan)
+{
+    plan.reserve(size_t(entries.size()));
+    OverwriteQuestions questions;
     for (const PackageArchiveFile *entry : entries) {
+        checkEntryName(entry);
         PlannedEntry planned;
         planned.file = entry;
-        // The manifest records every name it installs: one it cannot hold
-        // would leave a record that cannot be read, and files nothing
-        // removes.
-        if (const qsizetype at = firstCharacterXmlCannotHold(entry->name()); at >= 0) {
-            QString shown = entry->name();
-            shown[at] = QChar::ReplacementCharacter;
-            throw HException(QStringLiteral("The package file %1 is not installed: its name holds the character "
-                                            "U+%2, which the record of installed files cannot keep. Nothing of "
-                                            "the package was installed.")
-                                     .arg(shown)
-                                     .arg(uint(entry->name().at(at).unicode()), 4, 16, QLatin1Char('0')));
-        }
-        if (entry->name().endsWith(s_packageDescriptionSuffix)) {
-            plan.push_back(planned); // it becomes the manifest
-            continue;
-        }
-        // The installer's own working names are never a package's to use:
-        // a file of such a name would pass for its work at the next start.
-        static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
-        const QStringList parts = entry->name().split(separator);
-        if (std::any_of(parts.begin(), parts.end(), [](const QString &part) {
-                return part.startsWith(QLatin1String(".install-")) || part.startsWith(QLatin1String(".rollback-"));
-            })) {
-            throw HException(QStringLiteral("The package file %1 is not installed: the installer keeps names "
-                                            "beginning with .install- and .rollback- for its own work. Nothing "
-                                            "of the package was installed.")
-                                     .arg(entry->name()));
-        }
-        planned.target = archiveEntryTargetPath(directory, entry->name());
-        // A package that says "installed" must have put every file in place:
-        // one that would land elsewhere stops the installation before
-        // anything is written.
-        if (planned.target.isEmpty()) {
-            throw HException(QStringLiteral("The package file %1 is not installed: its path leads out of %2 "
-                                            "(through a link, or a name that climbs out of the folder). "
-                                            "Nothing of the package was installed.")
-                                     .arg(entry->name(), directory));
-        }
-        const QFileInfo targetInfo(planned.target);
-        const bool folderThere = targetInfo.isDir() && !targetInfo.isSymLink();
-        planned.replacesOwnFolder = folderThere && emptiedOwnFolder(planned.target);
-        const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !isOldFile(planned.target)
-                && !planned.replacesOwnFolder;
-        const qint64 entryTime = entry->modificationTime().isValid() ? entry->modificationTime().toSecsSinceEpoch() : 0;
-        const qint64 targetTime = present ? qint64(fileModificationTime(planned.target)) : 0;
-        const auto usersOldFile = usersOldFiles.find(planned.target);
-        if (!present) {
-            planned.action = EntryAction::Write;
-        } else if (folderThere) {
-            // No file to overwrite: writing says that a folder is in the way,
-            // and the user stops the installation or goes on without it.
-            planned.action = EntryAction::Write;
-        } else if (usersOldFile != usersOldFiles.end()) {
-            // The old version's file is the user's, whatever its date: it is
-            // replaced only when the user says so.
-            const QString text = usersOldFile->second == Recorded::Changed
-                    ? QStringLiteral("<p>The file <i>%1</i> was changed after the package installed it.</p>"
-                                     "<p>Do you want to overwrite this file?</p>")
-                    : QStringLiteral("<p>The file <i>%1</i> is listed by the installed version of the package, "
-                                     "but the installer cannot show that it wrote the file as it is now: it may be "
-                                     "one that was there before.</p><p>Do you want to overwrite this file?</p>");
-            if (!askOverwrite(text.arg(planned.target.toHtmlEscaped()), forAllUsers, planned.action))
-                return false;
-        } else if (entryTime == targetTime) {
-            planned.action = EntryAction::Keep;
-        } else if (entryTime < targetTime) {
-            if (!askOverwrite(QStringLiteral("<p>The file <i>") + planned.target.toHtmlEscaped()
-                                      + QStringLiteral("</i> exists and is dated later than package "
-                                                       "file.</p><p>Do you want to overwrite this file?</p>"),
-                              forAllLater, planned.action))
-                return false;
-        } else {
-            planned.action = EntryAction::Write;
-        }
+        // The description becomes the manifest.
+        if (!entry->name().endsWith(s_packageDescriptionSuffix) && !planEntry(installation, old, questions, planned))
+            return false;
         plan.push_back(planned);
     }
+    return true;
+}
 
-    // The journal lists every file the installation touches.
-    InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name);
-    for (const PlannedEntry &planned : plan) {
-        if (planned.action == EntryAction::Write)
-            transaction.addFile(planned.target, isOldFile(planned.target));
-    }
-    transaction.addFile(manifestPath, true);
-    for (const QString &file : oldFiles)
-        transaction.addRemoval(file);
-    if (!transaction.begin()) {
-        ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
-                                QStringLiteral("Package installation error"),
-                                QTx::cannotWriteText(transaction.errorPath(), transaction.error()).toHtmlEscaped(),
-                                OkOnly);
-        return false;
-    }
-
-    // Writing: every new file goes to a sibling first.
+// What staging wrote: each entry's CRC-32 of the bytes written, and the
+// targets written.
+struct Staged
+{
     std::map<QString, quint32> recorded;
-    std::set<QString> writtenTargets;
+    std::set<QString> targets;
+};
+
+// Writes every planned file beside its target. False when a file cannot
+// be written and the user stops the installation.
+bool stageEntries(const Installation &installation, PackageArchive &archive, const std::vector<PlannedEntry> &plan,
+                  InstallTransaction &transaction, Staged &staged)
+{
     const int total = int(plan.size());
     int count = 0;
     for (const PlannedEntry &planned : plan) {
@@ -689,46 +750,54 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         // installer wrote, so that removal never takes it.
         if (planned.action == EntryAction::Write) {
             QByteArray bytes = archive.readFileData(planned.file); // a damaged archive throws; all is undone
-            if (shouldRewriteReferences(isArchive, range, planned.file->name()))
+            if (shouldRewriteReferences(installation.isArchive, installation.range, planned.file->name()))
                 bytes = rewriteInstallationReferences(bytes);
             const QFileInfo targetInfo(planned.target);
             const bool folderInTheWay = targetInfo.isDir() && !targetInfo.isSymLink() && !planned.replacesOwnFolder;
-            const bool written = !folderInTheWay
-                    && transaction.makeParentFolders(planned.target)
+            const bool written = !folderInTheWay && transaction.makeParentFolders(planned.target)
                     && transaction.stage(planned.target, bytes, planned.file->isReadOnly(),
                                          std::time_t(planned.file->modificationTime().toSecsSinceEpoch()));
             if (!written
                 && !askToContinue(mainWindow, QString(), QStringLiteral("Package installation error"),
                                   QTx::cannotWriteText(planned.target,
-                                                       folderInTheWay ? qt_error_string(EISDIR)
-                                                                      : transaction.error())
+                                                       folderInTheWay ? qt_error_string(EISDIR) : transaction.error())
                                           .toHtmlEscaped())) {
                 return false; // the transaction restores everything
             }
             if (written) {
-                recorded[planned.file->name()] = crc32(bytes.constData(), bytes.size());
-                writtenTargets.insert(planned.target);
+                staged.recorded[planned.file->name()] = crc32(bytes.constData(), bytes.size());
+                staged.targets.insert(planned.target);
             }
         }
-        emit system->progress(total, count);
+        emit installation.system->progress(total, count);
     }
+    return true;
+}
 
-    // The manifest's folder is made first: the record names every folder
-    // the installation made.
-    if (!transaction.makeParentFolders(manifestPath))
-        throw HException(QTx::cannotWriteText(manifestPath, transaction.error()));
-
-    // The installer's record: every file it wrote with the CRC-32 of the
-    // bytes written, and the folders it made below the package's folder.
-    // The old version's folders that hold files of the new one stay its
-    // own. The manifest's own entry, with CRC 0, is for earlier readers'
-    // lists; the manifest itself is known by its path.
+// The installer's record as the manifest holds it.
+struct Record
+{
     PackageInfo::InstallerRecord own;
+    // The old version's folders that hold files of the new one.
+    std::set<QString> carriedFolders;
+};
+
+// Adds the installer's record to the description: every file it wrote
+// with the CRC-32 of the bytes written, and the folders it made below the
+// package's folder. The old version's folders that hold files of the new
+// one stay its own. The manifest's own entry, with CRC 0, is for earlier
+// readers' lists; the manifest itself is known by its path.
+Record recordInstallation(Installation &installation, const OldVersion &old, const InstallTransaction &transaction,
+                          Staged &staged)
+{
+    QDomElement &package = installation.package;
+    Record record;
+    PackageInfo::InstallerRecord &own = record.own;
     own.format = InstallerRecordFormat;
     own.installationDirectory = package.attribute(QStringLiteral("installation_directory"));
-    own.manifestPath = manifestPath;
-    const QString below = directory + QLatin1Char('/');
-    const QString manifestFolder = system->packagesDirectory + QStringLiteral("/packages");
+    own.manifestPath = installation.manifestPath;
+    const QString below = installation.directory + QLatin1Char('/');
+    const QString manifestFolder = installation.system->packagesDirectory + QStringLiteral("/packages");
     std::set<QString> ownFolders;
     for (const QString &made : transaction.createdFolders()) {
         if (made == manifestFolder)
@@ -736,28 +805,27 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         else if (made.startsWith(below))
             ownFolders.insert(made);
     }
-    std::set<QString> carriedFolders;
-    if (old) {
-        own.madeManifestFolder = own.madeManifestFolder || old->installerRecord.madeManifestFolder;
-        QStringList staying(writtenTargets.begin(), writtenTargets.end());
-        staying += changedOldFiles;
-        for (const QString &folderName : old->installerRecord.folders) {
-            const QString folder = archiveEntryTargetPath(oldFolder, folderName);
+    if (old.record) {
+        own.madeManifestFolder = own.madeManifestFolder || old.record->installerRecord.madeManifestFolder;
+        QStringList staying(staged.targets.begin(), staged.targets.end());
+        staying += old.changedFiles;
+        for (const QString &folderName : old.record->installerRecord.folders) {
+            const QString folder = archiveEntryTargetPath(old.folder, folderName);
             if (folder.isEmpty() || !folder.startsWith(below))
                 continue;
             if (std::any_of(staying.begin(), staying.end(),
                             [&folder](const QString &file) { return file.startsWith(folder + QLatin1Char('/')); })) {
                 ownFolders.insert(folder);
-                carriedFolders.insert(folder);
+                record.carriedFolders.insert(folder);
             }
         }
     }
     for (const QString &folder : ownFolders)
         own.folders.append(folder.mid(below.size()));
-    recorded[manifestName] = 0;
+    staged.recorded[installation.manifestName] = 0;
     package.setAttribute(QStringLiteral("installer_records"), QString::number(InstallerRecordFormat));
-    QDomDocument &document = description.document;
-    for (const auto &file : recorded) {
+    QDomDocument &document = installation.description.document;
+    for (const auto &file : staged.recorded) {
         QDomElement element = document.createElement(QStringLiteral("installed_file"));
         element.setAttribute(QStringLiteral("file_name"), file.first);
         element.setAttribute(QStringLiteral("crc32"), QLatin1String("0x") + QString::number(file.second, 16));
@@ -776,67 +844,144 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         element.setAttribute(QStringLiteral("base"), QStringLiteral("packages_directory"));
         package.appendChild(element);
     }
-    const QByteArray manifestBytes = description.toBytes();
-    // The next start finds the package by its manifest alone: one that
-    // would not read back (a package named after its file, or a chosen
-    // folder, holding a character XML cannot) undoes the installation.
+    return record;
+}
+
+// The manifest's bytes, once it is known that the next start reads them
+// back: one that would not read back (a package named after its file, or a
+// chosen folder, holding a character XML cannot) undoes the installation.
+QByteArray manifestBytes(const Installation &installation)
+{
+    const QByteArray bytes = installation.description.toBytes();
     QDomDocument readBack;
     QString unreadable;
     int line = 0;
     int column = 0;
-    if (!DomDocumentBuilder::build(readBack, decodeDescriptionBytes(manifestBytes), &unreadable, &line, &column))
+    if (!DomDocumentBuilder::build(readBack, decodeDescriptionBytes(bytes), &unreadable, &line, &column))
         throw HException(QStringLiteral("The package %1 is not installed: the record of its installed files would "
                                         "not read back (%2 at line %3, column %4). Nothing of the package was "
                                         "installed.")
-                                 .arg(path, unreadable)
+                                 .arg(installation.path, unreadable)
                                  .arg(line)
                                  .arg(column));
-    own.manifestChecksum = manifestChecksum(manifestBytes);
-    if (!transaction.stage(manifestPath, manifestBytes, false, std::time(nullptr)))
-        throw HException(QTx::cannotWriteText(manifestPath, transaction.error()));
+    return bytes;
+}
+
+// After the commit: the folder macro the user chose, the old version's
+// record and emptied folders gone, the user told what was kept, and the
+// new version listed.
+void finishInstallation(Installation &installation, OldVersion &old, const Record &record, const Staged &staged,
+                        bool announce, QStringList *missing)
+{
+    PackageSystem *system = installation.system;
+    const QString &name = installation.name;
+    const QString macroName = installation.package.attribute(QStringLiteral("installation_directory_global_macro_name"));
+    if (!installation.prompt.isEmpty() && !macroName.isEmpty()) {
+        MacroExpander *macros = MacroExpander::instance();
+        macros->globalMacros.insert(macroName, installation.directory);
+        internalOption("Environment/Macros/Global Macros")->setValue(joinEscapedList(macroMapToList(macros->globalMacros)));
+    }
+
+    if (PackageInfo *replaced = old.record) {
+        replaced->installedVersion = Version();
+        replaced->installedFiles.clear();
+        emit system->packageRemoved(replaced);
+        // The old version's own folders that it left empty go with it.
+        std::vector<QString> emptied;
+        for (const QString &folderName : replaced->installerRecord.folders) {
+            const QString folder = archiveEntryTargetPath(old.folder, folderName);
+            if (!record.carriedFolders.count(folder))
+                emptied.push_back(folder);
+        }
+        replaced->installerRecord = {};
+        removeEmptyOwnFolders(emptied, old.folder);
+    }
+    // What the new version did not write over is still there as the user left it.
+    QStringList &kept = old.changedFiles;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&staged](const QString &file) {
+                                  return !QFileInfo(file).isFile() || staged.targets.count(file);
+                              }),
+               kept.end());
+    tellKept(name, kept);
+
+    QDomDocument &document = installation.description.document;
+    keepOwnPackageElement(document, name);
+    PackageInfo *listed = system->packages.readPackages(document, true, true, true, missing);
+    if (PackageInfo *installed = system->packages.find(name); installed && installed->isInstalled())
+        installed->installerRecord = record.own;
+    if (listed)
+        emit system->packageInstalled(listed);
+    if (announce && mainWindow)
+        mainWindow->showNote(QStringLiteral("Installed package '%1'").arg(name));
+}
+
+} // namespace
+
+bool installPackage(PackageSystem *system, const QString &path, QString &name, bool announce, bool removeFirst,
+                    QStringList *missing)
+{
+    // An installation cut short is finished or undone before another one
+    // touches the same files.
+    system->recoverInstallations();
+    PackageArchive archive(path);
+    Installation installation;
+    installation.system = system;
+    installation.path = path;
+    installation.name = name;
+    readDescription(installation, archive);
+    name = installation.name;
+
+    // The questions come first, all of them; nothing is touched before the
+    // last one is answered.
+    if (!askWhere(installation) || !askCompatibility(installation))
+        return false;
+    checkManifestPlace(installation);
+
+    // With removeFirst the installed version's files count as gone: they are
+    // replaced without questions.
+    PackageInfo *installed = removeFirst ? system->packages.find(name) : nullptr;
+    OldVersion old = checkOldVersion(installation, installed && installed->isInstalled() ? installed : nullptr);
+    std::vector<PlannedEntry> plan;
+    if (!planEntries(installation, old, archive.files(), plan))
+        return false;
+
+    // The journal lists every file the installation touches.
+    InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name);
+    for (const PlannedEntry &planned : plan) {
+        if (planned.action == EntryAction::Write)
+            transaction.addFile(planned.target, old.isOwnFile(planned.target));
+    }
+    transaction.addFile(installation.manifestPath, true);
+    for (const QString &file : old.files)
+        transaction.addRemoval(file);
+    if (!transaction.begin()) {
+        ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
+                                QStringLiteral("Package installation error"),
+                                QTx::cannotWriteText(transaction.errorPath(), transaction.error()).toHtmlEscaped(),
+                                OkOnly);
+        return false;
+    }
+
+    // Writing: every new file goes to a sibling first, the manifest last.
+    Staged staged;
+    if (!stageEntries(installation, archive, plan, transaction, staged))
+        return false;
+    // The manifest's folder is made first: the record names every folder
+    // the installation made.
+    if (!transaction.makeParentFolders(installation.manifestPath))
+        throw HException(QTx::cannotWriteText(installation.manifestPath, transaction.error()));
+    Record record = recordInstallation(installation, old, transaction, staged);
+    const QByteArray manifest = manifestBytes(installation);
+    record.own.manifestChecksum = manifestChecksum(manifest);
+    if (!transaction.stage(installation.manifestPath, manifest, false, std::time(nullptr)))
+        throw HException(QTx::cannotWriteText(installation.manifestPath, transaction.error()));
 
     // Putting in place: the old version's files go with the files that are
     // replaced; a failure brings them all back, and so does the next start
     // when this process dies before the point of no return.
     transaction.commit();
-
-    const QString macroName = package.attribute(QStringLiteral("installation_directory_global_macro_name"));
-    if (!prompt.isEmpty() && !macroName.isEmpty()) {
-        MacroExpander *macros = MacroExpander::instance();
-        macros->globalMacros.insert(macroName, directory);
-        internalOption("Environment/Macros/Global Macros")->setValue(joinEscapedList(macroMapToList(macros->globalMacros)));
-    }
-
-    if (old) {
-        old->installedVersion = Version();
-        old->installedFiles.clear();
-        emit system->packageRemoved(old);
-        // The old version's own folders that it left empty go with it.
-        std::vector<QString> emptied;
-        for (const QString &folderName : old->installerRecord.folders) {
-            const QString folder = archiveEntryTargetPath(oldFolder, folderName);
-            if (!carriedFolders.count(folder))
-                emptied.push_back(folder);
-        }
-        old->installerRecord = {};
-        removeEmptyOwnFolders(emptied, oldFolder);
-    }
-    // What the new version did not write over is still there as the user left it.
-    changedOldFiles.erase(std::remove_if(changedOldFiles.begin(), changedOldFiles.end(),
-                                         [&writtenTargets](const QString &file) {
-                                             return !QFileInfo(file).isFile() || writtenTargets.count(file);
-                                         }),
-                          changedOldFiles.end());
-    tellKept(name, changedOldFiles);
-
-    keepOwnPackageElement(document, name);
-    PackageInfo *record = system->packages.readPackages(document, true, true, true, missing);
-    if (PackageInfo *installed = system->packages.find(name); installed && installed->isInstalled())
-        installed->installerRecord = own;
-    if (record)
-        emit system->packageInstalled(record);
-    if (announce && mainWindow)
-        mainWindow->showNote(QStringLiteral("Installed package '%1'").arg(name));
+    finishInstallation(installation, old, record, staged, announce, missing);
     return true;
 }
 
