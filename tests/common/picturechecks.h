@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -308,6 +310,24 @@ inline int colourRunThrough(const QImage &image, QPoint through, const QColor &c
     while (image.rect().contains(high + step) && image.pixelColor(high + step) == colour)
         high += step;
     return orientation == Qt::Horizontal ? high.x() - low.x() + 1 : high.y() - low.y() + 1;
+}
+
+// A size in pixels a test chose for the font every test runs under by
+// default (DejaVu Sans at 9 points), in proportion for the font given:
+// widths by the fonts' average character widths, heights by their line
+// spacings. Under the default font it is the size itself, so a test keeps
+// its pictures; under a larger or wider font the window it sizes keeps its
+// proportions to its text.
+inline QSize sizeForFont(QSize reference, const QFont &font)
+{
+    const QFontMetricsF base(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QFontMetricsF metrics(font);
+    return QSize(qRound(reference.width() * metrics.averageCharWidth() / base.averageCharWidth()),
+                 qRound(reference.height() * metrics.lineSpacing() / base.lineSpacing()));
+}
+inline int widthForFont(int reference, const QFont &font)
+{
+    return sizeForFont(QSize(reference, 0), font).width();
 }
 
 // The widget's rectangle in the coordinates of the picture of top.

@@ -32,6 +32,16 @@ namespace {
 
 const QFont debugviewshotFont(QStringLiteral("DejaVu Sans"), 9);
 
+// The shots' font made the application's while a test lives, so that a
+// window measures its controls in it from the start (under a larger
+// application font a window built first would keep what it measured then).
+struct DebugviewshotApplicationFont
+{
+    DebugviewshotApplicationFont() { QApplication::setFont(debugviewshotFont); }
+    ~DebugviewshotApplicationFont() { QApplication::setFont(saved); }
+    const QFont saved = QApplication::font();
+};
+
 // Shows the window at the size, lets it lay out and grabs it.
 QImage debugviewshotGrab(QWidget *window, const QSize &size, const QString &name)
 {
@@ -71,6 +81,7 @@ void debugviewshotExpectHeaderShown(const QImage &image, QWidget *window, Q3List
 // their own below it. The address box shows a typed address whole.
 TEST(DebugViewShots, MemoryStripFitsItsWindow)
 {
+    const DebugviewshotApplicationFont font;
     DebugHostWindow host;
     SimDebugger debugger { SimTarget(SimTarget::defaultFixture()) };
     SimDebugSession session(host, debugger);
@@ -126,6 +137,7 @@ TEST(DebugViewShots, MemoryStripFitsItsWindow)
 // names, which give up room instead.
 TEST(DebugViewShots, SymbolsKeepSizeAndSectionAtANarrowWidth)
 {
+    const DebugviewshotApplicationFont font;
     DebugHostWindow host;
     SimOutputFile table(SimTarget::defaultFixture()
                                 .value("symbolTable")

@@ -835,13 +835,14 @@ TEST(ListCellDrawing, MemoryBarKeepsRangesInsideTheBar)
 TEST(Screenshots, ZorvanListViewSample)
 {
     ZorvanListView view(nullptr, "sample-list");
-    view.addColumn("Name", 190);
-    view.addColumn("Value", 110);
-    view.addColumn("Type", 90);
+    // The sizes at the default font, kept in proportion to the view's font.
+    view.addColumn("Name", testsupport::widthForFont(190, view.font()));
+    view.addColumn("Value", testsupport::widthForFont(110, view.font()));
+    view.addColumn("Type", testsupport::widthForFont(90, view.font()));
     view.setSorting(-1);
     view.setAllColumnsShowFocus(true);
     view.setListOptions(ZorvanListView::AlternateRows | ZorvanListView::ColumnGrid);
-    view.resize(420, 330);
+    view.resize(testsupport::sizeForFont(QSize(420, 330), view.font()));
 
     auto *title = new BadgeItem(&view, nullptr, "Local variables");
     title->setRenderStyle(ZorvanListViewItem::AutomaticHeading);

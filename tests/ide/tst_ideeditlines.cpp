@@ -744,14 +744,14 @@ protected:
         bottom->addWidget(&breakpoints, WindowGroup::Current);
         window.showWindow(&breakpoints);
         QCoreApplication::processEvents();
+        edit->setFocus();
+        QCoreApplication::processEvents();
         // Taller until line 22 and the one after it are in sight above the
         // Breakpoints window, whatever the font's line height.
         for (int step = 0; step < 4 && edit->visibleLines() < 23; ++step) {
             window.resize(window.width(), window.height() + (23 - edit->visibleLines()) * edit->lineHeight());
             QCoreApplication::processEvents();
         }
-        edit->setFocus();
-        QCoreApplication::processEvents();
     }
     ~MarginWindow() override { breakpoints.setParent(nullptr); }
 

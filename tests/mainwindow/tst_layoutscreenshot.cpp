@@ -302,7 +302,11 @@ TEST(LayoutScreenshot, DocksKeepTheSizeTheSessionStored)
     EXPECT_NEAR(window.dockOf(window.bottom)->height(), stored, 2);
     const int outputHeight
             = testsupport::colourRunThrough(shot, centreIn(output, &window), outputColour, Qt::Vertical);
-    EXPECT_GT(outputHeight, 250) << "the output window is " << outputHeight << " pixels tall";
+    // Taller than the 220 pixels it asks for, which it would have had the
+    // hint won (the group's title and buttons, as tall as their font needs,
+    // take the rest of the stored 320).
+    EXPECT_GT(outputHeight, output->sizeHint().height() + 10)
+            << "the output window is " << outputHeight << " pixels tall";
 }
 
 // The docked Output window names itself on its group's title and window

@@ -63,9 +63,11 @@ TEST_P(GridScreenshots, ShowBadgesGridLinesAndNone)
     values.append(new SimplePropertyValue(&plain, QStringLiteral("DEBUG")));
 
     PropertyListView view;
-    view.resize(c.width, c.height);
-    view.setColumnWidth(0, c.width / 2);
-    view.setColumnWidth(1, c.width / 2);
+    // The size at the default font, kept in proportion to the view's font.
+    const QSize size = testsupport::sizeForFont(QSize(c.width, c.height), view.font());
+    view.resize(size);
+    view.setColumnWidth(0, size.width() / 2);
+    view.setColumnWidth(1, size.width() / 2);
     fillPropertyListView(&view, &values, QString(), QString(), true, QString(), false);
     view.show();
     const QImage image = view.viewport()->grab().toImage();
