@@ -12,14 +12,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <thread>
+#include <typeinfo>
 
 #include <csignal>
 #include <grp.h>
@@ -41,31 +44,61 @@ struct ChildResult
     bool finished = false; // the child ran body to its end
     QByteArray output;     // body's return value
     bool endedEarly = false; // killed when endEarly said so
+    QString why;           // empty when finished: else why not, in words
 };
 
+// In a forked child: runs body and says how it ended, as "+" and what it
+// returned or "!" and why it did not (an exception it threw). Nothing
+// escapes: an exception left to unwind would run the rest of the test
+// program in the child.
+inline QByteArray childOutcome(const std::function<QByteArray()> &body) noexcept
+{
+    try {
+        try {
+            return "+" + body();
+        } catch (const std::exception &error) {
+            return QByteArray("!the child threw ") + typeid(error).name() + ": " + error.what();
+        } catch (...) {
+            return QByteArray("!the child threw something other than a std::exception");
+        }
+    } catch (...) {
+        // Memory ran out while the reason was put into words.
+        return QByteArray();
+    }
+}
+
 // Forks; the child runs body, passes its result back through a pipe and
-// leaves with _exit, so nothing of the test process's state is torn down
-// twice. While it runs, endEarly (when given) is asked every twentieth of a
-// second whether the child is past a bound (written too much, say): then it
-// is killed, and the result says so.
+// leaves with _exit whatever body did (returned or threw), so nothing of the
+// test process's state is torn down twice and no more of the test program
+// runs there. While it runs, endEarly (when given) is asked every twentieth
+// of a second whether the child is past a bound (written too much, say):
+// then it is killed, and the result says so.
 inline ChildResult runInChild(const std::function<QByteArray()> &body,
                               const std::function<bool()> &endEarly = {})
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
-        return {};
+        return { .why = QStringLiteral("no pipe to the child: %1").arg(QString::fromLocal8Bit(std::strerror(errno))) };
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        const QByteArray result = "+" + body();
+        const QByteArray result = childOutcome(body);
+        if (!result.startsWith('+'))
+            std::fprintf(stderr, "runInChild: %s\n", result.isEmpty() ? "out of memory" : result.constData() + 1);
         for (qsizetype done = 0; done < result.size();) {
             const ssize_t n = ::write(pipeEnds[1], result.constData() + done, size_t(result.size() - done));
             if (n <= 0)
                 break;
             done += n;
         }
-        ::_exit(0);
+        ::_exit(result.startsWith('+') ? 0 : 1);
+    }
+    if (child < 0) {
+        const int error = errno;
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return { .why = QStringLiteral("no child: %1").arg(QString::fromLocal8Bit(std::strerror(error))) };
     }
     ::close(pipeEnds[1]);
     ChildResult result;
@@ -100,6 +133,21 @@ inline ChildResult runInChild(const std::function<QByteArray()> &body,
     }
     result.finished = !result.endedEarly && WIFEXITED(status) && WEXITSTATUS(status) == 0 && bytes.startsWith('+');
     result.output = bytes.mid(1);
+    if (result.finished)
+        return result;
+    if (result.endedEarly)
+        result.why = QStringLiteral("the child was killed when it was past its bound");
+    else if (bytes.startsWith('!'))
+        result.why = QString::fromUtf8(bytes.mid(1));
+    else if (WIFSIGNALED(status))
+        result.why = QStringLiteral("the child was ended by signal %1 (%2)")
+                         .arg(WTERMSIG(status))
+                         .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        result.why = QStringLiteral("the child exited with status %1 and no word why").arg(WEXITSTATUS(status));
+    else
+        result.why = QStringLiteral("the child ended without passing its result back");
+    result.output.clear();
     return result;
 }
 
@@ -186,8 +234,13 @@ inline KillRounds killAtRandomMoments(int rounds, const std::function<void()> &p
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
-            save();
-            ::_exit(0);
+            const QByteArray outcome = childOutcome([&save] {
+                save();
+                return QByteArray();
+            });
+            if (!outcome.startsWith('+'))
+                std::fprintf(stderr, "killAtRandomMoments: %s\n", outcome.isEmpty() ? "out of memory" : outcome.constData() + 1);
+            ::_exit(outcome.startsWith('+') ? 0 : 1);
         }
         return child;
     };

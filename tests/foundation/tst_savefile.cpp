@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <grp.h>
 #include <memory>
 #include <pwd.h>
@@ -849,3 +852,51 @@ INSTANTIATE_TEST_SUITE_P(Places, PlaceWrittenFile, ::testing::Values(
                 },
                 true }),
     [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The tests' forked writers end there whatever their body does: an
+// exception, memory run out included, is told back and the child leaves,
+// instead of running the rest of the test program a second time.
+struct ChildEndCase
+{
+    const char *name;
+    std::function<QByteArray()> body;
+    bool finished;
+    const char *why; // a part of the reason given
+};
+
+void PrintTo(const ChildEndCase &row, std::ostream *os) { *os << row.name; }
+
+class RunInChild : public ::testing::TestWithParam<ChildEndCase>
+{
+};
+
+TEST_P(RunInChild, EndsTheChildAndSaysWhy)
+{
+    const ChildEndCase &row = GetParam();
+    const testsupport::ChildResult result = testsupport::runInChild(row.body);
+    EXPECT_EQ(result.finished, row.finished);
+    EXPECT_TRUE(result.why.contains(QLatin1String(row.why))) << result.why.toStdString();
+    EXPECT_EQ(result.output, row.finished ? QByteArray("written") : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, RunInChild,
+    ::testing::Values(ChildEndCase{ "Returns", [] { return QByteArray("written"); }, true, "" },
+                      ChildEndCase{ "RunsOutOfMemory", []() -> QByteArray { throw std::bad_alloc(); }, false,
+                                    "bad_alloc" },
+                      ChildEndCase{ "ThrowsAnError",
+                                    []() -> QByteArray { throw std::runtime_error("the disk is gone"); }, false,
+                                    "the disk is gone" },
+                      ChildEndCase{ "ThrowsSomethingElse", []() -> QByteArray { throw 7; }, false,
+                                    "something other than a std::exception" },
+                      ChildEndCase{ "IsKilled",
+                                    []() -> QByteArray {
+                                        ::kill(::getpid(), SIGKILL);
+                                        return QByteArray("written");
+                                    },
+                                    false, "signal 9" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
