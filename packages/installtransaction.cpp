@@ -1,4 +1,5 @@
 #include "packages/installtransaction.h"
+#include "packages/installtransaction_p.h"
 #include "packages/regularfile_p.h"
 
 #include "foundation/directories.h"
@@ -106,6 +107,17 @@ qint64 nanoseconds(const struct timespec &time)
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+qint64 (*s_clock)() = nullptr;
+
+// Now, on the clock file times are taken from; -1 when it cannot be read.
+qint64 nowInNanoseconds()
+{
+    if (s_clock)
+        return s_clock();
+    struct timespec now;
+    return ::clock_gettime(CLOCK_REALTIME, &now) == 0 ? nanoseconds(now) : -1;
+}
+
 // The status of the regular file at path (not through a link) when it has
 // not changed for three seconds: a write after this moment changes its
 // change time to one later than the one read, while a write within the
@@ -113,10 +125,10 @@ qint64 nanoseconds(const struct timespec &time)
 // to two seconds). False for a file changed since, or no regular file.
 bool settledStatus(const QString &path, InstallTransaction::Removal::Seen *seen)
 {
-    struct timespec now;
+    const qint64 now = nowInNanoseconds();
     struct stat status;
-    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::lstat(encoded(path).constData(), &status) != 0
-        || !S_ISREG(status.st_mode) || nanoseconds(status.st_ctim) >= nanoseconds(now) - 3000000000)
+    if (now < 0 || ::lstat(encoded(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || nanoseconds(status.st_ctim) >= now - 3000000000)
         return false;
     *seen = { quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
               nanoseconds(status.st_ctim) };
@@ -497,6 +509,11 @@ QString text(const char *source)
 }
 
 } // namespace
+
+void setInstallTransactionClock(qint64 (*nanosecondsSinceEpoch)())
+{
+    s_clock = nanosecondsSinceEpoch;
+}
 
 InstallTransaction::InstallTransaction(const QString &journalFolder, const QString &packageName, Action action)
     : m_journalFolder(journalFolder)

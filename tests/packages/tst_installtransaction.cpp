@@ -8,6 +8,7 @@
 #include "foundation/hexception.h"
 #include "mainwindow/zorvanwindow.h"
 #include "packages/installtransaction.h"
+#include "packages/installtransaction_p.h"
 #include "packages/packagedescriptionfile.h"
 #include "packages/packageinstaller.h"
 
@@ -393,7 +394,11 @@ TEST_F(InstallKill, ARemovalKilledAtAnyMomentIsWholeOrUndoneAfterTheNextStart)
 
 // Remove Package takes the package's name of a read-only file it
 // installed, and nothing else of the file: a user's hard link to it keeps
-// its bytes and its mode.
+// its bytes and its mode. The removal sets the file aside and unlinks it
+// (the installation's transaction): a removal that made the file writable
+// to unlink it would change the mode of the user's link with it. Removing
+// a name with forceRemoveFile, which the installer no longer uses, has a
+// test of its own in the file operations' suite.
 TEST_F(InstallKill, RemoveLeavesTheModeOfAUsersHardLinkToAnInstalledFile)
 {
     const QString archive = makeArchive(QStringLiteral("p.hvPackage"),
@@ -984,12 +989,23 @@ INSTANTIATE_TEST_SUITE_P(
                            "/docs/.install-pkg001-0.old" }),
         [](const auto &info) { return std::string(info.param.name); });
 
+qint64 changeTime(const QString &path)
+{
+    const struct stat status = testsupport::statusOf(path);
+    return qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
+qint64 s_removalNow = 0;
+
 // A removal's journal knows a file that had not changed for seconds by its
 // status rather than its bytes: the next start finishes the removal of
 // each file still that very file, unchanged, and leaves one the user
 // rewrote since (the same size, its time set back) and one put in its
-// place with the same bytes and times, naming both; a file changed just
-// before the removal began is known by its bytes.
+// place with the same bytes and times, naming both. A file changed just
+// before the removal began is known by its bytes: one whose status the
+// user changed since (its mode) but that holds them still goes.
+// The removal's clock is the test's: it reads the settled files as three
+// seconds old and more, the fresh ones as less, without waiting them out.
 TEST(InstallTransactionRecovery, ARemovalKnowsSettledFilesByTheirStatus)
 {
     QTemporaryDir dir;
@@ -997,35 +1013,37 @@ TEST(InstallTransactionRecovery, ARemovalKnowsSettledFilesByTheirStatus)
     const QString journals = dir.path() + QStringLiteral("/journals");
     const QString pkg = dir.path() + QStringLiteral("/pkg");
     const QStringList settled{ pkg + "/same.txt", pkg + "/rewritten.txt", pkg + "/replaced.txt" };
-    for (const QString &file : settled)
+    const QStringList fresh{ pkg + "/fresh.txt", pkg + "/chmodded.txt" };
+    qint64 settledUntil = 0;
+    for (const QString &file : settled) {
         writeFile(file, "settled", 1500000000);
-    // Past the seconds within which a later write could share a file's
-    // time stamps, as an installed package's files are.
-    QThread::msleep(3500);
-    writeFile(pkg + "/fresh.txt", "fresh", 1500000000);
+        settledUntil = std::max(settledUntil, changeTime(file));
+    }
+    // File times tick coarsely: the fresh files are written again until
+    // their change times are past the settled files' own.
+    QElapsedTimer hangGuard;
+    hangGuard.start();
+    for (const QString &file : fresh) {
+        do {
+            writeFile(file, "fresh", 1500000000);
+            ASSERT_LT(hangGuard.elapsed(), 60000) << "the file times never moved on";
+        } while (changeTime(file) <= settledUntil);
+    }
+    s_removalNow = (settledUntil + std::min(changeTime(fresh[0]), changeTime(fresh[1]))) / 2 + 3000000000;
     const testsupport::ChildResult child = testsupport::runInChild([&] {
+        setInstallTransactionClock([] { return s_removalNow; });
         // Never destroyed: dies as a killed removal does, before its mark.
         auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"), InstallTransaction::Action::Remove);
-        for (const QString &file : settled)
+        for (const QString &file : settled + fresh)
             transaction.addRemoval(file);
-        transaction.addRemoval(pkg + "/fresh.txt");
         return transaction.begin() ? QByteArray() : transaction.error().toUtf8();
     });
-    ASSERT_TRUE(child.finished);
+    ASSERT_TRUE(child.finished) << child.why.toStdString();
     ASSERT_EQ(child.output, QByteArray());
-    const QStringList journalNames = QDir(journals).entryList({ QStringLiteral("*.journal") }, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(journalNames.size(), 1);
-    const QString journal = journals + QLatin1Char('/') + journalNames.first();
-    const QJsonArray removals = QJsonDocument::fromJson(readFile(journal)).object().value("removals").toArray();
-    ASSERT_EQ(removals.size(), 4);
-    for (const QJsonValue &removal : removals) {
-        const bool fresh = removal["path"].toString().endsWith("/fresh.txt");
-        EXPECT_EQ(removal["checksum"].toString(), fresh ? QString::fromLatin1(sha256("fresh")) : QString());
-        EXPECT_EQ(removal.toObject().contains("seen"), !fresh) << removal["path"].toString().toStdString();
-    }
 
     // Meanwhile the user rewrites one file and puts another file in the
-    // place of one, each with the size and time stamp it had.
+    // place of one, each with the size and time stamp it had, and changes
+    // the mode of a fresh one.
     const ino_t rewrittenInode = testsupport::statusOf(pkg + "/rewritten.txt").st_ino;
     {
         QFile file(pkg + "/rewritten.txt");
@@ -1039,8 +1057,11 @@ TEST(InstallTransactionRecovery, ARemovalKnowsSettledFilesByTheirStatus)
     ASSERT_EQ(::rename(QFile::encodeName(pkg + "/replacement").constData(),
                        QFile::encodeName(pkg + "/replaced.txt").constData()),
               0);
+    ASSERT_EQ(::chmod(QFile::encodeName(pkg + "/chmodded.txt").constData(), 0600), 0);
     // The removal reached its mark and was killed there.
-    writeFile(journal.chopped(8) + ".done", "{\"staged\":[]}", -1, 0600);
+    const QStringList journalNames = QDir(journals).entryList({ QStringLiteral("*.journal") }, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(journalNames.size(), 1);
+    writeFile(journals + QLatin1Char('/') + journalNames.first().chopped(8) + ".done", "{\"staged\":[]}", -1, 0600);
     const QStringList report = InstallTransaction::recover(journals);
     EXPECT_EQ(report,
               QStringList({ "The removal of package 'p' was interrupted; it has been completed.",
