@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <vector>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -517,12 +518,25 @@ struct LockSetting
     QString file() const { return folder + QStringLiteral("/env.xml"); }
 };
 
+// Whether a row can run here: a precondition this machine lacks (an
+// unprivileged user, the right to mount) skips it, any other step of its
+// preparation that fails fails it; both empty when the folder is ready.
+struct Readiness
+{
+    QString missing;
+    QString failed;
+};
+
+Readiness failedTo(const QString &step)
+{
+    return { {}, QStringLiteral("%1: %2").arg(step, QString::fromLocal8Bit(std::strerror(errno))) };
+}
+
 struct LockReasonCase
 {
     const char *name;
-    // Leaves folder holding env.xml (and no lock file) as the row needs it;
-    // false when the row cannot run here.
-    std::function<bool(LockSetting &)> prepare;
+    // Leaves folder holding env.xml (and no lock file) as the row needs it.
+    std::function<Readiness(LockSetting &)> prepare;
     // The reason the save must give.
     std::function<QString(const LockSetting &)> reason;
     bool lockFileMade;
@@ -536,17 +550,39 @@ class SettingsLockReason : public ::testing::TestWithParam<LockReasonCase>
 
 const QByteArray KeptSettings = Header + "<setting name=\"a\">kept</setting>\n" + Footer;
 
-bool plainFolder(LockSetting &s, mode_t mode, bool toNobody)
+// The folder and its settings file, as the user left them.
+Readiness makeSettings(LockSetting &s)
+{
+    if (!QDir().mkpath(s.folder))
+        return failedTo(QStringLiteral("make the folder ") + s.folder);
+    QFile file(s.file());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(KeptSettings) != KeptSettings.size())
+        return { {}, QStringLiteral("write %1: %2").arg(s.file(), file.errorString()) };
+    return {};
+}
+
+// A folder of mode that permissions bind: the user's own (given to nobody,
+// whom the test becomes, when it runs as root), or one of root's seen as
+// nobody.
+Readiness plainFolder(LockSetting &s, mode_t mode, bool toNobody)
 {
     s.folder = s.dir.filePath(QStringLiteral("settings"));
-    QDir().mkpath(s.folder);
-    writeAll(s.file(), KeptSettings);
-    ::chmod(QFile::encodeName(s.dir.path()).constData(), 0755);
+    if (Readiness made = makeSettings(s); !made.failed.isEmpty())
+        return made;
+    if (::chmod(QFile::encodeName(s.dir.path()).constData(), 0755) != 0)
+        return failedTo(QStringLiteral("open ") + s.dir.path() + QStringLiteral(" to others"));
+    if (::geteuid() == 0 && !::getpwnam("nobody"))
+        return { QStringLiteral("needs an unprivileged user: there is no user nobody"), {} };
     if (toNobody && !testsupport::AsUnprivilegedUser::giveToNobody(s.folder))
-        return false;
-    ::chmod(QFile::encodeName(s.folder).constData(), mode);
+        return failedTo(QStringLiteral("give ") + s.folder + QStringLiteral(" to nobody"));
+    if (::chmod(QFile::encodeName(s.folder).constData(), mode) != 0)
+        return failedTo(QStringLiteral("set the mode of ") + s.folder);
     s.user = std::make_unique<testsupport::AsUnprivilegedUser>();
-    return s.user->bound();
+    if (!s.user->bound())
+        return { QStringLiteral("needs an unprivileged user: root could not become nobody"), {} };
+    if (!toNobody && !s.user->switched())
+        return { QStringLiteral("needs another user's folder: runs as root only"), {} };
+    return {};
 }
 
 } // namespace
@@ -558,8 +594,10 @@ TEST_P(SettingsLockReason, ASaveNamesWhyItCannotLock)
 {
     const LockReasonCase &row = GetParam();
     LockSetting setting;
-    if (!row.prepare(setting))
-        GTEST_SKIP() << "needs an unprivileged user or the right to mount";
+    const Readiness ready = row.prepare(setting);
+    ASSERT_TRUE(ready.failed.isEmpty()) << ready.failed.toStdString();
+    if (!ready.missing.isEmpty())
+        GTEST_SKIP() << ready.missing.toStdString();
     SettingsFile store(setting.file());
     store.setValue(QStringLiteral("a"), QStringLiteral("new"));
     EXPECT_FALSE(store.save());
@@ -574,11 +612,18 @@ namespace {
 // Folders where the lock file cannot be made.
 const LockReasonCase unwritableFolders[] = {
     LockReasonCase{"ReadOnlyMount",
-        [](LockSetting &s) {
+        [](LockSetting &s) -> Readiness {
             s.disk = std::make_unique<testsupport::ScratchFileSystem>(s.dir.path());
             s.folder = s.disk->path();
-            writeAll(s.file(), KeptSettings);
-            return s.disk->setReadOnly(true);
+            // Without a file system of its own, the folder is made
+            // read-only by its mode, which binds no one but root.
+            if (!s.disk->mounted() && ::geteuid() == 0)
+                return { QStringLiteral("needs the right to mount, or to run as a user other than root"), {} };
+            if (Readiness made = makeSettings(s); !made.failed.isEmpty())
+                return made;
+            if (!s.disk->setReadOnly(true))
+                return failedTo(QStringLiteral("make ") + s.folder + QStringLiteral(" read-only"));
+            return {};
         },
         [](const LockSetting &s) {
             return QString::fromLocal8Bit(std::strerror(s.disk->mounted() ? EROFS : EACCES));
@@ -595,12 +640,14 @@ std::vector<LockReasonCase> lockReasonCases()
     std::vector<LockReasonCase> rows(std::begin(unwritableFolders), std::end(unwritableFolders));
     rows.push_back(
         LockReasonCase{"ALockAnotherProgramHolds",
-            [](LockSetting &s) {
+            [](LockSetting &s) -> Readiness {
                 s.folder = s.dir.filePath(QStringLiteral("settings"));
-                QDir().mkpath(s.folder);
-                writeAll(s.file(), KeptSettings);
+                if (Readiness made = makeSettings(s); !made.failed.isEmpty())
+                    return made;
                 s.held = std::make_unique<QTx::LockFile>(s.file() + QStringLiteral(".lck"));
-                return s.held->tryLock(0);
+                if (!s.held->tryLock(0))
+                    return { {}, QStringLiteral("take the lock %1.lck").arg(s.file()) };
+                return {};
             },
             [](const LockSetting &s) {
                 return QStringLiteral("another running program holds its lock %1.lck").arg(s.file());
@@ -625,8 +672,10 @@ TEST_P(SettingsReadWithoutLock, TheSettingsAreRead)
 {
     const LockReasonCase &row = GetParam();
     LockSetting setting;
-    if (!row.prepare(setting))
-        GTEST_SKIP() << "needs an unprivileged user or the right to mount";
+    const Readiness ready = row.prepare(setting);
+    ASSERT_TRUE(ready.failed.isEmpty()) << ready.failed.toStdString();
+    if (!ready.missing.isEmpty())
+        GTEST_SKIP() << ready.missing.toStdString();
     SettingsFile store(setting.file());
     EXPECT_TRUE(store.reload());
     EXPECT_EQ(store.value(QStringLiteral("a")), QStringLiteral("kept"));
