@@ -45,6 +45,7 @@
 #include "editor/codeedit.h"
 #include "editortools/findinfilesengine.h"
 #include "editortools/findwindow.h"
+#include "foundation/bulkarena_p.h"
 #include "foundation/textsearch.h"
 #include "peerfigures.h"
 #include "project/buildlog.h"
@@ -437,10 +438,11 @@ int firstSearchChild(const QString &root, const QString &text)
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     const Search search{"first", FindParameters::MatchCase, text, QString()};
-    // Blocks the allocator maps on their own count too.
+    // Blocks the allocator maps on their own count too, and the chunks the
+    // log maps itself for its found lines.
     const auto heapInUse = [] {
         const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
+        return info.uordblks + info.hblkhd + BulkArena::totalMappedBytes();
     };
     const size_t before = heapInUse();
     const long faults = minorFaults();
@@ -667,13 +669,13 @@ void benchKeptResults(int rounds, const QString &root, const Search &search,
     const auto ours = [&] {
         window.resultList()->clear();
         QApplication::processEvents();
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = mallinfo2().uordblks + BulkArena::totalMappedBytes();
         const double start = processCpuSeconds();
         oursSeconds(window, root, search);
         // What the user sees at the end: the finished list painted.
         QApplication::processEvents();
         const double seconds = processCpuSeconds() - start;
-        heldBytes = mallinfo2().uordblks - before;
+        heldBytes = mallinfo2().uordblks + BulkArena::totalMappedBytes() - before;
         return seconds;
     };
     ours();

@@ -19,44 +19,73 @@ LineTracker::LineTracker(
 
 LineTracker::~LineTracker() = default;
 
+template<typename F>
+void LineTracker::forEachHandle(F f) const
+{
+    for (size_t run = 0; run < m_orderedRuns.size(); ++run) {
+        const auto [position, first] = m_orderedRuns[run];
+        const size_t end = run + 1 < m_orderedRuns.size() ? size_t(m_orderedRuns[run + 1].first)
+                                                           : m_ordered.size();
+        for (size_t at = size_t(position); at < end; ++at)
+            f(first + int(at - size_t(position)));
+    }
+    for (const auto &[line, handle] : m_outOfOrder)
+        f(handle);
+}
+
 void LineTracker::clear()
 {
     m_history.clear();
     m_kept.clear();
     // Handles given out stay readable (as deleted); they are not reused.
-    for (const auto &[line, handle] : m_handles)
-        (*m_lines)[size_t(handle)] = -1;
-    for (const auto &[line, handle] : m_outOfOrder)
-        (*m_lines)[size_t(handle)] = -1;
-    m_handles = std::vector<std::pair<int, int>>();
+    forEachHandle([this](int handle) { (*m_lines)[size_t(handle)] = -1; });
+    m_ordered = std::vector<int>();
+    m_orderedRuns = std::vector<std::pair<int, int>>();
     m_outOfOrder.clear();
 }
 
-const int *LineTracker::findHandle(int line) const
+int LineTracker::orderedHandle(size_t position) const
 {
-    const auto found = std::lower_bound(m_handles.begin(), m_handles.end(), line,
-        [](const std::pair<int, int> &entry, int wanted) { return entry.first < wanted; });
-    if (found != m_handles.end() && found->first == line)
-        return &found->second;
+    // The last run that starts at the position or before it.
+    const auto run = std::upper_bound(m_orderedRuns.begin(), m_orderedRuns.end(), position,
+                         [](size_t wanted, const std::pair<int, int> &r) {
+                             return wanted < size_t(r.first);
+                         })
+        - 1;
+    return run->second + int(position - size_t(run->first));
+}
+
+int LineTracker::findHandle(int line) const
+{
+    const auto found = std::lower_bound(m_ordered.begin(), m_ordered.end(), line);
+    if (found != m_ordered.end() && *found == line)
+        return orderedHandle(size_t(found - m_ordered.begin()));
     const auto other = m_outOfOrder.find(line);
-    return other != m_outOfOrder.end() ? &other->second : nullptr;
+    return other != m_outOfOrder.end() ? other->second : -1;
 }
 
 int LineTracker::track(int line)
 {
-    const bool inOrder = m_handles.empty() || m_handles.back().first < line;
+    const bool inOrder = m_ordered.empty() || m_ordered.back() < line;
     if (!inOrder) {
-        if (const int *handle = findHandle(line)) {
-            (*m_lines)[size_t(*handle)] = line;
-            return *handle;
+        if (const int handle = findHandle(line); handle >= 0) {
+            (*m_lines)[size_t(handle)] = line;
+            return handle;
         }
     }
     const int handle = int(m_lines->size());
     m_lines->push_back(line);
-    if (inOrder)
-        m_handles.emplace_back(line, handle);
-    else
+    if (inOrder) {
+        // The run of handles goes on when this one follows the last line's.
+        if (m_ordered.empty()
+            || m_orderedRuns.back().second
+                    + int(m_ordered.size() - size_t(m_orderedRuns.back().first))
+                != handle)
+            m_orderedRuns.emplace_back(int(m_ordered.size()), handle);
+        m_ordered.push_back(line);
+    } else {
         m_outOfOrder.emplace(line, handle);
+    }
     return handle;
 }
 
@@ -96,10 +125,7 @@ void LineTracker::edited(const LineChange &change)
             kept.emplace_back(handle, current - change.origin());
         current = change.map(current);
     };
-    for (const auto &[recorded, handle] : m_handles)
-        follow(handle);
-    for (const auto &[recorded, handle] : m_outOfOrder)
-        follow(handle);
+    forEachHandle(follow);
     for (const auto &[handle, offset] : restored)
         lines[size_t(handle)] = change.origin() + offset;
     if (!kept.empty()) {
@@ -111,8 +137,8 @@ void LineTracker::edited(const LineChange &change)
 
 int LineTracker::trackedLine(int line) const
 {
-    if (const int *handle = findHandle(line))
-        return (*m_lines)[size_t(*handle)];
+    if (const int handle = findHandle(line); handle >= 0)
+        return (*m_lines)[size_t(handle)];
     if (!m_keepHistory)
         return -1;
     int current = line;

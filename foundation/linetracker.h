@@ -35,7 +35,7 @@ public:
     // The current number of a line recorded as `line`; -1 when its text was
     // deleted, or when it was never tracked and no history can replay it.
     int trackedLine(int line) const;
-    int trackedCount() const { return int(m_handles.size() + m_outOfOrder.size()); }
+    int trackedCount() const { return int(m_ordered.size() + m_outOfOrder.size()); }
     // The current number of the line behind a handle track() gave out; -1
     // when its text was deleted or the tracker was cleared since.
     int currentLine(int handle) const { return (*m_lines)[size_t(handle)]; }
@@ -67,13 +67,21 @@ private:
     // handle -> current number, -1 deleted; m_ownLines or a shared store.
     std::vector<int> *m_lines;
     // Recorded number -> handle. A log records a file's lines mostly in
-    // rising order: those go to the end of a sorted array, at 8 bytes each
-    // rather than a tree node's 64; a number below the array's last goes
-    // to the tree.
-    std::vector<std::pair<int, int>> m_handles;
+    // rising order, and one file's lines one after another: those go to the
+    // end of a sorted array of numbers, at 4 bytes each rather than a tree
+    // node's 64, their handles a run of consecutive ones (a run starts at
+    // a position of the array with its first handle); a number below the
+    // array's last goes to the tree.
+    std::vector<int> m_ordered;
+    std::vector<std::pair<int, int>> m_orderedRuns;
     std::map<int, int> m_outOfOrder;
-    // The handle of a recorded number, or null.
-    const int *findHandle(int line) const;
+    // The handle of the recorded number at a position of m_ordered.
+    int orderedHandle(size_t position) const;
+    // The handle of a recorded number, or -1.
+    int findHandle(int line) const;
+    // Calls f(handle) for every tracked line.
+    template<typename F>
+    void forEachHandle(F f) const;
 };
 
 // One LineTracker per file, found through a hash of the paths' comparison

@@ -1,5 +1,6 @@
 #include "project/buildlog.h"
 
+#include "foundation/bulkarena_p.h"
 #include "foundation/linetracker.h"
 #include "foundation/textformatting.h"
 #include "gui/images/imagecatalogue.h"
@@ -275,13 +276,15 @@ void BuildLog::countUpwards(BuildLogItem *from, int level)
 
 void BuildLog::appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle)
 {
-    const int index = int(m_messages.size());
+    const int index = messageCount();
+    if (m_messageRuns.empty() || m_messageRuns.back().found)
+        m_messageRuns.push_back({ index, int(m_messages.size()), false });
     m_messages.push_back(Message { item, lineHandle, int(m_records.size()) });
     m_records.push_back(bookmark);
     m_recordOwners.push_back(nullptr);
     const int level = bookmark.severity();
     if (level >= 0 && level < int(m_levelIndexes.size()) && !bookmark.title().isEmpty())
-        m_levelIndexes[size_t(level)].push_back(index);
+        addLevelIndex(level, index);
 }
 
 int BuildLog::trackResult(const Bookmark &result)
@@ -307,13 +310,46 @@ int BuildLog::trackLine(const QString &location, int line)
     return m_lastTracker->track(line);
 }
 
+int BuildLog::storedAt(int index, bool *found) const
+{
+    // Mostly one run, or a few: the last is looked at first.
+    auto run = m_messageRuns.end() - 1;
+    if (index < run->firstMessage) {
+        run = std::upper_bound(m_messageRuns.begin(), m_messageRuns.end(), index,
+                  [](int wanted, const MessageRun &r) { return wanted < r.firstMessage; })
+            - 1;
+    }
+    *found = run->found;
+    return run->firstStored + (index - run->firstMessage);
+}
+
+BuildLog::Message BuildLog::messageAt(int index) const
+{
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (!found)
+        return m_messages[size_t(at)];
+    return Message { m_foundRows.value(index), foundLine(at).lineHandle, -at - 1 };
+}
+
+void BuildLog::setMessageItem(int index, BuildLogItem *item)
+{
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (found)
+        m_foundRows.insert(index, item);
+    else
+        m_messages[size_t(at)].item = item;
+}
+
 Bookmark BuildLog::messageBookmark(int index) const
 {
-    const Message &message = m_messages[size_t(index)];
-    if (message.record >= 0)
-        return m_records[size_t(message.record)];
-    const FoundLine &found = m_foundLines[size_t(-message.record - 1)];
-    Bookmark bookmark(m_foundFiles.at(found.file), found.line, found.column,
+    bool isFound = false;
+    const int at = storedAt(index, &isFound);
+    if (!isFound)
+        return m_records[size_t(m_messages[size_t(at)].record)];
+    const FoundLine &found = foundLine(at);
+    Bookmark bookmark(m_foundRuns[size_t(found.run)].file, found.line, found.column,
         QString::fromUtf8(found.text, found.textLength), Bookmark::FindResult);
     bookmark.setFirstExtra(found.matchLength);
     return bookmark;
@@ -322,39 +358,49 @@ Bookmark BuildLog::messageBookmark(int index) const
 QList<Bookmark> BuildLog::messageBookmarks() const
 {
     QList<Bookmark> bookmarks;
-    bookmarks.reserve(qsizetype(m_messages.size()));
-    for (int i = 0; i < int(m_messages.size()); ++i)
+    bookmarks.reserve(messageCount());
+    for (int i = 0; i < messageCount(); ++i)
         bookmarks.append(messageBookmark(i));
     return bookmarks;
 }
 
 int BuildLog::messageSeverity(int index) const
 {
-    const Message &message = m_messages[size_t(index)];
-    return message.record >= 0 ? m_records[size_t(message.record)].severity()
-                               : int(Bookmark::FindResult);
+    bool found = false;
+    const int at = storedAt(index, &found);
+    return found ? int(Bookmark::FindResult)
+                 : m_records[size_t(m_messages[size_t(at)].record)].severity();
 }
 
 QString BuildLog::messageTitle(int index) const
 {
-    const Message &message = m_messages[size_t(index)];
-    if (message.record >= 0)
-        return m_records[size_t(message.record)].title();
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (!found)
+        return m_records[size_t(m_messages[size_t(at)].record)].title();
+    const FoundLine &line = foundLine(at);
+    // As a bookmark's, an empty title is its file's name.
+    if (line.textLength > 0)
+        return QString::fromUtf8(line.text, line.textLength);
     return messageBookmark(index).title();
 }
 
-const QString &BuildLog::messageLocation(const Message &message) const
+const QString &BuildLog::messageLocation(int index) const
 {
-    if (message.record >= 0)
-        return m_records[size_t(message.record)].location();
-    return m_foundFiles.at(m_foundLines[size_t(-message.record - 1)].file);
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (!found)
+        return m_records[size_t(m_messages[size_t(at)].record)].location();
+    return m_foundRuns[size_t(foundLine(at).run)].file;
 }
 
-int BuildLog::messageLine(const Message &message) const
+int BuildLog::messageLine(int index) const
 {
-    if (message.record >= 0)
-        return m_records[size_t(message.record)].line();
-    return m_foundLines[size_t(-message.record - 1)].line;
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (!found)
+        return m_records[size_t(m_messages[size_t(at)].record)].line();
+    return foundLine(at).line;
 }
 
 // ---- groups ----
@@ -746,10 +792,10 @@ BuildLogItem *BuildLog::addResult(
         // or a caller walks the group's rows.
         const int lineHandle = trackResult(result);
         countUpwards(group, result.severity());
-        const int index = int(m_messages.size());
+        const int index = messageCount();
         appendMessage(result, nullptr, lineHandle);
         m_recordOwners.back() = group;
-        group->m_pendingResults.push_back({ index, start, length, rowFlags });
+        group->m_pendingResults.push_back({ index, 1, start, length, rowFlags, false });
         group->m_pendingWidth = std::max(group->m_pendingWidth,
             BuildLogItem::resultRowWidth(m_listView, result.title(), rowFlags));
         group->addPendingChildren(1, height);
@@ -875,25 +921,35 @@ BuildLogItem *BuildLog::addFoundAsciiLine(BuildLogItem *group, const QString &fi
 }
 
 void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line, int column,
-    int matchLength, char *text, qsizetype bytes, const QString *title, bool printable,
+    int matchLength, const char *text, qsizetype bytes, const QString *title, bool printable,
     qsizetype titleSize, quint32 rowFlags, int height, int start, int length)
 {
     if (text == m_textFree) {
         m_textFree += bytes;
         m_textLeft -= bytes;
     }
-    if (m_foundFiles.isEmpty() || m_foundGroups.back() != group || m_foundFiles.constLast() != file) {
-        m_foundFiles.append(file);
-        m_foundGroups.push_back(group);
+    if (m_foundRuns.empty() || m_foundRuns.back().group != group
+        || m_foundRuns.back().rowFlags != rowFlags
+        || (m_foundRuns.back().file.constData() != file.constData()
+            && m_foundRuns.back().file != file))
+        m_foundRuns.push_back({ file, group, rowFlags });
+    const int at = m_foundCount;
+    if ((at & (foundPageSize - 1)) == 0) {
+        if (!m_foundArena)
+            m_foundArena = std::make_unique<BulkArena>();
+        m_foundPages.push_back(static_cast<FoundLine *>(
+            m_foundArena->allocate(sizeof(FoundLine) * foundPageSize, alignof(FoundLine))));
     }
-    FoundLine found;
+    FoundLine &found = m_foundPages.back()[at & (foundPageSize - 1)];
     found.text = text;
     found.textLength = int(bytes);
-    found.file = int(m_foundFiles.size()) - 1;
     found.line = line;
     found.column = column;
     found.matchLength = matchLength;
-    const int lineHandle = trackLine(file, line);
+    found.highlightStart = start;
+    found.highlightLength = length;
+    found.lineHandle = trackLine(file, line);
+    found.run = int(m_foundRuns.size()) - 1;
     // As countUpwards, but an item's icon and text can only change with its
     // first result. The group itself needs no cast (a search's file groups
     // are at the top, so no other item is looked at).
@@ -908,14 +964,21 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
         if (auto *item = dynamic_cast<BuildLogItem *>(p))
             count(item);
     }
-    const int index = int(m_messages.size());
-    m_foundLines.push_back(found);
-    m_messages.push_back(Message { nullptr, lineHandle, -int(m_foundLines.size()) });
+    const int index = messageCount();
+    if (m_messageRuns.empty() || !m_messageRuns.back().found)
+        m_messageRuns.push_back({ index, at, true });
+    ++m_foundCount;
     // As a bookmark's, an empty title is its file's name.
     if (titleSize > 0
         || !(file.isEmpty() || file.endsWith(QLatin1Char('/')) || file.endsWith(QLatin1Char('\\'))))
-        m_levelIndexes[size_t(Bookmark::FindResult)].push_back(index);
-    group->m_pendingResults.push_back({ index, start, length, rowFlags });
+        addLevelIndex(Bookmark::FindResult, index);
+    // The group's rows to make: a run of found lines one entry.
+    std::vector<BuildLogItem::PendingResult> &pending = group->m_pendingResults;
+    if (!pending.empty() && pending.back().found
+        && pending.back().message + pending.back().count == index)
+        ++pending.back().count;
+    else
+        pending.push_back({ index, 1, 0, 0, rowFlags, true });
     int width = printable ? BuildLogItem::printableRowWidth(m_listView, int(titleSize), rowFlags)
                           : -1;
     if (width < 0) {
@@ -928,16 +991,18 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
 
 char *BuildLog::foundTextSpace(qsizetype bytes)
 {
-    // Blocks below the size the allocator maps on its own; a text that
-    // would fill a quarter of one gets a block of its own.
+    // The text goes where the last one ended; keepFoundLine moves on past
+    // what it took.
     constexpr qsizetype blockSize = 64 * 1024;
     if (bytes > blockSize / 4) {
-        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(bytes)));
-        return m_textBlocks.back().get();
+        if (!m_foundArena)
+            m_foundArena = std::make_unique<BulkArena>();
+        return static_cast<char *>(m_foundArena->allocate(size_t(bytes), 1));
     }
     if (bytes > m_textLeft) {
-        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
-        m_textFree = m_textBlocks.back().get();
+        if (!m_foundArena)
+            m_foundArena = std::make_unique<BulkArena>();
+        m_textFree = static_cast<char *>(m_foundArena->allocate(size_t(blockSize), 1));
         m_textLeft = blockSize;
     }
     return m_textFree;
@@ -974,11 +1039,15 @@ int BuildLog::resultRowHeight(quint32 flags) const
 
 void BuildLog::makeResultRow(BuildLogItem *group, int index, quint32 flags, int start, int length)
 {
-    if (index < 0 || index >= int(m_messages.size()))
+    if (index < 0 || index >= messageCount() || pendingRowOwner(index) != group)
         return;
-    Message &message = m_messages[size_t(index)];
-    if (message.item || pendingRowOwner(message) != group)
-        return;
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (found) {
+        // A found line's highlight is its record's.
+        start = foundLine(at).highlightStart;
+        length = foundLine(at).highlightLength;
+    }
     auto *item = new BuildLogItem(group, group->lastChild());
     item->m_messageIndex = index;
     const Bookmark bookmark = messageBookmark(index);
@@ -989,25 +1058,29 @@ void BuildLog::makeResultRow(BuildLogItem *group, int index, quint32 flags, int 
         item->m_bookmark.setSeverity(level);
     item->countLevel(level);
     refreshIcon(item);
-    message.item = item;
+    setMessageItem(index, item);
 }
 
-BuildLogItem *BuildLog::pendingRowOwner(const Message &message) const
+BuildLogItem *BuildLog::pendingRowOwner(int index) const
 {
-    if (message.item)
+    bool found = false;
+    const int at = storedAt(index, &found);
+    if (!found) {
+        const Message &message = m_messages[size_t(at)];
+        return message.item ? nullptr : m_recordOwners[size_t(message.record)];
+    }
+    if (m_foundRows.contains(index))
         return nullptr;
-    if (message.record >= 0)
-        return m_recordOwners[size_t(message.record)];
-    return m_foundGroups[size_t(m_foundLines[size_t(-message.record - 1)].file)];
+    return m_foundRuns[size_t(foundLine(at).run)].group;
 }
 
 BuildLogItem *BuildLog::messageItem(int index)
 {
-    if (index < 0 || index >= int(m_messages.size()))
+    if (index < 0 || index >= messageCount())
         return nullptr;
-    if (BuildLogItem *owner = pendingRowOwner(m_messages[size_t(index)]))
+    if (BuildLogItem *owner = pendingRowOwner(index))
         owner->makePendingChildren();
-    return m_messages[size_t(index)].item;
+    return messageAt(index).item;
 }
 
 // ---- item state ----
@@ -1104,14 +1177,18 @@ void BuildLog::clear()
     m_messages = std::deque<Message>();
     m_records = std::deque<Bookmark>();
     m_recordOwners = std::deque<BuildLogItem *>();
-    m_foundLines = std::deque<FoundLine>();
-    m_foundFiles = QStringList();
-    m_foundGroups = std::vector<BuildLogItem *>();
-    m_textBlocks = std::vector<std::unique_ptr<char[]>>();
+    m_messageRuns = std::vector<MessageRun>();
+    m_foundPages = std::vector<FoundLine *>();
+    m_foundCount = 0;
+    m_foundRuns = std::vector<FoundRun>();
+    m_foundRows = QHash<int, BuildLogItem *>();
+    // The found lines' records and texts go back to the system whole.
+    if (m_foundArena)
+        m_foundArena->release();
     m_textFree = nullptr;
     m_textLeft = 0;
     for (auto &indexes : m_levelIndexes)
-        indexes = std::vector<int>();
+        indexes = std::vector<IndexRun>();
     m_editorMarkPosition = 0;
     m_currentMessage = -1;
 }
@@ -1129,18 +1206,17 @@ void BuildLog::fileLinesEdited(const Path &file, const LineChange &change)
 bool BuildLog::marginTip(const Path &file, int line, QString &tip) const
 {
     tip.clear();
-    for (size_t i = 0; i < m_messages.size(); ++i) {
-        const Message &message = m_messages[i];
-        const QString &location = messageLocation(message);
+    for (int i = 0; i < messageCount(); ++i) {
+        const QString &location = messageLocation(i);
         if (location.isEmpty() || Path(location) != file)
             continue;
-        const int recorded = messageLine(message);
+        const int recorded = messageLine(i);
         const int current = recorded < 0 ? recorded : m_lineTracker->trackedLine(file, recorded);
         if (current != line)
             continue;
         if (!tip.isEmpty())
             tip += QLatin1Char('\n');
-        tip += messageTitle(int(i));
+        tip += messageTitle(i);
     }
     return !tip.isEmpty();
 }
@@ -1171,10 +1247,10 @@ Bookmark BuildLog::trackedCopy(const Bookmark &bookmark, int lineHandle) const
 void BuildLog::locateMessage(int index)
 {
     m_currentMessage = index;
-    if (index < 0 || index >= int(m_messages.size()))
+    if (index < 0 || index >= messageCount())
         return;
     BuildLogItem *item = messageItem(index);
-    const Bookmark copy = trackedCopy(messageBookmark(index), m_messages[size_t(index)].lineHandle);
+    const Bookmark copy = trackedCopy(messageBookmark(index), messageAt(index).lineHandle);
     if (item) {
         m_listView->setSelected(item, true);
         m_listView->ensureItemVisible(item);
@@ -1182,14 +1258,29 @@ void BuildLog::locateMessage(int index)
     emit locateBookmark(copy);
 }
 
+void BuildLog::addLevelIndex(int level, int index)
+{
+    std::vector<IndexRun> &runs = m_levelIndexes[size_t(level)];
+    if (!runs.empty() && runs.back().last + 1 == index)
+        runs.back().last = index;
+    else
+        runs.push_back({ index, index });
+}
+
 int BuildLog::findNext(int level, int from) const
 {
     for (int n = std::min(level, 5); n >= 0; --n) {
-        const std::vector<int> &indexes = m_levelIndexes[size_t(n)];
-        const auto it = n == level ? std::lower_bound(indexes.begin(), indexes.end(), from)
-                                   : indexes.begin();
-        if (it != indexes.end())
-            return *it;
+        const std::vector<IndexRun> &runs = m_levelIndexes[size_t(n)];
+        if (n != level) {
+            if (!runs.empty())
+                return runs.front().first;
+            continue;
+        }
+        // The first run that ends at `from` or after it.
+        const auto it = std::lower_bound(runs.begin(), runs.end(), from,
+            [](const IndexRun &run, int wanted) { return run.last < wanted; });
+        if (it != runs.end())
+            return std::max(it->first, from);
     }
     return -1;
 }
@@ -1197,11 +1288,17 @@ int BuildLog::findNext(int level, int from) const
 int BuildLog::findPrevious(int level, int from) const
 {
     for (int n = std::min(level, 5); n >= 0; --n) {
-        const std::vector<int> &indexes = m_levelIndexes[size_t(n)];
-        auto it = n == level ? std::upper_bound(indexes.begin(), indexes.end(), from)
-                             : indexes.end();
-        if (it != indexes.begin())
-            return *(--it);
+        const std::vector<IndexRun> &runs = m_levelIndexes[size_t(n)];
+        if (n != level) {
+            if (!runs.empty())
+                return runs.back().last;
+            continue;
+        }
+        // The last run that starts at `from` or before it.
+        auto it = std::upper_bound(runs.begin(), runs.end(), from,
+            [](int wanted, const IndexRun &run) { return wanted < run.first; });
+        if (it != runs.begin())
+            return std::min((--it)->last, from);
     }
     return -1;
 }
@@ -1222,7 +1319,7 @@ void BuildLog::locateFound(int index, bool forward)
 
 void BuildLog::locateNext()
 {
-    const int count = int(m_messages.size());
+    const int count = messageCount();
     if (count == 0) {
         locateFound(m_currentMessage, true);
         return;
@@ -1244,7 +1341,7 @@ void BuildLog::locateNext()
 
 void BuildLog::locatePrevious()
 {
-    const int count = int(m_messages.size());
+    const int count = messageCount();
     // Previous to the selected row's message, or to the end of the list.
     const auto *selected = dynamic_cast<const BuildLogItem *>(m_listView->selectedItem());
     const int start = selected ? std::min(selected->rtti(), count) : count;
@@ -1269,9 +1366,11 @@ void BuildLog::locateItem(Q3ListViewItem *listItem)
         return;
     const int index = item->m_messageIndex;
     int lineHandle = -1;
-    if (index >= 0 && index < int(m_messages.size()) && m_messages[size_t(index)].item == item) {
-        m_currentMessage = index;
-        lineHandle = m_messages[size_t(index)].lineHandle;
+    if (index >= 0 && index < messageCount()) {
+        if (const Message message = messageAt(index); message.item == item) {
+            m_currentMessage = index;
+            lineHandle = message.lineHandle;
+        }
     }
     emit locateBookmark(trackedCopy(item->m_bookmark, lineHandle));
 }

@@ -21,9 +21,11 @@
 
 #include <array>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+class BulkArena;
 class BuildLogItem;
 class BuildLogListView;
 class DiagnosticParser;
@@ -96,9 +98,49 @@ public:
     BuildLogListView *listView() const { return m_listView; }
     OutputLog *outputLog() const { return m_outputLog; }
     FileLineTracker *lineTracker() const { return m_lineTracker; }
-    // A deque: a long search's records are never moved as the list grows.
-    const std::deque<Message> &messages() const { return m_messages; }
-    int messageCount() const { return int(m_messages.size()); }
+    // The messages in order, each read as a Message (an ordinary message
+    // and a line a search found are kept apart, so a message is read out
+    // rather than referred to).
+    class MessageList
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Message;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = Message;
+            const_iterator(const BuildLog *log, int index) : m_log(log), m_index(index) { }
+            Message operator*() const { return m_log->messageAt(m_index); }
+            const_iterator &operator++()
+            {
+                ++m_index;
+                return *this;
+            }
+            bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+            bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
+
+        private:
+            const BuildLog *m_log;
+            int m_index;
+        };
+        explicit MessageList(const BuildLog *log) : m_log(log) { }
+        size_t size() const { return size_t(m_log->messageCount()); }
+        bool empty() const { return size() == 0; }
+        Message operator[](size_t index) const { return m_log->messageAt(int(index)); }
+        const_iterator begin() const { return const_iterator(m_log, 0); }
+        const_iterator end() const { return const_iterator(m_log, m_log->messageCount()); }
+
+    private:
+        const BuildLog *m_log;
+    };
+    MessageList messages() const { return MessageList(this); }
+    int messageCount() const { return int(m_messages.size()) + m_foundCount; }
+    // A message's row (null while not made), tracked line handle and record;
+    // index must be below messageCount().
+    Message messageAt(int index) const;
     // A message's record (a found line's is made on the call) and parts of
     // it; index must be below messageCount().
     Bookmark messageBookmark(int index) const;
@@ -256,8 +298,8 @@ private:
     void appendMessage(const Bookmark &bookmark, BuildLogItem *item, int lineHandle = -1);
     int trackResult(const Bookmark &result);
     int trackLine(const QString &location, int line);
-    const QString &messageLocation(const Message &message) const;
-    int messageLine(const Message &message) const;
+    const QString &messageLocation(int index) const;
+    int messageLine(int index) const;
     int findNext(int level, int from) const;
     int findPrevious(int level, int from) const;
     void locateFound(int index, bool forward);
@@ -291,45 +333,85 @@ private:
     // The tracker of the file the last result was tracked in.
     QPointer<LineTracker> m_lastTracker;
     QString m_lastTrackedLocation;
+    // The ordinary messages; a deque: a long log's records are never moved
+    // as it grows.
     std::deque<Message> m_messages;
-    // The messages' records: full bookmarks, and the lines a search found
-    // kept as their file, place and text (UTF-8, one after another in
-    // blocks that never move).
-    struct FoundLine
-    {
-        const char *text = nullptr;
-        int textLength = 0;
-        int file = 0; // in m_foundFiles
-        int line = 0;
-        int column = 0;
-        int matchLength = 0;
-    };
     std::deque<Bookmark> m_records;
     // Per record, the group that makes its row while it is not made.
     std::deque<BuildLogItem *> m_recordOwners;
-    std::deque<FoundLine> m_foundLines;
-    // A run of found lines of one file under one group: the file, and the
-    // group that makes their rows (a result holds the run's index, not the
-    // group's address).
-    QStringList m_foundFiles;
-    std::vector<BuildLogItem *> m_foundGroups;
+    // The lines a search found, kept without their rows under a group: one
+    // record each (its place, its highlight, its tracked line and its text
+    // in UTF-8), the records and texts in chunks of memory taken from the
+    // system in large steps that never move and go back whole at clear().
+    struct FoundLine
+    {
+        const char *text;
+        int textLength;
+        int line;
+        int column;
+        int matchLength;
+        int highlightStart;
+        int highlightLength;
+        // -1 when the line is not tracked.
+        int lineHandle;
+        int run; // in m_foundRuns
+    };
+    // A run of found lines of one file under one group with one row look.
+    struct FoundRun
+    {
+        QString file;
+        BuildLogItem *group;
+        quint32 rowFlags;
+    };
+    static constexpr int foundPageShift = 10;
+    static constexpr int foundPageSize = 1 << foundPageShift;
+    const FoundLine &foundLine(int found) const
+    {
+        return m_foundPages[size_t(found >> foundPageShift)][found & (foundPageSize - 1)];
+    }
+    std::unique_ptr<BulkArena> m_foundArena;
+    std::vector<FoundLine *> m_foundPages;
+    int m_foundCount = 0;
+    std::vector<FoundRun> m_foundRuns;
+    // The rows made for found lines, by message index.
+    QHash<int, BuildLogItem *> m_foundRows;
+    // The messages run by run as they came: from firstMessage on, ordinary
+    // messages from m_messages[firstStored] or found lines from
+    // foundLine(firstStored).
+    struct MessageRun
+    {
+        int firstMessage;
+        int firstStored;
+        bool found;
+    };
+    std::vector<MessageRun> m_messageRuns;
+    // Where message `index` is kept: its index in m_messages, or (found)
+    // among the found lines.
+    int storedAt(int index, bool *found) const;
     // The group that makes the message's row; null once it is made or when
     // it has none.
-    BuildLogItem *pendingRowOwner(const Message &message) const;
-    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    BuildLogItem *pendingRowOwner(int index) const;
+    void setMessageItem(int index, BuildLogItem *item);
+    // Room for `bytes` of found text, at m_textFree unless it is a chunk
+    // of its own.
+    char *foundTextSpace(qsizetype bytes);
     char *m_textFree = nullptr;
     qsizetype m_textLeft = 0;
-    // Room for at least `bytes` of found text, at m_textFree unless it is a
-    // block of its own.
-    char *foundTextSpace(qsizetype bytes);
     // Keeps a found line whose UTF-8 text is in place at text (title, when
     // given, is the same text).
     void keepFoundLine(BuildLogItem *group, const QString &file, int line, int column,
-        int matchLength, char *text, qsizetype bytes, const QString *title, bool printable,
+        int matchLength, const char *text, qsizetype bytes, const QString *title, bool printable,
         qsizetype titleSize, quint32 rowFlags, int height, int start, int length);
     // Per level, the indexes of the messages with a text, ascending, so that
     // locating by level is a binary search rather than a scan.
-    std::array<std::vector<int>, 6> m_levelIndexes;
+    // Kept as runs of consecutive indexes (a search's results are one run).
+    struct IndexRun
+    {
+        int first;
+        int last;
+    };
+    std::array<std::vector<IndexRun>, 6> m_levelIndexes;
+    void addLevelIndex(int level, int index);
     BuildLogListView *m_listView = nullptr;
     OutputLog *m_outputLog = nullptr;
     bool m_afterBuild = false;

@@ -88,9 +88,11 @@ void BuildLogItem::createPendingChildren(int)
     pending.swap(m_pendingResults);
     m_pendingWidth = 0;
     if (BuildLog *log = buildLog()) {
-        for (const PendingResult &result : pending)
-            log->makeResultRow(this, result.message, result.flags, result.highlightStart,
-                               result.highlightLength);
+        for (const PendingResult &result : pending) {
+            for (int i = 0; i < result.count; ++i)
+                log->makeResultRow(this, result.message + i, result.flags, result.highlightStart,
+                                   result.highlightLength);
+        }
     }
 }
 
@@ -399,7 +401,7 @@ QString BuildLogItem::statusLine() const
     // The last result kept without its row: its title is what its row shows.
     if (!m_pendingResults.empty() && pendingChildCount() > 0) {
         const BuildLog *log = buildLog();
-        const int message = m_pendingResults.back().message;
+        const int message = m_pendingResults.back().message + m_pendingResults.back().count - 1;
         if (log && message >= 0 && message < log->messageCount())
             return log->messageTitle(message);
     }

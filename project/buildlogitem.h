@@ -143,13 +143,17 @@ protected:
 private:
     friend class BuildLog;
 
-    // A result kept under this group without its row yet.
+    // Results kept under this group without their rows yet: `count`
+    // messages from `message` on. A run of found lines (found) takes each
+    // line's highlight from its record; another result is one message.
     struct PendingResult
     {
         int message;
+        int count;
         int highlightStart;
         int highlightLength;
         quint32 flags;
+        bool found;
     };
 
     void initialise(BuildLogListView *view);
