@@ -485,8 +485,10 @@ void Q3ListView::finishRename(bool accept)
 
 bool Q3ListView::rowValid(const Q3ListViewItem *item) const
 {
-    return item->m_row >= 0 && item->m_row < m_validRows && m_rows[item->m_row].item == item
-        && m_rows[item->m_row].pending < 0;
+    if (item->m_row < 0 || item->m_row >= m_validRows)
+        return false;
+    const Row row = m_rows[size_t(item->m_row)];
+    return row.item == item && row.pending < 0;
 }
 
 void Q3ListView::invalidateFrom(int row)
@@ -721,14 +723,15 @@ void Q3ListView::ensureLayout() const
     m_validRows = valid;
     while (next.item) {
         if (next.pending >= 0) {
+            // The rest of the item's pending children at once, as one run.
+            Q3ListViewItem *owner = next.item;
             if (next.pending == 0)
-                next.item->m_pendingRow = int(m_rows.size());
-            if (next.pending == next.item->pendingChildCount() - 1)
-                widenForPending(next.item);
-            if (m_rows.size() == m_rows.capacity())
-                reserveRows();
-            m_rows.push_back({ next.item, y, next.pending });
-            y += next.item->m_pendingHeight;
+                owner->m_pendingRow = int(m_rows.size());
+            widenForPending(owner);
+            const int count = owner->pendingChildCount() - next.pending;
+            m_rows.pushPending(owner, y, next.pending, count, owner->m_pendingHeight);
+            y += count * owner->m_pendingHeight;
+            next = stepAfterSubtree(owner);
         } else {
             Q3ListViewItem *item = next.item;
             if (!item->m_configured) {
@@ -743,12 +746,10 @@ void Q3ListView::ensureLayout() const
                 }
             }
             item->m_row = int(m_rows.size());
-            if (m_rows.size() == m_rows.capacity())
-                reserveRows();
             m_rows.push_back({ item, y });
             y += item->height();
+            next = nextLayoutStep(next, sorting);
         }
-        next = nextLayoutStep(next, sorting);
         while (next.item && next.pending < 0 && !next.item->isVisible())
             next = stepAfterSubtree(next.item);
     }
@@ -759,46 +760,91 @@ void Q3ListView::ensureLayout() const
     }
 }
 
-void Q3ListView::reserveRows() const
-{
-    // The rows the top-level items and their open children's counts give
-    // (pending ones included), or half as many again as the array holds:
-    // results that arrive over many layouts grow the array geometrically,
-    // not by the few rows each layout adds (a copy of the whole array each
-    // time). Only when the array is full, so a layout that appends a row at
-    // a time walks the top level a few times at most.
-    size_t rows = 0;
-    for (const Q3ListViewItem *item = m_root->m_firstChild; item; item = item->m_next) {
-        rows += 1;
-        if (item->m_open)
-            rows += size_t(item->childCount());
-    }
-    const size_t capacity = m_rows.capacity();
-    m_rows.reserve(std::max({ rows, capacity + capacity / 2, size_t(8) }));
-}
-
 Q3ListView::RowArray::~RowArray()
 {
     std::free(m_data);
 }
 
-void Q3ListView::RowArray::reserve(size_t count)
+Q3ListView::RowArray::Entry &Q3ListView::RowArray::append()
 {
-    static_assert(std::is_trivially_copyable_v<Row>, "rows move by realloc");
-    if (count <= m_capacity)
+    static_assert(std::is_trivially_copyable_v<Entry>, "entries move by realloc");
+    if (m_size == m_capacity) {
+        const size_t capacity = std::max<size_t>(8, m_capacity + m_capacity / 2);
+        void *data = std::realloc(m_data, capacity * sizeof(Entry));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = static_cast<Entry *>(data);
+        m_capacity = capacity;
+    }
+    return m_data[m_size++];
+}
+
+void Q3ListView::RowArray::push_back(const Row &row)
+{
+    append() = { row.item, row.y, -1, int(m_rows), 0 };
+    ++m_rows;
+}
+
+void Q3ListView::RowArray::pushPending(
+    Q3ListViewItem *item, int y, int first, int count, int height)
+{
+    if (count <= 0)
         return;
-    void *data = std::realloc(m_data, count * sizeof(Row));
-    if (!data)
-        throw std::bad_alloc();
-    m_data = static_cast<Row *>(data);
-    m_capacity = count;
+    if (m_size > 0) {
+        const Entry &last = m_data[m_size - 1];
+        const int lastCount = int(m_rows - size_t(last.firstRow));
+        if (last.item == item && last.pending >= 0 && last.height == height
+            && last.pending + lastCount == first && last.y + lastCount * height == y) {
+            m_rows += size_t(count);
+            return;
+        }
+    }
+    append() = { item, y, first, int(m_rows), height };
+    m_rows += size_t(count);
+}
+
+size_t Q3ListView::RowArray::searchEntry(size_t row) const
+{
+    const Entry *it = std::upper_bound(m_data, m_data + m_size, row,
+        [](size_t wanted, const Entry &entry) { return wanted < size_t(entry.firstRow); });
+    return size_t(it - m_data) - 1;
+}
+
+void Q3ListView::RowArray::truncate(size_t count)
+{
+    if (count >= m_rows)
+        return;
+    if (count == 0) {
+        m_size = 0;
+    } else {
+        const size_t entry = entryOf(count);
+        m_size = size_t(m_data[entry].firstRow) == count ? entry : entry + 1;
+    }
+    m_rows = count;
+}
+
+int Q3ListView::RowArray::rowAt(int y) const
+{
+    const Entry *it = std::upper_bound(m_data, m_data + m_size, y,
+        [](int value, const Entry &entry) { return value < entry.y; });
+    if (it == m_data)
+        return -1;
+    const Entry &entry = *(it - 1);
+    const size_t end = it == m_data + m_size ? m_rows : size_t(it->firstRow);
+    const int count = int(end - size_t(entry.firstRow));
+    if (entry.pending < 0 || count == 1)
+        return entry.firstRow;
+    // The rows of a run of height 0 share one top: the last of them.
+    const int offset = entry.height > 0 ? std::min((y - entry.y) / entry.height, count - 1)
+                                        : count - 1;
+    return entry.firstRow + offset;
 }
 
 void Q3ListView::RowArray::release()
 {
     std::free(m_data);
     m_data = nullptr;
-    m_size = m_capacity = 0;
+    m_size = m_capacity = m_rows = 0;
 }
 
 void Q3ListView::updateGeometries()
@@ -828,9 +874,7 @@ void Q3ListView::updateGeometries()
 
 int Q3ListView::rowAt(int y) const
 {
-    auto it = std::upper_bound(
-        m_rows.begin(), m_rows.end(), y, [](int value, const Row &row) { return value < row.y; });
-    return int(it - m_rows.begin()) - 1;
+    return m_rows.rowAt(y);
 }
 
 int Q3ListView::columnAt(int x) const
@@ -1034,11 +1078,14 @@ void Q3ListView::viewportPaintEvent(QPaintEvent *event)
     int row = std::max(rowAt(cy + area.top()), 0);
     const int sections = m_header->count();
     const int bottom = cy + area.bottom();
-    for (; row < int(m_rows.size()) && m_rows[row].y <= bottom; ++row) {
-        if (m_rows[row].pending >= 0)
+    for (; row < int(m_rows.size()); ++row) {
+        const Row r = m_rows[size_t(row)];
+        if (r.y > bottom)
+            break;
+        if (r.pending >= 0)
             continue; // one that could not be made
-        Q3ListViewItem *item = m_rows[row].item;
-        const int y = m_rows[row].y - cy;
+        Q3ListViewItem *item = r.item;
+        const int y = r.y - cy;
         const int h = item->height();
         if (h <= 0)
             continue;

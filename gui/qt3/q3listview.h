@@ -257,9 +257,6 @@ private:
 
     void invalidateFrom(int row);
     void ensureLayout() const;
-    // Grows the full row array by half at least, and at once to the rows the
-    // list holds at its top levels when they are more.
-    void reserveRows() const;
     void updateGeometries();
     int rowAt(int contentsY) const;
     int indentOf(const Q3ListViewItem *item) const;
@@ -278,9 +275,12 @@ private:
     Q3Header *m_header;
     mutable std::unique_ptr<ShapedTextCache> m_shapedText; // made when first asked for
 
-    // The rows' array: one block of the C library's heap, grown by realloc,
-    // so a block large enough to be mapped on its own moves by remapping its
-    // pages instead of copying them into fresh ones.
+    // The rows' array, indexed by row. The pending children of an item laid
+    // out one after another are one entry (the run's first row, its top and
+    // the rows' one height): a group of a hundred thousand results not made
+    // yet costs an entry, not a row each. The entries are one block of the
+    // C library's heap grown by realloc, so a block large enough to be
+    // mapped on its own moves by remapping its pages.
     class RowArray
     {
     public:
@@ -289,32 +289,55 @@ private:
         RowArray &operator=(const RowArray &) = delete;
         ~RowArray();
 
-        size_t size() const { return m_size; }
-        size_t capacity() const { return m_capacity; }
-        bool empty() const { return m_size == 0; }
-        Row &operator[](size_t index) { return m_data[index]; }
-        const Row &operator[](size_t index) const { return m_data[index]; }
-        const Row &front() const { return m_data[0]; }
-        const Row &back() const { return m_data[m_size - 1]; }
-        const Row *begin() const { return m_data; }
-        const Row *end() const { return m_data + m_size; }
-        void push_back(const Row &row)
+        size_t size() const { return m_rows; }
+        bool empty() const { return m_rows == 0; }
+        Row operator[](size_t row) const
         {
-            if (m_size == m_capacity)
-                reserve(m_capacity < 8 ? 8 : m_capacity + m_capacity / 2);
-            m_data[m_size++] = row;
+            const Entry &entry = m_data[entryOf(row)];
+            const int offset = int(row - size_t(entry.firstRow));
+            return { entry.item, entry.y + offset * entry.height,
+                entry.pending < 0 ? -1 : entry.pending + offset };
         }
+        Row front() const { return (*this)[0]; }
+        Row back() const { return (*this)[m_rows - 1]; }
+        // Appends an item's own row.
+        void push_back(const Row &row);
+        // Appends `count` rows of an item's pending children from `first`
+        // on, the first at y, each `height` high; they join the last run
+        // when they go on from it.
+        void pushPending(Q3ListViewItem *item, int y, int first, int count, int height);
         // Drops the rows from `count` on; never grows.
-        void truncate(size_t count) { m_size = std::min(m_size, count); }
-        // Room for `count` rows at least.
-        void reserve(size_t count);
+        void truncate(size_t count);
+        // The last row whose top is at y or above it; -1 when none is.
+        int rowAt(int y) const;
         // Empties the array and gives its block back.
         void release();
 
     private:
-        Row *m_data = nullptr;
-        size_t m_size = 0;
+        struct Entry
+        {
+            Q3ListViewItem *item;
+            int y; // the first row's
+            int pending; // the first row's pending child, -1 for an own row
+            int firstRow;
+            int height; // a pending row's
+        };
+        size_t entryOf(size_t row) const
+        {
+            // Every entry one row (no run), or the last run: no search.
+            if (m_size == m_rows)
+                return row;
+            if (row >= size_t(m_data[m_size - 1].firstRow))
+                return m_size - 1;
+            return searchEntry(row);
+        }
+        size_t searchEntry(size_t row) const;
+        Entry &append();
+
+        Entry *m_data = nullptr;
+        size_t m_size = 0; // entries
         size_t m_capacity = 0;
+        size_t m_rows = 0;
     };
 
     // The flattened visible rows: entries before m_validRows are right.
