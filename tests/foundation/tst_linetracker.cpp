@@ -236,3 +236,44 @@ TEST(LineTracker, UndoOfADeletionBringsItsLinesBack)
     EXPECT_EQ(tracker.currentLine(joined), 12);
     EXPECT_EQ(tracker.currentLine(after), 20);
 }
+
+// Two files' lines tracked in turns, as a log that mixes them records
+// them: each file's handles are not one after another, yet every line
+// keeps its handle and follows its own file's edits, and the lines of one
+// file tracked one after another after that do too.
+TEST(LineTracker, LinesOfFilesTrackedInTurnsFollowTheirOwnFilesEdits)
+{
+    FileLineTracker tracker;
+    const Path a("/src/a.c");
+    const Path b("/src/b.c");
+    std::map<int, int> aHandles, bHandles;
+    for (int line = 1; line <= 300; line += 3) {
+        aHandles[line] = tracker.track(a, line);
+        bHandles[line] = tracker.track(b, line);
+        if (line % 2)
+            bHandles[line + 1] = tracker.track(b, line + 1);
+    }
+    for (int line = 400; line < 460; ++line)
+        aHandles[line] = tracker.track(a, line);
+    for (const auto &[line, handle] : aHandles)
+        ASSERT_EQ(tracker.track(a, line), handle) << "a.c line " << line;
+    for (const auto &[line, handle] : bHandles)
+        ASSERT_EQ(tracker.track(b, line), handle) << "b.c line " << line;
+    // Ten lines inserted before line 100 of a.c; line 4 of b.c deleted.
+    tracker.changed(a, 100, 10);
+    tracker.changed(b, 4, -1);
+    for (const auto &[line, handle] : aHandles) {
+        const int now = line >= 100 ? line + 10 : line;
+        EXPECT_EQ(tracker.currentLine(handle), now) << "a.c line " << line;
+        EXPECT_EQ(tracker.trackedLine(a, line), now) << "a.c line " << line;
+    }
+    for (const auto &[line, handle] : bHandles) {
+        const int now = line == 4 ? -1 : line > 4 ? line - 1 : line;
+        EXPECT_EQ(tracker.currentLine(handle), now) << "b.c line " << line;
+        EXPECT_EQ(tracker.trackedLine(b, line), now) << "b.c line " << line;
+    }
+    EXPECT_EQ(tracker.tracker(a)->trackedCount(), int(aHandles.size()));
+    tracker.tracker(a)->clear();
+    EXPECT_EQ(tracker.currentLine(aHandles.at(430)), -1);
+    EXPECT_EQ(tracker.currentLine(bHandles.at(298)), 297);
+}

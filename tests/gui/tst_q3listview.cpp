@@ -637,6 +637,44 @@ TEST_F(Q3ListViewTest, RowsAddedOverManyLayoutsStayWhereTheirGroupsPutThem)
     EXPECT_EQ(view.contentsHeight(), 80);
 }
 
+// A group's children not made yet are laid out as one stretch: one that
+// grows after the rows below it were laid out moves them on, a hidden group
+// between two stretches takes no row, and a point anywhere in a stretch
+// hits the row the count puts there, made then.
+TEST_F(Q3ListViewTest, RowsOfChildrenOnDemandAreHitWhereTheirCountPutsThem)
+{
+    auto *first = new OnDemandGroup(&view, nullptr, "a", nullptr);
+    first->setOpen(true);
+    first->add(500);
+    auto *hidden = new OnDemandGroup(&view, first, "h", nullptr);
+    hidden->setOpen(true);
+    hidden->add(10);
+    hidden->setVisible(false);
+    auto *second = new OnDemandGroup(&view, hidden, "b", nullptr);
+    second->setOpen(true);
+    second->add(300);
+    EXPECT_EQ(view.visibleRowCount(), 802);
+    EXPECT_EQ(view.itemPos(second), 20 * 501);
+    first->add(250);
+    EXPECT_EQ(view.visibleRowCount(), 1052);
+    EXPECT_EQ(view.itemPos(second), 20 * 751);
+    EXPECT_EQ(view.contentsHeight(), 20 * 1052);
+    view.show();
+    view.setContentsPos(0, 20 * 600 + 3);
+    Q3ListViewItem *hit = view.itemAt(QPoint(5, 0));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(0), "a.599");
+    EXPECT_EQ(view.itemPos(hit), 20 * 600);
+    EXPECT_EQ(second->made, 0);
+    view.setContentsPos(0, view.itemPos(second) + 20 * 250 + 19);
+    hit = view.itemAt(QPoint(5, 0));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(0), "b.249");
+    EXPECT_EQ(hit->itemBelow()->text(0), "b.250");
+    EXPECT_EQ(view.lastItem()->text(0), "b.299");
+    EXPECT_EQ(hidden->made, 0);
+}
+
 // Stepping with the keys onto a row not made yet makes it current.
 TEST_F(Q3ListViewTest, KeysStepOntoChildrenOnDemand)
 {

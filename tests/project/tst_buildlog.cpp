@@ -1,6 +1,7 @@
 #include "buildlogtestsupport.h"
 #include "project/gccdiagnosticparser.h"
 
+#include "foundation/bulkarena_p.h"
 #include "foundation/linetracker.h"
 #include "foundation/xml/settingsfile.h"
 #include "gui/bookmarkdragobject.h"
@@ -750,6 +751,87 @@ TEST_F(BuildLogTest, ResultsWithRowsOnDemandAreKeptAndMadeWhenNeeded)
     ASSERT_EQ(copied.size(), 201);
     EXPECT_EQ(copied.at(1), "  hit 1");
     EXPECT_EQ(copied.last(), "  hit 200");
+}
+
+// A search's found lines past the blocks they are kept in (a thousand
+// records, 64 KiB of text, the first chunks of memory) read back, locate
+// and make their rows as the first ones do, with ordinary messages between
+// the files; a cleared log gives their memory back and the next search is
+// kept as the first was.
+TEST_F(BuildLogTest, FoundLinesPastTheirBlocksAreKeptAndClearingGivesTheirMemoryBack)
+{
+    const int flags = BuildLogItem::FixedFont | BuildLogItem::RowOnDemand;
+    const size_t mappedBefore = BulkArena::totalMappedBytes();
+    const auto title = [](int file, int line) {
+        return QString("f%1 line %2 ").arg(file).arg(line) + QString(90, QLatin1Char('x'));
+    };
+    const auto search = [&](int files, int lines) {
+        for (int file = 0; file < files; ++file) {
+            const QString path = QString("/w/f%1.c").arg(file);
+            BuildLogItem *group = log.beginGroup(nullptr, path, 0x200100);
+            for (int line = 1; line <= lines; ++line) {
+                const QString text = title(file, line);
+                if (line % 2)
+                    log.addFoundAsciiLine(group, path, line, 4, 4, text.toLatin1(), flags, 3, 4);
+                else
+                    log.addFoundLine(group, path, line, 4, 4, text, flags, 3, 4);
+            }
+            log.endGroup(group, QString(), "%1 matches");
+            log.addMessage(QString("after f%1").arg(file), Bookmark::Note);
+        }
+    };
+    search(3, 1500);
+    // Per file: its lines and the message after them (the group's first
+    // line has its row made, to measure the others by).
+    ASSERT_EQ(log.messageCount(), 3 * 1501);
+    EXPECT_GT(BulkArena::totalMappedBytes(), mappedBefore + 3 * 1500 * 100);
+    const auto messageOf = [](int file, int line) { return file * 1501 + line - 1; };
+    for (const int file : { 0, 1, 2 }) {
+        for (const int line : { 1, 2, 700, 1024, 1025, 1500 }) {
+            const int index = messageOf(file, line);
+            const Bookmark b = log.messageBookmark(index);
+            EXPECT_EQ(b.title(), title(file, line)) << index;
+            EXPECT_EQ(b.line(), line) << index;
+            EXPECT_EQ(b.location(), QString("/w/f%1.c").arg(file)) << index;
+            EXPECT_EQ(log.messageSeverity(index), Bookmark::FindResult) << index;
+        }
+        EXPECT_EQ(log.messageTitle(messageOf(file, 1501)), QString("after f%1").arg(file));
+        EXPECT_EQ(log.messageSeverity(messageOf(file, 1501)), Bookmark::Note);
+    }
+    // Lines inserted above line 1000 of the middle file move its later
+    // results on; the row located is made with its text and highlight.
+    log.fileLinesChanged(Path("/w/f1.c"), 1000, 7);
+    QSignalSpy locations(&log, &BuildLog::locateBookmark);
+    log.locateMessage(messageOf(1, 1300));
+    ASSERT_EQ(locations.count(), 1);
+    EXPECT_EQ(locations.at(0).at(0).value<Bookmark>().line(), 1307);
+    EXPECT_EQ(locations.at(0).at(0).value<Bookmark>().title(), title(1, 1300));
+    BuildLogItem *row = log.messages()[size_t(messageOf(1, 1300))].item;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), title(1, 1300));
+    EXPECT_EQ(row->m_highlightStart, 3);
+    EXPECT_EQ(row->m_highlightLength, 4);
+    EXPECT_EQ(log.listView()->selectedItem(), row);
+    // The next result from the last of a file is the next file's first,
+    // past the note between them.
+    log.locateMessage(messageOf(1, 1500));
+    log.locateNext();
+    ASSERT_EQ(locations.count(), 3);
+    EXPECT_EQ(locations.at(2).at(0).value<Bookmark>().title(), title(2, 1));
+    log.locatePrevious();
+    QString tip;
+    ASSERT_TRUE(log.marginTip(Path("/w/f1.c"), 1507, tip));
+    EXPECT_EQ(tip, title(1, 1500));
+
+    log.clear();
+    EXPECT_EQ(BulkArena::totalMappedBytes(), mappedBefore);
+    EXPECT_EQ(log.messageCount(), 0);
+    search(1, 2000);
+    ASSERT_EQ(log.messageCount(), 2001);
+    EXPECT_EQ(log.messageBookmark(1999).title(), title(0, 2000));
+    log.locateMessage(1024);
+    EXPECT_EQ(locations.last().at(0).value<Bookmark>().line(), 1025);
+    EXPECT_EQ(log.messages()[1024].item->text(0), title(0, 1025));
 }
 
 // A found line kept as its place and text gives what a full bookmark
