@@ -37,17 +37,20 @@ DebugLocateDialog::DebugLocateDialog(QWidget *parent)
     m_list->addColumn(tr("Value"));
     m_list->setSorting(-1);
     m_list->setAllColumnsShowFocus(true);
+    m_list->setRenameTriggers(true);
     layout->addWidget(m_list, 1);
     m_problem->setObjectName(QStringLiteral("debug-locate-problem"));
     m_problem->hide();
     layout->addWidget(m_problem);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(100);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    // In the order of the other dialogs' buttons; the list, first in the
+    // chain, has the focus at the start.
     auto *ok = new QPushButton(tr("OK"), this);
+    auto *cancel = new QPushButton(tr("Cancel"), this);
     ok->setDefault(true);
-    buttons->addWidget(cancel);
     buttons->addWidget(ok);
+    buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &DebugLocateDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DebugLocateDialog::reject);

@@ -100,6 +100,8 @@ BookmarkEditDialog::BookmarkEditDialog(
     m_content->setFrameStyle(QFrame::Box);
     m_content->setLineWidth(1);
     m_content->setPlainText(entry->content());
+    // A note, not a document: Tab goes on to the dates and the buttons.
+    m_content->setTabChangesFocus(true);
     addRow(tr("Content:"), m_content, Qt::AlignRight | Qt::AlignTop);
 
     if (!entry->createdSet()) {

@@ -37,7 +37,6 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
                                        const char *name, bool modal, Qt::WindowFlags flags)
     : ZorvanDialog(parent, name, modal, nullptr, QSize(-1, -1), flags), m_editor(editor)
 {
-    setFocusPolicy(Qt::StrongFocus);
     mainLayout()->setSizeConstraint(QLayout::SetFixedSize);
     const bool spansLines = editor && editor->selectionSpansLines();
 
@@ -48,7 +47,7 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
     content->addWidget(findLabel);
     m_findCombo = new FindStringComboBox(mainFrame(), "code-edit-find-dialog-find-combo:flat");
     m_findCombo->setFixedWidth(360);
-    findLabel->setBuddy(m_findCombo);
+    findLabel->setBuddy(m_findCombo->comboBox());
     content->addWidget(m_findCombo);
 
     if (replaceMode) {
@@ -60,7 +59,7 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
         m_replaceCombo =
             new ReplaceStringComboBox(mainFrame(), "code-edit-find-dialog-replace-combo:flat");
         m_replaceCombo->setFixedWidth(360);
-        replaceLabel->setBuddy(m_replaceCombo);
+        replaceLabel->setBuddy(m_replaceCombo->comboBox());
         content->addWidget(m_replaceCombo);
     } else {
         setCaption(tr("Find"));

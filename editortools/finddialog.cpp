@@ -43,7 +43,6 @@ FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     , m_target(target)
 {
     setCaption(tr("Find"));
-    setFocusPolicy(Qt::StrongFocus);
     mainLayout()->setSizeConstraint(QLayout::SetFixedSize);
     auto *content = new QVBoxLayout(mainFrame());
     content->setContentsMargins(10, 10, 10, 10);
@@ -51,7 +50,7 @@ FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     content->addWidget(label);
     m_findCombo = new FindStringComboBox(mainFrame(), "find-string:flat");
     m_findCombo->setFixedWidth(360);
-    label->setBuddy(m_findCombo);
+    label->setBuddy(m_findCombo->comboBox());
     content->addWidget(m_findCombo);
 
     DisclosurePanel *panel = addFindOptionsPanel(this, content);

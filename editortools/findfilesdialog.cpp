@@ -30,7 +30,7 @@ FindFilesDialog::FindFilesDialog(QWidget *parent, const char *name)
                                    findOption(&EnvironmentSettings::findInFilesRegularExpression),
                                    mainFrame(), false, "find-files-find:flat");
     m_findCombo->setFixedWidth(360);
-    findLabel->setBuddy(m_findCombo);
+    findLabel->setBuddy(m_findCombo->comboBox());
     content->addWidget(m_findCombo);
     auto *lookInLabel = new QLabel(tr("&Look in:"), mainFrame());
     content->addWidget(lookInLabel);

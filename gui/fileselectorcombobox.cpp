@@ -150,18 +150,25 @@ bool FileSelectorComboBox::eventFilter(QObject *watched, QEvent *event)
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
+        // Tab, Return and Escape belong to the list while it is open; with
+        // it closed they are the dialog's: Tab goes to the next control,
+        // Return presses the default button, Escape cancels.
         case Qt::Key_Escape:
+            if (!m_list->isVisible())
+                break;
             m_list->hide();
-            break;
-        case Qt::Key_Tab:
-            moveCurrent(1, true);
             return true;
+        case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            moveCurrent(-1, true);
+            if (!m_list->isVisible() || key->modifiers() & ~Qt::ShiftModifier)
+                break;
+            moveCurrent(key->key() == Qt::Key_Tab ? 1 : -1, true);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (m_list->isVisible() && m_list->currentItem() >= 0)
+            if (!m_list->isVisible())
+                break;
+            if (m_list->currentItem() >= 0)
                 choose(m_list->item(m_list->currentItem()));
             else
                 m_list->hide();

@@ -17,6 +17,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 const char *const buttonTexts[ZorvanDialog::MaxButtonCode] = {
@@ -348,17 +350,35 @@ void ZorvanDialog::resizeEvent(QResizeEvent *event)
 
 void ZorvanDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Qt moves the default with the focus, through the buttons' focus
-    // events; a button can keep it after the focus went on without one, and
-    // Return in a dialog's field then pressed Cancel instead of OK.
+    // Return reaches the dialog when no control had a use for it.
     const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier)
             || (event->key() == Qt::Key_Enter
                 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
-    QPushButton *main = button(m_defaultButtonIndex);
-    if (enter && main && main->isVisible() && !qobject_cast<QPushButton *>(focusWidget())) {
-        if (main->isEnabled())
-            main->click();
-        return;
+    if (enter) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        // Qt moves the default with the focus, through the buttons' focus
+        // events; a button can keep it after the focus went on without one,
+        // and Return in a dialog's field then pressed Cancel instead of OK:
+        // the default named at creation answers.
+        QPushButton *main = button(m_defaultButtonIndex);
+        if (main && main->isVisible() && !focused) {
+            if (main->isEnabled())
+                main->click();
+            return;
+        }
+        // A focused button that leaves Return to its dialog (one that is not
+        // auto-default) is pressed when the dialog names no default button
+        // (a wizard's Finish, hidden while it is disabled, still is one):
+        // Return on the Close of a dialog without one closes it.
+        if (focused && focused->isVisible() && !main) {
+            const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+            const bool anyDefault = std::any_of(buttons.begin(), buttons.end(),
+                [](const QPushButton *b) { return b->isDefault(); });
+            if (!anyDefault) {
+                focused->click();
+                return;
+            }
+        }
     }
     QDialog::keyPressEvent(event);
 }

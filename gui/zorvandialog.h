@@ -90,8 +90,12 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // Return and Enter press the button made with DefaultButton wherever the
-    // focus is, save on another push button.
+    // A dialog's keys follow one rule: Tab and Shift+Tab visit every control
+    // once in reading order; a control keeps Tab or Return only while it has
+    // a use for it (an open popup, a list whose Return opens its row);
+    // Return that no control used presses the default button (the one made
+    // with DefaultButton first), or the focused button of a dialog without
+    // one; Escape cancels.
     void keyPressEvent(QKeyEvent *event) override;
     // The code of a button marked with the flag, 0 when none is.
     int escapeButtonCode() const;

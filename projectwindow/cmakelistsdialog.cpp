@@ -39,6 +39,8 @@ CMakeListsDialog::CMakeListsDialog(QWidget *parent, const QStringList &definitio
         auto *edit = new QPlainTextEdit(lines.join(QLatin1Char('\n')), mainFrame());
         edit->setFrameStyle(QFrame::Box | QFrame::Plain);
         edit->setLineWidth(1);
+        // One entry a line: Tab is no part of one, and goes on.
+        edit->setTabChangesFocus(true);
         layout->addWidget(edit, 50);
         layout->addSpacing(20);
         return edit;

@@ -51,6 +51,7 @@ DTSEditDialog::DTSEditDialog(QWidget *parent, const QString &treeText, const QSt
     m_tree->setItemMargin(1);
     m_tree->setRootIsDecorated(true);
     m_tree->setAllColumnsShowFocus(true);
+    m_tree->setRenameTriggers(true);
     m_tree->setHScrollBarMode(Qt::ScrollBarAlwaysOff);
     m_tree->setSorting(-1);
     layout->addWidget(m_tree, 1);

@@ -17,7 +17,9 @@ HalvorinImportProjectDialog::HalvorinImportProjectDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("Import Project"));
     auto *layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(new QLabel(QStringLiteral("&Installation directory:"), mainFrame()));
+    auto *directoryLabel = new QLabel(QStringLiteral("&Installation directory:"), mainFrame());
+    directoryLabel->setBuddy(m_directories);
+    layout->addWidget(directoryLabel);
     auto *row = new QHBoxLayout;
     m_directories->setEditable(true);
     row->addWidget(m_directories, 100);

@@ -31,7 +31,6 @@ NewFolderDialog::NewFolderDialog(QWidget *parent)
 {
     setMinimumSize(400, 100);
     setWindowTitle(QStringLiteral("New Folder"));
-    setFocusPolicy(Qt::StrongFocus);
     createHeader(QStringLiteral("Create new project folder"));
     mainLayout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -162,7 +162,7 @@ void NewProjectDialog::build()
     auto *nameLabel = new QLabel(QStringLiteral("&Name:"), m_projectPage);
     nameLabel->setBuddy(m_name);
     auto *locationLabel = new QLabel(QStringLiteral("&Location:"), m_projectPage);
-    locationLabel->setBuddy(m_location);
+    locationLabel->setBuddy(m_location->lineEdit());
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_name, 0, 1);
     grid->addWidget(locationLabel, 1, 0);

@@ -139,7 +139,7 @@ ProjectOpenDialog::ProjectOpenDialog(QWidget *parent, int placeKind)
     m_search->keyTarget = m_list;
     rightLayout->addWidget(m_search);
     splitter->setSizes({ 10, 60 });
-    createButtons(int(Ok) | 0x80 | DefaultButton, int(Cancel) | 0x40 | EscapeButton);
+    createButtons(Ok | DefaultButton, Cancel | EscapeButton);
 
     addPlace(QStringLiteral("Recent Projects"), recentProjectsPixmap(),
              [this] { m_store->forwardToRecentProjects(); });
@@ -176,10 +176,8 @@ ProjectOpenDialog::ProjectOpenDialog(QWidget *parent, int placeKind)
     m_search->lineEdit()->setText(projectopendialogOptions().match.toString());
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &ProjectOpenDialog::headerClicked);
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this, &ProjectOpenDialog::textChanged);
-    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &ProjectOpenDialog::openFile);
-    // Return on a folder browses into it and keeps the dialog open.
-    m_list->setTakesReturn(true);
-    connect(m_list, &Q3ListView::returnPressed, this, &ProjectOpenDialog::openFile);
+    // Return in the search box or the list is the dialog's: it presses OK,
+    // which opens the chosen file or browses into the chosen folder.
     connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &ProjectOpenDialog::openFile);
     connect(m_list, qOverload<>(&Q3ListView::selectionChanged), this,
@@ -360,6 +358,11 @@ void ProjectOpenDialog::refreshVisuals()
     selectionChanged();
 }
 
+void ProjectOpenDialog::accept()
+{
+    openFile();
+}
+
 void ProjectOpenDialog::openFile()
 {
     auto *item = dynamic_cast<ProjectOpenItem *>(m_list->selectedItem());
@@ -373,7 +376,7 @@ void ProjectOpenDialog::openFile()
     }
     if (!info.exists())
         return;
-    accept();
+    ZorvanDialog::accept();
     if (mainWindow)
         mainWindow->openFile(Path(info.absoluteFilePath()), 0);
 }

@@ -43,6 +43,8 @@ public:
     static int run(ProjectOpenDialog &dialog);
 
 public slots:
+    // OK opens the chosen file, or browses into the chosen folder and stays.
+    void accept() override;
     void headerClicked(int section);
     void selectionChanged();
     void forwardToFilesInSolution();

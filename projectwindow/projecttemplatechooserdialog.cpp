@@ -51,7 +51,6 @@ ProjectTemplateChooserDialog::ProjectTemplateChooserDialog(QWidget *parent,
 {
     setMinimumSize(600, 400);
     setCaption(QStringLiteral("Project Template Chooser"));
-    setFocusPolicy(Qt::StrongFocus);
     for (const QString &name : templates.projects.names())
         m_table.append({ name, templates.projects.find(name) });
     std::sort(m_table.begin(), m_table.end(),

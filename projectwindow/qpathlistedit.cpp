@@ -28,6 +28,8 @@ QPathListEdit::QPathListEdit(QWidget *parent) : QWidget(parent)
     m_textEdit->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_textEdit->setLineWidth(1);
     m_textEdit->setLineWrapMode(QTextEdit::NoWrap);
+    // One path a line: Tab is no part of one, and goes on to the next control.
+    m_textEdit->setTabChangesFocus(true);
     layout->addWidget(m_textEdit);
     setFocusProxy(m_textEdit);
 }

@@ -9,6 +9,7 @@
 #include "gui/widgetseparator.h"
 #include "gui/zorvanlineedit.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -369,7 +370,9 @@ bool TargetSelectionWidget::eventFilter(QObject *watched, QEvent *event)
         close();
         return true;
     }
-    if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+    // In a dialog Tab goes on to the next control; the chooser of a popup
+    // steps through its entries with it.
+    if ((key != Qt::Key_Tab && key != Qt::Key_Backtab) || qobject_cast<QDialog *>(window()))
         return false;
     const int count = m_listBox->count();
     if (count > 0) {

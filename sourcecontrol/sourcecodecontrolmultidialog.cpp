@@ -65,7 +65,6 @@ SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(
 {
     const QString name = sourceControlOperationName(code);
     setCaption(QStringLiteral("Source Control"));
-    setFocusPolicy(Qt::StrongFocus);
     createHeader(QStringLiteral("Source Control ") + name, ZorvanLinearGradient(46));
     auto *layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(20, 20, 20, 20);

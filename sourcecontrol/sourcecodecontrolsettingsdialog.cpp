@@ -16,7 +16,6 @@ SourceCodeControlSettingsDialog::SourceCodeControlSettingsDialog(
     , m_password(new QLineEdit(QString::fromLocal8Bit(login.password)))
 {
     setCaption(QStringLiteral("Source Control"));
-    setFocusPolicy(Qt::StrongFocus);
     createHeader(QStringLiteral("Configure %1 source control").arg(providerName),
         ZorvanLinearGradient(46));
     m_userName->setObjectName(QStringLiteral("VCSLoginUserName:flat"));

@@ -26,7 +26,6 @@ SourceCodeControlSwitchBranchDialog::SourceCodeControlSwitchBranchDialog(
     , m_deleteCurrent(new QCheckBox(QStringLiteral("&Delete Current Branch")))
 {
     setCaption(QStringLiteral("Source Control"));
-    setFocusPolicy(Qt::StrongFocus);
     createHeader(QStringLiteral("Switch Branch"), ZorvanLinearGradient(46));
     QList<QByteArray> names;
     const QByteArray current = provider ? provider->branches(names) : QByteArray();

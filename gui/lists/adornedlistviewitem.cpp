@@ -107,6 +107,8 @@ QToolButton *AdornedListViewItem::makeEditButton(bool dropDown)
     auto *button = new QToolButton(listView()->viewport());
     button->setObjectName(QStringLiteral("edit-toolbutton:flat"));
     button->setFixedSize(14, 14);
+    // Part of its cell: Tab goes from the grid to the dialog's next control.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(dropDown ? dropDownIcon() : ellipsisIcon());
     m_editButton = button;
     return button;

@@ -6,6 +6,7 @@
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/zorvanlineedit.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QSet>
 #include <QVBoxLayout>
@@ -187,6 +188,10 @@ bool ChoiceNarrowingWidget::eventFilter(QObject *watched, QEvent *event)
     }
     const int count = m_listBox->count();
     if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        return false;
+    // In a dialog Tab goes on to the next control; a chooser of its own (a
+    // popup, a menu's) steps through its entries with it.
+    if (qobject_cast<QDialog *>(window()))
         return false;
     // An empty list has nothing to step to; the key is still the chooser's.
     if (count == 0)

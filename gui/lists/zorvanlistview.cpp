@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -55,7 +56,8 @@ ZorvanListView::ZorvanListView(
     setItemMargin(0);
     // The last column takes the room a wide window leaves.
     setResizeMode(LastColumn);
-    setFocusPolicy(Qt::ClickFocus);
+    // A stop of its dialog's Tab chain, as Qt's item views are.
+    setFocusPolicy(Qt::StrongFocus);
     header()->setMovingEnabled(false);
 
     connect(this, &Q3ListView::onItem, this, &ZorvanListView::hyperlinkOnItem);
@@ -240,6 +242,7 @@ void ZorvanListView::setSorting(int column, bool ascending)
 void ZorvanListView::clear()
 {
     m_hoveredItem = nullptr;
+    m_renamePressItem = nullptr;
     QTx::ListView::clear();
 }
 
@@ -347,7 +350,52 @@ void ZorvanListView::updateAdornments(Q3ListViewItem *item)
 
 void ZorvanListView::keyPressEvent(QKeyEvent *event)
 {
+    if (m_renameTriggers && event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        Q3ListViewItem *item = currentItem();
+        const int column = item && item->isEnabled() ? renameColumn(item, -1) : -1;
+        if (column >= 0) {
+            item->startRename(column);
+            event->accept();
+            return;
+        }
+    }
     QTx::ListView::keyPressEvent(event);
+}
+
+int ZorvanListView::renameColumn(const Q3ListViewItem *item, int preferred)
+{
+    if (item->renameEnabled(preferred))
+        return preferred;
+    for (int column = 0; column < item->listView()->columns(); ++column)
+        if (item->renameEnabled(column))
+            return column;
+    return -1;
+}
+
+void ZorvanListView::startDelayedRename()
+{
+    Q3ListViewItem *item = m_renamePressItem;
+    m_renamePressItem = nullptr;
+    // The row may have gone or changed since the click: only the current
+    // row, still selected, is edited.
+    if (item && item == currentItem() && item->isSelected() && !isRenaming())
+        item->startRename(m_renamePressColumn);
+}
+
+void ZorvanListView::contentsMouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_renameTimer)
+        m_renameTimer->stop();
+    m_renamePressItem = nullptr;
+    QTx::ListView::contentsMouseDoubleClickEvent(event);
+    if (!m_renameTriggers || event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = contentsToViewport(event->position().toPoint());
+    Q3ListViewItem *item = itemAt(pos);
+    const int column
+        = item && item->isEnabled() ? renameColumn(item, header()->logicalIndexAt(pos.x())) : -1;
+    if (column >= 0 && !isRenaming())
+        item->startRename(column);
 }
 
 void ZorvanListView::contentsMouseMoveEvent(QMouseEvent *event)
@@ -370,6 +418,19 @@ void ZorvanListView::contentsMousePressEvent(QMouseEvent *event)
 {
     const QPoint contents = event->position().toPoint();
     const QPoint pos = contentsToViewport(contents);
+    m_renamePressItem = nullptr;
+    if (m_renameTriggers && event->button() == Qt::LeftButton
+        && event->modifiers() == Qt::NoModifier) {
+        Q3ListViewItem *pressed = itemAt(pos);
+        if (pressed && pressed->isEnabled() && pressed == currentItem() && pressed->isSelected()
+            && !isRenaming()) {
+            const int column = renameColumn(pressed, header()->logicalIndexAt(pos.x()));
+            if (column >= 0) {
+                m_renamePressItem = pressed;
+                m_renamePressColumn = column;
+            }
+        }
+    }
     auto *item = dynamic_cast<ZorvanListViewItem *>(itemAt(pos));
     if (!item) {
         QTx::ListView::contentsMousePressEvent(event);
@@ -422,6 +483,20 @@ void ZorvanListView::contentsMousePressEvent(QMouseEvent *event)
 void ZorvanListView::contentsMouseReleaseEvent(QMouseEvent *event)
 {
     QTx::ListView::contentsMouseReleaseEvent(event);
+    if (!m_renamePressItem)
+        return;
+    if (itemAt(contentsToViewport(event->position().toPoint())) != m_renamePressItem) {
+        m_renamePressItem = nullptr;
+        return;
+    }
+    // Started once no double-click can follow, as Qt's views do: a
+    // double-click starts the edit itself.
+    if (!m_renameTimer) {
+        m_renameTimer = new QTimer(this);
+        m_renameTimer->setSingleShot(true);
+        connect(m_renameTimer, &QTimer::timeout, this, &ZorvanListView::startDelayedRename);
+    }
+    m_renameTimer->start(QApplication::doubleClickInterval());
 }
 
 // ---- sizes and focus ----
@@ -441,8 +516,20 @@ QSize ZorvanListView::minimumSizeHint() const
     return QSize(40, header()->isHidden() ? 15 : 40);
 }
 
-bool ZorvanListView::focusNextPrevChild(bool)
+bool ZorvanListView::focusNextPrevChild(bool next)
 {
-    setFocus(Qt::OtherFocusReason);
+    // Tab in a cell's editor (a child of the viewport, outside the chain)
+    // leaves the cell as Tab in the list would: the edit ends, the focus
+    // goes on from the list to the next control.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != this && isAncestorOf(focus))
+        setFocus(Qt::TabFocusReason);
+    // The cells' own widgets are no stops of the chain: passed over.
+    for (int i = 0; i < 100; ++i) {
+        if (!QTx::ListView::focusNextPrevChild(next))
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == this || !isAncestorOf(focus))
+            return true;
+    }
     return true;
 }

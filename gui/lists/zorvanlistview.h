@@ -17,6 +17,7 @@
 class EnvironmentPropertyValue;
 class PropertyClass;
 class ZorvanListViewItem;
+class QTimer;
 
 class ZorvanListView : public QTx::ListView
 {
@@ -37,6 +38,13 @@ public:
     QFont cellFont(int column, bool bold, bool underline, bool fixed) const;
     void setListOptions(quint32 options);
     quint32 listOptions() const { return m_listOptions; }
+
+    // With the triggers on, a cell whose rename is enabled starts its edit as
+    // in Qt's item views: F2 on the current row, a click on the selected
+    // row's cell, a double-click. F2 and a click outside such a cell edit the
+    // row's first one.
+    void setRenameTriggers(bool on) { m_renameTriggers = on; }
+    bool renameTriggers() const { return m_renameTriggers; }
 
     // The key under which the column widths are kept; empty when they are not.
     QString settingsKey() const { return m_settingsKey; }
@@ -71,6 +79,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contentsMousePressEvent(QMouseEvent *event) override;
     void contentsMouseReleaseEvent(QMouseEvent *event) override;
+    void contentsMouseDoubleClickEvent(QMouseEvent *event) override;
     void contentsMouseMoveEvent(QMouseEvent *event) override;
     void viewportPaintEvent(QPaintEvent *event) override;
     void viewportResizeEvent(QResizeEvent *event) override;
@@ -80,6 +89,10 @@ private:
     friend class ZorvanListViewItem;
 
     bool anyTopLevelItemVisible() const;
+    // The column a rename of the row starts in: the one given when its
+    // rename is enabled, else the row's first such column; -1 when none.
+    static int renameColumn(const Q3ListViewItem *item, int preferred);
+    void startDelayedRename();
     void restoreColumnWidths();
     void fitColumnsToRoom();
     void saveColumnWidths();
@@ -102,4 +115,10 @@ private:
     // every row laid out: looked up again only when the font is another.
     mutable QFont m_capFont;
     mutable int m_capCharWidth = -1;
+    bool m_renameTriggers = false;
+    // A press on the row that was already current and selected, armed to
+    // start its edit when no double-click follows.
+    Q3ListViewItem *m_renamePressItem = nullptr;
+    int m_renamePressColumn = -1;
+    QTimer *m_renameTimer = nullptr;
 };

@@ -6,7 +6,14 @@
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
 
+#include "common/dialogkeys.h"
 #include "common/qtprinters.h"
+#include "common/testsupport.h"
+#include "gui/qt3/q3header.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,5 +124,80 @@ TEST(DebugLocateWithoutSession, ListsNothingAndOkSendsNothing)
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
+
+// By keys alone: the dialog starts on the register list, its buttons stand
+// in the platform's order, and a value is edited as in Qt's item views (F2,
+// a click on the selected value, a double-click), Return ending the edit and
+// then pressing OK.
+enum class EditStart { F2, ClickOnSelected, DoubleClick };
+
+struct EditStartRow
+{
+    const char *name;
+    EditStart start;
+};
+
+class DebugLocateKeysTest : public DebugLocateTest, public testing::WithParamInterface<EditStartRow>
+{
+};
+
+TEST_F(DebugLocateKeysTest, StartsOnTheListWithOkBeforeCancelAsThePlatformHasThem)
+{
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(dialog.get()));
+    EXPECT_EQ(dialogkeys::focus(), dialog->listView());
+    const QList<QPushButton *> buttons = dialogkeys::buttonsInRow(dialog.get());
+    ASSERT_EQ(buttons.size(), 2);
+    const QStringList expected = dialogkeys::platformPutsOkFirst() ? QStringList { "OK", "Cancel" }
+                                                                   : QStringList { "Cancel", "OK" };
+    EXPECT_EQ((QStringList { buttons[0]->text(), buttons[1]->text() }), expected);
+    // Tab from the list reaches both buttons and comes back.
+    const QList<QWidget *> walk = dialogkeys::tabWalk(dialog.get(), true);
+    EXPECT_EQ(walk.size(), 3) << dialogkeys::describeAll(walk).join(", ").toStdString();
+}
+
+TEST_P(DebugLocateKeysTest, AValueIsEditedAndSentByKeysAndClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(dialog.get()));
+    ZorvanListView *list = dialog->listView();
+    Q3ListViewItem *r2 = row("R2");
+    ASSERT_NE(r2, nullptr);
+    list->setFocus();
+    // Down from the first row to R2, as a person would reach it.
+    for (int i = 0; i < 40 && list->currentItem() != r2; ++i)
+        dialogkeys::press(dialog.get(), Qt::Key_Down);
+    ASSERT_EQ(list->currentItem(), r2);
+    ASSERT_TRUE(r2->isSelected());
+    const QRect cell = list->itemRect(r2);
+    const QPoint value(list->header()->sectionPos(1) + 5 - list->contentsX(), cell.center().y());
+    switch (GetParam().start) {
+    case EditStart::F2:
+        dialogkeys::press(dialog.get(), Qt::Key_F2);
+        break;
+    case EditStart::ClickOnSelected:
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, value);
+        break;
+    case EditStart::DoubleClick:
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, value);
+        break;
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->isRenaming(); }, 60000));
+    auto *editor = qobject_cast<QLineEdit *>(dialogkeys::focus());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "0x77");
+    dialogkeys::press(dialog.get(), Qt::Key_Return);
+    EXPECT_FALSE(list->isRenaming());
+    EXPECT_TRUE(dialog->isVisible()) << "the Return that ended the edit closed the dialog";
+    EXPECT_EQ(r2->text(1), "0x77");
+    dialogkeys::press(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), int(QDialog::Accepted));
+    EXPECT_EQ(debugger.target().registerNamed("R2")->value, 0x77u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DebugLocateKeysTest,
+    testing::Values(EditStartRow { "F2", EditStart::F2 },
+        EditStartRow { "ClickOnSelected", EditStart::ClickOnSelected },
+        EditStartRow { "DoubleClick", EditStart::DoubleClick }),
+    [](const testing::TestParamInfo<EditStartRow> &info) { return std::string(info.param.name); });
 
 } // namespace

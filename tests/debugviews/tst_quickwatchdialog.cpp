@@ -7,7 +7,10 @@
 #include "debugviews/variableviewitem.h"
 #include "gui/zorvanlineedit.h"
 
+#include "common/dialogkeys.h"
 #include "common/qtprinters.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -72,4 +75,24 @@ TEST(QuickWatchDialog, AnErrorRowRecoversWhenTheExpressionEvaluatesAgain)
     dialog.view()->updateValues(host.selectedFrame());
     EXPECT_EQ(dialog.view()->firstChild(), row);
     EXPECT_EQ(row->text(1), "42");
+}
+
+// Close, reached by Tab, answers Return as any focused button does, though
+// it is no auto-default button.
+TEST(QuickWatchDialog, ReturnOnTheFocusedCloseClosesIt)
+{
+    DebugHostWindow host;
+    SimDebugger debugger { SimTarget(SimTarget::defaultFixture()) };
+    SimDebugSession session(host, debugger);
+    session.start();
+    QuickWatchDialog dialog(nullptr, "/src/main.c", 12);
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(&dialog));
+    QPushButton *close = dialog.button(0);
+    ASSERT_NE(close, nullptr);
+    for (int i = 0; i < 10 && dialogkeys::focus() != close; ++i)
+        dialogkeys::press(&dialog, Qt::Key_Tab);
+    ASSERT_EQ(dialogkeys::focus(), close);
+    dialogkeys::press(&dialog, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }

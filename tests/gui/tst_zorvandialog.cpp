@@ -136,6 +136,24 @@ TEST(ZorvanDialog, ReturnPressesTheDefaultButton)
     EXPECT_EQ(execWith(dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); }), 0);
 }
 
+// In a dialog without a default button, a focused button that is not
+// auto-default answers Return itself (Quick Watch's Close).
+TEST(ZorvanDialog, ReturnOnAFocusedButtonWithoutADefaultPressesIt)
+{
+    ZorvanDialog dialog;
+    dialog.createButtons(int(ZorvanDialog::Close) | ZorvanDialog::NoAutoDefault);
+    bool openAfterReturn = true;
+    const int result = execWith(dialog, [&dialog, &openAfterReturn] {
+        dialog.button(0)->setFocus();
+        QTest::keyClick(dialog.button(0), Qt::Key_Return);
+        openAfterReturn = dialog.isVisible();
+        if (openAfterReturn)
+            dialog.done(77);
+    });
+    EXPECT_FALSE(openAfterReturn);
+    EXPECT_EQ(result, int(ZorvanDialog::Close));
+}
+
 // Return with the focus in a list of the dialog: the list reports it, and
 // then the default button answers it, as with Qt's own item views, unless
 // the list takes Return for a purpose of its own.

@@ -1,15 +1,21 @@
+#include "common/dialogkeys.h"
 #include "common/keptfile.h"
 #include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "common/whenmodal.h"
 #include "gui/lists/zorvanlistview.h"
+#include "gui/qt3/q3header.h"
 #include "project/projectsystem.h"
 #include "projectwindow/dtseditdialog.h"
 #include "projectwindow/dtslistviewitem.h"
 #include "recordingloadprogress.h"
 #include "treefixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +80,73 @@ TEST(DTSEditDialog, ReadsNodesLabelsAndValues)
     EXPECT_EQ(dialog.targetOf(row(dialog, "spi@40013000")), "&{/soc/spi@40013000}");
     EXPECT_EQ(dialog.targetOf(row(dialog, "/")), "/");
 }
+
+// A value is edited as in Qt's item views: F2 on the current row, a click on
+// the selected row's value, a double-click; Return ends the edit and keeps
+// the dialog open, the next Return presses OK.
+enum class EditStart { F2, ClickOnSelected, DoubleClick };
+
+struct EditStartRow
+{
+    const char *name;
+    EditStart start;
+};
+
+class DTSEditByKeys : public ::testing::TestWithParam<EditStartRow>
+{
+};
+
+TEST_P(DTSEditByKeys, AValueIsEditedWhereItStands)
+{
+    DTSEditDialog dialog(nullptr, Tree, QString());
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(&dialog));
+    ZorvanListView *tree = dialog.treeView();
+    DTSListViewItem *status = propertyRow(dialog, "i2c1", "status");
+    ASSERT_NE(status, nullptr);
+    tree->setFocus();
+    for (Q3ListViewItem *node = status->parent(); node; node = node->parent())
+        node->setOpen(true);
+    tree->ensureItemVisible(status);
+    // A click on the row selects it, as a person would first; it was not
+    // selected, so it arms no edit.
+    const QRect rowRect = tree->itemRect(status);
+    const QPoint value(tree->header()->sectionPos(1) + 5 - tree->contentsX(), rowRect.center().y());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, value);
+    ASSERT_EQ(tree->currentItem(), status);
+    ASSERT_TRUE(status->isSelected());
+    ASSERT_FALSE(tree->isRenaming());
+    switch (GetParam().start) {
+    case EditStart::F2:
+        dialogkeys::press(&dialog, Qt::Key_F2);
+        break;
+    case EditStart::ClickOnSelected:
+        // Past the double-click interval since the selecting click.
+        QTest::mouseClick(
+            tree->viewport(), Qt::LeftButton, {}, value, QApplication::doubleClickInterval() + 50);
+        break;
+    case EditStart::DoubleClick:
+        QTest::mouseDClick(
+            tree->viewport(), Qt::LeftButton, {}, value, QApplication::doubleClickInterval() + 50);
+        break;
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tree->isRenaming(); }, 60000));
+    QWidget *editor = dialogkeys::focus();
+    ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "\"disabled\"");
+    dialogkeys::press(&dialog, Qt::Key_Return);
+    EXPECT_FALSE(tree->isRenaming());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.overlayText(), "&i2c1 { status = \"disabled\"; };\n");
+    dialogkeys::press(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DTSEditByKeys,
+    ::testing::Values(EditStartRow { "F2", EditStart::F2 },
+        EditStartRow { "ClickOnSelected", EditStart::ClickOnSelected },
+        EditStartRow { "DoubleClick", EditStart::DoubleClick }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DTSEditDialog, SettingReplacesEmptyRemovesAndANewEmptyEntryStays)
 {

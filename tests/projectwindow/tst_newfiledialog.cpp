@@ -1,6 +1,8 @@
+#include "common/dialogkeys.h"
 #include "common/scriptedanswers.h"
 #include "common/whenmodal.h"
 #include "gui/fileselectorcombobox.h"
+#include "gui/lists/zorvanlistbox.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/qt3/q3listviewitem.h"
@@ -10,6 +12,7 @@
 #include "projectwindow/newfiletemplate.h"
 #include "treefixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EndRow
 {
     const char *name;
-    enum End { OkClicked, ReturnInName, ReturnInTemplateList } end;
+    enum End { OkClicked, ReturnInName, ReturnInTemplateList, ReturnInLocation } end;
 };
 
 class NewFileEnd : public NewFileDialogTest, public ::testing::WithParamInterface<EndRow>
@@ -140,6 +143,12 @@ TEST_P(NewFileEnd, MakesTheFileInTheRowsProject)
         switch (end) {
         case EndRow::ReturnInName:
             QTest::keyClick(shown->nameEdit(), Qt::Key_Return);
+            break;
+        case EndRow::ReturnInLocation:
+            // Its list of matches closed: Return is the dialog's.
+            shown->location()->lineEdit()->setFocus();
+            ASSERT_FALSE(shown->location()->listBox()->isVisible());
+            QTest::keyClick(shown->location()->lineEdit(), Qt::Key_Return);
             break;
         case EndRow::ReturnInTemplateList: {
             // A click on the C template's row, then Return in the list.
@@ -173,10 +182,61 @@ TEST_P(NewFileEnd, MakesTheFileInTheRowsProject)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, NewFileEnd,
-                         ::testing::Values(EndRow { "OkClicked", EndRow::OkClicked },
-                                           EndRow { "ReturnInTheName", EndRow::ReturnInName },
-                                           EndRow { "ReturnInTheTemplateList",
-                                                    EndRow::ReturnInTemplateList }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(EndRow { "OkClicked", EndRow::OkClicked },
+        EndRow { "ReturnInTheName", EndRow::ReturnInName },
+        EndRow { "ReturnInTheTemplateList", EndRow::ReturnInTemplateList },
+        EndRow { "ReturnInTheLocation", EndRow::ReturnInLocation }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Tab and Shift+Tab from the name visit the name, the location, OK, Cancel
+// and the templates above them, each once; the location keeps Tab only while its
+// list of matches is open, and Alt+L reaches its field.
+TEST_F(NewFileDialogTest, TabVisitsEveryControlOnceAndTheLocationsListKeepsItWhileOpen)
+{
+    NewFileDialog dialog(nullptr, nullptr);
+    addTemplates(dialog);
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(&dialog));
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    for (int slot = 0; slot < dialog.buttonCount(); ++slot) {
+        if (dialog.buttonCode(slot) == ZorvanDialog::Ok)
+            ok = dialog.button(slot);
+        if (dialog.buttonCode(slot) == ZorvanDialog::Cancel)
+            cancel = dialog.button(slot);
+    }
+    ASSERT_TRUE(ok && cancel);
+    // A name makes OK a control to reach.
+    dialog.nameEdit()->setFocus();
+    QTest::keyClicks(dialog.nameEdit(), QStringLiteral("main"));
+    const QList<QWidget *> expected { dialog.nameEdit(), dialog.location()->lineEdit(), ok, cancel,
+        dialog.templateList() };
+    const QList<QWidget *> forward = dialogkeys::tabWalk(&dialog, true);
+    EXPECT_EQ(dialogkeys::describeAll(forward), dialogkeys::describeAll(expected));
+    dialog.nameEdit()->setFocus();
+    const QList<QWidget *> backward = dialogkeys::tabWalk(&dialog, false);
+    QList<QWidget *> reversed { dialog.nameEdit() };
+    for (qsizetype i = expected.size() - 1; i > 0; --i)
+        reversed << expected[i];
+    EXPECT_EQ(dialogkeys::describeAll(backward), dialogkeys::describeAll(reversed));
+
+    // Typing opens the list of matches: Tab then moves in the list, and
+    // Escape closes the list and leaves the dialog open.
+    dialogkeys::press(&dialog, Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(dialogkeys::focus(), dialog.location()->lineEdit());
+    QDir(root).mkpath(QStringLiteral("one"));
+    QDir(root).mkpath(QStringLiteral("two"));
+    QTest::keyClick(dialog.location()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.location()->lineEdit(), root + QStringLiteral("/"));
+    ASSERT_TRUE(dialog.location()->listBox()->isVisible());
+    const int current = dialog.location()->listBox()->currentItem();
+    QTest::keyClick(dialog.location()->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(dialogkeys::focus(), dialog.location()->lineEdit());
+    EXPECT_NE(dialog.location()->listBox()->currentItem(), current);
+    QTest::keyClick(dialog.location()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.location()->listBox()->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    dialogkeys::press(&dialog, Qt::Key_Tab);
+    EXPECT_EQ(dialogkeys::focus(), ok);
+}
 
 } // namespace

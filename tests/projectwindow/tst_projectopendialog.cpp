@@ -1,3 +1,4 @@
+#include "common/dialogkeys.h"
 #include "common/findoptions.h"
 #include "gui/lists/searchbox.h"
 #include "gui/lists/zorvanlistview.h"
@@ -12,7 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -187,5 +191,92 @@ TEST_F(ProjectOpenDialogTest, SolutionPlacesNeedALoadedSolution)
     EXPECT_FALSE(dialog.placeLabels().contains("Files in Project"));
     EXPECT_TRUE(dialog.placeLabels().contains("Computer"));
 }
+
+// The dialog's one OK and one Cancel: OK opens the chosen file or browses
+// into the chosen folder, by whichever way it is pressed; Cancel opens
+// nothing.
+enum class Choose { ReturnInSearchBox, ReturnInList, ClickOk };
+
+struct ChooseRow
+{
+    const char *name;
+    Choose how;
+};
+
+class ProjectOpenKeysTest : public ProjectOpenDialogTest,
+                            public ::testing::WithParamInterface<ChooseRow>
+{
+protected:
+    static QPushButton *buttonNamed(ProjectOpenDialog &dialog, const QString &text)
+    {
+        for (QPushButton *button : dialogkeys::buttonsInRow(&dialog))
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    // Down in the search box moves the list's selection to the row.
+    static void selectByKeys(ProjectOpenDialog &dialog, const QString &name)
+    {
+        QLineEdit *search = dialog.searchBox()->lineEdit();
+        search->setFocus();
+        for (int i = 0; i < 20 && selected(dialog) != name; ++i)
+            QTest::keyClick(search, Qt::Key_Down);
+        ASSERT_EQ(selected(dialog), name);
+    }
+    static void choose(ProjectOpenDialog &dialog, Choose how)
+    {
+        switch (how) {
+        case Choose::ReturnInSearchBox:
+            QTest::keyClick(dialog.searchBox()->lineEdit(), Qt::Key_Return);
+            break;
+        case Choose::ReturnInList:
+            dialog.listView()->setFocus();
+            QTest::keyClick(dialog.listView(), Qt::Key_Return);
+            break;
+        case Choose::ClickOk:
+            QTest::mouseClick(buttonNamed(dialog, "OK"), Qt::LeftButton);
+            break;
+        }
+    }
+};
+
+TEST_F(ProjectOpenDialogTest, ButtonsAreOneOkAndOneCancelWhichOpensNothing)
+{
+    ProjectOpenDialog dialog(nullptr, WellKnownLocation::SolutionFiles);
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(&dialog));
+    QStringList texts;
+    for (QPushButton *button : dialogkeys::buttonsInRow(&dialog))
+        texts << button->text();
+    EXPECT_EQ(texts, QStringList({ "OK", "Cancel" }));
+    dialog.searchBox()->lineEdit()->setText(QStringLiteral("util"));
+    QTest::mouseClick(dialogkeys::buttonsInRow(&dialog).last(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(host.opened.isEmpty());
+}
+
+TEST_P(ProjectOpenKeysTest, OkBrowsesIntoAFolderThenOpensAFile)
+{
+    ProjectOpenDialog dialog(nullptr, WellKnownLocation::SolutionFiles);
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(&dialog));
+    dialog.searchBox()->lineEdit()->clear();
+    ASSERT_NO_FATAL_FAILURE(selectByKeys(dialog, "sub"));
+    choose(dialog, GetParam().how);
+    EXPECT_TRUE(dialog.isVisible()) << "a folder is browsed into, the dialog stays";
+    EXPECT_EQ(rows(dialog), QStringList({ "..", "inner.c" }));
+    EXPECT_TRUE(host.opened.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(selectByKeys(dialog, "inner.c"));
+    choose(dialog, GetParam().how);
+    EXPECT_EQ(host.opened, QStringList({ root + "/sub/inner.c" }));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProjectOpenKeysTest,
+    ::testing::Values(ChooseRow { "ReturnInSearchBox", Choose::ReturnInSearchBox },
+        ChooseRow { "ReturnInList", Choose::ReturnInList },
+        ChooseRow { "ClickOk", Choose::ClickOk }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
