@@ -1,9 +1,9 @@
 #include "packages/installtransaction.h"
 #include "packages/installtransaction_p.h"
-#include "packages/regularfile_p.h"
 
 #include "foundation/directories.h"
 #include "foundation/hexception.h"
+#include "foundation/regularfile_p.h"
 #include "foundation/savefile.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace PackageFiles;
+using QTx::openRegularFile;
+using QTx::readRegularFile;
+using QTx::RegularFileRead;
 
 namespace {
 
@@ -936,6 +938,8 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
         break;
     case RegularFileRead::NotRegular:
         return refuse("its mark is not a regular file");
+    case RegularFileRead::TooLong:
+        return refuse("its mark is too long");
     default:
         return refuse("its mark cannot be read");
     }

@@ -1,9 +1,9 @@
 #include "packages/packagesystem.h"
-#include "packages/regularfile_p.h"
 
 #include "foundation/debugprint.h"
 #include "foundation/path.h"
 #include "foundation/productidentity.h"
+#include "foundation/regularfile_p.h"
 #include "foundation/xml/domdocumentbuilder.h"
 #include "foundation/xml/xmlpp.h"
 #include "downloads/downloadswindow.h"
@@ -24,7 +24,8 @@
 
 PackageSystem *packageSystem = nullptr;
 
-using namespace PackageFiles;
+using QTx::readRegularFile;
+using QTx::RegularFileRead;
 
 namespace {
 
@@ -45,8 +46,8 @@ enum class DocumentRead { Read, Unreadable, NotRegular, TooLong };
 
 // Reads the regular file at path (through its links) whole, up to the
 // document size: opened without waiting and checked for its type, so that
-// a FIFO or a device of that name stops nothing, and bounded by the bytes
-// actually read, not by the size the file reports. why receives the reason
+// a FIFO or a device of that name stops nothing, refused by the size it
+// reports and bounded by the bytes actually read. why receives the reason
 // it was not read.
 DocumentRead readDocumentFile(const QString &path, QByteArray *bytes, QString *why)
 {

@@ -989,6 +989,63 @@ INSTANTIATE_TEST_SUITE_P(
                            "/docs/.install-pkg001-0.old" }),
         [](const auto &info) { return std::string(info.param.name); });
 
+// A journal or mark longer than a journal may be, a sparse file of 300 MiB:
+// the next start refuses it by the size it reports, before reading it, so a
+// start with little memory to spare goes on; it is kept aside and told.
+struct OverLimitCase
+{
+    const char *name;
+    const char *longFile; // the suffix of the file that is too long
+    const char *note;
+};
+
+void PrintTo(const OverLimitCase &row, std::ostream *os) { *os << row.name; }
+
+class OverItsLimit : public PackageFixture, public ::testing::WithParamInterface<OverLimitCase> {};
+
+TEST_P(OverItsLimit, IsRefusedByItsSizeAndKeptAside)
+{
+    const OverLimitCase &row = GetParam();
+    const QString archive = makeArchive(QStringLiteral("p.hvPackage"),
+                                        { { QStringLiteral("p_package.xml"), description(QStringLiteral("name=\"p\" version=\"1.0\"")) },
+                                          { QStringLiteral("a.txt"), "a" } });
+    QString name;
+    ASSERT_TRUE(installPackage(system.get(), archive, name, false, false, nullptr));
+    const QString journals = InstallTransaction::journalFolderFor(packagesDir);
+    plantJournal(journals, journalText("p", { journalFile(packagesDir + "/a.txt", packagesDir + "/.install-pkg001-0", true) }),
+                 "{\"staged\":[]}", true);
+    const QString longFile = journals + "/.install-pkg001" + QLatin1String(row.longFile);
+    const qint64 length = qint64(300) << 20;
+    ASSERT_TRUE(QFile::resize(longFile, length));
+
+    NoteWindow window;
+    QElapsedTimer clock;
+    clock.start();
+    const testsupport::ChildResult start = testsupport::runInChild(
+            [&] {
+                // Reading the file into memory would end the child.
+                testsupport::DataLimit limit(qint64(64) << 20);
+                system = std::make_unique<PackageSystem>(packagesDir);
+                system->refreshPackageList();
+                return window.notes.join('\n').toUtf8();
+            },
+            [&] { return clock.elapsed() > 120000; });
+    ASSERT_TRUE(start.finished) << (start.endedEarly ? "the start blocked" : "the start died");
+    const QString notes = QString::fromUtf8(start.output);
+    EXPECT_TRUE(notes.contains(journals + "/.install-pkg001.journal is no record of an interrupted package installation ("
+                               + QLatin1String(row.note) + ")"))
+            << notes.toStdString();
+    EXPECT_EQ(readFile(packagesDir + "/a.txt"), "a");
+    EXPECT_EQ(QFileInfo(longFile + ".damaged").size(), length) << "kept aside as it was";
+    EXPECT_FALSE(QFileInfo::exists(longFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Journals, OverItsLimit,
+        ::testing::Values(OverLimitCase{ "Journal", ".journal", "it is too long" },
+                          OverLimitCase{ "Mark", ".done", "its mark is too long" }),
+        [](const auto &info) { return std::string(info.param.name); });
+
 qint64 changeTime(const QString &path)
 {
     const struct stat status = testsupport::statusOf(path);

@@ -1,4 +1,4 @@
-#include "packages/regularfile_p.h"
+#include "foundation/regularfile_p.h"
 
 #include <QFile>
 
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace PackageFiles {
+namespace QTx {
 
 int openRegularFile(const QString &path, bool followLinks)
 {
@@ -44,6 +44,13 @@ RegularFileRead readRegularFile(const QString &path, qint64 limit, QByteArray *b
                 : errno == EINVAL ? RegularFileRead::NotRegular
                                   : RegularFileRead::Failed;
     }
+    // A file that says it is longer than the limit is refused before a
+    // byte of it is read, a sparse one too.
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && status.st_size > limit) {
+        ::close(fd);
+        return RegularFileRead::TooLong;
+    }
     RegularFileRead result = RegularFileRead::Read;
     char buffer[1 << 16];
     for (;;) {
@@ -70,4 +77,4 @@ RegularFileRead readRegularFile(const QString &path, qint64 limit, QByteArray *b
     return result;
 }
 
-} // namespace PackageFiles
+} // namespace QTx

@@ -1,14 +1,15 @@
 // Reading a file where others may have put something else: the journals,
-// marks and manifests the package system reads at each start. Only a
-// regular file is opened, and without waiting, so a FIFO there blocks
-// nothing; what is read is bounded by the bytes read, not by the size the
-// file reports (a device or a kernel file reports none).
+// marks and manifests the package system reads at each start, the shared
+// settings files. Only a regular file is opened, and without waiting, so a
+// FIFO there blocks nothing. A file is refused by the size it reports, and
+// what is read is bounded by the bytes read as well (a device or a kernel
+// file reports none, and a file may grow while it is read).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-namespace PackageFiles {
+namespace QTx {
 
 enum class RegularFileRead { Read, Missing, NotRegular, TooLong, Failed };
 
@@ -22,4 +23,4 @@ int openRegularFile(const QString &path, bool followLinks = false);
 RegularFileRead readRegularFile(const QString &path, qint64 limit, QByteArray *bytes, bool followLinks = false,
                                 int *error = nullptr);
 
-} // namespace PackageFiles
+} // namespace QTx
