@@ -74,6 +74,16 @@ QString folderOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// Whether the path lies below one of the folders, by their names.
+bool isBelowOneOf(const QString &path, const QStringList &folders)
+{
+    const QString clean = QDir::cleanPath(path);
+    return std::any_of(folders.begin(), folders.end(), [&clean](const QString &folder) {
+        const QString root = QDir::cleanPath(folder);
+        return clean != root && clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    });
+}
+
 bool isRegularFile(const QString &path)
 {
     struct stat status;
@@ -261,7 +271,7 @@ bool writeNewFile(const QString &path, const QByteArray &bytes, QString *reason)
 }
 
 QByteArray journalBytes(const QString &packageName, InstallTransaction::Action action,
-                        const std::vector<InstallTransaction::File> &files,
+                        const QStringList &packageFolders, const std::vector<InstallTransaction::File> &files,
                         const std::vector<InstallTransaction::Removal> &removals)
 {
     QJsonArray fileList;
@@ -291,6 +301,7 @@ QByteArray journalBytes(const QString &packageName, InstallTransaction::Action a
     // an earlier kind removes a folder for its name.
     const QJsonArray folderList;
     QJsonObject journal{ { QStringLiteral("package"), packageName },
+                         { QStringLiteral("within"), QJsonArray::fromStringList(packageFolders) },
                          { QStringLiteral("files"), fileList },
                          { QStringLiteral("removals"), removalList },
                          { QStringLiteral("folders"), folderList } };
@@ -517,7 +528,8 @@ void setInstallTransactionClock(qint64 (*nanosecondsSinceEpoch)())
     s_clock = nanosecondsSinceEpoch;
 }
 
-InstallTransaction::InstallTransaction(const QString &journalFolder, const QString &packageName, Action action)
+InstallTransaction::InstallTransaction(const QString &journalFolder, const QString &packageName,
+                                       const QStringList &packageFolders, Action action)
     : m_journalFolder(journalFolder)
     , m_packageName(packageName)
     , m_action(action)
@@ -527,6 +539,11 @@ InstallTransaction::InstallTransaction(const QString &journalFolder, const QStri
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int i = 0; i < 6; ++i)
         m_id += QLatin1Char(digits[QRandomGenerator::global()->bounded(36)]);
+    for (const QString &folder : packageFolders) {
+        const QString clean = QDir::cleanPath(folder);
+        if (QDir::isAbsolutePath(clean) && !m_packageFolders.contains(clean))
+            m_packageFolders.append(clean);
+    }
 }
 
 InstallTransaction::~InstallTransaction()
@@ -585,6 +602,22 @@ bool InstallTransaction::begin()
     // A file is removed only while it holds what it held now: a file that
     // has not changed for a while is known by its status, a newer one by
     // its bytes (reading every byte again is most of what a removal costs).
+    // What the next start will refuse to act on is not journaled either.
+    const auto outside = [this](const QString &path) {
+        if (isBelowOneOf(path, m_packageFolders))
+            return false;
+        m_errorPath = path;
+        m_error = text("it lies outside the package's folders");
+        return true;
+    };
+    for (const File &file : m_files) {
+        if (outside(file.target))
+            return false;
+    }
+    for (const Removal &removal : m_removals) {
+        if (outside(removal.path))
+            return false;
+    }
     for (Removal &removal : m_removals) {
         if (!settledStatus(removal.path, &removal.seen))
             removal.checksum = checksumOf(removal.path);
@@ -612,7 +645,7 @@ bool InstallTransaction::begin()
         ::flock(m_lock, LOCK_SH);
     rememberFolderTimes(m_journalFolder);
     QString reason;
-    if (!writeNewFile(journalPath(), journalBytes(m_packageName, m_action, m_files, m_removals), &reason)) {
+    if (!writeNewFile(journalPath(), journalBytes(m_packageName, m_action, m_packageFolders, m_files, m_removals), &reason)) {
         m_errorPath = journalPath();
         m_error = reason;
         return false;
@@ -888,6 +921,22 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
     const auto ownName = [&id](const QString &target, qsizetype index) {
         return folderOf(target) + QLatin1Char('/') + s_prefix + id + QLatin1Char('-') + QString::number(index);
     };
+    // The package's folders: the next start acts on nothing outside them.
+    QStringList within;
+    for (const QJsonValue &value : journal.value(QStringLiteral("within")).toArray()) {
+        const QString folder = value.toString();
+        if (!QDir::isAbsolutePath(folder) || folder.split(QLatin1Char('/')).contains(QLatin1String("..")))
+            return refuse("it is no journal");
+        within.append(folder);
+    }
+    if (within.isEmpty())
+        return refuse("it names no folders of its package");
+    const auto outside = [&](const QString &path) {
+        if (isBelowOneOf(path, within))
+            return false;
+        *reason = text("it names %1, outside the folders of its package").arg(path);
+        return true;
+    };
     const QJsonArray fileList = journal.value(QStringLiteral("files")).toArray();
     const QJsonArray removalList = journal.value(QStringLiteral("removals")).toArray();
     std::set<qsizetype> indices;
@@ -908,6 +957,8 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
         qsizetype index = -1;
         if (!isPlain(f.target) || !ownIndex(f.target, f.temporary, &index) || f.saved != f.temporary + s_oldSuffix)
             return refuse("it names files that are not its installation's own");
+        if (outside(f.target))
+            return false;
         files->push_back(f);
     }
     for (const QJsonValue &value : removalList) {
@@ -929,6 +980,8 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
         if (!isPlain(r.path) || !r.saved.endsWith(s_oldSuffix)
             || !ownIndex(r.path, r.saved.chopped(s_oldSuffix.size()), &index))
             return refuse("it names files that are not its installation's own");
+        if (outside(r.path))
+            return false;
         removals->push_back(r);
     }
     if (!exists(mark))

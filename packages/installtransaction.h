@@ -31,7 +31,12 @@ public:
     // journalFolder is where the journal is kept and looked for at the next
     // start (made, only the user's, when missing); packageName and action
     // name the installation or removal in what recover reports.
-    InstallTransaction(const QString &journalFolder, const QString &packageName, Action action = Action::Install);
+    // packageFolders are the package's folders (where its files go, where
+    // its manifest lies, an upgrade's old folder): every file the
+    // transaction writes or removes lies below one of them, and the journal
+    // names them, so that the next start acts on nothing else.
+    InstallTransaction(const QString &journalFolder, const QString &packageName, const QStringList &packageFolders,
+                       Action action = Action::Install);
 
     // The journal folder of installations into the packages directory: one
     // of its own below the user's data folder.
@@ -48,7 +53,8 @@ public:
     // installation's package put there itself (replacesOwnFile).
     void addFile(const QString &target, bool replacesOwnFile = false);
     void addRemoval(const QString &path);
-    // Writes the journal; false, with error(), when it cannot be written.
+    // Writes the journal; false, with error(), when it cannot be written
+    // or names a file outside the package's folders.
     // What an interrupted installation of an older version left in the
     // folders declared goes first.
     bool begin();
@@ -87,8 +93,9 @@ public:
     // that the journal recorded), and nothing but a regular file is opened:
     // a FIFO or device where a file should be is refused and named. Only the folders the
     // installation recorded as made, still the same folders, are removed,
-    // when empty. A journal that is not one this class wrote is kept aside
-    // as NAME.damaged and reported.
+    // when empty. A journal that is not one this class wrote, or that names
+    // a file outside the package's folders it lists, is kept aside as
+    // NAME.damaged and reported.
     static QStringList recover(const QString &journalFolder);
 
     struct File
@@ -133,6 +140,7 @@ private:
 
     QString m_journalFolder;
     QString m_packageName;
+    QStringList m_packageFolders;
     Action m_action = Action::Install;
     QString m_id;
     std::vector<File> m_files;

@@ -947,7 +947,10 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
         return false;
 
     // The journal lists every file the installation touches.
-    InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name);
+    InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name,
+                                   { installation.directory, old.folder, QFileInfo(installation.manifestPath).path(),
+                                     old.record ? QFileInfo(old.record->installerRecord.manifestPath).path()
+                                                : QString() });
     for (const PlannedEntry &planned : plan) {
         if (planned.action == EntryAction::Write)
             transaction.addFile(planned.target, old.isOwnFile(planned.target));
@@ -1006,6 +1009,7 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
     // killed half-way is finished or undone by the next start, so that no
     // package stays listed with half its files.
     InstallTransaction transaction(InstallTransaction::journalFolderFor(system->packagesDirectory), name,
+                                   { folder, QFileInfo(own.manifestPath).path() },
                                    InstallTransaction::Action::Remove);
     QStringList toTell;
     const int total = int(own.files.size()) + 1;

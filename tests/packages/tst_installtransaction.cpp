@@ -628,9 +628,20 @@ TEST_F(InstallKill, NamesLikeOlderInstallersLeftoversStay)
                                                     { "packages/p_package.xml", QByteArray() } }));
 }
 
-QByteArray journalText(const QString &package, const QJsonArray &files, const QJsonArray &removals = {})
+// A journal as the installer writes it. Its package's folders are the ones
+// given, or else those of the files it names.
+QByteArray journalText(const QString &package, const QJsonArray &files, const QJsonArray &removals = {},
+                       QStringList within = {})
 {
+    if (within.isEmpty()) {
+        for (const QJsonValue &file : files)
+            within.append(QFileInfo(file["target"].toString()).path());
+        for (const QJsonValue &removal : removals)
+            within.append(QFileInfo(removal["path"].toString()).path());
+        within.removeDuplicates();
+    }
     return QJsonDocument(QJsonObject{ { "package", package },
+                                      { "within", QJsonArray::fromStringList(within) },
                                       { "files", files },
                                       { "removals", removals },
                                       { "folders", QJsonArray() } })
@@ -725,6 +736,8 @@ struct ForgedCase
     const char *note; // what the next start says, in part
     bool keptAside;
 };
+
+void PrintTo(const ForgedCase &row, std::ostream *os) { *os << row.name; }
 
 class ForgedJournal : public PackageFixture, public ::testing::WithParamInterface<ForgedCase> {};
 
@@ -855,6 +868,61 @@ INSTANTIATE_TEST_SUITE_P(
                                              "{\"staged\":[]}", true);
                             },
                             "is no record of an interrupted package installation (it is no journal)", true },
+                // Whatever a journal names outside the folders it lists as
+                // its package's is refused, the file holding what it says.
+                ForgedCase{ "RemovingAFileOutsideItsPackagesFolders",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals,
+                                             journalText("nice", {},
+                                                         { QJsonObject{ { "path", home + "/thesis.txt" },
+                                                                        { "saved", home + "/.install-pkg001-0.old" },
+                                                                        { "checksum", QString::fromLatin1(sha256("the user's thesis")) } } },
+                                                         { home + "/nice" }),
+                                             "{\"staged\":[]}", true);
+                            },
+                            "/home/thesis.txt, outside the folders of its package); nothing was done", true },
+                ForgedCase{ "RemovingAFileOutsideItsPackagesFoldersByItsStatus",
+                            [](const QString &journals, const QString &home) {
+                                const struct stat status = testsupport::statusOf(home + "/thesis.txt");
+                                const auto ns = [](const timespec &t) {
+                                    return QString::number(qint64(t.tv_sec) * 1000000000 + t.tv_nsec);
+                                };
+                                plantJournal(journals,
+                                             journalText("nice", {},
+                                                         { QJsonObject{ { "path", home + "/thesis.txt" },
+                                                                        { "saved", home + "/.install-pkg001-0.old" },
+                                                                        { "checksum", "" },
+                                                                        { "seen", QJsonObject{ { "inode", QString::number(status.st_ino) },
+                                                                                               { "size", QString::number(status.st_size) },
+                                                                                               { "modified", ns(status.st_mtim) },
+                                                                                               { "changed", ns(status.st_ctim) } } } } },
+                                                         { home + "/nice", home + "/thesis" }),
+                                             "{\"staged\":[]}", true);
+                            },
+                            "/home/thesis.txt, outside the folders of its package); nothing was done", true },
+                ForgedCase{ "ReplacingAFileOutsideItsPackagesFolders",
+                            [](const QString &journals, const QString &home) {
+                                writeFile(home + "/.install-pkg001-0", "staged");
+                                plantJournal(journals,
+                                             journalText("nice", { journalFile(home + "/thesis.txt", home + "/.install-pkg001-0", true) },
+                                                         {}, { home + "/nice" }),
+                                             "{\"staged\":[\"" + sha256("staged") + "\"]}", true);
+                            },
+                            "/home/thesis.txt, outside the folders of its package); nothing was done", true },
+                ForgedCase{ "ListingNoFoldersOfItsPackage",
+                            [](const QString &journals, const QString &home) {
+                                plantJournal(journals,
+                                             QJsonDocument(QJsonObject{ { "package", "nice" },
+                                                                        { "files", QJsonArray() },
+                                                                        { "removals", QJsonArray{ QJsonObject{
+                                                                                  { "path", home + "/thesis.txt" },
+                                                                                  { "saved", home + "/.install-pkg001-0.old" },
+                                                                                  { "checksum", QString::fromLatin1(sha256("the user's thesis")) } } } },
+                                                                        { "folders", QJsonArray() } })
+                                                     .toJson(QJsonDocument::Compact),
+                                             "{\"staged\":[]}", true);
+                            },
+                            "(it names no folders of its package); nothing was done", true },
                 ForgedCase{ "PastItsMarkWithAStagedFileOfOtherBytes",
                             [](const QString &journals, const QString &home) {
                                 writeFile(home + "/.install-pkg001-0", "not what was staged");
@@ -1090,7 +1158,7 @@ TEST(InstallTransactionRecovery, ARemovalKnowsSettledFilesByTheirStatus)
     const testsupport::ChildResult child = testsupport::runInChild([&] {
         setInstallTransactionClock([] { return s_removalNow; });
         // Never destroyed: dies as a killed removal does, before its mark.
-        auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"), InstallTransaction::Action::Remove);
+        auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"), { pkg }, InstallTransaction::Action::Remove);
         for (const QString &file : settled + fresh)
             transaction.addRemoval(file);
         return transaction.begin() ? QByteArray() : transaction.error().toUtf8();
@@ -1145,7 +1213,7 @@ TEST(InstallTransactionRecovery, RemovesOnlyTheFoldersItMade)
     const QString pkg = folder + QStringLiteral("/pkg");
     const testsupport::ChildResult child = testsupport::runInChild([&] {
         // Never destroyed: dies as a killed installation does, before its mark.
-        auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"));
+        auto &transaction = *new InstallTransaction(journals, QStringLiteral("p"), { pkg });
         for (const char *file : { "/a/b/one.txt", "/c/two.txt", "/d/three.txt" })
             transaction.addFile(pkg + QLatin1String(file));
         if (!transaction.begin())
@@ -1170,6 +1238,7 @@ TEST(InstallTransactionRecovery, RemovesOnlyTheFoldersItMade)
     ASSERT_TRUE(QDir().mkpath(folder + "/empty/inner"));
     writeFile(journals + "/.install-pkg002.journal",
               QJsonDocument(QJsonObject{ { "package", "q" },
+                                         { "within", QJsonArray{ folder + "/empty" } },
                                          { "files", QJsonArray{ journalFile(folder + "/empty/new.txt", folder + "/empty/.install-pkg002-0", false) } },
                                          { "removals", QJsonArray() },
                                          { "folders", QJsonArray{ folder + "/empty", folder + "/empty/inner" } } })
@@ -1189,7 +1258,7 @@ TEST(InstallTransactionRecovery, RemovesOnlyTheFoldersItMade)
     // A rollback in the installing process: the folder the user made where
     // the installation meant to make one stays.
     {
-        InstallTransaction transaction(journals, QStringLiteral("p"));
+        InstallTransaction transaction(journals, QStringLiteral("p"), { pkg });
         transaction.addFile(pkg + "/late/one.txt");
         transaction.addFile(pkg + "/own/two.txt");
         ASSERT_TRUE(transaction.begin());
@@ -1202,6 +1271,30 @@ TEST(InstallTransactionRecovery, RemovesOnlyTheFoldersItMade)
     EXPECT_TRUE(QFileInfo(pkg + "/late").isDir());
     EXPECT_TRUE(QDir(pkg + "/late").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_FALSE(QFileInfo::exists(pkg + "/own"));
+}
+
+// A transaction journals nothing outside the package's folders it was
+// given: the next start would refuse it.
+TEST(InstallTransactionRecovery, AFileOutsideThePackagesFoldersIsNotJournaled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString journals = dir.path() + QStringLiteral("/journals");
+    const QString pkg = dir.path() + QStringLiteral("/pkg");
+    const QString outside = dir.path() + QStringLiteral("/pkg-notes.txt");
+    writeFile(pkg + "/a.txt", "a");
+    writeFile(outside, "the user's notes");
+    {
+        InstallTransaction transaction(journals, QStringLiteral("p"), { pkg }, InstallTransaction::Action::Remove);
+        transaction.addRemoval(pkg + "/a.txt");
+        transaction.addRemoval(outside);
+        EXPECT_FALSE(transaction.begin());
+        EXPECT_EQ(transaction.errorPath(), outside);
+        EXPECT_EQ(transaction.error(), QStringLiteral("it lies outside the package's folders"));
+    }
+    EXPECT_EQ(readFile(pkg + "/a.txt"), "a");
+    EXPECT_EQ(readFile(outside), "the user's notes");
+    EXPECT_TRUE(QDir(journals).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 // An installation whose process died just past its point of no return is
@@ -1224,7 +1317,7 @@ TEST(InstallTransactionRecovery, FinishesWithWhatTheUserSetOnTheReplacedFiles)
     const testsupport::ChildResult child = testsupport::runInChild([&] {
         // Never destroyed: the child dies with it, as a killed process
         // does, and nothing is undone on the way out.
-        auto &transaction = *new InstallTransaction(folder, QStringLiteral("p"));
+        auto &transaction = *new InstallTransaction(folder, QStringLiteral("p"), { folder + "/docs" });
         transaction.addFile(privateFile);
         transaction.addFile(sharedFile);
         if (!transaction.begin() || !transaction.stage(privateFile, "new private", false, 1600000000)
