@@ -23,6 +23,10 @@
 #include "foundation/bookmark.h"
 #include "foundation/pathmap.h"
 #include "gui/fontdialog.h"
+#include "gui/zorvanmessagebox.h"
+#include "ide/zorvanchooserdialog.h"
+#include "debugviews/comporteditor.h"
+#include "projectwindow/javascriptpropertyeditor.h"
 #include "gui/pagedialog.h"
 #include "gui/pagesetupdialog.h"
 #include "gui/qt3/q3listbox.h"
@@ -81,6 +85,7 @@ struct World
     testsupport::TestOption text { QStringLiteral("Keys/Text") };
     testsupport::TestOption number { QStringLiteral("Keys/Number"), PropertyClass::Integer };
     testsupport::TestOption folder { QStringLiteral("Keys/Folder"), PropertyClass::Text };
+    testsupport::TestOption port { QStringLiteral("Keys/Port"), PropertyClass::SerialPort };
 };
 
 class NoFind : public FindInterface
@@ -126,6 +131,25 @@ const std::vector<DialogRow> &dialogTable()
                     ZorvanDialog::Cancel | ZorvanDialog::EscapeButton);
                 return dialog;
             } },
+        { "ZorvanMessageBox",
+          [](World &) {
+              ZorvanMessageBox *box = ZorvanMessageBox::showModeless(
+                      nullptr, 2, nullptr, QStringLiteral("Save"), QStringLiteral("Save changes?"),
+                      QStringLiteral("The file was changed."),
+                      ZorvanDialog::Yes | ZorvanDialog::DefaultButton, ZorvanDialog::No,
+                      ZorvanDialog::Cancel | ZorvanDialog::EscapeButton);
+              // Owned here rather than deleted when it closes.
+              QObject::disconnect(box, &QDialog::finished, box, nullptr);
+              box->hide();
+              return std::unique_ptr<QDialog>(box);
+          } },
+        { "ZorvanChooserDialog",
+          [](World &) {
+              return std::make_unique<ZorvanChooserDialog>(
+                      QList<ProductChoice> { { "Halvorin", Version(4, 2, 1) },
+                                             { "Halvorin Pro", Version(5, 0) } },
+                      2);
+          } },
         { "AboutDialog", [](World &) { return std::make_unique<AboutDialog>(); } },
         { "ZorvanCheckMessageBox",
             [](World &) {
@@ -211,6 +235,9 @@ const std::vector<DialogRow> &dialogTable()
             [](World &w) { return built<FileSystemLocationEditor>(&w.folder.value, true); } },
         { "StringListPropertyEditor",
             [](World &w) { return built<StringListPropertyEditor>(&w.text.value, true); } },
+        { "JavaScriptPropertyEditor",
+          [](World &w) { return built<JavaScriptPropertyEditor>(&w.text.value, false); } },
+        { "COMPortEditor", [](World &w) { return built<COMPortEditor>(&w.port.value, false); } },
         { "EnumerationEditor",
             [](World &w) { return built<EnumerationEditor>(&w.env.matchCase.value, false); } },
         { "ProjectOpenDialog",
@@ -231,17 +258,14 @@ const std::map<QString, QString> &notInTable()
         { "CheckListEditor", "a base of the check-list editors" },
         { "BreakpointDialog", "a base: both breakpoint dialogs are in the table" },
         { "ZorvanWizard", "a base: New Project is in the table" },
-        { "ZorvanMessageBox", "made and run by popup(), not yet opened here" },
         { "BatchBuildConfigurationsEditor", "needs a loaded solution, not yet opened here" },
         { "InheritedConfigurationEditor", "needs a loaded solution, not yet opened here" },
         { "ProjectDependencyEditor", "needs a loaded solution, not yet opened here" },
         { "ConfigurationEditor", "needs a loaded solution, not yet opened here" },
         { "PropertyListDialog", "needs a loaded solution, not yet opened here" },
         { "TargetSelectionDialog", "needs a device list, not yet opened here" },
-        { "COMPortEditor", "not yet opened here" },
         { "DynamicFolderEditor", "not yet opened here" },
         { "ExtendedEnumerationEditor", "not yet opened here" },
-        { "JavaScriptPropertyEditor", "not yet opened here" },
         { "PropertiesChooserDialog", "not yet opened here" },
         { "ProjectTemplateChooserDialog", "needs project templates, not yet opened here" },
         { "BinaryEditFindDialog", "needs a binary editor, not yet opened here" },
@@ -250,13 +274,14 @@ const std::map<QString, QString> &notInTable()
         { "VerifyDiffDialog", "needs loaded files, not yet opened here" },
         { "PrintPreviewDialog", "needs a preview document, not yet opened here" },
         { "CrashReporter", "the crash reporter's own program, not yet opened here" },
-        { "PackageManagerDialog", "not yet opened here" },
         { "SourceCodeControlExplorer", "needs a source-control provider, not yet opened here" },
         { "SourceCodeControlMultiDialog", "needs a source-control tree, not yet opened here" },
         { "SourceCodeControlSwitchBranchDialog",
             "needs a source-control provider, not yet opened here" },
-        { "ZorvanChooserDialog", "the product chooser at start, not yet opened here" },
-        { "ZorvanWebViewDialog", "needs the web engine, not yet opened here" },
+        { "ZorvanWebViewDialog", "a web page: the web engine gives Tab back after the key, "
+                                 "out of step with a walk by keys; not yet opened here" },
+        { "PackageManagerDialog", "its description is a web page (see ZorvanWebViewDialog); "
+                                  "not yet opened here" },
     };
     return classes;
 }
@@ -450,7 +475,8 @@ TEST_P(DialogKeys, EscapeCancels)
     std::unique_ptr<QDialog> dialog = open();
     QSignalSpy accepted(dialog.get(), &QDialog::accepted);
     dialogkeys::press(dialog.get(), Qt::Key_Escape);
-    EXPECT_FALSE(dialog->isVisible());
+    // A message box animates the press of its Escape button.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !dialog->isVisible(); }, 60000));
     EXPECT_NE(dialog->result(), int(QDialog::Accepted));
     EXPECT_EQ(accepted.count(), 0);
 }
