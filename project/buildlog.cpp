@@ -929,10 +929,9 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
         m_textLeft -= bytes;
     }
     if (m_foundRuns.empty() || m_foundRuns.back().group != group
-        || m_foundRuns.back().rowFlags != rowFlags
         || (m_foundRuns.back().file.constData() != file.constData()
             && m_foundRuns.back().file != file))
-        m_foundRuns.push_back({ file, group, rowFlags });
+        m_foundRuns.push_back({ file, group });
     const int at = m_foundCount;
     if ((at & (foundPageSize - 1)) == 0) {
         if (!m_foundArena)
@@ -974,7 +973,7 @@ void BuildLog::keepFoundLine(BuildLogItem *group, const QString &file, int line,
         addLevelIndex(Bookmark::FindResult, index);
     // The group's rows to make: a run of found lines one entry.
     std::vector<BuildLogItem::PendingResult> &pending = group->m_pendingResults;
-    if (!pending.empty() && pending.back().found
+    if (!pending.empty() && pending.back().found && pending.back().flags == rowFlags
         && pending.back().message + pending.back().count == index)
         ++pending.back().count;
     else

@@ -356,12 +356,11 @@ private:
         int lineHandle;
         int run; // in m_foundRuns
     };
-    // A run of found lines of one file under one group with one row look.
+    // A run of found lines of one file under one group.
     struct FoundRun
     {
         QString file;
         BuildLogItem *group;
-        quint32 rowFlags;
     };
     static constexpr int foundPageShift = 10;
     static constexpr int foundPageSize = 1 << foundPageShift;

@@ -834,6 +834,34 @@ TEST_F(BuildLogTest, FoundLinesPastTheirBlocksAreKeptAndClearingGivesTheirMemory
     EXPECT_EQ(log.messages()[1024].item->text(0), title(0, 1025));
 }
 
+// Found lines of one group that come with different row flags make their
+// rows with their own flags, in their order.
+TEST_F(BuildLogTest, FoundLinesOfOneGroupKeepTheirOwnRowFlags)
+{
+    const int plain = BuildLogItem::FixedFont | BuildLogItem::RowOnDemand;
+    const int bold = plain | BuildLogItem::Bold;
+    BuildLogItem *measured = log.beginGroup(nullptr, "/w/a.c", 0x200100);
+    log.addFoundAsciiLine(measured, "/w/a.c", 1, 1, 1, "a", plain, 0, 1);
+    log.addFoundAsciiLine(measured, "/w/a.c", 2, 1, 1, "b", bold, 0, 1);
+    log.endGroup(measured, QString(), "%1 matches");
+    BuildLogItem *group = log.beginGroup(nullptr, "/w/b.c", 0x200100);
+    for (int line = 1; line <= 6; ++line) {
+        log.addFoundAsciiLine(group, "/w/b.c", line, 1, 1, QByteArray::number(line),
+                              line % 2 ? plain : bold, 0, 1);
+    }
+    log.endGroup(group, QString(), "%1 matches");
+    ASSERT_EQ(group->pendingChildCount(), 6);
+    group->setOpen(true);
+    int line = 1;
+    for (Q3ListViewItem *row = group->firstChild(); row; row = row->nextSibling(), ++line) {
+        auto *item = dynamic_cast<BuildLogItem *>(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0), QString::number(line));
+        EXPECT_EQ(bool(item->flags() & BuildLogItem::Bold), line % 2 == 0) << line;
+    }
+    EXPECT_EQ(line, 7);
+}
+
 // A found line kept as its place and text gives what a full bookmark
 // added as a result gives: the same record, row, located line after edits,
 // margin tip and copy, for texts that UTF-8 carries and one it cannot (a
