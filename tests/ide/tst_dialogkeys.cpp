@@ -17,6 +17,8 @@
 #include "debugviews/quickwatchdialog.h"
 #include "debugviews/sourcecodebreakpointdialog.h"
 #include "editortools/bookmarkeditdialog.h"
+#include "editor/codeedit.h"
+#include "editortools/codeeditfinddialog.h"
 #include "editortools/diffdialog.h"
 #include "editortools/finddialog.h"
 #include "editortools/findfilesdialog.h"
@@ -86,6 +88,7 @@ struct World
     testsupport::TestOption number { QStringLiteral("Keys/Number"), PropertyClass::Integer };
     testsupport::TestOption folder { QStringLiteral("Keys/Folder"), PropertyClass::Text };
     testsupport::TestOption port { QStringLiteral("Keys/Port"), PropertyClass::SerialPort };
+    std::unique_ptr<CodeEdit> editor;
 };
 
 class NoFind : public FindInterface
@@ -176,6 +179,12 @@ const std::vector<DialogRow> &dialogTable()
                     nullptr, QStringLiteral("git"), SourceControlLogin());
             } },
         { "FindDialog", [](World &) { return std::make_unique<FindDialog>(&noFind, nullptr); } },
+        { "CodeEditFindDialog",
+          [](World &w) {
+              // In replace mode: the find dialog's controls and the replace ones.
+              w.editor = std::make_unique<CodeEdit>();
+              return std::make_unique<CodeEditFindDialog>(w.editor.get(), true, nullptr);
+          } },
         { "FindFilesDialog", [](World &) { return std::make_unique<FindFilesDialog>(); } },
         { "BookmarkEditDialog",
             [](World &) { return std::make_unique<BookmarkEditDialog>(nullptr, &aBookmark); } },
@@ -270,7 +279,6 @@ const std::map<QString, QString> &notInTable()
         { "ProjectTemplateChooserDialog", "needs project templates, not yet opened here" },
         { "BinaryEditFindDialog", "needs a binary editor, not yet opened here" },
         { "BinaryEditGotoDialog", "needs a binary editor, not yet opened here" },
-        { "CodeEditFindDialog", "needs a code editor, not yet opened here" },
         { "VerifyDiffDialog", "needs loaded files, not yet opened here" },
         { "PrintPreviewDialog", "needs a preview document, not yet opened here" },
         { "CrashReporter", "the crash reporter's own program, not yet opened here" },
