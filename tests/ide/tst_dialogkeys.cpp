@@ -52,6 +52,8 @@
 #include "projectwindow/newfolderdialog.h"
 #include "projectwindow/newprojectdialog.h"
 #include "projectwindow/projectopendialog.h"
+#include "projectwindow/projecttemplatechooserdialog.h"
+#include "project/projecttemplates.h"
 #include "projectwindow/stringeditor.h"
 #include "projectwindow/stringlistpropertyeditor.h"
 #include "projectwindow/vcsrecords.h"
@@ -89,6 +91,7 @@ struct World
     testsupport::TestOption folder { QStringLiteral("Keys/Folder"), PropertyClass::Text };
     testsupport::TestOption port { QStringLiteral("Keys/Port"), PropertyClass::SerialPort };
     std::unique_ptr<CodeEdit> editor;
+    std::unique_ptr<ProjectTemplates> templates;
 };
 
 class NoFind : public FindInterface
@@ -101,7 +104,7 @@ struct DialogRow
 {
     const char *className;
     std::function<std::unique_ptr<QDialog>(World &)> make;
-    // Controls (by object name) whose Return is their own, with why.
+    // Controls (by object or class name) whose Return is their own, with why.
     std::set<QString> ownReturn = {};
 };
 
@@ -185,6 +188,20 @@ const std::vector<DialogRow> &dialogTable()
               w.editor = std::make_unique<CodeEdit>();
               return std::make_unique<CodeEditFindDialog>(w.editor.get(), true, nullptr);
           } },
+        { "ProjectTemplateChooserDialog",
+          [](World &w) {
+              const QString file = testsupport::writeFile(
+                      w.env.dir.filePath(QStringLiteral("templates.xml")),
+                      "<templates><project template_name=\"Blinky\" description=\"Blinks\"/>"
+                      "<project template_name=\"Console\" description=\"Prints\"/></templates>");
+              w.templates = std::make_unique<ProjectTemplates>(file);
+              return std::make_unique<ProjectTemplateChooserDialog>(
+                      nullptr, *w.templates, QStringLiteral("app"), QString(),
+                      w.templates->nonEmptyNames());
+          },
+          // Return in the chooser's field chooses its row, which ends the
+          // dialog as OK does.
+          { QStringLiteral("ZorvanLineEdit") } },
         { "FindFilesDialog", [](World &) { return std::make_unique<FindFilesDialog>(); } },
         { "BookmarkEditDialog",
             [](World &) { return std::make_unique<BookmarkEditDialog>(nullptr, &aBookmark); } },
@@ -276,7 +293,6 @@ const std::map<QString, QString> &notInTable()
         { "DynamicFolderEditor", "not yet opened here" },
         { "ExtendedEnumerationEditor", "not yet opened here" },
         { "PropertiesChooserDialog", "not yet opened here" },
-        { "ProjectTemplateChooserDialog", "needs project templates, not yet opened here" },
         { "BinaryEditFindDialog", "needs a binary editor, not yet opened here" },
         { "BinaryEditGotoDialog", "needs a binary editor, not yet opened here" },
         { "VerifyDiffDialog", "needs loaded files, not yet opened here" },
@@ -408,7 +424,8 @@ bool ownsReturn(QWidget *control, const DialogRow &row)
     if (auto *box = qobject_cast<Q3ListBox *>(control))
         if (box->takesReturn())
             return true;
-    return row.ownReturn.count(control->objectName()) > 0;
+    return row.ownReturn.count(control->objectName()) > 0
+            || row.ownReturn.count(QString::fromLatin1(control->metaObject()->className())) > 0;
 }
 
 class DialogKeys : public ::testing::TestWithParam<DialogRow>
