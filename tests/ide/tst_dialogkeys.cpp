@@ -58,6 +58,7 @@
 #include "projectwindow/stringlistpropertyeditor.h"
 #include "projectwindow/vcsrecords.h"
 #include "settings/propertyclass.h"
+#include "sourcecontrol/sourcecodecontrolmultidialog.h"
 #include "sourcecontrol/sourcecodecontrolsettingsdialog.h"
 
 #include <QAbstractButton>
@@ -202,6 +203,11 @@ const std::vector<DialogRow> &dialogTable()
           // Return in the chooser's field chooses its row, which ends the
           // dialog as OK does.
           { QStringLiteral("ZorvanLineEdit") } },
+        { "SourceCodeControlMultiDialog",
+          [](World &) {
+              // Commit, with its comment and the setting to keep.
+              return std::make_unique<SourceCodeControlMultiDialog>(nullptr, 0, true);
+          } },
         { "FindFilesDialog", [](World &) { return std::make_unique<FindFilesDialog>(); } },
         { "BookmarkEditDialog",
             [](World &) { return std::make_unique<BookmarkEditDialog>(nullptr, &aBookmark); } },
@@ -299,7 +305,6 @@ const std::map<QString, QString> &notInTable()
         { "PrintPreviewDialog", "needs a preview document, not yet opened here" },
         { "CrashReporter", "the crash reporter's own program, not yet opened here" },
         { "SourceCodeControlExplorer", "needs a source-control provider, not yet opened here" },
-        { "SourceCodeControlMultiDialog", "needs a source-control tree, not yet opened here" },
         { "SourceCodeControlSwitchBranchDialog",
             "needs a source-control provider, not yet opened here" },
         { "ZorvanWebViewDialog", "a web page: the web engine gives Tab back after the key, "
