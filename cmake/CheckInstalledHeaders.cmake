@@ -17,7 +17,8 @@ endif()
 
 # The seams for tests: by name anywhere, and the old members by header.
 set(_seams setThreadedDownloaderLoadHook setNetworkDownloaderLoadHook setFinishedFilePlacer
-           setDownloadClock setTextProgressBarClock setContentsMenuChooser setReportRoute)
+           setDownloadClock setTextProgressBarClock setContentsMenuChooser setReportRoute
+           setInstallStepHook setInstallTransactionClock)
 set(_members "downloads/finishedfileplacer.h=setInstance" "downloads/downloadclock.h=setInstance"
              "foundation/textprogressbar.h=elapsedMs" "help/contentslistview.h=setMenuChooser")
 

@@ -1,6 +1,8 @@
 #include "packages/installtransaction.h"
+#include "packages/installsteps_p.h"
 #include "packages/installtransaction_p.h"
 
+#include "foundation/checksums.h"
 #include "foundation/directories.h"
 #include "foundation/hexception.h"
 #include "foundation/regularfile_p.h"
@@ -30,6 +32,29 @@
 using QTx::openRegularFile;
 using QTx::readRegularFile;
 using QTx::RegularFileRead;
+
+namespace PackageFiles {
+
+namespace {
+std::function<void(InstallStep)> &installStepHook()
+{
+    static std::function<void(InstallStep)> hook;
+    return hook;
+}
+} // namespace
+
+void setInstallStepHook(std::function<void(InstallStep)> hook)
+{
+    installStepHook() = std::move(hook);
+}
+
+void reachInstallStep(InstallStep step)
+{
+    if (installStepHook())
+        installStepHook()(step);
+}
+
+} // namespace PackageFiles
 
 namespace {
 
@@ -135,7 +160,7 @@ qint64 nowInNanoseconds()
 // change time to one later than the one read, while a write within the
 // clock tick of the time read could leave it as it was (FAT keeps times
 // to two seconds). False for a file changed since, or no regular file.
-bool settledStatus(const QString &path, InstallTransaction::Removal::Seen *seen)
+bool settledStatus(const QString &path, InstallTransaction::Seen *seen)
 {
     const qint64 now = nowInNanoseconds();
     struct stat status;
@@ -149,13 +174,16 @@ bool settledStatus(const QString &path, InstallTransaction::Removal::Seen *seen)
 
 // Whether the file at path is still the very file, unchanged, that seen
 // was taken of. The device is left out: its number may change with the
-// next boot, after which the journal is read.
-bool unchangedSince(const QString &path, const InstallTransaction::Removal::Seen &seen)
+// next boot, after which the journal is read. A file the installation
+// renamed since has a new change time: its modification time alone then
+// shows a write (movedSince).
+bool unchangedSince(const QString &path, const InstallTransaction::Seen &seen, bool movedSince = false)
 {
     struct stat status;
     return seen.size >= 0 && ::lstat(encoded(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
             && quint64(status.st_ino) == seen.inode && qint64(status.st_size) == seen.size
-            && nanoseconds(status.st_mtim) == seen.modified && nanoseconds(status.st_ctim) == seen.changed;
+            && nanoseconds(status.st_mtim) == seen.modified
+            && (movedSince || nanoseconds(status.st_ctim) == seen.changed);
 }
 
 // Whether the file at path holds the bytes of the checksum; never for an
@@ -165,10 +193,16 @@ bool holds(const QString &path, const QByteArray &checksum)
     return !checksum.isEmpty() && checksumOf(path) == checksum;
 }
 
-// Whether a file to remove is still the one the journal recorded.
-bool isRecorded(const InstallTransaction::Removal &removal, const QString &path)
+// Whether the file at path is still what was checked.
+bool isAsChecked(const InstallTransaction::Checked &was, const QString &path, bool movedSince = false)
 {
-    return unchangedSince(path, removal.seen) || holds(path, removal.checksum);
+    return unchangedSince(path, was.seen, movedSince) || holds(path, was.checksum);
+}
+
+// Whether a file to remove is still the one the journal recorded.
+bool isRecorded(const InstallTransaction::Removal &removal, const QString &path, bool movedSince = false)
+{
+    return isAsChecked({ removal.checksum, removal.seen }, path, movedSince);
 }
 
 // A folder only its owner, this process's user, may change.
@@ -270,30 +304,53 @@ bool writeNewFile(const QString &path, const QByteArray &bytes, QString *reason)
     return true;
 }
 
+// A status as the journal keeps it: as text, for a JSON number holds no
+// 64-bit count exactly.
+QJsonObject seenObject(const InstallTransaction::Seen &seen)
+{
+    return QJsonObject{ { QStringLiteral("inode"), QString::number(seen.inode) },
+                        { QStringLiteral("size"), QString::number(seen.size) },
+                        { QStringLiteral("modified"), QString::number(seen.modified) },
+                        { QStringLiteral("changed"), QString::number(seen.changed) } };
+}
+
+// The status the journal keeps in object; false when it is none.
+bool readSeen(const QJsonObject &object, InstallTransaction::Seen *seen)
+{
+    bool read[4] = {};
+    *seen = { object.value(QStringLiteral("inode")).toString().toULongLong(&read[0]),
+              object.value(QStringLiteral("size")).toString().toLongLong(&read[1]),
+              object.value(QStringLiteral("modified")).toString().toLongLong(&read[2]),
+              object.value(QStringLiteral("changed")).toString().toLongLong(&read[3]) };
+    return read[0] && read[1] && read[2] && read[3] && seen->size >= 0;
+}
+
 QByteArray journalBytes(const QString &packageName, InstallTransaction::Action action,
                         const QStringList &packageFolders, const std::vector<InstallTransaction::File> &files,
                         const std::vector<InstallTransaction::Removal> &removals)
 {
     QJsonArray fileList;
     for (const auto &file : files) {
-        fileList.append(QJsonObject{ { QStringLiteral("target"), file.target },
-                                     { QStringLiteral("temporary"), file.temporary },
-                                     { QStringLiteral("saved"), file.saved },
-                                     { QStringLiteral("existed"), file.existed } });
+        QJsonObject object{ { QStringLiteral("target"), file.target },
+                            { QStringLiteral("temporary"), file.temporary },
+                            { QStringLiteral("saved"), file.saved },
+                            { QStringLiteral("existed"), file.existed } };
+        // What the file replaced was when it was checked.
+        if (file.was.known()) {
+            QJsonObject was{ { QStringLiteral("checksum"), QString::fromLatin1(file.was.checksum) } };
+            if (file.was.seen.size >= 0)
+                was.insert(QStringLiteral("seen"), seenObject(file.was.seen));
+            object.insert(QStringLiteral("was"), was);
+        }
+        fileList.append(object);
     }
     QJsonArray removalList;
     for (const auto &removal : removals) {
         QJsonObject object{ { QStringLiteral("path"), removal.path },
                             { QStringLiteral("saved"), removal.saved },
                             { QStringLiteral("checksum"), QString::fromLatin1(removal.checksum) } };
-        // As text: a JSON number holds no 64-bit count exactly.
-        if (removal.seen.size >= 0) {
-            object.insert(QStringLiteral("seen"),
-                          QJsonObject{ { QStringLiteral("inode"), QString::number(removal.seen.inode) },
-                                       { QStringLiteral("size"), QString::number(removal.seen.size) },
-                                       { QStringLiteral("modified"), QString::number(removal.seen.modified) },
-                                       { QStringLiteral("changed"), QString::number(removal.seen.changed) } });
-        }
+        if (removal.seen.size >= 0)
+            object.insert(QStringLiteral("seen"), seenObject(removal.seen));
         removalList.append(object);
     }
     // The folders the installation makes are listed apart, each once it is
@@ -390,8 +447,9 @@ std::vector<QString> foldersMade(const QString &path, qint64 limit)
 QString text(const char *source);
 
 // Past the mark: the old files are renamed aside and the staged ones into
-// place. A file to remove that changed since the journal was written stays
-// (and is added to kept, when given). False, with the path and the reason,
+// place. A file to remove that changed since the journal was written
+// stays, and so does a file to replace that changed since it was checked
+// (its staged file goes); each is added to kept, when given. False, with the path and the reason,
 // at the first rename that fails, at a file that came where there was none
 // when the journal was written, and (verifyStaged, the next start) at a
 // staged file whose bytes are not those the mark names and at anything but
@@ -436,6 +494,14 @@ bool rollForward(const std::vector<InstallTransaction::File> &files,
             if (!file.existed) {
                 errno = EEXIST;
                 return fail(file.target);
+            }
+            // An edit made since the plan checked the file is the user's:
+            // the file stays as the user left it.
+            if (file.was.known() && !isAsChecked(file.was, file.target)) {
+                if (kept)
+                    kept->append(file.target);
+                removeRegularFile(file.temporary);
+                continue;
             }
             if (!renamePath(file.target, file.saved))
                 return fail(file.target);
@@ -483,14 +549,38 @@ void rollBack(const std::vector<InstallTransaction::File> &files,
     }
 }
 
+// Takes the set-aside files away. One written to after it was renamed
+// aside (through a descriptor opened before) is the user's edit: it goes
+// back to its name, over the file placed there when that still holds the
+// staged bytes, and is added to kept.
 void dropSaved(const std::vector<InstallTransaction::File> &files,
-               const std::vector<InstallTransaction::Removal> &removals)
+               const std::vector<InstallTransaction::Removal> &removals, QStringList *kept)
 {
-    for (const auto &removal : removals)
-        removeRegularFile(removal.saved);
+    const auto keep = [kept](const QString &saved, const QString &name, const QByteArray &placed) {
+        if (placed.isEmpty() ? !exists(name) : holds(name, placed)) {
+            if (renamePath(saved, name)) {
+                kept->append(name);
+                return;
+            }
+        }
+        kept->append(saved);
+    };
+    for (const auto &removal : removals) {
+        if (!isRegularFile(removal.saved))
+            continue;
+        if (isRecorded(removal, removal.saved, true))
+            removePath(removal.saved);
+        else
+            keep(removal.saved, removal.path, {});
+    }
     for (const auto &file : files) {
         if (!isFolder(file.saved)) {
-            removeRegularFile(file.saved);
+            if (!isRegularFile(file.saved))
+                continue;
+            if (!file.was.known() || isAsChecked(file.was, file.saved, true))
+                removePath(file.saved);
+            else
+                keep(file.saved, file.target, file.checksum);
             continue;
         }
         // A folder of the replaced version that a file took the place of:
@@ -503,7 +593,8 @@ void dropSaved(const std::vector<InstallTransaction::File> &files,
             if (!removal.saved.startsWith(below))
                 continue;
             const QString moved = savedBelow + removal.saved.mid(below.size());
-            removePath(moved);
+            if (isRecorded(removal, moved, true))
+                removePath(moved);
             for (QString folder = folderOf(moved); folder.startsWith(savedBelow); folder = folderOf(folder))
                 inner.push_back(folder);
         }
@@ -513,6 +604,9 @@ void dropSaved(const std::vector<InstallTransaction::File> &files,
         for (const QString &folder : inner)
             ::rmdir(encoded(folder).constData());
         ::rmdir(encoded(file.saved).constData());
+        // An edited file holds the folder: it stays, named.
+        if (exists(file.saved))
+            kept->append(file.saved);
     }
 }
 
@@ -576,6 +670,11 @@ QString InstallTransaction::markPath() const
 
 void InstallTransaction::addFile(const QString &target, bool replacesOwnFile)
 {
+    addFile(target, replacesOwnFile, Checked());
+}
+
+void InstallTransaction::addFile(const QString &target, bool replacesOwnFile, const Checked &was)
+{
     if (m_fileIndex.count(target))
         return;
     if (replacesOwnFile)
@@ -583,14 +682,74 @@ void InstallTransaction::addFile(const QString &target, bool replacesOwnFile)
     const QString sibling = folderOf(target) + QLatin1Char('/') + s_prefix + m_id + QLatin1Char('-')
             + QString::number(m_files.size() + m_removals.size());
     m_fileIndex.emplace(target, m_files.size());
-    m_files.push_back({ target, sibling, sibling + s_oldSuffix, exists(target), {} });
+    m_files.push_back({ target, sibling, sibling + s_oldSuffix, exists(target), {}, was });
 }
 
 void InstallTransaction::addRemoval(const QString &path)
 {
+    addRemoval(path, Checked());
+}
+
+void InstallTransaction::addRemoval(const QString &path, const Checked &was)
+{
     m_removals.push_back({ path, folderOf(path) + QLatin1Char('/') + s_prefix + m_id + QLatin1Char('-')
                                          + QString::number(m_files.size() + m_removals.size()) + s_oldSuffix,
-                           {}, {} });
+                           was.checksum, was.seen });
+}
+
+bool InstallTransaction::check(const QString &path, quint32 *crc, Checked *checked)
+{
+    const auto same = [](const struct stat &a, const struct stat &b) {
+        return a.st_ino == b.st_ino && a.st_size == b.st_size && nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim)
+                && nanoseconds(a.st_ctim) == nanoseconds(b.st_ctim);
+    };
+    // A file written while it is read is read again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat before;
+        struct stat after;
+        const int fd = openRegularFile(path);
+        if (fd < 0)
+            return false;
+        const qint64 now = nowInNanoseconds();
+        if (now < 0 || ::fstat(fd, &before) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // A file that had not changed for seconds is known by its status
+        // (see settledStatus); a newer one by its bytes.
+        const bool settled = nanoseconds(before.st_ctim) < now - 3000000000;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        quint32 value = 0xFFFFFFFFu;
+        bool read = true;
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer.data(), size_t(buffer.size()));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                read = count == 0;
+                break;
+            }
+            value = crc32Update(value, buffer.constData(), count);
+            if (!settled)
+                hash.addData(QByteArrayView(buffer.constData(), count));
+        }
+        const bool unchanged = ::fstat(fd, &after) == 0 && same(before, after);
+        ::close(fd);
+        if (!read)
+            return false;
+        if (!unchanged)
+            continue;
+        *crc = ~value;
+        *checked = {};
+        if (settled)
+            checked->seen = { quint64(before.st_ino), qint64(before.st_size), nanoseconds(before.st_mtim),
+                              nanoseconds(before.st_ctim) };
+        else
+            checked->checksum = hash.result().toHex();
+        return true;
+    }
+    return false;
 }
 
 bool InstallTransaction::begin()
@@ -619,6 +778,8 @@ bool InstallTransaction::begin()
             return false;
     }
     for (Removal &removal : m_removals) {
+        if (!removal.checksum.isEmpty() || removal.seen.size >= 0)
+            continue; // recorded as the caller checked it
         if (!settledStatus(removal.path, &removal.seen))
             removal.checksum = checksumOf(removal.path);
     }
@@ -778,10 +939,13 @@ void InstallTransaction::commit()
     if (!syncFileSystems(folders))
         reason = qt_error_string(EIO);
     if (reason.isEmpty() && writeNewFile(markPath(), markBytes(m_files), &reason)) {
+        PackageFiles::reachInstallStep(PackageFiles::InstallStep::Marked);
         QString failedPath;
         QString failure;
-        if (rollForward(m_files, m_removals, false, &failedPath, &failure)) {
+        m_kept.clear();
+        if (rollForward(m_files, m_removals, false, &failedPath, &failure, &m_kept)) {
             syncFileSystems(folders);
+            PackageFiles::reachInstallStep(PackageFiles::InstallStep::Placed);
             m_done = true;
             for (const File &file : m_files) {
                 if (exists(file.saved) && std::find(m_setAsideFolders.begin(), m_setAsideFolders.end(), folderOf(file.target)) == m_setAsideFolders.end())
@@ -791,7 +955,7 @@ void InstallTransaction::commit()
                 if (std::find(m_setAsideFolders.begin(), m_setAsideFolders.end(), folderOf(removal.path)) == m_setAsideFolders.end())
                     m_setAsideFolders.push_back(folderOf(removal.path));
             }
-            dropSaved(m_files, m_removals);
+            dropSaved(m_files, m_removals, &m_kept);
             removePath(journalPath());
             removePath(markPath());
             removePath(folderRecordPath());
@@ -953,7 +1117,17 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
         InstallTransaction::File f{ object.value(QStringLiteral("target")).toString(),
                                     object.value(QStringLiteral("temporary")).toString(),
                                     object.value(QStringLiteral("saved")).toString(),
-                                    object.value(QStringLiteral("existed")).toBool(), {} };
+                                    object.value(QStringLiteral("existed")).toBool(), {}, {} };
+        if (object.contains(QStringLiteral("was"))) {
+            const QJsonObject was = object.value(QStringLiteral("was")).toObject();
+            static const QRegularExpression sha256(QStringLiteral("^([0-9a-f]{64})?$"));
+            const QString checksum = was.value(QStringLiteral("checksum")).toString();
+            if (!sha256.match(checksum).hasMatch()
+                || (was.contains(QStringLiteral("seen"))
+                    && !readSeen(was.value(QStringLiteral("seen")).toObject(), &f.was.seen)))
+                return refuse("it is no journal");
+            f.was.checksum = checksum.toLatin1();
+        }
         qsizetype index = -1;
         if (!isPlain(f.target) || !ownIndex(f.target, f.temporary, &index) || f.saved != f.temporary + s_oldSuffix)
             return refuse("it names files that are not its installation's own");
@@ -966,16 +1140,8 @@ bool readJournal(const QString &path, const QString &id, const QString &mark, QS
         InstallTransaction::Removal r{ object.value(QStringLiteral("path")).toString(),
                                        object.value(QStringLiteral("saved")).toString(),
                                        object.value(QStringLiteral("checksum")).toString().toLatin1(), {} };
-        if (object.contains(QStringLiteral("seen"))) {
-            const QJsonObject seen = object.value(QStringLiteral("seen")).toObject();
-            bool read[4] = {};
-            r.seen = { seen.value(QStringLiteral("inode")).toString().toULongLong(&read[0]),
-                       seen.value(QStringLiteral("size")).toString().toLongLong(&read[1]),
-                       seen.value(QStringLiteral("modified")).toString().toLongLong(&read[2]),
-                       seen.value(QStringLiteral("changed")).toString().toLongLong(&read[3]) };
-            if (!read[0] || !read[1] || !read[2] || !read[3] || r.seen.size < 0)
-                return refuse("it is no journal");
-        }
+        if (object.contains(QStringLiteral("seen")) && !readSeen(object.value(QStringLiteral("seen")).toObject(), &r.seen))
+            return refuse("it is no journal");
         qsizetype index = -1;
         if (!isPlain(r.path) || !r.saved.endsWith(s_oldSuffix)
             || !ownIndex(r.path, r.saved.chopped(s_oldSuffix.size()), &index))
@@ -1090,7 +1256,7 @@ QStringList InstallTransaction::recover(const QString &journalFolder)
         std::vector<std::pair<QString, QString>> keptAside;
         if (exists(mark) && rollForward(files, removals, true, &failedPath, &failure, &kept)) {
             syncFileSystems(touched);
-            dropSaved(files, removals);
+            dropSaved(files, removals, &kept);
             report.append((action == Action::Remove
                                    ? text("The removal of package '%1' was interrupted; it has been completed.")
                                    : text("The installation of package '%1' was interrupted; it has been completed."))

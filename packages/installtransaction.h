@@ -45,14 +45,64 @@ public:
     InstallTransaction(const InstallTransaction &) = delete;
     InstallTransaction &operator=(const InstallTransaction &) = delete;
 
+    // A file's status, for a file that had not changed for seconds (no
+    // later write can then share its time stamps): while the file shows
+    // it, it is the very file, unchanged, that the status was taken of.
+    // Size -1: unknown.
+    struct Seen
+    {
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;
+    };
+    // What a file was when the installation checked it: its SHA-256 in
+    // hex (empty when its status tells it) and its status.
+    struct Checked
+    {
+        QByteArray checksum;
+        Seen seen;
+        bool known() const { return !checksum.isEmpty() || seen.size >= 0; }
+    };
+    // Reads the regular file at path (not through a link) once for its
+    // CRC-32 and for what it is, so that what is recorded is what was
+    // checked: the file's status before and after the read agree, or it is
+    // read again. False when it is no regular file, cannot be read or
+    // keeps changing.
+    static bool check(const QString &path, quint32 *crc, Checked *checked);
+
+    struct File
+    {
+        QString target;
+        QString temporary;
+        QString saved;
+        bool existed = false;
+        QByteArray checksum; // of the staged bytes; empty until staged
+        Checked was;         // the target replaced, when the plan checked it
+    };
+    struct Removal
+    {
+        QString path;
+        QString saved;
+        QByteArray checksum; // of the file when it was checked
+        // Its status then, when settled: it is removed while it still
+        // shows that status, so its bytes need not be read.
+        Seen seen;
+    };
+
     // Before begin: a file the installation writes, and a file it removes
     // (a file also written is replaced, not removed). The target of a file
     // written may be a folder of the replaced version that its removals
     // empty: the folder is set aside whole and goes with them. A file that is there
     // is replaced only when its owner may write it, or when it is one the
-    // installation's package put there itself (replacesOwnFile).
+    // installation's package put there itself (replacesOwnFile). was (from
+    // check) is what the file replaced or removed was when the caller
+    // checked it: one changed since is kept, at the commit and at the next
+    // start alike. A removal without it is recorded as begin finds it.
     void addFile(const QString &target, bool replacesOwnFile = false);
+    void addFile(const QString &target, bool replacesOwnFile, const Checked &was);
     void addRemoval(const QString &path);
+    void addRemoval(const QString &path, const Checked &was);
     // Writes the journal; false, with error(), when it cannot be written
     // or names a file outside the package's folders.
     // What an interrupted installation of an older version left in the
@@ -76,6 +126,10 @@ public:
     // Moves every staged file into place and takes the removed files away.
     // On failure everything is restored and HException thrown.
     void commit();
+    // After commit: the files replaced or removed that were kept, for they
+    // changed after they were checked; the staged file of one replaced is
+    // dropped.
+    const QStringList &keptFiles() const { return m_kept; }
     // Restores everything: the state before the transaction.
     void rollback();
 
@@ -97,32 +151,6 @@ public:
     // a file outside the package's folders it lists, is kept aside as
     // NAME.damaged and reported.
     static QStringList recover(const QString &journalFolder);
-
-    struct File
-    {
-        QString target;
-        QString temporary;
-        QString saved;
-        bool existed = false;
-        QByteArray checksum; // of the staged bytes; empty until staged
-    };
-    struct Removal
-    {
-        QString path;
-        QString saved;
-        QByteArray checksum; // of the file when the journal was written
-        // The file's status when the journal was written, for a file that
-        // had not changed for seconds (no later write can then share its
-        // time stamps): it is removed while it still shows that status, so
-        // its bytes need not be read. Size -1: unknown, the checksum counts.
-        struct Seen
-        {
-            quint64 inode = 0;
-            qint64 size = -1;
-            qint64 modified = 0; // nanoseconds
-            qint64 changed = 0;
-        } seen;
-    };
 
 private:
     QString journalPath() const;
@@ -150,6 +178,7 @@ private:
     std::vector<QString> m_createdFolders;
     std::vector<QString> m_setAsideFolders;
     std::map<QString, std::array<timespec, 2>> m_folderTimes; // access, modification
+    QStringList m_kept;
     QString m_errorPath;
     QString m_error;
     int m_lock = -1;

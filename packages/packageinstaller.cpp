@@ -14,6 +14,7 @@
 #include "gui/zorvandialog.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
+#include "packages/installsteps_p.h"
 #include "packages/installtransaction.h"
 #include "packages/packagedescriptionfile.h"
 #include "gui/filedialog.h"
@@ -41,6 +42,7 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +81,13 @@ bool askToContinue(QWidget *parent, const QString &caption, const QString &headi
 void tellCancelled(const QString &heading, const QString &message)
 {
     ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(), heading, message, OkOnly);
+}
+
+// Whether a regular file, not a link to one, stands at path.
+bool isRegularFileAt(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 QString lastSuffix(const QString &path)
@@ -237,12 +246,15 @@ enum class Recorded { Own, Changed, Unproven };
 
 // A file the installer recorded is its own while it holds the recorded
 // bytes and, for a record of an earlier installer, a package archive at
-// hand shows those bytes are the package's.
+// hand shows those bytes are the package's. checked receives what the file
+// was when its bytes were read, for the journal: a file that changes later
+// is not the one checked. Only a regular file is read: a link or anything
+// else at the name is the user's.
 Recorded recordedFileState(const QString &path, const QString &name, quint32 recorded, int format,
-                           ArchiveProof &proof)
+                           ArchiveProof &proof, InstallTransaction::Checked *checked)
 {
     quint32 crc = 0;
-    if (!fileCrc32(Path(path), crc) || crc != recorded)
+    if (!InstallTransaction::check(path, &crc, checked) || crc != recorded)
         return Recorded::Changed;
     if (format == InstallerRecordFormat || proof.holds(name, crc))
         return Recorded::Own;
@@ -300,6 +312,7 @@ struct PlannedEntry
     QString target;
     EntryAction action = EntryAction::PassOver;
     bool replacesOwnFolder = false; // a folder of the old version that it empties
+    InstallTransaction::Checked was; // the file it replaces, as the plan checked it
 };
 
 enum class OverwriteAnswer { None, All, NoneOfThem };
@@ -371,8 +384,10 @@ struct OldVersion
     PackageInfo *record = nullptr;
     QString folder;
     // Its files that still hold what the installer wrote (and its manifest
-    // while it holds what was read), sorted: they go with it.
+    // while it holds what was read), sorted: they go with it. checked: what
+    // each file was when that was seen.
     std::vector<QString> files;
+    std::map<QString, InstallTransaction::Checked> checked;
     // Its files that are the user's: changed since, or not shown to be its own.
     std::map<QString, Recorded> usersFiles;
     QStringList changedFiles;
@@ -563,9 +578,11 @@ OldVersion checkOldVersion(const Installation &installation, PackageInfo *old)
         const QString file = archiveEntryTargetPath(version.folder, it.key());
         if (file.isEmpty() || !QFileInfo(file).isFile())
             continue;
-        const Recorded state = recordedFileState(file, it.key(), it.value(), own.format, proof);
+        InstallTransaction::Checked checked;
+        const Recorded state = recordedFileState(file, it.key(), it.value(), own.format, proof, &checked);
         if (state == Recorded::Own) {
             version.files.push_back(file);
+            version.checked.emplace(file, checked);
         } else {
             version.usersFiles.emplace(file, state);
             version.changedFiles.append(file);
@@ -678,6 +695,17 @@ bool planEntry(const Installation &installation, const OldVersion &old, Overwrit
     planned.replacesOwnFolder = folderThere && old.emptiedOwnFolder(planned.target);
     const bool present = (targetInfo.exists() || targetInfo.isSymLink()) && !old.isOwnFile(planned.target)
             && !planned.replacesOwnFolder;
+    if (const auto own = old.checked.find(planned.target); own != old.checked.end())
+        planned.was = own->second;
+    if (present && !folderThere && !isRegularFileAt(planned.target)) {
+        // A link, FIFO or device at the entry's name is the user's: the
+        // entry is not written there, and the user stops the installation
+        // or goes on without it.
+        planned.action = EntryAction::Keep;
+        return askToContinue(nullptr, QStringLiteral("Package Manager"), QStringLiteral("Package installation error"),
+                             QTx::cannotWriteText(planned.target, QStringLiteral("it is not a regular file"))
+                                     .toHtmlEscaped());
+    }
     const qint64 entryTime = entry->modificationTime().isValid() ? entry->modificationTime().toSecsSinceEpoch() : 0;
     const qint64 targetTime = present ? qint64(fileModificationTime(planned.target)) : 0;
     const auto usersOldFile = old.usersFiles.find(planned.target);
@@ -710,6 +738,18 @@ bool planEntry(const Installation &installation, const OldVersion &old, Overwrit
     return true;
 }
 
+// What a file the plan replaces is when the plan has settled on it: one
+// that changes later is not replaced.
+void checkReplaced(PlannedEntry &planned)
+{
+    quint32 crc = 0;
+    if (planned.action == EntryAction::Write && !planned.was.known() && isRegularFileAt(planned.target)
+        && !InstallTransaction::check(planned.target, &crc, &planned.was)) {
+        // One that changes while it is read has changed since the question.
+        planned.was.checksum = QByteArray(64, '0');
+    }
+}
+
 // The plan: what becomes of each entry, every question asked. False when
 // the user cancels.
 bool planEntries(const Installation &installation, const OldVersion &old, const QList<PackageArchiveFile *> &entries,
@@ -722,8 +762,11 @@ bool planEntries(const Installation &installation, const OldVersion &old, const 
         PlannedEntry planned;
         planned.file = entry;
         // The description becomes the manifest.
-        if (!entry->name().endsWith(s_packageDescriptionSuffix) && !planEntry(installation, old, questions, planned))
-            return false;
+        if (!entry->name().endsWith(s_packageDescriptionSuffix)) {
+            if (!planEntry(installation, old, questions, planned))
+                return false;
+            checkReplaced(planned);
+        }
         plan.push_back(planned);
     }
     return true;
@@ -867,11 +910,27 @@ QByteArray manifestBytes(const Installation &installation)
     return bytes;
 }
 
+// The next start finds the package by its manifest alone: a description
+// whose package it would not list as installed (a package element without
+// a version, or one inside a condition) is refused before anything is
+// written, for its files would belong to nobody and Remove would never be
+// offered.
+void checkListedAtNextStart(Installation &installation)
+{
+    installation.package.setAttribute(QStringLiteral("installer_records"), QString::number(InstallerRecordFormat));
+    if (!PackageSystem::listsInstalled(manifestBytes(installation), installation.manifestPath, installation.name))
+        throw HException(QStringLiteral("The package '%1' is not installed: its description %2 would not list it as "
+                                        "installed when the program starts next (a package element needs a version "
+                                        "and must not stand inside a condition). Nothing of the package was "
+                                        "installed.")
+                                 .arg(installation.name, installation.path));
+}
+
 // After the commit: the folder macro the user chose, the old version's
 // record and emptied folders gone, the user told what was kept, and the
 // new version listed.
 void finishInstallation(Installation &installation, OldVersion &old, const Record &record, const Staged &staged,
-                        bool announce, QStringList *missing)
+                        const QStringList &keptAtCommit, bool announce, QStringList *missing)
 {
     PackageSystem *system = installation.system;
     const QString &name = installation.name;
@@ -903,6 +962,11 @@ void finishInstallation(Installation &installation, OldVersion &old, const Recor
                                   return !QFileInfo(file).isFile() || staged.targets.count(file);
                               }),
                kept.end());
+    // And so is a file the user changed after the plan checked it.
+    for (const QString &file : keptAtCommit) {
+        if (!kept.contains(file))
+            kept.append(file);
+    }
     tellKept(name, kept);
 
     QDomDocument &document = installation.description.document;
@@ -937,6 +1001,7 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     if (!askWhere(installation) || !askCompatibility(installation))
         return false;
     checkManifestPlace(installation);
+    checkListedAtNextStart(installation);
 
     // With removeFirst the installed version's files count as gone: they are
     // replaced without questions.
@@ -953,11 +1018,14 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
                                                 : QString() });
     for (const PlannedEntry &planned : plan) {
         if (planned.action == EntryAction::Write)
-            transaction.addFile(planned.target, old.isOwnFile(planned.target));
+            transaction.addFile(planned.target, old.isOwnFile(planned.target), planned.was);
     }
     transaction.addFile(installation.manifestPath, true);
-    for (const QString &file : old.files)
-        transaction.addRemoval(file);
+    for (const QString &file : old.files) {
+        const auto checked = old.checked.find(file);
+        transaction.addRemoval(file, checked == old.checked.end() ? InstallTransaction::Checked() : checked->second);
+    }
+    PackageFiles::reachInstallStep(PackageFiles::InstallStep::Checked);
     if (!transaction.begin()) {
         ZorvanMessageBox::popup(ZorvanMessageBox::Error, mainWindow, QString(),
                                 QStringLiteral("Package installation error"),
@@ -983,8 +1051,9 @@ bool installPackage(PackageSystem *system, const QString &path, QString &name, b
     // Putting in place: the old version's files go with the files that are
     // replaced; a failure brings them all back, and so does the next start
     // when this process dies before the point of no return.
+    PackageFiles::reachInstallStep(PackageFiles::InstallStep::Staged);
     transaction.commit();
-    finishInstallation(installation, old, record, staged, announce, missing);
+    finishInstallation(installation, old, record, staged, transaction.keptFiles(), announce, missing);
     return true;
 }
 
@@ -1017,10 +1086,11 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
     for (auto it = own.files.cbegin(); it != own.files.cend(); ++it) {
         ++count;
         const QString file = archiveEntryTargetPath(folder, it.key());
+        InstallTransaction::Checked checked;
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
-            switch (recordedFileState(file, it.key(), it.value(), own.format, proof)) {
+            switch (recordedFileState(file, it.key(), it.value(), own.format, proof, &checked)) {
             case Recorded::Own:
-                transaction.addRemoval(file);
+                transaction.addRemoval(file, checked);
                 break;
             case Recorded::Changed:
                 // The package manager's summary named these already.
@@ -1046,6 +1116,7 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
         return HException(QStringLiteral("Package '%1' was not removed and stays installed as it was. %2")
                                   .arg(name, why));
     };
+    PackageFiles::reachInstallStep(PackageFiles::InstallStep::Checked);
     if (!transaction.begin())
         throw notRemoved(QTx::cannotWriteText(transaction.errorPath(), transaction.error()));
     try {
@@ -1066,6 +1137,11 @@ void removeInstalledPackage(PackageSystem *system, const QString &name, bool cha
     if (own.madeManifestFolder)
         removeEmptyOwnFolders({ system->packagesDirectory + QStringLiteral("/packages") }, system->packagesDirectory);
     emit system->packageRemoved(record);
+    // A file the user changed after it was checked stays too.
+    for (const QString &file : transaction.keptFiles()) {
+        if (!toTell.contains(file))
+            toTell.append(file);
+    }
     tellKept(name, toTell);
 }
 

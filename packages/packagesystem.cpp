@@ -287,8 +287,12 @@ bool PackageSystem::setDamagedCatalogueAside(const QString &path, const QString 
     return moved;
 }
 
-bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed,
-                                         QString *why)
+namespace {
+
+// Reads a catalogue's or a manifest's bytes into packages as every start
+// reads them; why (optional) receives the reason when they cannot be read.
+bool readListBytes(PackageInfoList &packages, const QByteArray &bytes, const QString &path, bool installed,
+                   bool checkCompatibility, QString *why)
 {
     XmlPP preprocessor;
     QString message;
@@ -296,7 +300,7 @@ bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString 
     int column = 0;
     if (!DomDocumentBuilder::build(preprocessor.document, decodeDescriptionBytes(bytes), &message, &line, &column)) {
         if (why)
-            *why = tr("%1 at line %2, column %3").arg(message).arg(line).arg(column);
+            *why = PackageSystem::tr("%1 at line %2, column %3").arg(message).arg(line).arg(column);
         return false;
     }
     // A manifest's installer record is read from its bytes as they are:
@@ -323,12 +327,29 @@ bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString 
     }
     if (installed)
         keepOwnPackageElement(preprocessor.document, recordName);
-    packages.readPackages(preprocessor.document, installed, true, true, nullptr);
+    packages.readPackages(preprocessor.document, installed, checkCompatibility, true, nullptr);
     if (PackageInfo *package = recordName.isEmpty() ? nullptr : packages.find(recordName)) {
         if (package->isInstalled())
             package->installerRecord = record;
     }
     return true;
+}
+
+} // namespace
+
+bool PackageSystem::readPackageListBytes(const QByteArray &bytes, const QString &path, bool installed,
+                                         QString *why)
+{
+    return readListBytes(packages, bytes, path, installed, true, why);
+}
+
+bool PackageSystem::listsInstalled(const QByteArray &manifest, const QString &path, const QString &name)
+{
+    PackageInfoList packages;
+    if (!readListBytes(packages, manifest, path, true, false, nullptr))
+        return false;
+    const PackageInfo *package = packages.find(name);
+    return package && package->isInstalled();
 }
 
 void PackageSystem::refreshPackageList()

@@ -42,6 +42,11 @@ public:
 
     // Whether the product's target family has a package catalogue at all.
     static bool hasCatalogue();
+    // Whether the next start lists the package of that name as installed,
+    // reading a manifest of these bytes at path as it reads every manifest
+    // (its conditionals processed, its own package element alone), the
+    // package's compatibility with this product aside.
+    static bool listsInstalled(const QByteArray &manifest, const QString &path, const QString &name);
 
     // The catalogue's folder on the package server, macros expanded.
     QString packagesUrl() const;
