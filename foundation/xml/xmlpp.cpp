@@ -150,6 +150,11 @@ private:
     bool spendCopies(qint64 count, const QByteArray &tag);
     // Expands the element's attributes within what the run may still make.
     void expandAttributes(XMLElement *element, const MacroMap &macros);
+    // A directive's text expanded with the map within what the run may still
+    // make, and counted; false, the run stopped naming the directive, once
+    // it ran out.
+    bool expandCounted(const QString &source, const MacroMap &macros, const QByteArray &tag,
+        QString *expanded);
     // The warning, once, that the run made what it may: what stopped.
     void madeTooMuch(const QString &limit, const QString &what);
 
@@ -310,8 +315,12 @@ void TreeWalk::ifExpression(XMLElement *element, const Level &level)
         keep(element, level);
         return;
     }
-    if (ExpressionParser::evaluateBooleanExpression(
-            SimpleExpressionParser::instance(), expandWithMap(expression, level.macros)))
+    QString expanded;
+    if (!expandCounted(expression, level.macros, tagIfEx, &expanded)) {
+        keep(element, level);
+        return;
+    }
+    if (ExpressionParser::evaluateBooleanExpression(SimpleExpressionParser::instance(), expanded))
         splice(element, element, false, level);
     else
         drop(element, level);
@@ -479,9 +488,14 @@ void TreeWalk::define(XMLElement *element, const Level &level)
 {
     const QString name = attributeText(element, "name");
     auto evaluate = [&](const char *attribute, bool *ok) {
-        return quint32(
-            ExpressionParser::evaluateIntegerExpression(SimpleExpressionParser::instance(),
-                expandWithMap(attributeText(element, attribute), level.macros), ok));
+        QString expanded;
+        if (!expandCounted(
+                attributeText(element, attribute), level.macros, tagDefine, &expanded)) {
+            *ok = false;
+            return quint32(0);
+        }
+        return quint32(ExpressionParser::evaluateIntegerExpression(
+            SimpleExpressionParser::instance(), expanded, ok));
     };
     if (!element->hasAttribute("name")) {
         warn(QStringLiteral("XmlPP::processConditionals(): missing name in <define>"));
@@ -535,6 +549,15 @@ void TreeWalk::expandAttributes(XMLElement *element, const MacroMap &macros)
             QStringLiteral("the attributes of <%1> are left as written").arg(text(element->tagName())));
 }
 
+bool TreeWalk::expandCounted(const QString &source, const MacroMap &macros, const QByteArray &tag,
+    QString *expanded)
+{
+    if (m_made.expand(source, macros, expanded) && m_made.spend(MadeBudget::bytesOf(*expanded)))
+        return true;
+    madeTooMuch(MadeBudget::limitText(), QStringLiteral("<%1> stopped").arg(text(tag)));
+    return false;
+}
+
 bool TreeWalk::stampCopies(XMLElement *loop, XMLNode *&insertAfter, const MacroMap &loopMacros)
 {
     XMLNode *parent = loop->parent();
@@ -570,9 +593,16 @@ XMLNode *TreeWalk::forLoop(XMLElement *element, const Level &level)
                             "incr=\"1\">"));
         return dropLoop(element, level);
     }
-    auto evaluateSigned = [&](const char *attribute) {
-        return ExpressionParser::evaluateSignedExpression(SimpleExpressionParser::instance(),
-            expandWithMap(attributeText(element, attribute), level.macros));
+    bool stopped = false;
+    auto evaluateSigned = [&](const char *attribute) -> qint64 {
+        QString expanded;
+        if (stopped
+            || !expandCounted(attributeText(element, attribute), level.macros, tagFor, &expanded)) {
+            stopped = true;
+            return 0;
+        }
+        return ExpressionParser::evaluateSignedExpression(
+            SimpleExpressionParser::instance(), expanded);
     };
     auto evaluateUnsigned = [&](const char *attribute) {
         return quint32(ExpressionParser::evaluateIntegerExpression(
@@ -584,6 +614,8 @@ XMLNode *TreeWalk::forLoop(XMLElement *element, const Level &level)
     else if (element->hasAttribute("sub"))
         offset = -evaluateSigned("sub");
     const qint64 factor = element->hasAttribute("mul") ? evaluateSigned("mul") : 1;
+    if (stopped)
+        return dropLoop(element, level);
     const quint32 start = evaluateUnsigned("start");
     const quint32 end = evaluateUnsigned("end");
     const quint32 step = evaluateUnsigned("incr");
@@ -644,8 +676,8 @@ XMLNode *TreeWalk::forEach(XMLElement *element, const Level &level)
             expandValues = true;
             continue;
         }
-        if (expandValues)
-            value = expandWithMap(value, level.macros);
+        if (expandValues && !expandCounted(value, level.macros, tagForEach, &value))
+            return dropLoop(element, level);
         if (attribute.name == "exclude_entries") {
             excluded = split(value);
             continue;

@@ -577,6 +577,8 @@ QString runPackage(const QString &folder, const QByteArray &text)
 }
 
 const QByteArray quarterMiB(256 * 1024, 'x');
+const QByteArray quarterMiBMacro = "<define name=\"m\" value=\"" + quarterMiB + "\"/>";
+const QByteArray thousandReferences = QByteArray("$(m)").repeated(1000);
 
 INSTANTIATE_TEST_SUITE_P(XmlPP, MadeBound,
     ::testing::Values(
@@ -629,6 +631,50 @@ INSTANTIATE_TEST_SUITE_P(XmlPP, MadeBound,
                         + QByteArray("<e><expand_definition name=\"m\" lowercase=\"\"/></e>")
                               .repeated(1000)
                         + "</pkg>");
+            } },
+        // The directives that expand a text to evaluate it: a 256 KiB macro
+        // referenced 1,000 times in one expression, 512 MiB as Qt holds it.
+        MadeRow { "AnIfExpression",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r>" + quarterMiBMacro + "<ifex expression=\"" + thousandReferences
+                        + "\"><e/></ifex></r>",
+                    false);
+            } },
+        MadeRow { "ADefinedExpression",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r>" + quarterMiBMacro + "<define name=\"n\" expression=\""
+                        + thousandReferences + "\"/></r>",
+                    false);
+            } },
+        MadeRow { "AForAdding",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r>" + quarterMiBMacro + "<for index=\"i\" start=\"0\" end=\"1\" incr=\"1\" "
+                        + "add=\"" + thousandReferences + "\"><e/></for></r>",
+                    false);
+            } },
+        MadeRow { "AForSubtracting",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r>" + quarterMiBMacro + "<for index=\"i\" start=\"0\" end=\"1\" incr=\"1\" "
+                        + "sub=\"" + thousandReferences + "\"><e/></for></r>",
+                    false);
+            } },
+        MadeRow { "AForMultiplying",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r>" + quarterMiBMacro + "<for index=\"i\" start=\"0\" end=\"1\" incr=\"1\" "
+                        + "mul=\"" + thousandReferences + "\"><e/></for></r>",
+                    false);
+            } },
+        MadeRow { "AForEachExpandingItsLists",
+            [](const QString &folder) {
+                return runTree(folder,
+                    "<r>" + quarterMiBMacro + "<foreach expand_macros=\"\" v=\""
+                        + thousandReferences + "\"><e/></foreach></r>",
+                    false);
             } },
         // XmlPP::load with expansion on, as a caller with a macro list.
         MadeRow { "ALoadWithExpansion",
