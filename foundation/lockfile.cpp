@@ -31,7 +31,7 @@ bool lockDescriptor(int fd)
 
 namespace QTx {
 
-LockFile::LockFile(const QString &path) : m_file(path) { }
+LockFile::LockFile(const QString &path) : m_path(QFile::encodeName(path)) { }
 
 LockFile::~LockFile()
 {
@@ -39,21 +39,26 @@ LockFile::~LockFile()
     // process lock the unlinked file while a third one creates and locks a
     // new file under the same name, and both would believe they are alone.
     // Closing the file is what releases the lock.
-    if (m_locked) {
-        m_file.close();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
         m_locked = false;
     }
 }
 
 bool LockFile::attempt()
 {
-    if (!m_file.open(QIODevice::ReadWrite))
+    // Opened anew at each attempt: a lock file someone removed meanwhile
+    // is not the one the others lock.
+    m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (m_fd < 0)
         return false;
-    if (lockDescriptor(m_file.handle())) {
+    if (lockDescriptor(m_fd)) {
         m_locked = true;
         return true;
     }
-    m_file.close();
+    ::close(m_fd);
+    m_fd = -1;
     return false;
 }
 

@@ -1,6 +1,8 @@
 // Cross-process mutual exclusion through the operating system's file locks.
 // Only the lock itself counts, never the existence of the lock file, so a
-// process that dies leaves no stale lock behind.
+// process that dies leaves no stale lock behind. The lock file is opened,
+// or made, without following a symbolic link at its name: a link there
+// makes no file where it points, and no lock is taken.
 #pragma once
 
 #include <QFile>
@@ -24,7 +26,8 @@ public:
 private:
     bool attempt();
 
-    QFile m_file;
+    QByteArray m_path;
+    int m_fd = -1;
     bool m_locked = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/damagedfile.h"
 #include "foundation/lockfile.h"
+#include "foundation/regularfile_p.h"
 #include "foundation/savefile.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,37 @@
 namespace {
 
 constexpr unsigned LockTimeoutMs = 1000;
+// Far more than any settings file holds; what is longer is not read.
+constexpr qint64 MaxSettingsFileSize = qint64(64) << 20;
 
 QString lockPathOf(const QString &path) { return path + QLatin1String(".lck"); }
+
+// The lock file is opened, or made, without following a link at its name:
+// a link there would make a file wherever it points.
+int openLockFile(const QString &path)
+{
+    return ::open(QFile::encodeName(lockPathOf(path)).constData(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+
+QString heldLockText(const QString &path)
+{
+    return QCoreApplication::translate("SettingsFile", "another running program holds its lock %1")
+        .arg(lockPathOf(path));
+}
+
+QString notRegularText()
+{
+    return QCoreApplication::translate("SettingsFile", "it is not a regular file");
+}
+
+// Whether something other than a regular file stands at path, through its
+// links: a FIFO, a device, a folder. Nothing is written through it.
+bool holdsNoRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 // The lock file lives beside the settings file, so the folder has to exist
 // before a first write can even take the lock. On failure *error says why.
@@ -49,9 +79,17 @@ bool lockForWriting(QTx::LockFile &lock, const QString &path, QString *error)
     // A lock file that cannot be opened for writing (a read-only mount, a
     // folder the user may not write, another user's lock file) is no lock
     // another program holds: the system's reason, without waiting for it.
-    const int probe = ::open(QFile::encodeName(lockPathOf(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int probe = openLockFile(path);
     if (probe < 0) {
-        if (error)
+        struct stat status;
+        if (error && errno == ELOOP
+            && ::lstat(QFile::encodeName(lockPathOf(path)).constData(), &status) == 0
+            && S_ISLNK(status.st_mode))
+            *error = QCoreApplication::translate("SettingsFile",
+                                                 "its lock file %1 is a symbolic link, which is "
+                                                 "not followed")
+                         .arg(lockPathOf(path));
+        else if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
@@ -59,21 +97,20 @@ bool lockForWriting(QTx::LockFile &lock, const QString &path, QString *error)
     if (lock.tryLock(LockTimeoutMs))
         return true;
     if (error)
-        *error = QCoreApplication::translate("SettingsFile",
-                                             "another running program holds its lock %1")
-                     .arg(lockPathOf(path));
+        *error = heldLockText(path);
     return false;
 }
 
 // A read takes the lock so that it waits for a save under way. Where the
 // lock file cannot be opened for writing (a read-only mount, a folder or a
-// lock file the user may not write), no save of this user can take the lock
-// either, and every save puts a whole new file in place by a rename: the
-// file is read without the lock rather than not at all. False only when
-// another program holds the lock for longer than the wait.
+// lock file the user may not write, a link at its name), no save of this
+// user can take the lock either, and every save puts a whole new file in
+// place by a rename: the file is read without the lock rather than not at
+// all. False only when another program holds the lock for longer than the
+// wait.
 bool lockForReading(QTx::LockFile &lock, const QString &path)
 {
-    const int probe = ::open(QFile::encodeName(lockPathOf(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int probe = openLockFile(path);
     if (probe < 0)
         return true;
     ::close(probe);
@@ -109,16 +146,36 @@ enum class ReadResult { Read, Unreadable, Damaged };
 // Every write renames a complete file into place, so a file that can be read
 // but not parsed (empty, cut short, garbage) is damaged for good, unlike one
 // that cannot be opened at the moment. Of a damaged file, *salvaged gets the
-// settings that were whole before the damage and *reason where it is.
+// settings that were whole before the damage and *reason where it is; of
+// one that cannot be read, *reason why. Only a regular file is read (a
+// link at path is followed), opened without waiting: a FIFO or a device
+// there blocks nothing and is not read.
 ReadResult readSettings(const QString &path, SettingsMap &map, SettingsMap *salvaged = nullptr,
                         QString *reason = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    int error = 0;
+    switch (QTx::readRegularFile(path, MaxSettingsFileSize, &bytes, true, &error)) {
+    case QTx::RegularFileRead::Read:
+        break;
+    case QTx::RegularFileRead::NotRegular:
+        if (reason)
+            *reason = notRegularText();
         return ReadResult::Unreadable;
-    const QByteArray data = resolveLegacyEntities(file.readAll());
-    if (file.error() != QFileDevice::NoError)
+    case QTx::RegularFileRead::TooLong:
+        if (reason)
+            *reason = QCoreApplication::translate("SettingsFile",
+                                                  "it is longer than the %1 bytes a settings file "
+                                                  "may have")
+                          .arg(MaxSettingsFileSize);
         return ReadResult::Unreadable;
+    case QTx::RegularFileRead::Missing:
+    case QTx::RegularFileRead::Failed:
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        return ReadResult::Unreadable;
+    }
+    const QByteArray data = resolveLegacyEntities(bytes);
 
     SettingsMap fresh;
     QXmlStreamReader xml(data);
@@ -186,8 +243,29 @@ bool moveDamagedAside(const QString &path, const QString &reason, qsizetype kept
     return !aside.isEmpty();
 }
 
+// Tells the user once that the settings file was not read and why: the
+// settings are at their defaults meanwhile.
+void tellNotRead(const QString &path, const QString &reason)
+{
+    const QString consequence = reason == notRegularText()
+        ? QCoreApplication::translate("SettingsFile",
+                                      "The settings are at their defaults, and none are saved "
+                                      "there while it stands.")
+        : QCoreApplication::translate("SettingsFile", "The settings are at their defaults for now.");
+    QTx::tellUser(QCoreApplication::translate("SettingsFile", "Settings file not read"),
+                  QTx::damagedFileText(QCoreApplication::translate("SettingsFile",
+                                                                   "settings file"),
+                                       path, reason, QString(), consequence));
+}
+
 bool writeLocked(const QString &path, const SettingsMap &map, QString *error)
 {
+    // A FIFO or a device is not replaced by the settings, nor written into.
+    if (holdsNoRegularFile(path)) {
+        if (error)
+            *error = notRegularText();
+        return false;
+    }
     QByteArray data;
     data.reserve(64 * 1024);
     data += "<!DOCTYPE Tamsolin_Settings_File>\n<settings>\n";
@@ -399,6 +477,12 @@ void SettingsFile::resetToDefaults()
     // longer than a second: the user asked for it, and the worst outcome is
     // that the other instance's next write brings its own settings back.
     lock.tryLock(LockTimeoutMs);
+    // A FIFO or a device at the file's name is not the settings: it stays.
+    if (holdsNoRegularFile(m_path)) {
+        m_stamp = {};
+        m_dirty = false;
+        return;
+    }
     const QString backup = backupPathOf(m_path);
     QFile::remove(backup);
     QFile::rename(m_path, backup);
@@ -430,11 +514,15 @@ bool SettingsFile::writeFile(const QString &path, const SettingsMap &map)
 
 bool SettingsFile::reload()
 {
+    m_error.clear();
     if (!QFileInfo::exists(m_path))
         return false;
     QTx::LockFile lock(lockPathOf(m_path));
-    if (!lockForReading(lock, m_path))
+    if (!lockForReading(lock, m_path)) {
+        m_error = heldLockText(m_path);
+        tellNotRead(m_path, m_error);
         return false;
+    }
     SettingsMap salvaged;
     QString damage;
     const ReadResult read = readSettings(m_path, m_entries, &salvaged, &damage);
@@ -452,8 +540,11 @@ bool SettingsFile::reload()
         m_stamp = aside ? stampOf(m_path) : FileStamp {};
         return false;
     }
-    if (read != ReadResult::Read)
+    if (read != ReadResult::Read) {
+        m_error = damage;
+        tellNotRead(m_path, m_error);
         return false;
+    }
     m_stamp = stampOf(m_path);
     m_dirty = false;
     return true;
@@ -495,6 +586,8 @@ bool SettingsFile::save()
         if (read != ReadResult::Read) {
             // Writing our changes alone would drop everything the other
             // instance wrote; keep them and try again at the next save.
+            // What is not a regular file is never written over.
+            m_error = damage;
             return true;
         }
         if (m_dirty) {

@@ -45,10 +45,15 @@ public:
     // Reads the file; false when it is missing, cannot be read, does not
     // parse, or another program holds its lock for more than a second. Where
     // the lock file cannot be made (a read-only mount, a folder the user may
-    // not write) the file is read without it. One that does not parse is
-    // moved aside to a ".damaged" sibling (the user told once,
-    // QTx::tellUser) and the settings whole before the damage are kept as
-    // this store's changes, to be saved to a new file.
+    // not write, a link at its name, which is never followed) the file is
+    // read without it. One that does not parse is moved aside to a
+    // ".damaged" sibling (the user told once, QTx::tellUser) and the
+    // settings whole before the damage are kept as this store's changes, to
+    // be saved to a new file. Only a regular file is read, through its
+    // links: a FIFO or a device there blocks nothing. A file that is there
+    // but is not read is left as it is and the user told why (also in
+    // errorString()); the settings stay as they were, and nothing is ever
+    // written through what is not a regular file.
     bool reload();
     bool write();
     // Returns true when another instance had changed the file since this
@@ -56,7 +61,9 @@ public:
     // A file that is there but does not parse is moved aside as reload does
     // when there is something to write.
     bool save();
-    // Why the last write or save left the store dirty: the system's reason.
+    // Why the last write or save left the store dirty, or why the last
+    // reload did not read the file that is there: the system's reason, the
+    // lock another program holds, or that it is not a regular file.
     QString errorString() const { return m_error; }
 
     static bool readFile(const QString &path, SettingsMap &map);

@@ -1,13 +1,16 @@
 #include "foundation/xml/settingsfile.h"
 
+#include "foundation/damagedfile.h"
 #include "foundation/lockfile.h"
 #include "../childrole.h"
 #include "common/childsave.h"
+#include "common/datalimit.h"
 #include "common/keptfile.h"
 #include "common/scratchfilesystem.h"
 #include "common/unprivileged.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -688,3 +691,181 @@ TEST_P(SettingsReadWithoutLock, TheSettingsAreRead)
 
 INSTANTIATE_TEST_SUITE_P(Folders, SettingsReadWithoutLock, ::testing::ValuesIn(unwritableFolders),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the store told the user of the file while the test ran (notices of
+// other files, told earlier in the process, wait for a teller too).
+class ToldTexts
+{
+public:
+    explicit ToldTexts(const QString &path)
+    {
+        QTx::setUserTeller([this, path](const QString &heading, const QString &text) {
+            if (text.contains(path))
+                texts.append(heading + QStringLiteral(": ") + text);
+        });
+    }
+    ~ToldTexts() { QTx::setUserTeller(nullptr); }
+    ToldTexts(const ToldTexts &) = delete;
+    ToldTexts &operator=(const ToldTexts &) = delete;
+
+    QStringList texts;
+};
+
+// What stands at a name, without following a link: its type and, for a
+// link, where it points.
+QString thingAt(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("link to ") + QFile::symLinkTarget(path);
+    return QString::number(status.st_mode & S_IFMT, 8);
+}
+
+struct NotAFileCase
+{
+    const char *name;
+    // Puts the thing at path, in folder; what else it put in the folder.
+    std::function<QStringList(const QString &folder, const QString &path)> plant;
+};
+
+void PrintTo(const NotAFileCase &row, std::ostream *os) { *os << row.name; }
+
+class SettingsNotAFile : public ::testing::TestWithParam<NotAFileCase>
+{
+};
+
+} // namespace
+
+// The settings file replaced by a FIFO, a device or a link to one: the
+// start reads nothing from it and does not wait for it, tells the user why
+// with the defaults in use, and writes nothing through it, not even by
+// renaming a new file over it. In a child: a start that blocks is ended
+// after a bound no start comes near, and one that reads without end under a
+// data limit.
+TEST_P(SettingsNotAFile, IsToldAndNeitherReadNorWrittenThrough)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const QString path = folder + QStringLiteral("/env.xml");
+    QStringList expected = GetParam().plant(folder, path);
+    const QString before = thingAt(path);
+    ASSERT_NE(before, QStringLiteral("nothing"));
+
+    QElapsedTimer clock;
+    clock.start();
+    const testsupport::ChildResult start = testsupport::runInChild(
+        [&] {
+            testsupport::DataLimit limit(qint64(256) << 20);
+            ToldTexts told(path);
+            SettingsFile store(path);
+            QStringList lines;
+            lines << QStringLiteral("reload %1: %2").arg(store.reload()).arg(store.errorString());
+            lines << QStringLiteral("a: '%1'").arg(store.value(QStringLiteral("a"), QStringLiteral("default")));
+            store.setValue(QStringLiteral("a"), QStringLiteral("new"));
+            store.save();
+            lines << QStringLiteral("save dirty %1: %2").arg(store.isDirty()).arg(store.errorString());
+            lines << QStringLiteral("write %1: %2").arg(store.write()).arg(store.errorString());
+            store.resetToDefaults();
+            lines << told.texts;
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        },
+        [&] { return clock.elapsed() > 120000; });
+    ASSERT_TRUE(start.finished) << (start.endedEarly ? "the start blocked" : "the start died");
+    const QStringList lines = QString::fromUtf8(start.output).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 5) << start.output.constData();
+    EXPECT_EQ(lines.at(0), QStringLiteral("reload 0: it is not a regular file"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("a: 'default'"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("save dirty 1: it is not a regular file"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("write 0: it is not a regular file"));
+    EXPECT_EQ(lines.mid(4),
+              QStringList({ QStringLiteral("Settings file not read: The settings file %1 could not be read: it is "
+                                           "not a regular file. It was left where it is, unchanged. The settings "
+                                           "are at their defaults, and none are saved there while it stands.")
+                                .arg(path) }));
+    EXPECT_EQ(thingAt(path), before);
+    expected << QStringLiteral("env.xml") << QStringLiteral("env.xml.lck");
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, SettingsNotAFile,
+    ::testing::Values(
+        NotAFileCase { "AFifo",
+            [](const QString &, const QString &path) {
+                EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                return QStringList();
+            } },
+        NotAFileCase { "ALinkToAFifo",
+            [](const QString &folder, const QString &path) {
+                EXPECT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600), 0);
+                EXPECT_TRUE(QFile::link(folder + QStringLiteral("/pipe"), path));
+                return QStringList({ QStringLiteral("pipe") });
+            } },
+        NotAFileCase { "ALinkToADeviceWithoutEnd",
+            [](const QString &, const QString &path) {
+                EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+                return QStringList();
+            } },
+        NotAFileCase { "ALinkToAnEmptyDevice",
+            [](const QString &, const QString &path) {
+                EXPECT_TRUE(QFile::link(QStringLiteral("/dev/null"), path));
+                return QStringList();
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A link at the lock file's name, pointing nowhere yet: neither a read nor a
+// save makes a file where it points. The read goes on without the lock, as
+// where no lock file can be made; the save names the link and keeps the
+// settings to be saved.
+TEST_F(SettingsFileTest, ALinkAtTheLockFilesNameIsNotFollowed)
+{
+    const QString folder = QFileInfo(path()).path();
+    QDir().mkpath(folder + QStringLiteral("/elsewhere"));
+    writeAll(path(), KeptSettings);
+    const QString pointed = folder + QStringLiteral("/elsewhere/made-by-the-lock");
+    ASSERT_TRUE(QFile::link(pointed, path() + QStringLiteral(".lck")));
+
+    SettingsFile store(path());
+    EXPECT_TRUE(store.reload());
+    EXPECT_EQ(store.value(QStringLiteral("a")), QStringLiteral("kept"));
+    SettingsMap map;
+    EXPECT_TRUE(SettingsFile::readFile(path(), map));
+    store.setValue(QStringLiteral("a"), QStringLiteral("new"));
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(store.errorString(),
+              QStringLiteral("its lock file %1.lck is a symbolic link, which is not followed").arg(path()));
+    EXPECT_FALSE(store.write());
+    EXPECT_EQ(settingsfileReadAll(path()), KeptSettings);
+    EXPECT_FALSE(QFileInfo::exists(pointed));
+    EXPECT_EQ(thingAt(path() + QStringLiteral(".lck")), QStringLiteral("link to ") + pointed);
+}
+
+// A read that waits a second for a lock another program holds fails, and
+// says so: which lock, to the caller and to the user, with the settings at
+// their defaults.
+TEST_F(SettingsFileTest, AReadThatCannotTakeTheLockSaysWhoHoldsIt)
+{
+    QDir().mkpath(QFileInfo(path()).path());
+    writeAll(path(), KeptSettings);
+    QTx::LockFile held(path() + QStringLiteral(".lck"));
+    ASSERT_TRUE(held.tryLock(0));
+    ToldTexts told(path());
+    SettingsFile store(path());
+    EXPECT_FALSE(store.reload());
+    const QString reason = QStringLiteral("another running program holds its lock %1.lck").arg(path());
+    EXPECT_EQ(store.errorString(), reason);
+    EXPECT_EQ(store.value(QStringLiteral("a"), QStringLiteral("default")), QStringLiteral("default"));
+    EXPECT_EQ(told.texts,
+              QStringList({ QStringLiteral("Settings file not read: The settings file %1 could not be read: %2. It "
+                                           "was left where it is, unchanged. The settings are at their defaults "
+                                           "for now.")
+                                .arg(path(), reason) }));
+}
