@@ -12,14 +12,18 @@
 
 namespace {
 
-constexpr int CapMs = 10000;
+// A hang guard, not a time anything takes: a client may be slow to start,
+// connect or write on a loaded machine, and is waited for. A client that
+// is done closes its end (or, for the listener, finish() shuts it), which
+// ends every wait long before this.
+constexpr int HangGuardMs = 3 * 60 * 1000;
 
 bool waitReadable(int socket)
 {
     pollfd entry{socket, POLLIN, 0};
     int result;
     do {
-        result = ::poll(&entry, 1, CapMs);
+        result = ::poll(&entry, 1, HangGuardMs);
     } while (result < 0 && errno == EINTR);
     return result == 1;
 }

@@ -1,7 +1,8 @@
 // A listening socket on 127.0.0.1 that serves one connection from a thread,
 // for the socket and mail tests whose servers must misbehave on purpose
-// (wrong codes, silence, early close). Every wait is capped so a broken test
-// cannot hang the suite.
+// (wrong codes, silence, early close). The server waits for its client as
+// long as it takes to come, write or close: each wait has only a hang guard
+// of minutes, so a broken test cannot hang the suite.
 #pragma once
 
 #include <QByteArray>
@@ -27,10 +28,10 @@ public:
     QByteArray finish();
 
     // For sessions: send bytes; read one CRLF/LF line (recorded, line end
-    // included); empty when the client closed or nothing came for 10 s.
+    // included); empty when the client closed (or nothing came for minutes).
     static void sendAll(int client, const QByteArray &bytes);
     QByteArray readLine(int client);
-    // Reads and records until the client closes (or 10 s pass).
+    // Reads and records until the client closes (or minutes pass).
     void drain(int client);
 
     // A port on 127.0.0.1 where, a moment ago, nothing listened.

@@ -172,8 +172,8 @@ TEST(HClientSocketLink, SilentServerFailsAfterTheReceiveTimeout)
             EXPECT_EQ(e.message(), "HSocketLink read error");
         }
     }
-    // The server stays silent for ten seconds before it closes: the read
-    // error, not the close, ended the read.
+    // The server stays silent until the client closes: the read error, not
+    // a close, ended the read.
     EXPECT_GE(timer.elapsed(), 900);
     server.finish();
 }

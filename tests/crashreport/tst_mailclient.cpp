@@ -140,8 +140,8 @@ TEST(MailClient, SilentServerFailsAfterTheTimeout)
     LoopbackServer server(scriptedSmtp({.silent = true}));
     QElapsedTimer timer;
     timer.start();
-    // The server is silent for ten seconds before it closes: the time-out,
-    // not the close, ended the wait; a loaded machine only makes it later.
+    // The server is silent until the client closes: the time-out ended the
+    // wait; a loaded machine only makes it later.
     EXPECT_EQ(sendError(server.port(), {QStringLiteral("to@d")}, 1), "HSocketLink read error");
     EXPECT_GE(timer.elapsed(), 900);
     server.finish();

@@ -450,7 +450,8 @@ TEST_F(ReportAnalysis, DialogStaysAliveWhileASilentServerIsTried)
     EXPECT_TRUE(toldSending);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(answer.count, 1);
-    // The server gives up after ten seconds too: a closed link or the wait's end.
+    // The server stays silent until the reporter closes: the reporter's own
+    // wait ended it (its time-out or the mail's deadline).
     EXPECT_TRUE(answer.details.startsWith(QStringLiteral("HSocketLink read "))) << qPrintable(answer.details);
     EXPECT_TRUE(answer.message.contains(QStringLiteral("The mail server "))) << qPrintable(answer.message);
     EXPECT_TRUE(answer.message.contains(dump));
