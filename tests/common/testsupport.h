@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -45,6 +47,30 @@ inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 1200
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Delivers every event posted to this thread before the call: Qt delivers a
+// thread's posted events (queued signals and calls among them) in the order
+// they were posted, so a call queued now runs after them all. What a thread
+// that has ended, or a timer that fired, posted is then in. False when the
+// queue did not reach it within the hang guard.
+inline bool deliverPostedEvents(int hangGuardMs = 120000)
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitUntil([reached] { return *reached; }, hangGuardMs);
+}
+
+// Runs the event loop until every timer due within ms from now has fired:
+// Qt fires the timers that are due in the order they fell due, so a timer
+// started now for ms fires after them. False when it did not fire within
+// the hang guard.
+inline bool passTimersDueWithin(int ms, int hangGuardMs = 120000)
+{
+    auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), [fired] { *fired = true; });
+    return waitUntil([fired] { return *fired; }, hangGuardMs);
 }
 
 // Waits until the child has written a whole line to its read channel, or

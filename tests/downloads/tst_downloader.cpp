@@ -259,8 +259,11 @@ TEST_P(DownloaderAbort, EndsTheTransferPromptly)
     EXPECT_FALSE(downloader->errorString().isEmpty());
     if (auto *threaded = qobject_cast<ThreadedDownloader *>(downloader.get()))
         EXPECT_TRUE(waitUntil([threaded] { return threaded->isFinished(); }));
-    // Nothing more arrives, though the server goes on sending.
-    waitUntil([] { return false; }, 200);
+    // The transfer has ended once the server sees its connection closed;
+    // what it sent before is delivered then. Nothing more arrives, though
+    // the server would go on sending.
+    ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
+    ASSERT_TRUE(testsupport::deliverPostedEvents());
     EXPECT_EQ(record.data.size(), received);
     EXPECT_EQ(record.completions.size(), 1);
 }
@@ -304,7 +307,10 @@ TEST_P(DownloaderKind, ARestartDropsWhatTheEarlierTransferSends)
     record.data.clear();
     downloader->start(server.url("/second.bin"), 0);
     ASSERT_TRUE(record.waitComplete());
-    waitUntil([] { return false; }, 100);
+    // The earlier transfer was ended before the later one began: all it
+    // sent was on its way before the later one's end, and is in once what
+    // was posted meanwhile is.
+    ASSERT_TRUE(testsupport::deliverPostedEvents());
     EXPECT_EQ(record.completions, QList<bool>{ false }) << downloader->errorString().toStdString();
     EXPECT_EQ(record.data, second);
 }
@@ -357,8 +363,9 @@ TEST_P(DownloaderRefusal, EndsTheAttemptOnceWithItsReasonAndNoInternalFault)
     DownloaderRecord record(downloader.get());
     downloader->start(server.url("/refused.bin"), testCase().offset);
     ASSERT_TRUE(record.waitComplete());
-    // Anything late still comes in meanwhile.
-    waitUntil([] { return false; }, 100);
+    // What the transfer sent after its end is delivered after it: it is in
+    // once what was posted meanwhile is.
+    ASSERT_TRUE(testsupport::deliverPostedEvents());
     EXPECT_EQ(record.completions, QList<bool>{ true });
     EXPECT_TRUE(downloader->errorString().contains(testCase().error)) << downloader->errorString().toStdString();
     EXPECT_EQ(record.data, QByteArray());

@@ -28,6 +28,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace downloadtest;
 
@@ -496,6 +497,19 @@ private:
     std::atomic<int> m_turns{ 0 };
 };
 
+// Whether the thread (of this process) sleeps: waits for a lock, a thread's
+// end or an event.
+bool threadSleeps(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "tid (name) S ...": the state follows the name's closing parenthesis.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "S";
+}
+
 // Installs a placer for one test.
 class PlacerInstalled
 {
@@ -562,17 +576,21 @@ TEST_P(DownloadRow, ARowRemovedWhileItsFileIsPlacedLeavesThePlacedFileAndNothing
                                           MD5Sum(source).hexDigest());
     ASSERT_TRUE(waitUntil([&] { return placer.placing(); }));
     ASSERT_FALSE(handle->finished);
-    // Let go once the row is being removed, which waits for the placing.
-    std::thread releaser([&released] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Let go once the row is being removed, which waits for the placing:
+    // the GUI thread sleeps in the removal then.
+    std::atomic<bool> removing{ false };
+    std::thread releaser([&released, &removing] {
+        const QDeadlineTimer hangGuard(120000);
+        while (!(removing && threadSleeps(::getpid())) && !hangGuard.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         released = true;
     });
+    removing = true;
     window.reset();
     releaser.join();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The placing's outcome was posted before the removal ended: it is
+    // delivered (to no one) once what was posted meanwhile is.
+    ASSERT_TRUE(testsupport::deliverPostedEvents());
     EXPECT_EQ(placer.places(), 1);
     EXPECT_TRUE(fileBytes(target) == source);
     EXPECT_FALSE(QFile::exists(target + ".part"));
@@ -614,11 +632,9 @@ TEST_P(DownloadRow, RowsRemovedAtAnyMomentOfTheirEndLeaveTheOldOrTheNewFile)
         EXPECT_FALSE(QFile::exists(target + ".part"));
         EXPECT_EQ(temporariesIn(folder), QStringList());
     }
-    // Gone rows' outcomes, still on their way, must reach nobody.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Gone rows' outcomes, posted before their removal ended, must reach
+    // nobody once they are delivered.
+    ASSERT_TRUE(testsupport::deliverPostedEvents());
     RecordProperty("placed", placedRounds);
     RecordProperty("removed", removedRounds);
 }

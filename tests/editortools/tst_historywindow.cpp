@@ -200,8 +200,11 @@ TEST_F(HistoryWindowTest, EditingWithoutAnEntryRowOpensNoDialog)
     window.view()->setCurrentItem(heading);
     WhenModal<BookmarkEditDialog> edit([](BookmarkEditDialog *dialog) { dialog->reject(); });
     window.editBookmark();
-    QTest::qWait(20);
+    // The command runs its dialog before it returns; none opened, nor was
+    // one left open.
     EXPECT_EQ(edit.seen, 0);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<BookmarkEditDialog *>(widget), nullptr);
     EXPECT_EQ(store.entries().first().title(), "t");
 }
 

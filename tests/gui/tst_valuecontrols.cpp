@@ -4,6 +4,8 @@
 #include "gui/zorvanscrollbar.h"
 #include "gui/zorvanslider.h"
 
+#include "common/testsupport.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSlider>
@@ -60,8 +62,9 @@ TEST(ZorvanScrollBar, HoldingTheDownArrowAtTheEndRepeatsMoveDown)
         EXPECT_GE(down.at(i), 470 + (i - 1) * 47) << "signal " << i;
     QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, arrow);
     const qsizetype atRelease = down.size();
-    // A repeat still running would be due within this wait's events.
-    QTest::qWait(150);
+    // A repeat still running would be due within 50 ms: every timer due by
+    // then has fired once one started now for twice that has.
+    ASSERT_TRUE(testsupport::passTimersDueWithin(100));
     EXPECT_EQ(down.size(), atRelease);
     EXPECT_EQ(bar.repeatKind(), ZorvanScrollBar::NoRepeat);
 }

@@ -3,6 +3,7 @@
 #include "packagelisttestsupport.h"
 
 #include "common/scriptedanswers.h"
+#include "common/testsupport.h"
 #include "gui/lists/searchbox.h"
 #include "gui/zorvanlineedit.h"
 #include "packages/packagemanagerpackageswidget.h"
@@ -12,6 +13,9 @@
 
 #include <QAction>
 #include <QTest>
+#include <QWebEngineScript>
+
+#include <optional>
 
 using namespace packagetest;
 
@@ -98,10 +102,16 @@ TEST_F(PackagesPage, ADescriptionsScriptDoesNotRunInThePanel)
     page.listView()->clearSelection();
     page.listView()->setSelected(page.listView()->findPackageItem(QStringLiteral("s")), true);
     ASSERT_TRUE(page.panelHtml().contains(QStringLiteral("<script>")));
-    // The last load, that of the package's page, ends well; a script would
-    // have set the title by then.
+    // The last load, that of the package's page, ends well; a script in it
+    // runs while the page is read, before that end. The page's title is
+    // asked of the page itself, from the application's own world (the page's
+    // scripts are off): its answer comes after what the page did.
     ASSERT_TRUE(load.wait());
-    QTest::qWait(500);
+    std::optional<QString> title;
+    panel->page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+                                 [&title](const QVariant &value) { title = value.toString(); });
+    ASSERT_TRUE(QTest::qWaitFor([&title] { return title.has_value(); }, webtest::LoadWait));
+    EXPECT_NE(*title, QStringLiteral("ran"));
     EXPECT_NE(panel->title(), QStringLiteral("ran"));
 }
 
@@ -139,24 +149,22 @@ TEST_F(PackagesPage, CheckQuestionComesOnceACalendarDay)
     PackageManagerPackagesWidget::setLastCheckQuestion(QDateTime());
 
     ScriptedAnswers answers(QStringList { QStringLiteral("No") });
-    // The question comes 100 ms after the page shows; a loaded machine can
-    // hold the event loop longer (the first page loads the web engine), so
-    // an expected question is waited for, then 300 ms more for any other.
+    // The question comes 100 ms after the page shows, on a timer started
+    // as it shows; every timer due by then has fired once one started just
+    // after for twice that has (a loaded machine only makes both later).
     const auto showAndWait = [](const ScriptedAnswers &asked, int expected) {
         PackageManagerPackagesWidget page;
         page.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.headings.size() >= expected; }, 120000));
-        QTest::qWait(300);
+        ASSERT_TRUE(testsupport::passTimersDueWithin(200));
+        EXPECT_EQ(asked.headings.size(), expected);
     };
     showAndWait(answers, 1);
     EXPECT_EQ(answers.headings, QStringList({ QStringLiteral("Check For Packages") }));
     showAndWait(answers, 1);
-    EXPECT_EQ(answers.headings.size(), 1);
     // A new calendar day asks again.
     PackageManagerPackagesWidget::setLastCheckQuestion(yesterday);
     ScriptedAnswers again(QStringList { QStringLiteral("No") });
     showAndWait(again, 1);
-    EXPECT_EQ(again.headings.size(), 1);
     PackageManagerPackagesWidget::setLastCheckQuestion(QDateTime());
 }
 
