@@ -523,6 +523,11 @@ bool running(const QString &pidFile)
 }
 
 int failures = 0;
+// How long --check waits for a build, a search or a process's end before it
+// gives up: a guard against a hang, never a time any of them takes, which a
+// loaded machine stretches.
+constexpr int HangGuardMs = 180000;
+
 void check(bool ok, const QString &what)
 {
     std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAIL", qPrintable(what));
@@ -879,8 +884,9 @@ int main(int argc, char **argv)
     check(buildEntry && buildEntry->isEnabled(), "Build > Build Solution is enabled");
     if (buildEntry)
         buildEntry->trigger();
-    for (int i = 0; i < 100 && window.lastBuildResult() == 0; ++i)
-        QTest::qWait(100);
+    // Waits as long as the build takes on a loaded machine: the bound
+    // guards a hang only.
+    QTest::qWaitFor([&] { return window.lastBuildResult() != 0; }, HangGuardMs);
     check(window.lastBuildResult() == 2,
           QString("the build failed (result %1)").arg(window.lastBuildResult()));
     int errorIndex = -1;
@@ -965,7 +971,8 @@ int main(int argc, char **argv)
     findWindow->folderEdit()->setText(appFolder);
     QSignalSpy finished(findWindow, &FindWindow::searchFinished);
     findWindow->findAll();
-    finished.wait(5000);
+    if (finished.isEmpty())
+        finished.wait(HangGuardMs);
     bool found = false;
     for (const Bookmark &b : findWindow->resultList()->messageBookmarks())
         if (QFileInfo(b.location()).fileName() == "main.c" && b.line() == 13)
@@ -1042,7 +1049,8 @@ int main(int argc, char **argv)
         findInFiles->trigger();
     answerDialog.stop();
     check(dialogsAnswered == 1, "Search > Find in Files opens its dialog");
-    finishedAgain.wait(5000);
+    if (finishedAgain.isEmpty())
+        finishedAgain.wait(HangGuardMs);
     bool foundUtil = false;
     for (const Bookmark &b : findWindow->resultList()->messageBookmarks())
         if (QFileInfo(b.location()).fileName() == "util.c" && b.line() == 3)
@@ -1187,7 +1195,7 @@ int main(int argc, char **argv)
               .arg(window.lastBuildResult()));
     const bool gone = QTest::qWaitFor([&] {
         return !running(slowFolder + "/make.pid") && !running(slowFolder + "/sleep.pid");
-    }, 10000);
+    }, HangGuardMs);
     check(gone, QString("make (pid %1) and its sleep (pid %2) are gone")
                     .arg(QString(readFile(slowFolder + "/make.pid").trimmed()),
                          QString(readFile(slowFolder + "/sleep.pid").trimmed())));

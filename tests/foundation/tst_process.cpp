@@ -187,10 +187,31 @@ TEST(Process, RunsInTheWorkingFolder)
     EXPECT_EQ(process.out, QStringList({ QFileInfo(dir.path()).canonicalFilePath() }));
 }
 
+// The child runs until an idle pass has let it go (two minutes at most, a
+// hang guard): however long this process is held off the CPU, it cannot
+// miss the child's run.
 TEST(Process, IdleIsCalledWhileTheChildRuns)
 {
-    Collector process;
-    EXPECT_EQ(process.run(shell("sleep 0.05"), true), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    class Releasing : public Collector
+    {
+    public:
+        QString flag;
+
+    protected:
+        void idle() override
+        {
+            Collector::idle();
+            QFile made(flag);
+            made.open(QIODevice::WriteOnly);
+        }
+    } process;
+    process.flag = dir.filePath(QStringLiteral("go"));
+    EXPECT_EQ(process.run(shell("timeout 120 sh -c 'until [ -e \"$0\" ]; do sleep 0.01; done' "
+                                + QFile::encodeName(process.flag)),
+                          true),
+              0);
     EXPECT_GE(process.idleCalls, 1);
 }
 

@@ -48,21 +48,23 @@ protected:
         view.showHtml(html, title, base);
         return load.wait(limit);
     }
-    // Waits for the engine's first answer, however long a busy machine takes
-    // to give it, and then until the answers stop.
-    static void waitForFindAnswers(QSignalSpy &found)
+    // Waits for an answer of the engine's that counts the matches expected,
+    // however long a busy machine takes to give it: a search first ends the
+    // highlighting of the last one, which is answered with none. The count
+    // last given, which a failure shows.
+    int answeredCount(QSignalSpy &found, int expected)
     {
-        if (found.isEmpty())
-            found.wait(LoadWait);
-        while (found.wait(2000)) { }
+        QTest::qWaitFor(
+                [&] { return !found.isEmpty() && view.lastFindResult().numberOfMatches() == expected; },
+                LoadWait);
+        return view.lastFindResult().numberOfMatches();
     }
     // Runs the search and waits for the engine's count.
-    int matches(void (HelpView::*search)())
+    int matches(void (HelpView::*search)(), int expected)
     {
         QSignalSpy found(view.webView()->page(), &QWebEnginePage::findTextFinished);
         (view.*search)();
-        waitForFindAnswers(found);
-        return view.lastFindResult().numberOfMatches();
+        return answeredCount(found, expected);
     }
 
     // A mouse click in the middle of the element.
@@ -148,17 +150,16 @@ TEST_F(HelpViewTest, FindHighlightsMatchesAndCancelClearsThem)
                                   "<html><body><p>GPIO pins. gpio mode. Gpio speed.</p></body></html>");
     ASSERT_TRUE(showAndWait(path));
     view.findWidget()->lineEdit()->setText(QStringLiteral("gpio"));
-    EXPECT_EQ(matches(&HelpView::find), 3);
+    EXPECT_EQ(matches(&HelpView::find, 3), 3);
     view.findWidget()->lineEdit()->setText(QStringLiteral("GPIO"));
     view.findWidget()->caseSensitiveBox()->setChecked(false);
     view.findWidget()->caseSensitiveBox()->setChecked(true);
-    EXPECT_EQ(matches(&HelpView::findString), 1);
-    EXPECT_EQ(matches(&HelpView::findNextString), 1);
+    EXPECT_EQ(matches(&HelpView::findString, 1), 1);
+    EXPECT_EQ(matches(&HelpView::findNextString, 1), 1);
     QSignalSpy found(view.webView()->page(), &QWebEnginePage::findTextFinished);
     view.findWidget()->cancelFind();
-    waitForFindAnswers(found);
+    EXPECT_EQ(answeredCount(found, 0), 0);
     EXPECT_TRUE(view.findWidget()->isHidden());
-    EXPECT_EQ(view.lastFindResult().numberOfMatches(), 0);
     EXPECT_EQ(evaluate(view.webView(), QStringLiteral("window.getSelection().toString()")), QStringLiteral("\"\""));
 }
 

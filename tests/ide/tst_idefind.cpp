@@ -382,7 +382,8 @@ TEST_P(FindInSolutionKey, FindsEveryLineHoldingTheCaretsCharacter)
     QCoreApplication::processEvents();
     QSignalSpy finished(&results, &FindWindow::searchFinished);
     QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    // A hang guard only: a search takes its time on a loaded machine.
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(120000));
     QCoreApplication::processEvents();
     QStringList found;
     for (const Bookmark &result : results.resultList()->messageBookmarks())
