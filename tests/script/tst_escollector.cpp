@@ -9,6 +9,8 @@
 #include "script/escode.h"
 #include "script/esexception.h"
 
+#include "common/heapbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -495,19 +497,27 @@ TEST(Collector, CollectionsAreSpacedByHalfTheLiveHeap)
 
 // A text joined by + takes the room of its length: growing it as for
 // appends to come (up to twice its length) would hold memory no script can
-// use, since a script's texts are never appended to in place.
+// use, since a script's texts are never appended to in place. Texts of 2,100
+// characters, whose blocks a growth would round up to 8 KB.
 TEST(Collector, JoinedTextsTakeTheRoomOfTheirLength)
 {
     MachineTestHost host;
-    ESContext *context = host.context();
-    ASSERT_EQ(host.run(QStringLiteral("var head = 'a line of some text'; var joined = head + ', and more words';"
-                                      " var three = joined + '.' + head; joined.length")),
-              QStringLiteral("35"));
-    for (const char *name : {"joined", "three"}) {
-        const ESValue value = context->getProperty(context->globalObject(), internName(QString::fromLatin1(name)));
-        ASSERT_EQ(value.type, ESValueType::String) << name;
-        EXPECT_EQ(value.string->capacity(), value.string->size()) << name;
-    }
+    ASSERT_EQ(host.run(QStringLiteral("var head = 'a line of some text, '; while (head.length < 1050) head = head + head;"
+                                      " head = head.substring(0, 1050); var tail = head.toUpperCase(); head.length")),
+              QStringLiteral("1050"));
+    constexpr int Texts = 500;
+    constexpr qint64 Length = 2100;
+    const qint64 before = testsupport::heapBytesInUse();
+    ASSERT_EQ(host.run(QStringLiteral("var kept = []; for (var i = 0; i < %1; ++i) kept[i] = head + tail;"
+                                      " kept[%2].length")
+                               .arg(Texts)
+                               .arg(Texts - 1)),
+              QString::number(Length));
+    const qint64 perText = (testsupport::heapBytesInUse() - before) / Texts;
+    // Two bytes a character, and a little for the text's record, its
+    // header and the array's slot.
+    EXPECT_LE(perText, 2 * Length + Length / 2);
+    EXPECT_GE(perText, 2 * Length) << "the heap measure saw no text";
 }
 
 // A text's function templates go when no function made from it is left.

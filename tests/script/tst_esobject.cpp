@@ -2,10 +2,13 @@
 // the object pool and native function descriptors.
 #include "script/escontext.h"
 
+#include "common/heapbytes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -109,15 +112,42 @@ TEST_F(ESObjectTest, EnumerableFlag)
     EXPECT_FALSE(c().isEnumerable(o, name("absent")));
 }
 
-TEST_F(ESObjectTest, TablesStartSmallAndDouble)
+// Property tables take room by what they hold: most objects have a property
+// or two, and a table that starts larger (a fixed first step of 50 entries
+// made every small object 1.6 KB) holds that room unused in each; a table
+// that grows keeps within twice its entries, and what it held before goes
+// back to the heap. (Tables past the linear search's limit have a hash
+// beside them, which this leaves out.)
+TEST_F(ESObjectTest, TablesTakeTheRoomOfWhatTheyHold)
 {
-    ESObject *o = plainObject();
-    c().putProperty(o, elementName(0), ESValue::fromNumber(0));
-    EXPECT_EQ(o->properties.capacity(), 2u);
-    for (int i = 1; i < 51; ++i)
-        c().putProperty(o, elementName(quint32(i)), ESValue::fromNumber(i));
-    EXPECT_EQ(o->properties.capacity(), 64u);
-    EXPECT_EQ(c().getProperty(o, elementName(50)).number, 50.0);
+    constexpr int Objects = 2000;
+    constexpr int Many = int(ESObject::linearSearchLimit / 2) + 1;
+    std::vector<ESAtom *> names;
+    for (int i = 0; i < Many; ++i)
+        names.push_back(name(QByteArray("p" + QByteArray::number(i)).constData()));
+    std::vector<ESObject *> objects;
+    for (int i = 0; i < Objects; ++i)
+        objects.push_back(plainObject());
+    // One entry's room, and the allocator's word and rounding per table.
+    const qint64 entry = qint64(sizeof(PropertyEntry));
+    constexpr qint64 PerBlock = 16;
+
+    qint64 before = testsupport::heapBytesInUse();
+    for (ESObject *object : objects)
+        c().putProperty(object, names[0], ESValue::fromNumber(1));
+    const qint64 onePerObject = (testsupport::heapBytesInUse() - before) / Objects;
+    // At most one entry's room unused.
+    EXPECT_LE(onePerObject, 2 * entry + PerBlock);
+    EXPECT_GE(onePerObject, entry) << "the heap measure saw no table";
+
+    before = testsupport::heapBytesInUse();
+    for (ESObject *object : objects) {
+        for (int i = 1; i < Many; ++i)
+            c().putProperty(object, names[size_t(i)], ESValue::fromNumber(i));
+    }
+    const qint64 manyPerObject = (testsupport::heapBytesInUse() - before) / Objects + onePerObject;
+    EXPECT_LE(manyPerObject, 2 * Many * entry + PerBlock);
+    EXPECT_EQ(c().getProperty(objects.back(), names.back()).number, double(Many - 1));
 }
 
 TEST_F(ESObjectTest, ConstructObject)
