@@ -1,3 +1,5 @@
+#include "common/dialogkeys.h"
+#include "gui/zorvandialog.h"
 #include "gui/lists/adornedlistviewitem.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/lists/zorvanlistview.h"
@@ -8,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,25 @@ TEST_F(TargetKeys, TabWrapsToTheFirstRowEvenATitle)
     EXPECT_EQ(list()->currentItem(), 0);
     QTest::keyClick(widget.lineEdit(), Qt::Key_Backtab);
     EXPECT_EQ(list()->currentItem(), 5);
+}
+
+// In a dialog the chooser's field gives Tab to the next control, as any
+// field does; the chooser of its own (above) steps through its rows with it.
+TEST(TargetSelectionInADialog, TabGoesOnToTheNextControl)
+{
+    ZorvanDialog dialog;
+    auto *widget = new TargetSelectionWidget(true, false, false, false, { "a1", "a2" },
+                                             { "G1", "G1" }, dialog.mainFrame());
+    dialog.mainLayout()->addWidget(widget);
+    dialog.createButtons(int(ZorvanDialog::Ok) | ZorvanDialog::DefaultButton,
+                         int(ZorvanDialog::Cancel) | ZorvanDialog::EscapeButton);
+    widget->refreshMatches(QString());
+    ASSERT_NO_FATAL_FAILURE(dialogkeys::showActive(&dialog));
+    widget->lineEdit()->setFocus();
+    const int current = widget->listBox()->currentItem();
+    dialogkeys::press(&dialog, Qt::Key_Tab);
+    EXPECT_NE(dialogkeys::focus(), widget->lineEdit());
+    EXPECT_EQ(widget->listBox()->currentItem(), current);
 }
 
 TEST_F(TargetKeys, ClicksOnTitlesAndSingleClicksAreSilent)
