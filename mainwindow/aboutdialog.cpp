@@ -3,12 +3,15 @@
 #include "foundation/installationconfig.h"
 #include "foundation/productidentity.h"
 #include "foundation/producttexts.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlabel.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -70,9 +73,27 @@ AboutDialog::AboutDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setModal(true);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+
+    m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setStyleSheet(QStringLiteral("QLabel { color: #808080; background-color: white; }"));
+    m_text->setText(aboutText());
+
+    // The banner's design: a 566 by 350 picture, the text in the 300 by 220
+    // pixels at (30, 80) and the OK button of 80 by 24 at 110 and 50 pixels
+    // from the picture's right and bottom edges. All of it grows together,
+    // from the font's size on, until the text fits its part: the text is
+    // the dialog's font, in whatever size, and wraps to the width it has.
+    const QPixmap *picture = aboutBannerPixmap();
+    const QSize designSize = picture && !picture->isNull() ? picture->size() : QSize(566, 350);
+    const double fontFactor = fontScale(font());
+    double scale = fontFactor;
+    const auto scaled = [&scale](int pixels) { return int(std::lround(pixels * scale)); };
+    while (m_text->heightForWidth(scaled(300)) > scaled(220) && scale < 4 * fontFactor)
+        scale += 0.05;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,28 +108,29 @@ AboutDialog::AboutDialog(QWidget *parent)
     frameLayout->setSpacing(0);
     auto *banner = new ZorvanLabel(QString(), frame);
     banner->setFrameStyle(QFrame::NoFrame);
-    const QPixmap *picture = aboutBannerPixmap();
-    QSize bannerSize(566, 350);
+    const QSize bannerSize(scaled(designSize.width()), scaled(designSize.height()));
     if (picture && !picture->isNull()) {
-        banner->setPixmap(*picture);
-        bannerSize = picture->size();
+        // Drawn from the picture at the screen's pixels, not stretched later.
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = bannerSize * ratio;
+        QPixmap shown = pixels == picture->size()
+                ? *picture
+                : picture->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(ratio);
+        banner->setPixmap(shown);
     }
     banner->setFixedSize(bannerSize);
     frameLayout->addWidget(banner);
 
     m_ok = new QPushButton(tr("OK"), this);
-    m_ok->setGeometry(bannerSize.width() - 110, bannerSize.height() - 50, 80, 24);
+    const QSize okSize = QSize(scaled(80), scaled(24)).expandedTo(m_ok->sizeHint());
+    m_ok->setGeometry(bannerSize.width() - scaled(110) + scaled(80) - okSize.width(),
+                      bannerSize.height() - scaled(50), okSize.width(), okSize.height());
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
 
-    m_text = new QLabel(this);
-    m_text->setTextFormat(Qt::RichText);
-    m_text->setGeometry(QRect(QPoint(30, 80), QPoint(329, m_ok->y() - 1)));
-    m_text->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setStyleSheet(QStringLiteral("QLabel { color: #808080; background-color: white; }"));
-    m_text->setText(aboutText());
+    m_text->setGeometry(QRect(QPoint(scaled(30), m_ok->y() - scaled(220)),
+                              QPoint(scaled(30) + scaled(300) - 1, m_ok->y() - 1)));
     m_text->raise();
     m_ok->raise();
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

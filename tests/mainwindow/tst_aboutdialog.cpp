@@ -1,7 +1,9 @@
+#include "common/dialogfit.h"
 #include "foundation/installationconfig.h"
 #include "foundation/productidentity.h"
 #include "mainwindow/aboutdialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -72,20 +74,53 @@ TEST(AboutDialog, ToolChainParagraphsOnlyWithTheirVersions)
 }
 
 #if defined(__x86_64__)
-TEST(AboutDialog, PlatformLineAndLayout)
+TEST(AboutDialog, PlatformLineAndOk)
 {
     EXPECT_TRUE(AboutDialog::aboutText().contains("<br/>Linux x64<br/>"));
     AboutDialog dialog;
     EXPECT_EQ(dialog.objectName(), "AboutDialog");
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(dialog.okButton()->size(), QSize(80, 24));
-    EXPECT_EQ(dialog.textLabel()->x(), 30);
-    EXPECT_EQ(dialog.textLabel()->width(), 300);
-    EXPECT_EQ(dialog.textLabel()->geometry().bottom(), dialog.okButton()->y() - 1);
     EXPECT_TRUE(dialog.textLabel()->text().startsWith(QString::fromUtf8(productTitle())));
+    EXPECT_TRUE(dialog.okButton()->isDefault());
     dialog.okButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 #endif
+
+// The box in the machine's font and in a large one: the whole text shows,
+// to its last paragraph, in the white block over the banner's left part,
+// above the OK button, and all of it within the banner.
+class AboutDialogFont : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(AboutDialogFont, ShowsItsWholeTextOverTheBanner)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    AboutDialog dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QLabel *text = dialog.textLabel();
+    const QPushButton *ok = dialog.okButton();
+    EXPECT_EQ(text->font().pointSize(), QApplication::font().pointSize());
+    EXPECT_LE(text->heightForWidth(text->width()), text->height())
+            << "the text's last paragraph is cut";
+    EXPECT_EQ(testsupport::cutTexts(&dialog), QStringList());
+    const QRect inside = dialog.rect().adjusted(2, 2, -2, -2);
+    EXPECT_TRUE(inside.contains(text->geometry())) << "the text leaves the banner";
+    EXPECT_TRUE(inside.contains(ok->geometry())) << "OK leaves the banner";
+    EXPECT_LT(text->geometry().bottom(), ok->y());
+    EXPECT_LT(text->geometry().right(), ok->x());
+    // The banner's proportions: the text block on its left half, the button
+    // at its lower right.
+    EXPECT_LT(text->geometry().right(), dialog.width() * 2 / 3);
+    EXPECT_GT(ok->x(), dialog.width() * 2 / 3);
+    EXPECT_GT(ok->y(), dialog.height() * 3 / 4);
+    testsupport::saveDialogPicture(&dialog, QStringLiteral("about-%1pt").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, AboutDialogFont,
+                         ::testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 } // namespace
