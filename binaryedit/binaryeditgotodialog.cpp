@@ -1,6 +1,7 @@
 #include "binaryedit/binaryeditgotodialog.h"
 
 #include "binaryedit/binaryedit.h"
+#include "gui/fontscale.h"
 #include "gui/spinbox.h"
 
 #include <QGroupBox>
@@ -23,15 +24,15 @@ BinaryEditGotoDialog::BinaryEditGotoDialog(BinaryEdit *editor, const char *name,
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(QStringLiteral("Go To"));
-    setFixedWidth(300);
-    setMinimumHeight(20);
-    setMaximumHeight(100);
+    setFixedWidth(scaledToFont(300, this));
+    setMinimumHeight(scaledToFont(20, this));
+    setMaximumHeight(scaledToFont(100, this));
 
     m_spin = new SpinBox(this);
     m_spin->setObjectName(QStringLiteral("spin"));
     m_spin->setWrapping(true);
     m_spin->setSingleStep(1);
-    m_spin->setMinimumWidth(40);
+    m_spin->setMinimumWidth(scaledToFont(40, m_spin));
 
     auto *group = new QGroupBox(QStringLiteral("Go to"), this);
     group->setObjectName(QStringLiteral("Goto"));

@@ -2,6 +2,7 @@
 
 #include "crashreport/reporttext.h"
 #include "foundation/productidentity.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
@@ -58,7 +59,7 @@ CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
 
     // The description takes whatever room a grown window has.
     m_description = new QPlainTextEdit(mainFrame());
-    m_description->setMinimumHeight(100);
+    m_description->setMinimumHeight(scaledToFont(100, m_description));
     m_description->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Tab leads on to the buttons as in every other field of a dialog;
     // Ctrl+Tab still writes a tab (see eventFilter).

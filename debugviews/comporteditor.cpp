@@ -1,6 +1,7 @@
 #include "debugviews/comporteditor.h"
 
 #include "debugviews/serialportlister.h"
+#include "gui/fontscale.h"
 #include "gui/zorvancombobox.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvalue.h"
@@ -36,7 +37,7 @@ void COMPortEditor::createEditingWidget(QGridLayout *grid, int row)
         grid->addWidget(new QLabel(propertyClass->shortText() + QLatin1Char(':'), page), row, 0);
     m_comboBox = new ZorvanComboBox(true, page, "enumeration-combo");
     m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_comboBox->setMinimumWidth(130);
+    m_comboBox->setMinimumWidth(scaledToFont(130, m_comboBox));
     const QStringList entries = listSerialPorts();
     m_comboBox->addItems(entries);
     // The stored port stays chosen: the entry that names it, else its text

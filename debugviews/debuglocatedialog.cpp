@@ -4,6 +4,7 @@
 #include "foundation/debugger/evaluationcontext.h"
 #include "foundation/hexception.h"
 #include "foundation/parserexception.h"
+#include "gui/fontscale.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "mainwindow/zorvanwindow.h"
@@ -29,7 +30,7 @@ DebugLocateDialog::DebugLocateDialog(QWidget *parent)
 {
     setModal(true);
     setWindowTitle(tr("Debug Locate"));
-    setMinimumSize(450, 350);
+    setMinimumSize(scaledToFont(QSize(450, 350), this));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(5);

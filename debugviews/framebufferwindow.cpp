@@ -4,6 +4,7 @@
 #include "foundation/debugger/evaluationcontext.h"
 #include "foundation/debugger/memoryaccessexception.h"
 #include "foundation/parserexception.h"
+#include "gui/fontscale.h"
 #include "gui/zorvanlineargradient.h"
 #include "gui/zorvanmessagebox.h"
 #include "mainwindow/zorvanwindow.h"
@@ -42,8 +43,8 @@ FrameBufferWindow::FrameBufferWindow(QWidget *parent, const char *name)
     m_widthBox->setPlaceholderText(tr("Width"));
     m_heightBox->setPlaceholderText(tr("Height"));
     m_addressBox->setPlaceholderText(tr("Address"));
-    m_widthBox->setMaximumWidth(70);
-    m_heightBox->setMaximumWidth(70);
+    m_widthBox->setMaximumWidth(scaledToFont(70, m_widthBox));
+    m_heightBox->setMaximumWidth(scaledToFont(70, m_heightBox));
     m_spaceBox->hide();
 
     auto *bar = new QGridLayout;

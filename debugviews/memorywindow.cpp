@@ -8,6 +8,7 @@
 #include "foundation/debugger/memoryaccessexception.h"
 #include "foundation/parserexception.h"
 #include "gui/commandguard.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
@@ -176,8 +177,8 @@ MemoryWindow::MemoryWindow(QWidget *parent, const char *name)
     m_columnsBox->setObjectName(QStringLiteral("memory-columns"));
     m_sizeBox->setPlaceholderText(tr("Size"));
     m_columnsBox->setPlaceholderText(tr("Columns"));
-    m_sizeBox->setMaximumWidth(sizeBoxWidth);
-    m_columnsBox->setMaximumWidth(60);
+    m_sizeBox->setMaximumWidth(scaledToFont(sizeBoxWidth, m_sizeBox));
+    m_columnsBox->setMaximumWidth(scaledToFont(60, m_columnsBox));
     m_spaceBox->hide();
 
     const QIcon noIcon;

@@ -4,6 +4,7 @@
 #include "debugviews/tracefilterbox.h"
 #include "debugviews/tracefocusbutton.h"
 #include "foundation/debugger/debuggerinterface.h"
+#include "gui/fontscale.h"
 #include "gui/lists/listviewtextexporter.h"
 #include "gui/lists/zorvanlistview.h"
 #include "mainwindow/zorvanwindow.h"
@@ -60,8 +61,8 @@ TraceWindow::TraceWindow(QWidget *parent, const char *name)
     m_automaticCount = m_countField->text();
     m_positionField->setToolTip(tr("The first record shown"));
     m_countField->setToolTip(tr("The number of records shown"));
-    m_positionField->setMaximumWidth(100);
-    m_countField->setMaximumWidth(70);
+    m_positionField->setMaximumWidth(scaledToFont(100, m_positionField));
+    m_countField->setMaximumWidth(scaledToFont(70, m_countField));
     m_slider->setRange(0, 100);
     m_focusButton->setText(tr("First"));
 

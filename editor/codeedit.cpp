@@ -6,6 +6,7 @@
 #include "editor/codeeditscrollbar.h"
 #include "editor/editorcolorscheme.h"
 #include "editor/keyboardmacro.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanpopupmenu.h"
@@ -2317,7 +2318,7 @@ void CodeEdit::showTextSizePopup(const QPoint &globalPos)
     if (!m_textSizePopup) {
         m_textSizePopup = new ZorvanSlider(this, "TextSizePopup", Qt::Popup);
         QSlider *slider = m_textSizePopup->slider();
-        slider->setMinimumSize(100, 20);
+        slider->setMinimumSize(scaledToFont(QSize(100, 20), slider));
         slider->setOrientation(Qt::Horizontal);
         slider->setRange(minTextSize, maxTextSize);
         slider->setPageStep(3);

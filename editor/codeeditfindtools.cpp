@@ -9,6 +9,7 @@
 #include "editortools/codeeditfindincrementaldialog.h"
 #include "editortools/codeeditfindmethoddialog.h"
 #include "foundation/textsearch.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/menutitle.h"
 #include "gui/qtxsinglewidgetaction.h"
@@ -24,10 +25,12 @@ constexpr const char *goToMethodAction = "EditGoToMethod";
 constexpr const char *goToIncludeAction = "EditGoToInclude";
 constexpr int chooserOffset = 380;
 
-// Top-right corner of the editor, moved left, in global coordinates.
-QPoint chooserPlace(const QWidget *editor)
+// Top-right corner of the editor, moved left by the chooser's width (which
+// its font gave it) and the gap beside it, in global coordinates.
+QPoint chooserPlace(const QWidget *editor, const QWidget *chooser)
 {
-    return editor->mapToGlobal(editor->rect().topRight()) - QPoint(chooserOffset, 0);
+    return editor->mapToGlobal(editor->rect().topRight())
+            - QPoint(chooser->width() + chooserOffset - chooserWidth, 0);
 }
 
 } // namespace
@@ -75,8 +78,8 @@ void CodeEdit::findIncremental()
     auto *bar = new CodeEditFindIncrementalDialog(this, this);
     m_incrementalFinder = bar;
     connect(bar, &QObject::destroyed, this, &CodeEdit::findIncrementalDialogClosed);
-    bar->setFixedWidth(chooserWidth);
-    bar->move(chooserPlace(this));
+    bar->setFixedWidth(scaledToFont(chooserWidth, bar));
+    bar->move(chooserPlace(this, bar));
     if (!hasSelection())
         selectWord();
     if (!selectionSpansLines()) {
@@ -101,8 +104,8 @@ namespace {
 void openChooser(CodeEdit *editor, QWidget *chooser)
 {
     chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setFixedWidth(chooserWidth);
-    chooser->move(chooserPlace(editor));
+    chooser->setFixedWidth(scaledToFont(chooserWidth, chooser));
+    chooser->move(chooserPlace(editor, chooser));
     chooser->show();
     chooser->activateWindow();
     chooser->setFocus();
@@ -116,7 +119,7 @@ void fillChooserMenu(CodeEdit *editor, ZorvanPopupMenu *menu, bool functions)
     auto *chooser = static_cast<CodeEditFindMethodDialog *>(
         editor->createListChooser(functions, menu, {}, false));
     chooser->layout()->setContentsMargins(1, 1, 1, 1);
-    chooser->setMinimumWidth(chooserWidth);
+    chooser->setMinimumWidth(scaledToFont(chooserWidth, chooser));
     auto *action = new QTx::SingleWidgetAction(chooser, menu);
     menu->addAction(action);
     QObject::connect(action, &QTx::SingleWidgetAction::widgetClosed, menu, &QMenu::close);

@@ -9,6 +9,7 @@
 #include "editor/codemodel.h"
 #include "editortools/projectiterator.h"
 #include "foundation/productidentity.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/menutitle.h"
 #include "gui/popupmenuchooser.h"
@@ -281,7 +282,7 @@ void CodeEdit::buildContextMenu(ZorvanPopupMenu *menu, QList<ZorvanAction *> *na
         auto *addTo = new ZorvanPopupMenu(menu);
         addTo->setTitle(QStringLiteral("&Add File to Project"));
         auto *selector = new ProjectSelector(addTo, "AddFileToProjectSelector");
-        selector->setMinimumWidth(370);
+        selector->setMinimumWidth(scaledToFont(370, selector));
         selector->setContentsMargins(1, 1, 1, 1);
         connect(selector, &ProjectSelector::projectSelected, this, [this, menu](const QString &project) {
             menu->close();
@@ -347,7 +348,7 @@ ZorvanPopupMenu *CodeEdit::optionsMenu(QWidget *parent)
             button->setIcon(action->icon());
     QSlider *slider = textSlider->slider();
     slider->setOrientation(Qt::Horizontal);
-    slider->setMinimumSize(100, 20);
+    slider->setMinimumSize(scaledToFont(QSize(100, 20), slider));
     slider->setRange(minTextSize, maxTextSize);
     slider->setPageStep(3);
     slider->setValue(m_fonts[0].pointSize());

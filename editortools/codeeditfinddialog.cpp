@@ -6,6 +6,7 @@
 #include "foundation/findparameters.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/fontscale.h"
 #include "gui/titlelabel.h"
 #include "gui/zorvanframe.h"
 #include "projectwindow/propertycheckbox.h"
@@ -46,7 +47,7 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
     findLabel->setObjectName(QStringLiteral("code-edit-find-dialog-find-label"));
     content->addWidget(findLabel);
     m_findCombo = new FindStringComboBox(mainFrame(), "code-edit-find-dialog-find-combo:flat");
-    m_findCombo->setFixedWidth(360);
+    m_findCombo->setFixedWidth(scaledToFont(360, m_findCombo));
     findLabel->setBuddy(m_findCombo->comboBox());
     content->addWidget(m_findCombo);
 
@@ -58,7 +59,7 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, bool replaceMode, QWidg
         content->addWidget(replaceLabel);
         m_replaceCombo =
             new ReplaceStringComboBox(mainFrame(), "code-edit-find-dialog-replace-combo:flat");
-        m_replaceCombo->setFixedWidth(360);
+        m_replaceCombo->setFixedWidth(scaledToFont(360, m_replaceCombo));
         replaceLabel->setBuddy(m_replaceCombo->comboBox());
         content->addWidget(m_replaceCombo);
     } else {

@@ -1,6 +1,7 @@
 #include "editortools/diffdialog.h"
 
 #include "editortools/diffdisplaywidget.h"
+#include "gui/fontscale.h"
 #include "gui/zorvanframe.h"
 
 #include <QBoxLayout>
@@ -13,7 +14,7 @@ DiffDialog::DiffDialog(QWidget *parent, const QString &caption1, const QStringLi
           Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setCaption(QStringLiteral("File Difference"));
-    setMinimumSize(300, 200);
+    setMinimumSize(scaledToFont(QSize(300, 200), this));
     if (!heading.isEmpty())
         createHeader(heading);
 

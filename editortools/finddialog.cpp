@@ -6,6 +6,7 @@
 #include "foundation/textsearch.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/fontscale.h"
 #include "gui/textlog/findinterface.h"
 #include "gui/textlog/textlogwidget.h"
 #include "gui/titlelabel.h"
@@ -49,7 +50,7 @@ FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     auto *label = new QLabel(tr("Fi&nd what:"), mainFrame());
     content->addWidget(label);
     m_findCombo = new FindStringComboBox(mainFrame(), "find-string:flat");
-    m_findCombo->setFixedWidth(360);
+    m_findCombo->setFixedWidth(scaledToFont(360, m_findCombo));
     label->setBuddy(m_findCombo->comboBox());
     content->addWidget(m_findCombo);
 

@@ -5,6 +5,7 @@
 #include "editortools/findwindow.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/fontscale.h"
 #include "gui/titlelabel.h"
 #include "gui/zorvanframe.h"
 #include "projectwindow/propertycheckbox.h"
@@ -29,7 +30,7 @@ FindFilesDialog::FindFilesDialog(QWidget *parent, const char *name)
     m_findCombo = new FindComboBox(findOption(&EnvironmentSettings::findInFilesHistory),
                                    findOption(&EnvironmentSettings::findInFilesRegularExpression),
                                    mainFrame(), false, "find-files-find:flat");
-    m_findCombo->setFixedWidth(360);
+    m_findCombo->setFixedWidth(scaledToFont(360, m_findCombo));
     findLabel->setBuddy(m_findCombo->comboBox());
     content->addWidget(m_findCombo);
     auto *lookInLabel = new QLabel(tr("&Look in:"), mainFrame());

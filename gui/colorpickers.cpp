@@ -1,5 +1,6 @@
 #include "gui/colorpickers.h"
 
+#include "gui/fontscale.h"
 #include "gui/qtxsinglewidgetaction.h"
 #include "gui/widgethelpers.h"
 #include "gui/zorvanpopupmenu.h"
@@ -199,7 +200,7 @@ void ColorToolButton::menuAboutToShow()
     m_automatic->setText(tr("Automatic"));
     m_automatic->setToolTip(tr("Automatic"));
     m_automatic->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_automatic->setMinimumHeight(20);
+    m_automatic->setMinimumHeight(scaledToFont(20, m_automatic));
     m_automatic->setChecked(!m_color.isValid());
     connect(m_automatic, &StaticColorToolButton::colorChanged, this, &ColorToolButton::setColor);
     popup->addAction(new QTx::SingleWidgetAction(m_automatic, popup));

@@ -1,6 +1,7 @@
 #include "gui/fontdialog.h"
 
 #include "foundation/debugprint.h"
+#include "gui/fontscale.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/zorvancombobox.h"
 #include "gui/zorvanframe.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 struct FontDialog::Private
 {
@@ -235,8 +238,8 @@ FontDialog::FontDialog(bool fixedPitchOnly, QWidget *parent, const char *name, b
     createButtons(int(Ok) | DefaultButton | DontReport, int(Cancel) | DontReport);
     d->ok = button(0);
     d->cancel = button(1);
-    d->ok->setFixedWidth(80);
-    d->cancel->setFixedWidth(80);
+    for (QPushButton *made : { d->ok, d->cancel })
+        made->setFixedWidth(std::max(scaledToFont(80, made), made->sizeHint().width()));
     if (closeOnOk)
         connect(d->ok, &QPushButton::clicked, this, &FontDialog::accept);
     connect(d->ok, &QPushButton::clicked, this, &FontDialog::emitSelectedFont);

@@ -1,5 +1,6 @@
 #include "gui/pagedialog.h"
 
+#include "gui/fontscale.h"
 #include "gui/qt3/q3widgetstack.h"
 #include "gui/zorvanframe.h"
 #include "settings/propertyclass.h"
@@ -64,7 +65,7 @@ void PageDialog::addPage(const QString &name, QWidget *page)
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     whiteBackground(button);
     if (m_orientation == 2)
-        button->setMinimumHeight(50);
+        button->setMinimumHeight(scaledToFont(50, button));
     m_buttonLayout->addWidget(button);
     m_buttons.insert(name, button);
     m_pages.insert(button, page);

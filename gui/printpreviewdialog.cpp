@@ -1,5 +1,6 @@
 #include "gui/printpreviewdialog.h"
 
+#include "gui/fontscale.h"
 #include "gui/previewdocument.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ class PrintPreviewDialog::PageView : public QWidget
 public:
     explicit PageView(PrintPreviewDialog *dialog) : QWidget(dialog), m_dialog(dialog)
     {
-        setMinimumSize(200, 260);
+        setMinimumSize(scaledToFont(QSize(200, 260), this));
     }
 
 protected:

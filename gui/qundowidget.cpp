@@ -1,5 +1,6 @@
 #include "gui/qundowidget.h"
 
+#include "gui/fontscale.h"
 #include "gui/lists/qmylistbox.h"
 
 #include <QLabel>
@@ -12,7 +13,7 @@ QUndoWidget::QUndoWidget(QWidget *parent, const QString &verb)
     m_list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_list->setVariableHeight(false);
-    m_list->setFixedWidth(170);
+    m_list->setFixedWidth(scaledToFont(170, m_list));
     m_list->setSelectionMode(Q3ListBox::Multi);
     m_list->setTakesReturn(true); // Return takes the steps chosen
 

@@ -1,3 +1,4 @@
+#include "gui/fontscale.h"
 #include "gui/zorvancheckmessagebox.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ ZorvanCheckMessageBox::ZorvanCheckMessageBox(QWidget *parent, const QString &cap
     setObjectName(QStringLiteral("zorvan-check-message-box"));
     setModal(true);
     setWindowTitle(caption);
-    setMinimumWidth(600);
+    setMinimumWidth(scaledToFont(600, this));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -4,6 +4,7 @@
 #include "gui/dialogparent.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/fontscale.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlineargradient.h"
@@ -86,11 +87,13 @@ ZorvanDialog::~ZorvanDialog()
         QApplication::setOverrideCursor(m_savedCursor);
 }
 
-void ZorvanDialog::restoreGeometry(const QSize &defaultSize)
+void ZorvanDialog::restoreGeometry(const QSize &designedSize)
 {
     QRect rect = m_geometryValue ? m_geometryValue->toRect() : QRect();
     const QRect desktop = desktopGeometry();
-    if (rect.isNull() && defaultSize.width() >= 0 && defaultSize.height() >= 0) {
+    if (rect.isNull() && designedSize.width() >= 0 && designedSize.height() >= 0) {
+        // A default size is the size at the reference font.
+        const QSize defaultSize = scaledToFont(designedSize, this);
         const QRect reference = parentWidget() ? QRect(QPoint(0, 0), parentWidget()->size())
                                                : desktop;
         rect = QRect(reference.left() + (reference.width() - defaultSize.width()) / 2,
@@ -339,6 +342,21 @@ DisclosurePanel *ZorvanDialog::extension()
                 &ZorvanDialog::toggleExtension);
     }
     return m_extension;
+}
+
+void ZorvanDialog::showEvent(QShowEvent *event)
+{
+    // A default or remembered size made for another font, or before the
+    // contents grew, would cut them: the dialog opens at least at their
+    // hint, within the screen.
+    if (!event->spontaneous()) {
+        QSize hint = sizeHint();
+        if (const QScreen *screen = this->screen())
+            hint = hint.boundedTo(screen->availableGeometry().size());
+        if (!hint.isEmpty() && hint.expandedTo(size()) != size())
+            resize(hint.expandedTo(size()));
+    }
+    QDialog::showEvent(event);
 }
 
 void ZorvanDialog::resizeEvent(QResizeEvent *event)

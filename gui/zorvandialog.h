@@ -89,6 +89,7 @@ public slots:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // A dialog's keys follow one rule: Tab and Shift+Tab visit every control
     // once in reading order; a control keeps Tab or Return only while it has
@@ -101,7 +102,7 @@ protected:
     int escapeButtonCode() const;
 
 private:
-    void restoreGeometry(const QSize &defaultSize);
+    void restoreGeometry(const QSize &designedSize);
     void storeGeometry();
     ZorvanFrame *createButtonFrame(bool withSizeGrip);
 

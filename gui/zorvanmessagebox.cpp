@@ -2,6 +2,7 @@
 
 #include "gui/dialogparent.h"
 #include "gui/externallinks.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
@@ -181,7 +182,7 @@ void ZorvanMessageBox::init(int codeWord1, int codeWord2, int codeWord3,
     // Long file names and paths break into lines (after their slashes)
     // rather than running past the box's right edge.
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setMinimumWidth(350);
+    m_messageLabel->setMinimumWidth(scaledToFont(350, m_messageLabel));
     m_contentLayout = new QVBoxLayout(mainFrame());
     m_contentLayout->setContentsMargins(20, 20, 20, 20);
     m_contentLayout->addWidget(m_messageLabel, 100);

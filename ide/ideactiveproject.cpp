@@ -1,6 +1,7 @@
 // The active project and build configuration: their combo boxes and menus.
 #include "ide/idewindow.h"
 
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/menutitle.h"
 #include "gui/qtxsinglewidgetaction.h"
@@ -42,7 +43,7 @@ QPixmap configurationPicture()
 // command has a key, a tip names it below.
 void putChooserIntoMenu(QMenu *menu, QWidget *chooser, int width, QAction *quickCommand)
 {
-    chooser->setMinimumWidth(width);
+    chooser->setMinimumWidth(scaledToFont(width, chooser));
     if (chooser->layout())
         chooser->layout()->setContentsMargins(1, 1, 1, 1);
     auto *entry = new QTx::SingleWidgetAction(chooser, menu);

@@ -12,6 +12,7 @@
 #include "foundation/directories.h"
 #include "foundation/xml/macroexpander.h"
 #include "gui/filedialog.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/wellknownlocation.h"
 #include "gui/zorvandialog.h"
@@ -564,8 +565,9 @@ void IdeWindow::showCornerPopup(QWidget *popup, QWidget *anchor)
 {
     // A frameless popup at the editor's top right, deleted on close.
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->move(anchor->mapToGlobal(QPoint(anchor->width(), 0)) - QPoint(380, 0));
-    popup->setFixedWidth(350);
+    popup->move(anchor->mapToGlobal(QPoint(anchor->width(), 0))
+                - QPoint(scaledToFont(380, popup), 0));
+    popup->setFixedWidth(scaledToFont(350, popup));
     popup->show();
     popup->activateWindow();
     popup->setFocus(Qt::OtherFocusReason);

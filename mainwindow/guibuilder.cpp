@@ -4,6 +4,7 @@
 #include "foundation/xml/xmldata.h"
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/menutitle.h"
 #include "gui/menuwidget.h"
@@ -661,7 +662,7 @@ void GUIBuilder::addSlider(QWidget *menu, PropertyValue *value, const QString &t
     const PropertyClass *propertyClass = value->propertyClass();
     auto *slider = new ZorvanSlider(menu);
     slider->setContentsMargins(2, 2, 2, 2);
-    slider->slider()->setMinimumSize(100, 20);
+    slider->slider()->setMinimumSize(scaledToFont(QSize(100, 20), slider->slider()));
     slider->slider()->setOrientation(Qt::Horizontal);
     slider->slider()->setRange(propertyClass->minimum(), propertyClass->maximum());
     slider->slider()->setPageStep(5);

@@ -1,6 +1,7 @@
 #include "mainwindow/keyboardmapdialog.h"
 
 #include "foundation/xml/settingsfile.h"
+#include "gui/fontscale.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/lists/zorvanlistviewitem.h"
 #include "gui/zorvanframe.h"
@@ -66,7 +67,7 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget *parent, QObject *owner,
     : ZorvanDialog(parent, nullptr, true, "Keyboard Map Dialog")
     , m_owner(owner ? owner : keyboardActionOwner())
 {
-    setMinimumSize(700, 450);
+    setMinimumSize(scaledToFont(QSize(700, 450), this));
     setCaption(tr("Keyboard Map"));
 
     auto *content = new QHBoxLayout(mainFrame());

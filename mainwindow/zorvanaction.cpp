@@ -2,6 +2,7 @@
 
 #include "gui/actionlists.h"
 #include "gui/commandguard.h"
+#include "gui/fontscale.h"
 #include "gui/images/picturestore.h"
 #include "gui/images/picturestore.h"
 #include "gui/qt3/q3accel.h"
@@ -344,7 +345,7 @@ QToolButton *ZorvanAction::addToStrip(QWidget *widget, bool big)
         if (big) {
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             button->setUsesBigPixmap(true);
-            button->setFixedWidth(60);
+            button->setFixedWidth(scaledToFont(60, button));
         } else {
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }

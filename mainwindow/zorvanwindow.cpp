@@ -9,6 +9,7 @@
 #include "foundation/xml/macroexpander.h"
 #include "foundation/zorvancancelexception.h"
 #include "gui/activemenu.h"
+#include "gui/fontscale.h"
 #include "platform/shellopener.h"
 #include "gui/commandguard.h"
 #include "gui/dialogparent.h"
@@ -229,8 +230,8 @@ QWidget *showSelector(ZorvanWindow *window, bool configurations)
     selector->setAttribute(Qt::WA_DeleteOnClose);
     selector->setWindowFlags(selector->windowFlags() | Qt::Popup | Qt::FramelessWindowHint);
     const QPoint corner = current->mapToGlobal(QPoint(current->width(), 0));
-    selector->move(corner.x() - (configurations ? 380 : 400), corner.y());
-    selector->setFixedWidth(configurations ? 350 : 370);
+    selector->move(corner.x() - scaledToFont(configurations ? 380 : 400, selector), corner.y());
+    selector->setFixedWidth(scaledToFont(configurations ? 350 : 370, selector));
     selector->show();
     selector->activateWindow();
     selector->setFocus(Qt::PopupFocusReason);

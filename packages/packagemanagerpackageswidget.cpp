@@ -1,6 +1,7 @@
 #include "packages/packagemanagerpackageswidget.h"
 
 #include "foundation/productidentity.h"
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/searchbox.h"
 #include "gui/widgetstrip.h"
@@ -52,7 +53,7 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
 
     m_toolbar = new WidgetStrip(this, "package-manager-toolbar");
     m_searchBox = new SearchBox(m_toolbar, "package-manager-filter", SearchBox::ClearButton);
-    m_searchBox->setFixedWidth(220);
+    m_searchBox->setFixedWidth(scaledToFont(220, m_searchBox));
     m_searchBox->lineEdit()->setPlaceholderText(QStringLiteral("Search Packages"));
     m_toolbar->currentRow()->addWidget(m_searchBox);
     m_toolbar->currentRow()->addStretch(100);

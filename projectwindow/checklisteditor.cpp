@@ -1,5 +1,6 @@
 #include "projectwindow/checklisteditor.h"
 
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3header.h"
 #include "gui/lists/zorvanlistview.h"
@@ -37,7 +38,7 @@ void CheckListEditor::createEditingWidget(QGridLayout *grid, int row)
     m_list->addColumn(QString());
     m_list->header()->hide();
     m_list->setResizeMode(Q3ListView::LastColumn);
-    m_list->setMinimumSize(300, 200);
+    m_list->setMinimumSize(scaledToFont(QSize(300, 200), m_list));
     connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &CheckListEditor::doubleClicked);
     connect(m_list, &ZorvanListView::checkboxClicked, this, &CheckListEditor::doubleClicked);

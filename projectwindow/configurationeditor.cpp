@@ -1,5 +1,6 @@
 #include "projectwindow/configurationeditor.h"
 
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/titleitemwithbuttons.h"
 #include "gui/lists/zorvanlistview.h"
@@ -47,7 +48,7 @@ void ConfigurationEditor::createEditingWidget(QGridLayout *grid, int row)
     m_list->addColumn(QStringLiteral("Configuration"));
     m_list->setResizeMode(Q3ListView::LastColumn);
     m_list->setRootIsDecorated(true);
-    m_list->setMinimumSize(300, 250);
+    m_list->setMinimumSize(scaledToFont(QSize(300, 250), m_list));
     connect(m_list, qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked), this,
             &ConfigurationEditor::doubleClicked);
     connect(m_list, &ZorvanListView::checkboxClicked, this, &ConfigurationEditor::doubleClicked);

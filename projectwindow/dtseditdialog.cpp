@@ -1,5 +1,6 @@
 #include "projectwindow/dtseditdialog.h"
 
+#include "gui/fontscale.h"
 #include "gui/lists/searchbox.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/messageboxtitlelabel.h"
@@ -38,7 +39,7 @@ DTSEditDialog::DTSEditDialog(QWidget *parent, const QString &treeText, const QSt
     auto *row = new QHBoxLayout;
     m_search = new SearchBox(mainFrame());
     m_search->lineEdit()->setHintText(QStringLiteral("Search Properties"));
-    m_search->setMinimumWidth(50);
+    m_search->setMinimumWidth(scaledToFont(50, m_search));
     row->addWidget(m_search, 1);
     m_showOverlayed = new QCheckBox(QStringLiteral("Show Overlayed Properties"), mainFrame());
     row->addWidget(m_showOverlayed);

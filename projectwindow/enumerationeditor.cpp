@@ -1,5 +1,6 @@
 #include "projectwindow/enumerationeditor.h"
 
+#include "gui/fontscale.h"
 #include "gui/zorvancombobox.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvalue.h"
@@ -25,7 +26,7 @@ void EnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
     const bool editable = propertyClass->editable();
     m_comboBox = new ZorvanComboBox(editable, page, "enumeration-combo");
     m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_comboBox->setMinimumWidth(130);
+    m_comboBox->setMinimumWidth(scaledToFont(130, m_comboBox));
     m_comboBox->addItems(propertyClass->enumerates());
     if (editable) {
         m_comboBox->setEditText(m_value->value());

@@ -1,5 +1,6 @@
 #include "projectwindow/environmentpropertyoptionswidget.h"
 
+#include "gui/fontscale.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/titlelabel.h"
 #include "gui/zorvanpopupmenu.h"
@@ -178,7 +179,7 @@ void EnvironmentPropertyOptionsWidget::fillSheet()
                 editor = new IntegerSpinBoxPropertyAcceptor(m_sheet, value);
             } else if (type >= PropertyClass::Text && type <= PropertyClass::PlainText) {
                 editor = new StringLineEditPropertyAcceptor(m_sheet, value);
-                editor->setMinimumWidth(400);
+                editor->setMinimumWidth(scaledToFont(400, editor));
             } else if (type == PropertyClass::Enumeration) {
                 if (!cls->enumerates().isEmpty()) {
                     editor = new StringComboBoxPropertyAcceptor(m_sheet, value);

@@ -1,5 +1,6 @@
 #include "projectwindow/extendedenumerationeditor.h"
 
+#include "gui/fontscale.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvalue.h"
@@ -29,7 +30,7 @@ void ExtendedEnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
     m_selector = new TargetSelectionWidget(true, false, false, false, propertyClass->enumerates(),
                                            propertyClass->enumerateNotes(), page);
     m_selector->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    m_selector->setMinimumWidth(500);
+    m_selector->setMinimumWidth(scaledToFont(500, m_selector));
     m_selector->setMaxVisibleRows(10);
     grid->addWidget(m_selector, row + 1, 0, 1, 2);
     grid->setRowStretch(row + 1, 100);

@@ -1,5 +1,6 @@
 #include "projectwindow/filesystemlocationeditor.h"
 
+#include "gui/fontscale.h"
 #include "gui/zorvanlineedit.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvalue.h"
@@ -28,7 +29,7 @@ void FileSystemLocationEditor::createEditingWidget(QGridLayout *grid, int row)
             : type == PropertyClass::NewFileName     ? 2
                                                      : 0;
     m_selector = new FileSystemLocationSelectorComboBox(mode, m_value, page);
-    m_selector->setMinimumWidth(480);
+    m_selector->setMinimumWidth(scaledToFont(480, m_selector));
     m_selector->setText(m_value->value());
     connect(m_selector, &FileSelectorComboBox::fileSelected, this, &PropertyEditor::accept);
     grid->addWidget(new QLabel(propertyClass->shortText() + QLatin1Char(':'), page), row, 0, 1, 2);

@@ -1,5 +1,6 @@
 #include "projectwindow/integereditor.h"
 
+#include "gui/fontscale.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvalue.h"
 
@@ -25,7 +26,7 @@ void IntegerEditor::createEditingWidget(QGridLayout *grid, int row)
     QWidget *page = grid->parentWidget();
     const PropertyClass *propertyClass = m_value->propertyClass();
     m_spinBox = new QSpinBox(page);
-    m_spinBox->setMinimumWidth(130);
+    m_spinBox->setMinimumWidth(scaledToFont(130, m_spinBox));
     if (propertyClass->type() == PropertyClass::BoundedInteger)
         m_spinBox->setRange(propertyClass->minimum(), propertyClass->maximum());
     else

@@ -3,6 +3,7 @@
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
 #include "gui/fileselectorcombobox.h"
+#include "gui/fontscale.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlineedit.h"
 
@@ -29,7 +30,7 @@ ZorvanLineEdit *addLabelledEdit(QWidget *parent, QVBoxLayout *layout, const QStr
 NewFolderDialog::NewFolderDialog(QWidget *parent)
     : ZorvanDialog(parent, "NewFolderDialog", true, "New Folder Dialog", QSize(400, 100))
 {
-    setMinimumSize(400, 100);
+    setMinimumSize(scaledToFont(QSize(400, 100), this));
     setWindowTitle(QStringLiteral("New Folder"));
     createHeader(QStringLiteral("Create new project folder"));
     mainLayout()->setSizeConstraint(QLayout::SetFixedSize);

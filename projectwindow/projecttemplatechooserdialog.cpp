@@ -1,6 +1,7 @@
 #include "projectwindow/projecttemplatechooserdialog.h"
 
 #include "editortools/templatematchiterator.h"
+#include "gui/fontscale.h"
 #include "gui/lists/choicenarrowingwidget.h"
 #include "gui/lists/match.h"
 #include "gui/lists/zorvanlistbox.h"
@@ -49,7 +50,7 @@ ProjectTemplateChooserDialog::ProjectTemplateChooserDialog(QWidget *parent,
                    QSize(600, 400))
     , m_names(names)
 {
-    setMinimumSize(600, 400);
+    setMinimumSize(scaledToFont(QSize(600, 400), this));
     setCaption(QStringLiteral("Project Template Chooser"));
     for (const QString &name : templates.projects.names())
         m_table.append({ name, templates.projects.find(name) });

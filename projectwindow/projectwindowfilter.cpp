@@ -3,6 +3,7 @@
 // "use for" commands and reloading or removing a dynamic folder.
 #include "projectwindow/projectwindow.h"
 
+#include "gui/fontscale.h"
 #include "gui/qt3/q3action.h"
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3listviewitem.h"
@@ -267,7 +268,7 @@ void ProjectWindow::settingChanged(const QString &name)
     if (is(&Options::showCodeAndDataSizes)) {
         for (int column = 1; column <= 2; ++column) {
             if (sizes) {
-                m_tree->setColumnWidth(column, 60);
+                m_tree->setColumnWidth(column, scaledToFont(60, m_tree));
                 m_tree->setColumnWidthMode(column, Q3ListView::Maximum);
             } else {
                 m_tree->setColumnWidthMode(column, Q3ListView::Manual);
@@ -287,7 +288,7 @@ void ProjectWindow::settingChanged(const QString &name)
     const bool fourth = projectwindowfilterTreeOption(&Options::showFourthColumn, false);
     if (is(&Options::showFourthColumn)) {
         m_tree->setColumnWidthMode(ProjectItem::sourceControlColumn, Q3ListView::Manual);
-        m_tree->setColumnWidth(ProjectItem::sourceControlColumn, fourth ? 40 : 0);
+        m_tree->setColumnWidth(ProjectItem::sourceControlColumn, fourth ? scaledToFont(40, m_tree) : 0);
         m_tree->triggerUpdate();
         m_tree->header()->adjustHeaderSize();
     }

@@ -1,6 +1,7 @@
 #include "projectwindow/propertyeditor.h"
 
 #include "gui/disclosurewidget.h"
+#include "gui/fontscale.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
 #include "mainwindow/zorvanwindow.h"
@@ -123,7 +124,7 @@ ZorvanFrame *PropertyEditor::prepareContent(const QString &caption, const QStrin
     setCaption(caption);
     createHeader(heading);
     if (headerLabel())
-        headerLabel()->setMinimumWidth(450);
+        headerLabel()->setMinimumWidth(scaledToFont(450, this));
     ZorvanFrame *frame = mainFrame();
     frame->setBackgroundRole(QPalette::Base);
     frame->setAutoFillBackground(true);

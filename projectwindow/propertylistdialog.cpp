@@ -1,5 +1,6 @@
 #include "projectwindow/propertylistdialog.h"
 
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/qt3/q3header.h"
 #include "gui/lists/searchbox.h"
@@ -102,7 +103,7 @@ PropertyListDialog::PropertyListDialog(QWidget *parent, ProjectElement *element,
     top->addWidget(m_configurations);
     m_search = new SearchBox(mainFrame(), "properties-dialog-filter:flat", 2);
     m_search->lineEdit()->setHintText(QStringLiteral("Search Options"));
-    m_search->setMinimumWidth(50);
+    m_search->setMinimumWidth(scaledToFont(50, m_search));
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this,
             &PropertyListDialog::searchTextChanged);
     top->addWidget(m_search);

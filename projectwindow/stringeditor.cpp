@@ -1,5 +1,6 @@
 #include "projectwindow/stringeditor.h"
 
+#include "gui/fontscale.h"
 #include "gui/zorvanlineedit.h"
 #include "settings/propertyclass.h"
 #include "settings/propertyvalue.h"
@@ -24,7 +25,7 @@ void StringEditor::createEditingWidget(QGridLayout *grid, int row)
     const QString shortText = m_value ? m_value->propertyClass()->shortText() : QString();
     grid->addWidget(new QLabel(shortText + QLatin1Char(':'), page), row, 0, Qt::AlignLeft);
     m_lineEdit = new ZorvanLineEdit(page, "property-edit");
-    m_lineEdit->setMinimumWidth(300);
+    m_lineEdit->setMinimumWidth(scaledToFont(300, m_lineEdit));
     if (m_value)
         m_lineEdit->setText(m_value->value());
     grid->addWidget(m_lineEdit, row + 1, 0, 1, 2);

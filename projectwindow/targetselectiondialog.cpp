@@ -1,6 +1,7 @@
 #include "projectwindow/targetselectiondialog.h"
 
 #include "foundation/xml/macroexpander.h"
+#include "gui/fontscale.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "platform/probelibrary.h"
 #include "project/projectelement.h"
@@ -103,7 +104,7 @@ void TargetSelectionDialog::createEditingWidget(QGridLayout *grid, int row)
                     row, 0, 1, 2);
     m_selector = new TargetSelectionWidget(true, false, false, false, m_devices.names,
                                            m_devices.groups, page);
-    m_selector->setMinimumWidth(500);
+    m_selector->setMinimumWidth(scaledToFont(500, m_selector));
     grid->addWidget(m_selector, row + 1, 0, 1, 2);
     grid->setRowStretch(row + 1, 100);
     m_editingWidget = m_selector;

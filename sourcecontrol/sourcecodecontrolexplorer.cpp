@@ -1,5 +1,6 @@
 #include "sourcecontrol/sourcecodecontrolexplorer.h"
 
+#include "gui/fontscale.h"
 #include "gui/images/imagecatalogue.h"
 #include "gui/lists/zorvanlistview.h"
 #include "gui/popupmenuchooser.h"
@@ -80,7 +81,7 @@ ZorvanListView *makeList(QWidget *parent, const QString &column)
     list->setAllColumnsShowFocus(true);
     list->addColumn(column);
     list->setResizeMode(Q3ListView::LastColumn);
-    list->setMinimumSize(200, 400);
+    list->setMinimumSize(scaledToFont(QSize(200, 400), list));
     list->header()->hide();
     list->setSorting(-1);
     return list;

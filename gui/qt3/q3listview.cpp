@@ -16,6 +16,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -1043,10 +1044,25 @@ QPoint Q3ListView::viewportToContents(const QPoint &p) const
 
 QSize Q3ListView::sizeHint() const
 {
+    // Room for nine rows of text and a bit, whatever the font: the 150
+    // pixels that take at the reference font's rows of 16, at the height of
+    // a row in this view's font (never less than those 150, as a smaller
+    // font keeps the designed sizes); and for its first five rows whole, above
+    // a horizontal scroll bar, where they are taller (two lines of text, a
+    // large picture).
+    const int row = fontMetrics().height() + 2 * itemMargin();
+    int rows = std::max(150, int(std::lround(row * 150.0 / 16)));
+    int firstRows = 0;
+    int counted = 0;
+    for (const Q3ListViewItem *item = firstChild(); item && counted < 5;
+         item = item->itemBelow(), ++counted)
+        firstRows += item->height();
+    if (counted > 0)
+        rows = std::max(rows, firstRows + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int frame = 2 * frameWidth();
     return QSize(std::max(m_header->length(), 100) + frame
             + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-        150 + frame + (m_header->isHidden() ? 0 : m_header->labelsHeight()));
+        rows + frame + (m_header->isHidden() ? 0 : m_header->labelsHeight()));
 }
 
 QSize Q3ListView::minimumSizeHint() const

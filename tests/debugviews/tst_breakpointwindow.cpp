@@ -1,3 +1,4 @@
+#include "common/dialogfit.h"
 #include "debughostwindow.h"
 #include "simdebugger.h"
 #include "simdebugsession.h"
@@ -686,6 +687,36 @@ TEST_F(BreakpointWindowTest, CancelInThePropertiesDialogLeavesItemAndTargetAlone
     EXPECT_EQ(window.find(breakpointwindowLed, 40), item);
     EXPECT_TRUE(debugger->journal.filter(QRegularExpression("^(set|delete)")).isEmpty());
 }
+
+// Breakpoint Properties opens whole in the machine's font and in a large
+// one: its texts uncut, its grid showing several of its rows.
+class BreakpointPropertiesFont : public BreakpointWindowTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(BreakpointPropertiesFont, OpensWithItsTextsAndRowsWhole)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    startSession();
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    window.listView()->setCurrentItem(item);
+    QStringList faults { QStringLiteral("the dialog did not open") };
+    {
+        WhenModal<SimplePropertiesDialog> close([&](SimplePropertiesDialog *dialog) {
+            faults = testsupport::dialogFaults(dialog);
+            testsupport::saveDialogPicture(dialog, QStringLiteral("breakpointproperties-")
+                                                           + QString::fromStdString(
+                                                                   testsupport::fontRowName(GetParam())));
+            dialog->reject();
+        });
+        window.breakpointProperties();
+    }
+    EXPECT_EQ(faults, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, BreakpointPropertiesFont,
+                         testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 TEST_F(BreakpointWindowTest, OkInThePropertiesDialogRecreatesTheBreakpoint)
 {

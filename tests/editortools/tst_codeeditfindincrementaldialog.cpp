@@ -2,6 +2,7 @@
 
 #include "common/findoptions.h"
 #include "editor/codeedit.h"
+#include "gui/fontscale.h"
 #include "gui/zorvanlineedit.h"
 
 #include <QApplication>
@@ -190,7 +191,7 @@ TEST_F(IncrementalFindTest, TheEditorOpensTheBarOnTheCaretWord)
     EXPECT_EQ(opened->lineEdit()->text(), "value");
     EXPECT_EQ(opened->matchCount(), 3);
     EXPECT_EQ(opened->lineEdit()->statusText(), "2 of 3");
-    EXPECT_EQ(opened->width(), 350);
+    EXPECT_EQ(opened->width(), scaledToFont(350, opened));
     opened->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(edit.incrementalFinder(), nullptr);

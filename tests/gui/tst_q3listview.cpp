@@ -2,6 +2,7 @@
 // heights, hover signals under synthetic mouse moves, sorting through
 // compare, the header's resize signal, contents coordinates, rename, the
 // item iterator and the row index under inserts, removals and folding.
+#include "common/dialogfit.h"
 #include "gui/qt3/q3header.h"
 #include "gui/qt3/q3listview.h"
 
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -938,7 +940,10 @@ TEST(Q3Header, MeasuresEachAddedLabelOnce)
     EXPECT_EQ(style.measured.size(), 4u);
     const int tallest = view.header()->sizeHint().height();
     EXPECT_EQ(view.header()->labelsHeight(), tallest);
-    EXPECT_EQ(view.sizeHint().height(), 150 + 2 * view.frameWidth() + tallest);
+    const int hint = view.sizeHint().height();
+    view.header()->hide();
+    EXPECT_EQ(hint - view.sizeHint().height(), tallest);
+    view.header()->show();
     view.resize(300, 200);
     view.show();
     QCoreApplication::processEvents();
@@ -946,3 +951,37 @@ TEST(Q3Header, MeasuresEachAddedLabelOnce)
     EXPECT_EQ(view.viewport()->geometry().top() - view.frameWidth(), tallest);
     view.header()->setStyle(nullptr);
 }
+
+// A list at its size hint shows nine whole rows of text and more, in the
+// machine's font and in a large one: the hint is made from its rows, not
+// from one font's pixels.
+class Q3ListViewHint : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(Q3ListViewHint, ShowsNineRowsAtItsHint)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new Q3ListView(&window);
+    view->addColumn(QStringLiteral("Result"));
+    Q3ListViewItem *last = nullptr;
+    for (int i = 0; i < 12; ++i)
+        last = new Q3ListViewItem(view, last, QStringLiteral("main.c(%1): needle").arg(i + 1));
+    layout->addWidget(view);
+    window.resize(window.sizeHint());
+    window.show();
+    QCoreApplication::processEvents();
+    int whole = 0;
+    for (Q3ListViewItem *item = view->firstChild(); item; item = item->itemBelow()) {
+        const QRect rect = view->itemRect(item);
+        whole += rect.isValid() && rect.top() >= 0 && rect.bottom() < view->viewport()->height();
+    }
+    EXPECT_GE(whole, 9) << "at a hint of " << view->sizeHint().height() << " pixels";
+    EXPECT_GE(testsupport::wholeRowsShown(view), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, Q3ListViewHint, ::testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });

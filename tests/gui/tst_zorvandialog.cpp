@@ -1,6 +1,7 @@
 #include "foundation/productidentity.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
+#include "gui/fontscale.h"
 #include "gui/qt3/q3listbox.h"
 #include "gui/qt3/q3listview.h"
 #include "gui/qt3/q3listviewitem.h"
@@ -312,8 +313,11 @@ TEST_F(DialogGeometry, DefaultSizeIsCentredOnTheDesktop)
 {
     ZorvanDialog dialog(nullptr, nullptr, false, "fresh", QSize(300, 200));
     const QRect d = desktop();
-    EXPECT_EQ(dialog.geometry(), QRect(d.left() + (d.width() - 300) / 2,
-                                       d.top() + (d.height() - 200) / 2, 300, 200));
+    // The size given is the size at the reference font.
+    const QSize size = scaledToFont(QSize(300, 200), &dialog);
+    EXPECT_EQ(dialog.geometry(), QRect(d.left() + (d.width() - size.width()) / 2,
+                                       d.top() + (d.height() - size.height()) / 2, size.width(),
+                                       size.height()));
 }
 
 TEST_F(DialogGeometry, OutsideTheDesktopKeepsOnlyTheSize)

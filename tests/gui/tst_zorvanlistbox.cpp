@@ -1,3 +1,4 @@
+#include "gui/fontscale.h"
 #include "gui/lists/listboxtitle.h"
 #include "gui/lists/qmylistbox.h"
 #include "gui/lists/zorvanlistbox.h"
@@ -199,7 +200,7 @@ TEST_F(UndoListTest, StartsWithOneActionAndCountsTheHoveredSteps)
 {
     QWidget *viewport = widget->list()->viewport();
     EXPECT_EQ(widget->label()->text(), "Undo 1 Action");
-    EXPECT_EQ(widget->list()->width(), 170);
+    EXPECT_EQ(widget->list()->width(), scaledToFont(170, widget->list()));
 
     zorvanlistboxSendMouse(viewport, QEvent::MouseMove, rowCentre(2));
     EXPECT_EQ(widget->label()->text(), "Undo 3 Actions");

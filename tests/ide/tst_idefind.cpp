@@ -10,6 +10,7 @@
 #include "editortools/findfilesdialog.h"
 #include "editortools/findwindow.h"
 #include "editortools/gotosymboldialog.h"
+#include "gui/fontscale.h"
 #include "ide/ideoptions.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanstatusbar.h"
@@ -205,7 +206,7 @@ TEST_F(FindFixture, SymbolChooserOpensOverTheCurrentEditor)
     const QList<GotoSymbolDialog *> choosers = window.findChildren<GotoSymbolDialog *>();
     EXPECT_TRUE(edit->isVisible());
     ASSERT_EQ(choosers.size(), 1);
-    EXPECT_EQ(choosers.first()->width(), 350);
+    EXPECT_EQ(choosers.first()->width(), scaledToFont(350, choosers.first()));
     EXPECT_TRUE(choosers.first()->testAttribute(Qt::WA_DeleteOnClose));
     choosers.first()->close();
 }

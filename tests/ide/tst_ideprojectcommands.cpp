@@ -1,6 +1,7 @@
 // The active project and configuration menus with their choosers, and the
 // project commands: which editor or dialog each opens, what an accepted
 // editor stores, and files added to the active project.
+#include "gui/fontscale.h"
 #include "solutionfixture.h"
 
 #include "common/qtprinters.h"
@@ -82,7 +83,7 @@ TEST_F(ProjectCommands, TheProjectMenuHoldsTheChooserAndNamesTheQuickKey)
     ASSERT_EQ(widgets.size(), 1); // no key, no tip
     auto *chooser = qobject_cast<ProjectSelector *>(widgets.first());
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->minimumWidth(), 370);
+    EXPECT_EQ(chooser->minimumWidth(), scaledToFont(370, chooser));
     EXPECT_EQ(window.activeProjectMenu()->focusProxy(), chooser);
     choose(chooser, QStringLiteral("B"));
     EXPECT_EQ(window.activeProjectName(), QStringLiteral("B"));
@@ -214,7 +215,7 @@ TEST_F(ProjectCommands, TheConfigurationMenuChooserAppliesTheChoice)
     ASSERT_EQ(widgets.size(), 1);
     auto *chooser = qobject_cast<ConfigurationSelector *>(widgets.first());
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->minimumWidth(), 350);
+    EXPECT_EQ(chooser->minimumWidth(), scaledToFont(350, chooser));
     choose(chooser, QStringLiteral("Release"));
     EXPECT_EQ(window.buildConfiguration(), QStringLiteral("Release"));
     EXPECT_EQ(window.configurationComboBox()->currentText(), QStringLiteral("Release"));

@@ -2,6 +2,7 @@
 
 #include "common/testsupport.h"
 #include "foundation/debugprint.h"
+#include "gui/fontscale.h"
 #include "gui/menutitle.h"
 #include "gui/widgetstrip.h"
 #include "gui/zorvanpopupmenu.h"
@@ -304,7 +305,7 @@ TEST(GUIBuilderPanels, BigButtonThenAGroupOfTwoSmallOnes)
     EXPECT_EQ(big->text(), QStringLiteral("FileOpen"));
     EXPECT_EQ(big->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(big->iconSize(), QSize(32, 32));
-    EXPECT_EQ(big->maximumWidth(), 60);
+    EXPECT_EQ(big->maximumWidth(), scaledToFont(60, big));
     QLayout *second = columns->itemAt(1)->layout();
     ASSERT_EQ(second->count(), 1);
     auto *row = qobject_cast<QHBoxLayout *>(second->itemAt(0)->layout());

@@ -1,3 +1,4 @@
+#include "common/dialogfit.h"
 #include "common/findoptions.h"
 #include "common/picturechecks.h"
 #include "gui/qt3/q3header.h"
@@ -373,6 +374,33 @@ TEST_F(OptionsDialogShot, NamesFitTheirColumnBesideOkAndCancel)
     const QRect description = testsupport::rectIn(page->descriptionLabel(), dialog.get()).adjusted(3, 3, -3, -3);
     EXPECT_GT(testsupport::inkCount(image, description, Qt::white), 50);
 }
+
+// Tools > Options opens whole in the machine's font and in a large one, at
+// its remembered default: the option names uncut, the list of options
+// showing several rows.
+class OptionsDialogFont : public OptionsDialogShot, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(OptionsDialogFont, OpensWithItsTextsAndRowsWhole)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    addLongNames();
+    EnvironmentOptionsDialog options;
+    auto *environment = new EnvironmentPropertyOptionsWidget(
+            options.pageParent(), "Environment", &list, QStringLiteral("Environment"), true, 6);
+    options.addPage(QStringLiteral("Environment"), environment);
+    options.setCurrentPage(QStringLiteral("Environment"));
+    options.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::dialogFaults(&options), QStringList());
+    EXPECT_EQ(testsupport::narrowColumns(environment->propertyList()), QStringList());
+    testsupport::saveDialogPicture(&options, QStringLiteral("options-") + QString::fromStdString(
+                                                     testsupport::fontRowName(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, OptionsDialogFont, ::testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 struct OptionsCloseCase
 {

@@ -1,3 +1,4 @@
+#include "common/dialogfit.h"
 #include "common/dialogkeys.h"
 #include "common/scriptedanswers.h"
 #include "common/whenmodal.h"
@@ -238,5 +239,26 @@ TEST_F(NewFileDialogTest, TabVisitsEveryControlOnceAndTheLocationsListKeepsItWhi
     dialogkeys::press(&dialog, Qt::Key_Tab);
     EXPECT_EQ(dialogkeys::focus(), ok);
 }
+
+// The dialog opens whole in the machine's font and in a large one: its
+// texts uncut, its template list showing several rows.
+class NewFileDialogFont : public NewFileDialogTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NewFileDialogFont, OpensWithItsTextsAndRowsWhole)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    NewFileDialog dialog(nullptr, nullptr);
+    addTemplates(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::dialogFaults(&dialog), QStringList());
+    testsupport::saveDialogPicture(&dialog, QStringLiteral("newfile-") + QString::fromStdString(
+                                                    testsupport::fontRowName(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NewFileDialogFont, ::testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 } // namespace

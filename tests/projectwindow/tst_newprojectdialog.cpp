@@ -1,3 +1,4 @@
+#include "common/dialogfit.h"
 #include "common/keptfile.h"
 #include "common/picturechecks.h"
 #include "common/scratchfilesystem.h"
@@ -281,5 +282,27 @@ TEST_F(NewProjectDialogTest, WithoutPackagesTheListSaysSoAndOffersThePackageMana
     auto *hidden = offered.projectPage()->findChild<QPushButton *>(QStringLiteral("new-project-install-packages"));
     EXPECT_TRUE(!hidden || !hidden->isVisible());
 }
+
+
+// The wizard opens whole in the machine's font and in a large one: its
+// texts uncut, its lists of templates showing several rows.
+class NewProjectDialogFont : public NewProjectDialogTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NewProjectDialogFont, OpensWithItsTextsAndRowsWhole)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    NewProjectDialog dialog(nullptr, entries);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::dialogFaults(&dialog), QStringList());
+    testsupport::saveDialogPicture(&dialog, QStringLiteral("newproject-") + QString::fromStdString(
+                                                    testsupport::fontRowName(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NewProjectDialogFont,
+                         ::testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/dialogfit.h"
 #include "common/dialogkeys.h"
 #include "common/findoptions.h"
 #include "gui/lists/searchbox.h"
@@ -278,5 +279,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProjectOpenKeysTest,
         ChooseRow { "ReturnInList", Choose::ReturnInList },
         ChooseRow { "ClickOk", Choose::ClickOk }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The dialog opens whole in the machine's font and in a large one: its
+// texts uncut, its list of files showing several rows.
+class ProjectOpenDialogFont : public ProjectOpenDialogTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ProjectOpenDialogFont, OpensWithItsTextsAndRowsWhole)
+{
+    testsupport::ApplicationFontSize font(GetParam());
+    ProjectOpenDialog dialog(nullptr, WellKnownLocation::SolutionFiles);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::dialogFaults(&dialog), QStringList());
+    testsupport::saveDialogPicture(&dialog, QStringLiteral("openfromsolution-") + QString::fromStdString(
+                                                    testsupport::fontRowName(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ProjectOpenDialogFont,
+                         ::testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 } // namespace

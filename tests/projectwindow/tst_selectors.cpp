@@ -1,5 +1,6 @@
 #include "common/qtprinters.h"
 #include "gui/activemenu.h"
+#include "gui/fontscale.h"
 #include "gui/lists/match.h"
 #include "gui/lists/zorvanlistbox.h"
 #include "gui/qt3/q3popupmenu.h"
@@ -137,14 +138,14 @@ TEST(MainWindowChoosers, TheProjectWindowInstallsThem)
     const QPoint corner = editor->mapToGlobal(QPoint(editor->width(), 0));
     QPointer<QWidget> configurations = tree.host.findBuildConfiguration();
     ASSERT_TRUE(qobject_cast<ConfigurationSelector *>(configurations));
-    EXPECT_EQ(configurations->width(), 350);
-    EXPECT_EQ(configurations->pos(), corner - QPoint(380, 0));
+    EXPECT_EQ(configurations->width(), scaledToFont(350, configurations.data()));
+    EXPECT_EQ(configurations->pos(), corner - QPoint(scaledToFont(380, configurations.data()), 0));
     configurations->close();
     QPointer<QWidget> projects = tree.host.findProject();
     auto *selector = qobject_cast<ProjectSelector *>(projects);
     ASSERT_TRUE(selector);
-    EXPECT_EQ(selector->width(), 370);
-    EXPECT_EQ(selector->pos(), corner - QPoint(400, 0));
+    EXPECT_EQ(selector->width(), scaledToFont(370, selector));
+    EXPECT_EQ(selector->pos(), corner - QPoint(scaledToFont(400, selector), 0));
     ASSERT_GT(selector->listBox()->count(), 0);
     selector->itemClicked(selector->listBox()->item(0));
     EXPECT_EQ(tree.host.activeProject(), QStringLiteral("Blinky"));
