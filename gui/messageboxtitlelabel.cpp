@@ -1,5 +1,8 @@
 #include "gui/messageboxtitlelabel.h"
 
+#include "gui/images/picturestore.h"
+
+#include <QPaintEngine>
 #include <QPainter>
 
 MessageBoxTitleLabel::MessageBoxTitleLabel(const QString &text, QWidget *parent, bool bold)
@@ -16,7 +19,7 @@ MessageBoxTitleLabel::MessageBoxTitleLabel(const QString &text, QWidget *parent,
 void MessageBoxTitleLabel::setTitlePixmap(const QPixmap &pixmap)
 {
     m_titlePixmap = pixmap;
-    setIndent(pixmap.isNull() ? 20 : pixmap.width() + 20);
+    setIndent(pixmap.isNull() ? 20 : int(pixmap.deviceIndependentSize().width()) + 20);
     update();
 }
 
@@ -38,8 +41,16 @@ void MessageBoxTitleLabel::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         paintGradient(&painter);
-        if (!m_titlePixmap.isNull())
-            painter.drawPixmap(10, (height() - m_titlePixmap.height()) / 2, m_titlePixmap);
+        if (!m_titlePixmap.isNull()) {
+            // On a screen at a scale above 1 a catalogue picture comes from
+            // its twice-as-large drawing, where it has one.
+            const QSize size = m_titlePixmap.deviceIndependentSize().toSize();
+            const QPixmap *sharp = painter.paintEngine()->paintDevice()->devicePixelRatioF() > 1.0
+                    ? PictureStore::largeVariant(m_titlePixmap)
+                    : nullptr;
+            painter.drawPixmap(QRect(QPoint(10, (height() - size.height()) / 2), size),
+                               sharp ? *sharp : m_titlePixmap);
+        }
     }
     // The indent keeps the text clear of the icon.
     QLabel::paintEvent(event);

@@ -3,10 +3,14 @@
 #include "gui/images/imagecatalogue.h"
 #include "settings/environmentsettings.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QStatusBar>
 #include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +33,43 @@ QLabel *sectionLabel(QWidget *parent, const char *name)
     label->setContentsMargins(4, 0, 4, 0);
     return label;
 }
+
+// Lays the section, its row and the status bar out at once, from the inside
+// out. A changed text otherwise reaches the bar through layout requests
+// posted one level at a time, some passes of the event loop later, and a
+// paint before then drew the new text in the old room, cut.
+void layOutNow(QWidget *section)
+{
+    for (QWidget *widget = section; widget; widget = widget->parentWidget()) {
+        if (QLayout *layout = widget->layout())
+            layout->activate();
+        if (qobject_cast<QStatusBar *>(widget))
+            break;
+    }
+}
+
+// The caret position: room for the widest of the usual texts in its font,
+// whatever it shows now, so that the bar does not shift as the caret moves.
+class CaretPositionLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QLabel::minimumSizeHint();
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (const QString &text : { StatusBarSections::tr("(No editor)"),
+                                     QStringLiteral("Ln 99,999 Col 999"),
+                                     QStringLiteral("At 00000000") })
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        const QMargins margins = contentsMargins();
+        size.setWidth(std::max(size.width(), widest + margins.left() + margins.right()));
+        return size;
+    }
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(minimumSizeHint()); }
+};
 
 } // namespace
 
@@ -67,7 +108,10 @@ StatusBarSections::StatusBarSections(QStatusBar *bar)
     m_caretPicture = new QLabel(caret);
     m_caretPicture->hide();
     caretRow->addWidget(m_caretPicture);
-    m_caretPosition = sectionLabel(caret, "StatusCaretPosition");
+    m_caretPosition = new CaretPositionLabel(caret);
+    m_caretPosition->setObjectName(QStringLiteral("StatusCaretPosition"));
+    m_caretPosition->setAlignment(Qt::AlignCenter);
+    m_caretPosition->setContentsMargins(4, 0, 4, 0);
     caretRow->addWidget(m_caretPosition);
     m_sections[TargetDevice] = m_targetDevice;
     m_sections[BuildStatus] = build;
@@ -109,6 +153,7 @@ bool StatusBarSections::isShown(Section section)
 void StatusBarSections::setTargetDevice(const QString &name)
 {
     m_targetDevice->setText(name);
+    layOutNow(m_targetDevice);
 }
 
 QString StatusBarSections::buildCellText(int cell) const
@@ -151,11 +196,13 @@ void StatusBarSections::setBuildErrorCounts(int errors, int warnings, int notes,
         if (m_cellPictures[cell]->isHidden() != (cells[cell].picture == nullptr))
             m_cellPictures[cell]->setVisible(cells[cell].picture != nullptr);
     }
+    layOutNow(m_sections[BuildStatus]);
 }
 
 void StatusBarSections::setOverwrite(bool overwrite)
 {
     m_insertOverwrite->setText(overwrite ? tr("OVR") : tr("INS"));
+    layOutNow(m_insertOverwrite);
 }
 
 void StatusBarSections::setCaretPosition(const QString &text, const QPixmap &picture)
@@ -166,6 +213,7 @@ void StatusBarSections::setCaretPosition(const QString &text, const QPixmap &pic
         m_caretPicture->setVisible(!picture.isNull());
     }
     m_caretPosition->setText(text);
+    layOutNow(m_caretPosition);
 }
 
 QPixmap StatusBarSections::caretPicture() const
@@ -177,11 +225,13 @@ void StatusBarSections::showNoEditor()
 {
     setCaretPosition(tr("(No editor)"));
     m_readOnly->clear();
+    layOutNow(m_readOnly);
 }
 
 void StatusBarSections::setReadOnlyText(const QString &text)
 {
     m_readOnly->setText(text);
+    layOutNow(m_readOnly);
 }
 
 void StatusBarSections::applyOptions()

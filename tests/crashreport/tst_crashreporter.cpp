@@ -1,9 +1,12 @@
 #include "crashreport/crashreporter.h"
 #include "foundation/productidentity.h"
+#include "gui/images/imagecatalogue.h"
+#include "gui/images/picturestore.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvanframe.h"
 #include "gui/zorvanlabel.h"
 
+#include "common/dialogfit.h"
 #include "common/smtpserver.h"
 #include "common/testsupport.h"
 #include "fixedclock.h"
@@ -140,7 +143,8 @@ TEST_F(CrashReporterDialog, TitleHeadingTextAndButtons)
 
     auto *description = reporter->findChild<QPlainTextEdit *>();
     ASSERT_NE(description, nullptr);
-    EXPECT_EQ(description->height(), 100);
+    // Room for several lines of the description in any font.
+    EXPECT_GE(description->height(), 5 * description->fontMetrics().lineSpacing());
     EXPECT_TRUE(description->toPlainText().isEmpty());
 
     QPushButton *send = button(reporter.get(), QStringLiteral("&Send Error Report"));
@@ -152,6 +156,21 @@ TEST_F(CrashReporterDialog, TitleHeadingTextAndButtons)
     // Both buttons sit at the right, Send first.
     EXPECT_LT(send->x(), dontSend->x());
     EXPECT_GT(send->x(), reporter->mainFrame()->width() / 3);
+}
+
+// On a screen at a scale of 2 the header's shield is drawn from its own
+// twice-as-large drawing, not stretched from the 32-pixel picture.
+TEST_F(CrashReporterDialog, HeaderShieldIsSharpAtAScaleOfTwo)
+{
+    MessageBoxTitleLabel *label = reporter->headerLabel();
+    const QPixmap *large = PictureStore::largeVariant(*errorShieldPixmap());
+    ASSERT_NE(large, nullptr);
+    const testsupport::DrawingShown shown = testsupport::drawingShown(
+            testsupport::pictureAtScaleTwo(label), QPoint(2 * 10, (label->height() - 32) / 2 * 2),
+            large->toImage());
+    EXPECT_GT(shown.opaque, 1000);
+    EXPECT_LT(shown.different, shown.opaque / 50)
+            << shown.different << " of " << shown.opaque << " pixels differ";
 }
 
 TEST_F(CrashReporterDialog, DontSendClosesWithoutMailing)

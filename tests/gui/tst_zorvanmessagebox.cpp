@@ -1,5 +1,7 @@
+#include "common/dialogfit.h"
 #include "common/testsupport.h"
 #include "gui/images/imagecatalogue.h"
+#include "gui/images/picturestore.h"
 #include "gui/messageboxanswerprovider.h"
 #include "gui/messageboxtitlelabel.h"
 #include "gui/zorvancheckmessagebox.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -233,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"success", 5, 42, successShieldPixmap},
                       LevelCase{"unknown_level", 9, 0, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// On a screen at a scale of 2 the header's shield is drawn from its own
+// twice-as-large drawing, not stretched from the 32-pixel picture: every
+// opaque pixel of that drawing shows as it is.
+TEST(ZorvanMessageBox, HeaderShieldIsSharpAtAScaleOfTwo)
+{
+    const QPixmap *large = PictureStore::largeVariant(*errorShieldPixmap());
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(large->size(), QSize(64, 64));
+    testsupport::DrawingShown shown;
+    ScriptedAnswer check([&](ZorvanMessageBox *b) {
+        MessageBoxTitleLabel *label = b->headerLabel();
+        shown = testsupport::drawingShown(testsupport::pictureAtScaleTwo(label),
+                                          QPoint(2 * 10, (label->height() - 32) / 2 * 2),
+                                          large->toImage());
+        b->button(0)->click();
+    });
+    ZorvanMessageBox::popup(ZorvanMessageBox::Error, nullptr, "", "Heading", "text", 1);
+    EXPECT_EQ(check.shown, 1);
+    EXPECT_GT(shown.opaque, 1000);
+    EXPECT_LT(shown.different, shown.opaque / 50)
+            << shown.different << " of " << shown.opaque << " pixels differ";
+}
 
 TEST(ZorvanMessageBox, OutsideTextsNeverRenderAsMarkup)
 {

@@ -4,6 +4,7 @@
 #include "binaryedit/binaryedit.h"
 #include "editor/codeeditbuffer.h"
 #include "editor/codeeditline.h"
+#include "common/dialogfit.h"
 #include "common/scratchfilesystem.h"
 #include "common/scriptedanswers.h"
 #include "editortools/historymanager.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCodec>
@@ -826,6 +829,54 @@ INSTANTIATE_TEST_SUITE_P(
                         Active::OtherWindow, true}),
     [](const testing::TestParamInfo<ShownEditorRow> &info) { return info.param.name; });
 
+
+// The status bar's sections are drawn whole the moment a file opens,
+// before any later layout: the caret position beside the file's picture and
+// the read-only state each have the room their texts need, in the machine's
+// font and in a large one.
+class StatusSectionsFont : public ShownEditorTest<int>
+{
+};
+
+TEST_P(StatusSectionsFont, AreWholeAsSoonAsAFileOpens)
+{
+    const QString file = window.writeFile(QStringLiteral("main.c"), "int main(void)\n{\n}\n");
+    testsupport::ApplicationFontSize font(GetParam());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    StatusBarSections *sections = window.statusBarSections();
+    ASSERT_EQ(sections->text(StatusBarSections::CaretPosition), QStringLiteral("Ln 1 Col 1"));
+    ASSERT_EQ(sections->text(StatusBarSections::ReadOnly), QStringLiteral("R+W"));
+    QWidget *caret = sections->section(StatusBarSections::CaretPosition);
+    QWidget *row = caret->parentWidget();
+    const auto faults = [&] {
+        QStringList found = testsupport::cutTexts(row);
+        for (QWidget *section : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            found << testsupport::cutTexts(section);
+        const QList<QLabel *> labels = caret->findChildren<QLabel *>();
+        for (const QLabel *picture : labels)
+            for (const QLabel *text : labels)
+                if (picture != text && picture->isVisibleTo(caret) && !picture->pixmap().isNull()
+                    && picture->geometry().intersects(text->geometry()))
+                    found << QStringLiteral("the picture lies over \"%1\"").arg(text->text());
+        if (!row->parentWidget()->rect().contains(row->geometry()))
+            found << QStringLiteral("the sections reach past the status bar");
+        found.removeDuplicates();
+        return found;
+    };
+    EXPECT_EQ(faults(), QStringList()) << "as the file opens";
+    testsupport::saveDialogPicture(window.statusBar(),
+                                   QStringLiteral("statusbar-")
+                                           + QString::fromStdString(testsupport::fontRowName(GetParam())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(faults(), QStringList()) << "once laid out";
+}
+
+INSTANTIATE_TEST_SUITE_P(IdeWindow, StatusSectionsFont, testing::ValuesIn(testsupport::dialogFontSizes),
+                         [](const auto &info) { return testsupport::fontRowName(info.param); });
 
 // The status bar keeps describing what the edit area shows while the user
 // works on it from elsewhere.

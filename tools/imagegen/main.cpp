@@ -307,11 +307,14 @@ int main(int argc, char **argv)
         ++count;
 
         if (kind == QLatin1String("pixmap")) {
-            const QSize size = parseSize(f.at(2), lineNumber);
+            // "32x32@2x": a picture drawn on screens at a scale of 2 too.
+            const bool doubled = f.at(2).endsWith(QLatin1String("@2x"));
+            const QSize size = parseSize(f.at(2).chopped(doubled ? 3 : 0), lineNumber);
             writeBytes(dataOut, name + QStringLiteral("_png"), pngOf(render(normal, size)));
-            // A 16-pixel picture may be shown on a big tool button: it gets a
+            // A 16-pixel picture may be shown on a big tool button, and a
+            // picture marked so on a screen at a scale of 2: it gets a
             // twice-as-large drawing of its own.
-            const bool large = size == QSize(16, 16);
+            const bool large = size == QSize(16, 16) || doubled;
             if (large)
                 writeBytes(dataOut, name + QStringLiteral("_png32"),
                            pngOf(render(normal, size * 2)));
