@@ -3,6 +3,8 @@
 #include "crashreport/mailclient.h"
 #include "crashreport/reporttext.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 int portValue(const char *text)
@@ -36,20 +38,53 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
         line.host = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : defaultReportMailHost();
         return line;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        line.mode = Usage;
-        return line;
+    // An argument that begins with "-" is an option wherever it stands,
+    // never a dump ("--" ends the options: "crashreport -- -x.dmp"), so that
+    // a mistyped one is named instead of read as a file.
+    QStringList operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (optionsEnded || argument[0] != '-' || std::strcmp(argument, "-") == 0) {
+            operands.append(QString::fromLocal8Bit(argument));
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            line.mode = Usage;
+            return line;
+        } else if (line.mode != UnknownOption) {
+            line.mode = UnknownOption;
+            line.option = QString::fromLocal8Bit(argument);
+        }
     }
-    if (std::strncmp(argv[1], "--", 2) == 0) {
-        line.mode = UnknownOption;
-        line.option = QString::fromLocal8Bit(argv[1]);
+    if (line.mode == UnknownOption || operands.isEmpty())
         return line;
-    }
     line.mode = Report;
-    line.dumpPath = QString::fromLocal8Bit(argv[1]);
-    for (int i = 2; i < argc; ++i)
-        line.keptDumps.append(QString::fromLocal8Bit(argv[i]));
+    line.dumpPath = operands.takeFirst();
+    line.keptDumps = operands;
     return line;
+}
+
+QString furtherDumpsText(const CommandLine &line)
+{
+    if (line.keptDumps.isEmpty())
+        return {};
+    QStringList kept;
+    QStringList missing;
+    for (const QString &path : line.keptDumps)
+        (QFileInfo::exists(path) ? kept : missing).append(path);
+    QStringList parts;
+    if (!kept.isEmpty())
+        parts << kept.join(QLatin1String(", "))
+                        + (kept.size() == 1 ? QLatin1String(" stays where it is")
+                                            : QLatin1String(" stay where they are"))
+                        + QLatin1String(" for a later report");
+    if (!missing.isEmpty())
+        parts << missing.join(QLatin1String(", "))
+                        + (missing.size() == 1 ? QLatin1String(" does not exist")
+                                               : QLatin1String(" do not exist"));
+    return QLatin1String("crashreport: one dump at a time: reporting ") + line.dumpPath
+        + QLatin1String("; ") + parts.join(QLatin1String("; ")) + QLatin1Char('\n');
 }
 
 QString usageText()

@@ -22,15 +22,22 @@ struct CommandLine
     QString host;        // test mode
     QString dumpPath;    // report mode
     QStringList keptDumps; // report mode: the further arguments, neither reported nor touched
-    QString option;      // unknown-option mode: the first argument; bad-port mode: the port text
+    QString option;      // unknown-option mode: the first unknown option; bad-port mode: the port text
 
     // Only the exact six characters "--test" select test mode; its port must
     // be all decimal digits naming 1 to 65535, else the mode is BadPort (a
     // port read loosely would send to a port the user did not name).
-    // Any other first argument that begins with "--" is an option, never a
-    // dump path: a mistyped option must not open the dialog.
+    // Any other argument that begins with "-" (but "-" alone) is an option,
+    // never a dump path, up to a "--": "--help" and "-h" ask for the usage
+    // wherever they stand, any other is an unknown option (the first one is
+    // named), so that a mistyped option never opens the dialog.
     static CommandLine parse(int argc, const char *const *argv);
 };
+
+// What the program says of the further arguments of a report: each dump
+// that exists stays where it is for a later report, each that does not is
+// said not to exist. Empty without further arguments; ended by a line feed.
+QString furtherDumpsText(const CommandLine &line);
 
 // The short usage text, ended by a line feed.
 QString usageText();

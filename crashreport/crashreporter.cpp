@@ -12,6 +12,7 @@
 #include "gui/zorvanmessagebox.h"
 
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +57,17 @@ CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
         mainFrame());
     text->setTextFormat(Qt::RichText);
     layout->addWidget(text, 0);
+    // A dump that is not there is said at once: the report still goes,
+    // with what the program knows without it.
+    if (m_dumpPath.isEmpty() || !QFileInfo::exists(m_dumpPath)) {
+        m_missingDump = new ZorvanLabel(
+            QStringLiteral("<p><b>The crash dump was not found</b> (") + m_dumpPath.toHtmlEscaped()
+                + QStringLiteral(" does not exist): the report is sent without its analysis.</p>"),
+            mainFrame());
+        m_missingDump->setTextFormat(Qt::RichText);
+        m_missingDump->setWordWrap(true);
+        layout->addWidget(m_missingDump, 0);
+    }
 
     // The description takes whatever room a grown window has.
     m_description = new QPlainTextEdit(mainFrame());

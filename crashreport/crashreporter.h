@@ -34,6 +34,8 @@ public:
     // "&Don't Send" was clicked while sending: the window closes, without a
     // failure message, once the worker has stopped.
     bool isCancelling() const { return m_cancelling; }
+    // What the window says of a dump that is not there; null when it is.
+    QLabel *missingDumpNotice() const { return m_missingDump; }
 
     // Seams for tests: where the report is mailed and which clock stamps it.
     void setReportRoute(const ReportRoute &route) { m_route = route; }
@@ -61,6 +63,8 @@ private:
     QPushButton *m_send = nullptr;
     QPushButton *m_dontSend = nullptr;
     QLabel *m_status = nullptr;
+    // Says that the dump is not there; null while it is.
+    QLabel *m_missingDump = nullptr;
     ReportRoute m_route = ReportRoute::standard();
     const Clock *m_clock = &Clock::system();
     bool m_sending = false;

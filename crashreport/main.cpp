@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
@@ -26,6 +27,11 @@ bool displayAvailable()
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool dumpExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 } // namespace
@@ -71,14 +77,14 @@ int main(int argc, char **argv)
 
     case CommandLine::Report: {
         // One dump a run: say which, and that the others stay where they
-        // are, instead of dropping them without a word.
-        if (!line.keptDumps.isEmpty()) {
-            const QString kept = line.keptDumps.join(QLatin1String(", "));
-            std::fprintf(stderr, "crashreport: one dump at a time: reporting %s; %s %s where %s for a later report\n",
-                         line.dumpPath.toLocal8Bit().constData(), kept.toLocal8Bit().constData(),
-                         line.keptDumps.size() == 1 ? "stays" : "stay",
-                         line.keptDumps.size() == 1 ? "it is" : "they are");
-        }
+        // are (or are not there), instead of dropping them without a word.
+        std::fputs(furtherDumpsText(line).toLocal8Bit().constData(), stderr);
+        // A dump that is not there still gets its report (what the program
+        // knows without it), and the user hears why it has no analysis.
+        if (!dumpExists(line.dumpPath))
+            std::fprintf(stderr, "crashreport: the crash dump %s does not exist; the report is sent "
+                                 "without it\n",
+                         line.dumpPath.toLocal8Bit().constData());
         if (!displayAvailable()) {
             std::fputs("crashreport: no display to show the crash report on "
                        "(DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set)\n",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 
 struct ParseCase
 {
@@ -29,6 +31,13 @@ TEST_P(ParseCommandLine, ModeAndArguments)
     }
     if (c.mode == CommandLine::Report)
         EXPECT_EQ(line.dumpPath, QString::fromUtf8(c.dumpPath));
+    // The option named is the first that is not known.
+    if (c.mode == CommandLine::UnknownOption)
+        for (const char *argument : c.arguments)
+            if (argument[0] == '-' && std::string(argument) != "-") {
+                EXPECT_EQ(line.option, QString::fromUtf8(argument));
+                break;
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,13 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, nullptr},
         ParseCase{"longer_test_is_an_unknown_option", {"--tests"}, CommandLine::UnknownOption, 0,
                   nullptr, nullptr},
-        ParseCase{"double_dash_alone", {"--"}, CommandLine::UnknownOption, 0, nullptr, nullptr},
+        ParseCase{"double_dash_alone", {"--"}, CommandLine::Nothing, 0, nullptr, nullptr},
+        ParseCase{"double_dash_ends_the_options", {"--", "-crash.dmp"}, CommandLine::Report, 0,
+                  nullptr, "-crash.dmp"},
+        ParseCase{"help_after_a_dump", {"x.dmp", "-h"}, CommandLine::Usage, 0, nullptr, nullptr},
         ParseCase{"help", {"--help", "x.dmp"}, CommandLine::Usage, 0, nullptr, nullptr},
         ParseCase{"short_help", {"-h"}, CommandLine::Usage, 0, nullptr, nullptr},
-        ParseCase{"single_dash_is_a_dump", {"-crash.dmp"}, CommandLine::Report, 0, nullptr, "-crash.dmp"},
+        // As packsymbols reads them: "-x" is an option, not a dump path.
+        ParseCase{"single_dash_is_an_unknown_option", {"-x"}, CommandLine::UnknownOption, 0, nullptr, nullptr},
+        ParseCase{"dash_alone_is_a_dump", {"-"}, CommandLine::Report, 0, nullptr, "-"},
         ParseCase{"relative_dump", {"dumps/Gr\xc3\xb6\xc3\x9f\x65.dmp"}, CommandLine::Report, 0, nullptr,
                   "dumps/Gr\xc3\xb6\xc3\x9f\x65.dmp"},
-        ParseCase{"dump_with_more", {"/tmp/a b.dmp", "--test"}, CommandLine::Report, 0, nullptr,
+        ParseCase{"dump_with_more", {"/tmp/a b.dmp", "later.dmp"}, CommandLine::Report, 0, nullptr,
                   "/tmp/a b.dmp"},
+        ParseCase{"option_after_a_dump", {"/tmp/a b.dmp", "--bogus"}, CommandLine::UnknownOption, 0,
+                  nullptr, nullptr},
+        ParseCase{"test_after_a_dump", {"/tmp/a b.dmp", "--test"}, CommandLine::UnknownOption, 0,
+                  nullptr, nullptr},
         ParseCase{"empty_dump_path", {""}, CommandLine::Report, 0, nullptr, ""}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -217,6 +217,40 @@ TEST_F(CrashReporterDialog, SendMailsTheDescriptionAndKeepsADumpWithoutStack)
     EXPECT_TRUE(QFileInfo::exists(dump));
 }
 
+// A dump path that names nothing: the window says so above the description,
+// and Alt+S still sends the report, which names the missing dump.
+TEST_F(CrashReporterDialog, AMissingDumpIsSaidAndTheReportIsStillSent)
+{
+    EXPECT_EQ(reporter->missingDumpNotice(), nullptr);
+    reporter.reset();
+    const QString gone = installation.filePath(QStringLiteral("gone.dmp"));
+    CrashReporter missing(gone);
+    missing.setReportRoute(ReportRoute{QStringLiteral("127.0.0.1"), smtp.port()});
+    missing.setClock(&clock);
+    missing.show();
+    QApplication::setActiveWindow(&missing);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&missing));
+    ASSERT_NE(missing.missingDumpNotice(), nullptr);
+    EXPECT_TRUE(missing.missingDumpNotice()->isVisible());
+    EXPECT_TRUE(missing.missingDumpNotice()->text().contains(QStringLiteral("not found")));
+    EXPECT_TRUE(missing.missingDumpNotice()->text().contains(gone.toHtmlEscaped()));
+
+    QEventLoop loop;
+    QObject::connect(&missing, &QDialog::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QTest::keyClick(missing.findChild<QPlainTextEdit *>(), Qt::Key_S, Qt::AltModifier);
+    // The mnemonic clicks the button as it is drawn pressed, a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&missing] { return missing.isSending() || !missing.isVisible(); },
+                                120000));
+    if (missing.isSending())
+        loop.exec();
+    EXPECT_FALSE(missing.isVisible());
+    const auto mails = smtp.receivedMails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails.first().content.contains("Dump file '" + gone.toUtf8() + "' does not exist\r\n"))
+        << mails.first().content.constData();
+}
+
 TEST_F(CrashReporterDialog, NoButtonIsDrawnAsTheDefault)
 {
     for (QPushButton *candidate : reporter->findChildren<QPushButton *>()) {

@@ -138,7 +138,9 @@ TEST_P(CrashReportProgramUsage, PrintsTheUsageWithoutADisplay)
 INSTANTIATE_TEST_SUITE_P(Table, CrashReportProgramUsage,
                          ::testing::Values(UsageCase{"help", "--help", true}, UsageCase{"h", "-h", true},
                                            UsageCase{"capital_test", "--TEST", false},
-                                           UsageCase{"unknown", "--verbose", false}),
+                                           UsageCase{"unknown", "--verbose", false},
+                                           // As packsymbols names it.
+                                           UsageCase{"single_dash", "-x", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct BadPortCase
@@ -179,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CrashReportProgramBadPort,
 
 TEST(CrashReportProgram, ReportModeNeedsADisplay)
 {
-    const ProgramRun run = runCrashReport({QStringLiteral("-TEST.dmp")}, withoutDisplay());
+    const ProgramRun run = runCrashReport({QStringLiteral("TEST.dmp")}, withoutDisplay());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains("no display")) << run.err.constData();
@@ -206,4 +208,46 @@ TEST(CrashReportProgram, TwoDumpsReportTheFirstAndKeepTheSecond)
     QFile kept(second);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("MDMP"));
+}
+
+// Further arguments are named for what they are: a dump that is not there
+// does not "stay", and an option after the dump is an unknown option, a
+// usage error, as packsymbols has it, not a dump kept for later.
+TEST(CrashReportProgram, FurtherArgumentsAreNamedForWhatTheyAre)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.dmp"));
+    const QString second = dir.filePath(QStringLiteral("second.dmp"));
+    const QString gone = dir.filePath(QStringLiteral("gone.dmp"));
+    for (const QString &path : {first, second}) {
+        QFile dump(path);
+        ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+        dump.write("MDMP");
+    }
+    ProgramRun run = runCrashReport({first, second, gone}, withoutDisplay());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.startsWith("crashreport: one dump at a time: reporting " + first.toLocal8Bit() + "; "
+                                   + second.toLocal8Bit() + " stays where it is for a later report; "
+                                   + gone.toLocal8Bit() + " does not exist\n"))
+        << run.err.constData();
+
+    run = runCrashReport({first, QStringLiteral("--bogus")}, withoutDisplay());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("crashreport: unknown option --bogus\n")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("later report")) << run.err.constData();
+}
+
+// A dump that is not there: the program says so on the error stream and
+// goes on to the report (here it stops for want of a display).
+TEST(CrashReportProgram, AMissingDumpIsSaidAndTheReportStillRuns)
+{
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(QStringLiteral("gone.dmp"));
+    const ProgramRun run = runCrashReport({gone}, withoutDisplay());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.startsWith("crashreport: the crash dump " + gone.toLocal8Bit()
+                                   + " does not exist; the report is sent without it\n"))
+        << run.err.constData();
+    EXPECT_TRUE(run.err.contains("no display")) << run.err.constData();
 }
