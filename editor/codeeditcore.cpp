@@ -9,6 +9,8 @@
 #include <QScopedValueRollback>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 struct SharedEditorState
@@ -2108,11 +2110,26 @@ QString CodeEditCore::getCaretWordOrSelection(bool *isWord) const
             return text;
         }
     }
-    const QString word = wordAtCaret();
+    QString word = wordAtCaret();
     // A lone punctuation character ('#' of #include, '&' of &value) is no
     // word: searched as a whole word it would match nowhere it stands
     // before a name.
     if (isWord)
         *isWord = !word.isEmpty() && isIdentifierChar(word.at(0));
+    // On an operator of more than one character ("->", "::", "<<=") the
+    // whole operator is searched, not its one character under the caret.
+    if (word.size() == 1 && !isIdentifierChar(word.at(0))) {
+        static const char *const operators[] = {
+            "<<=", ">>=", "<=>", "->*", "...", "->", "::", "++", "--", "<<", ">>", "<=", ">=",
+            "==", "!=", "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", ".*", "##"};
+        const QString &text = lineTextRef(m_caret.line);
+        const int column = m_caret.column;
+        for (const char *name : operators) {
+            const QString op = QLatin1String(name);
+            for (int start = std::max(0, column - int(op.size()) + 1); start <= column; ++start)
+                if (QStringView(text).mid(start, op.size()) == op)
+                    return op;
+        }
+    }
     return word;
 }

@@ -4,6 +4,8 @@
 #include "common/whenmodal.h"
 
 #include "editor/codeedit.h"
+#include "editor/codeeditbuffer.h"
+#include "editor/codeeditline.h"
 #include "editor/keyboardmacro.h"
 #include "foundation/bookmark.h"
 #include "editortools/findcombobox.h"
@@ -14,6 +16,7 @@
 #include "ide/ideoptions.h"
 #include "mainwindow/windowgroup.h"
 #include "mainwindow/zorvanstatusbar.h"
+#include "mainwindow/actionkinds.h"
 #include "mainwindow/zorvanaction.h"
 #include "projectwindow/propertyhistorycombobox.h"
 #include "settings/environmentpropertyvalue.h"
@@ -360,7 +363,18 @@ protected:
                          "static int value;\nvoid blink(int *p) { *p = LED; }\n"
                          "int main(void) { blink(&value); return value; }\n");
         window.writeFile(QStringLiteral("B.c"),
-                         "extern int value;\nint *where(void) { return &value; }\n");
+                         "extern int value;\nint *where(void) { return &value; }\n"
+                         "int lit(struct led *p) { return p->on - 1; }\n"
+                         "int less(int a) { return a > 1 ? a - 1 : 0; }\n"
+                         "int ns::count = 2;\n"
+                         "default: break;\n");
+        // Mark All on the caret's word or operator, a command of the host's.
+        auto *markAll = new ZorvanAction(QStringLiteral("Mark All"), QIcon(), QStringLiteral("&Mark All"),
+                                         QKeySequence(QStringLiteral("Ctrl+Alt+M")), &window,
+                                         "EditMarkAll");
+        auto *proxy = new ProxyAction(SLOT(markAllSelected()), markAll);
+        QObject::connect(markAll, &Q3Action::activated, proxy, &ProxyAction::activated);
+        markAll->addTo(window.menuBar()->actions().first()->menu());
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -398,7 +412,48 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
                 SolutionKeyRow { "HashOfInclude", "A.c", "#include <", { "A.c:1", "A.c:2", "A.c:3" } },
                 SolutionKeyRow { "AmpersandOfAddress", "B.c", "&value", { "A.c:6", "B.c:2" } },
-                SolutionKeyRow { "NameAsAWholeWord", "A.c", "LED;", { "A.c:3", "A.c:5" } }),
+                SolutionKeyRow { "NameAsAWholeWord", "A.c", "LED;", { "A.c:3", "A.c:5" } },
+                // An operator of two characters is searched whole, wherever
+                // on it the caret is.
+                SolutionKeyRow { "ArrowOperator", "B.c", "->on", { "B.c:3" } },
+                SolutionKeyRow { "ArrowOperatorsSecondCharacter", "B.c", ">on", { "B.c:3" } },
+                SolutionKeyRow { "ScopeOperator", "B.c", "::count", { "B.c:5" } }),
+        [](const auto &info) { return std::string(info.param.name); });
+
+// Mark All on its key with the caret on "->" or "::" marks the lines that
+// hold the operator, not every line with a '-' or a ':'.
+class MarkAllKey : public FindInSolutionKey
+{
+};
+
+TEST_P(MarkAllKey, MarksTheLinesHoldingTheCaretsOperator)
+{
+    const SolutionKeyRow &row = GetParam();
+    CodeEdit *edit = window.openTextFile(Path(window.files.filePath(QStringLiteral("B.c"))), 0);
+    ASSERT_NE(edit, nullptr);
+    const QString caretBefore = QString::fromLatin1(row.caretBefore);
+    for (int line = 0; line < edit->numberOfLines(); ++line)
+        if (const int column = int(edit->lineText(line).indexOf(caretBefore)); column >= 0) {
+            edit->setCaret({ line, column });
+            break;
+        }
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    QStringList marked;
+    for (int line = 0; line < edit->numberOfLines(); ++line) {
+        const CodeEditLine *record = edit->core().buffer().lineAt(line);
+        if (record && (record->flags() & CodeEditLine::Bookmark))
+            marked << QStringLiteral("B.c:%1").arg(line + 1);
+    }
+    EXPECT_EQ(marked, row.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        IdeWindow, MarkAllKey,
+        ::testing::Values(SolutionKeyRow { "ArrowOperator", "B.c", "->on", { "B.c:3" } },
+                          SolutionKeyRow { "ArrowOperatorsSecondCharacter", "B.c", ">on", { "B.c:3" } },
+                          SolutionKeyRow { "ScopeOperator", "B.c", "::count", { "B.c:5" } }),
         [](const auto &info) { return std::string(info.param.name); });
 
 // A host that made no find results window: Find in Files from its dialog
