@@ -456,13 +456,25 @@ void BreakpointWindow::selectBreakpoint(const Path &file, int line)
         select(item);
 }
 
+bool BreakpointWindow::hasBreakpoints() const
+{
+    for (Q3ListViewItem *group = m_listView->firstChild(); group; group = group->nextSibling())
+        for (Q3ListViewItem *child = group->firstChild(); child; child = child->nextSibling())
+            if (asBreakpoint(child))
+                return true;
+    return false;
+}
+
 void BreakpointWindow::repaint()
 {
     m_listView->triggerUpdate();
     if (CallsWindow *calls = callsWindow())
         calls->listView()->triggerUpdate();
-    if (mainWindow)
+    if (mainWindow) {
         mainWindow->updateEditor(false);
+        // Enable, Disable and Delete All follow whether any breakpoint is left.
+        mainWindow->updateDebugActions();
+    }
 }
 
 void BreakpointWindow::select(Q3ListViewItem *item)
@@ -543,6 +555,7 @@ void BreakpointWindow::setBreakpoint(const Path &file, int line, const QString &
     item->expression = expression;
     changeState(item, BreakpointListItem::Set);
     select(item);
+    repaint();
 }
 
 void BreakpointWindow::toggleBreakpoint(const Path &file, int line)
@@ -583,7 +596,17 @@ std::unique_ptr<ZorvanPopupMenu> BreakpointWindow::contextMenu(Q3ListViewItem *i
     if (breakpoint && breakpoint->isBreakpoint) {
         shared({ ToggleEnable });
         menu->addSeparator();
-        addMainWindowAction(menu.get(), deleteCommandName);
+        if (!addMainWindowAction(menu.get(), deleteCommandName) && mainWindow) {
+            // A host without the command gets no Delete here: its window is
+            // told once.
+            static QPointer<QObject> told;
+            if (told != mainWindow) {
+                told = mainWindow;
+                qWarning("The Breakpoints window's menu offers no Delete: the main window has "
+                         "no command named %s (make one with the del() slot, number 63)",
+                         deleteCommandName);
+            }
+        }
         menu->addSeparator();
         if (breakpoint->expression.isEmpty()) {
             menu->addAction(QIcon(*goToSourcePixmap()), tr("Go To Source Code"), this,
@@ -620,6 +643,17 @@ std::unique_ptr<ZorvanPopupMenu> BreakpointWindow::contextMenu(Q3ListViewItem *i
         menu->addSeparator();
         shared({ EnableAll, DisableAll, DeleteAll });
     }
+    // A command the main window lacks leaves no separator beside another,
+    // nor one at either end.
+    QAction *previous = nullptr;
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator() && (!previous || previous->isSeparator()))
+            menu->removeAction(entry);
+        else
+            previous = entry;
+    }
+    if (previous && previous->isSeparator())
+        menu->removeAction(previous);
     return menu;
 }
 

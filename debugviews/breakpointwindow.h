@@ -63,6 +63,9 @@ public:
     // breakpoint, else why it is not set. False when the line has none.
     bool marginTip(const Path &file, int line, QString &text);
     void selectBreakpoint(const Path &file, int line);
+    // Whether the list holds a breakpoint: what Enable, Disable and Delete
+    // All act on.
+    bool hasBreakpoints() const;
 
     // The main window's breakpoint commands the context menu offers, by
     // object name, in the order they first appear there: enable/disable

@@ -101,6 +101,8 @@ struct BreakpointCommand
     const char *text;
     const char *slot;
     bool focused;
+    // Acts on every breakpoint: enabled while there is one.
+    bool wholeList = false;
 };
 
 const BreakpointCommand breakpointCommands[] = {
@@ -113,9 +115,9 @@ const BreakpointCommand breakpointCommands[] = {
     {"DebugEnableBreakpointGroup", QT_TR_NOOP("Enable Breakpoint Group"), "enableBreakpointGroup", false},
     {"DebugDisableBreakpointGroup", QT_TR_NOOP("Disable Breakpoint Group"), "disableBreakpointGroup", false},
     {"DebugDeleteBreakpointGroup", QT_TR_NOOP("Delete Breakpoint Group"), "deleteBreakpointGroup", false},
-    {"DebugEnableAllBreakpoints", QT_TR_NOOP("Enable All Breakpoints"), "enableAllBreakpoints", false},
-    {"DebugDisableAllBreakpoints", QT_TR_NOOP("Disable All Breakpoints"), "disableAllBreakpoints", false},
-    {"DebugDeleteAllBreakpoints", QT_TR_NOOP("Delete All Breakpoints"), "deleteAllBreakpoints", false},
+    {"DebugEnableAllBreakpoints", QT_TR_NOOP("Enable All Breakpoints"), "enableAllBreakpoints", false, true},
+    {"DebugDisableAllBreakpoints", QT_TR_NOOP("Disable All Breakpoints"), "disableAllBreakpoints", false, true},
+    {"DebugDeleteAllBreakpoints", QT_TR_NOOP("Delete All Breakpoints"), "deleteAllBreakpoints", false, true},
 };
 
 // The focused widget or its nearest ancestor that has the slot.
@@ -832,13 +834,17 @@ QList<bool> IdeWindow::debugCommandStates()
     set("DebugSwitchMode", session);
     set("DebugLoadSymbols", session);
     set("DebugUnloadSymbols", session);
+    // Where sources are looked for is the user's to say at any time.
+    set("DebugSearchPaths", true);
     for (const auto &entry : viewSlots)
         set(entry[0], stopped && receiverOf(focus, entry[1]) != nullptr);
     for (const auto &entry : watchSlots)
         set(entry[0], receiverOf(focus, entry[1]) != nullptr);
+    BreakpointWindow *breakpoints = breakpointWindow();
     for (const BreakpointCommand &command : breakpointCommands)
         set(command.name, command.focused ? receiverOf(focus, command.slot) != nullptr
-                                          : breakpointWindow() != nullptr);
+                          : command.wholeList ? breakpoints && breakpoints->hasBreakpoints()
+                                              : breakpoints != nullptr);
     return states;
 }
 

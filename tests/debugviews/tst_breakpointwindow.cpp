@@ -26,6 +26,9 @@
 #include "settings/propertyvaluelist.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QSet>
@@ -862,6 +865,74 @@ INSTANTIATE_TEST_SUITE_P(
                       + allStates },
         MenuRow { "NoItem", MenuItemKind::None, QStringList { "DebugNewBreakpointGroup", "-" } + allStates }),
     [](const testing::TestParamInfo<MenuRow> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The warnings printed while it lives.
+class BreakpointWarnings
+{
+public:
+    BreakpointWarnings() { s_previous = qInstallMessageHandler(&BreakpointWarnings::record); }
+    ~BreakpointWarnings()
+    {
+        qInstallMessageHandler(s_previous);
+        texts().clear();
+    }
+    static QStringList &texts()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            texts().append(text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+// A host whose window has no EditDelete: the Menu key on a breakpoint's row
+// opens a menu without Delete and without two separators side by side, and
+// the host is told once, however often the menu opens.
+TEST_F(BreakpointWindowTest, ARowMenuWithoutTheHostsDeleteSaysSoOnceAndKeepsItsLines)
+{
+    for (const QString &name : BreakpointWindow::sharedCommandNames())
+        host.addNamedAction(name.toLatin1().constData());
+    BreakpointListItem *item = add(window.activeGroup(), 40);
+    window.show();
+    window.listView()->setFocus();
+    window.listView()->setCurrentItem(item);
+    window.listView()->setSelected(item, true);
+    BreakpointWarnings warnings;
+    QList<QStringList> shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            shown << menuEntries(menu);
+            menu->close();
+        }
+    });
+    poll.start(5);
+    for (int time = 0; time < 2; ++time) {
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(window.listView()->viewport(), &key);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    const QStringList &entries = shown.first();
+    EXPECT_FALSE(entries.contains(QStringLiteral("EditDelete")));
+    EXPECT_EQ(entries.first(), QStringLiteral("DebugToggleBreakpointEnable"));
+    EXPECT_NE(entries.last(), QStringLiteral("-"));
+    for (qsizetype i = 1; i < entries.size(); ++i)
+        EXPECT_FALSE(entries.at(i) == QStringLiteral("-") && entries.at(i - 1) == QStringLiteral("-"))
+                << entries.join(' ').toStdString();
+    QStringList told = BreakpointWarnings::texts().filter(QStringLiteral("EditDelete"));
+    ASSERT_EQ(told.size(), 1) << BreakpointWarnings::texts().join('\n').toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("Delete")));
+}
 
 TEST_F(BreakpointWindowTest, TheSharedCommandsAreElevenDistinctNames)
 {

@@ -9,6 +9,7 @@
 #include "debugviews/breakpointlistitem.h"
 #include "debugviews/breakpointwindow.h"
 #include "debugviews/callswindow.h"
+#include "debugviews/debugsearchpathdialog.h"
 #include "debugviews/debugwindows.h"
 #include "debugviews/disassemblycodeedit.h"
 #include "debugviews/disassemblywindow.h"
@@ -889,12 +890,14 @@ TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWind
     // Nothing focused has the toggles.
     EXPECT_FALSE(window.debugCommand("DebugToggleBreakpoint")->isEnabled());
     EXPECT_FALSE(window.debugCommand("DebugToggleBreakpointEnable")->isEnabled());
-    EXPECT_TRUE(window.debugCommand("DebugDisableAllBreakpoints")->isEnabled());
+    // An empty list has nothing to disable.
+    EXPECT_FALSE(window.debugCommand("DebugDisableAllBreakpoints")->isEnabled());
 
     const Path led("/src/led.c");
     breakpoints.setBreakpoint(led, 40, BreakpointListItem::Set);
     BreakpointListItem *item = breakpoints.find(led, 40);
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(window.debugCommand("DebugDisableAllBreakpoints")->isEnabled());
     window.debugCommand("DebugDisableAllBreakpoints")->activate();
     EXPECT_EQ(item->state, BreakpointListItem::Disabled);
 
@@ -907,6 +910,61 @@ TEST_F(DebugCommands, BreakpointCommandsReachTheBreakpointWindowOrTheFocusedWind
     window.debugCommand("DebugToggleBreakpointEnable")->activate();
     EXPECT_EQ(item->state, BreakpointListItem::Set);
     window.setTrackedFocusWidget(nullptr);
+}
+
+// The commands on every breakpoint follow the list, pressed by their keys
+// in the editor: off while the Breakpoints window is empty, on once F9 has
+// set one, off again once Delete All took it. Debug Search Paths opens its
+// dialog by its key whatever the state.
+TEST_F(DebugCommands, TheWholeListsCommandsFollowTheListAndSearchPathsIsAlwaysOn)
+{
+    BreakpointWindow breakpoints;
+    KeyboardMap keys;
+    keys.insert(QStringLiteral("DebugToggleBreakpoint.primary"), QKeySequence(Qt::Key_F9));
+    keys.insert(QStringLiteral("DebugDeleteAllBreakpoints.primary"),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    keys.insert(QStringLiteral("DebugSearchPaths.primary"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
+    applyKeyboardMap(&window, keys);
+    const QStringList all = {QStringLiteral("DebugEnableAllBreakpoints"),
+                             QStringLiteral("DebugDisableAllBreakpoints"),
+                             QStringLiteral("DebugDeleteAllBreakpoints")};
+    QMenu *debugMenu = window.menuBar()->addMenu(QStringLiteral("&Debug"));
+    for (const QString &name : all + QStringList{QStringLiteral("DebugToggleBreakpoint"),
+                                                 QStringLiteral("DebugSearchPaths")})
+        window.debugCommand(name.toLatin1().constData())->addTo(debugMenu);
+    const auto enabled = [&] {
+        QStringList on;
+        for (const QString &name : all)
+            if (window.debugCommand(name.toLatin1().constData())->isEnabled())
+                on << name;
+        return on;
+    };
+    const QString file = window.writeFile(QStringLiteral("main.c"), QByteArray("x\n").repeated(20));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(enabled(), QStringList());
+
+    WhenModal<DebugSearchPathDialog> paths([](DebugSearchPathDialog *dialog) { dialog->reject(); });
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(paths.seen, 1);
+
+    // Back in the editor, F9 on line 5.
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->setCaret(CodeEditBufferPosition(4, 0));
+    QTest::keyClick(edit, Qt::Key_F9);
+    ASSERT_NE(breakpoints.find(Path(file), 5), nullptr);
+    EXPECT_EQ(enabled(), all);
+    QTest::keyClick(edit, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(breakpoints.find(Path(file), 5), nullptr);
+    EXPECT_EQ(enabled(), QStringList());
 }
 
 // A breakpoint disabled or removed in the Breakpoints window: the open
