@@ -12,6 +12,7 @@
 #include "gui/widgetstrip.h"
 #include "gui/zorvanmessagebox.h"
 #include "gui/zorvanpopupmenu.h"
+#include "mainwindow/zorvanwindow.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/environmentsettings.h"
 #include "settings/propertyclass.h"
@@ -175,6 +176,17 @@ BookmarksWindow::BookmarksWindow(QWidget *parent, const char *name)
         qOverload<Q3ListViewItem *>(&BookmarksWindow::goToBookmark));
     connect(m_view, &Q3ListView::contextMenuRequested, this,
         &BookmarksWindow::bookmarkContextMenuRequested);
+    // A row chosen (Return, a double-click, the go-to commands) opens its
+    // line in the main window, and what the window says shows in its status
+    // bar: the host connects nothing.
+    connect(this, &BookmarksWindow::locateBookmark, this, [](const Bookmark &location) {
+        if (mainWindow)
+            mainWindow->locateBookmark(location);
+    });
+    connect(this, &BookmarksWindow::message, this, [](const QString &text) {
+        if (mainWindow)
+            mainWindow->showMessage(text);
+    });
 
     const QString internal = QStringLiteral("(Internal)");
     m_confirmClass = std::make_unique<PropertyClass>(

@@ -13,6 +13,7 @@
 #include "editortools/bookmarkswindow.h"
 #include "editortools/codeeditfinddialog.h"
 #include "editortools/findcombobox.h"
+#include "gui/lists/zorvanlistview.h"
 #include "foundation/bookmark.h"
 #include "project/gccdiagnosticparser.h"
 #include "mainwindow/outputwindow.h"
@@ -157,6 +158,39 @@ TEST(IdeEditorUse, MarginClickSetsABreakpointWithoutOptions)
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
                       QPoint(4, row * edit->lineHeight() + edit->lineHeight() / 2));
     EXPECT_NE(breakpoints.find(Path(file), 4), nullptr);
+}
+
+// Return on a row of the Bookmarks window, and a double-click on one, put
+// the caret on the bookmarked line in its editor, with nothing connected by
+// the host.
+TEST(IdeEditorUse, ABookmarksRowChosenByReturnOrDoubleClickMovesTheCaretToItsLine)
+{
+    IdeTestSettings settings;
+    TestIdeWindow window;
+    auto *bookmarks = new BookmarksWindow(&window);
+    bookmarks->resize(400, 200);
+    window.show();
+    const QString file = window.writeFile(QStringLiteral("marks.c"), "a\nb\nc\nd\ne\nf\n");
+    CodeEdit *edit = window.openTextFile(Path(file), 0);
+    ASSERT_NE(edit, nullptr);
+    edit->setCaret({3, 0});
+    edit->bookmarkToggle();
+    ASSERT_EQ(bookmarks->items().size(), 1);
+    bookmarks->show();
+    ZorvanListView *list = bookmarks->listView();
+    Q3ListViewItem *row = list->firstChild();
+    ASSERT_NE(row, nullptr);
+
+    edit->setCaret({0, 0});
+    list->setFocus();
+    list->setCurrentItem(row);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(edit->caret().line, 3);
+
+    edit->setCaret({0, 0});
+    list->ensureItemVisible(row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->itemRect(row).center());
+    EXPECT_EQ(edit->caret().line, 3);
 }
 
 // A file's bookmarks outlive its editor: opened again, its lines are marked.
