@@ -18,9 +18,18 @@ endif()
 # The seams for tests: by name anywhere, and the old members by header.
 set(_seams setThreadedDownloaderLoadHook setNetworkDownloaderLoadHook setFinishedFilePlacer
            setDownloadClock setTextProgressBarClock setContentsMenuChooser setReportRoute
-           setInstallStepHook setInstallTransactionClock)
+           setInstallStepHook setInstallTransactionClock
+           setBuildLogClock setBuildLogMenuChooser setCodeEditMenuChooser setCodeEditAutoRecoveryInterval
+           setTextLogMenuChooser setFindComboMenuChooser setEnvironmentOptionsMenuChooser
+           setDownloadsListMenuChooser setExportClock threadedDownloaderWorkerWaiting)
 set(_members "downloads/finishedfileplacer.h=setInstance" "downloads/downloadclock.h=setInstance"
-             "foundation/textprogressbar.h=elapsedMs" "help/contentslistview.h=setMenuChooser")
+             "foundation/textprogressbar.h=elapsedMs" "help/contentslistview.h=setMenuChooser"
+             "project/buildlog.h=setMenuChooser" "project/buildlog.h=setClock"
+             "editor/codeedit.h=setMenuChooser" "editor/codeedit.h=setAutoRecoveryIntervalOverride"
+             "gui/textlog/textlogwidget.h=setMenuChooser" "editortools/findcombobox.h=setMenuChooser"
+             "projectwindow/environmentpropertyoptionswidget.h=setMenuChooser"
+             "downloads/downloadslistview.h=setMenuChooser"
+             "downloads/threadeddownloader.h=isWorkerWaiting")
 
 set(_faults "")
 file(GLOB_RECURSE _headers RELATIVE ${_root} ${_root}/*.h)

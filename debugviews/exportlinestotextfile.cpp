@@ -1,4 +1,5 @@
 #include "debugviews/exportlinestotextfile.h"
+#include "debugviews/exportlinestotextfile_p.h"
 
 #include "editor/codeedit.h"
 #include "gui/lists/listviewtextexporter.h"

@@ -45,6 +45,3 @@ void setExportedLinesFiller(ExportedLinesFiller filler);
 // and the suggested name, which is the editor's own (its first save writes
 // there without asking) only when the suggested folder exists.
 void fillEditor(CodeEdit *editor, const ExportedLines &exported);
-
-// The clock the suggested names read; an empty one restores the local time.
-void setExportClock(std::function<QDateTime()> clock);

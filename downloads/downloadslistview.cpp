@@ -1,4 +1,5 @@
 #include "downloads/downloadslistview.h"
+#include "downloads/downloadslistview_p.h"
 
 #include "downloads/downloadslistviewitem.h"
 #include "downloads/internetoptions.h"
@@ -179,7 +180,7 @@ void DownloadsListView::finished(const DownloadInfo &)
         --m_running;
 }
 
-void DownloadsListView::setMenuChooser(PopupMenuChooser *chooser)
+void setDownloadsListMenuChooser(PopupMenuChooser *chooser)
 {
     s_menuChooser = chooser;
 }

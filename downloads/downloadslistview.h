@@ -11,7 +11,6 @@
 
 struct DownloadInfo;
 class DownloadsListViewItem;
-class PopupMenuChooser;
 class Q3ListViewItem;
 
 class DownloadsListView : public ZorvanListView
@@ -47,9 +46,6 @@ public:
     QList<DownloadsListViewItem *> items() const;
     QPixmap downloadImage() const { return m_downloadImage; }
     void setDownloadImage(const QPixmap &image) { m_downloadImage = image; }
-
-    // Null runs the row menu modally again; the chooser is not owned.
-    static void setMenuChooser(PopupMenuChooser *chooser);
 
 public slots:
     void finished(const DownloadInfo &download);

@@ -1,9 +1,12 @@
 #include "downloads/threadeddownloader.h"
+#include "downloads/threadeddownloader_p.h"
 
 #include "downloads/internetoptions.h"
 #include "settings/environmentpropertyvalue.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QSet>
 
 #include <exception>
 
@@ -111,10 +114,27 @@ qint64 ThreadedDownloader::bytesInFlight() const
     return m_bytesInFlight;
 }
 
-bool ThreadedDownloader::isWorkerWaiting() const
+namespace {
+
+// The downloaders whose worker waits for the GUI thread, for tests.
+QMutex waitingWorkersMutex;
+QSet<const ThreadedDownloader *> waitingWorkers;
+
+void setWorkerWaiting(const ThreadedDownloader *downloader, bool waiting)
 {
-    QMutexLocker lock(&m_flowMutex);
-    return m_workerWaiting;
+    QMutexLocker lock(&waitingWorkersMutex);
+    if (waiting)
+        waitingWorkers.insert(downloader);
+    else
+        waitingWorkers.remove(downloader);
+}
+
+} // namespace
+
+bool threadedDownloaderWorkerWaiting(const ThreadedDownloader &downloader)
+{
+    QMutexLocker lock(&waitingWorkersMutex);
+    return waitingWorkers.contains(&downloader);
 }
 
 void ThreadedDownloader::setResponse(qint64 dataOffset, qint64 contentLength)
@@ -130,7 +150,9 @@ bool ThreadedDownloader::postBlock(QByteArray block)
         QMutexLocker lock(&m_flowMutex);
         while (m_bytesInFlight > 0 && m_bytesInFlight + size > MaxBytesInFlight && !isCancelled()) {
             m_workerWaiting = true;
+            setWorkerWaiting(this, true);
             m_flowCondition.wait(&m_flowMutex);
+            setWorkerWaiting(this, false);
             m_workerWaiting = false;
         }
         if (isCancelled())

@@ -76,8 +76,6 @@ public:
     virtual bool isFinished() const;
     // Bytes the worker posted that the GUI thread has not handled yet.
     qint64 bytesInFlight() const;
-    // The worker waits for the GUI thread to handle what it posted.
-    bool isWorkerWaiting() const;
 
 protected:
     // The transfer itself, in the worker thread: returns true when every

@@ -38,7 +38,6 @@
 class CodeEditFindDialog;
 class ZorvanPopupMenu;
 class CodeEditScrollBar;
-class PopupMenuChooser;
 class QFile;
 class QIODevice;
 class QMimeData;
@@ -167,14 +166,8 @@ public:
     // copies, and the copy of one file.
     static QString autoRecoveryFolder();
     static QString autoRecoveryFileName(const Path &file);
-    // Milliseconds between copies in place of the option's minutes; 0 or
-    // less goes back to the option.
-    static void setAutoRecoveryIntervalOverride(int milliseconds);
     bool autoRecoveryTimerActive() const { return m_recoveryTimer.isActive(); }
 
-    // Context menu. Tests and scripted runs choose its entry through the
-    // chooser instead of a person; null shows the menu.
-    static void setMenuChooser(PopupMenuChooser *chooser);
     // A word as the menu's entries name it: simplified, cut to 20
     // characters and "...", in quotes (empty stays empty).
     static QString menuDisplayName(const QString &text);

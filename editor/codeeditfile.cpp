@@ -2,6 +2,7 @@
 // the read-only modes, the recovery copies, compare with disk and insert
 // file. The byte layer is CodeEditEncoding.
 #include "editor/codeedit.h"
+#include "editor/codeedit_p.h"
 
 #include "editor/codeeditencoding.h"
 #include "editortools/diffdialog.h"
@@ -730,7 +731,7 @@ QString CodeEdit::autoRecoveryFileName(const Path &file)
         + QLatin1Char('/') + file.fileName();
 }
 
-void CodeEdit::setAutoRecoveryIntervalOverride(int milliseconds)
+void setCodeEditAutoRecoveryInterval(int milliseconds)
 {
     s_recoveryIntervalOverride = std::max(milliseconds, 0);
 }

@@ -2,6 +2,7 @@
 // beside the main window's actions, which it finds by their names in the
 // window's action holder (an action the window lacks leaves its entry out).
 #include "editor/codeedit.h"
+#include "editor/codeedit_p.h"
 
 #include "editor/codeeditencoding.h"
 #include "editor/codeeditmenuproject.h"
@@ -92,7 +93,7 @@ QString CodeEdit::menuDisplayName(const QString &text)
     return shown;
 }
 
-void CodeEdit::setMenuChooser(PopupMenuChooser *chooser)
+void setCodeEditMenuChooser(PopupMenuChooser *chooser)
 {
     s_menuChooser = chooser;
 }

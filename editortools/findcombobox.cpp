@@ -1,4 +1,5 @@
 #include "editortools/findcombobox.h"
+#include "editortools/findcombobox_p.h"
 
 #include "gui/popupmenuchooser.h"
 #include "gui/zorvanlineedit.h"
@@ -66,7 +67,7 @@ void FindComboBox::setCurrentText(const QString &text)
     m_combo->setEditText(text);
 }
 
-void FindComboBox::setMenuChooser(PopupMenuChooser *chooser)
+void setFindComboMenuChooser(PopupMenuChooser *chooser)
 {
     s_findComboMenuChooser = chooser;
 }

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 class EnvironmentPropertyValue;
-class PopupMenuChooser;
 class PropertyHistoryComboBox;
 class QToolButton;
 
@@ -36,10 +35,6 @@ public:
     QString currentText() const;
     void setCurrentText(const QString &text);
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
-
-    // Lets something other than a person pick the menu's entry; null restores
-    // the modal menu.
-    static void setMenuChooser(PopupMenuChooser *chooser);
 
 signals:
     void textChanged(const QString &text);

@@ -1,4 +1,5 @@
 #include "project/buildlog.h"
+#include "project/buildlog_p.h"
 
 #include "foundation/bulkarena_p.h"
 #include "foundation/linetracker.h"
@@ -133,12 +134,12 @@ QDateTime BuildLog::now()
     return last;
 }
 
-void BuildLog::setClock(const BuildLogClock *clock)
+void setBuildLogClock(const BuildLogClock *clock)
 {
     s_clock = clock;
 }
 
-void BuildLog::setMenuChooser(PopupMenuChooser *chooser)
+void setBuildLogMenuChooser(PopupMenuChooser *chooser)
 {
     s_menuChooser = chooser;
 }

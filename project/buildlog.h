@@ -32,7 +32,6 @@ class DiagnosticParser;
 class FileLineTracker;
 class LineTracker;
 class OutputLog;
-class PopupMenuChooser;
 class QAction;
 class Q3ListViewItem;
 
@@ -158,10 +157,6 @@ public:
     bool isMainBuildLog() const;
 
     static QDateTime now();
-    // Null restores the system clock; the clock is not owned.
-    static void setClock(const BuildLogClock *clock);
-    // Null runs context menus modally again; the chooser is not owned.
-    static void setMenuChooser(PopupMenuChooser *chooser);
 
     // Commands the context menu offers after its own entries (each shown
     // with its text and enabled state, run by triggering it); not owned.

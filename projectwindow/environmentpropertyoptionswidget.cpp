@@ -1,4 +1,5 @@
 #include "projectwindow/environmentpropertyoptionswidget.h"
+#include "projectwindow/environmentpropertyoptionswidget_p.h"
 
 #include "gui/fontscale.h"
 #include "gui/popupmenuchooser.h"
@@ -75,7 +76,7 @@ EnvironmentPropertyOptionsWidget::~EnvironmentPropertyOptionsWidget()
     m_borrowed.clear();
 }
 
-void EnvironmentPropertyOptionsWidget::setMenuChooser(PopupMenuChooser *chooser)
+void setEnvironmentOptionsMenuChooser(PopupMenuChooser *chooser)
 {
     s_optionsMenuChooser = chooser;
 }

@@ -14,7 +14,6 @@
 
 #include <QWidget>
 
-class PopupMenuChooser;
 class PropertyListView;
 class PropertyValue;
 class Q3ListViewItem;
@@ -57,8 +56,6 @@ public:
     void setFilter(const QString &text) override { setPropertyFilter(text); }
     void undoChanges() override;
 
-    // Null (the default) runs the menu for a person; the chooser is not owned.
-    static void setMenuChooser(PopupMenuChooser *chooser);
     // Lets the simple properties dialog make its pages as property lists.
     static void installAsSimplePropertiesPage();
 

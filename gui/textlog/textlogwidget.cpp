@@ -1,4 +1,5 @@
 #include "gui/textlog/textlogwidget.h"
+#include "gui/textlog/textlogwidget_p.h"
 
 #include "foundation/textsearch.h"
 #include "gui/lists/fixedwidthfont.h"
@@ -105,7 +106,7 @@ TextLogWidget::FindDialogFactory TextLogWidget::findDialogFactory()
     return s_findDialogFactory;
 }
 
-void TextLogWidget::setMenuChooser(PopupMenuChooser *chooser)
+void setTextLogMenuChooser(PopupMenuChooser *chooser)
 {
     s_menuChooser = chooser;
 }

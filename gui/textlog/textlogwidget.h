@@ -25,7 +25,6 @@ class QFrame;
 class QPainter;
 class QScrollBar;
 class Q3PopupMenu;
-class PopupMenuChooser;
 
 class TextLogWidget : public QWidget, public FindInterface
 {
@@ -166,8 +165,6 @@ public:
     // none `find()` does nothing.
     static void setFindDialogFactory(FindDialogFactory factory);
     static FindDialogFactory findDialogFactory();
-    // Process-wide seam for picking a context-menu entry without a person.
-    static void setMenuChooser(PopupMenuChooser *chooser);
 
 public slots:
     virtual void append(const QString &text);

@@ -7,6 +7,7 @@
 #include "gui/qt3/q3listviewitem.h"
 
 #include "common/qtprinters.h"
+#include "debugviews/exportlinestotextfile_p.h"
 
 #include <gtest/gtest.h>
 

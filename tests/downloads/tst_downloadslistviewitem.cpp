@@ -12,6 +12,7 @@
 #include "foundation/savefile.h"
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
+#include "downloads/downloadslistview_p.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1017,9 +1018,9 @@ TEST_F(DownloadsFixture, TheRowMenuOffersTheFolderAndClearingTheHistory)
     server.setContent("x");
     ASSERT_TRUE(waitFinished(download(server.url("/menu.bin"))));
     PickLast chooser;
-    DownloadsListView::setMenuChooser(&chooser);
+    setDownloadsListMenuChooser(&chooser);
     window->listView()->contextMenuRequested(window->listView()->firstChild(), QPoint(), 0);
-    DownloadsListView::setMenuChooser(nullptr);
+    setDownloadsListMenuChooser(nullptr);
     EXPECT_EQ(chooser.texts, QStringList({ "&View Containing Directory", "&Clear History" }));
     EXPECT_TRUE(window->listView()->items().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "downloads/threadeddownloader.h"
 #include "downloads/downloader_p.h"
+#include "downloads/threadeddownloader_p.h"
 
 #include <QThread>
 #include <QTimer>
@@ -324,9 +325,9 @@ TEST_F(DownloadsFixture, TheWorkerWaitsWhileTheGuiThreadIsBehind)
     // The GUI thread handles nothing meanwhile: the worker stops at the
     // bound and waits, instead of queueing the whole file and ending.
     QDeadlineTimer hangGuard(std::chrono::minutes(2));
-    while (!downloader.isWorkerWaiting() && !downloader.isFinished() && !hangGuard.hasExpired())
+    while (!threadedDownloaderWorkerWaiting(downloader) && !downloader.isFinished() && !hangGuard.hasExpired())
         QThread::msleep(1);
-    EXPECT_TRUE(downloader.isWorkerWaiting());
+    EXPECT_TRUE(threadedDownloaderWorkerWaiting(downloader));
     EXPECT_GE(downloader.bytesInFlight(), ThreadedDownloader::MaxBytesInFlight - ThreadedDownloader::BlockSize);
     EXPECT_LE(downloader.bytesInFlight(), ThreadedDownloader::MaxBytesInFlight);
     EXPECT_FALSE(downloader.isFinished());

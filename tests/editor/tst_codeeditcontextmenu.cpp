@@ -17,6 +17,7 @@
 #include "projectwindow/projectselector.h"
 #include "settings/environmentpropertyvalue.h"
 #include "settings/propertyclass.h"
+#include "editor/codeedit_p.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -140,7 +141,7 @@ class CodeEditContextMenu : public ::testing::Test
 protected:
     CodeEditContextMenu()
     {
-        CodeEdit::setMenuChooser(&walker);
+        setCodeEditMenuChooser(&walker);
         auto &e = host.settings.editorOptions;
         const auto boolean = [this](const char *key) {
             return host.addOption(QLatin1String(key), PropertyClass::Boolean, QStringLiteral("Yes"));
@@ -166,7 +167,7 @@ protected:
         edit.setText(QStringLiteral("counter = 1;"));
         edit.setCaret({0, 2});
     }
-    ~CodeEditContextMenu() override { CodeEdit::setMenuChooser(nullptr); }
+    ~CodeEditContextMenu() override { setCodeEditMenuChooser(nullptr); }
 
     void openMenu()
     {

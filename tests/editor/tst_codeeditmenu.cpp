@@ -8,6 +8,7 @@
 #include "settings/propertyclass.h"
 #include "editortesthost.h"
 #include "common/menuentries.h"
+#include "editor/codeedit_p.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -52,11 +53,11 @@ protected:
         o.defaultLineEnding = CodeEditEncoding::Lf;
         o.defaultTextEncoding = QStringLiteral("UTF-8");
         CodeEdit::environmentOptions() = o;
-        CodeEdit::setMenuChooser(&chooser);
+        setCodeEditMenuChooser(&chooser);
     }
     void TearDown() override
     {
-        CodeEdit::setMenuChooser(nullptr);
+        setCodeEditMenuChooser(nullptr);
         CodeEdit::environmentOptions() = CodeEditOptions();
     }
     void openMenu(CodeEdit &edit)

@@ -4,6 +4,7 @@
 #include "foundation/savefile.h"
 #include "common/childsave.h"
 #include "common/scriptedanswers.h"
+#include "editor/codeedit_p.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -121,7 +122,7 @@ protected:
         o.autoRecoveryInterval = 5;
         o.autoRecoveryDays = 3;
         CodeEdit::environmentOptions() = o;
-        CodeEdit::setAutoRecoveryIntervalOverride(5);
+        setCodeEditAutoRecoveryInterval(5);
         edit = std::make_unique<CodeEdit>();
         edit->settingChanged();
         path = dir.filePath(QStringLiteral("src/f.txt"));
@@ -130,7 +131,7 @@ protected:
     void TearDown() override
     {
         edit.reset();
-        CodeEdit::setAutoRecoveryIntervalOverride(0);
+        setCodeEditAutoRecoveryInterval(0);
         CodeEdit::environmentOptions() = CodeEditOptions();
         qunsetenv("TAMSOLIN_ROOT_USER_DIR");
         clearRootUserDirectoryCache();
@@ -261,7 +262,7 @@ TEST_F(CodeEditRecoveryTest, CopyLockedByAnotherProcessIsNeitherOfferedNorPurged
 
 TEST_F(CodeEditRecoveryTest, NoIntervalWritesNoCopyButOffersOne)
 {
-    CodeEdit::setAutoRecoveryIntervalOverride(0);
+    setCodeEditAutoRecoveryInterval(0);
     CodeEdit::environmentOptions().autoRecoveryInterval = 0;
     edit->settingChanged();
     codeeditrecoveryWriteBytes(copyOf(path), checkedCopy("x\n"));

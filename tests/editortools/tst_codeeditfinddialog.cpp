@@ -2,6 +2,7 @@
 #include "editor/codeedit.h"
 #include "editortools/codeeditfinddialog.h"
 #include "editortools/findcombobox.h"
+#include "editortools/findcombobox_p.h"
 #include "editortools/searchregexp.h"
 #include "gui/disclosurepanel.h"
 #include "gui/disclosurewidget.h"
@@ -120,7 +121,7 @@ private:
 class FindDialogTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { FindComboBox::setMenuChooser(nullptr); }
+    void TearDown() override { setFindComboMenuChooser(nullptr); }
 
     testsupport::FindOptions env;
     LineListEdit editor {sampleLines()};
@@ -155,7 +156,7 @@ TEST_P(FindComboMenu, InsertsThePieceAndPlacesTheCursor)
     QLineEdit *edit = combo->comboBox()->lineEdit();
     QTest::keyClicks(edit, QString::fromUtf8(c.typed));
     ChooseId chooser(c.id);
-    FindComboBox::setMenuChooser(&chooser);
+    setFindComboMenuChooser(&chooser);
     QTest::mouseClick(combo->arrowButton(), Qt::LeftButton);
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(edit->cursorPosition(), c.cursor);
@@ -183,7 +184,7 @@ TEST_F(FindDialogTest, MenuChoiceReplacesTheSelection)
     QTest::keyClicks(edit, QStringLiteral("abcd"));
     edit->setSelection(1, 2);
     ChooseId chooser(3); // "Word Character"
-    FindComboBox::setMenuChooser(&chooser);
+    setFindComboMenuChooser(&chooser);
     combo.buttonClicked();
     EXPECT_EQ(edit->text(), QStringLiteral("a\\wd"));
     EXPECT_EQ(chooser.labels.value(3), QStringLiteral("Word Character"));

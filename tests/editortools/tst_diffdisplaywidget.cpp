@@ -3,6 +3,7 @@
 
 #include "gui/qt3/q3popupmenu.h"
 #include "gui/popupmenuchooser.h"
+#include "gui/textlog/textlogwidget_p.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -257,10 +258,10 @@ TEST(DiffDisplayWidget, ContextMenuOffersTheDifferenceCommands)
         DiffDisplayWidget display(nullptr, nullptr, {}, c.middle);
         display.compare(c.left, c.right);
         MenuRecorder recorder;
-        TextLogWidget::setMenuChooser(&recorder);
+        setTextLogMenuChooser(&recorder);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
         QApplication::sendEvent(display.leftPane(), &event);
-        TextLogWidget::setMenuChooser(nullptr);
+        setTextLogMenuChooser(nullptr);
         const QStringList tail = recorder.texts.mid(recorder.texts.indexOf("Select &All"));
         EXPECT_EQ(tail, c.tail);
     }

@@ -8,6 +8,7 @@
 #include "gui/textlog/textview.h"
 #include "gui/zorvanclipboard.h"
 #include "gui/zorvanpopupmenu.h"
+#include "gui/textlog/textlogwidget_p.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -563,10 +564,10 @@ TEST(TextLogWidget, ContextMenuOffersOwnItemsUntilSharedCommandsExist)
     log.resize(200, 100);
     log.append("abc\ndef");
     PickByText chooser("Select &All");
-    TextLogWidget::setMenuChooser(&chooser);
+    setTextLogMenuChooser(&chooser);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), log.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&log, &event);
-    TextLogWidget::setMenuChooser(nullptr);
+    setTextLogMenuChooser(nullptr);
     EXPECT_EQ(chooser.texts, (QStringList{"&Copy", "&Paste", "Clea&r", "", "Select &All"}));
     EXPECT_EQ(chooser.enabled, (QList<bool>{false, false, true, true, true}));
     EXPECT_EQ(log.selectionTo(), (TextPosition{1, 3})); // Select All ran

@@ -28,6 +28,7 @@
 #include "project/outputlog.h"
 #include "projectwindow/projectitem.h"
 #include "projectwindow/projectwindow.h"
+#include "project/buildlog_p.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -561,9 +562,9 @@ class RecordingChooser : public PopupMenuChooser
 public:
     explicit RecordingChooser(QString wanted) : m_wanted(std::move(wanted))
     {
-        BuildLog::setMenuChooser(this);
+        setBuildLogMenuChooser(this);
     }
-    ~RecordingChooser() override { BuildLog::setMenuChooser(nullptr); }
+    ~RecordingChooser() override { setBuildLogMenuChooser(nullptr); }
     int choose(Q3PopupMenu *menu, const QPoint &) override
     {
         entries.clear();

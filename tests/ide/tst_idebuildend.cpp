@@ -17,6 +17,7 @@
 #include "project/outputlog.h"
 #include "project/projectsystem.h"
 #include "projectwindow/projectitem.h"
+#include "project/buildlog_p.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -168,8 +169,8 @@ protected:
 class ChoosingEntry : public PopupMenuChooser
 {
 public:
-    explicit ChoosingEntry(QString wanted) : m_wanted(std::move(wanted)) { BuildLog::setMenuChooser(this); }
-    ~ChoosingEntry() override { BuildLog::setMenuChooser(nullptr); }
+    explicit ChoosingEntry(QString wanted) : m_wanted(std::move(wanted)) { setBuildLogMenuChooser(this); }
+    ~ChoosingEntry() override { setBuildLogMenuChooser(nullptr); }
     int choose(Q3PopupMenu *menu, const QPoint &) override
     {
         for (int i = 0; i < menu->count(); ++i) {

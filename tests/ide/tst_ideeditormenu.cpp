@@ -24,6 +24,7 @@
 #include "mainwindow/tool.h"
 #include "mainwindow/zorvanaction.h"
 #include "settings/propertyclass.h"
+#include "editor/codeedit_p.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -43,8 +44,8 @@ namespace {
 class MenuReader : public PopupMenuChooser
 {
 public:
-    MenuReader() { CodeEdit::setMenuChooser(this); }
-    ~MenuReader() override { CodeEdit::setMenuChooser(nullptr); }
+    MenuReader() { setCodeEditMenuChooser(this); }
+    ~MenuReader() override { setCodeEditMenuChooser(nullptr); }
 
     int choose(Q3PopupMenu *menu, const QPoint &) override
     {
@@ -280,7 +281,7 @@ TEST_P(WatchEntries, ChosenInTheMenuActOnTheWord)
         window.engine = &debugger;
         window.setDebugState(ZorvanWindow::TargetStopped);
     }
-    CodeEdit::setMenuChooser(nullptr); // the menu runs as the user meets it
+    setCodeEditMenuChooser(nullptr); // the menu runs as the user meets it
     QStringList offered;
     bool clicked = false;
     QTimer chooser;

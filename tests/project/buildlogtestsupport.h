@@ -5,6 +5,7 @@
 #include "gui/popupmenuchooser.h"
 #include "gui/qt3/q3popupmenu.h"
 #include "project/buildlog.h"
+#include "project/buildlog_p.h"
 
 #include <QAction>
 
@@ -14,9 +15,9 @@ public:
     ManualClock()
         : current(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)
     {
-        BuildLog::setClock(this);
+        setBuildLogClock(this);
     }
-    ~ManualClock() override { BuildLog::setClock(nullptr); }
+    ~ManualClock() override { setBuildLogClock(nullptr); }
     QDateTime now() const override { return current; }
     void advance(qint64 ms) { current = current.addMSecs(ms); }
 
@@ -29,9 +30,9 @@ public:
     explicit RecordingChooser(int answer = -1)
         : answer(answer)
     {
-        BuildLog::setMenuChooser(this);
+        setBuildLogMenuChooser(this);
     }
-    ~RecordingChooser() override { BuildLog::setMenuChooser(nullptr); }
+    ~RecordingChooser() override { setBuildLogMenuChooser(nullptr); }
     int choose(Q3PopupMenu *menu, const QPoint &) override
     {
         entries.clear();

@@ -18,6 +18,7 @@
 #include "projectwindow/propertylistviewitem.h"
 #include "projectwindow/stringcomboboxpropertyacceptor.h"
 #include "projectwindow/stringlineeditpropertyacceptor.h"
+#include "projectwindow/environmentpropertyoptionswidget_p.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -101,9 +102,9 @@ class MenuPick : public PopupMenuChooser
 public:
     explicit MenuPick(QString wanted) : m_wanted(std::move(wanted))
     {
-        EnvironmentPropertyOptionsWidget::setMenuChooser(this);
+        setEnvironmentOptionsMenuChooser(this);
     }
-    ~MenuPick() override { EnvironmentPropertyOptionsWidget::setMenuChooser(nullptr); }
+    ~MenuPick() override { setEnvironmentOptionsMenuChooser(nullptr); }
     int choose(Q3PopupMenu *menu, const QPoint &) override
     {
         ++shown;
