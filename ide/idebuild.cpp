@@ -170,6 +170,14 @@ void countTopLevel(BuildLog *log, int &steps, int &errors, int &warnings, int &n
         auto *item = dynamic_cast<BuildLogItem *>(row);
         if (!item)
             continue;
+        // A message of its own at the top (a step that gave no command is
+        // told so) counts as that message, not as a step.
+        if (item->childCount() == 0 && item->level() >= Bookmark::Note) {
+            errors += item->level() >= Bookmark::Error;
+            warnings += item->level() == Bookmark::Warning;
+            notes += item->level() == Bookmark::Note;
+            continue;
+        }
         ++steps;
         errors += item->errorCount();
         warnings += item->warningCount();

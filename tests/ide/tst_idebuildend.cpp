@@ -429,6 +429,12 @@ TEST_F(BuildEnd, AStepThatGaveNoCommandIsToldInTheLog)
         if (log->messageTitle(i) == told)
             severity = log->messageBookmark(i).severity();
     EXPECT_EQ(severity, int(Bookmark::Warning));
+    // The warning is counted in the status bar, and the card counts the one
+    // project built, not the warning's row as a second.
+    EXPECT_EQ(window.statusBarSections()->buildCellText(1), QStringLiteral(" 1 "));
+    BuildLogItem *card = topLevelRow(QStringLiteral("Build complete"));
+    ASSERT_NE(card, nullptr) << logText().toStdString();
+    EXPECT_FALSE(card->countsLine().contains(QStringLiteral("projects"))) << card->countsLine().toStdString();
 }
 
 // A step that ran its command says nothing of the kind.
