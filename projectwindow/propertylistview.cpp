@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 // Shows where an inherited value comes from while the pointer rests on its row.
 class PropertyListViewDynamicTip : public QTx::ToolTip
@@ -108,6 +109,23 @@ void PropertyListView::currentRowChanged(Q3ListViewItem *item)
 {
     updateAdornments(item);
     emit selectionChanged(item);
+}
+
+void PropertyListView::keyPressEvent(QKeyEvent *event)
+{
+    PropertyListViewItem *row = currentPropertyItem();
+    if (event->key() != Qt::Key_F2 || event->modifiers() != Qt::NoModifier || !row
+        || !row->value() || row->value()->isReadOnly()) {
+        ZorvanListView::keyPressEvent(event);
+        return;
+    }
+    if (ZorvanLineEdit *text = row->lineEdit()) {
+        text->setFocus(Qt::OtherFocusReason);
+        text->selectAll();
+    } else {
+        row->editProperty();
+    }
+    event->accept();
 }
 
 void PropertyListView::setCurrentProperty(const QString &text)

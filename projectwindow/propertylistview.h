@@ -83,6 +83,12 @@ public slots:
     void importFileFromProperty();
     void openFileFromProperty();
 
+protected:
+    // F2 starts the current row's edit, as in Qt's item views: the text of
+    // a text row to type over, the list of a choice's values, else the
+    // row's edit dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void currentRowChanged(Q3ListViewItem *item);
     ProjectPropertyValue *currentProjectValue() const;

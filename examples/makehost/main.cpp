@@ -5,13 +5,15 @@
 //
 //   makehost [--check | --smoke] [--picture FILE] [--first-paint] [--help]
 //
-// --check (or --smoke) drives it as a user would, in a temporary folder
-// (typing and File > Save, Move Line by its keys, a failed build's errors
-// double-clicked, find in files from its window and from its dialog's OK,
-// Locate Next, the debug commands at a stop and Debug > Stop, a slow
-// build's errors shown as make writes them and Cancel Build) and exits
-// non-zero
-// when something is not as the guide says; --picture saves the window's
+// Its settings live in ~/.config/makehost (the XDG config folder), read at
+// start and saved at exit. --check (or --smoke) drives it as a user would,
+// in a temporary folder (the state of its own commands, typing and File >
+// Save, Move Line by its keys, a failed build's errors double-clicked, find
+// in files from its window and from its dialog's OK, Locate Next, the debug
+// commands at a stop and Debug > Stop, a slow build's errors shown as make
+// writes them and Cancel Build, an option set by keys in Tools > Options,
+// File > Exit and a second start that finds it) and exits non-zero when
+// something is not as the guide says; --picture saves the window's
 // picture; --first-paint ends it when the window first paints, so that a
 // whole-process timer measures its start (bench/bench_startup.cpp).
 // Otherwise the window stays until it is closed. Both examples read these
@@ -52,6 +54,9 @@
 #include "editortools/findfilesdialog.h"
 #include "editortools/findcombobox.h"
 #include "projectwindow/propertyhistorycombobox.h"
+#include "projectwindow/propertylistview.h"
+#include "projectwindow/propertylistviewitem.h"
+#include "gui/qt3/q3listbox.h"
 #include "gui/deferrediconstyle.h"
 #include "gui/qt3/q3listviewitem.h"
 #include "gui/lists/zorvanlistview.h"
@@ -84,12 +89,15 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -292,6 +300,49 @@ public:
     {
         return std::make_unique<HostBuilder>(index);
     }
+
+    // The host's own commands follow what they act on, as the window's do:
+    // Cancel Build while a build runs, Locate Next and Previous while the
+    // list they walk has messages, Move Line Up and Down while an editor
+    // that can be edited is where they go (the focus, else the current
+    // window of the focused group, as their ProxyAction finds it). The
+    // window asks again at each change of focus (updateGUI) and of state
+    // (setDebugState); the host asks when the list changes.
+    Q3Action *cancelBuildCommand = nullptr;
+    QList<Q3Action *> locateCommands;
+    QList<Q3Action *> moveLineCommands;
+
+    void updateHostCommands()
+    {
+        if (cancelBuildCommand)
+            cancelBuildCommand->setEnabled(debugState() == ZorvanWindow::Building);
+        auto *list = qobject_cast<BuildLog *>(currentLocator());
+        for (Q3Action *command : std::as_const(locateCommands))
+            command->setEnabled(list && list->messageCount() > 0);
+        CodeEdit *target = moveLineTarget();
+        for (Q3Action *command : std::as_const(moveLineCommands))
+            command->setEnabled(target && !target->readOnly());
+    }
+    CodeEdit *moveLineTarget() const
+    {
+        QWidget *start = trackedFocusWidget() ? trackedFocusWidget() : QApplication::focusWidget();
+        for (QWidget *widget = start; widget; widget = widget->parentWidget())
+            if (auto *edit = qobject_cast<CodeEdit *>(widget))
+                return edit;
+        WindowGroup *group = WindowGroup::of(QApplication::focusWidget());
+        return group ? qobject_cast<CodeEdit *>(group->currentWindow()) : nullptr;
+    }
+    using IdeWindow::updateGUI;
+    void updateGUI(QWidget *focus) override
+    {
+        IdeWindow::updateGUI(focus);
+        updateHostCommands();
+    }
+    void setDebugState(int state) override
+    {
+        IdeWindow::setDebugState(state);
+        updateHostCommands();
+    }
 };
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -315,6 +366,7 @@ const char *guiDescription = R"(<gui>
     <menu name="SearchMenu"/>
     <menu name="BuildMenu"/>
     <menu name="DebugMenu"/>
+    <menu name="ToolsMenu"/>
     <menu name="WindowMenu"/>
   </defineMenuBar>
   <definemenu name="FileMenu" caption="&amp;File">
@@ -359,6 +411,9 @@ const char *guiDescription = R"(<gui>
     <item name="DebugStepOver"/>
     <item name="DebugStepOut"/>
     <item name="DebugRunToCursor"/>
+  </definemenu>
+  <definemenu name="ToolsMenu" caption="&amp;Tools">
+    <item name="ToolsOptions"/>
   </definemenu>
   <definemenu name="WindowMenu" caption="&amp;Window">
     <item name="WindowCloseFocused"/>
@@ -549,6 +604,118 @@ QAction *menuEntry(QMenuBar *bar, const QString &menu, const QString &entry)
     return nullptr;
 }
 
+// Where the host keeps what its user set: its folder in the XDG config
+// folder ($XDG_CONFIG_HOME, else ~/.config).
+QString settingsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + "/makehost";
+}
+
+// Chooses Tools > Options by its keys (Alt+T, O) and hands the dialog, once
+// it runs, to `answer`, which must end it; false when no dialog opened.
+bool optionsByKeys(QWidget *window, const std::function<void(QDialog *)> &answer)
+{
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || opened)
+            return;
+        opened = true;
+        poll.stop();
+        (void)QTest::qWaitForWindowExposed(dialog);
+        answer(dialog);
+    });
+    poll.start();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+    if (QWidget *menu = QApplication::activePopupWidget())
+        QTest::keyClick(menu, Qt::Key_O);
+    poll.stop();
+    return opened;
+}
+
+// Tabs to the dialog's option grid and moves down to the option's row, by
+// keys; null when either cannot be reached.
+PropertyListViewItem *optionRowByKeys(QDialog *dialog, const QString &option,
+                                      PropertyListView **grid)
+{
+    *grid = nullptr;
+    for (PropertyListView *list : dialog->findChildren<PropertyListView *>())
+        if (list->isVisible())
+            *grid = list;
+    if (!*grid)
+        return nullptr;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != *grid; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                        Qt::Key_Tab);
+    if (QApplication::focusWidget() != *grid)
+        return nullptr;
+    QTest::keyClick(*grid, Qt::Key_Home);
+    for (int i = 0; i < 200; ++i) {
+        Q3ListViewItem *row = (*grid)->currentItem();
+        if (row && row->text(0) == option)
+            return (*grid)->currentPropertyItem();
+        QTest::keyClick(*grid, Qt::Key_Down);
+        if ((*grid)->currentItem() == row)
+            break;
+    }
+    return nullptr;
+}
+
+// Sets a Yes/No option in Tools > Options by keys alone: the grid reached
+// with Tab, the row with the arrows, F2 for its choices, the arrows to the
+// choice, Return to take it and Return again for OK. What the row shows
+// after it, or empty when a step could not be taken.
+QString setOptionByKeys(QWidget *window, const QString &option, const QString &choice)
+{
+    QString shown;
+    optionsByKeys(window, [&](QDialog *dialog) {
+        PropertyListView *grid = nullptr;
+        PropertyListViewItem *row = optionRowByKeys(dialog, option, &grid);
+        if (row) {
+            QTest::keyClick(grid, Qt::Key_F2);
+            auto *choices = qobject_cast<Q3ListBox *>(QApplication::focusWidget());
+            for (int i = 0; choices && i < 10 && choices->currentText() != choice; ++i)
+                QTest::keyClick(choices, Qt::Key_Down);
+            for (int i = 0; choices && i < 10 && choices->currentText() != choice; ++i)
+                QTest::keyClick(choices, Qt::Key_Up);
+            if (choices && choices->currentText() == choice) {
+                QTest::keyClick(choices, Qt::Key_Return);
+                shown = row->value()->toString();
+            }
+        }
+        if (QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (dialog->isVisible()) {
+            shown.clear();
+            dialog->reject();
+        }
+    });
+    return shown;
+}
+
+// What the option's row shows in Tools > Options, opened and closed
+// (Escape) by keys; empty when it cannot be reached.
+QString optionShownByKeys(QWidget *window, const QString &option)
+{
+    QString shown;
+    optionsByKeys(window, [&](QDialog *dialog) {
+        PropertyListView *grid = nullptr;
+        if (PropertyListViewItem *row = optionRowByKeys(dialog, option, &grid))
+            shown = row->value()->toString();
+        if (QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (dialog->isVisible()) {
+            shown.clear();
+            dialog->reject();
+        }
+    });
+    return shown;
+}
+
 // Quits the application when the watched window first paints.
 class QuitAtFirstPaint : public QObject
 {
@@ -582,15 +749,29 @@ int main(int argc, char **argv)
         return status;
     const bool checking = options.check;
 
+    // The check's second start, on the settings its first one saved.
+    const bool restarted = checking && qEnvironmentVariableIsSet("MAKEHOST_CHECK_RESTARTED");
+    // A run that checks or times the host leaves the user's settings alone:
+    // it keeps its own in a temporary config folder (its second start
+    // inherits the folder).
+    QTemporaryDir checkConfig;
+    if ((checking || options.firstPaint) && !restarted)
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(checkConfig.path()));
+
     QTemporaryDir temp;
     const QString root = temp.path();
     writeSample(root + "/app");
     writeFile(root + "/gui.xml", guiDescription);
     writeFile(root + "/keyboard.xml", keyboardMap);
 
-    // 2. Environment settings and the GUI builder.
-    SettingsFile userStore(Path(root + "/user.xml"));
-    SettingsFile machineStore(Path(root + "/machine.xml"));
+    // 2. Environment settings, read from the host's config folder at start
+    // and saved there at exit, and the GUI builder.
+    const QString configFolder = settingsFolder();
+    QDir().mkpath(configFolder);
+    SettingsFile userStore(Path(configFolder + "/user.xml"));
+    SettingsFile machineStore(Path(configFolder + "/machine.xml"));
+    userStore.reload();
+    machineStore.reload();
     EnvironmentSettings settings;
     settings.setStores(&userStore, &machineStore);
     PropertyClass statusBarClass("Environment/Status Bar/Show", "Environment", "Status Bar",
@@ -664,7 +845,10 @@ int main(int argc, char **argv)
         QObject::connect(&window, &ZorvanWindow::fileLinesEdited, findResults,
                          &BuildLog::fileLinesEdited);
         QObject::connect(findWindow, &FindWindow::searchFinished, &window,
-                         [&window, findResults] { window.setCurrentLocator(findResults); });
+                         [&window, findResults] {
+                             window.setCurrentLocator(findResults);
+                             window.updateHostCommands();
+                         });
         return findWindow;
     }, &window, "FindStandIn");
     bottomGroup->addWidget(findStandIn, WindowGroup::Shown);
@@ -732,8 +916,9 @@ int main(int argc, char **argv)
     forwarded("EditSelectAll", "Select &All", 76, SLOT(selectAll()));
     // Moving lines has no number of the window's: the editor's slots, keyed
     // below.
-    forwarded("EditMoveLineUp", "Move Line &Up", 0, SLOT(moveSelectedLineUp()));
-    forwarded("EditMoveLineDown", "Move Line &Down", 0, SLOT(moveSelectedLineDown()));
+    window.moveLineCommands = {
+        forwarded("EditMoveLineUp", "Move Line &Up", 0, SLOT(moveSelectedLineUp())),
+        forwarded("EditMoveLineDown", "Move Line &Down", 0, SLOT(moveSelectedLineDown()))};
     forwarded("EditFind", "&Find...", 123, SLOT(find()));
     // The search runs in the find window: made first if it was not yet.
     QObject::connect(command("FindInFiles", "Find in &Files..."), &Q3Action::activated, &window,
@@ -741,16 +926,21 @@ int main(int argc, char **argv)
                          findStandIn->widget();
                          window.findInFiles();
                      });
-    QObject::connect(command("LocateNext", "Locate &Next"), &Q3Action::activated, &window,
-                     &IdeWindow::locateNext);
-    QObject::connect(command("LocatePrevious", "Locate &Previous"), &Q3Action::activated,
-                     &window, &IdeWindow::locatePrevious);
+    ZorvanAction *locateNextCommand = command("LocateNext", "Locate &Next");
+    QObject::connect(locateNextCommand, &Q3Action::activated, &window, &IdeWindow::locateNext);
+    ZorvanAction *locatePreviousCommand = command("LocatePrevious", "Locate &Previous");
+    QObject::connect(locatePreviousCommand, &Q3Action::activated, &window,
+                     &IdeWindow::locatePrevious);
+    window.locateCommands = {locateNextCommand, locatePreviousCommand};
     QObject::connect(command("BuildActiveProject", "&Build Active Project"), &Q3Action::activated,
                      &window, &IdeWindow::buildActiveProject);
     QObject::connect(command("BuildSolution", "Build &Solution"), &Q3Action::activated, &window,
                      [&window] { window.build(0); });
-    QObject::connect(command("CancelBuild", "&Cancel Build"), &Q3Action::activated, &window,
+    window.cancelBuildCommand = command("CancelBuild", "&Cancel Build");
+    QObject::connect(window.cancelBuildCommand, &Q3Action::activated, &window,
                      qOverload<>(&IdeWindow::cancelBuild));
+    QObject::connect(command("ToolsOptions", "&Options..."), &Q3Action::activated, &window,
+                     &IdeWindow::toolOptionsClicked);
     for (const char *name : {"DebugGo", "DebugBreak", "DebugStop", "DebugStepInto",
                              "DebugStepOver", "DebugStepOut", "DebugRunToCursor"})
         GUIBuilder::registerObject(window.debugCommand(name));
@@ -773,6 +963,10 @@ int main(int argc, char **argv)
     KeyboardMap keys;
     readKeyboardMap(root + "/keyboard.xml", keys);
     applyKeyboardMap(&window, keys);
+    // Messages arriving during a build give Locate Next something to walk.
+    for (auto signal : {&BuildLog::error, &BuildLog::warning, &BuildLog::note})
+        QObject::connect(log.get(), signal, &window, [&window] { window.updateHostCommands(); });
+    window.updateHostCommands();
 
     // 9. Source control and bookmarks.
     GitProvider git;
@@ -794,8 +988,12 @@ int main(int argc, char **argv)
     }
     window.show();
 
+    // What the user set is saved when the window has closed (File > Exit,
+    // or the window's close), before the host ends.
+    auto saveAtExit = [&settings] { settings.saveSettings(); };
     if (endAtFirstPaint) {
         app.exec();
+        saveAtExit();
         return firstPaint.painted ? 0 : 1;
     }
     if (!checking) {
@@ -805,10 +1003,23 @@ int main(int argc, char **argv)
             if (!window.grab().save(options.picture))
                 std::fprintf(stderr, "makehost: cannot write %s\n", qUtf8Printable(options.picture));
         }
-        return app.exec();
+        const int status = app.exec();
+        saveAtExit();
+        return status;
     }
 
     QTest::qWait(300);
+    if (restarted) {
+        // The option the first start changed reads as it was set, in the
+        // settings and in Tools > Options.
+        check(!drag.toBool(), "after the restart Text Drag and Drop is still No");
+        const QString shown = optionShownByKeys(&window, "Text Drag and Drop");
+        check(shown == "No", "after the restart Tools > Options shows Text Drag and Drop as No ("
+                                 + shown + ")");
+        if (!failures)
+            std::printf("makehost: the option set before the restart is kept\n");
+        return failures ? 1 : 0;
+    }
     // The window and its layout.
     check(window.size() == QSize(1280, 800),
           QString("window is 1280x800 (%1x%2)").arg(window.width()).arg(window.height()));
@@ -822,6 +1033,21 @@ int main(int argc, char **argv)
               .arg(editArea ? editArea->height() : 0)
               .arg(between));
     check(window.menuBar()->actions().size() >= 6, "the menu bar has its six menus");
+    // The host's own commands have a state: with nothing building, nothing
+    // located and no editor open they are off.
+    {
+        QStringList on;
+        for (const auto &[menu, entry] : QList<QPair<QString, QString>>{
+                 {"Build", "Cancel Build"}, {"Search", "Locate Next"}, {"Search", "Locate Previous"},
+                 {"Edit", "Move Line Up"}, {"Edit", "Move Line Down"}}) {
+            QAction *action = menuEntry(window.menuBar(), menu, entry);
+            if (!action || action->isEnabled())
+                on << entry;
+        }
+        check(on.isEmpty(), "with nothing built, located or open, Cancel Build, Locate Next and "
+                            "Previous and Move Line Up and Down are off ("
+                                + (on.isEmpty() ? QString("all are") : on.join(", ") + " not") + ")");
+    }
     check(projectSystem == &projects, "the project system is the process-wide one");
     {
         ProjectElement *lib = ProjectSystem::findProject(projects.solution(), "Lib");
@@ -1213,6 +1439,33 @@ int main(int argc, char **argv)
     check(window.lastBuildResult() == 2 && saysMake,
           QString("without make the build fails (result %1) and an error names make")
               .arg(window.lastBuildResult()));
+    // Tools > Options by keys: Text Drag and Drop set to No, kept across an
+    // exit (File > Exit by its keys) and a second start.
+    check(drag.toBool(), "Text Drag and Drop starts as Yes");
+    const QString set = setOptionByKeys(&window, "Text Drag and Drop", "No");
+    check(set == "No" && !drag.toBool(),
+          "Tools > Options sets Text Drag and Drop to No by keys (the row shows \"" + set + "\")");
+    // Nothing left to save in the editors: Exit asks nothing.
+    window.saveAll();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    if (QWidget *fileMenu = QApplication::activePopupWidget())
+        QTest::keyClick(fileMenu, Qt::Key_X);
+    check(QTest::qWaitFor([&window] { return !window.isVisible(); }, 60000),
+          "File > Exit by its keys closes the window");
+    saveAtExit();
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MAKEHOST_CHECK_RESTARTED", "1");
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--check", "-platform", QGuiApplication::platformName()});
+    const bool ended = second.waitForFinished(300000);
+    const QByteArray said = second.readAllStandardOutput();
+    check(ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0
+              && said.contains("the option set before the restart is kept"),
+          "a second start finds the option as the first one set it: " + QString::fromUtf8(said).trimmed());
     if (failures)
         std::fprintf(stderr, "%d failure(s)\n", failures);
     else

@@ -67,6 +67,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -474,9 +475,20 @@ int main(int argc, char **argv)
     const bool firstPaint = arguments.firstPaint;
     const QString picture = arguments.picture;
 
+    // A run that checks or times the host leaves the user's settings alone:
+    // it keeps its own in a temporary config folder.
+    QTemporaryDir checkConfig;
+    if (smoke || firstPaint)
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(checkConfig.path()));
     QTemporaryDir work;
-    SettingsFile userStore(Path(work.filePath(QStringLiteral("user.xml"))));
-    SettingsFile machineStore(Path(work.filePath(QStringLiteral("machine.xml"))));
+    // What the user set lives in the host's folder of the XDG config folder
+    // ($XDG_CONFIG_HOME, else ~/.config): read at start, saved at exit.
+    const QString configFolder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/minimalhost");
+    QDir().mkpath(configFolder);
+    SettingsFile userStore(Path(configFolder + QStringLiteral("/user.xml")));
+    SettingsFile machineStore(Path(configFolder + QStringLiteral("/machine.xml")));
     userStore.reload();
     machineStore.reload();
     EnvironmentSettings settings;
@@ -552,6 +564,7 @@ int main(int argc, char **argv)
     window->openSolution(writeSampleSolution(work.path()), true);
     if (firstPaint) {
         const bool painted = paint.wait();
+        settings.saveSettings();
         mainBuildLog = nullptr;
         window.reset();
         CodeEditParser::unregister(&cParser);
@@ -591,8 +604,11 @@ int main(int argc, char **argv)
     if (!picture.isEmpty() && QDir().mkpath(QFileInfo(picture).path())
         && !window->grab().save(picture))
         std::fprintf(stderr, "minimalhost: cannot write %s\n", qUtf8Printable(picture));
-    if (!smoke)
-        return app.exec();
+    if (!smoke) {
+        const int status = app.exec();
+        settings.saveSettings();
+        return status;
+    }
 
     const int projectCount = solution ? int(solution->projects.size()) : 0;
     const bool shown = window->isVisible() && projectWindow->isVisible() && calls->isVisible();
@@ -739,6 +755,7 @@ int main(int argc, char **argv)
                 pageMade ? "loaded" : "not loaded", check.failures.isEmpty() ? "as a user expects" : "wrong");
     window->debugger = nullptr;
     window->setDebugState(ZorvanWindow::Idle);
+    settings.saveSettings();
     mainBuildLog = nullptr;
     window.reset();
     CodeEditParser::unregister(&cParser);
