@@ -813,6 +813,15 @@ bool SaveFile::commit()
             release();
             return failed(error);
         }
+        // rename() does nothing when both names are links to one file, as
+        // they are after a save killed between its two renames (the old file
+        // became the backup and stayed the file): the temporary name would
+        // stay behind as a second name of the backup.
+        struct stat byLinked;
+        struct stat byBackup;
+        if (::lstat(linked.constData(), &byLinked) == 0 && ::lstat(backup.constData(), &byBackup) == 0
+            && byLinked.st_dev == byBackup.st_dev && byLinked.st_ino == byBackup.st_ino)
+            ::unlink(linked.constData());
         release();
         if (backupFolder != folderOf(m_target))
             syncFolder(backupFolder);

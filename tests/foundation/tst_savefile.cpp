@@ -449,6 +449,27 @@ TEST(SaveFile, TheBackupIsAHardLinkOfTheOldFile)
               (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
 }
 
+// A save killed between its two renames leaves the old file under both its
+// name and the backup's; the next save's backup link then names a file the
+// backup already is.
+TEST(SaveFile, ABackupThatIsAlreadyTheOldFileLeavesNoTemporaryName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.c"));
+    const QString backup = dir.filePath(QStringLiteral("w.c.bak"));
+    ASSERT_TRUE(putBytes(path, oldBytes));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()), 0);
+    QTx::SaveFile file(path);
+    file.setBackupPath(backup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write(newBytes);
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(bytesAt(path), newBytes);
+    EXPECT_EQ(bytesAt(backup), oldBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("w.c"), QStringLiteral("w.c.bak")}));
+}
+
 TEST(SaveFile, ANameOfTheFileSystemsLongestLengthIsWritten)
 {
     QTemporaryDir dir;
